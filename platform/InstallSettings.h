@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace fw {
+
+// Values fixed for an installation, read once at start-up from the settings
+// file installed with the program (resources/settings.ini). Nothing secret
+// is compiled into the code.
+struct InstallSettings {
+    QString cipherKey;          // exactly 15 ASCII characters
+    QStringList codeTable;      // 256 entries of two characters, all different
+    qint64 longMask = 0;
+    qint64 longAddend = 0;
+
+    QString reservedAccountName;
+    QString reservedAccountPassword;
+    QString defaultAccountName;
+    QString defaultAccountPassword;
+
+    QString webSite;            // reachability check and help pages
+    QString updateServer;       // version database and patch archives
+    QString downloadPage;       // the patch page link
+    QString cloudPortal;
+    QString helpBase;
+    QString appTitle;
+
+    // Loads and checks a settings file. On failure answers false and says why.
+    bool load(const QString& path, QString* error = nullptr);
+
+    // The settings in force. Loaded by the application at start-up and by
+    // tests from their own file.
+    static const InstallSettings& current();
+    static bool loadCurrent(const QString& path, QString* error = nullptr);
+    static bool isLoaded();
+    // The settings file installed beside the executable.
+    static QString defaultPath();
+};
+
+} // namespace fw

@@ -1,0 +1,85 @@
+#pragma once
+// The program's layer over the desktop. Every modal question, panel, the
+// clipboard, the browser, printing and network access go through here so that
+// tests can answer them from a script (see tests/support/ScriptedPlatform).
+// This header includes QtCore only; the widget-based implementation lives in
+// platform/qt.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+
+namespace fw {
+
+enum class AlertStyle { Warning, Informational, Critical };
+
+// A platform alert panel. Buttons are listed left to right in the order the
+// caller adds them; the answer is 1000 for the first, 1001 for the second...
+struct AlertSpec {
+    QString messageText;      // bold first line
+    QString informativeText;  // smaller text under it
+    QString windowTitle;
+    AlertStyle style = AlertStyle::Warning;
+    QStringList buttons;      // empty means one "OK"
+    QString accessoryText;    // optional extra read-only text
+};
+constexpr int AlertFirstButtonReturn = 1000;
+
+struct PanelSpec {
+    QString title;
+    QString directory;        // start folder
+    QStringList allowedTypes; // extensions without dot, e.g. "db", "txt"
+    QString proposedName;     // save panels only
+    QString prompt;           // button title, optional
+};
+
+struct HttpReply {
+    int status = 0;          // HTTP status; 0 when no answer came
+    QByteArray body;
+    QString error;           // empty on a completed exchange
+    bool ok() const { return status >= 200 && status < 300; }
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Runs the window application-modally until stopModal() is called for it
+    // (or it is closed, which answers closeCode). Returns the code.
+    virtual int runModal(QWidget* window, int closeCode = 8) = 0;
+    virtual void stopModal(QWidget* window, int code) = 0;
+
+    virtual int alert(const AlertSpec& spec) = 0;
+
+    // Local paths; empty when the user cancelled.
+    virtual QString openPanel(const PanelSpec& spec) = 0;
+    virtual QString savePanel(const PanelSpec& spec) = 0;
+    virtual QString chooseFolder(const PanelSpec& spec) = 0;
+
+    virtual bool setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
+
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a local file with the desktop's opener (argument list, no shell).
+    virtual bool openFile(const QString& path) = 0;
+
+    // Shows the print panel for a PDF file and prints it. False when
+    // cancelled or failed.
+    virtual bool printPdf(const QString& pdfPath, const QString& jobTitle) = 0;
+
+    virtual bool networkUp() = 0;
+    virtual HttpReply httpHead(const QUrl& url, int timeoutMs) = 0;
+    virtual HttpReply httpGet(const QUrl& url, int timeoutMs) = 0;
+};
+
+// The platform in use. The application installs the Qt one; tests install a
+// scripted one. Not owned.
+Platform& platform();
+void setPlatform(Platform* p);
+bool hasPlatform();
+
+} // namespace fw

@@ -1,0 +1,227 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+namespace fw {
+
+namespace {
+// Ends a modal run when the user closes the window from its title bar.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget* w, std::function<void()> onClose)
+        : QObject(w), m_onClose(std::move(onClose)) { w->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close)
+            m_onClose();
+        return false;
+    }
+private:
+    std::function<void()> m_onClose;
+};
+} // namespace
+
+QString nameFilterFor(const QStringList& types)
+{
+    if (types.isEmpty())
+        return {};
+    QStringList globs;
+    for (const QString& t : types)
+        globs << QStringLiteral("*.") + t;
+    return QStringLiteral("Files (%1)").arg(globs.join(QLatin1Char(' ')));
+}
+
+int QtPlatform::runModal(QWidget* window, int closeCode)
+{
+    if (!window)
+        return closeCode;
+    Run run;
+    QEventLoop loop;
+    run.loop = &loop;
+    m_runs.insert(window, &run);
+    QPointer<QWidget> guard(window);
+    auto* watcher = new CloseWatcher(window, [&run, closeCode] {
+        if (!run.stopped) {
+            run.stopped = true;
+            run.code = closeCode;
+            run.loop->exit(0);
+        }
+    });
+    const Qt::WindowModality old = window->windowModality();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!run.stopped)
+        loop.exec(QEventLoop::DialogExec);
+    m_runs.remove(window);
+    if (guard) {
+        delete watcher;
+        guard->hide();
+        guard->setWindowModality(old);
+    }
+    return run.code;
+}
+
+void QtPlatform::stopModal(QWidget* window, int code)
+{
+    Run* run = m_runs.value(window);
+    if (!run || run->stopped)
+        return;
+    run->stopped = true;
+    run->code = code;
+    run->loop->exit(0);
+}
+
+int QtPlatform::alert(const AlertSpec& spec)
+{
+    QMessageBox box;
+    box.setWindowTitle(spec.windowTitle);
+    box.setText(spec.messageText);
+    box.setInformativeText(spec.informativeText);
+    if (!spec.accessoryText.isEmpty())
+        box.setDetailedText(spec.accessoryText);
+    switch (spec.style) {
+    case AlertStyle::Warning: box.setIcon(QMessageBox::Warning); break;
+    case AlertStyle::Informational: box.setIcon(QMessageBox::Information); break;
+    case AlertStyle::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    const QStringList titles = spec.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : spec.buttons;
+    QList<QAbstractButton*> buttons;
+    for (const QString& t : titles)
+        buttons << box.addButton(t, QMessageBox::ActionRole);
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    const int i = buttons.indexOf(box.clickedButton());
+    return AlertFirstButtonReturn + (i < 0 ? 0 : i);
+}
+
+QString QtPlatform::openPanel(const PanelSpec& spec)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), spec.title, spec.directory,
+                                        nameFilterFor(spec.allowedTypes));
+}
+
+QString QtPlatform::savePanel(const PanelSpec& spec)
+{
+    QString start = spec.directory;
+    if (!spec.proposedName.isEmpty())
+        start = QDir(spec.directory).filePath(spec.proposedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), spec.title, start,
+                                        nameFilterFor(spec.allowedTypes));
+}
+
+QString QtPlatform::chooseFolder(const PanelSpec& spec)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), spec.title, spec.directory);
+}
+
+bool QtPlatform::setClipboardText(const QString& text)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb)
+        return false;
+    cb->clear();
+    cb->setText(text);
+    return cb->text() == text;
+}
+
+QString QtPlatform::clipboardText()
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    return cb ? cb->text() : QString();
+}
+
+bool QtPlatform::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtPlatform::openFile(const QString& path)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+}
+
+bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
+{
+    QPdfDocument doc;
+    if (doc.load(pdfPath) != QPdfDocument::Error::None || doc.pageCount() < 1)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobTitle);
+    printer.setFromTo(1, doc.pageCount());
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setWindowTitle(jobTitle);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? printer.toPage() : doc.pageCount();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int p = from - 1; p < to && p < doc.pageCount(); ++p) {
+        if (p > from - 1)
+            printer.newPage();
+        const QRect target = painter.viewport();
+        const QImage img = doc.render(p, target.size());
+        painter.drawImage(target, img);
+    }
+    return painter.end();
+}
+
+bool QtPlatform::networkUp()
+{
+    const auto ifaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& i : ifaces) {
+        const auto f = i.flags();
+        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) && !(f & QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
+}
+
+HttpReply QtPlatform::http(const QUrl& url, int timeoutMs, bool head)
+{
+    HttpReply out;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = head ? nam.head(req) : nam.get(req);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && out.status == 0)
+        out.error = reply->errorString();
+    else if (reply->error() != QNetworkReply::NoError && !out.ok())
+        out.error = reply->errorString();
+    if (!head)
+        out.body = reply->readAll();
+    delete reply;
+    return out;
+}
+
+HttpReply QtPlatform::httpHead(const QUrl& url, int timeoutMs) { return http(url, timeoutMs, true); }
+HttpReply QtPlatform::httpGet(const QUrl& url, int timeoutMs) { return http(url, timeoutMs, false); }
+
+} // namespace fw

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/Platform.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QEventLoop;
+
+namespace fw {
+
+// The platform on Qt Widgets, used by the application.
+class QtPlatform : public Platform {
+public:
+    int runModal(QWidget* window, int closeCode = 8) override;
+    void stopModal(QWidget* window, int code) override;
+    int alert(const AlertSpec& spec) override;
+    QString openPanel(const PanelSpec& spec) override;
+    QString savePanel(const PanelSpec& spec) override;
+    QString chooseFolder(const PanelSpec& spec) override;
+    bool setClipboardText(const QString& text) override;
+    QString clipboardText() override;
+    bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
+    bool printPdf(const QString& pdfPath, const QString& jobTitle) override;
+    bool networkUp() override;
+    HttpReply httpHead(const QUrl& url, int timeoutMs) override;
+    HttpReply httpGet(const QUrl& url, int timeoutMs) override;
+
+private:
+    struct Run {
+        QEventLoop* loop = nullptr;
+        int code = 0;
+        bool stopped = false;
+    };
+    QHash<QWidget*, Run*> m_runs;
+    HttpReply http(const QUrl& url, int timeoutMs, bool head);
+};
+
+// Qt file-dialog name filters for a list of extensions.
+QString nameFilterFor(const QStringList& types);
+
+} // namespace fw

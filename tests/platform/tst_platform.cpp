@@ -1,0 +1,155 @@
+#include "platform/Clock.h"
+#include "platform/Digest.h"
+#include "platform/Folders.h"
+#include "platform/InstallSettings.h"
+#include "platform/qt/QtPlatform.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace fw;
+using namespace fw::test;
+
+namespace {
+// A small real dialog of the kind the program uses: buttons end its modal
+// run with their own result codes.
+class SampleDialog : public QWidget {
+public:
+    SampleDialog()
+    {
+        setWindowTitle(QStringLiteral("Sample"));
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("Proceed with the sample?"), this));
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        l->addWidget(ok);
+        l->addWidget(cancel);
+        connect(ok, &QPushButton::clicked, this, [this] { fw::platform().stopModal(this, 1234); });
+        connect(cancel, &QPushButton::clicked, this, [this] { fw::platform().stopModal(this, 1000); });
+    }
+    int run() { return fw::platform().runModal(this); }
+};
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void scriptedModalDrivesRealDialog()
+    {
+        TestEnv env;
+        env.platform().answerModalClick(QStringLiteral("Cancel"));
+        env.platform().answerModalCode(77);
+        SampleDialog d;
+        QCOMPARE(d.run(), 1000);
+        QCOMPARE(d.run(), 77);
+        QCOMPARE(env.platform().modals.size(), 2);
+        QCOMPARE(env.platform().modals[0].title, QStringLiteral("Sample"));
+        QVERIFY(env.platform().modals[0].texts.contains(QStringLiteral("Proceed with the sample?")));
+        QCOMPARE(env.platform().modals[0].buttons, (QStringList{"OK", "Cancel"}));
+        QCOMPARE(env.platform().modals[0].result, 1000);
+        QVERIFY(env.platform().allAnswersUsed());
+    }
+
+    void qtModalEndsWithButtonCode()
+    {
+        TestEnv env;
+        QtPlatform qt;
+        setPlatform(&qt);
+        SampleDialog d;
+        QTimer::singleShot(0, &d, [&d] { d.findChildren<QPushButton*>().first()->click(); });
+        QCOMPARE(d.run(), 1234);
+        // Closing from the title bar answers the close code.
+        QTimer::singleShot(0, &d, [&d] { d.close(); });
+        QCOMPARE(qt.runModal(&d, 8), 8);
+        setPlatform(&env.platform());
+    }
+
+    void foldersFollowHome()
+    {
+        TestEnv env;
+        QVERIFY(Folders::documents().startsWith(env.root()));
+        QVERIFY(Folders::configuration().startsWith(env.root()));
+        QVERIFY(Folders::desktop().endsWith(QStringLiteral("/Desktop")));
+    }
+
+    void digestsAndClock()
+    {
+        // FIPS 180-2 test vector.
+        QCOMPARE(sha256Hex("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        TestEnv env;
+        const QString p = env.writeFile(QStringLiteral("f.bin"), "abc");
+        QCOMPARE(sha256HexOfFile(p), sha256Hex("abc"));
+        QVERIFY(sha256HexOfFile(env.path(QStringLiteral("missing"))).isEmpty());
+        const QString u = newUuid();
+        QCOMPARE(u.size(), 36);
+        QCOMPARE(u, u.toLower());
+        Clock::setFixed(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        QCOMPARE(Clock::today(), QDate(2026, 1, 2));
+    }
+
+    void settingsAreChecked_data()
+    {
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("as shipped") << "" << "" << true;
+        QTest::newRow("short key") << "key=TestKey-0123456" << "key=short" << false;
+        QTest::newRow("http address") << "site=https://" << "site=http://" << false;
+        QTest::newRow("duplicate code") << "codeTable=" << "codeTable=AA,AA," << false;
+    }
+    void settingsAreChecked()
+    {
+        QFETCH(QString, replace);
+        QFETCH(QString, with);
+        QFETCH(bool, ok);
+        TestEnv env;
+        QFile f(TestEnv::fixture(QStringLiteral("settings.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        if (!replace.isEmpty())
+            text.replace(replace, with);
+        const QString p = env.writeFile(QStringLiteral("s.ini"), text.toUtf8());
+        InstallSettings s;
+        QString err;
+        QCOMPARE(s.load(p, &err), ok);
+        QCOMPARE(err.isEmpty(), ok);
+        if (ok) {
+            QCOMPARE(s.codeTable.size(), 256);
+            QCOMPARE(s.cipherKey.size(), 15);
+        }
+    }
+
+    void qtHttpAgainstLoopback()
+    {
+        TestEnv env;
+        LoopbackHttp server;
+        server.route(QStringLiteral("/"), 200);
+        server.route(QStringLiteral("/file.db"), 200, "payload");
+        QtPlatform qt;
+        const QUrl base(server.baseUrl());
+        QCOMPARE(qt.httpHead(base, 5000).status, 200);
+        const HttpReply got = qt.httpGet(base.resolved(QUrl(QStringLiteral("file.db"))), 5000);
+        QVERIFY(got.ok());
+        QCOMPARE(got.body, QByteArray("payload"));
+        const HttpReply missing = qt.httpGet(base.resolved(QUrl(QStringLiteral("none"))), 5000);
+        QCOMPARE(missing.status, 404);
+        QVERIFY(!missing.ok());
+        // A closed port answers no status.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        const HttpReply closed = qt.httpHead(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), 5000);
+        QCOMPARE(closed.status, 0);
+        QVERIFY(!closed.error.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,90 @@
+#pragma once
+// A platform that answers every modal question from queues the test fills,
+// and records everything that was shown. A question with no answer queued
+// stops the test at once: nothing ever waits for a person.
+
+#include "platform/Platform.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QQueue>
+#include <functional>
+
+namespace fw::test {
+
+struct ShownWindow {
+    QString className;
+    QString objectName;
+    QString title;
+    QStringList texts;    // visible labels, text views and fields
+    QStringList buttons;  // visible, enabled push-button titles
+    int result = 0;
+};
+
+class ScriptedPlatform : public Platform {
+public:
+    // Answer for the next modal run. The function may drive the window
+    // (click its buttons, fill its fields); when something in it calls
+    // stopModal, that code is the result, otherwise the function's own
+    // return value is.
+    using ModalAnswer = std::function<int(QWidget*)>;
+    void answerModal(ModalAnswer a) { m_modal.enqueue(std::move(a)); }
+    void answerModalCode(int code) { m_modal.enqueue([code](QWidget*) { return code; }); }
+    // Clicks the visible push button with this title.
+    void answerModalClick(const QString& buttonTitle);
+
+    void answerAlert(int code) { m_alert.enqueue(code); }
+    void answerOpenPanel(const QString& path) { m_open.enqueue(path); }
+    void answerSavePanel(const QString& path) { m_save.enqueue(path); }
+    void answerFolderPanel(const QString& path) { m_folder.enqueue(path); }
+    void answerPrint(bool ok) { m_print.enqueue(ok); }
+    void setHttpReply(const QUrl& url, const HttpReply& r) { m_http.insert(url.toString(), r); }
+    void setNetworkUp(bool up) { m_networkUp = up; }
+    void setClipboardRefuses(bool r) { m_clipboardRefuses = r; }
+    void setOpenUrlResult(bool ok) { m_openUrlResult = ok; }
+
+    bool allAnswersUsed() const;
+
+    // What was shown.
+    QList<ShownWindow> modals;
+    QList<AlertSpec> alerts;
+    QList<PanelSpec> panels;
+    QList<QUrl> urlsOpened;
+    QStringList filesOpened;
+    QStringList printedFiles;
+    QList<QUrl> httpRequests;
+
+    // Platform
+    int runModal(QWidget* window, int closeCode = 8) override;
+    void stopModal(QWidget* window, int code) override;
+    int alert(const AlertSpec& spec) override;
+    QString openPanel(const PanelSpec& spec) override;
+    QString savePanel(const PanelSpec& spec) override;
+    QString chooseFolder(const PanelSpec& spec) override;
+    bool setClipboardText(const QString& text) override;
+    QString clipboardText() override { return m_clipboard; }
+    bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
+    bool printPdf(const QString& pdfPath, const QString& jobTitle) override;
+    bool networkUp() override { return m_networkUp; }
+    HttpReply httpHead(const QUrl& url, int timeoutMs) override;
+    HttpReply httpGet(const QUrl& url, int timeoutMs) override;
+
+    static ShownWindow snapshot(QWidget* w);
+
+private:
+    QQueue<ModalAnswer> m_modal;
+    QQueue<int> m_alert;
+    QQueue<QString> m_open, m_save, m_folder;
+    QQueue<bool> m_print;
+    QHash<QString, HttpReply> m_http;
+    QHash<QWidget*, int> m_stopped;
+    QString m_clipboard;
+    bool m_networkUp = true;
+    bool m_clipboardRefuses = false;
+    bool m_openUrlResult = true;
+};
+
+} // namespace fw::test

@@ -1,0 +1,36 @@
+#pragma once
+// A private world for one test: HOME and the XDG folders point into a
+// temporary folder, the test's own installation settings are loaded and a
+// scripted platform is installed.
+
+#include "tests/support/ScriptedPlatform.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace fw::test {
+
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& rel) const;
+    ScriptedPlatform& platform() { return *m_platform; }
+    // Writes bytes to a file under the root (folders made as needed).
+    QString writeFile(const QString& rel, const QByteArray& bytes) const;
+
+    // Source folder of the test fixtures.
+    static QString fixture(const QString& rel);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    QByteArray m_oldHome;
+};
+
+} // namespace fw::test
