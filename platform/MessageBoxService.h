@@ -1,0 +1,28 @@
+#pragma once
+// The program's own message boxes (a window of the app layer) reached from
+// layers that hold no widgets. The app installs the window-backed service at
+// start-up; with none installed a box is logged and answers its style value,
+// which is what a box that cannot be made answers.
+
+#include <QString>
+
+namespace fw {
+
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    // Answers 2 (OK/Yes), 16 (No) or 8 (Cancel).
+    virtual int fwMessageBox(const QString& caption, const QString& details, int style,
+                             const QString& title, int image, bool defaultNo) = 0;
+    virtual int fwMessageBox_2(const QString& caption, const QString& details, int style,
+                               const QString& title, int image, const QString& yesTitle,
+                               const QString& noTitle, bool defaultNo, bool patchLink) = 0;
+    // Answers 8 for a button titled "Yes", 2 for any other.
+    virtual int NewMessageDialog(const QString& caption, const QString& details, int style,
+                                 const QString& title, bool detailsInField, bool ignored) = 0;
+};
+
+MessageBoxService* messageBoxService();
+void setMessageBoxService(MessageBoxService* s); // not owned
+
+} // namespace fw
