@@ -1,0 +1,399 @@
+#include "storage/sqlite/Sqlite.h"
+
+#include "platform/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace fw::sql {
+
+// ---- Statement ---------------------------------------------------------
+
+Statement::Statement(Database& db, const QString& sql)
+    : m_db(&db)
+{
+    if (!db.m_db) {
+        m_failed = true;
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        db.logFailure("prepare", sql);
+        m_stmt = nullptr;
+        m_failed = true;
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& o) noexcept
+    : m_db(o.m_db), m_stmt(o.m_stmt), m_failed(o.m_failed)
+{
+    o.m_stmt = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& o) noexcept
+{
+    if (this != &o) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = o.m_db;
+        m_stmt = o.m_stmt;
+        m_failed = o.m_failed;
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QString& text)
+{
+    if (!m_stmt)
+        return *this;
+    if (text.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+    } else {
+        const QByteArray u = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, int value)
+{
+    if (m_stmt)
+        sqlite3_bind_int(m_stmt, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value)
+{
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    if (m_stmt)
+        sqlite3_bind_double(m_stmt, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QByteArray& blob)
+{
+    if (m_stmt)
+        sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index)
+{
+    if (m_stmt)
+        sqlite3_bind_null(m_stmt, index);
+    return *this;
+}
+
+Statement& Statement::bindVariant(int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return bindNull(index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return bind(index, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return bind(index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(index, v.toDouble());
+    case QMetaType::QByteArray:
+        return bind(index, v.toByteArray());
+    default:
+        return bind(index, v.toString());
+    }
+}
+
+Statement& Statement::bindAll(std::initializer_list<QVariant> values)
+{
+    int i = 1;
+    for (const QVariant& v : values)
+        bindVariant(i++, v);
+    return *this;
+}
+
+bool Statement::next()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        m_db->logFailure("step", QString::fromUtf8(sqlite3_sql(m_stmt)));
+    }
+    return false;
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        m_db->logFailure("step", QString::fromUtf8(sqlite3_sql(m_stmt)));
+        return false;
+    }
+    return true;
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    m_failed = !m_stmt;
+}
+
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+QString Statement::columnName(int col) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, col)) : QString();
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Statement::isNull(int col) const
+{
+    return !m_stmt || col < 0 || sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+QString Statement::text(int col) const
+{
+    if (!m_stmt || col < 0 || col >= columnCount())
+        return QString(QLatin1String(""));
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
+}
+
+int Statement::toInt(int col) const
+{
+    return (!m_stmt || col < 0 || col >= columnCount()) ? 0 : sqlite3_column_int(m_stmt, col);
+}
+
+qint64 Statement::toInt64(int col) const
+{
+    return (!m_stmt || col < 0 || col >= columnCount()) ? 0 : sqlite3_column_int64(m_stmt, col);
+}
+
+double Statement::toDouble(int col) const
+{
+    return (!m_stmt || col < 0 || col >= columnCount()) ? 0.0 : sqlite3_column_double(m_stmt, col);
+}
+
+QByteArray Statement::blob(int col) const
+{
+    if (!m_stmt || col < 0 || col >= columnCount())
+        return {};
+    const void* p = sqlite3_column_blob(m_stmt, col);
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    return p ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
+}
+
+QVariant Statement::value(int col) const
+{
+    if (!m_stmt || col < 0 || col >= columnCount())
+        return {};
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(m_stmt, col));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, col);
+    case SQLITE_BLOB: return blob(col);
+    case SQLITE_NULL: return {};
+    default: return text(col);
+    }
+}
+
+QString Statement::text(const QString& col) const { return text(columnIndex(col)); }
+int Statement::toInt(const QString& col) const { return toInt(columnIndex(col)); }
+
+// ---- Database ----------------------------------------------------------
+
+Database::~Database() { close(); }
+
+bool Database::open(const QString& path, Mode mode)
+{
+    close();
+    const bool existed = QFileInfo::exists(path);
+    if (mode != Mode::ReadWriteCreate && !existed) {
+        qCWarning(fwLog) << "database file not found; not creating it";
+        return false;
+    }
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    const QByteArray p = QFile::encodeName(path);
+    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        if (m_db)
+            sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    m_path = path;
+    m_depth = 0;
+    m_doomed = false;
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_extended_result_codes(m_db, 1);
+    if (!existed && mode == Mode::ReadWriteCreate) {
+        // Make the file exist now so that its permissions can be set before
+        // anything is written into it.
+        exec(QStringLiteral("PRAGMA user_version;"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // A file that is not a database fails here rather than at first use.
+    if (!scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        if (m_depth > 0)
+            sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    m_depth = 0;
+    m_doomed = false;
+}
+
+QString Database::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+}
+
+int Database::lastErrorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_MISUSE; }
+
+qint64 Database::changes() const { return m_db ? sqlite3_changes64(m_db) : 0; }
+
+void Database::logFailure(const char* what, const QString& sql) const
+{
+    // The statement text holds placeholders only, never the bound values.
+    qCWarning(fwLog).noquote() << "sqlite" << what << "failed:" << lastError() << "in:" << sql.left(200);
+}
+
+bool Database::exec(const QString& sql, std::initializer_list<QVariant> values)
+{
+    Statement s(*this, sql);
+    if (!s.isValid())
+        return false;
+    s.bindAll(values);
+    return s.exec();
+}
+
+QVariant Database::scalar(const QString& sql, std::initializer_list<QVariant> values)
+{
+    Statement s(*this, sql);
+    if (!s.isValid())
+        return {};
+    s.bindAll(values);
+    if (!s.next())
+        return {};
+    QVariant v = s.value(0);
+    return v.isValid() ? v : QVariant(QString());
+}
+
+bool Database::begin(bool exclusive)
+{
+    if (!m_db)
+        return false;
+    if (m_depth > 0) {
+        ++m_depth;
+        return true;
+    }
+    const char* sql = exclusive ? "begin exclusive transaction;" : "begin transaction;";
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logFailure("begin", QString::fromLatin1(sql));
+        return false;
+    }
+    m_depth = 1;
+    m_doomed = false;
+    return true;
+}
+
+bool Database::commit()
+{
+    if (!m_db || m_depth == 0)
+        return false;
+    if (--m_depth > 0)
+        return !m_doomed;
+    if (m_doomed) {
+        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        m_doomed = false;
+        return false;
+    }
+    if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logFailure("commit", QStringLiteral("COMMIT"));
+        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+void Database::rollback()
+{
+    if (!m_db || m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_doomed = true;
+        return;
+    }
+    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    m_doomed = false;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    const QVariant v = scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name = ?;"), {table});
+    return v.toInt() > 0;
+}
+
+bool Database::columnExists(const QString& table, const QString& column)
+{
+    // pragma_table_info takes the table name as a bound argument.
+    const QVariant v = scalar(QStringLiteral("select count(*) from pragma_table_info(?) where name = ? COLLATE NOCASE;"),
+                              {table, column});
+    return v.toInt() > 0;
+}
+
+} // namespace fw::sql

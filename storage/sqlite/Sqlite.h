@@ -1,0 +1,151 @@
+#pragma once
+// A small RAII layer over SQLite's C API: a database, prepared statements
+// with bound parameters, and nesting transactions. Text crosses the boundary
+// as UTF-8; everything else stays QString.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw::sql {
+
+class Database;
+
+// A prepared statement. Parameters are 1-based, columns 0-based.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& o) noexcept;
+    Statement& operator=(Statement&& o) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    Statement& bind(int index, const QString& text);   // a null QString binds NULL
+    Statement& bind(int index, const char* text) { return bind(index, QString::fromUtf8(text)); }
+    Statement& bind(int index, int value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, const QByteArray& blob);
+    Statement& bindNull(int index);
+    Statement& bindVariant(int index, const QVariant& v);
+    // Binds the values to parameters 1..n.
+    Statement& bindAll(std::initializer_list<QVariant> values);
+
+    // Steps once. True while a row is available; false when done or failed
+    // (see failed()).
+    bool next();
+    // Runs a statement that returns no rows. False on failure.
+    bool exec();
+    bool failed() const { return m_failed; }
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    int columnIndex(const QString& name) const; // -1 when absent
+    bool isNull(int col) const;
+    QString text(int col) const;   // NULL reads as ""
+    int toInt(int col) const;      // NULL reads as 0
+    qint64 toInt64(int col) const;
+    double toDouble(int col) const;
+    QByteArray blob(int col) const;
+    QVariant value(int col) const;
+    // By column name; a missing column reads as empty / 0.
+    QString text(const QString& col) const;
+    int toInt(const QString& col) const;
+
+private:
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_failed = false;
+};
+
+class Database {
+public:
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file. ReadWrite and ReadOnly never create a file. A file
+    // created here is made owner-only (0600).
+    bool open(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // SQLite's last error text (for the log; never holds bound values).
+    QString lastError() const;
+    int lastErrorCode() const;
+    qint64 changes() const;
+
+    Statement prepare(const QString& sql) { return Statement(*this, sql); }
+    // Runs one statement with bound values. False on failure.
+    bool exec(const QString& sql, std::initializer_list<QVariant> values = {});
+    // First column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
+
+    // Nesting transactions: a begin inside an open transaction joins it; only
+    // the outermost commit commits. A rollback at any depth marks the whole
+    // unit failed: it is rolled back when the outermost level ends.
+    bool begin(bool exclusive = true);
+    bool commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+    bool inTransaction() const { return m_depth > 0; }
+
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    friend class Statement;
+    void logFailure(const char* what, const QString& sql) const;
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+    bool m_doomed = false;
+};
+
+// Commits on commit(), rolls back when left without it.
+class Transaction {
+public:
+    explicit Transaction(Database& db, bool exclusive = true) : m_db(db), m_ok(db.begin(exclusive)) {}
+    ~Transaction()
+    {
+        if (m_ok && !m_done)
+            m_db.rollback();
+    }
+    bool ok() const { return m_ok; }
+    bool commit()
+    {
+        if (!m_ok || m_done)
+            return false;
+        m_done = true;
+        return m_db.commit();
+    }
+    void rollback()
+    {
+        if (m_ok && !m_done) {
+            m_done = true;
+            m_db.rollback();
+        }
+    }
+
+private:
+    Database& m_db;
+    bool m_ok;
+    bool m_done = false;
+};
+
+} // namespace fw::sql

@@ -1,0 +1,84 @@
+#include "storage/sqlite/Sqlite.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace fw::sql;
+using fw::test::TestEnv;
+
+class TestSqlite : public QObject {
+    Q_OBJECT
+private slots:
+    void createsOwnerOnlyAndNeverCreatesInReadModes()
+    {
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("a.db"));
+        Database ro;
+        QVERIFY(!ro.open(p, Database::Mode::ReadWrite));
+        QVERIFY(!ro.open(p, Database::Mode::ReadOnly));
+        QVERIFY(!QFile::exists(p));
+        Database db;
+        QVERIFY(db.open(p));
+        QCOMPARE(QFile::permissions(p) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions{});
+        QVERIFY(!db.open(env.writeFile(QStringLiteral("junk.db"), QByteArray(4096, 'x'))));
+    }
+
+    void bindsValuesNotText()
+    {
+        TestEnv env;
+        Database db;
+        QVERIFY(db.open(env.path(QStringLiteral("b.db"))));
+        QVERIFY(db.exec(QStringLiteral("create table t (a TEXT, b INT)")));
+        const QString evil = QStringLiteral("x'); drop table t; --");
+        QVERIFY(db.exec(QStringLiteral("insert into t values (?, ?)"), {evil, 5}));
+        QVERIFY(db.tableExists(QStringLiteral("t")));
+        Statement s = db.prepare(QStringLiteral("select a, b from t where a = ?"));
+        s.bind(1, evil);
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), evil);
+        QCOMPARE(s.toInt(QStringLiteral("b")), 5);
+        QVERIFY(!s.next());
+        QVERIFY(!s.failed());
+        QVERIFY(db.columnExists(QStringLiteral("t"), QStringLiteral("B")));
+        QVERIFY(!db.columnExists(QStringLiteral("t"), QStringLiteral("c")));
+    }
+
+    void nestedTransactionsCommitOnlyAtTheOutermostLevel()
+    {
+        TestEnv env;
+        Database db;
+        QVERIFY(db.open(env.path(QStringLiteral("c.db"))));
+        QVERIFY(db.exec(QStringLiteral("create table t (a INT)")));
+        {
+            Transaction outer(db);
+            QVERIFY(db.exec(QStringLiteral("insert into t values (1)")));
+            {
+                Transaction inner(db);
+                QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
+                QVERIFY(inner.commit());
+            }
+            QCOMPARE(db.transactionDepth(), 1);
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+
+        // An inner unit that fails takes the whole unit with it.
+        {
+            Transaction outer(db);
+            QVERIFY(db.exec(QStringLiteral("insert into t values (3)")));
+            {
+                Transaction inner(db);
+                QVERIFY(!db.exec(QStringLiteral("insert into missing values (4)")));
+                // left without commit: rolled back
+            }
+            QVERIFY(!outer.commit());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+        QCOMPARE(db.transactionDepth(), 0);
+    }
+};
+
+QTEST_MAIN(TestSqlite)
+#include "tst_sqlite.moc"
