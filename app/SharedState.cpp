@@ -1,0 +1,5 @@
+#include "app/SharedState.h"
+
+QString NameEntered;
+QString PreviousValue;
+bool checkoxtestfile = false;
