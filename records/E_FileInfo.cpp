@@ -1,0 +1,3 @@
+#include "records/E_FileInfo.h"
+
+FW_RECORD_FIELDS_IMPL(E_FileInfo, E_FILEINFO_FIELDS)
