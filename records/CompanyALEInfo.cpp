@@ -1,0 +1,3 @@
+#include "records/CompanyALEInfo.h"
+
+FW_RECORD_FIELDS_IMPL(CompanyALEInfo, COMPANYALEINFO_FIELDS)

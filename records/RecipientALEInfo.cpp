@@ -1,0 +1,3 @@
+#include "records/RecipientALEInfo.h"
+
+FW_RECORD_FIELDS_IMPL(RecipientALEInfo, RECIPIENTALEINFO_FIELDS)
