@@ -50,6 +50,7 @@ bool InstallSettings::load(const QString& path, QString* error)
     n.cloudPortal = str(s, "web/cloudPortal");
     n.helpBase = str(s, "web/helpBase");
     n.appTitle = str(s, "web/appTitle");
+    n.updatePublicKey = QByteArray::fromBase64(str(s, "web/updatePublicKey").toLatin1());
 
     if (n.cipherKey.size() != 15)
         return fail(QStringLiteral("The cipher key must have 15 characters."));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@ struct InstallSettings {
     QString cloudPortal;
     QString helpBase;
     QString appTitle;
+    QByteArray updatePublicKey; // DER form of the patch-signing public key
 
     // Loads and checks a settings file. On failure answers false and says why.
     bool load(const QString& path, QString* error = nullptr);
