@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace fw {
@@ -68,9 +69,13 @@ bool InstallSettings::load(const QString& path, QString* error)
     }
     if (n.reservedAccountName.isEmpty() || n.defaultAccountName.isEmpty())
         return fail(QStringLiteral("The built-in account names are missing."));
-    for (const QString& url : {n.webSite, n.updateServer, n.cloudPortal})
-        if (!url.startsWith(QLatin1String("https://")))
+    for (const QString& url : {n.webSite, n.updateServer, n.cloudPortal, n.downloadPage}) {
+        // Plain http is accepted only for this machine itself (test servers).
+        const QUrl u(url);
+        const bool loopback = u.host() == QLatin1String("127.0.0.1") || u.host() == QLatin1String("localhost");
+        if (u.scheme() != QLatin1String("https") && !(u.scheme() == QLatin1String("http") && loopback))
             return fail(QStringLiteral("Web addresses must use https."));
+    }
     *this = n;
     return true;
 }

@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("as shipped") << "" << "" << true;
         QTest::newRow("short key") << "key=TestKey-0123456" << "key=short" << false;
         QTest::newRow("http address") << "site=https://" << "site=http://" << false;
+        QTest::newRow("http loopback") << "site=https://site.test/" << "site=http://127.0.0.1:8080/" << true;
         QTest::newRow("duplicate code") << "codeTable=" << "codeTable=AA,AA," << false;
     }
     void settingsAreChecked()
@@ -122,6 +123,7 @@ private slots:
         if (ok) {
             QCOMPARE(s.codeTable.size(), 256);
             QCOMPARE(s.cipherKey.size(), 15);
+            QCOMPARE(s.updatePublicKey.size(), 44); // Ed25519 public key in DER form
         }
     }
 
