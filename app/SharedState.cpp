@@ -3,3 +3,31 @@
 QString NameEntered;
 QString PreviousValue;
 bool checkoxtestfile = false;
+
+Company comp_details;
+Recipient Recip_details;
+int itsatestfiledb = 0;
+bool CompanyGENFrame = false;
+bool CompanyALEFrame = false;
+bool RecipientGENFrame = false;
+bool RecipientALEFrame = false;
+int companyedit = 0;
+
+namespace {
+AppDelegateLink* g_appDelegate = nullptr;
+}
+
+AppDelegateLink* appDelegate() { return g_appDelegate; }
+void setAppDelegate(AppDelegateLink* d) { g_appDelegate = d; }
+
+void resetSharedState()
+{
+    comp_details = Company();
+    Recip_details = Recipient();
+    itsatestfiledb = 0;
+    CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
+    companyedit = 0;
+    NameEntered.clear();
+    PreviousValue.clear();
+    resetLoginInfo();
+}

@@ -1,7 +1,13 @@
 #pragma once
 // Globals shared between the windows of the program.
 
+#include "records/Company.h"
+#include "records/Recipient.h"
+#include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
+
 #include <QString>
+
+class QWidget;
 
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
@@ -10,3 +16,54 @@ extern QString NameEntered;
 extern QString PreviousValue;
 // State of the test-file check box (checktestfile); nothing reads it.
 extern bool checkoxtestfile;
+
+// The main window's selection holders, made once and kept for the run.
+extern Company comp_details;
+extern Recipient Recip_details;
+// 1 while the open company database is catalogued as a test file.
+extern int itsatestfiledb;
+// One open flag per editor kind: set by the main window when it opens the
+// editor, cleared by the editor when it closes.
+extern bool CompanyGENFrame;
+extern bool CompanyALEFrame;
+extern bool RecipientGENFrame;
+extern bool RecipientALEFrame;
+// Cleared when the new-employer dialog opens, set when an employer editor is
+// cancelled or closed; an employer editor validates at once only while set.
+extern int companyedit;
+
+// What the other windows call on the main window to report back. The main
+// window installs itself; with none installed appDelegate() is nullptr.
+class AppDelegateLink {
+public:
+    virtual ~AppDelegateLink() = default;
+    virtual QWidget* mainWindow() = 0;
+    virtual void Refresh() = 0;
+    virtual void FillCompanyList(int family) = 0;
+    virtual void FillRecipientList(int family) = 0;
+    virtual void ReselectCompanies() = 0;
+    virtual void ReselectRecipients() = 0;
+    virtual void SelectCompany() = 0;
+    virtual void SelectRecipient() = 0;
+    virtual void DashboardButtons() = 0;
+    virtual void EnableMenus(bool flag) = 0;
+    virtual void DisableMenuButtons() = 0;
+    virtual void UpdateCompanyButtons(int n) = 0;
+    virtual void UpdateRecipientButtons(int n) = 0;
+    virtual void toolsandsort() = 0;
+    virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
+    virtual bool CloseDatabase(bool backup, bool confirm) = 0;
+    // A window drops the main window's reference to itself (nullptr).
+    virtual void setCmpyGenInfo(QWidget* w) = 0;
+    virtual void setCmpyAleInfo(QWidget* w) = 0;
+    virtual void setRecipGenInfo(QWidget* w) = 0;
+    virtual void setRecipAleInfo(QWidget* w) = 0;
+    virtual void setEfileframe(QWidget* w) = 0;
+    virtual void setErrorDlg(QWidget* w) = 0;
+    virtual void setDBManager(QWidget* w) = 0;
+};
+AppDelegateLink* appDelegate();
+void setAppDelegate(AppDelegateLink* d); // not owned
+
+// Puts the globals above back to their start values (tests).
+void resetSharedState();
