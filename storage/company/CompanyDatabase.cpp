@@ -1,0 +1,305 @@
+#include "storage/company/CompanyDatabase.h"
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+
+bool CompanyDeleted = false;
+Login_Info loginInfo;
+
+void resetLoginInfo() { loginInfo = Login_Info(); }
+
+CompanyDatabase::CompanyDatabase()
+    : m_db(std::make_unique<fw::sql::Database>())
+{
+    CompanyDeleted = false;
+}
+
+CompanyDatabase::~CompanyDatabase() = default;
+
+// ---- statement helpers ----------------------------------------------------
+
+bool CompanyDatabase::run(const QString& sql, std::initializer_list<QVariant> values)
+{
+    return m_db->exec(sql, values);
+}
+
+int CompanyDatabase::intQuery(const QString& sql, std::initializer_list<QVariant> values, int fallback)
+{
+    fw::sql::Statement s = m_db->prepare(sql);
+    if (!s.isValid())
+        return fallback;
+    s.bindAll(values);
+    return s.next() ? s.toInt(0) : fallback;
+}
+
+QString CompanyDatabase::textQuery(const QString& sql, std::initializer_list<QVariant> values,
+                                   const QString& fallback)
+{
+    fw::sql::Statement s = m_db->prepare(sql);
+    if (!s.isValid())
+        return fallback;
+    s.bindAll(values);
+    return s.next() ? s.text(0) : fallback;
+}
+
+void CompanyDatabase::databaseError(int code, const QString& message, bool flag)
+{
+    qCWarning(fwLog).noquote() << "company database error" << code << message << "flag" << flag;
+}
+
+// ---- opening and closing --------------------------------------------------
+
+bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, bool upgrade,
+                           const QString& /*name*/)
+{
+    m_isReady = false;
+    m_checkInUse = inUse;
+    Close();
+    m_filePath = path;
+
+    // Only the patterns that may bring a file to the current schema create
+    // one; a reader whose file has gone must not leave an empty file behind.
+    m_db = std::make_unique<fw::sql::Database>();
+    const auto mode = upgrade ? fw::sql::Database::Mode::ReadWriteCreate
+                              : fw::sql::Database::Mode::ReadWrite;
+    if (!m_db->open(path, mode)) {
+        qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
+        return false;
+    }
+
+    const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
+                                {QStringLiteral("database")}, 0);
+    bool ok = true;
+    if (tables == 0) {
+        ok = update(1);
+    } else if (upgrade) {
+        verifySchema();
+        ok = update(0);
+    }
+    if (!ok) {
+        m_db->close();
+        return false;
+    }
+
+    m_isReady = true;
+    if (m_checkInUse)
+        SetInUse(1);
+    return true;
+}
+
+void CompanyDatabase::Close()
+{
+    if (m_checkInUse && m_isReady)
+        SetInUse(0);
+    m_db->close();
+    m_dbIsOpen = false;
+    m_isReady = false;
+}
+
+void CompanyDatabase::verifySchema()
+{
+    // Reads the version and checks nothing; the upgrade decides.
+    intQuery(QStringLiteral("select current_version from database;"), {}, 0);
+}
+
+// ---- the database row ------------------------------------------------------
+
+bool CompanyDatabase::SetName(const QString& name)
+{
+    fw::sql::Transaction t(*m_db);
+    if (t.ok() && run(QStringLiteral("update database set name = ?;"), {name}))
+        t.commit();
+    return true;
+}
+
+QString CompanyDatabase::GetName()
+{
+    return textQuery(QStringLiteral("select name from database;"), {}, QString(QLatin1String("")));
+}
+
+QString CompanyDatabase::GetPath() const { return m_db->path(); }
+
+bool CompanyDatabase::SetYear(int year)
+{
+    run(QStringLiteral("update database set year = ?;"), {year});
+    return true;
+}
+
+int CompanyDatabase::GetYear() { return intQuery(QStringLiteral("select year from database;"), {}, 0); }
+
+void CompanyDatabase::SetInUse(int count)
+{
+    run(QStringLiteral("update database set in_Use = ?;"), {count < 0 ? 0 : count});
+}
+
+int CompanyDatabase::GetInUseCount()
+{
+    return intQuery(QStringLiteral("select in_Use from database;"), {}, -1);
+}
+
+bool CompanyDatabase::SetBackup(int flag)
+{
+    run(QStringLiteral("update database set isBackup = ?;"), {flag});
+    return true;
+}
+
+bool CompanyDatabase::IsBackup()
+{
+    return intQuery(QStringLiteral("select isBackup from database;"), {}, 0) == 1;
+}
+
+// ---- the employer list -----------------------------------------------------
+
+int CompanyDatabase::GetCompanyList(QList<COMPANYLISTSTRUCT>& list, bool reportFlag)
+{
+    auto fill = [&](const QString& sql) {
+        list.clear();
+        fw::sql::Statement s = m_db->prepare(sql);
+        int position = 0;
+        while (s.next()) {
+            COMPANYLISTSTRUCT entry;
+            entry.setCompanyPK(s.toInt(QStringLiteral("pk")));
+            entry.setLocationInList(position++);
+            entry.setCompanyName(s.text(QStringLiteral("name")));
+            entry.setFed_Id(fwDatabase::Decrypt(s.text(QStringLiteral("EIN"))));
+            list.append(entry);
+        }
+        if (s.failed())
+            databaseError(-1, QStringLiteral("Unable to select the company list."), reportFlag);
+        return position;
+    };
+    int added = fill(QStringLiteral("select *from companies_B order by pk,name"));
+    if (added == 0)
+        added = fill(QStringLiteral("select *from companies_C_1 order by pk,name"));
+    return added;
+}
+
+// ---- key allocation --------------------------------------------------------
+
+int CompanyDatabase::nextKey(const QString& table)
+{
+    const int count = intQuery(QStringLiteral("select count(*) as newest from %1;").arg(table), {}, 0);
+    if (count <= 0)
+        return 0;
+    return intQuery(QStringLiteral("select max(PK) as newest from %1;").arg(table), {}, -1) + 1;
+}
+
+// ---- legacy payroll operations ---------------------------------------------
+
+int CompanyDatabase::GetVersion(bool flag)
+{
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select version from version;"));
+    if (s.next())
+        return s.toInt(0);
+    databaseError(-1, QStringLiteral("Version not found."), flag);
+    return -1;
+}
+
+QString CompanyDatabase::GetFedId()
+{
+    return fwDatabase::Decrypt(
+        textQuery(QStringLiteral("select FedID from companyInfo;"), {}, QString(QLatin1String(""))));
+}
+
+bool CompanyDatabase::SetID(int id)
+{
+    if (id == 0) {
+        id = int(QRandomGenerator::global()->bounded(std::numeric_limits<int>::max()));
+        if (id == 0)
+            id = 1;
+    }
+    run(QStringLiteral("update database set id = ?;"), {id});
+    return true;
+}
+
+int CompanyDatabase::GetID() { return intQuery(QStringLiteral("select id from database;"), {}, 0); }
+
+int CompanyDatabase::GetNextCompanyPK()
+{
+    if (intQuery(QStringLiteral("select count(*) as newPK from companyInfo;"), {}, 0) <= 0)
+        return 0;
+    return intQuery(QStringLiteral("select max(PK) as newPK from companyInfo;"), {}, -1) + 1;
+}
+
+int CompanyDatabase::GetCompanyPKfromName(const QString& name)
+{
+    return intQuery(QStringLiteral("select PK from companyInfo   where deleted = 0 and Name = (?);"), {name}, 0);
+}
+
+int CompanyDatabase::GetCompanyPKfromID(const QString& id)
+{
+    return intQuery(QStringLiteral("select PK from companyInfo   where deleted = 0 and FedID = (?);"),
+                    {fwDatabase::Encrypt(id)}, 0);
+}
+
+bool CompanyDatabase::SetRecentCompanyPK(int key)
+{
+    run(QStringLiteral("update recentCompany set companyInfoFK = ?;"), {key});
+    return true;
+}
+
+int CompanyDatabase::GetRecentCompanyPK(int)
+{
+    return intQuery(QStringLiteral("select companyInfoFK from recentCompany;"), {}, -1);
+}
+
+bool CompanyDatabase::DeleteCompany(int key)
+{
+    run(QStringLiteral("update companyInfo set deleted = ? where PK = ?;"), {1, key});
+    return true;
+}
+
+bool CompanyDatabase::PurgeCompanies()
+{
+    fw::sql::Transaction t(*m_db);
+    if (!t.ok())
+        return true;
+    QList<int> keys;
+    {
+        fw::sql::Statement s = m_db->prepare(QStringLiteral("select PK from companyInfo where deleted = ?;"));
+        s.bind(1, 1);
+        while (s.next())
+            keys.append(s.toInt(0));
+    }
+    for (int key : keys)
+        run(QStringLiteral("delete from companyInfo where PK = ?;"), {key});
+    t.commit();
+    return true;
+}
+
+bool CompanyDatabase::Log(int companyKey, int employeeKey, int kind, const QString& shortText,
+                          const QString& longText, int isError, int isWarning)
+{
+    const int key = intQuery(QStringLiteral("select max(logPK) from log;"), {}, -1) + 1;
+    const QDateTime now = fw::Clock::now();
+    const QString stamp = QLocale::system().toString(now, QLocale::ShortFormat);
+    QString text = shortText;
+    if (isWarning == 0)
+        text += QStringLiteral(" : WARNING - Database in use");
+    run(QStringLiteral("insert into log values (?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+        {key, stamp, companyKey, employeeKey, kind, text, longText, isError, isWarning});
+    return true;
+}
+
+bool CompanyDatabase::PurgeLog()
+{
+    fw::sql::Transaction t(*m_db);
+    if (t.ok() && run(QStringLiteral("delete from log;")))
+        t.commit();
+    return true;
+}
+
+int CompanyDatabase::NumberOfEmployees(int key)
+{
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select companyInfoFK from employee where companyInfoFK = ?;"));
+    s.bind(1, key);
+    int n = 0;
+    while (s.next())
+        ++n;
+    return n;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// One company database file (one employer's SQLite file): opening with schema
+// creation and upgrade, the in-use flag, the single `database` row, the
+// employer list, and the storage operations of every record kind. Every
+// statement binds its values; table and column names come from code only.
+
+#include "records/COMPANYLISTSTRUCT.h"
+#include "records/E_FileInfo.h"
+#include "records/Login_Info.h"
+#include "records/UserInfo.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+
+// Set by the two employer deletions, read by the main window afterwards.
+extern bool CompanyDeleted;
+// The user logged in to the open company database.
+extern Login_Info loginInfo;
+// A fresh Login_Info in loginInfo (opening a file, and tests).
+void resetLoginInfo();
+
+class CompanyDatabase {
+public:
+    static constexpr int kCurrentVersion = 19;
+
+    CompanyDatabase();
+    ~CompanyDatabase();
+    CompanyDatabase(const CompanyDatabase&) = delete;
+    CompanyDatabase& operator=(const CompanyDatabase&) = delete;
+
+    // --- properties
+    bool isReady() const { return m_isReady; }
+    void setIsReady(bool v) { m_isReady = v; }
+    bool checkInUse() const { return m_checkInUse; }
+    void setCheckInUse(bool v) { m_checkInUse = v; }
+    bool dbIsOpen() const { return m_dbIsOpen; }
+    void setDbIsOpen(bool v) { m_dbIsOpen = v; }
+    fw::sql::Database& db() { return *m_db; }
+    const QString& filePath() const { return m_filePath; }
+    void setFilePath(const QString& p) { m_filePath = p; }
+
+    // --- opening and closing
+    // Opens the file at path. With upgrade YES a missing file is created and
+    // an existing one brought to the current schema; with NO a missing file is
+    // never created. Answers NO when the file cannot be opened, its version is
+    // unknown to this program, or its schema could not be created or upgraded.
+    bool Init(const QString& path, bool inUse, bool unused, bool upgrade, const QString& name);
+    void Close();
+    bool IsReady() const { return m_isReady; }
+    void verifySchema();
+    // 1 creates the schema, 0 upgrades it. Answers NO when it failed.
+    bool update(int create);
+
+    // --- the database row
+    bool SetName(const QString& name);
+    QString GetName();
+    QString GetPath() const;
+    bool SetYear(int year);
+    int GetYear();
+    void SetInUse(int count);
+    int GetInUseCount();
+    bool SetBackup(int flag);
+    bool IsBackup();
+
+    // --- the employer list
+    int GetCompanyList(QList<COMPANYLISTSTRUCT>& list, bool reportFlag);
+
+    // --- legacy payroll operations: their tables are not in a company
+    // database, so each gives the result of a statement that found nothing.
+    int GetVersion(bool flag);
+    QString GetFedId();
+    bool SetID(int id);
+    int GetID();
+    bool CheckInUse() { return false; }
+    void SetFormatFields(int) {}
+    int GetNextCompanyPK();
+    int GetCompanyPKfromName(const QString& name);
+    int GetCompanyPKfromID(const QString& id);
+    bool SetRecentCompanyPK(int key);
+    int GetRecentCompanyPK(int ignored);
+    bool DeleteCompany(int key);
+    bool PurgeCompanies();
+    bool Log(int companyKey, int employeeKey, int kind, const QString& shortText,
+             const QString& longText, int isError, int isWarning);
+    bool PurgeLog();
+
+    // --- key allocation: 0 for an empty table, else the largest key + 1.
+    // The table name must be one of the schema's own names.
+    int nextKey(const QString& table);
+
+    // --- data passes of the upgrade chain (conversions subsystem)
+    void StateName_GenCompany();
+    void StateName_AleCompany();
+    void StateName_GenRecipient();
+    void StateName_ALERecipient();
+    void StateName_Transmitter();
+    void offercoverage_1095C();
+    void offer_covarage_prioryear();
+    void countryName_GenCompany();
+    void countryName_AleCompany();
+    void countryName_GenRecipient();
+    void countryName_AleRecipient();
+
+    // --- accounts and log-in
+    bool getLoginInfo();
+    bool validateLogin(bool adminRequired);
+    bool hasNonDefaultLogin(bool adminRequired, int SecondParam);
+    bool isNameTaken(const QString& name);
+    int getNewUserPK();
+    void insertUserInfo(const UserInfo& user);
+    void updateUserInfo(const UserInfo& user);
+    QList<UserInfo> getUsers();
+    UserInfo getUserInfo(int key);
+    void deleteUser(const UserInfo& user);
+
+    // --- transmitter row and filing identifiers
+    E_FileInfo getEFileInfo(int key);
+    void updateEFileInfo(E_FileInfo& info);
+    void UpdateOrgRecipitId(const QString& recipitId, int key);
+    QString getRecipitId(int key);
+    void UpdateFileName(int key, const QString& name);
+    QString getFileName(int key);
+    void UpdateFilePath(int key, const QString& path);
+    QString getFilePath(int key);
+    void UpdateFile_Size(int key, int size);
+    int getFile_Size(int key);
+    void UpdateUUID(int key, const QString& uuid);
+    QString getUUID(int key);
+
+    int getSubmissionId(int company);
+    bool UpdateSubmissionID_B(int company, int value);
+    bool UpdateSubmissionID_C_1(int company, int value);
+    int gettheRecordID(int company);
+    int gettheRecordID1(int company);
+    bool UpdateRecordId_B(int company, int value);
+    bool UpdateRecordId_C(int company, int value);
+    bool UpdateRec_RecordId_B(int recipient, int company, int value);
+    bool UpdateRec_RecordId_C(int recipient, int company, int value);
+    bool UpdateRec_SubmissionID_B(int recipient, int company, int value);
+    bool UpdateRec_SubmissionID_C_1(int recipient, int company, int value);
+    int getRec_RecordID(int recipient, int company);
+    int getRec_RecordID1(int recipient, int company);
+    int getRec_SubmissionID(int recipient, int company);
+    int getRec_SubmissionID1(int recipient, int company);
+    int NumberOfEmployees(int key);
+
+private:
+    // Schema work (CompanySchema.cpp).
+    bool createSchema();
+    bool runUpgradeChain(int fromVersion);
+    bool runStep(int version, int entry);
+    bool upgradeStep(int version, int entry);
+    bool createMissingTable(const QString& name);
+    bool createMissingIndex(const QString& index, const QString& table, const QString& columns);
+    bool addColumn(const QString& table, const QString& column, const QString& type,
+                   const QVariant& value, bool setValue = true);
+    bool rebuildCompaniesB();
+    bool clearMark(const QString& table, const QString& column);
+    void reportUpgradeFailure(int version);
+
+    bool insertUser(const UserInfo& user);
+
+    // Statement helpers.
+    bool run(const QString& sql, std::initializer_list<QVariant> values = {});
+    // First column of the first row; fallback when there is no row or it failed.
+    int intQuery(const QString& sql, std::initializer_list<QVariant> values, int fallback);
+    QString textQuery(const QString& sql, std::initializer_list<QVariant> values, const QString& fallback);
+    void databaseError(int code, const QString& message, bool flag);
+
+    bool m_isReady = false;
+    bool m_checkInUse = false;
+    bool m_dbIsOpen = false;
+    std::unique_ptr<fw::sql::Database> m_db;
+    QString m_filePath;
+};

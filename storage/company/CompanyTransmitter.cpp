@@ -1,0 +1,227 @@
+// The transmitter row (key 0) and the filing identifiers of employers and
+// recipients that the AIR file writers keep counting.
+
+#include "storage/company/CompanyDatabase.h"
+
+#include "storage/company/fwDatabase.h"
+
+E_FileInfo CompanyDatabase::getEFileInfo(int key)
+{
+    E_FileInfo info;
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select * from transmitter where pk = ?;"));
+    s.bind(1, key);
+    if (!s.next())
+        return info;
+    auto text = [&s](const char* c) { return s.text(QString::fromLatin1(c)); };
+    auto flag = [&s](const char* c) { return fwDatabase::intToBool(s.toInt(QString::fromLatin1(c))); };
+    info.setPk(s.toInt(QStringLiteral("pk")));
+    info.setTCC(text("controlCode"));
+    info.setTIN(text("tin"));
+    info.setName(text("name"));
+    info.setCompany(text("company"));
+    info.setAddress(text("address"));
+    info.setCity(text("city"));
+    info.setState(text("state"));
+    info.setZip(text("zip"));
+    info.setContact(text("contactName"));
+    info.setContact1(text("contactName1"));
+    info.setPhone(text("contactPhone"));
+    info.setEmail(text("contactEmail"));
+    info.setIsTest(flag("testFile"));
+    info.setIsCombinedFedState(flag("combinedFilingProgram"));
+    info.setRecipitId(text("RecipitId"));
+    info.setIsResubmit(flag("ReSubmit"));
+    info.setIsResubmit1(flag("ReSubmit1"));
+    info.setState_not_us_check(flag("EFILE_NOTUS"));
+    info.setOrgRecipitId(text("OrgRecipitId"));
+    return info;
+}
+
+void CompanyDatabase::updateEFileInfo(E_FileInfo& info)
+{
+    fw::sql::Transaction t(*m_db);
+    if (!t.ok())
+        return;
+    int existing = -1;
+    bool found = false;
+    {
+        fw::sql::Statement s = m_db->prepare(QStringLiteral("select * from transmitter;"));
+        if (s.next()) {
+            found = true;
+            existing = s.toInt(QStringLiteral("pk"));
+        }
+    }
+    const QVariant values[] = {info.TCC(), info.TIN(), info.name(), info.company(), info.address(), info.city(),
+                               info.state(), info.zip(), info.contact(), info.contact1(), info.phone(),
+                               info.email(), fwDatabase::boolToInt(info.isTest()),
+                               fwDatabase::boolToInt(info.isCombinedFedState()), info.RecipitId(),
+                               fwDatabase::boolToInt(info.isResubmit()), fwDatabase::boolToInt(info.isResubmit1()),
+                               fwDatabase::boolToInt(info.state_not_us_check())};
+    fw::sql::Statement w;
+    int i = 1;
+    if (found) {
+        info.setPk(existing);
+        w = m_db->prepare(QStringLiteral(
+            "update transmitter set controlCode = ?, tin = ?, name = ?, company = ?, address = ?, city = ?, "
+            "state = ?, zip = ?, contactName = ?, contactName1 = ?, contactPhone = ?, contactEmail = ?, "
+            "testFile = ?, combinedFilingProgram = ?, RecipitId = ?, ReSubmit = ?, ReSubmit1 = ?, "
+            "EFILE_NOTUS = ? where pk = ?;"));
+        for (const QVariant& v : values)
+            w.bindVariant(i++, v);
+        w.bind(i, existing);
+    } else {
+        info.setPk(0);
+        w = m_db->prepare(QStringLiteral(
+            "insert into transmitter (pk, controlCode, tin, name, company, address, city, state, zip, "
+            "contactName, contactName1, contactPhone, contactEmail, testFile, combinedFilingProgram, RecipitId, "
+            "ReSubmit, ReSubmit1, EFILE_NOTUS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"));
+        w.bind(i++, 0);
+        for (const QVariant& v : values)
+            w.bindVariant(i++, v);
+    }
+    if (w.exec())
+        t.commit();
+    else
+        t.rollback();
+}
+
+void CompanyDatabase::UpdateOrgRecipitId(const QString& recipitId, int key)
+{
+    fw::sql::Transaction t(*m_db);
+    if (t.ok() && run(QStringLiteral("update transmitter set OrgRecipitId  =(?) where pk = (?);"), {recipitId, key}))
+        t.commit();
+}
+
+QString CompanyDatabase::getRecipitId(int key)
+{
+    return textQuery(QStringLiteral("select RecipitId from transmitter where pk = ?;"), {key}, QString(QLatin1String("")));
+}
+
+void CompanyDatabase::UpdateFileName(int key, const QString& name)
+{
+    fw::sql::Transaction t(*m_db);
+    if (t.ok() && run(QStringLiteral("update transmitter set DocSysFileNumber = (?) where pk = (?);"), {name, key}))
+        t.commit();
+}
+
+QString CompanyDatabase::getFileName(int key)
+{
+    return textQuery(QStringLiteral("select DocSysFileNumber from transmitter where pk = ?;"), {key},
+                     QString(QLatin1String("")));
+}
+
+void CompanyDatabase::UpdateFilePath(int key, const QString& path)
+{
+    run(QStringLiteral("update transmitter set DocSysFilePath = ? where pk = ?;"), {path, key});
+}
+
+QString CompanyDatabase::getFilePath(int key)
+{
+    return textQuery(QStringLiteral("select DocSysFilePath from transmitter where pk = ?;"), {key},
+                     QString(QLatin1String("")));
+}
+
+void CompanyDatabase::UpdateFile_Size(int key, int size)
+{
+    run(QStringLiteral("update transmitter set file_size = ? where pk = ?;"), {size, key});
+}
+
+int CompanyDatabase::getFile_Size(int key)
+{
+    return intQuery(QStringLiteral("select file_size from transmitter where pk = ?;"), {key}, -1);
+}
+
+void CompanyDatabase::UpdateUUID(int key, const QString& uuid)
+{
+    run(QStringLiteral("update transmitter set UUID = ? where pk = ?;"), {uuid, key});
+}
+
+QString CompanyDatabase::getUUID(int key)
+{
+    return textQuery(QStringLiteral("select UUID from transmitter where pk = ?;"), {key}, QString(QLatin1String("")));
+}
+
+// ---- filing identifiers ------------------------------------------------------
+
+int CompanyDatabase::getSubmissionId(int company)
+{
+    return intQuery(QStringLiteral("select SubmissionID from companies_B where pk = ?"), {company}, 1);
+}
+
+bool CompanyDatabase::UpdateSubmissionID_B(int company, int value)
+{
+    return run(QStringLiteral("Update companies_B set SubmissionID = ? where pk = ?;"), {value, company});
+}
+
+bool CompanyDatabase::UpdateSubmissionID_C_1(int company, int value)
+{
+    return run(QStringLiteral("Update companies_C_1 set SubmissionID = ? where pk = ?;"), {value, company});
+}
+
+int CompanyDatabase::gettheRecordID(int company)
+{
+    return intQuery(QStringLiteral("select Record_Id from companies_B where pk = ?"), {company}, -1);
+}
+
+int CompanyDatabase::gettheRecordID1(int company)
+{
+    return intQuery(QStringLiteral("select Record_Id from companies_C_1 where pk = ?"), {company}, -1);
+}
+
+bool CompanyDatabase::UpdateRecordId_B(int company, int value)
+{
+    return run(QStringLiteral("Update companies_B set Record_Id = ? where pk = ? ;"), {value, company});
+}
+
+bool CompanyDatabase::UpdateRecordId_C(int company, int value)
+{
+    return run(QStringLiteral("Update companies_C_1 set Record_Id = ? where pk = ?;"), {value, company});
+}
+
+bool CompanyDatabase::UpdateRec_RecordId_B(int recipient, int company, int value)
+{
+    return run(QStringLiteral("Update recipient_B_1 set RecordID = ? where pk = ? and company_FK = ?;"),
+               {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_RecordId_C(int recipient, int company, int value)
+{
+    return run(QStringLiteral("Update recipient_C_1 set RecordID = ? where pk = ? and Company_FK = ?;"),
+               {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_SubmissionID_B(int recipient, int company, int value)
+{
+    return run(QStringLiteral("Update recipient_B_1 set SubmissionID = ? where pk = ? and company_FK = ? "),
+               {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_SubmissionID_C_1(int recipient, int company, int value)
+{
+    return run(QStringLiteral("Update recipient_C_1 set SubmissionID = ? where pk = ? and Company_FK = ? "),
+               {value, recipient, company});
+}
+
+int CompanyDatabase::getRec_RecordID(int recipient, int company)
+{
+    return intQuery(QStringLiteral("select RecordID from recipient_B_1 where pk = ? and company_FK= ?"),
+                    {recipient, company}, -1);
+}
+
+int CompanyDatabase::getRec_RecordID1(int recipient, int company)
+{
+    return intQuery(QStringLiteral("select RecordID from recipient_C_1 where pk = ? and Company_FK = ?"),
+                    {recipient, company}, -1);
+}
+
+int CompanyDatabase::getRec_SubmissionID(int recipient, int company)
+{
+    return intQuery(QStringLiteral("select SubmissionID from recipient_B_1 where pk = ? and company_FK= ?"),
+                    {recipient, company}, -1);
+}
+
+int CompanyDatabase::getRec_SubmissionID1(int recipient, int company)
+{
+    return intQuery(QStringLiteral("select SubmissionID from recipient_C_1 where pk = ? and Company_FK = ?"),
+                    {recipient, company}, -1);
+}

@@ -1,0 +1,3 @@
+#include "storage/company/DatabaseHolder.h"
+
+DatabaseHolder* DBH = nullptr;

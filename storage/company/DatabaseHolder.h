@@ -1,0 +1,22 @@
+#pragma once
+// Owner of the long-lived databases of a run; the one instance lives in DBH.
+// It holds the main window's company database (the application database
+// joins it with the start-up work).
+
+#include "storage/company/CompanyDatabase.h"
+
+#include <memory>
+
+class DatabaseHolder {
+public:
+    DatabaseHolder() : m_companyDatabase(std::make_unique<CompanyDatabase>()) {}
+
+    CompanyDatabase* companyDatabase() const { return m_companyDatabase.get(); }
+    void setCompanyDatabase(std::unique_ptr<CompanyDatabase> db) { m_companyDatabase = std::move(db); }
+
+private:
+    std::unique_ptr<CompanyDatabase> m_companyDatabase;
+};
+
+// Made once by the start-up code and kept for the whole run.
+extern DatabaseHolder* DBH;

@@ -1,0 +1,228 @@
+#pragma once
+// Column maps between the form records and the company database tables. Each
+// table's columns are tied once to the record's field list, so the insert,
+// update and read of a record walk the same map. Column names are constants of
+// the schema; values always travel as bound parameters.
+
+#include "platform/Log.h"
+#include "records/RecordFields.h"
+#include "storage/company/fwDatabase.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace fw::storage {
+
+// How a value crosses the table boundary.
+enum class Conv {
+    Text,     // text unchanged; NULL reads as ""
+    Cipher,   // text through the field cipher
+    Int,      // integer unchanged; NULL reads as 0
+    Flag,     // written 0/1, read as set when > 0
+    FlagNZ,   // written 0/1, read as set when not 0
+    FlagOne,  // written 0/1, read as set only when 1
+    WriteOnly // text written, never read back
+};
+
+template <class R>
+struct Column {
+    QString name;                 // the column as the schema names it
+    const fw::RecordField<R>* field;
+    Conv conv;
+};
+
+template <class R>
+const fw::RecordField<R>* recordField(const char* name)
+{
+    const auto* f = fw::findRecordField(R::fields(), QString::fromLatin1(name));
+    if (!f)
+        qFatal("record has no field %s", name);
+    return f;
+}
+
+template <class R>
+Column<R> col(const QString& column, const char* field, Conv conv = Conv::Text)
+{
+    return {column, recordField<R>(field), conv};
+}
+
+inline const QStringList& monthNames()
+{
+    static const QStringList names = {QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"),
+                                      QStringLiteral("Mar"), QStringLiteral("Apr"), QStringLiteral("May"),
+                                      QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+                                      QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+                                      QStringLiteral("Dec")};
+    return names;
+}
+
+// The 18 covered-individual rows shared by recipient_B_2 and recipient_C_3.
+template <class R>
+QList<Column<R>> coveredIndividualColumns()
+{
+    QList<Column<R>> cols;
+    for (int n = 1; n <= 18; ++n) {
+        const QString s = QString::number(n);
+        const QByteArray b = s.toLatin1();
+        cols << col<R>(QStringLiteral("name") + s, QByteArray("CName" + b).constData())
+             << col<R>(QStringLiteral("Mname") + s, QByteArray("CMName" + b).constData())
+             << col<R>(QStringLiteral("Lname") + s, QByteArray("CLName" + b).constData())
+             << col<R>(QStringLiteral("SSN") + s, QByteArray("SSN" + b).constData(), Conv::Cipher)
+             << col<R>(QStringLiteral("BirthDate") + s, QByteArray("DOB" + b).constData())
+             << col<R>(QStringLiteral("All_months") + s, QByteArray("All" + b).constData(), Conv::Flag);
+        for (int m = 1; m < 13; ++m) {
+            const QString month = monthNames().at(m);
+            cols << col<R>(month + QStringLiteral("_Flag") + s,
+                           QByteArray(month.toLatin1() + b).constData(), Conv::Flag);
+        }
+    }
+    return cols;
+}
+
+template <class R>
+QVariant columnValue(const R& r, const Column<R>& c)
+{
+    const QVariant v = c.field->get(r);
+    switch (c.conv) {
+    case Conv::Text:
+    case Conv::WriteOnly:
+        return QVariant(v.toString());
+    case Conv::Cipher:
+        return QVariant(fwDatabase::Encrypt(v.toString()));
+    case Conv::Int:
+        return QVariant(v.toInt());
+    case Conv::Flag:
+    case Conv::FlagNZ:
+    case Conv::FlagOne:
+        return QVariant(v.toBool() ? 1 : 0);
+    }
+    return {};
+}
+
+// A result row addressed by column name, the names resolved once per query
+// (a file that is not yet upgraded simply lacks some columns).
+class RowReader {
+public:
+    explicit RowReader(const fw::sql::Statement& s) : m_s(s)
+    {
+        for (int i = 0; i < s.columnCount(); ++i)
+            m_index.insert(s.columnName(i).toLower(), i);
+    }
+    int index(const QString& column) const { return m_index.value(column.toLower(), -1); }
+    QString text(int i) const { return i < 0 ? QString(QLatin1String("")) : m_s.text(i); }
+    int toInt(int i) const { return i < 0 ? 0 : m_s.toInt(i); }
+    QString text(const QString& column) const { return text(index(column)); }
+    int toInt(const QString& column) const { return toInt(index(column)); }
+
+private:
+    const fw::sql::Statement& m_s;
+    QHash<QString, int> m_index;
+};
+
+// The statement's column positions of a column map, resolved once.
+template <class R>
+QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
+{
+    QList<int> idx;
+    idx.reserve(cols.size());
+    for (const auto& c : cols)
+        idx << row.index(c.name);
+    return idx;
+}
+
+template <class R>
+void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const QList<int>& idx)
+{
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const Column<R>& c = cols.at(i);
+        const int at = idx.at(i);
+        switch (c.conv) {
+        case Conv::WriteOnly:
+            break;
+        case Conv::Text:
+            c.field->set(r, row.text(at));
+            break;
+        case Conv::Cipher:
+            c.field->set(r, fwDatabase::Decrypt(row.text(at)));
+            break;
+        case Conv::Int:
+            c.field->set(r, row.toInt(at));
+            break;
+        case Conv::Flag:
+            c.field->set(r, row.toInt(at) > 0);
+            break;
+        case Conv::FlagNZ:
+            c.field->set(r, row.toInt(at) != 0);
+            break;
+        case Conv::FlagOne:
+            c.field->set(r, row.toInt(at) == 1);
+            break;
+        }
+    }
+}
+
+template <class R>
+QStringList columnNames(const QList<Column<R>>& cols)
+{
+    QStringList names;
+    for (const auto& c : cols)
+        names << c.name;
+    return names;
+}
+
+// "insert into T(a, b, ...) values (?, ?, ...);"
+inline QString insertSql(const QString& table, const QStringList& columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1(%2) values (%3);")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+// "update T set a = ?, b = ? where <where>;"
+inline QString updateSql(const QString& table, const QStringList& columns, const QString& where)
+{
+    QStringList sets;
+    for (const auto& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    return QStringLiteral("update %1 set %2 where %3;").arg(table, sets.join(QStringLiteral(", ")), where);
+}
+
+// Binds the record's mapped values from parameter `first` on; answers the next
+// free parameter index.
+template <class R>
+int bindColumns(fw::sql::Statement& s, int first, const R& r, const QList<Column<R>>& cols)
+{
+    int i = first;
+    for (const auto& c : cols)
+        s.bindVariant(i++, columnValue(r, c));
+    return i;
+}
+
+// The list search pattern: "*" is the user's wildcard; a text without "%"
+// matches anywhere in the name.
+inline QString searchPattern(const QString& text)
+{
+    QString p = text;
+    p.replace(QLatin1Char('*'), QLatin1Char('%'));
+    if (!p.contains(QLatin1Char('%')))
+        p = QLatin1Char('%') + p + QLatin1Char('%');
+    return p;
+}
+
+// Fixed direction words of the list orders.
+inline QString sortDirection(int sortOrder)
+{
+    if (sortOrder == 0)
+        return QStringLiteral(" ASC");
+    if (sortOrder == 1)
+        return QStringLiteral(" DESC");
+    return QString();
+}
+
+} // namespace fw::storage

@@ -1,0 +1,109 @@
+#include "storage/company/fwDatabase.h"
+
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "platform/MessageBoxService.h"
+
+#include <QByteArray>
+
+namespace {
+constexpr int kKeyLength = 15;
+
+// Only bits 3 to 6 of a key byte take part, so an index never leaves 0..255.
+int keyByte(const QByteArray& key, qsizetype position)
+{
+    if (key.size() < kKeyLength)
+        return 0;
+    return static_cast<unsigned char>(key.at(position % kKeyLength)) & 0x78;
+}
+} // namespace
+
+QString fwDatabase::Encrypt(const QString& text)
+{
+    if (text.isEmpty())
+        return QString(QLatin1String(""));
+    const auto& settings = fw::InstallSettings::current();
+    const QByteArray key = settings.cipherKey.toLatin1();
+    const QStringList& table = settings.codeTable;
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    out.reserve(bytes.size() * 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int v = static_cast<unsigned char>(bytes.at(i)) ^ keyByte(key, i);
+        if (v < table.size())
+            out += table.at(v);
+    }
+    return out;
+}
+
+QString fwDatabase::Decrypt(const QString& text)
+{
+    if (text.size() < 2)
+        return QString(QLatin1String(""));
+    const auto& settings = fw::InstallSettings::current();
+    const QByteArray key = settings.cipherKey.toLatin1();
+    const QStringList& table = settings.codeTable;
+    const qsizetype searchable = qMin<qsizetype>(table.size(), 255);
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    for (qsizetype p = 0; 2 * p + 1 < text.size(); ++p) {
+        const QStringView pair = QStringView(text).mid(2 * p, 2);
+        int j = 255; // a pair that matches no entry counts as the last one
+        for (qsizetype e = 0; e < searchable; ++e) {
+            if (table.at(e) == pair) {
+                j = int(e);
+                break;
+            }
+        }
+        bytes.append(char(j ^ keyByte(key, p)));
+    }
+    return QString::fromUtf8(bytes);
+}
+
+namespace {
+quint64 longMask()
+{
+    // The mask is a 32-bit value widened with its sign.
+    return quint64(qint64(qint32(fw::InstallSettings::current().longMask)));
+}
+quint64 longAddend() { return quint64(qint64(qint32(fw::InstallSettings::current().longAddend))); }
+} // namespace
+
+qint64 fwDatabase::Encrypt_long(qint64 value)
+{
+    return qint64((quint64(value) ^ longMask()) + longAddend());
+}
+
+qint64 fwDatabase::Decrypt_long(qint64 value)
+{
+    return qint64((quint64(value) - longAddend()) ^ longMask());
+}
+
+int fwDatabase::fwMessageBox(const QString& caption, const QString& details, int style,
+                             const QString& title, int image, bool defaultNo)
+{
+    if (auto* s = fw::messageBoxService())
+        return s->fwMessageBox(caption, details, style, title, image, defaultNo);
+    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
+    return style;
+}
+
+int fwDatabase::fwMessageBox_2(const QString& caption, const QString& details, int style,
+                               const QString& title, int image, const QString& yesTitle,
+                               const QString& noTitle, bool defaultNo, bool patchLink)
+{
+    if (auto* s = fw::messageBoxService())
+        return s->fwMessageBox_2(caption, details, style, title, image, yesTitle, noTitle, defaultNo,
+                                 patchLink);
+    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
+    return style;
+}
+
+int fwDatabase::NewMessageDialog(const QString& caption, const QString& details, int style,
+                                 const QString& title, bool inField, bool ignored)
+{
+    if (auto* s = fw::messageBoxService())
+        return s->NewMessageDialog(caption, details, style, title, inField, ignored);
+    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
+    return style;
+}
