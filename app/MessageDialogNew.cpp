@@ -1,0 +1,106 @@
+#include "app/MessageDialogNew.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int Width = 560;
+constexpr int Height = 190;
+}
+
+MessageDialogNew::MessageDialogNew(QWidget* parent)
+    : ModalWindow(OtherCode, parent)
+{
+    setObjectName(QStringLiteral("MsgWindow_P"));
+    setContentSize(Width, Height);
+
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("Caption"));
+    m_caption->setWordWrap(true);
+    m_caption->setGeometry(20, 14, Width - 40, 24);
+
+    m_field = new QPlainTextEdit(this);
+    m_field->setObjectName(QStringLiteral("Message_Field_P"));
+    m_field->setReadOnly(true);
+    m_field->setGeometry(20, 44, Width - 40, 90);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("MsgInLabel_P"));
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setGeometry(20, 44, Width - 40, 90);
+
+    const char* names[5] = {"Button1_P", "Button2_P", "Button3_P", "Button4_P", "Button5_P"};
+    // Frames from the lower left: Button2 answers on the right, Button3 beside it.
+    const int xs[5] = {20, 460, 370, 110, 460};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QStringLiteral("OK"), this);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setAutoDefault(false);
+        placeFromBottom(b, xs[i], 12, 80, 30);
+        connect(b, &QPushButton::clicked, this, [this, b] { endModal(ButtonReturnVal(b->text())); });
+        m_buttons[i] = b;
+    }
+    m_buttons[1]->setText(QStringLiteral("Yes"));
+    m_buttons[2]->setText(QStringLiteral("No"));
+}
+
+void MessageDialogNew::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void MessageDialogNew::setCaptionInfo(const QString& caption)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPointSize(14);
+    f.setBold(true);
+    m_caption->setFont(f);
+    m_caption->setText(caption);
+}
+
+void MessageDialogNew::setDetails(const QString& text, bool inField)
+{
+    if (inField) {
+        m_label->hide();
+        m_field->show();
+        m_field->setPlainText(text);
+        return;
+    }
+    m_field->hide();
+    m_label->show();
+    m_label->setText(text);
+    if (m_buttons[4]->isEnabled())
+        moveFromBottom(m_buttons[4], 240, 20);
+}
+
+void MessageDialogNew::setstyle(int style, bool)
+{
+    for (QPushButton* b : m_buttons)
+        b->hide();
+    QPushButton* returnButton = nullptr;
+    if (style == 4) {
+        m_buttons[4]->setText(QStringLiteral("OK"));
+        m_buttons[4]->show();
+        returnButton = m_buttons[4];
+    } else {
+        m_buttons[1]->setText(QStringLiteral("Yes"));
+        m_buttons[2]->setText(style == 20 ? QStringLiteral("Cancel") : QStringLiteral("No"));
+        m_buttons[1]->show();
+        m_buttons[2]->show();
+        if (style == 10) {
+            m_buttons[1]->setEnabled(true);
+            m_buttons[2]->setEnabled(true);
+            returnButton = m_buttons[1];
+        }
+    }
+    setReturnButton(returnButton);
+}
+
+int MessageDialogNew::ButtonReturnVal(const QString& title)
+{
+    return title.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ? YesCode : OtherCode;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The simple message window: a caption, one message, and one or two buttons
+// chosen by the style. Its answer comes from the pressed button's title:
+// 8 for "Yes" in any letter case, 2 for every other button.
+
+#include "app/ModalWindow.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class MessageDialogNew : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int YesCode = 8;
+    static constexpr int OtherCode = 2; // also closing from the title bar
+
+    explicit MessageDialogNew(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setCaptionInfo(const QString& caption);
+    void setDetails(const QString& text, bool inField);
+    void setstyle(int style, bool ignored = false);
+
+    static int ButtonReturnVal(const QString& title);
+
+private:
+    QLabel* m_caption = nullptr;
+    QPlainTextEdit* m_field = nullptr;
+    QLabel* m_label = nullptr;
+    QPushButton* m_buttons[5] = {};
+};

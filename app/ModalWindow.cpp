@@ -1,0 +1,75 @@
+#include "app/ModalWindow.h"
+
+#include "platform/Platform.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+ModalWindow::ModalWindow(int closeCode, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), m_closeCode(closeCode)
+{
+}
+
+int ModalWindow::runModal()
+{
+    m_inRun = true;
+    const int code = fw::platform().runModal(this, m_closeCode);
+    m_inRun = false;
+    return code;
+}
+
+void ModalWindow::setReturnButton(QPushButton* b)
+{
+    for (QPushButton* p : findChildren<QPushButton*>()) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
+    m_return = b;
+    if (b) {
+        b->setDefault(true);
+        b->setFocus();
+    }
+}
+
+void ModalWindow::endModal(int code)
+{
+    fw::platform().stopModal(this, code);
+    close();
+}
+
+void ModalWindow::placeFromBottom(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(x, this->height() - y - height, width, height);
+}
+
+void ModalWindow::moveFromBottom(QWidget* w, int x, int y)
+{
+    w->move(x, height() - y - w->height());
+}
+
+void ModalWindow::setContentSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* e)
+{
+    const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (isReturn && m_return && m_return->isEnabled() && !m_return->isHidden()) {
+        m_return->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ModalWindow::closeEvent(QCloseEvent* e)
+{
+    // A close from the title bar ends the run as the cancelling button does;
+    // after a button's own end this stop is ignored.
+    if (m_inRun)
+        fw::platform().stopModal(this, m_closeCode);
+    e->accept();
+    emit windowClosed();
+}

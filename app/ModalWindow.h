@@ -1,0 +1,48 @@
+#pragma once
+// Base of the program's own small windows: a top-level dialog window whose
+// modal run goes through the platform layer, that gives the Return key to one
+// chosen button, and that ends its run with its close code when the user
+// closes it from the title bar.
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+
+class ModalWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModalWindow(int closeCode, QWidget* parent = nullptr);
+
+    // Runs the window application-modally; answers the code that ended it.
+    int runModal();
+    bool inModalRun() const { return m_inRun; }
+    int closeCode() const { return m_closeCode; }
+
+    // The button that answers the Return key (highlighted as default and
+    // given the focus); nullptr gives Return to none.
+    void setReturnButton(QPushButton* b);
+    QPushButton* returnButton() const { return m_return; }
+
+signals:
+    void windowClosed();
+
+protected:
+    // A button's end: stop the modal run with the code, order out and close.
+    void endModal(int code);
+
+    // Frames are given from the lower left corner of the content, as the
+    // window layouts are drawn; these turn them into Qt's top-left frames
+    // for the window's current height.
+    void placeFromBottom(QWidget* w, int x, int y, int width, int height);
+    void moveFromBottom(QWidget* w, int x, int y);
+    void setContentSize(int width, int height);
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int m_closeCode;
+    bool m_inRun = false;
+    QPointer<QPushButton> m_return;
+};
