@@ -1,0 +1,618 @@
+#include "app/AppDatabase.h"
+
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace {
+
+constexpr const char* ProgramVersion = "25.0.1";
+constexpr int ImageError = 0x200;
+
+QString appTitle() { return fw::InstallSettings::current().appTitle; }
+
+QString sqlText(const char* sql) { return QString::fromLatin1(sql); }
+
+} // namespace
+
+// ---- Opening, schema check and upgrade ----------------------------------
+
+bool AppDatabase::Init(const QString& path, bool showErrors)
+{
+    m_isReady = false;
+    m_db.close();
+    m_dbIsOpen = false;
+    m_filePath = path;
+    m_lastInitError.clear();
+
+    auto fail = [&](const QString& reason, bool show) {
+        m_lastInitError = reason;
+        if (show)
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to initialize the Configuration Database."), reason, 4,
+                                     QStringLiteral(""), ImageError, false);
+        m_isReady = false;
+        m_db.close();
+        return false;
+    };
+
+    // A file that cannot be opened or made is not a usable configuration
+    // store; saying so lets the start-up offer new configuration files.
+    if (!m_db.open(path, fw::sql::Database::Mode::ReadWriteCreate))
+        return fail(QStringLiteral("Unable to open the application database."), showErrors);
+
+    const QVariant count =
+        m_db.scalar(QStringLiteral("select count(*) from sqlite_master where name =?;"), {QStringLiteral("database")});
+    if (!count.isValid())
+        return fail(QStringLiteral("Unable to verify the application database."), showErrors);
+
+    bool upToDate;
+    if (count.toInt() == 0) {
+        upToDate = update(true);
+    } else {
+        QString reason;
+        if (!verifySchema(&reason))
+            return fail(reason, showErrors);
+        upToDate = update(false);
+    }
+    // update() has told the user already; a file left below the current
+    // schema would fail the catalogue operations later.
+    if (!upToDate)
+        return fail(QStringLiteral("Unable to update/create the application database."), false);
+
+    m_isReady = true;
+    return true;
+}
+
+void AppDatabase::Close()
+{
+    m_db.close();
+    m_isReady = false;
+    m_dbIsOpen = false;
+}
+
+bool AppDatabase::fileOpen(bool)
+{
+    if (m_filePath.isEmpty())
+        return false;
+    if (!m_db.open(m_filePath, fw::sql::Database::Mode::ReadWrite))
+        return false;
+    m_dbIsOpen = true;
+    return true;
+}
+
+bool AppDatabase::verifySchema(QString* reason)
+{
+    auto failWith = [&](const QString& r) {
+        if (reason)
+            *reason = r;
+        return false;
+    };
+
+    const QVariant v = m_db.scalar(QStringLiteral("select current_version from database;"));
+    const int version = v.isValid() ? v.toInt() : 0;
+    if (version <= 0)
+        return failWith(QStringLiteral("Invalid database version. Database does not appear to be a valid Fennowick "
+                                       "1095 Configuration Database."));
+    if (version > CurrentVersion)
+        return failWith(QStringLiteral("Invalid database version. Database is for a newer version of Fennowick "
+                                       "1095.\n\n            To resolve this issue, please make sure you are running "
+                                       "the most recent version of ")
+                        + appTitle() + QStringLiteral(".\n\nNOTE: You are currently running ") + appTitle()
+                        + QStringLiteral(" version ") + QString::fromLatin1(ProgramVersion) + QStringLiteral("."));
+
+    QStringList missing{QStringLiteral("database"),      QStringLiteral("folderPaths"),
+                        QStringLiteral("databaseList"),  QStringLiteral("recentDatabase"),
+                        QStringLiteral("priorYearList"), QStringLiteral("preferences"),
+                        QStringLiteral("frameInfo")};
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select name from sqlite_master"));
+    if (!s.isValid())
+        return failWith(QStringLiteral("Unable to verify the application database."));
+    while (s.next())
+        missing.removeAll(s.text(0));
+    if (s.failed())
+        return failWith(QStringLiteral("Unable to verify the application database."));
+
+    if (missing.isEmpty())
+        return true;
+    QString r = QStringLiteral("Invalid database schema. The following tables are missing:");
+    for (const QString& t : missing)
+        r += QStringLiteral("\n    ") + t;
+    return failWith(r);
+}
+
+bool AppDatabase::runStep(int version, const char* versionSql, const std::function<bool()>& body)
+{
+    // Each step commits whole with its version, or not at all, so a failed
+    // or interrupted upgrade resumes from the last version reached.
+    fw::sql::Transaction t(m_db);
+    if (!t.ok() || !body() || !m_db.exec(sqlText(versionSql), {version}) || !t.commit()) {
+        m_stepError = m_db.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool AppDatabase::runAll(std::initializer_list<const char*> statements)
+{
+    for (const char* sql : statements)
+        if (!m_db.exec(sqlText(sql)))
+            return false;
+    return true;
+}
+
+bool AppDatabase::addColumn(const char* table, const char* column, const char* sql)
+{
+    // A column that is already there (a hand-mended file) needs no adding.
+    if (m_db.columnExists(sqlText(table), sqlText(column)))
+        return true;
+    return m_db.exec(sqlText(sql));
+}
+
+bool AppDatabase::update(bool create)
+{
+    m_stepError.clear();
+    auto stop = [&] {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to update/create the application database."), m_stepError, 4,
+                                 QStringLiteral("Database Error"), ImageError, false);
+        return false;
+    };
+    int version;
+    if (create) {
+        if (!runStep(1, "update database set current_version = ?;", [&] {
+                return runAll({"create table database (pk INT PRIMARY KEY, current_version INT, in_use INT, year INT, name "
+                      "TEXT, isPriorYear INT);",
+                      "insert into database values (0, 0, 0, 0, '', 0);",
+                      "create table recentDatabase (path TEXT, name TEXT, year INT);",
+                      "create table databaseList (path TEXT, name TEXT, year INT);",
+                      "create table folderPaths (folderType INT, pathString TEXT, vRefNum INT, parID INT);",
+                      "create table priorYearList(path TEXT, name TEXT, year INT, imported INT);",
+                      "create table preferences (name TEXT, fontSize INT, fontWidth INT, fontHeight INT, "
+                      "fontBaseWidth INT);",
+                      "create table frameInfo (title TEXT, xPos INT, yPos INT, width INT, height INT);"});
+            }))
+            return stop();
+        version = 1;
+    } else {
+        version = GetVersion(true);
+    }
+
+    if (version == 1) {
+        if (!runStep(2, "update database set current_version = ?;", [&] {
+                return runAll({"alter table preferences rename to modf_preferences",
+                      "create table preferences (name TEXT, fontSize INT, fontWidth INT, fontHeight INT, "
+                      "fontBaseWidth INT, Customer_ID TEXT, Email_ID TEXT, Cloud_Check INT);",
+                      "drop table modf_preferences"});
+            }))
+            return stop();
+        version = 2;
+    }
+    if (version == 2) {
+        const bool ok = runStep(3, "update database set current_version = (?);", [&] {
+            bool switchedOn;
+            {
+                fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences where Cloud_Check = '1'"));
+                switchedOn = s.next();
+                if (s.failed() || !s.isValid())
+                    return false;
+            }
+            return !switchedOn || m_db.exec(QStringLiteral("delete from preferences where Cloud_Check = (?);"), {1});
+        });
+        if (!ok)
+            return stop();
+        version = 3;
+    }
+    if (version == 3) {
+        if (!runStep(4, "update database set current_version = ?;",
+                  [&] { return addColumn("databaseList", "Fed_Id", "alter table databaseList add column Fed_Id TEXT;"); }))
+            return stop();
+        version = 4;
+    }
+    if (version == 4) {
+        const bool ok = runStep(5, "update database set current_version = ?;", [&] {
+            return addColumn("databaseList", "Company_Name", "alter table databaseList add column Company_Name TEXT;")
+                && addColumn("databaseList", "Test_File", "alter table databaseList add column Test_File INT;");
+        });
+        if (!ok)
+            return stop();
+        version = 5;
+    }
+    if (version == 5) {
+        if (!runStep(6, "update database set current_version = ?;", [&] {
+                return addColumn("priorYearList", "TESTFILEFLAG", "alter table priorYearList add column TESTFILEFLAG INT;");
+            }))
+            return stop();
+        version = 6;
+    }
+    return version == CurrentVersion;
+}
+
+int AppDatabase::GetVersion(bool quiet)
+{
+    const QVariant v = m_db.scalar(QStringLiteral("select current_version from database;"));
+    if (!v.isValid()) {
+        if (!quiet)
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to get the application database version. "),
+                                     QStringLiteral(""), 4, QStringLiteral("Database Error"), ImageError, false);
+        return -1;
+    }
+    return v.toInt();
+}
+
+// ---- Guard --------------------------------------------------------------
+
+bool AppDatabase::connectionMissing(const QString& text, const QString& title, bool lineBreak)
+{
+    // Working on a closed application database is a programming error, not
+    // a failed statement: tell the user as the operation's guard does.
+    if (m_db.isOpen())
+        return false;
+    fwDatabase::fwMessageBox(QStringLiteral("Configuration Database Error!"),
+                             text + (lineBreak ? QStringLiteral("\n") : QString()) + m_db.lastError(), 4, title,
+                             ImageError, false);
+    return true;
+}
+
+// ---- Catalogue ----------------------------------------------------------
+
+bool AppDatabase::InsertDatabaseInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to insert database listing. "), appTitle()))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    {
+        fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from databaseList where path = ?;"));
+        s.bind(1, entry.path());
+        const bool listed = s.next();
+        if (!s.isValid() || s.failed() || listed)
+            return false; // the transaction rolls back unchanged
+    }
+    if (!m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id,Company_Name,Test_File) values "
+                                  "(?, ?, ?, ?, ?, ?);"),
+                   {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(), entry.testfile()}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::UpdateDatabaseInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to update database listing. "), appTitle()))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    if (!m_db.exec(QStringLiteral("update databaseList set Fed_Id= ?,Company_Name=?,Test_File=? where path = ? and year = ?;"),
+                   {entry.Fed_Id(), entry.Company_Name(), entry.testfile(), entry.path(), entry.year()}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to delete database listing. "), QStringLiteral("")))
+        return false;
+    return m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()});
+}
+
+QList<databaseInfo> AppDatabase::selectList(const QString& sql)
+{
+    QList<databaseInfo> list;
+    if (connectionMissing(QStringLiteral("Unable to select database list. "), QStringLiteral("")))
+        return list;
+    fw::sql::Statement s = m_db.prepare(sql);
+    while (s.next()) {
+        databaseInfo e;
+        e.setPath(s.text(QStringLiteral("path")));
+        e.setName(s.text(QStringLiteral("name")));
+        e.setYear(s.toInt(QStringLiteral("year")));
+        e.setFed_Id(s.text(QStringLiteral("Fed_Id")));
+        e.setCompany_Name(s.text(QStringLiteral("Company_Name")));
+        e.setTestfile(s.toInt(QStringLiteral("Test_File")));
+        e.setImported(false);
+        list.append(e);
+    }
+    return list;
+}
+
+QList<databaseInfo> AppDatabase::SelectDatabaseList()
+{
+    return selectList(QStringLiteral("select * from databaseList order by year desc, name;"));
+}
+
+QList<databaseInfo> AppDatabase::SelectDatabaseList_nontestfiledbs()
+{
+    return selectList(QStringLiteral("select * from databaseList where Test_File=0 order by year desc, name;"));
+}
+
+bool AppDatabase::SelectDatabaseInfo(databaseInfo& entry, const QString& name)
+{
+    if (connectionMissing(QStringLiteral("Unable to select database list. "), QStringLiteral("")))
+        return false;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from databaseList where name = ?;"));
+    s.bind(1, name);
+    bool found = false;
+    while (s.next()) {
+        const int year = s.toInt(QStringLiteral("year"));
+        if (year < 0)
+            continue;
+        entry.setPath(s.text(QStringLiteral("path")));
+        entry.setName(s.text(QStringLiteral("name")));
+        entry.setYear(year);
+        entry.setImported(false);
+        found = true;
+    }
+    return found;
+}
+
+bool AppDatabase::SelectDatabaseInfo_testfile_enable(databaseInfo& entry, const QString& name)
+{
+    if (connectionMissing(QStringLiteral("Unable to select database list. "), QStringLiteral("")))
+        return false;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from databaseList where name = ?;"));
+    s.bind(1, name);
+    if (!s.next())
+        return false;
+    entry.setPath(s.text(QStringLiteral("path")));
+    entry.setName(s.text(QStringLiteral("name")));
+    entry.setYear(s.toInt(QStringLiteral("year")));
+    entry.setFed_Id(s.text(QStringLiteral("Fed_Id")));
+    entry.setCompany_Name(s.text(QStringLiteral("Company_Name")));
+    entry.setTestfile(s.toInt(QStringLiteral("Test_File")));
+    entry.setImported(false);
+    return true;
+}
+
+bool AppDatabase::PurgeDatabaseList(int year, bool flag)
+{
+    if (connectionMissing(QStringLiteral("Unable to purge database listings. "), QStringLiteral("")))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    const QString sql = flag ? QStringLiteral("delete from databaseList where year >= ?;")
+                             : QStringLiteral("delete from databaseList where year != ?;");
+    if (!m_db.exec(sql, {year}))
+        return false;
+    return t.commit();
+}
+
+// ---- Most recent database -----------------------------------------------
+
+std::optional<databaseInfo> AppDatabase::GetRecentDatabaseInfo()
+{
+    if (connectionMissing(QStringLiteral("Unable to get recent database. "), QStringLiteral("")))
+        return std::nullopt;
+    databaseInfo e;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from recentDatabase;"));
+    if (!s.next())
+        return std::nullopt;
+    e.setPath(s.text(QStringLiteral("path")));
+    e.setName(s.text(QStringLiteral("name")));
+    e.setYear(s.toInt(QStringLiteral("year")));
+    e.setImported(false);
+    return e;
+}
+
+bool AppDatabase::GetRecentDatabaseInfo(databaseInfo& entry)
+{
+    if (!m_db.isOpen())
+        return false;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from recentDatabase;"));
+    if (!s.isValid())
+        return false;
+    if (s.next()) {
+        entry.setPath(s.text(QStringLiteral("path")));
+        entry.setName(s.text(QStringLiteral("name")));
+        entry.setYear(s.toInt(QStringLiteral("year")));
+        entry.setImported(false);
+    }
+    return !s.failed();
+}
+
+bool AppDatabase::SetRecentDatabaseInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to set recent database. "), QStringLiteral("")))
+        return false;
+    bool exists;
+    {
+        fw::sql::Statement s = m_db.prepare(QStringLiteral("select path from recentDatabase;"));
+        exists = s.next();
+        if (!s.isValid() || s.failed())
+            return false;
+    }
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    const QString sql = exists ? QStringLiteral("update recentDatabase set path = ?, name = ?, year = ?;")
+                               : QStringLiteral("insert into recentDatabase (path, name, year) values (?, ?, ?);");
+    if (!m_db.exec(sql, {entry.path(), entry.name(), entry.year()}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::SetRecentDatabaseInfo()
+{
+    return SetRecentDatabaseInfo(databaseInfo());
+}
+
+// ---- Prior-year list and mark -------------------------------------------
+
+bool AppDatabase::InsertPriorYearInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to insert prior year database listing. "), QStringLiteral("")))
+        return false;
+    bool listed;
+    {
+        fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from priorYearList where path = ?;"));
+        s.bind(1, entry.path());
+        listed = s.next();
+        if (!s.isValid() || s.failed())
+            return false;
+    }
+    if (listed)
+        return true;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    if (!m_db.exec(QStringLiteral("insert into priorYearList (path, name, year, imported, TESTFILEFLAG) values (?, ?, ?, ?, ?);"),
+                   {entry.path(), entry.name(), entry.year(), entry.imported() ? 1 : 0, entry.testfile()}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::DeletePriorYearInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to delete priorYear database listing. "), QStringLiteral("")))
+        return false;
+    return m_db.exec(QStringLiteral("delete from priorYearList where path = ?;"), {entry.path()});
+}
+
+QList<databaseInfo> AppDatabase::SelectPriorYearList()
+{
+    QList<databaseInfo> list;
+    if (connectionMissing(QStringLiteral("Unable to select prior year database list. "), appTitle()))
+        return list;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from priorYearList order by year desc, name;"));
+    while (s.next()) {
+        databaseInfo e;
+        e.setPath(s.text(QStringLiteral("path")));
+        e.setName(s.text(QStringLiteral("name")));
+        e.setYear(s.toInt(QStringLiteral("year")));
+        e.setImported(s.toInt(QStringLiteral("imported")) > 0);
+        e.setTestfile(s.toInt(QStringLiteral("TESTFILEFLAG")));
+        list.append(e);
+    }
+    return list;
+}
+
+bool AppDatabase::PurgePriorYearList()
+{
+    if (connectionMissing(QStringLiteral("Unable to purge database listings. "), QStringLiteral("")))
+        return false;
+    return m_db.exec(QStringLiteral("delete from priorYearList;"));
+}
+
+bool AppDatabase::SetPriorYear(bool flag)
+{
+    if (connectionMissing(QStringLiteral("Unable to set database as a prior year. "), QStringLiteral("")))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    if (!m_db.exec(QStringLiteral("update database set isPriorYear = ?;"), {flag ? 1 : 0}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::SetYear(int year)
+{
+    if (!m_db.isOpen()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Database Error"),
+                                 QStringLiteral("Unable to set year. \n") + m_db.lastError(), 4, QStringLiteral(""),
+                                 ImageError, false);
+        return false;
+    }
+    return m_db.exec(QStringLiteral("update database set year = ?;"), {year});
+}
+
+// ---- Folders and cloud backup -------------------------------------------
+
+bool AppDatabase::SaveFolderPath(int kind, const QString& folder)
+{
+    if (connectionMissing(QStringLiteral("Unable to save folder path. "), appTitle()))
+        return false;
+    const QVariant count = m_db.scalar(QStringLiteral("select count(*) from folderPaths where folderType = ?;"), {kind});
+    if (!count.isValid())
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    const bool ok = count.toInt() > 0
+        ? m_db.exec(QStringLiteral("update folderPaths set pathString = ? where folderType = ?;"), {folder, kind})
+        : m_db.exec(QStringLiteral("insert into folderPaths (folderType, pathString) values (?, ?);"), {kind, folder});
+    if (!ok)
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::LoadFolderPath(int kind, QString& folder)
+{
+    if (connectionMissing(QStringLiteral("Unable to load folder path. "), QStringLiteral("")))
+        return false;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from folderPaths where folderType = ?;"));
+    s.bind(1, kind);
+    if (!s.next())
+        return false;
+    folder = s.text(QStringLiteral("pathString"));
+    return true;
+}
+
+bool AppDatabase::InsertCloudBackupInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to insert preferences info. "), QStringLiteral(""), false))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    const QString email = fwDatabase::Encrypt(entry.Emailaddress());
+    const QString customer = fwDatabase::Encrypt(entry.CustomerId());
+    bool exists;
+    {
+        fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences where Cloud_Check = ?;"));
+        s.bind(1, entry.CloudCheck());
+        exists = s.next();
+        if (!s.isValid() || s.failed())
+            return false;
+    }
+    const QString sql = exists
+        ? QStringLiteral("update preferences set Customer_ID = ?, Email_ID = ?, Cloud_Check = ?;")
+        : QStringLiteral("insert into preferences (Customer_ID, Email_ID, Cloud_Check) values (?, ?, ?);");
+    if (!m_db.exec(sql, {customer, email, entry.CloudCheck()}))
+        return false;
+    return t.commit();
+}
+
+int AppDatabase::GetCloudBackupInfo(databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to select from  preferences database. "), appTitle()))
+        return 0;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences"));
+    if (!s.next())
+        return 0;
+    entry.setCloudCheck(s.toInt(QStringLiteral("Cloud_Check")));
+    entry.setCustomerId(fwDatabase::Decrypt(s.text(QStringLiteral("Customer_ID"))));
+    entry.setEmailaddress(fwDatabase::Decrypt(s.text(QStringLiteral("Email_ID"))));
+    return -1;
+}
+
+bool AppDatabase::DeleteCloudBackupInfo(const databaseInfo& entry)
+{
+    if (connectionMissing(QStringLiteral("Unable to delete Preference info. "), appTitle(), false))
+        return false;
+    fw::sql::Transaction t(m_db);
+    if (!t.ok())
+        return false;
+    bool exists;
+    {
+        fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences where Cloud_Check = ?;"));
+        s.bind(1, entry.CloudCheck());
+        exists = s.next();
+        if (!s.isValid() || s.failed())
+            return false;
+    }
+    if (exists && !m_db.exec(QStringLiteral("delete from preferences where Cloud_Check = ?;"), {entry.CloudCheck()}))
+        return false;
+    return t.commit();
+}
+
+bool AppDatabase::SelectCloudBackup()
+{
+    if (connectionMissing(QStringLiteral("Unable to select from  preferences database. "), QStringLiteral("")))
+        return false;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences ;"));
+    return s.next() && s.toInt(QStringLiteral("Cloud_Check")) == 1;
+}

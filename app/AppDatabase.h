@@ -1,0 +1,92 @@
+#pragma once
+// The application database of one tax year: the catalogue of known company
+// databases, the most recent one, the prior-year list, remembered folders
+// and the cloud-backup account. It upgrades itself to the current schema
+// when opened.
+
+#include "app/databaseInfo.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class AppDatabase {
+public:
+    static constexpr int CurrentVersion = 6;
+
+    AppDatabase() = default;
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    // Opens or creates the file, checks and upgrades it. YES when ready.
+    bool Init(const QString& path, bool showErrors);
+    void Close();
+    // Opens the connection on filePath again.
+    bool fileOpen(bool unused = false);
+    bool IsReady() const { return m_isReady; }
+    // The schema check; on failure reason says why.
+    bool verifySchema(QString* reason = nullptr);
+    // Creates version 1 and runs every step (create), or runs the steps from
+    // the file's version. YES when the file ends at the current version.
+    bool update(bool create);
+    int GetVersion(bool quiet);
+    // Why the last Init failed ("" after a successful one).
+    QString lastInitError() const { return m_lastInitError; }
+
+    const QString& filePath() const { return m_filePath; }
+    void setFilePath(const QString& v) { m_filePath = v; }
+    bool isReady() const { return m_isReady; }
+    void setIsReady(bool v) { m_isReady = v; }
+    bool dbIsOpen() const { return m_dbIsOpen; }
+    void setDbIsOpen(bool v) { m_dbIsOpen = v; }
+    fw::sql::Database& db() { return m_db; }
+
+    // Catalogue.
+    bool InsertDatabaseInfo(const databaseInfo& entry);
+    bool UpdateDatabaseInfo(const databaseInfo& entry);
+    bool DeleteDatabaseInfo(const databaseInfo& entry);
+    QList<databaseInfo> SelectDatabaseList();
+    QList<databaseInfo> SelectDatabaseList_nontestfiledbs();
+    bool SelectDatabaseInfo(databaseInfo& entry, const QString& name);
+    bool SelectDatabaseInfo_testfile_enable(databaseInfo& entry, const QString& name);
+    bool PurgeDatabaseList(int year, bool flag);
+
+    // Most recent database.
+    std::optional<databaseInfo> GetRecentDatabaseInfo();
+    bool GetRecentDatabaseInfo(databaseInfo& entry);
+    bool SetRecentDatabaseInfo(const databaseInfo& entry);
+    bool SetRecentDatabaseInfo(); // records that none is known
+
+    // Prior-year list and mark.
+    bool InsertPriorYearInfo(const databaseInfo& entry);
+    bool DeletePriorYearInfo(const databaseInfo& entry);
+    QList<databaseInfo> SelectPriorYearList();
+    bool PurgePriorYearList();
+    bool SetPriorYear(bool flag);
+    bool SetYear(int year);
+
+    // Folders and cloud backup.
+    bool SaveFolderPath(int kind, const QString& folder);
+    bool LoadFolderPath(int kind, QString& folder);
+    bool InsertCloudBackupInfo(const databaseInfo& entry);
+    int GetCloudBackupInfo(databaseInfo& entry);
+    bool DeleteCloudBackupInfo(const databaseInfo& entry);
+    bool SelectCloudBackup();
+
+private:
+    bool runStep(int version, const char* versionSql, const std::function<bool()>& body);
+    bool runAll(std::initializer_list<const char*> statements);
+    bool addColumn(const char* table, const char* column, const char* sql);
+    bool connectionMissing(const QString& text, const QString& title, bool lineBreak = true);
+    QList<databaseInfo> selectList(const QString& sql);
+
+    QString m_filePath;
+    bool m_isReady = false;
+    bool m_dbIsOpen = false;
+    fw::sql::Database m_db;
+    QString m_lastInitError;
+    QString m_stepError;
+};
