@@ -1,0 +1,198 @@
+#include "app/Configuration_Setup.h"
+
+#include "app/FileAccess.h"
+#include "app/fwMessageDialog.h"
+#include "platform/Folders.h"
+#include "platform/Platform.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+Configuration_Setup::Configuration_Setup(QWidget* parent)
+    : ModalWindow(StayOpen, parent)
+{
+    setObjectName(QStringLiteral("Configuration_Setup"));
+    setWindowTitle(QStringLiteral("Fennowick 1095 Setup"));
+    setContentSize(560, 330);
+
+    auto* heading = new QLabel(QStringLiteral("Data Directory Setup"), this);
+    heading->setObjectName(QStringLiteral("Setup_Title"));
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    heading->setFont(f);
+    heading->setGeometry(20, 14, 520, 24);
+
+    m_listOfFiles = new QPlainTextEdit(this);
+    m_listOfFiles->setObjectName(QStringLiteral("ListOfFiles"));
+    m_listOfFiles->setReadOnly(true);
+    m_listOfFiles->setGeometry(20, 44, 520, 170);
+
+    auto* pathLabel = new QLabel(QStringLiteral("Data files will be saved in:"), this);
+    pathLabel->setObjectName(QStringLiteral("Dir_Path_Label"));
+    pathLabel->setGeometry(20, 222, 520, 20);
+
+    m_dirPath = new QLineEdit(this);
+    m_dirPath->setObjectName(QStringLiteral("Dir_Path"));
+    m_dirPath->setReadOnly(true);
+    m_dirPath->setGeometry(20, 244, 520, 26);
+
+    m_default = makeButton(this, "Default_btn", QStringLiteral("Use Default"));
+    m_choose = makeButton(this, "Choose_btn", QStringLiteral("Choose..."));
+    m_cancel = makeButton(this, "Cancel_btn", QStringLiteral("Cancel"));
+    m_finish = makeButton(this, "Finish_btn", QStringLiteral("Finish"));
+    m_default->setGeometry(20, 286, 110, 30);
+    m_choose->setGeometry(138, 286, 110, 30);
+    m_cancel->setGeometry(322, 286, 100, 30);
+    m_finish->setGeometry(430, 286, 110, 30);
+
+    connect(m_default, &QPushButton::clicked, this, &Configuration_Setup::Defult);
+    connect(m_choose, &QPushButton::clicked, this, &Configuration_Setup::Choose_Dir);
+    connect(m_finish, &QPushButton::clicked, this, &Configuration_Setup::Finish_sel);
+    connect(m_cancel, &QPushButton::clicked, this, &Configuration_Setup::Cancel_Setup);
+    setReturnButton(m_finish);
+
+    windowDidLoad();
+}
+
+std::function<void(int)>& Configuration_Setup::exitProcess()
+{
+    static std::function<void(int)> fn = [](int status) { std::exit(status); };
+    return fn;
+}
+
+QString Configuration_Setup::explanationText()
+{
+    return QStringLiteral(
+        "In order to run, Fennowick 1095 needs a place to save 1095 information. Please choose a directory on this "
+        "computer's local hard drive (usually 'Macintosh HD') in which to save the necessary data files.\n\n    "
+        "Using the default directory is recommended.\n\n    You can change the location of this directory at any "
+        "time by selecting 'Change Data Location' from the Tools menu, but it is recommended that you do not change "
+        "this directory once set.");
+}
+
+QString Configuration_Setup::documentsFolder()
+{
+    return fw::Folders::documents() + QStringLiteral("/");
+}
+
+void Configuration_Setup::SetFennowickDir(FennowickDir* directory)
+{
+    if (!directory)
+        return;
+    m_defaultDir = FennowickDir();
+    m_defaultDir.SetYear(directory->year());
+    if (directory->dir().size() == 1)
+        directory->setDir(QString());
+    m_defaultDir.setDir(directory->dir());
+    m_haveDefault = true;
+    windowDidLoad();
+}
+
+void Configuration_Setup::windowDidLoad()
+{
+    m_listOfFiles->setPlainText(explanationText());
+    m_selectdir = documentsFolder();
+    if (m_haveDefault) {
+        m_configDir1 = m_defaultDir;
+    } else {
+        m_configDir1 = FennowickDir();
+        m_configDir1.SetBaseDir(m_selectdir);
+        m_configDir1.SetYear(fwYears::ThisYear);
+    }
+    QString shown = m_configDir1.GetDir();
+    if (!shown.startsWith(QLatin1Char('/')))
+        shown.prepend(QLatin1Char('/'));
+    m_dirPath->setText(shown);
+}
+
+void Configuration_Setup::Defult()
+{
+    m_selectdir = documentsFolder();
+    FennowickDir d;
+    d.SetBaseDir(m_selectdir);
+    d.SetYear(fwYears::ThisYear);
+    QString shown = d.GetDir();
+    if (!shown.endsWith(QLatin1Char('/')))
+        shown += QLatin1Char('/');
+    m_dirPath->setText(shown);
+    m_configDir1.SetBaseDir(d.GetBaseDir());
+}
+
+void Configuration_Setup::Choose_Dir()
+{
+    fw::PanelSpec spec;
+    spec.title = QStringLiteral("Choose a local directory in which to save configuration information.");
+    spec.directory = m_dirPath->text();
+    QString chosen = fw::platform().chooseFolder(spec);
+    if (chosen.isEmpty())
+        return;
+    while (chosen.endsWith(QLatin1Char('/')))
+        chosen.chop(1);
+    m_selectdir = chosen + QStringLiteral("/");
+    m_configDir1.setDir(m_selectdir);
+    if (!m_selectdir.isEmpty())
+        m_dirPath->setText(m_configDir1.GetDir());
+}
+
+void Configuration_Setup::Finish_sel()
+{
+    // Answer the folder that was tested: after a refusal the window is shown
+    // again on the refused folder while the default choice has not been made.
+    QString base = m_configDir1.GetBaseDir();
+    if (base.isEmpty())
+        base = QStringLiteral("/");
+    m_selectdir = base;
+    const fw::FileAccess& fs = fw::fileAccess();
+    const int code = fs.isReadable(base) && fs.isWritable(base) ? Accepted : Refused;
+    endModal(code);
+}
+
+void Configuration_Setup::Cancel_Setup()
+{
+    m_ending = true;
+    int answer = 0;
+    {
+        fwMessageDialog box;
+        box.setCancelButtonLabel(QStringLiteral("No"));
+        box.setCaptionInfo(QStringLiteral("Exit Fennowick 1095?"));
+        box.setDetails(QStringLiteral("Fennowick 1095 is unable to run without the necessary configuration "
+                                      "information. Do you want to exit Fennowick 1095 now?"));
+        box.setstyle(10, false);
+        box.setImage(0x200);
+        answer = box.runModal();
+    }
+    if (answer == fwMessageDialog::OkYes) {
+        exitProcess()(1);
+        endModal(ExitRequested);
+    } else {
+        endModal(StayOpen);
+    }
+    m_ending = false;
+}
+
+void Configuration_Setup::closeEvent(QCloseEvent* e)
+{
+    // Closing from the title bar asks the same question as Cancel.
+    if (inModalRun() && !m_ending) {
+        Cancel_Setup();
+        e->accept();
+        return;
+    }
+    ModalWindow::closeEvent(e);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The year's data directory: a base folder and a tax year, and every folder
+// of the tree below it. Paths are joined as plain text, so "//" after the
+// year folder stays in the backup and report folders.
+
+#include <QString>
+
+namespace fwYears {
+constexpr int ThisYear = 2025;
+constexpr int PriorYear = 2024;
+inline const QString ProductKey = QStringLiteral("1095");
+} // namespace fwYears
+
+class FennowickDir {
+public:
+    FennowickDir() = default;
+    static FennowickDir init() { return FennowickDir(); }
+
+    // Stores a base folder; a path inside a maker folder is cut back to the
+    // folder that holds it, and "" becomes "/".
+    void SetBaseDir(const QString& folder);
+    // Stores the text as it is (a year folder may be given this way).
+    void setDir(const QString& folder) { m_dir = folder; }
+
+    const QString& dir() const { return m_dir; }
+    const QString& GetBaseDir() const { return m_dir; }
+    const QString& GetPath() const { return m_dir; }
+
+    void SetYear(int year) { m_year = year; }
+    void setYear(int year) { m_year = year; }
+    int year() const { return m_year; }
+    int GetYear() const { return m_year; }
+
+    QString GetFennowickDir() const;
+    QString GetAppDir() const;
+    QString GetDir() const;
+    QString GetConfigDir() const;
+    QString GetBackupsDir() const;
+    QString GetAutoBackupsDir() const;
+    QString GetReportsDir() const;
+    bool IsAtRoot() const { return m_dir == QLatin1String("/"); }
+
+    // Makes the folder tree of this year; true when all of it exists.
+    // Announces a newly made maker folder in a message box.
+    bool Init();
+
+private:
+    QString m_dir;
+    int m_year = 0;
+};

@@ -1,0 +1,50 @@
+#include "app/StartupGlobals.h"
+
+#include "app/AppDatabase.h"
+#include "app/Preferences.h"
+#include "storage/company/DatabaseHolder.h"
+
+#include <memory>
+
+FennowickDir configDir;
+Preferences* Prefs = nullptr;
+QString ControlledTempDir;
+
+namespace {
+std::unique_ptr<Preferences> g_prefs;
+std::unique_ptr<AppDatabase> g_appDatabase;
+std::unique_ptr<DatabaseHolder> g_holder;
+} // namespace
+
+AppDatabase* appDatabaseOfDBH() { return g_appDatabase.get(); }
+
+void setStartupPrefs(std::unique_ptr<Preferences> prefs)
+{
+    g_prefs = std::move(prefs);
+    Prefs = g_prefs.get();
+}
+
+void setStartupHolder(std::unique_ptr<DatabaseHolder> holder, std::unique_ptr<AppDatabase> appDatabase)
+{
+    if (g_appDatabase)
+        g_appDatabase->Close();
+    g_appDatabase = std::move(appDatabase);
+    g_holder = std::move(holder);
+    DBH = g_holder.get();
+}
+
+void resetStartupGlobals()
+{
+    if (g_appDatabase)
+        g_appDatabase->Close();
+    g_appDatabase.reset();
+    if (g_holder && DBH == g_holder.get())
+        DBH = nullptr;
+    g_holder.reset();
+    if (g_prefs)
+        g_prefs->Close();
+    g_prefs.reset();
+    Prefs = nullptr;
+    configDir = FennowickDir();
+    ControlledTempDir.clear();
+}

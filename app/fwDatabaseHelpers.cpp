@@ -1,0 +1,179 @@
+#include "app/fwDatabaseHelpers.h"
+
+#include "app/AppDatabase.h"
+#include "app/FileAccess.h"
+#include "app/StartupGlobals.h"
+#include "platform/Log.h"
+#include "records/COMPANYLISTSTRUCT.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+namespace {
+const QString Remedy = QStringLiteral(
+    "To resolve this issue, please have a system administrator provide you with Read & Write access for the "
+    "following ");
+
+void errorBox(const QString& headline, const QString& details)
+{
+    fwDatabase::fwMessageBox(headline, details, 4, QString(), 0x200, false);
+}
+
+QString lead(const QString& explanation)
+{
+    return explanation.isEmpty() ? QString() : explanation + QStringLiteral("\n\n");
+}
+
+bool readWrite(const QString& path)
+{
+    const fw::FileAccess& fs = fw::fileAccess();
+    return fs.isReadable(path) && fs.isWritable(path);
+}
+} // namespace
+
+QString fwDatabaseHelpers::folderOf(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QString& headline,
+                                      const QString& explanation)
+{
+    if (!fw::fileAccess().exists(path))
+        return CanCreateFile(path, report, headline, explanation);
+    const bool ok = readWrite(path);
+    if (!ok && report && !headline.isEmpty()) {
+        errorBox(headline, lead(explanation) + Remedy + QStringLiteral("directory and all of its contents:\n\n    ")
+                               + folderOf(path) + QStringLiteral("\n\nand the following file:\n\n    ") + path);
+    }
+    return ok;
+}
+
+bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QString& headline,
+                                      const QString& explanation)
+{
+    const fw::FileAccess& fs = fw::fileAccess();
+    if (fs.exists(path))
+        return CanAccessFile(path, report, headline, explanation);
+    const QString folder = folderOf(path);
+    const bool ok = !fs.exists(folder) || readWrite(folder);
+    if (!ok && report && !headline.isEmpty()) {
+        errorBox(headline, lead(explanation) + Remedy
+                               + QStringLiteral("directory and all of its contents:\n\n    ") + folder);
+    }
+    return ok;
+}
+
+bool fwDatabaseHelpers::UseUnderscoresInDatabasePath()
+{
+    return fw::fileAccess().exists(ControlledTempDir + QStringLiteral("/") + UnderscoreMarkerName());
+}
+
+int fwDatabaseHelpers::ShowDatabaseHelp(const QString& leadText, const QString& title, const QString& caption)
+{
+    const QString shownCaption = caption.isEmpty() ? QStringLiteral("Important Database Information") : caption;
+    return fwDatabase::fwMessageBox(shownCaption, lead(leadText) + DatabaseHelpText(), 4, title, 0x100, true);
+}
+
+QString fwDatabaseHelpers::DatabaseHelpText()
+{
+    return QStringLiteral(
+        "FENNOWICK 1095 COMPANY DATABASES:\n\n"
+        "A company database is a single, self-contained file that holds your company information: the employer, "
+        "its employees and their 1095 forms, the transmitter information for electronic filing and the user "
+        "accounts that may open it.\n\n"
+        "You choose where each database is stored: on this computer's local drive, on an external drive or in a "
+        "shared network folder. Never use one database from several users or computers at the same time; doing "
+        "so may corrupt the database.\n\n"
+        "Several companies may share one database, or each company may have a database of its own. On a shared "
+        "network folder a database for each company is recommended, because backups, restores and the start of "
+        "a new year always cover all companies of a database.\n\n"
+        "FENNOWICK  DIRECTORY:\n\n"
+        "Wherever a database is saved, a folder named 'Fennowick' is created beside it. It organises the "
+        "database files by year, with sub-folders for backups and reports. Please do not move, rename or modify "
+        "this folder or its contents outside of Fennowick 1095; doing so may result in the loss of important "
+        "information.\n\n"
+        " DATABASE MANAGER:\n\n"
+        "The Database Manager lists every database that Fennowick 1095 knows about and lets you manage them:\n\n"
+        "    'Add Database to List' adds a database file that is not yet listed.\n\n"
+        "    'Locate Database' finds a listed database that has been moved; the same button is shown when a "
+        "listed database cannot be found.\n\n"
+        "    'Find Databases' searches a folder and its sub-folders for databases and lists the ones you pick.\n\n"
+        "    'Rename Database' renames both the list entry and the database file.\n\n"
+        "    'Move Database' moves a database into the 'Fennowick' folder of another location, creating that "
+        "folder when it is missing.\n\n"
+        "Companies can be moved from one database to another with 'Open Company' and 'Move Company'.\n\n"
+        "To start a new year for an existing database, close the Database Manager and select 'Import Prior "
+        "Year' from the 'File' menu.");
+}
+
+fwDatabaseHelpers::CreateDatabaseFactory& fwDatabaseHelpers::createDatabaseFactory()
+{
+    static CreateDatabaseFactory factory;
+    return factory;
+}
+
+databaseInfo fwDatabaseHelpers::CreateDatabaseBox()
+{
+    std::unique_ptr<CreateDatabaseWindow> window;
+    if (createDatabaseFactory())
+        window = createDatabaseFactory()();
+    if (!window)
+        return databaseInfo();
+    int code = 0;
+    do {
+        code = window->runModal();
+    } while (code == 2);
+    return code == 1234 ? window->GetDatabaseInfo() : databaseInfo();
+}
+
+bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString& name, QString& databaseName)
+{
+    if (!appDatabase.IsReady())
+        return false;
+    const QList<databaseInfo> entries = appDatabase.SelectDatabaseList_nontestfiledbs();
+    for (const databaseInfo& entry : entries) {
+        if (!fw::fileAccess().exists(entry.path()))
+            continue;
+        QList<COMPANYLISTSTRUCT> list;
+        int count = -1;
+        {
+            CompanyDatabase db;
+            if (db.Init(entry.path(), false, false, false, entry.name()))
+                count = db.GetCompanyList(list, false);
+            db.Close();
+        }
+        if (count < 0) {
+            // An older file: read it again after bringing it up to date.
+            CompanyDatabase db;
+            if (db.Init(entry.path(), false, false, true, entry.name()))
+                count = db.GetCompanyList(list, false);
+            db.Close();
+        }
+        if (count < 0) {
+            qCInfo(fwLog) << "employer-name search skipped an unreadable database";
+            continue;
+        }
+        for (const COMPANYLISTSTRUCT& company : list) {
+            if (company.companyName() == name) {
+                databaseName = entry.name();
+                return true;
+            }
+        }
+    }
+    databaseName = QString();
+    return false;
+}
+
+bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseName)
+{
+    AppDatabase* app = appDatabaseOfDBH();
+    return app && CompanyNameInUse(*app, name, databaseName);
+}

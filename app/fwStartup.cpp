@@ -1,0 +1,410 @@
+#include "app/fwStartup.h"
+
+#include "app/AppDatabase.h"
+#include "app/Configuration_Setup.h"
+#include "app/FileAccess.h"
+#include "app/Preferences.h"
+#include "app/StartupGlobals.h"
+#include "app/WelcomeDialog.h"
+#include "app/databaseInfo.h"
+#include "app/fwDatabaseHelpers.h"
+#include "app/fwMessageDialog.h"
+#include "platform/Folders.h"
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "storage/company/DatabaseHolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+int g_exitStatus = 0;
+std::unique_ptr<QMainWindow> g_standIn;
+
+const QString ProductKey = fwYears::ProductKey;
+constexpr int ThisYear = fwYears::ThisYear;
+constexpr int PriorYear = fwYears::PriorYear;
+
+struct BoxSpec {
+    QString caption;
+    QString details;
+    int style = 4;
+    int image = -1; // -1: no picture chosen
+    QString yesTitle;
+    QString noTitle;
+};
+
+// The start-up's own boxes title their buttons before the style is set, so
+// they drive the message window directly.
+int showBox(const BoxSpec& spec)
+{
+    fwMessageDialog box;
+    if (!spec.yesTitle.isEmpty())
+        box.setOkYesButtonLabel(spec.yesTitle);
+    if (!spec.noTitle.isEmpty())
+        box.setCancelButtonLabel(spec.noTitle);
+    box.setCaptionInfo(spec.caption);
+    box.setDetails(spec.details);
+    box.setstyle(spec.style, false);
+    if (spec.image >= 0)
+        box.setImage(spec.image);
+    return box.runModal();
+}
+
+// Where the administrator should grant access: the maker folder when it is
+// there, the whole disk for the root, else the base folder.
+QString accessTarget()
+{
+    const QString maker = configDir.GetFennowickDir();
+    if (fw::fileAccess().exists(maker))
+        return QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ") + maker;
+    if (configDir.GetBaseDir() == QLatin1String("/"))
+        return QStringLiteral("the local hard drive (usually '") + QStringLiteral("Macintosh HD)");
+    return QStringLiteral("the following directory:\n\n    ") + configDir.GetBaseDir();
+}
+
+const QString GrantAccess = QStringLiteral(
+    "To resolve this issue, please have a system administrator provide you with Read & Write access for ");
+
+void showFolderRefused(const QString& chosen)
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Unable to use selected directory.");
+    s.details = QStringLiteral("You do not have Read & Write permissions for the selected directory. ")
+        + QStringLiteral("Please choose a different directory or have a system administrator provide you with "
+                         "Read & Write access for ")
+        + (chosen == QLatin1String("/") ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
+                                        : QStringLiteral("the following directory:\n\n    ") + chosen);
+    s.style = 4;
+    s.image = 0x200;
+    showBox(s);
+}
+
+void showTreeFailed()
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Unable to initialize the Fennowick Configuration Directory.");
+    s.details = GrantAccess + accessTarget();
+    s.style = 4;
+    s.image = 0x200;
+    showBox(s);
+}
+
+void showAppDatabaseUnreadable()
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
+    s.details = GrantAccess + accessTarget();
+    s.style = 10;
+    s.image = 0x200;
+    showBox(s);
+}
+
+// Answers true for "Create New Configuration Files".
+bool askCreateNewConfiguration()
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Create new configuration files?");
+    s.details = QStringLiteral(
+        "If you are unable to resolve this issue, Fennowick 2023 can create new configuration files in a different "
+        "location. Creating new files may help resolve this issue, but will also result in the loss of the database "
+        "list in the Database Manager, and reset some application preferences to thier default values. You may also "
+        "be prompted to re-install any Automatic Tax Table Updates. Do you want to exit Fennowick 2023 now to "
+        "resolve this issue, or create new configuration files?");
+    s.style = 10;
+    s.yesTitle = QStringLiteral("Exit Fennowick 1095");
+    s.noTitle = QStringLiteral("Create New Configuration Files");
+    return showBox(s) == fwMessageDialog::No;
+}
+
+// A byte copy that lands whole or not at all.
+bool copyWhole(const QString& from, const QString& to)
+{
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(from, part))
+        return false;
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::rename(part, to)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::function<void()>& fwStartup::showMainWindow()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+
+std::function<int(int, char**)>& fwStartup::runEventLoop()
+{
+    static std::function<int(int, char**)> fn;
+    return fn;
+}
+
+void fwStartup::resetHooks()
+{
+    showMainWindow() = nullptr;
+    runEventLoop() = nullptr;
+    g_standIn.reset();
+}
+
+int fwStartup::exitStatus() { return g_exitStatus; }
+
+FennowickDir fwStartup::GetConfigDir()
+{
+    FennowickDir d;
+    d.SetBaseDir(configDir.GetBaseDir());
+    d.SetYear(configDir.GetYear());
+    return d;
+}
+
+QString fwStartup::GetAppDbPath(const FennowickDir* directory)
+{
+    const FennowickDir& d = directory ? *directory : configDir;
+    QString path = d.GetDir();
+    if (d.GetYear() > 2012)
+        path += QStringLiteral("__Configuration");
+    return path + QStringLiteral("/Fennowick_1095_") + QString::number(d.GetYear()) + QStringLiteral(".db");
+}
+
+bool fwStartup::GetPriorConfigDir(FennowickDir& directory)
+{
+    if (Prefs) {
+        for (int year = PriorYear; year >= 2013; --year) {
+            const QString recorded = Prefs->selectAppDetails(ProductKey, year);
+            if (!recorded.isEmpty()) {
+                directory.SetBaseDir(recorded);
+                directory.SetYear(year);
+                return true;
+            }
+        }
+    }
+    for (int year = PriorYear; year >= 2011; --year) {
+        FennowickDir relative;
+        relative.SetYear(year);
+        const QString path = configDir.GetBaseDir() + GetAppDbPath(&relative);
+        if (fw::fileAccess().exists(path)) {
+            directory.SetBaseDir(path);
+            directory.SetYear(year);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool fwStartup::InitConfigInfo()
+{
+    g_exitStatus = 0;
+    const QString recorded = Prefs ? Prefs->selectAppDetails(ProductKey, ThisYear) : QString();
+    QString base = recorded.isEmpty() ? fw::Folders::documents() + QStringLiteral("/") : recorded;
+    const qsizetype at = base.indexOf(QStringLiteral("/Fennowick"));
+    if (at >= 0) {
+        base.truncate(at);
+        if (!base.isEmpty())
+            base += QLatin1Char('/');
+    }
+
+    configDir.SetBaseDir(base);
+    configDir.SetYear(ThisYear);
+    FennowickDir prior;
+    prior.SetBaseDir(base);
+    prior.SetYear(ThisYear);
+
+    const bool havePrior = GetPriorConfigDir(prior);
+    if (havePrior && recorded.isEmpty())
+        base = prior.GetBaseDir();
+    bool needSetup = recorded.isEmpty() && !havePrior;
+
+    for (;;) {
+        while (needSetup) {
+            Configuration_Setup setup;
+            setup.SetFennowickDir(&configDir);
+            const int code = setup.runModal();
+            if (code == Configuration_Setup::ExitRequested) {
+                g_exitStatus = 1;
+                return false;
+            }
+            if (code == Configuration_Setup::Accepted) {
+                base = setup.getFennowickDir();
+                needSetup = false;
+            } else if (code == Configuration_Setup::Refused) {
+                configDir.setDir(setup.getFennowickDir());
+                showFolderRefused(setup.getFennowickDir());
+            }
+        }
+
+        configDir.SetBaseDir(base);
+        if (configDir.Init()) {
+            if (InitAppDatabase(havePrior ? &prior : nullptr)) {
+                Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir());
+                return true;
+            }
+        } else {
+            showTreeFailed();
+        }
+
+        if (!askCreateNewConfiguration())
+            return false;
+        needSetup = true;
+    }
+}
+
+bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
+{
+    AppDatabase* app = appDatabaseOfDBH();
+    if (!app)
+        return false;
+    fw::FileAccess& fs = fw::fileAccess();
+    const QString path = GetAppDbPath();
+    QDir::setCurrent(configDir.GetDir());
+    const bool existed = fs.exists(path);
+
+    if (existed && !fs.isReadable(path)) {
+        showAppDatabaseUnreadable();
+        return false;
+    }
+
+    if (!existed && priorYear) {
+        const QString priorPath = GetAppDbPath(priorYear);
+        if (fs.exists(priorPath) && fwDatabaseHelpers::CanAccessFile(priorPath, false, QString(), QString())) {
+            AppDatabase old;
+            old.Init(priorPath, false);
+            // Closed for the copy so that the file on disk is complete.
+            old.Close();
+            if (!copyWhole(priorPath, path))
+                qCWarning(fwLog) << "Not copied";
+            if (old.fileOpen(false))
+                old.SetPriorYear(true);
+            old.Close();
+        }
+    }
+
+    if (!app->Init(path, false))
+        return false;
+
+    if (!existed) {
+        app->SetYear(ThisYear);
+        app->PurgeDatabaseList(ThisYear, false);
+        databaseInfo none;
+        none.Nullify();
+        app->SetRecentDatabaseInfo(none);
+        app->PurgePriorYearList();
+    }
+    LoadPriorYearDatabaseList();
+    return true;
+}
+
+int fwStartup::LoadPriorYearDatabaseList()
+{
+    AppDatabase* app = appDatabaseOfDBH();
+    if (!app || !app->IsReady())
+        return -1;
+    FennowickDir prior = GetConfigDir();
+    if (!GetPriorConfigDir(prior))
+        return 0;
+
+    // The prior year's own file is never opened here: its catalogue is read
+    // from a private scratch copy.
+    QList<databaseInfo> entries;
+    const QString priorPath = GetAppDbPath(&prior);
+    fw::FileAccess& fs = fw::fileAccess();
+    if (fs.exists(priorPath) && fs.isReadable(priorPath)) {
+        QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
+        if (scratch.isValid() && QFile::copy(priorPath, copy)) {
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            AppDatabase old;
+            if (old.Init(copy, false))
+                entries = old.SelectDatabaseList();
+            old.Close();
+        }
+    }
+
+    for (databaseInfo entry : entries) {
+        if (entry.testfile() == 1 || entry.year() != PriorYear)
+            continue;
+        FennowickDir next;
+        next.SetBaseDir(entry.path());
+        next.SetYear(ThisYear);
+        const QString file = next.GetDir() + entry.name() + QStringLiteral(" ") + QString::number(ThisYear)
+            + QStringLiteral(".db");
+        if (fs.exists(file))
+            entry.setImported(true);
+        app->InsertPriorYearInfo(entry);
+    }
+    return int(entries.size());
+}
+
+void fwStartup::InitGlobals()
+{
+    ControlledTempDir = GetConfigDir().GetConfigDir();
+}
+
+int fwStartup::OpenCommandFrame(int argc, char** argv)
+{
+    if (showMainWindow()) {
+        showMainWindow()();
+    } else {
+        // Stand-in until the dashboard takes over as the main window.
+        g_standIn = std::make_unique<QMainWindow>();
+        g_standIn->setObjectName(QStringLiteral("MainWindow"));
+        g_standIn->setWindowTitle(fw::InstallSettings::current().appTitle);
+        auto* label = new QLabel(fw::InstallSettings::current().appTitle, g_standIn.get());
+        label->setAlignment(Qt::AlignCenter);
+        g_standIn->setCentralWidget(label);
+        g_standIn->resize(900, 600);
+        g_standIn->show();
+    }
+    if (runEventLoop())
+        return runEventLoop()(argc, argv);
+    return QApplication::exec();
+}
+
+int fwStartup::main(int argc, char** argv)
+{
+    g_exitStatus = 0;
+    configDir = FennowickDir();
+    setStartupPrefs(std::make_unique<Preferences>());
+
+    const QString prefsFile = Preferences::defaultLocation();
+    QDir().mkpath(QFileInfo(prefsFile).absolutePath());
+    if (!Prefs->init(prefsFile, true)) {
+        // A preferences file without a valid version cannot be trusted with
+        // the data directory; nothing can start without it.
+        BoxSpec s;
+        s.caption = Prefs->lastError();
+        s.details = QStringLiteral("To resolve this issue, remove or repair the preferences database:\n\n    ")
+            + prefsFile;
+        s.style = 4;
+        s.image = 0x200;
+        showBox(s);
+        return 1;
+    }
+    Prefs->CopySystemValues();
+    Prefs->selectPreferences();
+    const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);
+
+    if (firstRunOfYear) {
+        WelcomeDialog welcome;
+        welcome.runModal();
+    }
+
+    configDir = FennowickDir();
+    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+
+    if (!InitConfigInfo())
+        return g_exitStatus;
+    InitGlobals();
+    return OpenCommandFrame(argc, argv);
+}
