@@ -1,0 +1,177 @@
+#include "app/AppDatabase.h"
+#include "app/PatchArchive.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "app/UpdateCheck.h"
+#include "app/UrlDownload.h"
+#include "app/fwDatabaseHelpers.h"
+#include "platform/Folders.h"
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kCannotInstall = QStringLiteral("Unable to install patch.");
+
+void reopenDatabase()
+{
+    if (auto* d = appDelegate())
+        d->OpenRecentDatabase(-1, false, false);
+}
+
+void downloadFailed()
+{
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Unable to download patch."),
+        QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, please "
+                       "make sure that you are connected to the Internet and that Fennowick 1095 is allowed "
+                       "through your firewall."),
+        4, QString(), 0x200, false);
+}
+
+void notVerified()
+{
+    fwDatabase::fwMessageBox(
+        kCannotInstall,
+        QStringLiteral("The downloaded patch could not be verified as a genuine Fennowick 1095 patch, so it was not "
+                       "installed.\n\nTo resolve this issue, please try again in a few minutes, or download the "
+                       "patch directly from ")
+            + fw::InstallSettings::current().downloadPage + QStringLiteral("."),
+        4, QString(), 0x200, false);
+}
+
+void damaged()
+{
+    fwDatabase::fwMessageBox(
+        kCannotInstall,
+        QStringLiteral("The downloaded patch is damaged and was not installed.\n\nTo resolve this issue, please try "
+                       "again in a few minutes, or download the patch directly from ")
+            + fw::InstallSettings::current().downloadPage + QStringLiteral("."),
+        4, QString(), 0x200, false);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+bool Vers::DoAutoPatch(const VersionInfo& info)
+{
+    AppDatabase* app = appDatabaseOfDBH();
+    if (!app || !app->IsReady())
+        return false;
+    if (auto* d = appDelegate(); d && !d->CloseDatabase(false, false))
+        return false;
+
+    const QString desktop = fw::Folders::desktop();
+    const QString archiveName = fw::patch::archiveName(info.patchFileName());
+    const QUrl archiveUrl = PatchArchiveUrl(info.patchURL());
+    if (archiveName.isEmpty() || !archiveUrl.isValid()) {
+        qCWarning(fwLog) << "patch name or address refused";
+        downloadFailed();
+        reopenDatabase();
+        return false;
+    }
+    const QString archivePath = desktop + QStringLiteral("/") + archiveName;
+    QFile::remove(archivePath);
+
+    while (!fwDatabaseHelpers::CanCreateFile(archivePath, false, QString(), QString())) {
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Unable to save the patch installer."),
+            QStringLiteral("Fennowick Payroll was unable to save the patch installer to the default/selected "
+                           "location. To resolve this issue, please click 'OK', then choose a location with Read & "
+                           "Write privileges to save the patch installer."),
+            20, QString(), 0x200, false);
+        if (answer != 2 || archivePath.isEmpty())
+            return false;
+    }
+
+    data download;
+    if (!download.DownloadFile(archiveUrl.toString(), archivePath) || !QFileInfo::exists(archivePath)) {
+        downloadFailed();
+        QFile::remove(archivePath);
+        reopenDatabase();
+        return false;
+    }
+
+    if (!fwDatabaseHelpers::CanAccessFile(archivePath, true, kCannotInstall,
+                                          QStringLiteral("Unable to access the patch installer."))) {
+        QFile::remove(archivePath);
+        reopenDatabase();
+        return false;
+    }
+
+    // Nothing downloaded is unpacked or opened unless the maker signed it.
+    // The bytes verified are the bytes unpacked.
+    const QByteArray archiveBytes = readAll(archivePath);
+    const fw::HttpReply sig =
+        fw::platform().httpGet(PatchSignatureUrl(archiveUrl, archiveName), data::TimeoutMs);
+    if (!sig.ok()
+        || !fw::patch::verifySignature(archiveBytes, sig.body, fw::InstallSettings::current().updatePublicKey)) {
+        qCWarning(fwLog) << "patch signature check failed; status" << sig.status;
+        QFile::remove(archivePath);
+        notVerified();
+        reopenDatabase();
+        return false;
+    }
+
+    fw::patch::Archive archive(archiveBytes);
+    if (!archive.open() || archive.firstEntry().isEmpty()) {
+        fwDatabase::fwMessageBox(
+            kCannotInstall,
+            QStringLiteral("Unable to unzip the patch installer.\n\nTo resolve this issue, please close Fennowick "
+                           "1095 and double-click the following file to unzip it:\n\n    ")
+                + archivePath
+                + QStringLiteral("\n\nYou can then double-click the unzipped installer to manually install the "
+                                 "downloaded patch."),
+            4, QString(), 0x200, false);
+        reopenDatabase();
+        return false;
+    }
+
+    // A fresh folder of our own (owner-only), so no earlier file or link
+    // can be in the way. It outlives the run: the installer starts after we quit.
+    const QString stem = archiveName.endsWith(QLatin1String(".zip")) ? archiveName.chopped(4) : archiveName;
+    QTemporaryDir unpack(desktop + QStringLiteral("/") + stem + QStringLiteral("-XXXXXX"));
+    QString why;
+    if (!unpack.isValid() || !archive.unpackTo(unpack.path(), &why)) {
+        qCWarning(fwLog).noquote() << "patch not unpacked:" << why;
+        damaged();
+        reopenDatabase();
+        return false;
+    }
+    const QString installerPath = QDir(unpack.path()).filePath(archive.firstEntry());
+    if (!QFileInfo::exists(installerPath)) {
+        damaged();
+        reopenDatabase();
+        return false;
+    }
+    unpack.setAutoRemove(false);
+
+    fwDatabase::fwMessageBox(QStringLiteral("Fennowick 1095 needs to close."),
+                             QStringLiteral("Fennowick 1095 needs to close to finish installing the patch."), 4,
+                             QString(), 0x800, false);
+    // The desktop opener gets the path as one argument; no shell reads it.
+    if (!fw::platform().openFile(installerPath)) {
+        fwDatabase::fwMessageBox(kCannotInstall,
+                                 QStringLiteral("Unable to start the patch installer.\n\nTo resolve this issue, "
+                                                "please double-click the following file to install the patch:\n\n    ")
+                                     + installerPath,
+                                 4, QString(), 0x200, false);
+        reopenDatabase();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The update check: fetch the maker's version database, compare it with this
+// build and offer the free patch or the new version.
+
+#include "records/VersionInfo.h"
+
+#include <QString>
+#include <QUrl>
+
+class Vers {
+public:
+    // This build.
+    static constexpr int ThisMajor = 25;
+    static constexpr int ThisUpdate = 0;
+    static constexpr int ThisPatch = 1;
+    static constexpr int TaxYear = 2025;
+    static QString ThisVersionText() { return QStringLiteral("25.0.1"); }
+    static QString VersionFileName() { return QStringLiteral("forms1095Versions_64.db"); }
+    static QString VersionFilePath() { return QStringLiteral("forms1095/versions/forms1095Versions_64.db"); }
+
+    // YES only when a patch installer was handed to the system; the caller
+    // must then end the program. Interactive checks also report failures and
+    // that the latest version is installed. The second flag is ignored.
+    bool LatestVersion(bool interactive, bool ignored = false);
+
+    // Downloads, verifies and unpacks the patch named in info and opens its
+    // installer. YES when the installer was opened.
+    bool DoAutoPatch(const VersionInfo& info);
+
+    // Where the version database lies on the update server.
+    static QUrl VersionDatabaseUrl();
+    // The patch archive's address: patchURL, relative ones taken from the
+    // update server. Invalid unless https (plain http only on loopback).
+    static QUrl PatchArchiveUrl(const QString& patchURL);
+    // The detached signature "<archive name>.sig" beside the archive.
+    static QUrl PatchSignatureUrl(const QUrl& archiveUrl, const QString& archiveName);
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Reader of the version database the maker's update server publishes: per
+// tax year the current version and patch, and the most recent version of the
+// product. The downloaded copy is only read, never changed.
+
+#include "records/VersionInfo.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QString>
+
+class VersionDatabase {
+public:
+    static constexpr int CurrentVersion = 1;
+
+    VersionDatabase() = default;
+    VersionDatabase(const VersionDatabase&) = delete;
+    VersionDatabase& operator=(const VersionDatabase&) = delete;
+
+    // Opens the copy at path. NO when it is refused ("Invalid database
+    // version."): a newer schema or one that lacks its tables.
+    bool Init(const QString& path, bool ignored = false);
+    // Throws nothing; NO and lastError() when the schema is refused.
+    bool verifySchema();
+    void update(bool create);
+    // 1 when the year's row and the most-recent row were both read, else 0.
+    int SelectVersionInfo(VersionInfo& info, int year, int efile, bool ignored = false);
+    // The stored version; -1 without a row.
+    int GetVersion();
+    void Close();
+
+    bool IsReady() const { return m_isReady; }
+    bool isReady() const { return m_isReady; }
+    void setIsReady(bool v) { m_isReady = v; }
+    const QString& filepath() const { return m_filepath; }
+    void setFilepath(const QString& v) { m_filepath = v; }
+    fw::sql::Database& db() { return m_db; }
+    QString lastError() const { return m_lastError; }
+
+private:
+    fw::sql::Database m_db;
+    bool m_isReady = false;
+    QString m_filepath;
+    QString m_lastError;
+};
