@@ -61,7 +61,7 @@ Parts build(QWidget* window, const char* titleName, const char* headingName, con
     layout->addLayout(top);
     layout->addWidget(p.message, 1);
     layout->addLayout(buttons);
-    window->resize(620, 480);
+    window->resize(620, 440);
     return p;
 }
 

@@ -108,20 +108,23 @@ void fwMessageDialog::relayout()
     else
         m_caption->setGeometry(90, 16, w - 110, 44);
 
-    const QSize b3 = m_button3Size.value_or(QSize(ButtonWidth, ButtonHeight));
+    // Buttons keep their width from the layout unless a caller's title needs more.
+    auto fitted = [](QPushButton* b) { return QSize(std::max(ButtonWidth, b->sizeHint().width()), ButtonHeight); };
+    const QSize b3 = m_button3Size.value_or(fitted(m_button3));
     const QPoint b3Pos = m_button3Pos.value_or(QPoint(w - 20 - b3.width(), 7));
     placeFromBottom(m_button3, b3Pos.x(), b3Pos.y(), b3.width(), b3.height());
 
     // Button2 and Button1 line up to the left of Button3, skipping hidden ones.
     int left = b3Pos.x();
-    const QSize b2 = m_button2Size.value_or(QSize(ButtonWidth, ButtonHeight));
+    const QSize b2 = m_button2Size.value_or(fitted(m_button2));
     if (!m_button2->isHidden()) {
         left -= 8 + b2.width();
         placeFromBottom(m_button2, left, b3Pos.y(), b2.width(), b2.height());
     }
     if (!m_button1->isHidden()) {
-        left -= 8 + ButtonWidth;
-        placeFromBottom(m_button1, left, b3Pos.y(), ButtonWidth, ButtonHeight);
+        const QSize b1 = fitted(m_button1);
+        left -= 8 + b1.width();
+        placeFromBottom(m_button1, left, b3Pos.y(), b1.width(), b1.height());
     }
 
     placeFromBottom(m_copy, 20, 7, 70, ButtonHeight);
@@ -256,11 +259,13 @@ void fwMessageDialog::setOkYesButtonLabel(const QString& label)
 {
     m_button3->setText(label);
     m_button3Title = label;
+    relayout();
 }
 
 void fwMessageDialog::setCancelButtonLabel(const QString& label)
 {
     m_button2->setText(label);
+    relayout();
 }
 
 void fwMessageDialog::setButtonName(const QString& noTitle, const QString& yesTitle)

@@ -1,0 +1,383 @@
+#include "app/AboutFennowick1095.h"
+#include "app/CommonName.h"
+#include "app/FormErrorDialog.h"
+#include "app/InformationDialog.h"
+#include "app/PrintPreview.h"
+#include "app/SharedState.h"
+#include "app/WelcomeDialog.h"
+#include "platform/InstallSettings.h"
+#include "tests/app/DialogTestHelpers.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace fw::test;
+using namespace dialogtest;
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void formErrorsEndings_data();
+    void formErrorsEndings();
+    void formErrorsListAndHeading();
+
+    void aboutTexts();
+    void aboutCloseAndLink();
+    void testFileCheckBox();
+
+    void greetingEndings_data();
+    void greetingEndings();
+    void informationText();
+    void informationCopyAndPrint();
+    void welcomeTexts();
+    void welcomeCopyAndPrint();
+
+    void namePromptLayouts_data();
+    void namePromptLayouts();
+    void namePromptLengthLimit();
+    void namePromptBlanksAndTrim();
+    void namePromptLongInitialText();
+    void namePromptCancelAndEmptyOk();
+};
+
+void TestDialogs::formErrorsEndings_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("selection");
+    QTest::newRow("return") << "return" << 1234 << 1;
+    QTest::newRow("continue") << "Continue Anyway" << 1234 << 1;
+    QTest::newRow("cancel") << "Cancel" << 1000 << 0;
+    QTest::newRow("title bar") << "close" << 1000 << 0;
+}
+
+void TestDialogs::formErrorsEndings()
+{
+    QFETCH(QString, action);
+    QFETCH(int, code);
+    QFETCH(int, selection);
+    TestEnv env;
+    FormErrorDialog d;
+    QCOMPARE(d.getbuttonSelection(), 0);
+    d.geterrors({QStringLiteral("EIN is missing.")});
+    if (action == QLatin1String("return"))
+        env.platform().answerModal(pressReturn);
+    else if (action == QLatin1String("close"))
+        env.platform().answerModal([](QWidget* w) { w->close(); return 12345; });
+    else
+        env.platform().answerModalClick(action);
+    QCOMPARE(d.run(), code);
+    QCOMPARE(d.getbuttonSelection(), selection);
+}
+
+void TestDialogs::formErrorsListAndHeading()
+{
+    TestEnv env;
+    FormErrorDialog d;
+    d.geterrors({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+    const QString heading = d.findChild<QLabel*>("captionchange")->text();
+    env.platform().answerModalClick(QStringLiteral("Cancel"));
+    d.run();
+    QCOMPARE(d.findChild<QPlainTextEdit*>("ErrorView_P")->toPlainText(), QStringLiteral("first\nsecond\nthird\n"));
+    QVERIFY(env.platform().modals[0].texts.contains(heading));
+
+    FormErrorDialog importer;
+    importer.geterrors({});
+    importer.caption();
+    QCOMPARE(importer.findChild<QLabel*>("captionchange")->text(),
+             QStringLiteral("Errors were discovered with the following Employees:"));
+    QVERIFY(importer.findChild<QPlainTextEdit*>("ErrorView_P")->toPlainText().isEmpty());
+    QVERIFY(heading != importer.findChild<QLabel*>("captionchange")->text());
+}
+
+void TestDialogs::aboutTexts()
+{
+    TestEnv env;
+    for (int round = 0; round < 2; ++round) { // a fresh window after release shows the same
+        AboutFennowick1095 about;
+        QCOMPARE(about.Version()->text(), QStringLiteral("Version 25.0.1"));
+        QCOMPARE(about.DBVersion()->text(), QStringLiteral("6"));
+        QVERIFY(about.Years()->text().contains(QStringLiteral("2010 - 2025")));
+    }
+}
+
+void TestDialogs::aboutCloseAndLink()
+{
+    TestEnv env;
+    AboutFennowick1095 about;
+    about.show();
+    button(&about, "WebLink")->click();
+    QCOMPARE(env.platform().urlsOpened, QList<QUrl>{QUrl(fw::InstallSettings::current().webSite)});
+    button(&about, "Close")->click();
+    QVERIFY(about.isHidden());
+    // Inside a modal run Close ends it with 1000.
+    env.platform().answerModalClick(QStringLiteral("Close"));
+    QCOMPARE(about.runModal(), 1000);
+}
+
+void TestDialogs::testFileCheckBox()
+{
+    TestEnv env;
+    checkoxtestfile = false;
+    checktestfile d;
+    env.platform().answerModal([](QWidget* w) {
+        w->findChild<QCheckBox*>("checktestfile")->click();
+        return 0;
+    });
+    QCOMPARE(d.runModal(), 1000);
+    QVERIFY(checkoxtestfile);
+}
+
+void TestDialogs::greetingEndings_data()
+{
+    QTest::addColumn<bool>("welcome");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("code");
+    QTest::newRow("information return") << false << "return" << 10000;
+    QTest::newRow("information continue") << false << "Continue" << 10000;
+    QTest::newRow("information title bar") << false << "close" << 10000;
+    QTest::newRow("welcome return") << true << "return" << 1111;
+    QTest::newRow("welcome continue") << true << "Continue" << 1111;
+    QTest::newRow("welcome title bar") << true << "close" << 1111;
+}
+
+void TestDialogs::greetingEndings()
+{
+    QFETCH(bool, welcome);
+    QFETCH(QString, action);
+    QFETCH(int, code);
+    TestEnv env;
+    std::unique_ptr<ModalWindow> w;
+    if (welcome)
+        w = std::make_unique<WelcomeDialog>();
+    else
+        w = std::make_unique<InformationDialog>();
+    if (action == QLatin1String("return"))
+        env.platform().answerModal(pressReturn);
+    else if (action == QLatin1String("close"))
+        env.platform().answerModal([](QWidget* win) { win->close(); return 12345; });
+    else
+        env.platform().answerModalClick(action);
+    QCOMPARE(w->runModal(), code);
+}
+
+void TestDialogs::informationText()
+{
+    TestEnv env;
+    const QString tcc = QStringLiteral("https://tax.test/e-file-providers/air/apply");
+    InformationDialog d(tcc);
+    QCOMPARE(d.Info_Title()->text(), QStringLiteral("Important Information"));
+    QVERIFY(d.Info_Heading()->text().isEmpty());
+    const QString text = d.Info_Message()->toPlainText();
+    QCOMPARE(text, InformationDialog::informationText(tcc));
+    QVERIFY(text.startsWith(QStringLiteral("Thank you for purchasing Fennowick 1095 for 2025!\n\nAs of date, we are "
+                                           "waiting for some of the updated forms for the 2025 tax year")));
+    QVERIFY(text.contains(QStringLiteral("(TCC).\n\n") + tcc + QStringLiteral("\n\n\u2022 You will also need")));
+    QVERIFY(text.endsWith(QStringLiteral("you can create your AIR system account.")));
+    QVERIFY(InformationDialog::defaultTccPageUrl().endsWith(QStringLiteral(
+        "/e-file-providers/air/apply-for-the-affordable-care-act-application-for-transmitter-control-code-tcc")));
+}
+
+void TestDialogs::informationCopyAndPrint()
+{
+    TestEnv env;
+    InformationDialog d;
+    const QString text = d.Info_Message()->toPlainText();
+    QString previewText;
+    env.platform().answerAlert(1000);
+    env.platform().answerModal([&previewText](QWidget* w) {
+        button(w, "Copy")->click();
+        button(w, "Print")->click(); // runs the preview below
+        return 0;
+    });
+    env.platform().answerModal([&previewText](QWidget* w) {
+        previewText = qobject_cast<PrintPreview*>(w)->Print_Message()->toPlainText();
+        button(w, "Close")->click();
+        return 0;
+    });
+    QCOMPARE(d.runModal(), 0); // the window stays open under the preview
+    QCOMPARE(env.platform().clipboardText(), text);
+    QCOMPARE(env.platform().alerts.size(), 1);
+    QCOMPARE(env.platform().alerts[0].messageText, QStringLiteral("Message successfully copied."));
+    QCOMPARE(env.platform().alerts[0].windowTitle, QStringLiteral("Important Information"));
+    QCOMPARE(previewText, text);
+
+    // A refused clipboard is silent: no alert is asked for.
+    env.platform().setClipboardRefuses(true);
+    d.Information_Copy();
+    QCOMPARE(env.platform().alerts.size(), 1);
+}
+
+void TestDialogs::welcomeTexts()
+{
+    TestEnv env;
+    WelcomeDialog d(QStringLiteral("fennowick.test"), QStringLiteral("Fennowick Test Co"));
+    QCOMPARE(d.Welcome_Title()->text(), QStringLiteral("Welcome to"));
+    QCOMPARE(d.Welcome_Heading()->text(), QStringLiteral("Fennowick 1095 for 2025"));
+    const QString text = d.Welcome_Message()->toPlainText();
+    QVERIFY(text.startsWith(QStringLiteral("Thank you for purchasing Fennowick 1095 for 2025!\n\nYou can start")));
+    QVERIFY(text.contains(QStringLiteral("'Contact Us' link on the fennowick.test home page.\n\nWe hope")));
+    QVERIFY(text.endsWith(QStringLiteral("software and services from Fennowick Test Co.")));
+
+    WelcomeDialog byDefault;
+    QVERIFY(byDefault.Welcome_Message()->toPlainText().contains(
+        QStringLiteral(" link on the ") + QUrl(fw::InstallSettings::current().webSite).host() + QStringLiteral(" home page.")));
+}
+
+void TestDialogs::welcomeCopyAndPrint()
+{
+    TestEnv env;
+    WelcomeDialog d(QStringLiteral("fennowick.test"), QStringLiteral("Co"));
+    const QString text = d.Welcome_Message()->toPlainText();
+    QString previewText;
+    env.platform().answerAlert(1000);
+    env.platform().answerModal([&previewText](QWidget* w) {
+        previewText = qobject_cast<PrintPreview*>(w)->text_Content();
+        button(w, "Close")->click();
+        return 0;
+    });
+    d.Copy_Message();
+    d.Print_Button();
+    // Copy puts two blank lines more between heading and text than Print.
+    QCOMPARE(env.platform().clipboardText(),
+             QStringLiteral("Welcome to\nFennowick 1095 for 2025\n\n\n\n") + text);
+    QCOMPARE(previewText, QStringLiteral("Welcome to\nFennowick 1095 for 2025\n\n") + text);
+    QCOMPARE(env.platform().modals[0].result, 1234);
+}
+
+void TestDialogs::namePromptLayouts_data()
+{
+    QTest::addColumn<int>("len");
+    QTest::addColumn<QRect>("label");
+    QTest::addColumn<QRect>("field");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("30") << 30 << QRect(28, 56, 40, 17) << QRect(74, 54, 250, 22) << QSize(350, 100);
+    QTest::newRow("60") << 60 << QRect(25, 57, 72, 17) << QRect(107, 52, 483, 22) << QSize(610, 120);
+    QTest::newRow("8") << 8 << QRect(40, 57, 112, 17) << QRect(158, 52, 74, 22) << QSize(350, 100);
+}
+
+void TestDialogs::namePromptLayouts()
+{
+    QFETCH(int, len);
+    QFETCH(QRect, label);
+    QFETCH(QRect, field);
+    QFETCH(QSize, size);
+    TestEnv env;
+    CommonName d;
+    d.loadTitle(QStringLiteral("Rename Database"));
+    d.setlabelName(QStringLiteral("Name:"));
+    d.setLength_Txt(len);
+    env.platform().answerModalClick(QStringLiteral("Cancel"));
+    QCOMPARE(d.run(), 1234);
+    QCOMPARE(d.size(), size);
+    QCOMPARE(fromBottom(d.Label_display()), label);
+    QCOMPARE(fromBottom(d.Name_textChange()), field);
+    if (len == 60) {
+        QCOMPARE(fromBottom(d.Cancel_Button()), QRect(234, 7, 82, 32));
+        QCOMPARE(fromBottom(d.Ok_Button()), QRect(317, 7, 82, 32));
+    }
+    QCOMPARE(env.platform().modals[0].title, QStringLiteral("Rename Database"));
+    QVERIFY(env.platform().modals[0].texts.contains(QStringLiteral("Name:")));
+}
+
+void TestDialogs::namePromptLengthLimit()
+{
+    TestEnv env;
+    const QString sixty(60, QLatin1Char('n'));
+    CommonName d;
+    d.setLength_Txt(60);
+    d.setName(sixty.left(59));
+    env.platform().answerModal([&sixty](QWidget* w) {
+        auto* f = w->findChild<QLineEdit*>("Name_textChange");
+        f->end(false);
+        QTest::keyClick(f, Qt::Key_N);
+        if (f->text() != sixty)
+            return -1;
+        QTest::keyClick(f, Qt::Key_X); // one more than the maximum
+        if (f->text() != sixty)
+            return -2;
+        // A paste longer than the maximum puts back the text from before it.
+        f->selectAll();
+        f->insert(QString(61, QLatin1Char('p')));
+        if (f->text() != sixty)
+            return -3;
+        button(w, "Ok_Button")->click();
+        return 0;
+    });
+    QCOMPARE(d.run(), 1000);
+    QCOMPARE(NameEntered, sixty);
+    QCOMPARE(PreviousValue, sixty);
+}
+
+void TestDialogs::namePromptBlanksAndTrim()
+{
+    TestEnv env;
+    CommonName d;
+    d.setLength_Txt(30);
+    env.platform().answerModal([](QWidget* w) {
+        auto* f = w->findChild<QLineEdit*>("Name_textChange");
+        auto* ok = button(w, "Ok_Button");
+        if (!ok->isEnabled()) // enabled before any change, even when empty
+            return -1;
+        QTest::keyClicks(f, QStringLiteral("   "));
+        if (ok->isEnabled())
+            return -2;
+        QTest::keyClicks(f, QStringLiteral("Acme  "));
+        if (!ok->isEnabled())
+            return -3;
+        ok->click();
+        return 0;
+    });
+    QCOMPARE(d.run(), 1000);
+    QCOMPARE(NameEntered, QStringLiteral("Acme"));
+    QVERIFY(d.Name_textChange()->text().isEmpty());
+    QVERIFY(!d.setNameCalled());
+}
+
+void TestDialogs::namePromptLongInitialText()
+{
+    TestEnv env;
+    const QString sixtyOne = QString(60, QLatin1Char('a')) + QLatin1Char('b');
+    CommonName d;
+    d.setLength_Txt(60);
+    d.setName(sixtyOne);
+    env.platform().answerModal([&sixtyOne](QWidget* w) {
+        if (w->findChild<QLineEdit*>("Name_textChange")->text() != sixtyOne)
+            return -1;
+        button(w, "Ok_Button")->click();
+        return 0;
+    });
+    QCOMPARE(d.run(), 1000);
+    QCOMPARE(NameEntered, sixtyOne.left(60));
+}
+
+void TestDialogs::namePromptCancelAndEmptyOk()
+{
+    TestEnv env;
+    NameEntered = QStringLiteral("left over");
+    CommonName d;
+    d.setLength_Txt(60);
+    d.setName(QStringLiteral("Old Name"));
+    env.platform().answerModalClick(QStringLiteral("Cancel"));
+    QCOMPARE(d.run(), 1234);
+    QCOMPARE(NameEntered, QString());
+
+    CommonName closed;
+    closed.setLength_Txt(60);
+    env.platform().answerModal([](QWidget* w) { w->close(); return 12345; });
+    QCOMPARE(closed.run(), 1234);
+
+    CommonName empty;
+    empty.setLength_Txt(60);
+    env.platform().answerModalClick(QStringLiteral("OK"));
+    QCOMPARE(empty.run(), 1000);
+    QCOMPARE(NameEntered, QString());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
