@@ -45,6 +45,7 @@ public:
     bool IsReady() const { return m_isReady; }
     bool isReady() const { return m_isReady; }
     QString lastError() const { return m_lastError; }
+    fw::sql::Database& db() { return m_db; }
 
     // Each answers NO when its write did not reach the file.
     bool InsertAppDetails(const QString& name, int year, const QString& path);
