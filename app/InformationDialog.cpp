@@ -18,6 +18,8 @@ InformationDialog::InformationDialog(const QString& tccPageUrl, QWidget* parent)
     m_continue = p.cont;
 
     m_title->setText(QStringLiteral("Important Information"));
+    m_title->setFont(m_heading->font());
+    m_heading->hide(); // left empty: nothing sets it
     m_message->setPlainText(m_text);
 
     connect(p.copy, &QPushButton::clicked, this, &InformationDialog::Information_Copy);

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int Width = 560;
-constexpr int Height = 190;
+constexpr int Height = 150;
 }
 
 MessageDialogNew::MessageDialogNew(QWidget* parent)
@@ -24,14 +24,14 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("Message_Field_P"));
     m_field->setReadOnly(true);
-    m_field->setGeometry(20, 44, Width - 40, 90);
+    m_field->setGeometry(20, 44, Width - 40, 56);
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("MsgInLabel_P"));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setGeometry(20, 44, Width - 40, 90);
+    m_label->setGeometry(20, 44, Width - 40, 56);
 
     const char* names[5] = {"Button1_P", "Button2_P", "Button3_P", "Button4_P", "Button5_P"};
     // Frames from the lower left: Button2 answers on the right, Button3 beside it.

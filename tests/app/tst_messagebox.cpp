@@ -3,6 +3,7 @@
 #include "app/PrintPreview.h"
 #include "app/fwMessageDialog.h"
 #include "platform/InstallSettings.h"
+#include "platform/qt/QtPlatform.h"
 #include "tests/app/DialogTestHelpers.h"
 #include "tests/support/TestEnv.h"
 
@@ -36,6 +37,7 @@ private slots:
     void messageBox2DisablesMenusAndOffersPatchLink();
     void messageBox2WithoutHooks();
     void serviceIsReachableThroughPlatformHook();
+    void realPlatformRunsAndCloses();
 
     void newDialogButtonTitles_data();
     void newDialogButtonTitles();
@@ -368,6 +370,34 @@ void TestMessageBox::serviceIsReachableThroughPlatformHook()
                                                        false, false),
              8);
     fw::setMessageBoxService(nullptr);
+}
+
+void TestMessageBox::realPlatformRunsAndCloses()
+{
+    TestEnv env;
+    fw::QtPlatform qt;
+    fw::setPlatform(&qt);
+    fwMessageDialog box;
+    box.setCaptionInfo(QStringLiteral("Go on?"));
+    box.setDetails(QString());
+    box.setstyle(26, false);
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+    const int byReturn = box.runModal();
+    QTimer::singleShot(0, &box, [&box] { button(&box, "Button2")->click(); });
+    const int byNo = box.runModal();
+    QTimer::singleShot(0, &box, [&box] { box.close(); });
+    const int byClose = box.runModal();
+
+    MessageDialogNew simple;
+    simple.setstyle(10);
+    QTimer::singleShot(0, &simple, [&simple] { simple.close(); });
+    const int simpleClose = simple.runModal();
+    fw::setPlatform(&env.platform());
+
+    QCOMPARE(byReturn, 2);
+    QCOMPARE(byNo, 16);
+    QCOMPARE(byClose, 8);
+    QCOMPARE(simpleClose, 2);
 }
 
 void TestMessageBox::newDialogButtonTitles_data()
