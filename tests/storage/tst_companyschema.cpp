@@ -1,0 +1,397 @@
+#include "storage/company/CompanyDatabase.h"
+#include "tests/storage/CompanyFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QtTest>
+
+using fw::test::TestEnv;
+using namespace fwtest;
+
+class TestCompanySchema : public QObject {
+    Q_OBJECT
+private slots:
+    void newFileHasTheFormatLayoutAndRows()
+    {
+        TestEnv env;
+        RecordingBoxes boxes;
+        const QString path = env.path(QStringLiteral("New 2025.db"));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QStringLiteral("New")));
+        QVERIFY(cdb.IsReady());
+        cdb.Close();
+
+        const QStringList layout = layoutOf(path);
+        COMPARE_LAYOUT(layout, expectedLayout(19));
+        // The counts the format names, as a second check on the transcription.
+        QCOMPARE(layout.filter(QRegularExpression(QStringLiteral("^index "))).size(), 9);
+        QCOMPARE(layout.size() - 9, 26);
+        auto columnCount = [&](const QString& table) {
+            return int(valueOf(path, QStringLiteral("select count(*) from pragma_table_info(?)"), {table}).toInt());
+        };
+        QCOMPARE(columnCount(QStringLiteral("companies_C_1")), 41);
+        QCOMPARE(columnCount(QStringLiteral("recipient_B_2")), 327);
+        QCOMPARE(columnCount(QStringLiteral("recipient_C_3")), 327);
+        QCOMPARE(columnCount(QStringLiteral("companies_C_2")), 80);
+        QCOMPARE(columnCount(QStringLiteral("transmitter")), 24);
+
+        fw::sql::Database db;
+        QVERIFY(db.open(path, fw::sql::Database::Mode::ReadOnly));
+        // Declared spellings that the upper-cased layout cannot show.
+        const QString transmitterSql =
+            db.scalar(QStringLiteral("select sql from sqlite_master where name = 'transmitter'")).toString();
+        QVERIFY(transmitterSql.contains(QLatin1String("file_size int")));
+        QVERIFY(!transmitterSql.contains(QLatin1String("file_size INT")));
+        QVERIFY(db.scalar(QStringLiteral("select sql from sqlite_master where name = 'companies_C_1'"))
+                    .toString().contains(QLatin1String("DesignCountry TEX,")));
+        fw::sql::Statement row = db.prepare(QStringLiteral("select * from database"));
+        QVERIFY(row.next());
+        QCOMPARE(row.toInt(QStringLiteral("pk")), 0);
+        QCOMPARE(row.toInt(QStringLiteral("current_version")), 19);
+        QCOMPARE(row.toInt(QStringLiteral("in_use")), 0);
+        QCOMPARE(row.toInt(QStringLiteral("year")), 0);
+        QCOMPARE(row.value(row.columnIndex(QStringLiteral("name"))), QVariant(QString()));
+        QCOMPARE(row.toInt(QStringLiteral("isBackup")), 0);
+        QVERIFY(row.isNull(row.columnIndex(QStringLiteral("Test_File"))));
+        QVERIFY(!row.next());
+
+        fw::sql::Statement logins = db.prepare(QStringLiteral("select pk, userType, name, password, fontSize from logins order by pk"));
+        QStringList rows;
+        while (logins.next())
+            rows << QStringLiteral("%1 %2 %3 %4 %5").arg(logins.toInt(0)).arg(logins.toInt(1)).arg(logins.text(2),
+                                                        fwDatabase::Decrypt(logins.text(3))).arg(logins.toInt(4));
+        QCOMPARE(rows, (QStringList{QStringLiteral("0 1 kqt3862 kqt3862 14"), QStringLiteral("1 1 Ambient Ambient 14")}));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from logins where password in (?, ?)"),
+                           {QStringLiteral("kqt3862"), QStringLiteral("Ambient")}).toInt(), 0);
+
+        for (const QString& line : layout) {
+            if (line.startsWith(QLatin1String("index ")))
+                continue;
+            const QString table = line.left(line.indexOf(QLatin1Char(':')));
+            if (table == QLatin1String("database") || table == QLatin1String("logins"))
+                continue;
+            QVERIFY2(db.scalar(QStringLiteral("select count(*) from ") + table).toInt() == 0, qPrintable(table));
+        }
+        // A key that exists already is refused.
+        QVERIFY(!db.exec(QStringLiteral("insert into logins (pk, name) values (0, 'x')")));
+        QVERIFY(boxes.calls.isEmpty());
+    }
+
+    void newFileWithInUseCheckingMarksItInUse()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("a.db"));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, true, true, true, QString()));
+        QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 1);
+        cdb.Close();
+        QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 0);
+    }
+
+    void upgradeEndsAtTheNewLayout_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("leaveOut");
+        const QStringList none;
+        QTest::newRow("v1") << 1 << none;
+        QTest::newRow("v4") << 4 << none;
+        QTest::newRow("v5 complete") << 5 << none;
+        QTest::newRow("v5 no B Orig_SubmissionID") << 5 << QStringList{QStringLiteral("companies_B.Orig_SubmissionID")};
+        QTest::newRow("v5 no C Orig_SubmissionID") << 5 << QStringList{QStringLiteral("companies_C_1.Orig_SubmissionID")};
+        QTest::newRow("v5 no ReSubmit1") << 5 << QStringList{QStringLiteral("transmitter.ReSubmit1")};
+        QTest::newRow("v5 no OrgRecipitId") << 5 << QStringList{QStringLiteral("transmitter.OrgRecipitId")};
+        QTest::newRow("v5 none of them")
+            << 5 << QStringList{QStringLiteral("companies_B.Orig_SubmissionID"), QStringLiteral("companies_C_1.Orig_SubmissionID"),
+                                QStringLiteral("transmitter.ReSubmit1"), QStringLiteral("transmitter.OrgRecipitId")};
+        QTest::newRow("v10") << 10 << none;
+        QTest::newRow("v14") << 14 << none;
+        QTest::newRow("v18") << 18 << none;
+        QTest::newRow("v19") << 19 << none;
+    }
+
+    void upgradeEndsAtTheNewLayout()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, leaveOut);
+        TestEnv env;
+        RecordingBoxes boxes;
+        const QString path = env.path(QStringLiteral("old.db"));
+        makeFixture(path, version, leaveOut);
+        QCOMPARE(layoutOf(path) == expectedLayout(19), version == 19 && leaveOut.isEmpty());
+
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, true, true, true, QString()));
+        cdb.Close();
+        // A transmitter that lacks only ReSubmit1 gets it after OrgRecipitId.
+        if (leaveOut == QStringList{QStringLiteral("transmitter.ReSubmit1")})
+            COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(19)));
+        else
+            COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+        QCOMPARE(valueOf(path, QStringLiteral("select count(*) from logins")).toInt(), 2);
+        QVERIFY(boxes.calls.isEmpty());
+    }
+
+    void readPatternLeavesAnOldFileAtItsVersion()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("old.db"));
+        makeFixture(path, 4);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, false, false, QString()));
+        cdb.Close();
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(4));
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 4);
+    }
+
+    void versionOneDataIsCarriedThrough()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v1.db"));
+        makeFixture(path, 1);
+        const QString ein = fwDatabase::Encrypt(QStringLiteral("12-3456789"));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, EIN, validated, corrected) values (0, 'Acme', ?, 1, 1)"), {ein}));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, EIN) values (1, 'Beta', ?)"), {QStringLiteral("123456789")}));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, name) values (0, 'Gamma')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, controlCode) values (0, 'ABCDE')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, name) values (0, 0, 'Dee')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into Companies_B_Issuer (pk, Company_FK, Issuer_country) values (0, 0, 'CA')")));
+
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+
+        fw::sql::Database db;
+        QVERIFY(db.open(path, fw::sql::Database::Mode::ReadOnly));
+        fw::sql::Statement b = db.prepare(QStringLiteral("select * from companies_B order by pk"));
+        QVERIFY(b.next());
+        QCOMPARE(b.text(QStringLiteral("name")), QStringLiteral("Acme"));
+        QCOMPARE(b.text(QStringLiteral("EIN")), ein);
+        QCOMPARE(b.toInt(QStringLiteral("validated")), 1);
+        QCOMPARE(b.toInt(QStringLiteral("corrected")), 1); // step 11 leaves companies_B alone
+        QCOMPARE(b.toInt(QStringLiteral("SubmissionID")), 1);
+        QCOMPARE(b.toInt(QStringLiteral("Record_Id")), 1);
+        QCOMPARE(b.toInt(QStringLiteral("Orig_SubmissionID")), 1);
+        QCOMPARE(b.value(b.columnIndex(QStringLiteral("contact1"))), QVariant(QString()));
+        QCOMPARE(b.value(b.columnIndex(QStringLiteral("contactmiddle"))), QVariant(QString()));
+        QCOMPARE(b.value(b.columnIndex(QStringLiteral("GENC_NOTUS"))), QVariant(qint64(0)));
+        QVERIFY(b.next());
+        QCOMPARE(b.text(QStringLiteral("EIN")), QStringLiteral("123456789"));
+        QVERIFY(!b.next());
+
+        fw::sql::Statement t = db.prepare(QStringLiteral("select * from transmitter"));
+        QVERIFY(t.next());
+        QCOMPARE(t.text(QStringLiteral("controlCode")), QStringLiteral("ABCDE"));
+        QCOMPARE(t.toInt(QStringLiteral("file_size")), -1);
+        QCOMPARE(t.toInt(QStringLiteral("ReSubmit")), -1);
+        QCOMPARE(t.toInt(QStringLiteral("ReSubmit1")), -1);
+        QCOMPARE(t.text(QStringLiteral("OrgRecipitId")), QString());
+        QCOMPARE(t.value(t.columnIndex(QStringLiteral("EFILE_NOTUS"))), QVariant(qint64(0)));
+
+        QCOMPARE(db.scalar(QStringLiteral("select Aggr_ALE_No from companies_C_1")).toInt(), -1);
+        QCOMPARE(db.scalar(QStringLiteral("select SubmissionID from companies_C_1")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select EmployeeAge from recipient_C_1")).toInt(), -1);
+        QCOMPARE(db.scalar(QStringLiteral("select RecordID from recipient_C_1")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("US"));
+    }
+
+    void stepSixCopiesReceiptAndSubmissionIds_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("leaveOut");
+        QTest::newRow("v4") << 4 << QStringList{};
+        QTest::newRow("v5 complete") << 5 << QStringList{};
+        QTest::newRow("v5 no ReSubmit1") << 5 << QStringList{QStringLiteral("transmitter.ReSubmit1")};
+        QTest::newRow("v5 no OrgRecipitId") << 5 << QStringList{QStringLiteral("transmitter.OrgRecipitId")};
+        QTest::newRow("v5 none")
+            << 5 << QStringList{QStringLiteral("companies_B.Orig_SubmissionID"), QStringLiteral("companies_C_1.Orig_SubmissionID"),
+                                QStringLiteral("transmitter.ReSubmit1"), QStringLiteral("transmitter.OrgRecipitId")};
+    }
+
+    void stepSixCopiesReceiptAndSubmissionIds()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, leaveOut);
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v.db"));
+        makeFixture(path, version, leaveOut);
+        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, RecipitId) values (0, '1095C-25-00000123')")));
+        const bool hadReSubmit1 = !leaveOut.contains(QStringLiteral("transmitter.ReSubmit1")) && version >= 5;
+        if (hadReSubmit1)
+            QVERIFY(execOn(path, QStringLiteral("update transmitter set ReSubmit1 = 1")));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, SubmissionID) values (0, 'B0', 7), (1, 'B1', 3)")));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, name, SubmissionID) values (0, 'C0', 5)")));
+
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+        COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(19)));
+        QCOMPARE(valueOf(path, QStringLiteral("select OrgRecipitId from transmitter where pk = 0")).toString(),
+                 QStringLiteral("1095C-25-00000123"));
+        // A value that was there before the repair is kept.
+        QCOMPARE(valueOf(path, QStringLiteral("select ReSubmit1 from transmitter")).toInt(), hadReSubmit1 ? 1 : -1);
+        QCOMPARE(valueOf(path, QStringLiteral("select group_concat(Orig_SubmissionID) from (select Orig_SubmissionID from companies_B order by pk)")).toString(),
+                 QStringLiteral("7,3"));
+        QCOMPARE(valueOf(path, QStringLiteral("select Orig_SubmissionID from companies_C_1")).toInt(), 5);
+    }
+
+    void stepElevenClearsCorrectedAndVoidMarks()
+    {
+        TestEnv env;
+        const QString marked = env.path(QStringLiteral("marked.db"));
+        makeFixture(marked, 10);
+        QVERIFY(execOn(marked, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, void, corrected) values (0, 0, 1, 0), (1, 0, 0, 0), (2, 0, NULL, 0)")));
+        QVERIFY(execOn(marked, QStringLiteral("insert into companies_C_1 (pk, corrected, void) values (0, 1, 1)")));
+        QVERIFY(execOn(marked, QStringLiteral("insert into recipient_B_1 (pk, company_FK, void, corrected) values (0, 0, 0, 1)")));
+        const QString unmarked = env.path(QStringLiteral("unmarked.db"));
+        makeFixture(unmarked, 10);
+        QVERIFY(execOn(unmarked, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, void) values (0, 0, 0), (1, 0, NULL), (2, 0, 2)")));
+
+        for (const QString& p : {marked, unmarked}) {
+            CompanyDatabase cdb;
+            QVERIFY(cdb.Init(p, false, true, true, QString()));
+            cdb.Close();
+        }
+        QCOMPARE(valueOf(marked, QStringLiteral("select group_concat(void) from recipient_C_1")).toString(), QStringLiteral("0,0,0"));
+        QCOMPARE(valueOf(marked, QStringLiteral("select corrected || '/' || void from companies_C_1")).toString(), QStringLiteral("0/1"));
+        QCOMPARE(valueOf(marked, QStringLiteral("select corrected from recipient_B_1")).toInt(), 0);
+        // No row marked: the column keeps its values, NULL included.
+        QCOMPARE(valueOf(unmarked, QStringLiteral("select group_concat(ifnull(void, 'null')) from (select void from recipient_C_1 order by pk)")).toString(),
+                 QStringLiteral("0,null,2"));
+    }
+
+    void versionEighteenGainsOnlyTestFile()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v18.db"));
+        makeFixture(path, 18);
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, country, SubmissionID) values (0, 'Acme', '', 4)")));
+        QVERIFY(execOn(path, QStringLiteral("insert into Companies_B_Issuer (pk, Company_FK, Issuer_country) values (0, 0, 'CA')")));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        QVERIFY(valueOf(path, QStringLiteral("select Test_File from database")).isNull());
+        QCOMPARE(valueOf(path, QStringLiteral("select SubmissionID from companies_B")).toInt(), 4);
+        QCOMPARE(valueOf(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("CA"));
+    }
+
+    void versionFourteenRunsTheLaterSteps()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v14.db"));
+        makeFixture(path, 14);
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, state) values (0, 'Acme', 'AL')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into Companies_B_Issuer (pk, Company_FK, Issuer_country, Issuer_State) values (0, 0, 'CA', '')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, name) values (0, 0, 'Dee')")));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        QCOMPARE(valueOf(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("US"));
+        QCOMPARE(valueOf(path, QStringLiteral("select Issuer_State from Companies_B_Issuer")).toString(), QString());
+        QCOMPARE(valueOf(path, QStringLiteral("select typeof(ALE_NOTUS) || ALE_NOTUS from recipient_C_1")).toString(), QStringLiteral("integer0"));
+        QCOMPARE(valueOf(path, QStringLiteral("select contactmiddle from companies_B")).toString(), QString());
+    }
+
+    void versionZeroRunsTheChainAgainWithoutDuplicates()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v0.db"));
+        makeFixture(path, 0, {}, 19); // full layout, but the creation never recorded its version
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, name, contact1, SubmissionID, Record_Id) values (0, 'Acme', 'Bob', 5, 9)")));
+        const QString v0first = env.path(QStringLiteral("v0first.db"));
+        makeFixture(v0first, 1); // version-1 layout recorded as 0
+        QVERIFY(execOn(v0first, QStringLiteral("update database set current_version = 0")));
+
+        for (const QString& p : {path, v0first}) {
+            CompanyDatabase cdb;
+            QVERIFY(cdb.Init(p, false, true, true, QString()));
+            cdb.Close();
+            COMPARE_LAYOUT(layoutOf(p), expectedLayout(19));
+            QCOMPARE(valueOf(p, QStringLiteral("select group_concat(name) from (select name from logins order by pk)")).toString(),
+                     QStringLiteral("kqt3862,Ambient"));
+            QCOMPARE(valueOf(p, QStringLiteral("select count(*) from database")).toInt(), 1);
+            QCOMPARE(valueOf(p, QStringLiteral("select current_version from database")).toInt(), 19);
+        }
+        QCOMPARE(valueOf(path, QStringLiteral("select contact1 || SubmissionID || '/' || Record_Id from companies_B")).toString(),
+                 QStringLiteral("Bob5/9"));
+    }
+
+    void unknownVersionWarnsOnceAndChangesNothing_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("20") << 20;
+        QTest::newRow("-1") << -1;
+    }
+
+    void unknownVersionWarnsOnceAndChangesNothing()
+    {
+        QFETCH(int, version);
+        TestEnv env;
+        RecordingBoxes boxes;
+        const QString path = env.path(QStringLiteral("future.db"));
+        makeFixture(path, version);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        CompanyDatabase cdb;
+        QVERIFY(!cdb.Init(path, true, true, true, QString()));
+        QVERIFY(!cdb.IsReady());
+        cdb.Close();
+        QCOMPARE(boxes.calls.size(), 1);
+        const BoxCall& c = boxes.calls.first();
+        QCOMPARE(c.kind, QStringLiteral("NewMessageDialog"));
+        QCOMPARE(c.caption, QString());
+        QCOMPARE(c.details, QStringLiteral("The database version does not match the code version."));
+        QCOMPARE(c.style, 4);
+        QCOMPARE(c.title, QStringLiteral("Database Warning"));
+        QVERIFY(!c.flag1 && !c.flag2);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void failedStepIsRolledBackWhole_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("leaveOut");
+        QTest::addColumn<QString>("untouched"); // a query whose answer the failed step must not change
+        QTest::addColumn<QVariant>("expected");
+        // Step 3 adds columns to several tables, then meets a missing one.
+        QTest::newRow("step 3") << 2 << QStringList{QStringLiteral("recipient_C_3")}
+                                << QStringLiteral("select count(*) from pragma_table_info('companies_B') where name = 'contact1'")
+                                << QVariant(0);
+        // Step 11 clears the employers' mark, then fails on a missing column.
+        QTest::newRow("step 11") << 10 << QStringList{QStringLiteral("recipient_C_1.corrected")}
+                                 << QStringLiteral("select corrected from companies_C_1") << QVariant(1);
+    }
+
+    void failedStepIsRolledBackWhole()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, leaveOut);
+        QFETCH(QString, untouched);
+        QFETCH(QVariant, expected);
+        TestEnv env;
+        RecordingBoxes boxes;
+        const QString path = env.path(QStringLiteral("broken.db"));
+        makeFixture(path, version, leaveOut);
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, name, corrected) values (0, 'C', 1)")));
+
+        CompanyDatabase cdb;
+        QVERIFY(!cdb.Init(path, true, true, true, QString()));
+        QVERIFY(!cdb.IsReady());
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), version);
+        QCOMPARE(valueOf(path, untouched).toInt(), expected.toInt());
+        QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 0);
+        QCOMPARE(boxes.calls.size(), 1);
+        QCOMPARE(boxes.calls.first().kind, QStringLiteral("fwMessageBox"));
+        QVERIFY(boxes.calls.first().details.contains(QLatin1String("To resolve this issue, ")));
+    }
+};
+
+QTEST_MAIN(TestCompanySchema)
+#include "tst_companyschema.moc"
