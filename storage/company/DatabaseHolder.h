@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class AppDatabase; // lives in the app layer, which owns it
+
 class DatabaseHolder {
 public:
     DatabaseHolder() : m_companyDatabase(std::make_unique<CompanyDatabase>()) {}
@@ -14,8 +16,13 @@ public:
     CompanyDatabase* companyDatabase() const { return m_companyDatabase.get(); }
     void setCompanyDatabase(std::unique_ptr<CompanyDatabase> db) { m_companyDatabase = std::move(db); }
 
+    // The application database of the year, owned by the start-up code.
+    AppDatabase* appDatabase() const { return m_appDatabase; }
+    void setAppDatabase(AppDatabase* db) { m_appDatabase = db; }
+
 private:
     std::unique_ptr<CompanyDatabase> m_companyDatabase;
+    AppDatabase* m_appDatabase = nullptr;
 };
 
 // Made once by the start-up code and kept for the whole run.
