@@ -1,0 +1,213 @@
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/storage/CompanyFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using fw::test::TestEnv;
+using namespace fwtest;
+
+class TestCompanyFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initCreatesAnOwnerOnlyFileMarkedInUse()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("Acme 2025.db"));
+        CompanyDatabase cdb;
+        QVERIFY(!cdb.IsReady());
+        QCOMPARE(cdb.GetPath(), QString());
+        QVERIFY(cdb.Init(path, true, true, true, QStringLiteral("Acme")));
+        QVERIFY(cdb.IsReady() && cdb.isReady());
+        QCOMPARE(cdb.filePath(), path);
+        QCOMPARE(cdb.GetPath(), path);
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::Permissions{});
+        QCOMPARE(cdb.GetInUseCount(), 1);
+        cdb.Close();
+        QVERIFY(!cdb.IsReady());
+        QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 0);
+    }
+
+    void initRefusesFilesItCannotUse_data()
+    {
+        QTest::addColumn<QString>("relPath");
+        QTest::addColumn<QByteArray>("content"); // written first unless null
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("folder missing") << QStringLiteral("no/such/folder/x.db") << QByteArray() << true;
+        QTest::newRow("not a database") << QStringLiteral("junk.db") << QByteArray(4096, 'j') << true;
+        QTest::newRow("reader, file gone") << QStringLiteral("gone.db") << QByteArray() << false;
+    }
+
+    void initRefusesFilesItCannotUse()
+    {
+        QFETCH(QString, relPath);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, upgrade);
+        TestEnv env;
+        const QString path = content.isNull() ? env.path(relPath) : env.writeFile(relPath, content);
+        CompanyDatabase cdb;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("company database cannot be opened")));
+        QVERIFY(!cdb.Init(path, upgrade, upgrade, upgrade, QString()));
+        QVERIFY(!cdb.IsReady());
+        QCOMPARE(QFile::exists(path), !content.isNull());
+        if (!content.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        // Reads on the refused object give their empty answers.
+        QCOMPARE(cdb.GetInUseCount(), -1);
+        QCOMPARE(cdb.GetYear(), 0);
+        QCOMPARE(cdb.GetName(), QString());
+        QVERIFY(!cdb.IsBackup());
+        cdb.Close();
+    }
+
+    void reopeningKeepsTheFileAsItWas()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("a.db"));
+        {
+            CompanyDatabase cdb;
+            QVERIFY(cdb.Init(path, true, true, true, QString()));
+            QVERIFY(cdb.SetYear(2025));
+            QVERIFY(cdb.SetName(QStringLiteral("Acme's \"books\"")));
+            // A file already in use opens without comment.
+            CompanyDatabase other;
+            QVERIFY(other.Init(path, true, true, true, QString()));
+            QCOMPARE(other.GetInUseCount(), 1);
+            other.Close();
+            cdb.Close();
+        }
+        const QStringList before = layoutOf(path);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QCOMPARE(cdb.GetYear(), 2025);
+        QCOMPARE(cdb.GetName(), QStringLiteral("Acme's \"books\""));
+        QCOMPARE(layoutOf(path), before);
+        // Without in-use checking the flag is left alone, also on close.
+        QVERIFY(execOn(path, QStringLiteral("update database set in_use = 1")));
+        cdb.Close();
+        QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 1);
+
+        CompanyDatabase never;
+        never.Close();
+        QVERIFY(!never.IsReady());
+    }
+
+    void initOnAnotherFileLeavesTheFirstFlagAlone()
+    {
+        TestEnv env;
+        const QString a = env.path(QStringLiteral("a.db")), b = env.path(QStringLiteral("b.db"));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(a, true, true, true, QString()));
+        QVERIFY(cdb.Init(b, true, true, true, QString()));
+        QCOMPARE(valueOf(a, QStringLiteral("select in_use from database")).toInt(), 1);
+        cdb.Close();
+        QCOMPARE(valueOf(b, QStringLiteral("select in_use from database")).toInt(), 0);
+    }
+
+    void databaseRowValues()
+    {
+        TestEnv env;
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(env.path(QStringLiteral("a.db")), false, true, true, QString()));
+        cdb.SetInUse(-5);
+        QCOMPARE(cdb.GetInUseCount(), 0);
+        cdb.SetInUse(3);
+        QCOMPARE(cdb.GetInUseCount(), 3);
+        QVERIFY(!cdb.IsBackup());
+        QVERIFY(cdb.SetBackup(1));
+        QVERIFY(cdb.IsBackup());
+        QVERIFY(cdb.SetBackup(2));
+        QVERIFY(!cdb.IsBackup()); // only exactly 1 marks a backup
+        QCOMPARE(cdb.GetYear(), 0);
+        QCOMPARE(cdb.GetName(), QString());
+    }
+
+    void companyList()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("a.db"));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QList<COMPANYLISTSTRUCT> list{COMPANYLISTSTRUCT()};
+        QCOMPARE(cdb.GetCompanyList(list, false), 0);
+        QVERIFY(list.isEmpty());
+
+        QVERIFY(cdb.db().exec(QStringLiteral("insert into companies_C_1 (pk, name, EIN) values (0, 'Cee', ?)"),
+                              {fwDatabase::Encrypt(QStringLiteral("11-1111111"))}));
+        QCOMPARE(cdb.GetCompanyList(list, false), 1);
+        QCOMPARE(list[0].companyName(), QStringLiteral("Cee"));
+        QCOMPARE(list[0].Fed_Id(), QStringLiteral("11-1111111"));
+
+        QVERIFY(cdb.db().exec(QStringLiteral("insert into companies_B (pk, name, EIN) values (1, 'Bee', ?), (0, 'Aye', ?)"),
+                              {fwDatabase::Encrypt(QStringLiteral("22-2222222")), fwDatabase::Encrypt(QStringLiteral("33-3333333"))}));
+        QCOMPARE(cdb.GetCompanyList(list, false), 2);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].CompanyPK(), 0);
+        QCOMPARE(list[0].locationInList(), 0);
+        QCOMPARE(list[0].companyName(), QStringLiteral("Aye"));
+        QCOMPARE(list[0].Fed_Id(), QStringLiteral("33-3333333"));
+        QCOMPARE(list[1].CompanyPK(), 1);
+        QCOMPARE(list[1].locationInList(), 1);
+        QCOMPARE(list[1].Fed_Id(), QStringLiteral("22-2222222"));
+    }
+
+    void keyAllocation()
+    {
+        TestEnv env;
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(env.path(QStringLiteral("a.db")), false, true, true, QString()));
+        const QString table = QStringLiteral("companies_B");
+        QCOMPARE(cdb.nextKey(table), 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(cdb.db().exec(QStringLiteral("insert into companies_B (pk) values (?)"), {cdb.nextKey(table)}));
+        QCOMPARE(cdb.nextKey(table), 3);
+        QVERIFY(cdb.db().exec(QStringLiteral("delete from companies_B where pk = 2")));
+        QCOMPARE(cdb.nextKey(table), 2);
+        QVERIFY(cdb.db().exec(QStringLiteral("delete from companies_B where pk = 0")));
+        QCOMPARE(cdb.nextKey(table), 2);
+    }
+
+    void legacyOperationsFindNothing()
+    {
+        TestEnv env;
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(env.path(QStringLiteral("a.db")), false, true, true, QString()));
+        QCOMPARE(cdb.GetVersion(false), -1);
+        QCOMPARE(cdb.GetFedId(), QString());
+        QVERIFY(cdb.SetID(0));
+        QCOMPARE(cdb.GetID(), 0);
+        QVERIFY(!cdb.CheckInUse());
+        QCOMPARE(cdb.GetNextCompanyPK(), 0);
+        QCOMPARE(cdb.GetCompanyPKfromName(QStringLiteral("x")), 0);
+        QCOMPARE(cdb.GetCompanyPKfromID(QStringLiteral("123456789")), 0);
+        QVERIFY(cdb.SetRecentCompanyPK(3));
+        QCOMPARE(cdb.GetRecentCompanyPK(0), -1);
+        QVERIFY(cdb.DeleteCompany(1));
+        QVERIFY(cdb.PurgeCompanies());
+        QVERIFY(cdb.Log(0, 0, 1, QStringLiteral("s"), QStringLiteral("l"), 0, 0));
+        QVERIFY(cdb.PurgeLog());
+        QCOMPARE(cdb.NumberOfEmployees(0), 0);
+        QVERIFY(!cdb.db().inTransaction());
+    }
+
+    void holderOwnsAnUnopenedCompanyDatabase()
+    {
+        TestEnv env;
+        DatabaseHolder holder;
+        QVERIFY(holder.companyDatabase());
+        QVERIFY(!holder.companyDatabase()->IsReady());
+        CompanyDeleted = true;
+        holder.setCompanyDatabase(std::make_unique<CompanyDatabase>());
+        QVERIFY(!CompanyDeleted); // a new object resets the deletion flag
+    }
+};
+
+QTEST_MAIN(TestCompanyFile)
+#include "tst_companyfile.moc"
