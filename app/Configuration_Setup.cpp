@@ -160,12 +160,18 @@ void Configuration_Setup::Finish_sel()
     m_selectdir = base;
     const fw::FileAccess& fs = fw::fileAccess();
     const int code = fs.isReadable(base) && fs.isWritable(base) ? Accepted : Refused;
+    finish(code);
+}
+
+void Configuration_Setup::finish(int code)
+{
+    m_ending = true;
     endModal(code);
+    m_ending = false;
 }
 
 void Configuration_Setup::Cancel_Setup()
 {
-    m_ending = true;
     int answer = 0;
     {
         fwMessageDialog box;
@@ -179,19 +185,18 @@ void Configuration_Setup::Cancel_Setup()
     }
     if (answer == fwMessageDialog::OkYes) {
         exitProcess()(1);
-        endModal(ExitRequested);
+        finish(ExitRequested);
     } else {
-        endModal(StayOpen);
+        finish(StayOpen);
     }
-    m_ending = false;
 }
 
 void Configuration_Setup::closeEvent(QCloseEvent* e)
 {
     // Closing from the title bar asks the same question as Cancel.
     if (inModalRun() && !m_ending) {
+        e->ignore();
         Cancel_Setup();
-        e->accept();
         return;
     }
     ModalWindow::closeEvent(e);

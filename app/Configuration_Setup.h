@@ -49,6 +49,8 @@ protected:
 
 private:
     void windowDidLoad();
+    // Ends the run from a button; the close that follows is not a cancel.
+    void finish(int code);
     static QString documentsFolder();
 
     QPlainTextEdit* m_listOfFiles = nullptr;
