@@ -1,0 +1,752 @@
+// The update check against a real HTTP server on loopback: version database,
+// the offers, URL download, and the signed patch download and unpack.
+
+#include "app/AppDatabase.h"
+#include "app/PatchArchive.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "app/UpdateCheck.h"
+#include "app/UrlDownload.h"
+#include "app/VersionDatabase.h"
+#include "platform/Folders.h"
+#include "platform/InstallSettings.h"
+#include "platform/MessageBoxService.h"
+#include "platform/qt/QtPlatform.h"
+#include "storage/company/DatabaseHolder.h"
+#include "storage/sqlite/Sqlite.h"
+#include "tests/app/FakeFileAccess.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <minizip/zip.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+using fw::test::LoopbackHttp;
+using fw::test::TestEnv;
+
+namespace {
+
+// Scripted questions, real HTTP.
+class LoopbackPlatform : public fw::test::ScriptedPlatform {
+public:
+    fw::HttpReply httpGet(const QUrl& url, int timeoutMs) override
+    {
+        httpRequests << url;
+        return m_qt.httpGet(url, timeoutMs);
+    }
+    fw::HttpReply httpHead(const QUrl& url, int timeoutMs) override { return m_qt.httpHead(url, timeoutMs); }
+
+private:
+    fw::QtPlatform m_qt;
+};
+
+struct Box {
+    QString caption, details, title, yesTitle, noTitle;
+    int style = 0;
+    int image = 0;
+    bool patchLink = false;
+};
+
+// Answers boxes from a queue; an unanswered box answers its style value, as
+// a box that cannot be made does.
+class QueuedBoxes : public fw::MessageBoxService {
+public:
+    QueuedBoxes() { fw::setMessageBoxService(this); }
+    ~QueuedBoxes() override { fw::setMessageBoxService(nullptr); }
+    QList<int> answers;
+    QList<Box> shown;
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const Box& b : shown)
+            out << b.caption;
+        return out;
+    }
+    int next(int style) { return answers.isEmpty() ? style : answers.takeFirst(); }
+    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
+    {
+        shown.append({c, d, t, {}, {}, style, image, false});
+        return next(style);
+    }
+    int fwMessageBox_2(const QString& c, const QString& d, int style, const QString& t, int image, const QString& yes,
+                       const QString& no, bool, bool link) override
+    {
+        shown.append({c, d, t, yes, no, style, image, link});
+        return next(style);
+    }
+    int NewMessageDialog(const QString& c, const QString& d, int style, const QString& t, bool, bool) override
+    {
+        shown.append({c, d, t, {}, {}, style, 0, false});
+        return next(style);
+    }
+};
+
+class FakeMainWindow : public AppDelegateLink {
+public:
+    FakeMainWindow() { setAppDelegate(this); }
+    ~FakeMainWindow() override { setAppDelegate(nullptr); }
+    int closes = 0, reopens = 0;
+    QWidget* mainWindow() override { return nullptr; }
+    void Refresh() override {}
+    void FillCompanyList(int) override {}
+    void FillRecipientList(int) override {}
+    void ReselectCompanies() override {}
+    void ReselectRecipients() override {}
+    void SelectCompany() override {}
+    void SelectRecipient() override {}
+    void DashboardButtons() override {}
+    void EnableMenus(bool) override {}
+    void DisableMenuButtons() override {}
+    void UpdateCompanyButtons(int) override {}
+    void UpdateRecipientButtons(int) override {}
+    void toolsandsort() override {}
+    bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
+    bool CloseDatabase(bool, bool) override { return ++closes, true; }
+    void setCmpyGenInfo(QWidget*) override {}
+    void setCmpyAleInfo(QWidget*) override {}
+    void setRecipGenInfo(QWidget*) override {}
+    void setRecipAleInfo(QWidget*) override {}
+    void setEfileframe(QWidget*) override {}
+    void setErrorDlg(QWidget*) override {}
+    void setDBManager(QWidget*) override {}
+};
+
+struct VersionRow {
+    int year = 2025, efile = 0, major = 25, update = 0, patch = 1;
+    QString patchUrl, patchFile;
+};
+struct VersionFixture {
+    int version = 1;
+    QList<VersionRow> rows = {VersionRow{}};
+    int recentMajor = 25, recentUpdate = 0, recentPatch = 1;
+    bool mostRecentTable = true;
+    QString updatePage = QStringLiteral("https://site.test/buy-mac");
+};
+
+QByteArray versionDatabase(const QString& path, const VersionFixture& f)
+{
+    QFile::remove(path);
+    {
+        fw::sql::Database db;
+        if (!db.open(path))
+            qFatal("cannot make %s", qPrintable(path));
+        db.exec(QStringLiteral("create table version (version INT);"));
+        db.exec(QStringLiteral("insert into version values (?);"), {f.version});
+        db.exec(QStringLiteral(
+            "create table versionList (year INT, efile INT, majorVers INT, updateVers INT, patchVers INT, "
+            "macPatchWebPageURL TEXT, macPatchURL TEXT, macPatchFileName TEXT, winPatchWebPageURL TEXT, "
+            "winPatchURL TEXT, winPatchFileName TEXT);"));
+        db.exec(QStringLiteral("create index versionListIndex on versionList(year);"));
+        for (const VersionRow& r : f.rows)
+            db.exec(QStringLiteral("insert into versionList values (?,?,?,?,?,?,?,?,?,?,?);"),
+                    {r.year, r.efile, r.major, r.update, r.patch, QStringLiteral("https://site.test/patch-mac"),
+                     r.patchUrl, r.patchFile, QStringLiteral("https://site.test/patch-win"),
+                     QStringLiteral("https://win.test/patch.exe"), QStringLiteral("patch.exe")});
+        if (f.mostRecentTable) {
+            db.exec(QStringLiteral("create table mostRecentVersion (majorVers INT, updateVers INT, patchVers INT, "
+                                   "macUpdateWebPageURL TEXT, winUpdateWebPageURL TEXT);"));
+            db.exec(QStringLiteral("insert into mostRecentVersion values (?,?,?,?,?);"),
+                    {f.recentMajor, f.recentUpdate, f.recentPatch, f.updatePage,
+                     QStringLiteral("https://site.test/buy-win")});
+        }
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QFile::remove(path);
+    return bytes;
+}
+
+struct ZipEntry {
+    QByteArray name;
+    QByteArray content;
+    bool symlink = false;
+};
+
+QByteArray zipArchive(const QString& path, const QList<ZipEntry>& entries)
+{
+    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!z)
+        qFatal("cannot make zip");
+    for (const ZipEntry& e : entries) {
+        zip_fileinfo info{};
+        // Unix mode in the upper half; made-by host 3 (Unix).
+        info.external_fa = (e.symlink ? 0120777u : 0100644u) << 16;
+        zipOpenNewFileInZip4_64(z, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                3 << 8, 0, 0);
+        zipWriteInFileInZip(z, e.content.constData(), unsigned(e.content.size()));
+        zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QFile::remove(path);
+    return bytes;
+}
+
+QByteArray sign(const QByteArray& bytes)
+{
+    QFile pem(TestEnv::fixture(QStringLiteral("update_signing_test_key.pem")));
+    pem.open(QIODevice::ReadOnly);
+    const QByteArray text = pem.readAll();
+    BIO* bio = BIO_new_mem_buf(text.constData(), int(text.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QByteArray sig(64, '\0');
+    size_t len = size_t(sig.size());
+    if (!key || EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) != 1
+        || EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                          reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()))
+            != 1)
+        qFatal("cannot sign");
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return sig;
+}
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+const QString kVersionPath = QStringLiteral("/forms1095/versions/forms1095Versions_64.db");
+
+// One world per test: temporary home, settings pointing at the loopback
+// server, a ready application database and a configuration folder.
+struct World {
+    TestEnv env;
+    LoopbackHttp server;
+    LoopbackPlatform platform;
+    QueuedBoxes boxes;
+    FakeMainWindow mainWindow;
+
+    World()
+    {
+        QSettings in(TestEnv::fixture(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        const QString copy = env.path(QStringLiteral("settings.ini"));
+        {
+            QSettings out(copy, QSettings::IniFormat);
+            for (const QString& k : in.allKeys())
+                out.setValue(k, in.value(k));
+            out.setValue(QStringLiteral("web/updateServer"), server.baseUrl());
+        }
+        QString err;
+        if (!fw::InstallSettings::loadCurrent(copy, &err))
+            qFatal("settings: %s", qPrintable(err));
+        fw::setPlatform(&platform);
+        const QString config = env.path(QStringLiteral("data/2025/__Configuration"));
+        QDir().mkpath(config);
+        ControlledTempDir = config;
+        auto app = std::make_unique<AppDatabase>();
+        if (!app->Init(config + QStringLiteral("/Fennowick_1095_2025.db"), false))
+            qFatal("application database");
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::move(app));
+    }
+    ~World()
+    {
+        fw::setPlatform(&env.platform());
+        resetStartupGlobals();
+        fw::InstallSettings::loadCurrent(TestEnv::fixture(QStringLiteral("settings.ini")));
+    }
+    QString config() const { return ControlledTempDir; }
+    QString desktop() const { return fw::Folders::desktop(); }
+    void publish(const VersionFixture& f)
+    {
+        server.route(kVersionPath, 200, versionDatabase(env.path(QStringLiteral("fixture.db")), f));
+    }
+    // A version database offering patch 2 of archive name, served with its
+    // signature (or the given one).
+    QString offerPatch(const QByteArray& archive, const QString& fileName = QStringLiteral("Fennowick1095_2502.pkg"),
+                       const QByteArray* signature = nullptr)
+    {
+        const QString zipName = QString(fileName).section(QLatin1Char('/'), -1).replace(QStringLiteral(".pkg"),
+                                                                                        QStringLiteral(".zip"));
+        VersionFixture f;
+        f.rows[0].patch = 2;
+        f.rows[0].patchUrl = server.baseUrl() + QStringLiteral("patches/") + zipName;
+        f.rows[0].patchFile = fileName;
+        publish(f);
+        server.route(QStringLiteral("/patches/") + zipName, 200, archive);
+        if (!signature || !signature->isEmpty())
+            server.route(QStringLiteral("/patches/") + zipName + QStringLiteral(".sig"), 200,
+                         signature ? *signature : sign(archive));
+        return desktop() + QStringLiteral("/") + zipName;
+    }
+};
+
+} // namespace
+
+class TestUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void urlDownload_data();
+    void urlDownload();
+    void offers_data();
+    void offers();
+    void refusedVersionFiles_data();
+    void refusedVersionFiles();
+    void versionDownloadFails();
+    void configFolderRepaired();
+    void signedPatchInstalled();
+    void patchNeverOpenedUnlessSafe_data();
+    void patchNeverOpenedUnlessSafe();
+    void patchNameReducedToBaseName();
+    void patchDownloadFails();
+    void notAZipArchive();
+    void desktopNotWritable();
+    void unpackRefusesUnsafeEntries_data();
+    void unpackRefusesUnsafeEntries();
+};
+
+void TestUpdate::urlDownload_data()
+{
+    QTest::addColumn<QString>("path");      // "" for an empty address
+    QTest::addColumn<bool>("emptyDestination");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QByteArray>("contents"); // of the destination afterwards
+    QTest::addColumn<int>("requests");
+    QTest::newRow("found") << "/file" << false << true << QByteArray("fresh body") << 1;
+    QTest::newRow("404 keeps the earlier file") << "/missing" << false << false << QByteArray("earlier") << 1;
+    QTest::newRow("500 keeps the earlier file") << "/broken" << false << false << QByteArray("earlier") << 1;
+    QTest::newRow("empty address") << "" << false << false << QByteArray("earlier") << 0;
+    QTest::newRow("empty destination") << "/file" << true << false << QByteArray("earlier") << 0;
+}
+
+void TestUpdate::urlDownload()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, emptyDestination);
+    QFETCH(bool, answer);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, requests);
+    World w;
+    w.server.route(QStringLiteral("/file"), 200, "fresh body");
+    w.server.route(QStringLiteral("/broken"), 500, "server error page");
+    const QString dest = w.env.writeFile(QStringLiteral("out/target.bin"), "earlier");
+    const QString address = path.isEmpty() ? QString() : w.server.baseUrl() + path.mid(1);
+
+    data d;
+    QCOMPARE(d.DownloadFile(address, emptyDestination ? QString() : dest, true, true, true), answer);
+    QCOMPARE(w.platform.httpRequests.size(), requests);
+    QFile f(dest);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), contents);
+    QCOMPARE(Download, answer);
+    QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{"target.bin"});
+}
+
+void TestUpdate::offers_data()
+{
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<int>("thisYearPatch");
+    QTest::addColumn<int>("recentMajor");
+    QTest::addColumn<int>("recentUpdate");
+    QTest::addColumn<QString>("updatePage");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("urlsOpened");
+
+    const QString patch = QStringLiteral("A free patch is available! Download now?");
+    const QString purchase = QStringLiteral("A new version of 1095 is available for purchase.");
+    const QString latest = QStringLiteral("Latest version is installed.");
+    const QString buy = QStringLiteral("https://site.test/buy-mac");
+    QTest::newRow("patch declined, interactive") << true << 2 << 25 << 0 << buy << QList<int>{16}
+                                                 << QStringList{patch} << QStringList{};
+    QTest::newRow("new major, yes opens the mac page") << false << 1 << 26 << 0 << buy << QList<int>{2}
+                                                       << QStringList{purchase} << QStringList{buy};
+    QTest::newRow("new update counts as new version") << true << 1 << 25 << 1 << buy << QList<int>{16}
+                                                      << QStringList{purchase} << QStringList{};
+    QTest::newRow("patch declined then new version") << false << 3 << 26 << 0 << buy << QList<int>{16, 16}
+                                                     << QStringList{patch, purchase} << QStringList{};
+    QTest::newRow("latest installed, interactive") << true << 1 << 25 << 0 << buy << QList<int>{}
+                                                   << QStringList{latest} << QStringList{};
+    QTest::newRow("latest installed, silent") << false << 1 << 24 << 9 << buy << QList<int>{} << QStringList{}
+                                              << QStringList{};
+    QTest::newRow("update page not a web page") << true << 1 << 26 << 0 << "file:///etc/passwd" << QList<int>{2}
+                                                << QStringList{purchase} << QStringList{};
+}
+
+void TestUpdate::offers()
+{
+    QFETCH(bool, interactive);
+    QFETCH(int, thisYearPatch);
+    QFETCH(int, recentMajor);
+    QFETCH(int, recentUpdate);
+    QFETCH(QString, updatePage);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, urlsOpened);
+    World w;
+    VersionFixture f;
+    f.rows = {VersionRow{2025, 1, 25, 0, 9}, VersionRow{2025, 0, 25, 0, thisYearPatch}};
+    f.recentMajor = recentMajor;
+    f.recentUpdate = recentUpdate;
+    f.updatePage = updatePage;
+    w.publish(f);
+    w.boxes.answers = answers;
+
+    QCOMPARE(Vers().LatestVersion(interactive, true), false);
+    QCOMPARE(w.boxes.captions(), captions);
+    QStringList opened;
+    for (const QUrl& u : w.platform.urlsOpened)
+        opened << u.toString();
+    QCOMPARE(opened, urlsOpened);
+    QVERIFY(w.boxes.answers.isEmpty());
+    QVERIFY(w.platform.filesOpened.isEmpty());
+    QCOMPARE(w.server.requests, QStringList{"GET " + kVersionPath});
+    QVERIFY(!QFile::exists(w.config() + QStringLiteral("/forms1095Versions_64.db")));
+    QCOMPARE(w.mainWindow.closes, 0);
+
+    for (const Box& b : w.boxes.shown) {
+        if (b.caption.startsWith(QLatin1String("A free patch"))) {
+            QCOMPARE(b.style, 10);
+            QCOMPARE(b.image, 0x400);
+            QCOMPARE(b.yesTitle, QStringLiteral("Download Patch Now"));
+            QCOMPARE(b.noTitle, QStringLiteral("Cancel"));
+            QVERIFY(b.patchLink);
+            QVERIFY(b.details.endsWith(QLatin1String("download it directly from https://site.test/ (link below).")));
+        } else if (b.caption == QLatin1String("A new version of 1095 is available for purchase.")) {
+            QCOMPARE(b.details, QStringLiteral("Do you want to go to site.test now to purchase the new version?"));
+            QCOMPARE(b.style, 10);
+        } else {
+            QCOMPARE(b.details, QStringLiteral("You are running the most recent version of Fennowick 1095."));
+            QCOMPARE(b.image, 0x100);
+            QCOMPARE(b.title, QStringLiteral("Fennowick 1095 Professional 2025"));
+        }
+    }
+}
+
+void TestUpdate::refusedVersionFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<QString>("details"); // "" when no box is expected
+    const QString read = QStringLiteral("Unable to read from the downloaded version file. Please try again.");
+    const QString init = QStringLiteral("Unable to initialize the downloaded version file. Please try again.");
+    QTest::newRow("only an efile 1 row") << 0 << true << read;
+    QTest::newRow("only an efile 1 row, silent") << 0 << false << QString();
+    QTest::newRow("no most-recent row") << 1 << true << read;
+    QTest::newRow("schema version 2") << 2 << true << init;
+    QTest::newRow("missing table of version 1") << 3 << true << init;
+    QTest::newRow("not a database") << 4 << true << read;
+    QTest::newRow("not a database, silent") << 4 << false << QString();
+}
+
+void TestUpdate::refusedVersionFiles()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, interactive);
+    QFETCH(QString, details);
+    World w;
+    VersionFixture f;
+    switch (kind) {
+    case 0: f.rows = {VersionRow{2025, 1, 25, 0, 5}, VersionRow{2024, 0, 24, 0, 5}}; break;
+    case 1: f.recentMajor = 30; f.mostRecentTable = true; break;
+    case 2: f.version = 2; f.rows[0].patch = 5; break;
+    case 3: f.mostRecentTable = false; break;
+    default: break;
+    }
+    if (kind == 4) {
+        w.server.route(kVersionPath, 200, "<html>This is not a database</html>");
+    } else {
+        QByteArray bytes = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
+        if (kind == 1) {
+            // Drop the most-recent row but keep the table.
+            const QString p = w.env.writeFile(QStringLiteral("edit.db"), bytes);
+            {
+                fw::sql::Database db;
+                QVERIFY(db.open(p, fw::sql::Database::Mode::ReadWrite));
+                QVERIFY(db.exec(QStringLiteral("delete from mostRecentVersion;")));
+            }
+            QFile e(p);
+            QVERIFY(e.open(QIODevice::ReadOnly));
+            bytes = e.readAll();
+        }
+        w.server.route(kVersionPath, 200, bytes);
+    }
+
+    QCOMPARE(Vers().LatestVersion(interactive), false);
+    if (details.isEmpty()) {
+        QVERIFY(w.boxes.shown.isEmpty());
+    } else {
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QCOMPARE(w.boxes.shown[0].caption, QStringLiteral("Unable to check for updates."));
+        QCOMPARE(w.boxes.shown[0].details, details);
+        QCOMPARE(w.boxes.shown[0].image, 0x200);
+    }
+    QVERIFY(!QFile::exists(w.config() + QStringLiteral("/forms1095Versions_64.db")));
+}
+
+void TestUpdate::versionDownloadFails()
+{
+    for (bool interactive : {true, false}) {
+        World w; // the server answers 404 for every path
+        const QString copy = w.config() + QStringLiteral("/forms1095Versions_64.db");
+        w.env.writeFile(QStringLiteral("data/2025/__Configuration/forms1095Versions_64.db"), "stale copy");
+        QCOMPARE(Vers().LatestVersion(interactive), false);
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(w.server.requests, QStringList{"GET " + kVersionPath});
+        if (!interactive) {
+            QVERIFY(w.boxes.shown.isEmpty());
+            continue;
+        }
+        QCOMPARE(w.boxes.shown.size(), 1);
+        const Box& b = w.boxes.shown[0];
+        QCOMPARE(b.caption, QStringLiteral("Unable to check for updates."));
+        QVERIFY(b.details.startsWith(QLatin1String("Unable to download version file from the Internet.")));
+        QCOMPARE(b.yesTitle, QStringLiteral("OK"));
+        QCOMPARE(b.style, 4);
+        QVERIFY(b.patchLink);
+    }
+}
+
+void TestUpdate::configFolderRepaired()
+{
+    World w;
+    w.publish(VersionFixture{});
+    const QString config = ControlledTempDir;
+    const QString year = config.section(QLatin1Char('/'), 0, -2);
+    ControlledTempDir = year + QStringLiteral("//__Configuration");
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(ControlledTempDir, config);
+    QCOMPARE(w.boxes.captions(), QStringList{"Latest version is installed."});
+}
+
+void TestUpdate::signedPatchInstalled()
+{
+    World w;
+    const QByteArray archive =
+        zipArchive(w.env.path(QStringLiteral("a.zip")), {{"Fennowick1095_2502.pkg", "installer bytes"},
+                                                         {"Resources/readme.txt", "notes"}});
+    const QString archivePath = w.offerPatch(archive);
+    w.boxes.answers = {2};
+
+    QCOMPARE(Vers().LatestVersion(false), true);
+    QCOMPARE(w.boxes.captions(),
+             (QStringList{"A free patch is available! Download now?", "Fennowick 1095 needs to close."}));
+    QCOMPARE(w.boxes.shown[1].image, 0x800);
+    QCOMPARE(w.mainWindow.closes, 1);
+    QCOMPARE(w.mainWindow.reopens, 0);
+
+    QCOMPARE(w.platform.filesOpened.size(), 1);
+    const QString installer = w.platform.filesOpened[0];
+    QVERIFY(installer.startsWith(w.desktop() + QStringLiteral("/Fennowick1095_2502-")));
+    QVERIFY(installer.endsWith(QLatin1String("/Fennowick1095_2502.pkg")));
+    QFile f(installer);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("installer bytes"));
+    const QString folder = QFileInfo(installer).absolutePath();
+    QCOMPARE(filesUnder(folder), (QStringList{"Fennowick1095_2502.pkg", "Resources/readme.txt"}));
+    QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions{});
+    QFile saved(archivePath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), archive);
+}
+
+void TestUpdate::patchNeverOpenedUnlessSafe_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("details"); // start of the refusal's details
+    QTest::newRow("unsigned") << 0 << "The downloaded patch could not be verified";
+    QTest::newRow("signed by another key") << 1 << "The downloaded patch could not be verified";
+    QTest::newRow("signature of other bytes") << 2 << "The downloaded patch could not be verified";
+    QTest::newRow("truncated signature") << 3 << "The downloaded patch could not be verified";
+    QTest::newRow("signed, but a ../ entry") << 4 << "The downloaded patch is damaged";
+    QTest::newRow("signed, but a symlink entry") << 5 << "The downloaded patch is damaged";
+    QTest::newRow("signed, but an absolute entry") << 6 << "The downloaded patch is damaged";
+}
+
+void TestUpdate::patchNeverOpenedUnlessSafe()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, details);
+    World w;
+    QList<ZipEntry> entries = {{"Fennowick1095_2502.pkg", "installer bytes"}};
+    if (kind == 4)
+        entries << ZipEntry{"../../escaped.txt", "outside"};
+    if (kind == 5)
+        entries << ZipEntry{"link", "/etc", true};
+    if (kind == 6)
+        entries << ZipEntry{"/tmp/fw-absolute-entry.txt", "outside"};
+    const QByteArray archive = zipArchive(w.env.path(QStringLiteral("a.zip")), entries);
+    QByteArray signature;
+    const QByteArray* sig = nullptr;
+    switch (kind) {
+    case 0: sig = &signature; break; // no .sig on the server
+    case 1: {
+        EVP_PKEY* other = nullptr;
+        EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        EVP_PKEY_keygen_init(pctx);
+        EVP_PKEY_keygen(pctx, &other);
+        EVP_PKEY_CTX_free(pctx);
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        signature = QByteArray(64, '\0');
+        size_t len = 64;
+        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, other);
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &len,
+                       reinterpret_cast<const unsigned char*>(archive.constData()), size_t(archive.size()));
+        EVP_MD_CTX_free(ctx);
+        EVP_PKEY_free(other);
+        sig = &signature;
+        break;
+    }
+    case 2: signature = sign(archive + "tampered"); sig = &signature; break;
+    case 3: signature = sign(archive).left(63); sig = &signature; break;
+    default: break;
+    }
+    const QString archivePath = w.offerPatch(archive, QStringLiteral("Fennowick1095_2502.pkg"), sig);
+    w.boxes.answers = {2};
+    const QStringList homeBefore = filesUnder(w.env.root());
+
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QVERIFY(w.platform.filesOpened.isEmpty());
+    QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
+    QVERIFY2(w.boxes.shown[1].details.startsWith(details), qPrintable(w.boxes.shown[1].details));
+    QCOMPARE(w.mainWindow.closes, 1);
+    QCOMPARE(w.mainWindow.reopens, 1);
+    QVERIFY(!QFile::exists(w.env.path(QStringLiteral("escaped.txt"))));
+    QVERIFY(!QFile::exists(w.env.path(QStringLiteral("home/escaped.txt"))));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/fw-absolute-entry.txt")));
+    // Nothing but the verified archive may stay behind, and only it.
+    QStringList after = filesUnder(w.env.root());
+    after.removeAll(QDir(w.env.root()).relativeFilePath(archivePath));
+    QCOMPARE(after, homeBefore);
+    if (kind < 4)
+        QVERIFY(!QFile::exists(archivePath));
+}
+
+void TestUpdate::patchNameReducedToBaseName()
+{
+    World w;
+    const QByteArray archive = zipArchive(w.env.path(QStringLiteral("a.zip")), {{"evil.pkg", "installer"}});
+    // The server still publishes it under its plain name.
+    VersionFixture f;
+    f.rows[0].patch = 2;
+    f.rows[0].patchUrl = QStringLiteral("patches/evil.zip"); // relative to the update server
+    f.rows[0].patchFile = QStringLiteral("../../evil.pkg");
+    w.publish(f);
+    w.server.route(QStringLiteral("/patches/evil.zip"), 200, archive);
+    w.server.route(QStringLiteral("/patches/evil.zip.sig"), 200, sign(archive));
+    w.boxes.answers = {2};
+
+    QCOMPARE(Vers().LatestVersion(false), true);
+    QVERIFY(QFile::exists(w.desktop() + QStringLiteral("/evil.zip")));
+    QVERIFY(!QFile::exists(w.env.path(QStringLiteral("evil.zip"))));
+    QCOMPARE(w.platform.filesOpened.size(), 1);
+    QVERIFY(w.platform.filesOpened[0].startsWith(w.desktop() + QStringLiteral("/evil-")));
+}
+
+void TestUpdate::patchDownloadFails()
+{
+    World w;
+    VersionFixture f;
+    f.rows[0].patch = 2;
+    f.rows[0].patchUrl = w.server.baseUrl() + QStringLiteral("patches/gone.zip");
+    f.rows[0].patchFile = QStringLiteral("gone.pkg");
+    w.publish(f);
+    w.env.writeFile(QStringLiteral("home/Desktop/gone.zip"), "an old download");
+    w.boxes.answers = {2};
+
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to download patch."}));
+    QVERIFY(!QFile::exists(w.desktop() + QStringLiteral("/gone.zip")));
+    QVERIFY(w.platform.filesOpened.isEmpty());
+    QCOMPARE(w.mainWindow.reopens, 1);
+    // The signature is not asked for when the archive did not come.
+    QCOMPARE(w.server.requests, (QStringList{"GET " + kVersionPath, "GET /patches/gone.zip"}));
+}
+
+void TestUpdate::notAZipArchive()
+{
+    World w;
+    const QByteArray junk("this is not a zip archive at all");
+    const QString archivePath = w.offerPatch(junk, QStringLiteral("junk.pkg"));
+    w.boxes.answers = {2};
+
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
+    QVERIFY(w.boxes.shown[1].details.startsWith(QLatin1String("Unable to unzip the patch installer.")));
+    QVERIFY(w.boxes.shown[1].details.contains(QStringLiteral("\n\n    ") + archivePath + QStringLiteral("\n\n")));
+    QVERIFY(QFile::exists(archivePath));
+    QVERIFY(w.platform.filesOpened.isEmpty());
+    QCOMPARE(w.mainWindow.reopens, 1);
+}
+
+void TestUpdate::desktopNotWritable()
+{
+    World w;
+    FakeFileAccess access;
+    access.unwritable << w.desktop();
+    const QByteArray archive = zipArchive(w.env.path(QStringLiteral("a.zip")), {{"p.pkg", "installer"}});
+    w.offerPatch(archive, QStringLiteral("p.pkg"));
+    w.boxes.answers = {2, 2, 2, 8};
+
+    QCOMPARE(Vers().LatestVersion(false), false);
+    QCOMPARE(w.boxes.captions(),
+             (QStringList{"A free patch is available! Download now?", "Unable to save the patch installer.",
+                          "Unable to save the patch installer.", "Unable to save the patch installer."}));
+    QCOMPARE(w.boxes.shown[1].style, 20);
+    QCOMPARE(w.mainWindow.closes, 1);
+    QCOMPARE(w.mainWindow.reopens, 0); // Cancel leaves the database closed
+    QCOMPARE(w.server.requests, QStringList{"GET " + kVersionPath});
+}
+
+void TestUpdate::unpackRefusesUnsafeEntries_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << QByteArray("dir/file.txt") << true;
+    QTest::newRow("folder entry") << QByteArray("dir/") << true;
+    QTest::newRow("dots in a name") << QByteArray("a..b/c..txt") << true;
+    QTest::newRow("parent") << QByteArray("../x") << false;
+    QTest::newRow("parent inside") << QByteArray("dir/../../x") << false;
+    QTest::newRow("absolute") << QByteArray("/etc/x") << false;
+    QTest::newRow("backslash parent") << QByteArray("..\\x") << false;
+    QTest::newRow("drive letter") << QByteArray("C:/x") << false;
+    QTest::newRow("empty part") << QByteArray("dir//x") << false;
+}
+
+void TestUpdate::unpackRefusesUnsafeEntries()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, safe);
+    TestEnv env;
+    const QByteArray bytes =
+        zipArchive(env.path(QStringLiteral("t.zip")), {{"first.pkg", "one"}, {name, name.endsWith('/') ? "" : "two"}});
+    const QString out = env.path(QStringLiteral("deep/out"));
+    QVERIFY(QDir().mkpath(out));
+    fw::patch::Archive archive(bytes);
+    QVERIFY(archive.open());
+    QCOMPARE(archive.firstEntry(), QStringLiteral("first.pkg"));
+    QCOMPARE(archive.unpackTo(out), safe);
+    if (!safe) {
+        // Refused before anything was written.
+        QCOMPARE(filesUnder(env.path(QStringLiteral("deep"))), QStringList{});
+    } else {
+        QVERIFY(QFile::exists(out + QStringLiteral("/first.pkg")));
+        QVERIFY(QFileInfo::exists(out + QLatin1Char('/') + QString::fromLatin1(name)));
+    }
+}
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
