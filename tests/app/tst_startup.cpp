@@ -1,0 +1,364 @@
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/Configuration_Setup.h"
+#include "app/Preferences.h"
+#include "app/StartupGlobals.h"
+#include "app/databaseInfo.h"
+#include "app/fwStartup.h"
+#include "platform/Folders.h"
+#include "storage/company/DatabaseHolder.h"
+#include "storage/sqlite/Sqlite.h"
+#include "tests/app/FakeFileAccess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using fw::test::ShownWindow;
+using fw::test::TestEnv;
+
+namespace {
+struct Run {
+    int status = -99;
+    bool reachedLoop = false;
+    bool mainWindowShown = false;
+    QString controlledTempDir;
+    QList<int> exits;
+};
+
+// Runs the whole start-up against the test's world. Instead of entering the
+// event loop, the hooks note that it was reached.
+Run startProgram()
+{
+    AppMessageBoxes boxes;
+    fw::setMessageBoxService(&boxes);
+    Run r;
+    fwStartup::showMainWindow() = [&r] { r.mainWindowShown = true; };
+    fwStartup::runEventLoop() = [&r](int, char**) {
+        r.reachedLoop = true;
+        return 0;
+    };
+    Configuration_Setup::exitProcess() = [&r](int status) { r.exits << status; };
+    r.status = fwStartup::main(0, nullptr);
+    r.controlledTempDir = ControlledTempDir;
+    fwStartup::resetHooks();
+    Configuration_Setup::exitProcess() = [](int status) { std::exit(status); };
+    fw::setMessageBoxService(nullptr);
+    return r;
+}
+
+int shownCount(const QList<ShownWindow>& shown, const QString& className)
+{
+    int n = 0;
+    for (const ShownWindow& w : shown)
+        n += w.className == className ? 1 : 0;
+    return n;
+}
+
+bool anyText(const QList<ShownWindow>& shown, const QString& text)
+{
+    for (const ShownWindow& w : shown)
+        if (w.texts.contains(text))
+            return true;
+    return false;
+}
+
+void clickFinish(fw::test::ScriptedPlatform& p)
+{
+    p.answerModal([](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("Finish_btn"))->click();
+        return 0;
+    });
+}
+
+QString recordedFolder(int year)
+{
+    Preferences prefs;
+    prefs.init(Preferences::defaultLocation(), true);
+    return prefs.selectAppDetails(QStringLiteral("1095"), year);
+}
+
+void record(int year, const QString& folder)
+{
+    Preferences prefs;
+    QDir().mkpath(QFileInfo(Preferences::defaultLocation()).absolutePath());
+    prefs.init(Preferences::defaultLocation(), true);
+    prefs.InsertAppDetails(QStringLiteral("1095"), year, folder);
+}
+
+databaseInfo entry(const QString& name, const QString& path, int year, int testfile)
+{
+    databaseInfo e;
+    e.setName(name);
+    e.setPath(path);
+    e.setYear(year);
+    e.setTestfile(testfile);
+    return e;
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { resetStartupGlobals(); }
+
+    void firstRunThenSecondRun();
+    void priorYearTakenOver_data();
+    void priorYearTakenOver();
+    void exitFromSetupWindow();
+    void refusedFolderAsksAgain();
+    void treeFailureThenExit();
+    void treeFailureThenNewConfiguration();
+    void appDbPaths();
+};
+
+void TestStartup::firstRunThenSecondRun()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    const QString docs = fw::Folders::documents() + "/";
+    const QString yearDir = docs + "Fennowick/1095/2025/";
+
+    p.answerModalClick("Continue"); // welcome
+    clickFinish(p);                  // set-up window: the default folder
+    p.answerModalCode(2);            // the new-folder announcement
+    Run first = startProgram();
+
+    QCOMPARE(first.status, 0);
+    QVERIFY(first.reachedLoop);
+    QVERIFY(first.mainWindowShown);
+    QCOMPARE(shownCount(p.modals, "WelcomeDialog"), 1);
+    QCOMPARE(p.modals.at(0).className, QStringLiteral("WelcomeDialog"));
+    QCOMPARE(p.modals.at(1).className, QStringLiteral("Configuration_Setup"));
+    QVERIFY(anyText(p.modals, "Created Fennowick Configuration Directory. Please Do Not Modify!"));
+    for (const char* sub : {"__Configuration", "_Backups", "_Backups/_Auto_Backups", "_Reports"})
+        QVERIFY2(QFileInfo(yearDir + sub).isDir(), sub);
+    QCOMPARE(first.controlledTempDir, yearDir + "__Configuration");
+    QCOMPARE(recordedFolder(2025), yearDir);
+
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    QVERIFY(QFileInfo::exists(appDb));
+    QVERIFY(appDatabaseOfDBH()->IsReady());
+    QCOMPARE(appDatabaseOfDBH()->GetVersion(true), 6);
+    QVERIFY(appDatabaseOfDBH()->SelectDatabaseList().isEmpty());
+    QVERIFY(DBH);
+    resetStartupGlobals();
+
+    const int shownBefore = p.modals.size();
+    Run second = startProgram();
+    QCOMPARE(second.status, 0);
+    QVERIFY(second.reachedLoop);
+    QCOMPARE(p.modals.size(), shownBefore); // no welcome, no set-up, no box
+    QCOMPARE(second.controlledTempDir, yearDir + "__Configuration");
+    QVERIFY(p.allAnswersUsed());
+}
+
+void TestStartup::priorYearTakenOver_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("recorded in the preferences") << true;
+    QTest::newRow("found on disk only") << false;
+}
+
+void TestStartup::priorYearTakenOver()
+{
+    QFETCH(bool, recorded);
+    TestEnv env;
+    auto& p = env.platform();
+    // A recorded prior year may lie anywhere; one found on disk lies under
+    // the Documents folder, where the search looks.
+    const QString base = recorded ? env.path("volume") + "/" : fw::Folders::documents() + "/";
+    const QString priorYearDir = base + "Fennowick/1095/2024/";
+    const QString priorDb = priorYearDir + "__Configuration/Fennowick_1095_2024.db";
+    QDir().mkpath(priorYearDir + "__Configuration");
+    {
+        AppDatabase old;
+        QVERIFY(old.Init(priorDb, false));
+        old.SetYear(2024);
+        QVERIFY(old.InsertDatabaseInfo(entry("Acme", priorYearDir + "Acme 2024.db", 2024, 0)));
+        QVERIFY(old.InsertDatabaseInfo(entry("Zenith", priorYearDir + "Zenith 2024.db", 2024, 0)));
+        QVERIFY(old.InsertDatabaseInfo(entry("Trial", priorYearDir + "Trial 2024.db", 2024, 1)));
+        QVERIFY(old.InsertDatabaseInfo(entry("Ancient", priorYearDir + "Ancient 2023.db", 2023, 0)));
+        old.SaveFolderPath(3, QStringLiteral("/kept/folder"));
+        old.Close();
+    }
+    if (recorded)
+        record(2024, priorYearDir);
+    // Acme was already started in 2025.
+    env.writeFile(QDir(env.root()).relativeFilePath(base + "Fennowick/1095/2025/Acme 2025.db"), "x");
+
+    p.answerModalClick("Continue"); // welcome: first run of 2025
+    Run r = startProgram();
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.reachedLoop);
+    QCOMPARE(shownCount(p.modals, "Configuration_Setup"), 0);
+    QCOMPARE(p.modals.size(), 1); // the maker folder was there: no announcement
+
+    const QString yearDir = base + "Fennowick/1095/2025/";
+    QCOMPARE(r.controlledTempDir, yearDir + "__Configuration");
+    QCOMPARE(recordedFolder(2025), yearDir);
+    AppDatabase* app = appDatabaseOfDBH();
+    QCOMPARE(app->filePath(), yearDir + "__Configuration/Fennowick_1095_2025.db");
+    QCOMPARE(app->GetVersion(true), 6);
+    QVERIFY(app->SelectDatabaseList().isEmpty()); // no catalogue carried over
+    QString folder;
+    QVERIFY(app->LoadFolderPath(3, folder));
+    QCOMPARE(folder, QStringLiteral("/kept/folder"));
+    QCOMPARE(app->db().scalar("select year from database;").toInt(), 2025);
+    QCOMPARE(app->db().scalar("select isPriorYear from database;").toInt(), 0);
+
+    const QList<databaseInfo> prior = app->SelectPriorYearList();
+    QCOMPARE(prior.size(), 2);
+    for (const databaseInfo& e : prior) {
+        QVERIFY2(e.name() == "Acme" || e.name() == "Zenith", qPrintable(e.name()));
+        QCOMPARE(e.imported(), e.name() == "Acme");
+    }
+    // Read again (as Start New Year does): every entry read counts, and a
+    // path already listed is not listed twice.
+    QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 4);
+    QCOMPARE(app->SelectPriorYearList().size(), 2);
+
+    fw::sql::Database old;
+    QVERIFY(old.open(priorDb, fw::sql::Database::Mode::ReadOnly));
+    QCOMPARE(old.scalar("select isPriorYear from database;").toInt(), 1);
+    QCOMPARE(old.scalar("select count(*) from databaseList;").toInt(), 4);
+}
+
+void TestStartup::exitFromSetupWindow()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    p.answerModalClick("Continue");
+    p.answerModal([](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("Cancel_btn"))->click();
+        return 0;
+    });
+    p.answerModalClick("Yes");
+    Run r = startProgram();
+    QCOMPARE(r.exits, QList<int>({1}));
+    QCOMPARE(r.status, 1);
+    QVERIFY(!r.reachedLoop);
+    QVERIFY(!r.mainWindowShown);
+    QVERIFY(!QFileInfo::exists(fw::Folders::documents() + "/Fennowick"));
+    QVERIFY(recordedFolder(2025).isEmpty());
+}
+
+void TestStartup::refusedFolderAsksAgain()
+{
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString locked = env.path("locked");
+    const QString open = env.path("open");
+    QDir().mkpath(locked);
+    QDir().mkpath(open);
+    fs.unwritable << locked + "/";
+
+    p.answerModalClick("Continue");
+    p.answerFolderPanel(locked);
+    p.answerModal([](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("Choose_btn"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("Finish_btn"))->click();
+        return 0;
+    });
+    p.answerModalCode(2); // "Unable to use selected directory."
+    p.answerFolderPanel(open);
+    QString shownAgain;
+    p.answerModal([&shownAgain](QWidget* w) {
+        shownAgain = w->findChild<QLineEdit*>(QStringLiteral("Dir_Path"))->text();
+        w->findChild<QPushButton*>(QStringLiteral("Choose_btn"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("Finish_btn"))->click();
+        return 0;
+    });
+    p.answerModalCode(2); // announcement
+    Run r = startProgram();
+    QVERIFY(r.reachedLoop);
+    QCOMPARE(shownAgain, locked + "/Fennowick/1095/2025/");
+    const ShownWindow& refusal = p.modals.at(2);
+    QVERIFY(refusal.texts.contains("Unable to use selected directory."));
+    QVERIFY(refusal.texts.contains(
+        "You do not have Read & Write permissions for the selected directory. Please choose a different directory "
+        "or have a system administrator provide you with Read & Write access for the following directory:\n\n    "
+        + locked + "/"));
+    QCOMPARE(recordedFolder(2025), open + "/Fennowick/1095/2025/");
+    QVERIFY(!QFileInfo::exists(locked + "/Fennowick"));
+}
+
+void TestStartup::treeFailureThenExit()
+{
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString docs = fw::Folders::documents() + "/";
+    fs.unmakeable << docs + "Fennowick/1095/2025/_Reports";
+    record(2025, docs + "Fennowick/1095/2025/");
+
+    p.answerModalCode(2);              // "Unable to initialize the ... Directory."
+    p.answerModalClick("Exit Fennowick 1095");
+    Run r = startProgram();
+    QCOMPARE(r.status, 0);
+    QVERIFY(!r.reachedLoop);
+    QCOMPARE(p.modals.size(), 2);
+    QVERIFY(p.modals.at(0).texts.contains("Unable to initialize the Fennowick Configuration Directory."));
+    QVERIFY(p.modals.at(0).texts.contains(
+        "To resolve this issue, please have a system administrator provide you with Read & Write access for the "
+        "following directory and all of its sub-directories and files:\n\n    "
+        + docs + "Fennowick"));
+    QVERIFY(p.modals.at(1).texts.contains("Create new configuration files?"));
+    QVERIFY(p.modals.at(1).buttons.contains("Create New Configuration Files"));
+}
+
+void TestStartup::treeFailureThenNewConfiguration()
+{
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString docs = fw::Folders::documents() + "/";
+    const QString elsewhere = env.path("elsewhere");
+    QDir().mkpath(elsewhere);
+    fs.unmakeable << docs + "Fennowick/1095/2025/_Reports";
+    record(2025, docs + "Fennowick/1095/2025/");
+
+    p.answerModalCode(2);
+    p.answerModalClick("Create New Configuration Files");
+    p.answerFolderPanel(elsewhere);
+    p.answerModal([](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("Choose_btn"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("Finish_btn"))->click();
+        return 0;
+    });
+    p.answerModalCode(2); // announcement of the new maker folder
+    Run r = startProgram();
+    QVERIFY(r.reachedLoop);
+    QCOMPARE(shownCount(p.modals, "Configuration_Setup"), 1);
+    QCOMPARE(recordedFolder(2025), elsewhere + "/Fennowick/1095/2025/");
+    QCOMPARE(r.controlledTempDir, elsewhere + "/Fennowick/1095/2025/__Configuration");
+}
+
+void TestStartup::appDbPaths()
+{
+    TestEnv env;
+    FennowickDir d;
+    d.SetBaseDir("/b/");
+    d.SetYear(2012);
+    QCOMPARE(fwStartup::GetAppDbPath(&d), QStringLiteral("/b/Fennowick/1095/2012//Fennowick_1095_2012.db"));
+    d.SetYear(2024);
+    QCOMPARE(fwStartup::GetAppDbPath(&d),
+             QStringLiteral("/b/Fennowick/1095/2024/__Configuration/Fennowick_1095_2024.db"));
+
+    // A 2012 file under this year's base counts as a prior year when no
+    // later one is recorded or found.
+    configDir.SetBaseDir(env.path("base") + "/");
+    configDir.SetYear(2025);
+    env.writeFile("base/Fennowick/1095/2012/Fennowick_1095_2012.db", "");
+    FennowickDir prior = fwStartup::GetConfigDir();
+    QVERIFY(fwStartup::GetPriorConfigDir(prior));
+    QCOMPARE(prior.GetYear(), 2012);
+    QCOMPARE(prior.GetBaseDir(), env.path("base") + "/");
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
