@@ -5,12 +5,18 @@
 // statement binds its values; table and column names come from code only.
 
 #include "records/COMPANYLISTSTRUCT.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecipientGENInfo1.h"
 #include "records/E_FileInfo.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -104,6 +110,125 @@ public:
     void countryName_AleCompany();
     void countryName_GenRecipient();
     void countryName_AleRecipient();
+
+    // ==== employers and recipients of both families, import column maps,
+    // conflict lists and the further data passes (CompanyDatabase_GENCompany,
+    // _ALECompany, _GENRecipient, _ALERecipient, _Import, _Passes .cpp).
+    // A writer stores a record with its child rows as one unit: it answers YES
+    // when all of them were written and NO when nothing was. The list reads
+    // take the main window's selected employer keys from the caller.
+
+    // 1094-B employers
+    int getGENCompanyPK(); // highest key of companies_B, -1 when empty
+    int getIssuerPK();
+    int getCompanyPK();
+    bool insertCompanyInfo(CompanyGENInfo& info); // sets info's PK on success
+    bool InsertIssuerDetails(const CompanyGENInfo& info, int companyKey);
+    bool updateCompanyInfo(const CompanyGENInfo& info);
+    CompanyGENInfo getCompanyInfo(int key);
+    CompanyGENInfo getCompanyInfo1(int key);
+    QList<CompanyGENInfo> execCompanyListQuery(const QString& search, int sortOrder, int unused);
+    bool deleteCompany(const CompanyGENInfo& info); // sets CompanyDeleted
+
+    // 1094-C employers
+    int getCompanyALEPK();
+    int getCompanyALEPK_1();
+    int getCompanyALEPK_2();
+    bool insertCompanyALEInfo(CompanyALEInfo& info); // sets info's PK on success
+    bool insertCompanyALEInfo_1(const CompanyALEInfo& info, int companyKey);
+    bool insertCompanyALEInfo_2(const CompanyALEInfo& info, int companyKey);
+    bool updateCompanyALEInfo(const CompanyALEInfo& info);
+    bool updateCompanyALEInfo_1(const CompanyALEInfo& info);
+    bool updateCompanyALEInfo_2(const CompanyALEInfo& info);
+    CompanyALEInfo getCompanyALEInfo(int key);
+    bool getCompanyALEInfo_1(CompanyALEInfo& info, int key);
+    bool getCompanyALEInfo_2(CompanyALEInfo& info, int key);
+    CompanyALEInfo getCompanyALEInfo1(int key);
+    CompanyALEInfo getCompanyALEInfo1import(int key);
+    // statusFilter 1..10: printed, completed, validated, void, corrected at
+    // 0 (odd) or 1 (even); any other value filters nothing.
+    QList<CompanyALEInfo> execCompanyALEListQuery(const QString& search, int sortOrder, int unused,
+                                                  int statusFilter);
+    bool deleteALECompany(const CompanyALEInfo& info); // sets CompanyDeleted
+
+    // 1095-B recipients
+    int getGENRecipientPK();
+    int getGENRecipientPK_1();
+    int getGENRecipientPK_2();
+    // recipient_B_1 and recipient_B_2; sets info's PK on success. The sponsor
+    // row follows through insertGENRecipientInfo_2.
+    bool insertGENRecipientInfo(RecipientGENInfo& info);
+    bool insertGENRecipientInfo_1(const RecipientGENInfo& info, int recipientKey);
+    bool insertGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor, int recipientKey);
+    bool insertGENRecipientInfoImportPrioryears(RecipientGENInfo& info, const RecipientGENInfo1& sponsor);
+    // Selects the stored recipient by PK and Company_FK. Without a sponsor the
+    // recipient_B_3 row is left as it is.
+    bool updateGENRecipientInfo(const RecipientGENInfo& info, const RecipientGENInfo1* sponsor = nullptr);
+    bool updateGENRecipientInfo_1(const RecipientGENInfo& info);
+    bool updateGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor);
+    RecipientGENInfo getGENRecipientInfo(int key);
+    RecipientGENInfo1 getGENRecipientInfo1(int key);
+    QList<RecipientGENInfo> getGENRecipients(int companyKey);
+    // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).
+    struct GENPriorYearEntries {
+        QMap<QString, RecipientGENInfo> recipients;
+        QMap<QString, RecipientGENInfo1> sponsors;
+    };
+    GENPriorYearEntries getGENRecipientsImportPrioryear(int companyKey);
+    QList<RecipientGENInfo> execRecipientGENListQuery(const QString& search, int sortOrder, int unused,
+                                                      int status, const QList<int>& selectedCompanies);
+    QList<RecipientGENInfo> execRecipientGENListQuerylistimport(const QString& search, int sortOrder, int unused,
+                                                                int status, const QList<int>& selectedCompanies);
+    QList<RecipientGENInfo> getRecipientInfo1(int sortOrder, const QList<int>& selectedCompanies);
+    bool deleteGENRecipient(const RecipientGENInfo& info);
+
+    // 1095-C employees
+    int getALERecipientPK();
+    int getALERecipientPK_1();
+    int getALERecipientPK_2();
+    bool insertALERecipientInfo(RecipientALEInfo& info); // sets info's PK on success
+    bool insertALERecipientInfo_1(const RecipientALEInfo& info, int recipientKey);
+    bool insertALERecipientInfo_2(const RecipientALEInfo& info, int recipientKey);
+    bool updateALERecipientInfo(const RecipientALEInfo& info);
+    bool updateALERecipientInfo_1(const RecipientALEInfo& info);
+    bool updateALERecipientInfo_2(const RecipientALEInfo& info);
+    RecipientALEInfo getALERecipientInfo(int key);
+    QList<RecipientALEInfo> getALERecipients(int companyKey);
+    QList<RecipientALEInfo> execRecipientALEListQuery(const QString& search, int sortOrder, int unused,
+                                                      int status, const QList<int>& selectedCompanies);
+    QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);
+    bool deleteALERecipient(const RecipientALEInfo& info);
+
+    // Saved column choices of the four import dialogs.
+    bool InsertCompImportList(const QList<int>& fields);
+    bool InsertCompImportList1(const QList<int>& fields);
+    bool InsertCompImportList2(const QList<int>& fields);
+    bool InsertCompImportList3(const QList<int>& fields);
+    void SelectCompImportList(QList<int>& fields);  // one entry per field, -1 each, set in place
+    void SelectCompImportList1(QList<int>& fields);
+    void SelectCompImportList2(QList<int>& fields); // emptied, then the saved order
+    void SelectCompImportList3(QList<int>& fields);
+
+    // Conflict lists of the employee imports: inserts every given record that
+    // matches no stored one by SSN and answers one copy of a given record per
+    // stored match, its PK the match's key.
+    QList<RecipientGENInfo> getRecipientConflicts(const QList<RecipientGENInfo>& records, int sortOrder,
+                                                  const QList<int>& selectedCompanies);
+    QList<RecipientALEInfo> getRecipientALEConflicts(const QList<RecipientALEInfo>& records, int sortOrder,
+                                                     int unused, const QList<int>& selectedCompanies);
+    QList<CompanyGENInfo> getCompanyConflicts(QList<CompanyGENInfo>& records, int sortOrder);
+    QList<CompanyALEInfo> getCompanyALEConflicts(QList<CompanyALEInfo>& records, int sortOrder);
+
+    // Passes that no path runs.
+    void offercoverage14Box_1095c_import_prior();
+    void MigrateCName();
+    void MigrateCName_C();
+    void MigrateName();
+    void MigrateName_C();
+    void MigrateTransimitter() {}
+    void MigrateCName_C_1() {}
+    void VoidCorrectedCheckBox();
+    // ==== end of employers, recipients, import maps and passes
 
     // --- accounts and log-in
     bool getLoginInfo();

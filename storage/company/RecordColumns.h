@@ -25,7 +25,8 @@ enum class Conv {
     Flag,     // written 0/1, read as set when > 0
     FlagNZ,   // written 0/1, read as set when not 0
     FlagOne,  // written 0/1, read as set only when 1
-    WriteOnly // text written, never read back
+    WriteOnly,    // text written, never read back
+    FlagWriteOnly // flag written 0/1, never read back
 };
 
 template <class R>
@@ -98,6 +99,7 @@ QVariant columnValue(const R& r, const Column<R>& c)
     case Conv::Flag:
     case Conv::FlagNZ:
     case Conv::FlagOne:
+    case Conv::FlagWriteOnly:
         return QVariant(v.toBool() ? 1 : 0);
     }
     return {};
@@ -142,6 +144,7 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
         const int at = idx.at(i);
         switch (c.conv) {
         case Conv::WriteOnly:
+        case Conv::FlagWriteOnly:
             break;
         case Conv::Text:
             c.field->set(r, row.text(at));
@@ -202,6 +205,25 @@ int bindColumns(fw::sql::Statement& s, int first, const R& r, const QList<Column
     for (const auto& c : cols)
         s.bindVariant(i++, columnValue(r, c));
     return i;
+}
+
+// The highest key of a table; -1 when it is empty or cannot be read.
+inline int highestKey(fw::sql::Database& db, const QString& table)
+{
+    fw::sql::Statement s = db.prepare(QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    if (!s.isValid() || !s.next() || s.isNull(0))
+        return -1;
+    return s.toInt(0);
+}
+
+// The key for a new row: 0 in an empty table, else the largest key + 1. No
+// key when the table cannot be read, so a writer never guesses one.
+inline std::optional<int> allocateKey(fw::sql::Database& db, const QString& table)
+{
+    fw::sql::Statement s = db.prepare(QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    if (!s.isValid() || !s.next())
+        return std::nullopt;
+    return s.isNull(0) ? 0 : s.toInt(0) + 1;
 }
 
 // The list search pattern: "*" is the user's wildcard; a text without "%"

@@ -1,0 +1,292 @@
+// 1095-C employees: recipient_C_1 (employee row), recipient_C_2 (lines 14 to
+// 17 by month) and recipient_C_3 (covered individuals).
+
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/StorageMaps.h"
+
+#include <QSet>
+
+using namespace fw::storage;
+
+namespace {
+const QString kC1 = QStringLiteral("recipient_C_1");
+const QString kC2 = QStringLiteral("recipient_C_2");
+const QString kC3 = QStringLiteral("recipient_C_3");
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+template <class Fill>
+bool forEachRow(fw::sql::Statement& s, Fill fill)
+{
+    std::optional<RowReader> row;
+    while (s.next()) {
+        if (!row)
+            row.emplace(s);
+        fill(*row);
+    }
+    return !s.failed();
+}
+
+void fillEmployeeRow(RecipientALEInfo& r, const RowReader& row, const QList<int>& idx, const QList<int>& readIdx)
+{
+    fillFromRow(r, row, aleRecipientColumns(), idx);
+    fillFromRow(r, row, aleRecipientReadColumns(), readIdx);
+}
+
+// Fills one child table's fields into the employees of `at` (key -> list
+// position) from a query over all their rows; the first row of an employee
+// counts. Answers NO when the query failed.
+bool fillChildRows(fw::sql::Statement& s, QList<RecipientALEInfo>& list, const QHash<int, qsizetype>& at,
+                   const QList<Column<RecipientALEInfo>>& cols)
+{
+    QSet<int> filled;
+    QList<int> idx;
+    int fkAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            fkAt = row.index(QStringLiteral("Rec_C_1_FK"));
+        }
+        const int fk = row.toInt(fkAt);
+        if (filled.contains(fk) || !at.contains(fk))
+            return;
+        filled.insert(fk);
+        fillFromRow(list[at.value(fk)], row, cols, idx);
+    });
+}
+
+QList<RecipientALEInfo> employeeRows(fw::sql::Statement& s)
+{
+    QList<RecipientALEInfo> list;
+    QList<int> idx, readIdx;
+    forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, aleRecipientColumns());
+            readIdx = resolveColumns(row, aleRecipientReadColumns());
+        }
+        RecipientALEInfo r;
+        fillEmployeeRow(r, row, idx, readIdx);
+        list << r;
+    });
+    return list;
+}
+} // namespace
+
+int CompanyDatabase::getALERecipientPK() { return highestKey(db(), kC1); }
+int CompanyDatabase::getALERecipientPK_1() { return highestKey(db(), kC2); }
+int CompanyDatabase::getALERecipientPK_2() { return highestKey(db(), kC3); }
+
+bool CompanyDatabase::insertALERecipientInfo(RecipientALEInfo& info)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kC1) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("company_FK")};
+        names << columnNames(aleRecipientColumns()) << QStringLiteral("RecordID") << QStringLiteral("SubmissionID");
+        return insertSql(kC1, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, info.getCompany_FK());
+    const int next = bindColumns(s, 3, info, aleRecipientColumns());
+    s.bind(next, 1);
+    s.bind(next + 1, 1);
+    if (!execLogged(s, "1095-C employee insert") || !insertALERecipientInfo_1(info, *key) ||
+        !insertALERecipientInfo_2(info, *key) || !t.commit())
+        return false;
+    info.setPK(*key);
+    return true;
+}
+
+bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int recipientKey)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kC2) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
+        names << columnNames(aleMonthlyColumns());
+        return insertSql(kC2, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
+    bindColumns(s, 4, info, aleMonthlyColumns());
+    return execLogged(s, "1095-C monthly row insert") && t.commit();
+}
+
+bool CompanyDatabase::insertALERecipientInfo_2(const RecipientALEInfo& info, int recipientKey)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kC3) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
+        names << columnNames(aleCoveredColumns());
+        return insertSql(kC3, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
+    bindColumns(s, 4, info, aleCoveredColumns());
+    return execLogged(s, "1095-C covered individuals insert") && t.commit();
+}
+
+bool CompanyDatabase::updateALERecipientInfo(const RecipientALEInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    // The filing counters stay with the filing operations.
+    static const QString sql =
+        updateSql(kC1, columnNames(aleRecipientColumns()), QStringLiteral("Company_FK = ? and pk = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    const int next = bindColumns(s, 1, info, aleRecipientColumns());
+    s.bind(next, info.getCompany_FK()).bind(next + 1, info.getPK());
+    if (!execLogged(s, "1095-C employee update") || db().changes() != 1)
+        return false;
+    return updateALERecipientInfo_1(info) && updateALERecipientInfo_2(info) && t.commit();
+}
+
+bool CompanyDatabase::updateALERecipientInfo_1(const RecipientALEInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    static const QString sql =
+        updateSql(kC2, columnNames(aleMonthlyColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    const int next = bindColumns(s, 1, info, aleMonthlyColumns());
+    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
+    if (!execLogged(s, "1095-C monthly row update"))
+        return false;
+    // A missing monthly row is written anew instead of losing lines 14 to 17.
+    if (db().changes() == 0 && !insertALERecipientInfo_1(info, info.getPK()))
+        return false;
+    return t.commit();
+}
+
+bool CompanyDatabase::updateALERecipientInfo_2(const RecipientALEInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    static const QString sql =
+        updateSql(kC3, columnNames(aleCoveredColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    const int next = bindColumns(s, 1, info, aleCoveredColumns());
+    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
+    if (!execLogged(s, "1095-C covered individuals update"))
+        return false;
+    if (db().changes() == 0 && !insertALERecipientInfo_2(info, info.getPK()))
+        return false;
+    return t.commit();
+}
+
+RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
+{
+    RecipientALEInfo info;
+    {
+        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_1 where pk = (?);"));
+        s.bind(1, key);
+        if (s.next()) {
+            RowReader row(s);
+            fillEmployeeRow(info, row, resolveColumns(row, aleRecipientColumns()),
+                            resolveColumns(row, aleRecipientReadColumns()));
+        }
+    }
+    {
+        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK = (?);"));
+        s.bind(1, key);
+        if (s.next()) {
+            RowReader row(s);
+            fillFromRow(info, row, aleMonthlyColumns(), resolveColumns(row, aleMonthlyColumns()));
+        }
+    }
+    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK = (?);"));
+    s.bind(1, key);
+    if (s.next()) {
+        RowReader row(s);
+        fillFromRow(info, row, aleCoveredColumns(), resolveColumns(row, aleCoveredColumns()));
+    }
+    return info;
+}
+
+QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
+{
+    // One query per table for the whole employer, joined by key here.
+    fw::sql::Statement s =
+        db().prepare(QStringLiteral("select * from recipient_C_1 where Company_FK = (?) order by pk;"));
+    s.bind(1, companyKey);
+    QList<RecipientALEInfo> list = employeeRows(s);
+    if (list.isEmpty())
+        return list;
+    QHash<int, qsizetype> at;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        at.insert(list.at(i).getPK(), i);
+
+    fw::sql::Statement monthly = db().prepare(QStringLiteral(
+        "select c2.* from recipient_C_2 c2 join recipient_C_1 c1 on c2.Rec_C_1_FK = c1.pk "
+        "where c1.Company_FK = (?) order by c2.pk;"));
+    monthly.bind(1, companyKey);
+    const bool monthlyOk = fillChildRows(monthly, list, at, aleMonthlyColumns());
+    fw::sql::Statement covered = db().prepare(QStringLiteral(
+        "select c3.* from recipient_C_3 c3 join recipient_C_1 c1 on c3.Rec_C_1_FK = c1.pk "
+        "where c1.Company_FK = (?) order by c3.pk;"));
+    covered.bind(1, companyKey);
+    const bool coveredOk = fillChildRows(covered, list, at, aleCoveredColumns());
+    if (monthlyOk && coveredOk)
+        return list;
+    // Half-read employees are left out rather than handed on as whole.
+    for (const RecipientALEInfo& r : list)
+        qCWarning(fwLog) << "1095-C employee skipped, its rows could not be read; key" << r.getPK();
+    return {};
+}
+
+QList<RecipientALEInfo> CompanyDatabase::execRecipientALEListQuery(const QString& search, int sortOrder,
+                                                                   int /*unused*/, int /*status*/,
+                                                                   const QList<int>& selectedCompanies)
+{
+    if (selectedCompanies.isEmpty())
+        return {};
+    const QString dir = sortDirection(sortOrder);
+    const QString sql = QStringLiteral("select * from recipient_C_1 where (Lname like ?1 or name like ?1 or "
+                                       "Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, "
+                                       "name collate nocase%2;")
+                            .arg(placeholders(selectedCompanies.size()), dir);
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, searchPattern(search));
+    for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
+        s.bind(int(i) + 2, selectedCompanies.at(i));
+    return employeeRows(s);
+}
+
+QList<RecipientALEInfo> CompanyDatabase::getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies)
+{
+    if (selectedCompanies.isEmpty())
+        return {};
+    const QString sql = QStringLiteral("select * from recipient_C_1 where Company_FK = ? order by Lname collate "
+                                       "nocase%1, name collate nocase%1;")
+                            .arg(sortDirection(sortOrder));
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, selectedCompanies.first());
+    return employeeRows(s);
+}
+
+bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    const int pk = info.getPK();
+    return db().exec(QStringLiteral("delete from recipient_C_3  where Rec_C_1_FK = (?);"), {pk}) &&
+           db().exec(QStringLiteral("delete from recipient_C_2  where Rec_C_1_FK = (?);"), {pk}) &&
+           db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) && t.commit();
+}

@@ -1,0 +1,322 @@
+// 1095-B recipients: recipient_B_1 (Part I), recipient_B_2 (covered
+// individuals) and recipient_B_3 (sponsoring employer).
+
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/StorageMaps.h"
+
+#include <QSet>
+
+using namespace fw::storage;
+
+namespace {
+const QString kB1 = QStringLiteral("recipient_B_1");
+const QString kB2 = QStringLiteral("recipient_B_2");
+const QString kB3 = QStringLiteral("recipient_B_3");
+
+// "?, ?, ?" for an IN list of n keys.
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+void fillRecipientRow(RecipientGENInfo& r, const RowReader& row)
+{
+    fillFromRow(r, row, genRecipientColumns(), resolveColumns(row, genRecipientColumns()));
+    fillFromRow(r, row, genRecipientReadColumns(), resolveColumns(row, genRecipientReadColumns()));
+}
+
+// Reads rows of a query one record each, the column positions resolved once.
+template <class Fill>
+bool forEachRow(fw::sql::Statement& s, Fill fill)
+{
+    std::optional<RowReader> row;
+    while (s.next()) {
+        if (!row)
+            row.emplace(s);
+        fill(*row);
+    }
+    return !s.failed();
+}
+} // namespace
+
+int CompanyDatabase::getGENRecipientPK() { return highestKey(db(), kB1); }
+int CompanyDatabase::getGENRecipientPK_1() { return highestKey(db(), kB2); }
+int CompanyDatabase::getGENRecipientPK_2() { return highestKey(db(), kB3); }
+
+bool CompanyDatabase::insertGENRecipientInfo(RecipientGENInfo& info)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kB1) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("company_FK")};
+        names << columnNames(genRecipientColumns()) << QStringLiteral("RecordID") << QStringLiteral("SubmissionID");
+        return insertSql(kB1, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, info.getCompany_FK());
+    const int next = bindColumns(s, 3, info, genRecipientColumns());
+    s.bind(next, 1);
+    s.bind(next + 1, 1);
+    if (!execLogged(s, "1095-B recipient insert") || !insertGENRecipientInfo_1(info, *key) || !t.commit())
+        return false;
+    info.setPK(*key);
+    return true;
+}
+
+bool CompanyDatabase::insertGENRecipientInfo_1(const RecipientGENInfo& info, int recipientKey)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kB2) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("recipient_B_1_FK")};
+        names << columnNames(genCoveredColumns()) << QStringLiteral("company_FK");
+        return insertSql(kB2, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, recipientKey);
+    s.bind(bindColumns(s, 3, info, genCoveredColumns()), info.getCompany_FK());
+    return execLogged(s, "1095-B covered individuals insert") && t.commit();
+}
+
+bool CompanyDatabase::insertGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor,
+                                               int recipientKey)
+{
+    fw::sql::Transaction t(db());
+    const auto key = t.ok() ? allocateKey(db(), kB3) : std::nullopt;
+    if (!key)
+        return false;
+    static const QString sql = [] {
+        QStringList names{QStringLiteral("pk"), QStringLiteral("company_FK"), QStringLiteral("recipient_B_1_FK")};
+        names << columnNames(genSponsorColumns());
+        return insertSql(kB3, names);
+    }();
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, *key).bind(2, info.getCompany_FK()).bind(3, recipientKey);
+    bindColumns(s, 4, sponsor, genSponsorColumns());
+    return execLogged(s, "1095-B sponsor insert") && t.commit();
+}
+
+bool CompanyDatabase::insertGENRecipientInfoImportPrioryears(RecipientGENInfo& info, const RecipientGENInfo1& sponsor)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    RecipientGENInfo stored = info;
+    if (!insertGENRecipientInfo(stored) || !insertGENRecipientInfo_2(stored, sponsor, stored.getPK()) || !t.commit())
+        return false;
+    info.setPK(stored.getPK());
+    return true;
+}
+
+bool CompanyDatabase::updateGENRecipientInfo(const RecipientGENInfo& info, const RecipientGENInfo1* sponsor)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    // The row is chosen by key and employer, so a record of another employer
+    // changes nothing; the filing counters stay with the filing operations.
+    static const QString sql =
+        updateSql(kB1, columnNames(genRecipientColumns()), QStringLiteral("pk = ? and company_FK = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    const int next = bindColumns(s, 1, info, genRecipientColumns());
+    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
+    if (!execLogged(s, "1095-B recipient update") || db().changes() != 1)
+        return false;
+    if (sponsor && !updateGENRecipientInfo_2(info, *sponsor))
+        return false;
+    return updateGENRecipientInfo_1(info) && t.commit();
+}
+
+bool CompanyDatabase::updateGENRecipientInfo_1(const RecipientGENInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    static const QString sql =
+        updateSql(kB2, columnNames(genCoveredColumns()), QStringLiteral("recipient_B_1_FK = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(bindColumns(s, 1, info, genCoveredColumns()), info.getPK());
+    if (!execLogged(s, "1095-B covered individuals update"))
+        return false;
+    if (db().changes() == 0 && !insertGENRecipientInfo_1(info, info.getPK()))
+        return false;
+    return t.commit();
+}
+
+bool CompanyDatabase::updateGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    static const QString sql =
+        updateSql(kB3, columnNames(genSponsorColumns()), QStringLiteral("recipient_B_1_FK = ?"));
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(bindColumns(s, 1, sponsor, genSponsorColumns()), info.getPK());
+    if (!execLogged(s, "1095-B sponsor update"))
+        return false;
+    // Recipients stored before the sponsor table existed have no row yet.
+    if (db().changes() == 0 && !insertGENRecipientInfo_2(info, sponsor, info.getPK()))
+        return false;
+    return t.commit();
+}
+
+RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
+{
+    RecipientGENInfo info;
+    {
+        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where pk = (?);"));
+        s.bind(1, key);
+        if (s.next())
+            fillRecipientRow(info, RowReader(s));
+    }
+    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK = (?);"));
+    s.bind(1, key);
+    if (s.next()) {
+        RowReader row(s);
+        fillFromRow(info, row, genCoveredColumns(), resolveColumns(row, genCoveredColumns()));
+    }
+    return info;
+}
+
+RecipientGENInfo1 CompanyDatabase::getGENRecipientInfo1(int key)
+{
+    RecipientGENInfo1 sponsor;
+    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK = (?);"));
+    s.bind(1, key);
+    if (s.next()) {
+        RowReader row(s);
+        fillFromRow(sponsor, row, genSponsorColumns(), resolveColumns(row, genSponsorColumns()));
+    }
+    return sponsor;
+}
+
+QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
+{
+    // One pass over each table, joined by key here, instead of a query per
+    // recipient.
+    QList<RecipientGENInfo> list;
+    QHash<int, qsizetype> at;
+    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where company_FK = (?) order by pk;"));
+    s.bind(1, companyKey);
+    forEachRow(s, [&](const RowReader& row) {
+        RecipientGENInfo r;
+        fillRecipientRow(r, row);
+        at.insert(r.getPK(), list.size());
+        list << r;
+    });
+    if (list.isEmpty())
+        return list;
+    fw::sql::Statement c = db().prepare(QStringLiteral(
+        "select b2.* from recipient_B_2 b2 join recipient_B_1 b1 on b2.recipient_B_1_FK = b1.pk "
+        "where b1.company_FK = (?) order by b2.pk;"));
+    c.bind(1, companyKey);
+    QSet<int> filled;
+    QList<int> idx;
+    int fkAt = -1;
+    forEachRow(c, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, genCoveredColumns());
+            fkAt = row.index(QStringLiteral("recipient_B_1_FK"));
+        }
+        const int fk = row.toInt(fkAt);
+        if (filled.contains(fk) || !at.contains(fk))
+            return; // the first row of a recipient counts
+        filled.insert(fk);
+        fillFromRow(list[at.value(fk)], row, genCoveredColumns(), idx);
+    });
+    return list;
+}
+
+CompanyDatabase::GENPriorYearEntries CompanyDatabase::getGENRecipientsImportPrioryear(int companyKey)
+{
+    GENPriorYearEntries entries;
+    const QList<RecipientGENInfo> recipients = getGENRecipients(companyKey);
+    for (const RecipientGENInfo& r : recipients) {
+        const int pk = r.getPK();
+        RecipientGENInfo1 sponsor;
+        fw::sql::Statement s = db().prepare(
+            QStringLiteral("select * from recipient_B_3 where company_FK = ? and recipient_B_1_FK = ?;"));
+        s.bind(1, companyKey).bind(2, pk);
+        if (s.next()) {
+            RowReader row(s);
+            fillFromRow(sponsor, row, genSponsorColumns(), resolveColumns(row, genSponsorColumns()));
+        } else if (s.failed()) {
+            qCWarning(fwLog) << "Unable to fill recipient info. Error: sponsor read failed for key" << pk;
+            break;
+        }
+        entries.recipients.insert(QStringLiteral("recipient_B_2_%1").arg(pk), r);
+        entries.sponsors.insert(QStringLiteral("recipient_B_3_%1").arg(pk), sponsor);
+    }
+    return entries;
+}
+
+QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuery(const QString& search, int sortOrder,
+                                                                   int /*unused*/, int /*status*/,
+                                                                   const QList<int>& selectedCompanies)
+{
+    QList<RecipientGENInfo> list;
+    if (selectedCompanies.isEmpty())
+        return list;
+    const QString dir = sortDirection(sortOrder);
+    const QString sql = QStringLiteral("select * from recipient_B_1 where (Lname like ?1 or respo_name like ?1 or "
+                                       "Mname like ?1) and company_FK in (%1) order by Lname collate nocase%2, "
+                                       "respo_name collate nocase%2;")
+                            .arg(placeholders(selectedCompanies.size()), dir);
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, searchPattern(search));
+    for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
+        s.bind(int(i) + 2, selectedCompanies.at(i));
+    forEachRow(s, [&](const RowReader& row) {
+        RecipientGENInfo r;
+        fillRecipientRow(r, row);
+        list << r;
+    });
+    return list;
+}
+
+QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuerylistimport(const QString& search, int sortOrder,
+                                                                             int unused, int status,
+                                                                             const QList<int>& selectedCompanies)
+{
+    QList<RecipientGENInfo> list =
+        execRecipientGENListQuery(search, sortOrder, unused, status, selectedCompanies);
+    for (RecipientGENInfo& r : list)
+        r = getGENRecipientInfo(r.getPK());
+    return list;
+}
+
+QList<RecipientGENInfo> CompanyDatabase::getRecipientInfo1(int sortOrder, const QList<int>& selectedCompanies)
+{
+    QList<RecipientGENInfo> list;
+    if (selectedCompanies.isEmpty())
+        return list;
+    const QString sql = QStringLiteral("select * from recipient_B_1 where company_FK = ? order by Lname collate "
+                                       "nocase%1, respo_name collate nocase%1;")
+                            .arg(sortDirection(sortOrder));
+    fw::sql::Statement s = db().prepare(sql);
+    s.bind(1, selectedCompanies.first());
+    forEachRow(s, [&](const RowReader& row) {
+        RecipientGENInfo r;
+        fillRecipientRow(r, row);
+        list << r;
+    });
+    return list;
+}
+
+bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    const int pk = info.getPK();
+    return db().exec(QStringLiteral("delete from recipient_B_3 where recipient_B_1_FK = ?;"), {pk}) &&
+           db().exec(QStringLiteral("delete from recipient_B_2 where recipient_B_1_FK = (?);"), {pk}) &&
+           db().exec(QStringLiteral("delete from recipient_B_1 where pk = (?);"), {pk}) && t.commit();
+}

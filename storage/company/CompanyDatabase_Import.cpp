@@ -1,0 +1,163 @@
+// Saved column choices of the import dialogs and the conflict lists that
+// settle imported employees against those on file.
+
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/StorageMaps.h"
+
+namespace {
+// Saves one dialog's choice: position i holds the chosen field index.
+bool saveChoice(fw::sql::Database& db, const QString& table, const QList<int>& fields)
+{
+    fw::sql::Transaction t(db);
+    if (!t.ok() || !db.exec(QStringLiteral("delete from %1;").arg(table)))
+        return false;
+    fw::sql::Statement s =
+        db.prepare(QStringLiteral("insert into %1(recipientType,fieldIndex,importField) values (?,?,?);").arg(table));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        s.reset();
+        s.bindNull(1).bind(2, int(i)).bind(3, fields.at(i));
+        if (!s.exec())
+            return false;
+    }
+    return t.commit();
+}
+
+// The saved indexes in saved order; nullopt when the table cannot be read.
+std::optional<QList<int>> loadChoice(fw::sql::Database& db, const QString& table)
+{
+    fw::sql::Statement s = db.prepare(QStringLiteral("select importField from %1 order by fieldIndex ASC;").arg(table));
+    QList<int> values;
+    while (s.next())
+        values << s.toInt(0);
+    if (s.failed())
+        return std::nullopt;
+    return values;
+}
+
+// Employer dialogs: entry v of the array becomes v; a negative or too large
+// index ends the load.
+void loadIntoSlots(fw::sql::Database& db, const QString& table, QList<int>& fields)
+{
+    const auto values = loadChoice(db, table);
+    if (!values)
+        return;
+    for (int v : *values) {
+        if (v < 0 || v >= fields.size())
+            return;
+        fields[v] = v;
+    }
+}
+
+void loadInOrder(fw::sql::Database& db, const QString& table, QList<int>& fields)
+{
+    fields.clear();
+    const auto values = loadChoice(db, table);
+    if (!values)
+        return;
+    for (int v : *values)
+        if (v >= 0)
+            fields << v;
+}
+
+// Appends one copy of `given` per stored record with the same non-empty SSN,
+// each carrying its stored key. Answers whether any matched.
+template <class R>
+bool collectMatches(const R& given, const QList<R>& stored, QList<R>& answer)
+{
+    const QString ssn = given.getSSN();
+    if (ssn.isEmpty())
+        return false;
+    bool matched = false;
+    for (const R& s : stored) {
+        if (s.getSSN() == ssn) {
+            R copy = given;
+            copy.setPK(s.getPK());
+            answer << copy;
+            matched = true;
+        }
+    }
+    return matched;
+}
+} // namespace
+
+bool CompanyDatabase::InsertCompImportList(const QList<int>& f) { return saveChoice(db(), QStringLiteral("importFields"), f); }
+bool CompanyDatabase::InsertCompImportList1(const QList<int>& f) { return saveChoice(db(), QStringLiteral("importFields1"), f); }
+bool CompanyDatabase::InsertCompImportList2(const QList<int>& f) { return saveChoice(db(), QStringLiteral("importFields2"), f); }
+bool CompanyDatabase::InsertCompImportList3(const QList<int>& f) { return saveChoice(db(), QStringLiteral("importFields3"), f); }
+
+void CompanyDatabase::SelectCompImportList(QList<int>& f) { loadIntoSlots(db(), QStringLiteral("importFields"), f); }
+void CompanyDatabase::SelectCompImportList1(QList<int>& f) { loadIntoSlots(db(), QStringLiteral("importFields1"), f); }
+void CompanyDatabase::SelectCompImportList2(QList<int>& f) { loadInOrder(db(), QStringLiteral("importFields2"), f); }
+void CompanyDatabase::SelectCompImportList3(QList<int>& f) { loadInOrder(db(), QStringLiteral("importFields3"), f); }
+
+QList<RecipientGENInfo> CompanyDatabase::getRecipientConflicts(const QList<RecipientGENInfo>& records, int sortOrder,
+                                                               const QList<int>& selectedCompanies)
+{
+    const QList<RecipientGENInfo> stored = execRecipientGENListQuery(QString(), sortOrder, 1, 1, selectedCompanies);
+    QList<RecipientGENInfo> answer;
+    // The whole import goes in as one unit: a failure stores none of it.
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return answer;
+    for (const RecipientGENInfo& given : records) {
+        if (collectMatches(given, stored, answer))
+            continue;
+        RecipientGENInfo r = given;
+        RecipientGENInfo1 sponsor;
+        sponsor.setSCountry(QStringLiteral("US"));
+        if (!insertGENRecipientInfo(r) || !insertGENRecipientInfo_2(r, sponsor, r.getPK())) {
+            qCWarning(fwLog) << "1095-B import: a recipient could not be stored; nothing of the import was kept";
+            return {};
+        }
+    }
+    if (!t.commit())
+        return {};
+    return answer;
+}
+
+QList<RecipientALEInfo> CompanyDatabase::getRecipientALEConflicts(const QList<RecipientALEInfo>& records,
+                                                                  int sortOrder, int /*unused*/,
+                                                                  const QList<int>& selectedCompanies)
+{
+    const QList<RecipientALEInfo> stored = execRecipientALEListQuery(QString(), sortOrder, 2, 2, selectedCompanies);
+    QList<RecipientALEInfo> answer;
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return answer;
+    for (const RecipientALEInfo& given : records) {
+        if (collectMatches(given, stored, answer) || given.getName().isEmpty())
+            continue;
+        RecipientALEInfo r = given;
+        if (!insertALERecipientInfo(r)) {
+            qCWarning(fwLog) << "1095-C import: an employee could not be stored; nothing of the import was kept";
+            return {};
+        }
+    }
+    if (!t.commit())
+        return {};
+    return answer;
+}
+
+QList<CompanyGENInfo> CompanyDatabase::getCompanyConflicts(QList<CompanyGENInfo>& records, int /*sortOrder*/)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return {};
+    for (CompanyGENInfo& r : records)
+        if (!insertCompanyInfo(r))
+            return {};
+    t.commit();
+    return {};
+}
+
+QList<CompanyALEInfo> CompanyDatabase::getCompanyALEConflicts(QList<CompanyALEInfo>& records, int /*sortOrder*/)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return {};
+    for (CompanyALEInfo& r : records)
+        if (!insertCompanyALEInfo(r))
+            return {};
+    t.commit();
+    return {};
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The column maps of the employer and recipient tables, built once from the
+// records' field lists.
+
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecipientGENInfo1.h"
+#include "storage/company/RecordColumns.h"
+
+namespace fw::storage {
+
+// companies_B: written by insert and update, read back.
+const QList<Column<CompanyGENInfo>>& genCompanyColumns();
+// companies_B: read only (key and the filing counters).
+const QList<Column<CompanyGENInfo>>& genCompanyReadColumns();
+// Companies_B_Issuer, without its own key and Company_FK.
+const QList<Column<CompanyGENInfo>>& genIssuerColumns();
+
+// companies_C_1 without the designated government entity.
+const QList<Column<CompanyALEInfo>>& aleCompanyColumns();
+// companies_C_1: the designated government entity, read only while IsDesign.
+const QList<Column<CompanyALEInfo>>& aleDesignColumns();
+const QList<Column<CompanyALEInfo>>& aleCompanyReadColumns();
+// companies_C_2, the 78 month columns.
+const QList<Column<CompanyALEInfo>>& aleMonthColumns();
+// companies_C_3, name1/EIN1 ... name30/EIN30.
+const QList<Column<CompanyALEInfo>>& aleMemberColumns();
+
+// recipient_B_1 without pk, company_FK and the filing counters.
+const QList<Column<RecipientGENInfo>>& genRecipientColumns();
+const QList<Column<RecipientGENInfo>>& genRecipientReadColumns();
+// recipient_B_2, the 18 covered individuals.
+const QList<Column<RecipientGENInfo>>& genCoveredColumns();
+// recipient_B_3, the sponsoring employer.
+const QList<Column<RecipientGENInfo1>>& genSponsorColumns();
+
+// recipient_C_1 without pk, Company_FK and the filing counters.
+const QList<Column<RecipientALEInfo>>& aleRecipientColumns();
+const QList<Column<RecipientALEInfo>>& aleRecipientReadColumns();
+// recipient_C_2: lines 14 to 16 by month, then the line 17 ZIP codes.
+const QList<Column<RecipientALEInfo>>& aleMonthlyColumns();
+// recipient_C_3, the 18 covered individuals.
+const QList<Column<RecipientALEInfo>>& aleCoveredColumns();
+
+// Runs a prepared statement; on failure logs which operation failed (never a
+// value) and answers NO.
+bool execLogged(fw::sql::Statement& s, const char* what);
+
+} // namespace fw::storage
