@@ -1,0 +1,248 @@
+#include "storage/company/CompanyDatabase.h"
+#include "tests/storage/CompanyFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QtTest>
+
+using fw::test::TestEnv;
+using namespace fwtest;
+
+class TestCompanyTransmitter : public QObject {
+    Q_OBJECT
+
+    TestEnv* m_env = nullptr;
+    CompanyDatabase* m_db = nullptr;
+    QString m_path;
+
+    static E_FileInfo sample()
+    {
+        E_FileInfo e;
+        e.setTCC(QStringLiteral("BB123"));
+        e.setTIN(QStringLiteral("12-3456789"));
+        e.setName(QStringLiteral("Trans O'Mitter"));
+        e.setCompany(QStringLiteral("Payroll Co"));
+        e.setAddress(QStringLiteral("1 Main St"));
+        e.setCity(QStringLiteral("Springfield"));
+        e.setState(QStringLiteral("Illinois-IL"));
+        e.setZip(QStringLiteral("62701"));
+        e.setContact(QStringLiteral("Ann"));
+        e.setContact1(QStringLiteral("Lee"));
+        e.setPhone(QStringLiteral("2175551234"));
+        e.setEmail(QStringLiteral("ann@example.test"));
+        e.setRecipitId(QStringLiteral("1095C-25-00000042"));
+        e.setOrgRecipitId(QStringLiteral("not stored by a save"));
+        e.setTest(true);
+        e.setReSubmit(false);
+        e.setReSubmit1(true);
+        e.setaddress_Tcomp_notus(true);
+        e.setCombinedFedState(false);
+        return e;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = new TestEnv;
+        m_path = m_env->path(QStringLiteral("a.db"));
+        m_db = new CompanyDatabase;
+        QVERIFY(m_db->Init(m_path, true, true, true, QString()));
+    }
+    void cleanup()
+    {
+        delete m_db;
+        delete m_env;
+    }
+
+    void newFileHasNoTransmitterRow()
+    {
+        const E_FileInfo e = m_db->getEFileInfo(0);
+        QCOMPARE(e.pk(), -1);
+        QVERIFY(e.TCC().isEmpty() && e.TIN().isEmpty());
+        QVERIFY(!e.isTest() && !e.isResubmit() && !e.isResubmit1() && !e.state_not_us_check() && !e.isCombinedFedState());
+        QCOMPARE(m_db->getFile_Size(0), -1);
+        // Single-column writes find no row and change nothing.
+        m_db->UpdateFileName(0, QStringLiteral("x.xml"));
+        m_db->UpdateFilePath(0, QStringLiteral("/tmp/x.xml"));
+        m_db->UpdateFile_Size(0, 10);
+        m_db->UpdateUUID(0, QStringLiteral("u"));
+        QCOMPARE(m_db->getFileName(0), QString());
+        QCOMPARE(m_db->getFilePath(0), QString());
+        QCOMPARE(m_db->getFile_Size(0), -1);
+        QCOMPARE(m_db->getUUID(0), QString());
+        QCOMPARE(m_db->getRecipitId(0), QString());
+        QCOMPARE(valueOf(m_path, QStringLiteral("select count(*) from transmitter")).toInt(), 0);
+    }
+
+    void saveInsertsThenUpdatesAndKeepsTheFileColumns()
+    {
+        E_FileInfo e = sample();
+        m_db->updateEFileInfo(e);
+        QCOMPARE(e.pk(), 0);
+        E_FileInfo back = m_db->getEFileInfo(0);
+        for (const auto& f : E_FileInfo::fields()) {
+            if (QLatin1String(f.name) == QLatin1String("OrgRecipitId"))
+                continue;
+            QCOMPARE(back.fieldValue(QString::fromLatin1(f.name)), e.fieldValue(QString::fromLatin1(f.name)));
+        }
+        QCOMPARE(back.OrgRecipitId(), QString());
+        // The transmitter's TIN is kept in clear.
+        QCOMPARE(valueOf(m_path, QStringLiteral("select tin from transmitter")).toString(), QStringLiteral("12-3456789"));
+
+        m_db->UpdateOrgRecipitId(QStringLiteral("1095C-25-00000001"), 0);
+        m_db->UpdateFileName(0, QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
+        m_db->UpdateFilePath(0, QStringLiteral("/r/1094C_Request.xml"));
+        m_db->UpdateFile_Size(0, 12345);
+        m_db->UpdateUUID(0, QStringLiteral("6f1b0a52-1111-4c1e-9a5e-000000000001"));
+
+        E_FileInfo second = sample();
+        second.setName(QStringLiteral("Changed"));
+        second.setTest(false);
+        second.setReSubmit(true);
+        m_db->updateEFileInfo(second);
+        QCOMPARE(valueOf(m_path, QStringLiteral("select count(*) from transmitter")).toInt(), 1);
+        back = m_db->getEFileInfo(0);
+        QCOMPARE(back.name(), QStringLiteral("Changed"));
+        QVERIFY(!back.isTest());
+        QVERIFY(back.isResubmit());
+        QCOMPARE(back.OrgRecipitId(), QStringLiteral("1095C-25-00000001"));
+        QCOMPARE(m_db->getFileName(0), QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
+        QCOMPARE(m_db->getFilePath(0), QStringLiteral("/r/1094C_Request.xml"));
+        QCOMPARE(m_db->getFile_Size(0), 12345);
+        QCOMPARE(m_db->getUUID(0), QStringLiteral("6f1b0a52-1111-4c1e-9a5e-000000000001"));
+        QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1095C-25-00000042"));
+        QVERIFY(!m_db->db().inTransaction());
+    }
+
+    void flagsReadAsSetWhenAboveZero_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("-1") << QVariant(-1) << false;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("NULL") << QVariant() << false;
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("2") << QVariant(2) << true;
+    }
+
+    void flagsReadAsSetWhenAboveZero()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, read);
+        QVERIFY(m_db->db().exec(QStringLiteral("insert into transmitter (pk, testFile, combinedFilingProgram, ReSubmit, ReSubmit1, EFILE_NOTUS) "
+                                               "values (0, ?, ?, ?, ?, ?)"),
+                                {stored, stored, stored, stored, stored}));
+        const E_FileInfo e = m_db->getEFileInfo(0);
+        QCOMPARE(e.pk(), 0);
+        QCOMPARE(e.isTest(), read);
+        QCOMPARE(e.isCombinedFedState(), read);
+        QCOMPARE(e.isResubmit(), read);
+        QCOMPARE(e.isResubmit1(), read);
+        QCOMPARE(e.state_not_us_check(), read);
+    }
+
+    void identifierDefaults()
+    {
+        QCOMPARE(m_db->getSubmissionId(5), 1);
+        QCOMPARE(m_db->gettheRecordID(5), -1);
+        QCOMPARE(m_db->gettheRecordID1(5), -1);
+        QCOMPARE(m_db->getRec_RecordID(0, 5), -1);
+        QCOMPARE(m_db->getRec_RecordID1(0, 5), -1);
+        QCOMPARE(m_db->getRec_SubmissionID(0, 5), -1);
+        QCOMPARE(m_db->getRec_SubmissionID1(0, 5), -1);
+        QCOMPARE(m_db->NumberOfEmployees(0), 0);
+    }
+
+    // The order in which the AIR message writers use the counters.
+    void filingSequenceMovesTheCounters_data()
+    {
+        QTest::addColumn<bool>("family_B");
+        QTest::addColumn<int>("S");
+        QTest::addColumn<int>("R");
+        QTest::addColumn<int>("n");
+        QTest::newRow("1094-B, two recipients from 1/1") << true << 1 << 1 << 2;
+        QTest::newRow("1094-C, three recipients from 4/10") << false << 4 << 10 << 3;
+    }
+
+    void filingSequenceMovesTheCounters()
+    {
+        QFETCH(bool, family_B);
+        QFETCH(int, S);
+        QFETCH(int, R);
+        QFETCH(int, n);
+        const int company = 3;
+        auto& db = m_db->db();
+        if (family_B) {
+            QVERIFY(db.exec(QStringLiteral("insert into companies_B (pk, name, SubmissionID, Record_Id) values (?, 'B', ?, ?)"), {company, S, R}));
+            QVERIFY(db.exec(QStringLiteral("insert into companies_B (pk, name, SubmissionID, Record_Id) values (0, 'other', 50, 60)")));
+        } else {
+            QVERIFY(db.exec(QStringLiteral("insert into companies_C_1 (pk, name, SubmissionID, Record_Id) values (?, 'C', ?, ?)"), {company, S, R}));
+            QVERIFY(db.exec(QStringLiteral("insert into companies_C_1 (pk, name, SubmissionID, Record_Id) values (0, 'other', 50, 60)")));
+        }
+        for (int r = 0; r <= n; ++r) {
+            // The last recipient belongs to another employer.
+            const int owner = r < n ? company : 0;
+            if (family_B)
+                QVERIFY(db.exec(QStringLiteral("insert into recipient_B_1 (company_FK, pk, SubmissionID, RecordID) values (?, ?, 1, 1)"), {owner, r}));
+            else
+                QVERIFY(db.exec(QStringLiteral("insert into recipient_C_1 (Company_FK, pk, SubmissionID, RecordID) values (?, ?, 1, 1)"), {owner, r}));
+        }
+
+        const int s = family_B ? m_db->getSubmissionId(company)
+                               : db.scalar(QStringLiteral("select SubmissionID from companies_C_1 where pk = ?"), {company}).toInt();
+        QCOMPARE(s, S);
+        QVERIFY(family_B ? m_db->UpdateSubmissionID_B(company, s + 1) : m_db->UpdateSubmissionID_C_1(company, s + 1));
+        for (int r = 0; r < n; ++r) {
+            const int rec = family_B ? m_db->gettheRecordID(company) : m_db->gettheRecordID1(company);
+            QCOMPARE(rec, R + r);
+            if (family_B) {
+                QVERIFY(m_db->UpdateRec_RecordId_B(r, company, rec));
+                QVERIFY(m_db->UpdateRec_SubmissionID_B(r, company, s));
+                QVERIFY(m_db->UpdateRecordId_B(company, rec + 1));
+            } else {
+                QVERIFY(m_db->UpdateRec_RecordId_C(r, company, rec));
+                QVERIFY(m_db->UpdateRec_SubmissionID_C_1(r, company, s));
+                QVERIFY(m_db->UpdateRecordId_C(company, rec + 1));
+            }
+        }
+
+        if (family_B) {
+            QCOMPARE(m_db->getSubmissionId(company), S + 1);
+            QCOMPARE(m_db->gettheRecordID(company), R + n);
+            QCOMPARE(m_db->getSubmissionId(0), 50);
+            QCOMPARE(m_db->gettheRecordID(0), 60);
+        } else {
+            QCOMPARE(db.scalar(QStringLiteral("select SubmissionID from companies_C_1 where pk = ?"), {company}).toInt(), S + 1);
+            QCOMPARE(m_db->gettheRecordID1(company), R + n);
+            QCOMPARE(m_db->gettheRecordID1(0), 60);
+        }
+        for (int r = 0; r < n; ++r) {
+            QCOMPARE(family_B ? m_db->getRec_RecordID(r, company) : m_db->getRec_RecordID1(r, company), R + r);
+            QCOMPARE(family_B ? m_db->getRec_SubmissionID(r, company) : m_db->getRec_SubmissionID1(r, company), S);
+        }
+        // The other employer's recipient is untouched, and is addressed only
+        // together with its own employer's key.
+        QCOMPARE(family_B ? m_db->getRec_RecordID(n, 0) : m_db->getRec_RecordID1(n, 0), 1);
+        QCOMPARE(family_B ? m_db->getRec_SubmissionID(n, 0) : m_db->getRec_SubmissionID1(n, 0), 1);
+        QCOMPARE(family_B ? m_db->getRec_RecordID(n, company) : m_db->getRec_RecordID1(n, company), -1);
+        QVERIFY(family_B ? m_db->UpdateRec_RecordId_B(n, company, 99) : m_db->UpdateRec_RecordId_C(n, company, 99));
+        QCOMPARE(family_B ? m_db->getRec_RecordID(n, 0) : m_db->getRec_RecordID1(n, 0), 1);
+    }
+
+    void failedIdentifierUpdatesAnswerNo()
+    {
+        m_db->Close();
+        QVERIFY(!m_db->UpdateSubmissionID_B(0, 2));
+        QVERIFY(!m_db->UpdateSubmissionID_C_1(0, 2));
+        QVERIFY(!m_db->UpdateRecordId_B(0, 2));
+        QVERIFY(!m_db->UpdateRecordId_C(0, 2));
+        QVERIFY(!m_db->UpdateRec_RecordId_B(0, 0, 2));
+        QVERIFY(!m_db->UpdateRec_RecordId_C(0, 0, 2));
+        QVERIFY(!m_db->UpdateRec_SubmissionID_B(0, 0, 2));
+        QVERIFY(!m_db->UpdateRec_SubmissionID_C_1(0, 0, 2));
+        QCOMPARE(m_db->getSubmissionId(0), 1);
+        QCOMPARE(m_db->gettheRecordID(0), -1);
+    }
+};
+
+QTEST_MAIN(TestCompanyTransmitter)
+#include "tst_companytransmitter.moc"
