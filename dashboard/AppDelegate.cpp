@@ -1,0 +1,1632 @@
+#include "dashboard/AppDelegate.h"
+
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/FileAccess.h"
+#include "app/FormErrorDialog.h"
+#include "app/InformationDialog.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/DeleteDialogs.h"
+#include "dashboard/LoginDialog.h"
+#include "dashboard/NewCompanyFrame.h"
+#include "dashboard/OpenDatabase.h"
+#include "platform/InstallSettings.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+int no_ofSelections = 0;
+int NoOfRecipients = 0;
+int formtype = 0;
+int testfileselected = 0;
+
+namespace {
+
+const QString kThisYear = QStringLiteral("2025");
+
+QString appTitle()
+{
+    return fw::InstallSettings::current().appTitle;
+}
+
+QStringList statusWords(const dashboard::RecipientRow& r)
+{
+    auto word = [](bool on, const char* w) {
+        return (on ? QString() : QStringLiteral("NOT ")) + QString::fromLatin1(w);
+    };
+    return {word(r.voided, "Voided"), word(r.printed, "Printed"), word(r.completed, "Completed"),
+            word(r.validated, "Validated"), word(r.corrected == 1, "Corrected")};
+}
+
+QString rowText(const QString& last, const QString& first, const QString& middle)
+{
+    if (first.isEmpty())
+        return last;
+    return last + QStringLiteral(", ") + first + QStringLiteral(" ") + middle;
+}
+
+bool* openFlag(int kind)
+{
+    switch (kind) {
+    case AppDelegate::CompanyGEN: return &CompanyGENFrame;
+    case AppDelegate::CompanyALE: return &CompanyALEFrame;
+    case AppDelegate::RecipientGEN: return &RecipientGENFrame;
+    case AppDelegate::RecipientALE: return &RecipientALEFrame;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AppDelegate::Hooks& AppDelegate::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+AppDelegate::AppDelegate(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("AppDelegate"));
+    buildWindow();
+    buildMenus();
+    setAppDelegate(this);
+    CreateDatabaseDialog::installFactory();
+    if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
+        boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
+    applicationWillFinishLaunching();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (appDelegate() == this)
+        setAppDelegate(nullptr);
+    if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
+        boxes->setMenuHooks({}, {});
+    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe})
+        delete w->data();
+    delete mes_view;
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+void AppDelegate::buildWindow()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    auto button = [this](const char* name, const QString& title) {
+        auto* b = new QPushButton(title, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto table = [this](const char* name, QAbstractItemView::SelectionMode mode) {
+        auto* t = new QTableWidget(0, 1, this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->verticalHeader()->hide();
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(mode);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setAlternatingRowColors(true);
+        return t;
+    };
+
+    Db_name = new QLabel(this);
+    Db_name->setObjectName(QStringLiteral("Db_name"));
+    QFont big = Db_name->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    Db_name->setFont(big);
+    Db_name->setTextFormat(Qt::PlainText);
+    Db_Path = new QLabel(this);
+    Db_Path->setObjectName(QStringLiteral("Db_Path"));
+    Db_Path->setTextFormat(Qt::PlainText);
+    EmployeeCount = new QLabel(this);
+    EmployeeCount->setObjectName(QStringLiteral("EmployeeCount"));
+    Context_B = button("Context_B", QString());
+
+    CompanyType = new QComboBox(this);
+    CompanyType->setObjectName(QStringLiteral("CompanyType"));
+    AllStatus = new QComboBox(this);
+    AllStatus->setObjectName(QStringLiteral("AllStatus"));
+
+    Filter_Text = new QLineEdit(this);
+    Filter_Text->setObjectName(QStringLiteral("Filter_Text"));
+    Filter_Text->setPlaceholderText(tr("Search employers"));
+    Filter_B = button("Filter_B", tr("Search"));
+    FilterEmp_Text = new QLineEdit(this);
+    FilterEmp_Text->setObjectName(QStringLiteral("FilterEmp_Text"));
+    FilterEmp_Text->setPlaceholderText(tr("Search employees"));
+    Filter_Emp_B = button("Filter_Emp_B", tr("Search"));
+
+    Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection);
+    Empr_Sel->setHorizontalHeaderLabels({tr("Employer")});
+    Empr_Sel->setMaximumHeight(90);
+    Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection);
+    Emp_Sel->setHorizontalHeaderLabels({tr("Employee")});
+
+    New_Empr_B = button("New_Empr_B", tr("New"));
+    Update_Empr_B = button("Update_Empr_B", tr("Update"));
+    Del_Empr_B = button("Del_Empr_B", tr("Delete"));
+    New_Emp_B = button("New_Emp_B", tr("New"));
+    Update_Emp_B = button("Update_Emp_B", tr("Update"));
+    Del_Emp_B = button("Del_Emp_B", tr("Delete"));
+    // A company database holds its one employer from its creation; nothing
+    // turns these two on.
+    New_Empr_B->setEnabled(false);
+    Del_Empr_B->setEnabled(false);
+
+    // Layout.
+    auto* header = new QVBoxLayout;
+    header->addWidget(Db_name);
+    header->addWidget(Db_Path);
+
+    auto* familyRow = new QHBoxLayout;
+    familyRow->addWidget(new QLabel(tr("Form Type:"), this));
+    familyRow->addWidget(CompanyType);
+    familyRow->addStretch();
+
+    auto* emprBox = new QGroupBox(tr("Employer"), this);
+    auto* emprLay = new QVBoxLayout(emprBox);
+    auto* emprFilter = new QHBoxLayout;
+    emprFilter->addWidget(Filter_Text, 1);
+    emprFilter->addWidget(Filter_B);
+    emprLay->addLayout(emprFilter);
+    emprLay->addWidget(Empr_Sel);
+    auto* emprButtons = new QHBoxLayout;
+    emprButtons->addStretch();
+    emprButtons->addWidget(New_Empr_B);
+    emprButtons->addWidget(Update_Empr_B);
+    emprButtons->addWidget(Del_Empr_B);
+    emprLay->addLayout(emprButtons);
+
+    auto* empBox = new QGroupBox(tr("Employees"), this);
+    auto* empLay = new QVBoxLayout(empBox);
+    auto* empFilter = new QHBoxLayout;
+    empFilter->addWidget(AllStatus);
+    empFilter->addWidget(FilterEmp_Text, 1);
+    empFilter->addWidget(Filter_Emp_B);
+    empLay->addLayout(empFilter);
+    empLay->addWidget(Emp_Sel, 1);
+    auto* empButtons = new QHBoxLayout;
+    empButtons->addWidget(EmployeeCount);
+    empButtons->addStretch();
+    empButtons->addWidget(New_Emp_B);
+    empButtons->addWidget(Update_Emp_B);
+    empButtons->addWidget(Del_Emp_B);
+    empLay->addLayout(empButtons);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Context_B);
+
+    auto* main = new QVBoxLayout(central);
+    main->addLayout(header);
+    main->addLayout(familyRow);
+    main->addWidget(emprBox);
+    main->addWidget(empBox, 1);
+    main->addLayout(bottom);
+    resize(820, 640);
+
+    connect(New_Empr_B, &QPushButton::clicked, this, &AppDelegate::NewCompany);
+    connect(Update_Empr_B, &QPushButton::clicked, this, &AppDelegate::UpdateCompany);
+    connect(Del_Empr_B, &QPushButton::clicked, this, &AppDelegate::DeleteCompany);
+    connect(New_Emp_B, &QPushButton::clicked, this, &AppDelegate::NewRecipient);
+    connect(Update_Emp_B, &QPushButton::clicked, this, &AppDelegate::UpdateRecipient);
+    connect(Del_Emp_B, &QPushButton::clicked, this, &AppDelegate::DeleteRecipient);
+    connect(Filter_B, &QPushButton::clicked, this, &AppDelegate::EmprFilterBtn);
+    connect(Filter_Emp_B, &QPushButton::clicked, this, &AppDelegate::EmpFilterBtn);
+    connect(CompanyType, &QComboBox::activated, this, &AppDelegate::CompanyTypeChanged);
+    connect(AllStatus, &QComboBox::activated, this, &AppDelegate::AllStatusChanged);
+    connect(Empr_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Empr_table);
+    connect(Emp_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Emp_table);
+    connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
+
+    // The list buttons open editors that may not have come yet.
+    m_available.insert(New_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
+    m_available.insert(Update_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
+    m_available.insert(New_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
+    m_available.insert(Update_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
+}
+
+QAction* AppDelegate::item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)())
+{
+    auto* a = menu->addAction(title);
+    a->setObjectName(QString::fromLatin1(name));
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+void AppDelegate::buildMenus()
+{
+    auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    Fennowick_1095_Menu = menu("Fennowick_1095_Menu", QString());
+    About_1095 = item(Fennowick_1095_Menu, "About_1095", tr("About"), nullptr);
+    Fennowick_1095_Menu->addSeparator();
+    hide_1095 = item(Fennowick_1095_Menu, "hide_1095", tr("Hide"), nullptr);
+    connect(hide_1095, &QAction::triggered, this, &QWidget::showMinimized);
+    Quit_1095 = item(Fennowick_1095_Menu, "Quit_1095", tr("Quit"), nullptr);
+    Quit_1095->setShortcut(QKeySequence::Quit);
+    connect(Quit_1095, &QAction::triggered, this, [this] {
+        if (close())
+            qApp->quit();
+    });
+
+    FileMenu = menu("FileMenu", tr("File"));
+    Create_db = item(FileMenu, "Create_db", tr("Create Database..."), &AppDelegate::CreateDatabaseCommand);
+    FM_OpenDB = item(FileMenu, "FM_OpenDB", tr("Open Database..."), &AppDelegate::Opendatabase);
+    CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("Close Database"), &AppDelegate::CloseDB_Fm);
+    DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database Manager..."), &AppDelegate::DatabaseManager);
+    FileMenu->addSeparator();
+    ImportEmployer = item(FileMenu, "ImportEmployer", tr("Import Employer..."), nullptr);
+    connect(ImportEmployer, &QAction::triggered, this, [] {
+        if (hooks().importEmployer)
+            hooks().importEmployer();
+    });
+    ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employees..."), &AppDelegate::ImportEmployee);
+    ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start New Year (Import Prior Year)..."), nullptr);
+    connect(ImportPriorYear, &QAction::triggered, this, [this] {
+        if (hooks().importPriorYearBox)
+            hooks().importPriorYearBox();
+        Refresh();
+    });
+    FileMenu->addSeparator();
+    Backup_DB = item(FileMenu, "Backup_DB", tr("Backup Database..."), nullptr);
+    connect(Backup_DB, &QAction::triggered, this, [] {
+        if (hooks().backupDatabase)
+            hooks().backupDatabase();
+    });
+    Restore_DB = item(FileMenu, "Restore_DB", tr("Restore Database..."), nullptr);
+    connect(Restore_DB, &QAction::triggered, this, [] {
+        if (hooks().restoreDatabase)
+            hooks().restoreDatabase();
+    });
+    Download_Cloudbackup = item(FileMenu, "Download_Cloudbackup", tr("Download Cloud Backup..."), nullptr);
+    connect(Download_Cloudbackup, &QAction::triggered, this, [] {
+        if (hooks().downloadCloudBackup)
+            hooks().downloadCloudBackup();
+    });
+    FileMenu->addSeparator();
+    PrintFormsForEmployer = item(FileMenu, "PrintFormsForEmployer", tr("Print Forms for Employer..."),
+                                 &AppDelegate::PrintformsforEmployer);
+    PrintFormsForEmployee = item(FileMenu, "PrintFormsForEmployee", tr("Print Forms for Employee..."),
+                                 &AppDelegate::PrintformsforEmployee);
+    EFileItem = item(FileMenu, "EFile", tr("E-File..."), &AppDelegate::EFile);
+
+    Editmenu = menu("Editmenu", tr("Edit"));
+    auto* copy = Editmenu->addAction(tr("Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    auto* paste = Editmenu->addAction(tr("Paste"));
+    paste->setShortcut(QKeySequence::Paste);
+
+    ViewMenu = menu("ViewMenu", tr("View"));
+    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("Increase Font Size"), nullptr);
+    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("Decrease Font Size"), nullptr);
+    ZOOM_P = item(ViewMenu, "ZOOM_P", tr("Zoom"), nullptr);
+    zoom_menu = item(ViewMenu, "zoom_menu", tr("Zoom Window"), nullptr);
+    connect(zoom_menu, &QAction::triggered, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+
+    Tools_P = menu("Tools_P", tr("Tools"));
+    AdminItem = item(Tools_P, "Admin", tr("User Accounts..."), &AppDelegate::Admin);
+    Tools_P->addSeparator();
+    ConvertGENtoALE = item(Tools_P, "ConvertGENtoALE", tr("Convert 1094-B to 1094-C..."), nullptr);
+    connect(ConvertGENtoALE, &QAction::triggered, this, [] {
+        if (hooks().convertGENtoALE)
+            hooks().convertGENtoALE();
+    });
+    ConvertALEtoGEN = item(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-C to 1094-B..."), nullptr);
+    connect(ConvertALEtoGEN, &QAction::triggered, this, [] {
+        if (hooks().convertALEtoGEN)
+            hooks().convertALEtoGEN();
+    });
+
+    Sort_P = menu("Sort_P", tr("Sort"));
+    Sort_Comp_Ascen = item(Sort_P, "Sort_Comp_Ascen", tr("Employers Ascending"), &AppDelegate::Sort_Comp_Ascen_A);
+    Sort_Comp_Desc = item(Sort_P, "Sort_Comp_Desc", tr("Employers Descending"), &AppDelegate::Sort_Comp_Desc_A);
+    Sort_Emp_Ascen = item(Sort_P, "Sort_Emp_Ascen", tr("Employees Ascending"), &AppDelegate::Sort_Emp_Ascen_A);
+    Sort_Emp_Desc = item(Sort_P, "Sort_Emp_Desc", tr("Employees Descending"), &AppDelegate::Sort_Emp_Desc_A);
+    for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
+        a->setCheckable(true);
+
+    Help_menu = menu("Help_menu", tr("Help"));
+
+    // Commands whose windows come with other parts of the program.
+    auto hookOn = [this](QAction* a, auto member) {
+        m_available.insert(a, [member] { return bool(hooks().*member); });
+    };
+    hookOn(ImportEmployer, &Hooks::importEmployer);
+    hookOn(ImportEmployeeItem, &Hooks::runEmployeeImport);
+    hookOn(ImportPriorYear, &Hooks::importPriorYearBox);
+    hookOn(Backup_DB, &Hooks::backupDatabase);
+    hookOn(Restore_DB, &Hooks::restoreDatabase);
+    hookOn(Download_Cloudbackup, &Hooks::downloadCloudBackup);
+    hookOn(PrintFormsForEmployer, &Hooks::printEmployer);
+    hookOn(PrintFormsForEmployee, &Hooks::printEmployee);
+    hookOn(EFileItem, &Hooks::makeEFileFrame);
+    hookOn(AdminItem, &Hooks::runAdminDialog);
+    hookOn(ConvertGENtoALE, &Hooks::convertGENtoALE);
+    hookOn(ConvertALEtoGEN, &Hooks::convertALEtoGEN);
+    hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
+}
+
+void AppDelegate::setOn(QObject* control, bool on)
+{
+    if (on) {
+        auto it = m_available.constFind(control);
+        if (it != m_available.constEnd() && !it.value()())
+            on = false;
+    }
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(on);
+    else if (auto* m = qobject_cast<QMenu*>(control)) {
+        m->setEnabled(on);
+        m->menuAction()->setEnabled(on);
+    } else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(on);
+}
+
+bool AppDelegate::isOn(QObject* control) const
+{
+    if (auto* a = qobject_cast<QAction*>(control))
+        return a->isEnabled();
+    if (auto* w = qobject_cast<QWidget*>(control))
+        return w->isEnabled();
+    return false;
+}
+
+bool AppDelegate::employerEditorAvailable(int family) const
+{
+    return (family == 0 && hooks().makeEditor[CompanyGEN]) || (family == 1 && hooks().makeEditor[CompanyALE]);
+}
+
+bool AppDelegate::recipientEditorAvailable(int family) const
+{
+    return (family == 0 && hooks().makeEditor[RecipientGEN]) || (family == 1 && hooks().makeEditor[RecipientALE]);
+}
+
+QWidget* AppDelegate::editor(EditorKind kind) const
+{
+    switch (kind) {
+    case CompanyGEN: return CmpyGenInfo;
+    case CompanyALE: return CmpyAleInfo;
+    case RecipientGEN: return RecipGenInfo;
+    case RecipientALE: return RecipAleInfo;
+    }
+    return nullptr;
+}
+
+int AppDelegate::companyTypeIndex() const
+{
+    return CompanyType->currentIndex();
+}
+
+bool AppDelegate::hasOpenDatabase() const
+{
+    return dashboard::appDb().IsReady() && dashboard::companyDb().IsReady();
+}
+
+bool AppDelegate::employerRowSelected() const
+{
+    return Empr_Sel->selectionModel()->hasSelection();
+}
+
+bool AppDelegate::recipientRowSelected() const
+{
+    return Emp_Sel->selectionModel()->hasSelection();
+}
+
+int AppDelegate::selectedRecipientRowCount() const
+{
+    return int(Emp_Sel->selectionModel()->selectedRows().size());
+}
+
+void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
+{
+    // Rows that remain keep their selection, as a reload does.
+    table->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (QTableWidgetItem* it = table->item(i, 0))
+            it->setText(rows.at(i));
+        else
+            table->setItem(i, 0, new QTableWidgetItem(rows.at(i)));
+    }
+}
+
+void AppDelegate::selectOnlyRow(QTableWidget* table, int row)
+{
+    table->clearSelection();
+    if (row >= 0 && row < table->rowCount())
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// ---------------------------------------------------------------------------
+// Launch, close, quit
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    QString shortTitle = appTitle();
+    shortTitle.replace(kThisYear, QString());
+    hide_1095->setText(QStringLiteral("Hide ") + shortTitle);
+    Quit_1095->setText(QStringLiteral("Quit ") + shortTitle);
+    Fennowick_1095_Menu->setTitle(shortTitle);
+    for (QAction* a : {IncreaseFont, DecreaseFont, ZOOM_P, zoom_menu})
+        a->setEnabled(true);
+    setWindowTitle(appTitle());
+    if (!mes_view)
+        mes_view = new fwDatabase;
+    comp_details = Company();
+    Recip_details = Recipient();
+    Company_PTL.clear();
+    Recipient_PTL.clear();
+    EmprVec.clear();
+    Empvec.clear();
+    Update_Empr_B->setEnabled(false);
+    theCompanyPKMap = company_PK_Map();
+    theRecipientPKMap = Recipient_PK_Map();
+    CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
+
+    // The pop-ups are filled again once launched; filling them now keeps the
+    // lists usable for a window that is driven before that.
+    CompanyType->clear();
+    CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
+    CompanyType->setCurrentIndex(0);
+    AllStatus->clear();
+    AllStatus->addItems({QStringLiteral("All Status"), QStringLiteral("NOT Printed"), QStringLiteral("Printed"),
+                         QStringLiteral("NOT Completed"), QStringLiteral("Completed"),
+                         QStringLiteral("NOT Validated"), QStringLiteral("Validated"),
+                         QStringLiteral("NOT Voided"), QStringLiteral("Voided"), QStringLiteral("NOT Corrected"),
+                         QStringLiteral("Corrected")});
+    AllStatus->setCurrentIndex(0);
+    Refresh();
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    if (Utils().CheckInternet() && hooks().checkForUpdates && hooks().checkForUpdates(false))
+        return false;
+    OpenRecentDatabase(-1, false, false);
+    CompanyType->clear();
+    CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
+    CompanyType->setCurrentIndex(0);
+    const int status = AllStatus->count();
+    if (status != 11 || AllStatus->currentIndex() != 0)
+        AllStatus->setCurrentIndex(0);
+    FillCompanyList(companyTypeIndex());
+    Refresh();
+    EnableMenus(false);
+    QWidget* info = hooks().makeInformationWindow ? hooks().makeInformationWindow() : new InformationDialog;
+    if (info) {
+        if (auto* modal = qobject_cast<ModalWindow*>(info))
+            modal->runModal();
+        else
+            fw::platform().runModal(info, InformationDialog::ContinueCode);
+        delete info;
+    }
+    EnableMenus(true);
+    Refresh();
+    return true;
+}
+
+bool AppDelegate::CloseFrames()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady())
+        db.SetInUse(0);
+    if (ErrorDlg) {
+        ErrorDlg->close();
+        ErrorDlg = nullptr;
+    }
+    if (CmpyGenInfo) {
+        // Through its own close, so unsaved changes are offered for saving.
+        CmpyGenInfo->close();
+        if (CmpyGenInfo && !CmpyGenInfo->isVisible())
+            CmpyGenInfo = nullptr;
+    }
+    if (DBManager) {
+        DBManager->close();
+        DBManager = nullptr;
+    }
+    return true;
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
+{
+    CloseFrames();
+    return true;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    CloseFrames();
+}
+
+void AppDelegate::closeEvent(QCloseEvent* e)
+{
+    // Open editors are asked to close first, each with its own save question;
+    // one that stays open keeps the main window open too.
+    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
+        if (*w && (*w)->isVisible()) {
+            (*w)->close();
+            if (*w && (*w)->isVisible()) {
+                e->ignore();
+                return;
+            }
+        }
+    }
+    CloseFrames();
+    e->accept();
+}
+
+void AppDelegate::keyReleaseEvent(QKeyEvent* e)
+{
+    QMainWindow::keyReleaseEvent(e);
+    SelectCompany();
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void AppDelegate::FillCompanyList(int family)
+{
+    if (family != 0 && family != 1)
+        return;
+    EmprVec.clear();
+    CompanyFilterString = Filter_Text->text();
+    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(family, CompanyFilterString, CompanySort);
+    Company_PTL.clear();
+    if (!employers.isEmpty()) {
+        // A company database holds one employer: only the first is listed.
+        const dashboard::EmployerRow& first = employers.first();
+        EmprVec << first.name;
+        theCompanyPKMap = company_PK_Map();
+        theCompanyPKMap.setCompanyPK(first.key);
+        theCompanyPKMap.setCompanyType(first.type);
+        theCompanyPKMap.setLocationInCompanyList(0);
+        Company_PTL << theCompanyPKMap;
+    }
+    reloadTable(Empr_Sel, EmprVec);
+}
+
+void AppDelegate::FillCompanyListlicense(int family)
+{
+    if (family != 1) {
+        FillCompanyList(family);
+        return;
+    }
+    EmprVec.clear();
+    CompanyFilterString = Filter_Text->text();
+    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(family, CompanyFilterString, CompanySort);
+    Company_PTL.clear();
+    if (!employers.isEmpty()) {
+        EmprVec << employers.first().name;
+        // The new database's one employer has key 0.
+        theCompanyPKMap = company_PK_Map();
+        theCompanyPKMap.setCompanyPK(0);
+        theCompanyPKMap.setCompanyType(1);
+        theCompanyPKMap.setLocationInCompanyList(0);
+        Company_PTL << theCompanyPKMap;
+    }
+}
+
+void AppDelegate::FillRecipientList(int family)
+{
+    const int n = comp_details.selectedCompanies().count();
+    EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
+    RecipientFilterString = FilterEmp_Text->text();
+    if (family == 0 || family == 1) {
+        const QList<dashboard::RecipientRow> all = dashboard::listRecipients(family, QString(), recipientSort_, 0);
+        const QList<dashboard::RecipientRow> shown = dashboard::listRecipients(
+            family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
+        EmployeeCount->setText(QStringLiteral(" Employee ") + QString::number(all.size()) + QStringLiteral(" of ")
+                               + QString::number(shown.size()));
+        Empvec.clear();
+        Recipient_PTL.clear();
+        const QString title = AllStatus->currentText();
+        for (int i = 0; i < shown.size(); ++i) {
+            const dashboard::RecipientRow& r = shown.at(i);
+            if (title != QLatin1String("All Status") && !statusWords(r).contains(title))
+                continue;
+            Empvec << rowText(r.lastName, r.firstName, r.middleName);
+            theRecipientPKMap = Recipient_PK_Map();
+            theRecipientPKMap.setRecipientPK(r.key);
+            theRecipientPKMap.setRecipientType(family == 0 ? 1 : 2);
+            theRecipientPKMap.setLocationInRecipientList(i);
+            Recipient_PTL << theRecipientPKMap;
+        }
+        reloadTable(Emp_Sel, Empvec);
+    }
+    setOn(New_Emp_B, n == 1);
+}
+
+void AppDelegate::SelectCompany()
+{
+    KeyArray keys = comp_details.selectedCompanies();
+    KeyArray types = comp_details.selectedType();
+    keys.clear();
+    types.clear();
+    const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
+    const int r = rows.isEmpty() ? -1 : rows.first().row();
+    const int c = int(rows.size());
+    if (c > 0) {
+        for (const company_PK_Map& m : std::as_const(Company_PTL)) {
+            if (m.locationInCompanyList() == r) {
+                keys.append(m.companyPK());
+                types.append(m.CompanyType());
+            }
+        }
+    }
+    UpdateCompanyButtons(c);
+    FillRecipientList(companyTypeIndex());
+    SelectRecipient();
+    UpdateRecipientButtons(no_ofSelections);
+}
+
+void AppDelegate::SelectRecipient()
+{
+    KeyArray keys = Recip_details.selectedRecipients();
+    KeyArray types = Recip_details.selectedType();
+    keys.clear();
+    types.clear();
+    no_ofSelections = NoOfRecipients = selectedRecipientRowCount();
+    QItemSelectionModel* sel = Emp_Sel->selectionModel();
+    for (int i = 0; i < Emp_Sel->rowCount(); ++i) {
+        if (sel->isRowSelected(i, QModelIndex()) && i < Recipient_PTL.size()) {
+            keys.append(Recipient_PTL.at(i).RecipientPK());
+            types.append(Recipient_PTL.at(i).RecipientType());
+        }
+    }
+    UpdateRecipientButtons(no_ofSelections);
+}
+
+void AppDelegate::ReselectCompanies()
+{
+    const QList<int> keys = comp_details.selectedCompanies().values();
+    const QList<int> types = comp_details.selectedType().values();
+    for (int p = 0; p < keys.size() && p < types.size(); ++p) {
+        for (int j = 0; j < Company_PTL.size(); ++j) {
+            const company_PK_Map& m = Company_PTL.at(j);
+            if (m.companyPK() == keys.at(p) && m.CompanyType() == types.at(p))
+                selectOnlyRow(Empr_Sel, j);
+        }
+    }
+    SelectCompany();
+}
+
+void AppDelegate::ReselectRecipients()
+{
+    const QList<int> keys = Recip_details.selectedRecipients().values();
+    const QList<int> types = Recip_details.selectedType().values();
+    for (int p = 0; p < keys.size() && p < types.size(); ++p) {
+        for (int j = 0; j < Recipient_PTL.size(); ++j) {
+            const Recipient_PK_Map& m = Recipient_PTL.at(j);
+            if (m.RecipientPK() == keys.at(p) && m.RecipientType() == types.at(p)) {
+                selectOnlyRow(Emp_Sel, j);
+                break;
+            }
+        }
+    }
+    SelectRecipient();
+}
+
+void AppDelegate::EmprFilterBtn()
+{
+    CompanyFilterString = Filter_Text->text();
+    FillCompanyList(companyTypeIndex());
+    SelectCompany();
+    SelectRecipient();
+    ReselectCompanies();
+}
+
+void AppDelegate::EmpFilterBtn()
+{
+    RecipientFilterString = FilterEmp_Text->text();
+    FillRecipientList(companyTypeIndex());
+    SelectCompany();
+    SelectRecipient();
+}
+
+void AppDelegate::CompanyTypeChanged()
+{
+    const int index = companyTypeIndex();
+    Empr_Sel->selectAll();
+    Empr_Sel->clearSelection();
+    Empvec.clear();
+    Recipient_PTL.clear();
+    reloadTable(Emp_Sel, Empvec);
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedType().clear();
+    Recip_details.setType(index == 1 ? 1 : 0);
+    EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
+    FillCompanyList(index);
+    ReselectRecipients();
+    UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
+    UpdateRecipientButtons(selectedRecipientRowCount());
+}
+
+void AppDelegate::EmprSelComboBox()
+{
+    const int index = companyTypeIndex();
+    Empr_Sel->selectAll();
+    Empr_Sel->clearSelection();
+    Empvec.clear();
+    Recipient_PTL.clear();
+    reloadTable(Emp_Sel, Empvec);
+    Recip_details.setType(index == 1 ? 1 : 0);
+    FillCompanyList(index);
+    ReselectRecipients();
+    UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
+    UpdateRecipientButtons(selectedRecipientRowCount());
+}
+
+void AppDelegate::AllStatusChanged()
+{
+    FillRecipientList(companyTypeIndex());
+}
+
+void AppDelegate::Empr_table()
+{
+    Emp_Sel->clearSelection();
+    SelectCompany();
+}
+
+void AppDelegate::Emp_table()
+{
+    SelectRecipient();
+}
+
+void AppDelegate::Company_Sel()
+{
+    SelectCompany();
+}
+
+void AppDelegate::setSort(int which, int order)
+{
+    if (which == 0) {
+        Sort_Comp_Ascen->setChecked(false);
+        Sort_Comp_Desc->setChecked(false);
+        CompanySort = order;
+        loginInfo.setCompanySort(order);
+        FillCompanyList(companyTypeIndex());
+        ReselectCompanies();
+        FillRecipientList(companyTypeIndex());
+        ReselectRecipients();
+    } else {
+        Sort_Emp_Ascen->setChecked(order == 0);
+        Sort_Emp_Desc->setChecked(order == 1);
+        recipientSort_ = order;
+        loginInfo.setRecipientSort(order);
+        FillRecipientList(companyTypeIndex());
+        ReselectRecipients();
+    }
+}
+
+void AppDelegate::Sort_Comp_Ascen_A() { setSort(0, 0); }
+void AppDelegate::Sort_Comp_Desc_A() { setSort(0, 1); }
+void AppDelegate::Sort_Emp_Ascen_A() { setSort(1, 0); }
+void AppDelegate::Sort_Emp_Desc_A() { setSort(1, 1); }
+
+// ---------------------------------------------------------------------------
+// Editors and the other windows opened from here
+
+void AppDelegate::Open1095Dialog(int kind, int family)
+{
+    int which = -1;
+    if (kind == 1) {
+        if (family == 0)
+            which = CompanyGEN;
+        else if (family == 1)
+            which = CompanyALE;
+        else
+            return;
+    } else if (family == 1) {
+        which = RecipientGEN;
+    } else if (family == 2) {
+        which = RecipientALE;
+    }
+    if (which >= 0 && hooks().makeEditor[which]) {
+        QPointer<QWidget>* ref = nullptr;
+        switch (which) {
+        case CompanyGEN: ref = &CmpyGenInfo; break;
+        case CompanyALE: ref = &CmpyAleInfo; break;
+        case RecipientGEN: ref = &RecipGenInfo; break;
+        default: ref = &RecipAleInfo; break;
+        }
+        // A window that was closed is made anew, so it reads its record again.
+        if (*ref && !(*ref)->isVisible()) {
+            (*ref)->deleteLater();
+            *ref = nullptr;
+        }
+        if (!*ref)
+            *ref = hooks().makeEditor[which]();
+        if (*ref) {
+            (*ref)->show();
+            (*ref)->raise();
+            (*ref)->activateWindow();
+            *openFlag(which) = true;
+            DashboardButtons();
+        }
+    }
+    if (kind != 1)
+        FillCompanyList(companyTypeIndex());
+}
+
+void AppDelegate::setTestFlagFromCatalogue()
+{
+    // The catalogue is keyed by path: two databases may share a name.
+    itsatestfiledb = 0;
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.IsReady() || !dashboard::appDb().IsReady())
+        return;
+    const QString path = db.GetPath();
+    for (const databaseInfo& e : dashboard::appDb().SelectDatabaseList()) {
+        if (e.path() == path) {
+            itsatestfiledb = e.testfile() == 1 ? 1 : 0;
+            return;
+        }
+    }
+}
+
+void AppDelegate::EFile()
+{
+    setTestFlagFromCatalogue();
+    if (efileframe) {
+        efileframe->show();
+        efileframe->raise();
+        return;
+    }
+    if (!hooks().makeEFileFrame)
+        return;
+    efileframe = hooks().makeEFileFrame();
+    if (efileframe)
+        efileframe->show();
+}
+
+void AppDelegate::ImportEmployee()
+{
+    const int index = companyTypeIndex();
+    DisableMenuButtons();
+    if ((index == 0 || index == 1) && hooks().runEmployeeImport)
+        hooks().runEmployeeImport(index);
+    FillCompanyList(index);
+    reloadTable(Empr_Sel, EmprVec);
+    reloadTable(Emp_Sel, Empvec);
+    FillRecipientList(index);
+    Refresh();
+    ReselectCompanies();
+    SelectRecipient();
+}
+
+void AppDelegate::Admin()
+{
+    if (loginInfo.getUserType() == 1) {
+        if (!hooks().runAdminDialog)
+            return;
+        DisableMenuButtons();
+        hooks().runAdminDialog();
+        Refresh();
+        return;
+    }
+    fwDatabase::fwMessageBox(QStringLiteral("Administrator Login Required"),
+                             QStringLiteral("Please login as an Administrator to access Admin."), 4, appTitle(),
+                             0x400, false);
+}
+
+// ---------------------------------------------------------------------------
+// List buttons
+
+void AppDelegate::NewCompany()
+{
+    const int index = companyTypeIndex();
+    comp_details.setModeToNew();
+    if (index == 0 || index == 1)
+        Open1095Dialog(1, index);
+    FillCompanyList(index);
+    reloadTable(Empr_Sel, EmprVec);
+    ReselectCompanies();
+    FillRecipientList(index);
+    Refresh();
+    SelectRecipient();
+}
+
+void AppDelegate::UpdateCompany()
+{
+    const int index = companyTypeIndex();
+    comp_details.setModeToEdit();
+    // The editor opens the first selected employer; with none there is nothing to open.
+    if (comp_details.selectedCompanies().isEmpty())
+        return;
+    if (index == 0 || index == 1)
+        Open1095Dialog(1, index);
+    FillCompanyList(index);
+    reloadTable(Empr_Sel, EmprVec);
+    FillRecipientList(index);
+    Refresh();
+    SelectCompany();
+    SelectRecipient();
+}
+
+void AppDelegate::DeleteCompany()
+{
+    const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
+    const int r = rows.isEmpty() ? -1 : rows.first().row();
+    if (r < 0 || r >= EmprVec.size() || comp_details.selectedCompanies().isEmpty())
+        return;
+    DeleteCompController dialog(this);
+    dialog.Getstring({EmprVec.at(r)});
+    DisableMenuButtons();
+    const int code = dialog.runModal();
+    Refresh();
+    if (code != DeleteCompController::DeleteCode)
+        return;
+    const int index = companyTypeIndex();
+    if (CompanyDeleted) {
+        EmprVec.removeAt(r);
+        UpdateCompanyButtons(0);
+        reloadTable(Empr_Sel, EmprVec);
+        FillCompanyList(index);
+        Empr_Sel->clearSelection();
+    } else {
+        UpdateCompanyButtons(1);
+    }
+    ReselectCompanies();
+    SelectCompany();
+    SelectRecipient();
+    FillRecipientList(index);
+}
+
+void AppDelegate::NewRecipient()
+{
+    Recip_details.setModeToNew();
+    if (comp_details.selectedCompanies().isEmpty())
+        return;
+    const int index = companyTypeIndex();
+    if (index == 0)
+        Open1095Dialog(2, 1);
+    else if (index == 1)
+        Open1095Dialog(2, 2);
+    FillRecipientList(index);
+    ReselectRecipients();
+}
+
+void AppDelegate::UpdateRecipient()
+{
+    Recip_details.setModeToEdit();
+    if (comp_details.selectedCompanies().isEmpty() || Recip_details.selectedRecipients().isEmpty())
+        return;
+    int family = 1;
+    const int k = Recip_details.selectedRecipients().at(0);
+    for (const Recipient_PK_Map& m : std::as_const(Recipient_PTL))
+        if (m.RecipientPK() == k)
+            family = m.RecipientType();
+    Open1095Dialog(2, family);
+    const int index = companyTypeIndex();
+    FillRecipientList(index);
+    ReselectRecipients();
+}
+
+void AppDelegate::DeleteRecipient()
+{
+    QStringList names;
+    QList<int> selectedRows;
+    QItemSelectionModel* sel = Emp_Sel->selectionModel();
+    for (int i = 0; i < Emp_Sel->rowCount() && i < Empvec.size(); ++i) {
+        if (sel->isRowSelected(i, QModelIndex())) {
+            names << Empvec.at(i);
+            selectedRows << i;
+        }
+    }
+    if (selectedRows.isEmpty())
+        return;
+    DeleteEmployeesDialog dialog(this);
+    dialog.Getstring(names);
+    SelectRecipient();
+    DisableMenuButtons();
+    const int code = dialog.runModal();
+    Refresh();
+    if (code != DeleteEmployeesDialog::DeleteCode)
+        return;
+    if (selectedRows.size() > 1)
+        Set = selectedRows;
+    for (int i = int(selectedRows.size()) - 1; i >= 0; --i)
+        Empvec.removeAt(selectedRows.at(i));
+    Emp_Sel->selectAll();
+    Emp_Sel->clearSelection();
+    reloadTable(Emp_Sel, Empvec);
+    FillRecipientList(companyTypeIndex());
+    ReselectRecipients();
+}
+
+// ---------------------------------------------------------------------------
+// Menu and button states
+
+void AppDelegate::Refresh()
+{
+    RefreshMenuAndButton();
+    RefreshInfoText();
+}
+
+void AppDelegate::RefreshInfoText()
+{
+    const bool O = hasOpenDatabase();
+    CompanyDatabase& db = dashboard::companyDb();
+    if (O) {
+        QString title = db.GetName();
+        title.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        Db_name->setText(title + QStringLiteral(" - 1095 Year ") + QString::number(db.GetYear()));
+        QString path = db.GetPath();
+        if (path.size() > 128)
+            path = path.left(128) + QStringLiteral("...");
+        path.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        Db_Path->setText(path);
+        setTestFlagFromCatalogue();
+    } else {
+        Db_name->setText(QStringLiteral("Not Open"));
+        Db_Path->setText(QStringLiteral(" "));
+    }
+    setOn(FM_OpenDB, !O);
+    setOn(DB_Manager_P, true);
+
+    AppDatabase& app = dashboard::appDb();
+    if (O) {
+        m_context = 3;
+    } else {
+        m_context = app.IsReady() && !app.SelectPriorYearList().isEmpty() ? 1 : 2;
+        if (app.IsReady() && !app.SelectDatabaseList().isEmpty())
+            m_context = 3;
+    }
+    switch (m_context) {
+    case 3: Context_B->setText(QStringLiteral("Open Database")); break;
+    case 2: Context_B->setText(QStringLiteral("New Employer")); break;
+    default:
+        Context_B->setText(QStringLiteral("Start New Year ") + kThisYear + QStringLiteral(" (Import Prior Year)"));
+        break;
+    }
+    Context_B->show();
+    Context_B->setDefault(true);
+    Context_B->setEnabled(!O);
+    if (itsatestfiledb) {
+        setOn(PrintFormsForEmployer, false);
+        setOn(PrintFormsForEmployee, false);
+    }
+}
+
+void AppDelegate::RefreshMenuAndButton()
+{
+    const bool O = hasOpenDatabase();
+    const bool E = employerRowSelected();
+    const bool R = recipientRowSelected();
+    const bool H = !Recip_details.selectedRecipients().isEmpty();
+
+    bool cloud = false;
+    if (O) {
+        setTestFlagFromCatalogue();
+        databaseInfo e;
+        dashboard::appDb().GetCloudBackupInfo(e);
+        cloud = e.CloudCheck() == 1;
+    }
+    const bool T = itsatestfiledb != 0;
+    setOn(Download_Cloudbackup, O && cloud);
+    for (QObject* c : {static_cast<QObject*>(ImportEmployeeItem), static_cast<QObject*>(EFileItem),
+                       static_cast<QObject*>(ConvertGENtoALE), static_cast<QObject*>(ConvertALEtoGEN)})
+        setOn(c, E);
+    setOn(PrintFormsForEmployer, E && !T);
+    for (QAction* a : {ImportEmployer, Create_db, ImportPriorYear})
+        setOn(a, true);
+    setOn(DB_Manager_P, O);
+    setOn(CloseDB_FM, O);
+    setOn(FM_OpenDB, !O);
+    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
+        setOn(a, true);
+    setOn(Sort_Comp_Ascen, false);
+    setOn(Sort_Comp_Desc, false);
+    setOn(Sort_Emp_Ascen, O);
+    setOn(Sort_Emp_Desc, O);
+    if (E)
+        setOn(Update_Empr_B, O);
+    if (R) {
+        setOn(Update_Emp_B, true);
+        setOn(Del_Emp_B, true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(CompanyType),
+                       static_cast<QWidget*>(AllStatus), static_cast<QWidget*>(FilterEmp_Text),
+                       static_cast<QWidget*>(Emp_Sel), static_cast<QWidget*>(Empr_Sel)})
+        setOn(w, O);
+    setOn(PrintFormsForEmployee, H && O && !T);
+}
+
+void AppDelegate::UpdateCompanyButtons(int n)
+{
+    const KeyArray keys = comp_details.selectedCompanies();
+    const int k = keys.count();
+    const bool T = itsatestfiledb != 0;
+    const bool mismatch = k > 0 && comp_details.selectedType().count() > 0
+        && comp_details.selectedType().at(0) != companyTypeIndex();
+    QList<QObject*> employerCommands = {ImportEmployeeItem, EFileItem, ConvertGENtoALE, ConvertALEtoGEN};
+    if (k == 0 || mismatch) {
+        setOn(Update_Empr_B, false);
+        for (QObject* c : employerCommands)
+            setOn(c, false);
+        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
+                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
+                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
+            setOn(c, false);
+    } else if (n > 0) {
+        setOn(Update_Empr_B, true);
+        for (QObject* c : employerCommands)
+            setOn(c, true);
+        setOn(PrintFormsForEmployer, !T);
+        setOn(PrintFormsForEmployee, false);
+        setOn(Update_Emp_B, false);
+        setOn(Del_Emp_B, false);
+        setOn(FilterEmp_Text, true);
+    } else {
+        setOn(Update_Empr_B, false);
+        for (QObject* c : employerCommands)
+            setOn(c, true);
+        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
+                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
+                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
+            setOn(c, false);
+        setOn(FilterEmp_Text, true);
+    }
+}
+
+void AppDelegate::UpdateRecipientButtons(int n)
+{
+    if (n > 0) {
+        setOn(Del_Emp_B, true);
+        setOn(Update_Emp_B, true);
+        setOn(EFileItem, true);
+        setOn(PrintFormsForEmployee, true);
+        if (itsatestfiledb)
+            setOn(PrintFormsForEmployee, false);
+    } else {
+        setOn(Update_Emp_B, false);
+        setOn(New_Emp_B, true);
+        setOn(Del_Emp_B, false);
+    }
+    if (comp_details.selectedCompanies().count() != 1)
+        setOn(New_Emp_B, false);
+}
+
+void AppDelegate::DashboardButtons()
+{
+    if (CompanyGENFrame || CompanyALEFrame || RecipientGENFrame || RecipientALEFrame) {
+        for (QWidget* w : {static_cast<QWidget*>(New_Empr_B), static_cast<QWidget*>(Del_Empr_B),
+                           static_cast<QWidget*>(Update_Empr_B), static_cast<QWidget*>(New_Emp_B),
+                           static_cast<QWidget*>(Del_Emp_B), static_cast<QWidget*>(Update_Emp_B),
+                           static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
+                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
+            setOn(w, false);
+    } else {
+        for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
+                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
+            setOn(w, true);
+    }
+}
+
+void AppDelegate::EnableMenus(bool flag)
+{
+    for (QMenu* m : {FileMenu, Editmenu, ViewMenu, Tools_P, Sort_P, Help_menu})
+        setOn(m, flag);
+    for (QAction* a : {Quit_1095, About_1095})
+        setOn(a, flag);
+}
+
+void AppDelegate::DisableMenuButtons()
+{
+    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
+                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
+                       Download_Cloudbackup, Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc,
+                       PrintFormsForEmployer, PrintFormsForEmployee})
+        setOn(a, false);
+}
+
+void AppDelegate::EnableMenuButtons()
+{
+    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
+                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
+                       Download_Cloudbackup, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc, PrintFormsForEmployer,
+                       PrintFormsForEmployee})
+        setOn(a, true);
+    setOn(Sort_Comp_Ascen, false);
+    if (itsatestfiledb) {
+        setOn(PrintFormsForEmployer, false);
+        setOn(PrintFormsForEmployee, false);
+    }
+}
+
+void AppDelegate::toolsandsort()
+{
+    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
+        setOn(a, true);
+    for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
+        setOn(a, false);
+}
+
+// ---------------------------------------------------------------------------
+// Print commands
+
+void AppDelegate::PrintformsforEmployer()
+{
+    EnableMenus(false);
+    const KeyArray keys = comp_details.selectedCompanies();
+    const int index = companyTypeIndex();
+    if (!keys.isEmpty() && (index == 0 || index == 1)) {
+        QStringList errors;
+        const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
+        if (!employer.validated)
+            errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        bool print = errors.isEmpty();
+        if (!print) {
+            FormErrorDialog dialog(this);
+            ErrorDlg = &dialog;
+            dialog.geterrors(errors);
+            print = dialog.run() == FormErrorDialog::ContinueCode;
+            ErrorDlg = nullptr;
+        }
+        if (print) {
+            EnableMenus(true);
+            Refresh();
+            if (hooks().printEmployer)
+                hooks().printEmployer();
+        }
+    }
+    EnableMenus(true);
+    Refresh();
+}
+
+void AppDelegate::PrintformsforEmployee()
+{
+    EnableMenus(false);
+    const KeyArray keys = comp_details.selectedCompanies();
+    const QList<int> recipients = Recip_details.selectedRecipients().values();
+    const int index = companyTypeIndex();
+    if (!keys.isEmpty() && !recipients.isEmpty() && (index == 0 || index == 1)) {
+        QStringList errors;
+        const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
+        if (!employer.validated)
+            errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        bool headed = false;
+        for (int key : recipients) {
+            const dashboard::RecipientRow r = dashboard::readRecipient(index, key);
+            if (r.validated)
+                continue;
+            if (!headed) {
+                errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
+                headed = true;
+            }
+            errors << r.lastName + QStringLiteral(", ") + r.firstName + QStringLiteral(" ") + r.middleName;
+        }
+        bool print = errors.isEmpty();
+        if (!print) {
+            FormErrorDialog dialog(this);
+            ErrorDlg = &dialog;
+            dialog.geterrors(errors);
+            print = dialog.run() == FormErrorDialog::ContinueCode;
+            ErrorDlg = nullptr;
+        }
+        if (print && hooks().printEmployee)
+            hooks().printEmployee(index);
+    }
+    EnableMenus(true);
+    Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing a company database
+
+bool AppDelegate::OpenDB()
+{
+    ::OpenDatabase dialog(this);
+    std::optional<databaseInfo> entry;
+    if (dialog.runModal() == ::OpenDatabase::OpenCode)
+        entry = dialog.GetSelectedDatabase();
+    return OpenDatabase(entry, -1, false);
+}
+
+void AppDelegate::Opendatabase()
+{
+    EnableMenus(false);
+    OpenDB();
+    EnableMenus(true);
+    Refresh();
+}
+
+databaseInfo AppDelegate::DatabaseManagerBox()
+{
+    EnableMenus(false);
+    databaseInfo result;
+    if (hooks().runDatabaseManager) {
+        for (;;) {
+            databaseInfo chosen;
+            const int code = hooks().runDatabaseManager(chosen);
+            static const QList<int> again = {0, 2, 8, 16, 1000, 1001, 1221, 1234};
+            if (again.contains(code))
+                continue;
+            if (code == 1235)
+                result = chosen;
+            break;
+        }
+    }
+    EnableMenus(true);
+    Refresh();
+    return result;
+}
+
+void AppDelegate::DatabaseManager()
+{
+    OpenDatabase(std::nullopt, -1, false);
+    Refresh();
+}
+
+bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
+{
+    if (!entry)
+        entry = DatabaseManagerBox();
+    CompanyDatabase& db = dashboard::companyDb();
+    databaseInfo previous;
+    if (db.IsReady()) {
+        previous.setName(db.GetName());
+        previous.setPath(db.GetPath());
+        previous.setYear(db.GetYear());
+        if (db.GetPath() == entry->path())
+            return true;
+    }
+    if (entry->IsNull())
+        return false;
+    const QString path = entry->path();
+    if (!fw::fileAccess().exists(path))
+        return false;
+    const QString explanation = QStringLiteral("Unable to open the following 1095 Company Database:\n\n    ")
+        + entry->name();
+    if (!dashboard::canAccessFile(path, true, QStringLiteral("Unable to open database."), explanation)) {
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Unable to open database."),
+            explanation + QStringLiteral("\n\n")
+                + QStringLiteral("To resolve this issue, please have a system administrator provide you with Read "
+                                 "& Write access for the following directory and all of its contents:\n\n    ")
+                + fwDatabaseHelpers::folderOf(path),
+            4, QString(), 0x200, false);
+        return false;
+    }
+    CloseDatabase(false, false);
+    if (!db.Init(path, true, true, true, entry->name())) {
+        if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
+            db.Init(previous.path(), false, false, false, previous.name());
+        return false;
+    }
+    itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
+    // A backup copy opened as a database is a working database from now on.
+    db.SetBackup(0);
+    dashboard::appDb().SetRecentDatabaseInfo(*entry);
+    resetLoginInfo();
+    if (dashboard::hasOtherAccounts()) {
+        LoginDialog login(this);
+        const int code = login.runModal();
+        if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
+            CloseDatabase(false, false);
+            Context_B->setEnabled(true);
+            return false;
+        }
+    } else {
+        const fw::InstallSettings& s = fw::InstallSettings::current();
+        loginInfo.setName(s.defaultAccountName);
+        loginInfo.setPassWord(s.defaultAccountPassword);
+        db.getLoginInfo();
+    }
+    Context_B->setEnabled(false);
+    FillRecipientList(-1);
+    ReselectRecipients();
+    FillCompanyList(companyTypeIndex());
+    ReselectCompanies();
+    Refresh();
+    for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
+        setOn(a, true);
+    return true;
+}
+
+bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
+{
+    Q_UNUSED(flag1);
+    Q_UNUSED(flag2);
+    AppDatabase& app = dashboard::appDb();
+    if (!app.IsReady())
+        return false;
+    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    if (!recent)
+        return false;
+    return OpenDatabase(recent, unused, false);
+}
+
+bool AppDelegate::CloseDatabase(bool backup, bool confirm)
+{
+    Q_UNUSED(backup);
+    Q_UNUSED(confirm);
+    CloseCompany();
+    EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        db.SetInUse(0);
+        db.Close();
+    }
+    AllStatus->setCurrentIndex(0);
+    setOn(CloseDB_FM, false);
+    setOn(Context_B, true);
+    for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(AllStatus),
+                       static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(FilterEmp_Text)})
+        setOn(w, false);
+    setOn(FM_OpenDB, true);
+    setOn(ImportEmployeeItem, false);
+    setOn(ImportEmployer, true);
+    setOn(ImportPriorYear, true);
+    for (QAction* a : {EFileItem, ConvertGENtoALE, ConvertALEtoGEN, PrintFormsForEmployer, PrintFormsForEmployee,
+                       AdminItem, Backup_DB, Download_Cloudbackup})
+        setOn(a, false);
+    return true;
+}
+
+bool AppDelegate::CloseCompany()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        db.SetInUse(0);
+        CloseFrames();
+    }
+    Db_name->clear();
+    Db_Path->clear();
+    EmprVec.clear();
+    Company_PTL.clear();
+    Empr_Sel->clearSelection();
+    reloadTable(Empr_Sel, EmprVec);
+    Empvec.clear();
+    Recipient_PTL.clear();
+    Emp_Sel->clearSelection();
+    reloadTable(Emp_Sel, Empvec);
+    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
+        setOn(b, false);
+    setOn(Context_B, true);
+    Context_B->setDefault(true);
+    for (QObject* c : {static_cast<QObject*>(CompanyType), static_cast<QObject*>(AllStatus),
+                       static_cast<QObject*>(Filter_Emp_B), static_cast<QObject*>(ConvertGENtoALE),
+                       static_cast<QObject*>(ConvertALEtoGEN), static_cast<QObject*>(EFileItem),
+                       static_cast<QObject*>(PrintFormsForEmployee)})
+        setOn(c, false);
+    return true;
+}
+
+void AppDelegate::CloseDB_Fm()
+{
+    CloseDatabase(false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Creating a company database
+
+void AppDelegate::CreateDatabaseCommand()
+{
+    EnableMenus(false);
+    CreateDatabase();
+    EnableMenus(true);
+    Refresh();
+}
+
+bool AppDelegate::CreateCompany(QString& name, QString& ein)
+{
+    companyedit = 0;
+    NewCompanyFrame dialog(this);
+    if (dialog.runModal() != NewCompanyFrame::OkCode)
+        return false;
+    name = dialog.GetName();
+    ein = dialog.GetFedId();
+    return true;
+}
+
+bool AppDelegate::CreateDatabase()
+{
+    databaseInfo entry = fwDatabaseHelpers::CreateDatabaseBox();
+    AllStatus->setCurrentIndex(0);
+    if (entry.IsNull()) {
+        Refresh();
+        return false;
+    }
+    if (!OpenDatabase(entry, -2, false) || !dashboard::companyDb().IsReady()) {
+        Refresh();
+        return false;
+    }
+    Context_B->setEnabled(false);
+
+    QString name, ein, holder;
+    bool found = false;
+    do {
+        if (!CreateCompany(name, ein)) {
+            Refresh();
+            return false;
+        }
+        if (name.isEmpty()) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to create new company."),
+                                     QStringLiteral("Please provide a Company Name. Fennowick 1095 is unable to "
+                                                    "create a new company without a Company Name."),
+                                     4, appTitle(), 0x200, false);
+        } else {
+            found = dashboard::companyNameInUse(name, holder);
+        }
+    } while (name.isEmpty());
+
+    if (testfileselected == 0 && found) {
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Duplicate Company Warning"),
+            QStringLiteral("A company with the same Company Name and Employer identification number(EIN) is already "
+                           "created in the following database:\n\n    ")
+                + holder
+                + QStringLiteral("\n\nTo avoid duplication issues. we recommend not creating a new company with "
+                                 "this name. Do you still wish to procced?"),
+            10, appTitle(), 0x400, true);
+        if (answer != 2)
+            return false;
+    }
+
+    const QString trimmed = name.trimmed();
+    dashboard::insertEmployer(formtype, trimmed, ein);
+    entry.setFed_Id(QString());
+    entry.setCompany_Name(trimmed);
+    if (testfileselected == 1)
+        entry.setTestfile(1);
+    dashboard::appDb().UpdateDatabaseInfo(entry);
+
+    FillCompanyListlicense(formtype);
+    ReselectCompanies();
+    FillRecipientList(formtype);
+    Refresh();
+    SelectRecipient();
+    if (companyTypeIndex() == 1)
+        reloadTable(Empr_Sel, EmprVec);
+    return true;
+}
+
+void AppDelegate::Context_Btn()
+{
+    EnableMenus(false);
+    switch (m_context) {
+    case 3: OpenDB(); break;
+    case 2: CreateDatabase(); break;
+    case 1:
+        if (hooks().importPriorYearBox)
+            hooks().importPriorYearBox();
+        Refresh();
+        break;
+    default: break;
+    }
+    EnableMenus(true);
+}

@@ -1,0 +1,304 @@
+#pragma once
+// The dashboard: the main window with the employer and recipient lists, the
+// family and status pop-ups, the list buttons, the menus, and the road into
+// and out of a company database. It is also the application's delegate that
+// every other window reports back to (AppDelegateLink).
+
+#include "app/SharedState.h"
+#include "app/databaseInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class fwDatabase;
+
+// Number of selected recipient rows after each recipient selection; the
+// conversions read NoOfRecipients.
+extern int no_ofSelections;
+extern int NoOfRecipients;
+// Written by the new-employer dialog's OK, read by the create road.
+extern int formtype;
+extern int testfileselected;
+
+class company_PK_Map {
+public:
+    int companyPK() const { return m_companyPK; }
+    void setCompanyPK(int v) { m_companyPK = v; }
+    int CompanyType() const { return m_CompanyType; }
+    void setCompanyType(int v) { m_CompanyType = v; }
+    int locationInCompanyList() const { return m_locationInCompanyList; }
+    void setLocationInCompanyList(int v) { m_locationInCompanyList = v; }
+
+private:
+    int m_companyPK = -1;
+    int m_CompanyType = -1;
+    int m_locationInCompanyList = -1;
+};
+
+class Recipient_PK_Map {
+public:
+    int RecipientPK() const { return m_RecipientPK; }
+    void setRecipientPK(int v) { m_RecipientPK = v; }
+    int RecipientType() const { return m_RecipientType; }
+    void setRecipientType(int v) { m_RecipientType = v; }
+    int locationInRecipientList() const { return m_locationInRecipientList; }
+    void setLocationInRecipientList(int v) { m_locationInRecipientList = v; }
+
+private:
+    int m_RecipientPK = -1;
+    int m_RecipientType = -1;
+    int m_locationInRecipientList = -1;
+};
+
+class AppDelegate : public QMainWindow, public AppDelegateLink {
+    Q_OBJECT
+public:
+    // Editor kinds, in the order of the open flags.
+    enum EditorKind { CompanyGEN = 0, CompanyALE = 1, RecipientGEN = 2, RecipientALE = 3 };
+
+    // The windows of later subsystems, installed by the program when they
+    // exist. A command whose hook is missing opens nothing, and its menu item
+    // or button stays disabled.
+    struct Hooks {
+        // Makes the editor of a kind (a top-level window, not yet shown).
+        std::function<QWidget*()> makeEditor[4];
+        std::function<QWidget*()> makeEFileFrame;
+        // Runs the employee import dialog of a family (0 B, 1 C) modally.
+        std::function<void(int family)> runEmployeeImport;
+        // Runs the user accounts window modally.
+        std::function<void()> runAdminDialog;
+        // Print jobs.
+        std::function<void()> printEmployer;
+        std::function<void(int family)> printEmployee;
+        // Runs the database manager; answers its end code and, on 1235, the
+        // entry to open.
+        std::function<int(databaseInfo& chosen)> runDatabaseManager;
+        std::function<void()> importPriorYearBox;
+        std::function<void()> importEmployer;
+        std::function<void()> convertGENtoALE;
+        std::function<void()> convertALEtoGEN;
+        std::function<void()> backupDatabase;
+        std::function<void()> restoreDatabase;
+        std::function<void()> downloadCloudBackup;
+        // The update check; answers YES when a patch installer was opened.
+        std::function<bool(bool interactive)> checkForUpdates;
+        // Makes the "Important Information" window (nullptr: none).
+        std::function<QWidget*()> makeInformationWindow;
+    };
+    static Hooks& hooks();
+
+    explicit AppDelegate(QWidget* parent = nullptr);
+    ~AppDelegate() override;
+
+    // --- launch, close, quit
+    void applicationWillFinishLaunching();
+    // Answers NO when the process must end (a patch installer was opened).
+    bool applicationDidFinishLaunching();
+    bool CloseFrames();
+    bool applicationShouldTerminateAfterLastWindowClosed();
+    void applicationWillTerminate();
+
+    // --- lists
+    void FillCompanyList(int family) override;
+    void FillCompanyListlicense(int family);
+    void FillRecipientList(int family) override;
+    void SelectCompany() override;
+    void SelectRecipient() override;
+    void ReselectCompanies() override;
+    void ReselectRecipients() override;
+    void EmprFilterBtn();
+    void EmpFilterBtn();
+    void CompanyTypeChanged();
+    void EmprSelComboBox();
+    void AllStatusChanged();
+    void Empr_table();
+    void Emp_table();
+    void Company_Sel();
+    void Sort_Comp_Ascen_A();
+    void Sort_Comp_Desc_A();
+    void Sort_Emp_Ascen_A();
+    void Sort_Emp_Desc_A();
+
+    // --- editors and the windows they report from
+    void Open1095Dialog(int kind, int family);
+    void EFile();
+    void ImportEmployee();
+    void Admin();
+
+    // --- list buttons
+    void NewCompany();
+    void UpdateCompany();
+    void DeleteCompany();
+    void NewRecipient();
+    void UpdateRecipient();
+    void DeleteRecipient();
+
+    // --- states
+    void Refresh() override;
+    void RefreshMenuAndButton();
+    void RefreshInfoText();
+    void UpdateCompanyButtons(int n) override;
+    void UpdateRecipientButtons(int n) override;
+    void DashboardButtons() override;
+    void EnableMenus(bool flag) override;
+    void DisableMenuButtons() override;
+    void EnableMenuButtons();
+    void toolsandsort() override;
+
+    // --- print
+    void PrintformsforEmployer();
+    void PrintformsforEmployee();
+
+    // --- opening, closing, creating
+    bool OpenDatabase(std::optional<databaseInfo> entry, int unused = -1, bool unusedFlag = false);
+    bool OpenDB();
+    void Opendatabase();
+    databaseInfo DatabaseManagerBox();
+    void DatabaseManager();
+    bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
+    bool CloseDatabase(bool backup, bool confirm) override;
+    bool CloseCompany();
+    void CloseDB_Fm();
+    void CreateDatabaseCommand();
+    bool CreateDatabase();
+    bool CreateCompany(QString& name, QString& ein);
+    void Context_Btn();
+
+    // --- AppDelegateLink
+    QWidget* mainWindow() override { return this; }
+    void setCmpyGenInfo(QWidget* w) override { CmpyGenInfo = w; }
+    void setCmpyAleInfo(QWidget* w) override { CmpyAleInfo = w; }
+    void setRecipGenInfo(QWidget* w) override { RecipGenInfo = w; }
+    void setRecipAleInfo(QWidget* w) override { RecipAleInfo = w; }
+    void setEfileframe(QWidget* w) override { efileframe = w; }
+    void setErrorDlg(QWidget* w) override { ErrorDlg = w; }
+    void setDBManager(QWidget* w) override { DBManager = w; }
+
+    QWidget* cmpyGenInfo() const { return CmpyGenInfo; }
+    QWidget* cmpyAleInfo() const { return CmpyAleInfo; }
+    QWidget* recipGenInfo() const { return RecipGenInfo; }
+    QWidget* recipAleInfo() const { return RecipAleInfo; }
+    QWidget* editor(EditorKind kind) const;
+    QWidget* getEfileframe() const { return efileframe; }
+
+    // Read-only views for the windows and tests.
+    const QStringList& emprVec() const { return EmprVec; }
+    const QStringList& empvec() const { return Empvec; }
+    const QList<company_PK_Map>& companyPTL() const { return Company_PTL; }
+    const QList<Recipient_PK_Map>& recipientPTL() const { return Recipient_PTL; }
+    int context() const { return m_context; }
+    int companySort() const { return CompanySort; }
+    int recipientSort() const { return recipientSort_; }
+    int companyTypeIndex() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());
+    // Sets a control's state; a command whose window has not come yet stays off.
+    void setOn(QObject* control, bool on);
+    bool isOn(QObject* control) const;
+    bool hasOpenDatabase() const;
+    bool employerRowSelected() const;
+    bool recipientRowSelected() const;
+    int selectedRecipientRowCount() const;
+    void reloadTable(QTableWidget* table, const QStringList& rows);
+    void selectOnlyRow(QTableWidget* table, int row);
+    void setTestFlagFromCatalogue();
+    void setSort(int which, int order);
+    bool recipientEditorAvailable(int family) const;
+    bool employerEditorAvailable(int family) const;
+
+    // Lists.
+    QStringList EmprVec, Empvec;
+    QList<company_PK_Map> Company_PTL;
+    QList<Recipient_PK_Map> Recipient_PTL;
+    company_PK_Map theCompanyPKMap;
+    Recipient_PK_Map theRecipientPKMap;
+    QString CompanyFilterString, RecipientFilterString;
+    int CompanySort = 0;
+    int recipientSort_ = 0;
+    int m_context = 0;
+    QList<int> Set;
+
+    // Windows held by the main window.
+    QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;
+    QPointer<QWidget> efileframe, DBManager, ErrorDlg;
+    fwDatabase* mes_view = nullptr;
+
+public:
+    // Controls (named as the window's elements).
+    QTableWidget* Empr_Sel = nullptr;
+    QTableWidget* Emp_Sel = nullptr;
+    QLabel* Db_name = nullptr;
+    QLabel* Db_Path = nullptr;
+    QLabel* EmployeeCount = nullptr;
+    QPushButton* Context_B = nullptr;
+    QLineEdit* Filter_Text = nullptr;
+    QPushButton* Filter_B = nullptr;
+    QLineEdit* FilterEmp_Text = nullptr;
+    QPushButton* Filter_Emp_B = nullptr;
+    QPushButton* New_Empr_B = nullptr;
+    QPushButton* Update_Empr_B = nullptr;
+    QPushButton* Del_Empr_B = nullptr;
+    QPushButton* New_Emp_B = nullptr;
+    QPushButton* Update_Emp_B = nullptr;
+    QPushButton* Del_Emp_B = nullptr;
+    QComboBox* CompanyType = nullptr;
+    QComboBox* AllStatus = nullptr;
+
+    // Menus and items.
+    QMenu* FileMenu = nullptr;
+    QMenu* Editmenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* Tools_P = nullptr;
+    QMenu* Sort_P = nullptr;
+    QMenu* Help_menu = nullptr;
+    QMenu* Fennowick_1095_Menu = nullptr;
+    QAction* hide_1095 = nullptr;
+    QAction* Quit_1095 = nullptr;
+    QAction* About_1095 = nullptr;
+    QAction* FM_OpenDB = nullptr;
+    QAction* CloseDB_FM = nullptr;
+    QAction* Create_db = nullptr;
+    QAction* DB_Manager_P = nullptr;
+    QAction* ImportEmployer = nullptr;
+    QAction* ImportPriorYear = nullptr;
+    QAction* ImportEmployeeItem = nullptr;
+    QAction* EFileItem = nullptr;
+    QAction* AdminItem = nullptr;
+    QAction* PrintFormsForEmployer = nullptr;
+    QAction* PrintFormsForEmployee = nullptr;
+    QAction* ConvertGENtoALE = nullptr;
+    QAction* ConvertALEtoGEN = nullptr;
+    QAction* Backup_DB = nullptr;
+    QAction* Restore_DB = nullptr;
+    QAction* Download_Cloudbackup = nullptr;
+    QAction* IncreaseFont = nullptr;
+    QAction* DecreaseFont = nullptr;
+    QAction* ZOOM_P = nullptr;
+    QAction* zoom_menu = nullptr;
+    QAction* Sort_Comp_Ascen = nullptr;
+    QAction* Sort_Comp_Desc = nullptr;
+    QAction* Sort_Emp_Ascen = nullptr;
+    QAction* Sort_Emp_Desc = nullptr;
+
+private:
+    QHash<QObject*, std::function<bool()>> m_available;
+};

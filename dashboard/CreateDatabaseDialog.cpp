@@ -1,0 +1,262 @@
+#include "dashboard/CreateDatabaseDialog.h"
+
+#include "app/AppDatabase.h"
+#include "app/FennowickDir.h"
+#include "app/FileAccess.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/Platform.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDefaultName = QStringLiteral("Fennowick 1095 Database");
+
+QString yearFolderOf(const QString& base)
+{
+    FennowickDir d;
+    d.SetBaseDir(base);
+    d.SetYear(fwYears::ThisYear);
+    return d.GetDir();
+}
+
+class Window : public fwDatabaseHelpers::CreateDatabaseWindow {
+public:
+    int runModal() override { return dialog.runModal(); }
+    databaseInfo GetDatabaseInfo() const override { return dialog.GetDatabaseInfo(); }
+    CreateDatabaseDialog dialog;
+};
+
+} // namespace
+
+CreateDatabaseDialog::CreateDatabaseDialog(QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("CreateDatabaseDialog"));
+    setWindowTitle(tr("Create Database"));
+
+    Comp_Name = new QLineEdit(this);
+    Comp_Name->setObjectName(QStringLiteral("Comp_Name"));
+    Pay_Year = new QLineEdit(this);
+    Pay_Year->setObjectName(QStringLiteral("Pay_Year"));
+    Comp_Dir = new QLineEdit(this);
+    Comp_Dir->setObjectName(QStringLiteral("Comp_Dir"));
+    Comp_Path = new QLineEdit(this);
+    Comp_Path->setObjectName(QStringLiteral("Comp_Path"));
+    for (QLineEdit* display : {Pay_Year, Comp_Dir, Comp_Path}) {
+        display->setReadOnly(true);
+        display->setFrame(false);
+        display->setStyleSheet(QStringLiteral("background: palette(window);"));
+    }
+    CreateDB = new QPushButton(tr("Create"), this);
+    CreateDB->setObjectName(QStringLiteral("CreateDB"));
+    Cancel = new QPushButton(tr("Cancel"), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    ChooseDir = new QPushButton(tr("Choose Folder..."), this);
+    ChooseDir->setObjectName(QStringLiteral("Choose_Dir"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Database Name:"), Comp_Name);
+    form->addRow(tr("Tax Year:"), Pay_Year);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(Comp_Dir, 1);
+    folderRow->addWidget(ChooseDir);
+    form->addRow(tr("Folder:"), folderRow);
+    form->addRow(tr("File:"), Comp_Path);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel);
+    buttons->addWidget(CreateDB);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addLayout(buttons);
+    setMinimumWidth(620);
+
+    Pay_Year->setText(QString::number(fwYears::ThisYear));
+    useUnderscores = dashboard::useUnderscoresInDatabasePath();
+
+    QString start = dashboard::configYearDir();
+    QString remembered;
+    if (dashboard::appDb().IsReady() && dashboard::appDb().LoadFolderPath(FolderKind, remembered)
+        && fw::fileAccess().exists(remembered))
+        start = remembered;
+    dir = yearFolderOf(start);
+
+    const QString name = defaultName(dir, useUnderscores);
+    {
+        const QSignalBlocker block(Comp_Name);
+        Comp_Name->setText(name);
+    }
+    PreviousValue_ = name;
+    Comp_Path->setText(databasePath(dir, name, useUnderscores));
+    Comp_Dir->setText(dir);
+    CreateDB->setEnabled(true);
+    setReturnButton(CreateDB);
+
+    connect(Comp_Name, &QLineEdit::textChanged, this, &CreateDatabaseDialog::nameChanged);
+    connect(Comp_Name, &QLineEdit::editingFinished, this, &CreateDatabaseDialog::DBname);
+    connect(CreateDB, &QPushButton::clicked, this, &CreateDatabaseDialog::Create_DB);
+    connect(Cancel, &QPushButton::clicked, this, &CreateDatabaseDialog::Cancel_CreateDB);
+    connect(ChooseDir, &QPushButton::clicked, this, &CreateDatabaseDialog::Choose_Dir);
+}
+
+QString CreateDatabaseDialog::databasePath(const QString& folder, const QString& name, bool underscores)
+{
+    QString file = name + QStringLiteral(" ") + QString::number(fwYears::ThisYear) + QStringLiteral(".db");
+    if (underscores)
+        file.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return folder + file;
+}
+
+QString CreateDatabaseDialog::defaultName(const QString& folder, bool underscores)
+{
+    auto taken = [&](const QString& n) {
+        if (fw::fileAccess().exists(databasePath(folder, n, underscores)))
+            return true;
+        databaseInfo e;
+        return dashboard::appDb().IsReady() && dashboard::appDb().SelectDatabaseInfo(e, n);
+    };
+    QString name = kDefaultName;
+    for (int k = 2; taken(name); ++k)
+        name = kDefaultName + QStringLiteral(" ") + QString::number(k);
+    return name;
+}
+
+void CreateDatabaseDialog::installFactory()
+{
+    fwDatabaseHelpers::createDatabaseFactory() = [] { return std::make_unique<Window>(); };
+}
+
+void CreateDatabaseDialog::rebuildPath(const QString& folder, const QString& name)
+{
+    Comp_Path->setText(databasePath(folder, name, useUnderscores));
+}
+
+void CreateDatabaseDialog::followName()
+{
+    const QString trimmed = Comp_Name->text().trimmed();
+    const bool usable = !trimmed.isEmpty() && trimmed != QLatin1String(" ");
+    if (usable && !CreateDB->isEnabled()) {
+        CreateDB->setEnabled(true);
+        setReturnButton(CreateDB);
+    } else if (!usable && CreateDB->isEnabled()) {
+        CreateDB->setEnabled(false);
+        setReturnButton(nullptr);
+    }
+}
+
+void CreateDatabaseDialog::nameChanged()
+{
+    if (Comp_Name->text().size() > NameLimit) {
+        const QSignalBlocker block(Comp_Name);
+        Comp_Name->setText(PreviousValue_);
+    } else {
+        PreviousValue_ = Comp_Name->text();
+    }
+    rebuildPath(Comp_Dir->text(), Comp_Name->text().trimmed());
+    followName();
+}
+
+void CreateDatabaseDialog::DBname()
+{
+    const QString name = Comp_Name->text().trimmed().left(NameLimit);
+    {
+        const QSignalBlocker block(Comp_Name);
+        Comp_Name->setText(name);
+    }
+    PreviousValue_ = name;
+    rebuildPath(dir, name);
+    followName();
+    if (CreateDB->isEnabled())
+        setReturnButton(CreateDB);
+}
+
+void CreateDatabaseDialog::Choose_Dir()
+{
+    fw::PanelSpec spec;
+    spec.title = QStringLiteral("Choose a Folder");
+    spec.directory = dir;
+    spec.prompt = QStringLiteral("Choose");
+    const QString chosen = fw::platform().chooseFolder(spec);
+    if (chosen.isEmpty())
+        return;
+    // Every folder later derived from the data directory lies under this one.
+    dashboard::setConfigBaseDir(chosen);
+    dir = yearFolderOf(chosen);
+    rebuildPath(dir, Comp_Name->text());
+    if (dashboard::appDb().IsReady())
+        dashboard::appDb().SaveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen);
+    Comp_Dir->setText(dir);
+}
+
+void CreateDatabaseDialog::Create_DB()
+{
+    const QString name = Comp_Name->text().trimmed();
+    databaseInfo candidate;
+    candidate.setName(name);
+    QString message;
+    if (!candidate.ValidateName(message)) {
+        fwDatabase::NewMessageDialog(QString(), QStringLiteral("Unable to create the 1095 Database."), 4, message,
+                                     false, false);
+        Comp_Name->setFocus();
+        return;
+    }
+    const QString path = Comp_Path->text();
+    if (fw::fileAccess().exists(path)) {
+        fwDatabase::fwMessageBox(
+            QString(),
+            QStringLiteral("The database you are trying to create appears to already exist. If it's not in the "
+                           "Database List, you can add it to the list with the 'Add Database to List' or 'Locate "
+                           "Database' button in the Database Manager."),
+            4, QStringLiteral("Database already exists"), 0x200, false);
+        return;
+    }
+    FennowickDir tree;
+    tree.SetBaseDir(dir);
+    tree.SetYear(fwYears::ThisYear);
+    if (!tree.Init()) {
+        QString details = QStringLiteral(
+            "Unable to initialize the Fennowick Directory.\n\n        To resolve this issue, please choose a "
+            "different directory or have a system administrator provide you with Read & Write access for ");
+        if (fw::fileAccess().exists(tree.GetFennowickDir()))
+            details += QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
+                + tree.GetFennowickDir();
+        else if (tree.IsAtRoot())
+            details += QStringLiteral("the local hard drive (usually 'Macintosh HD')");
+        else
+            details += QStringLiteral("the following directory:\n\n    ") + tree.GetBaseDir();
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to create the 1095 Company Database."), details, 4,
+                                 QString(), 0x200, false);
+        return;
+    }
+    CompanyDatabase db;
+    if (db.Init(path, true, true, true, name)) {
+        db.SetName(name);
+        db.SetYear(fwYears::ThisYear);
+        db.Close();
+        dbInfo = databaseInfo();
+        dbInfo.setName(name);
+        dbInfo.setYear(fwYears::ThisYear);
+        dbInfo.setPath(path);
+        dbInfo.setFed_Id(QString());
+        dbInfo.setCompany_Name(QString());
+        dbInfo.setTestfile(0);
+        if (dashboard::appDb().IsReady())
+            dashboard::appDb().InsertDatabaseInfo(dbInfo);
+    } else {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to create the 1095 Company Database."),
+                                 QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
+    }
+    endModal(CreatedCode);
+}
+
+void CreateDatabaseDialog::Cancel_CreateDB()
+{
+    endModal(CancelCode);
+}

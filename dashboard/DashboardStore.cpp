@@ -1,0 +1,232 @@
+#include "dashboard/DashboardStore.h"
+
+#include "app/AppDatabase.h"
+#include "app/FennowickDir.h"
+#include "app/SharedState.h"
+#include "app/fwDatabaseHelpers.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+
+#include "app/StartupGlobals.h"
+
+#include <memory>
+
+namespace {
+
+template <class R>
+dashboard::EmployerRow employerRow(const R& r, int type, const QString& name)
+{
+    dashboard::EmployerRow row;
+    row.type = type;
+    row.key = r.getPK();
+    row.name = name;
+    row.validated = r.getValidated();
+    return row;
+}
+
+template <class R>
+dashboard::RecipientRow recipientRow(const R& r, int type)
+{
+    dashboard::RecipientRow row;
+    row.type = type;
+    row.key = r.getPK();
+    row.lastName = r.getLName();
+    row.firstName = r.getName();
+    row.middleName = r.getMName();
+    row.voided = r.getVoided();
+    row.printed = r.getPrinted();
+    row.completed = r.getCompleted();
+    row.validated = r.getValidated();
+    row.corrected = int(r.getCorrected());
+    return row;
+}
+
+QList<int> selectedEmployers()
+{
+    return comp_details.selectedCompanies().values();
+}
+
+} // namespace
+
+namespace dashboard {
+
+CompanyDatabase& companyDb()
+{
+    if (DBH && DBH->companyDatabase())
+        return *DBH->companyDatabase();
+    // Without the start-up's holder (tools, tests) nothing is ever open here.
+    static CompanyDatabase none;
+    return none;
+}
+
+AppDatabase& appDb()
+{
+    if (DBH && DBH->appDatabase())
+        return *DBH->appDatabase();
+    if (AppDatabase* a = appDatabaseOfDBH())
+        return *a;
+    static AppDatabase none;
+    return none;
+}
+
+QString controlledTempDir()
+{
+    return ControlledTempDir;
+}
+
+QString configYearDir()
+{
+    return configDir.GetDir();
+}
+
+void setConfigBaseDir(const QString& folder)
+{
+    configDir.setDir(folder);
+}
+
+QList<EmployerRow> listEmployers(int family, const QString& search, int order)
+{
+    QList<EmployerRow> rows;
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return rows;
+    if (family == 0) {
+        for (const CompanyGENInfo& r : db.execCompanyListQuery(search, order, 0))
+            rows << employerRow(r, 0, r.name1());
+    } else if (family == 1) {
+        for (const CompanyALEInfo& r : db.execCompanyALEListQuery(search, order, 1, 0))
+            rows << employerRow(r, 1, r.getName());
+    }
+    return rows;
+}
+
+QList<RecipientRow> listRecipients(int family, const QString& search, int order, int status)
+{
+    QList<RecipientRow> rows;
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return rows;
+    if (family == 0) {
+        for (const RecipientGENInfo& r : db.execRecipientGENListQuery(search, order, 1, status, selectedEmployers()))
+            rows << recipientRow(r, 1);
+    } else if (family == 1) {
+        for (const RecipientALEInfo& r : db.execRecipientALEListQuery(search, order, 2, status, selectedEmployers()))
+            rows << recipientRow(r, 2);
+    }
+    return rows;
+}
+
+EmployerRow readEmployer(int family, int key)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return {};
+    if (family == 0) {
+        const CompanyGENInfo r = db.getCompanyInfo(key);
+        return employerRow(r, 0, r.name1());
+    }
+    const CompanyALEInfo r = db.getCompanyALEInfo(key);
+    return employerRow(r, 1, r.getName());
+}
+
+RecipientRow readRecipient(int family, int key)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return {};
+    if (family == 0)
+        return recipientRow(db.getGENRecipientInfo(key), 1);
+    return recipientRow(db.getALERecipientInfo(key), 2);
+}
+
+void deleteRecipient(int kind, int key)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return;
+    if (kind == 2) {
+        RecipientALEInfo r;
+        r.setPK(key);
+        db.deleteALERecipient(r);
+    } else if (kind == 1) {
+        RecipientGENInfo r;
+        r.setPK(key);
+        db.deleteGENRecipient(r);
+    }
+}
+
+void deleteEmployer(int kind, int key)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return;
+    if (kind == 0) {
+        CompanyGENInfo c;
+        c.setPK(key);
+        db.deleteCompany(c);
+    } else {
+        CompanyALEInfo c;
+        c.setPK(key);
+        db.deleteALECompany(c);
+    }
+}
+
+bool beginTransaction()
+{
+    CompanyDatabase& db = companyDb();
+    return db.IsReady() && db.db().begin();
+}
+
+void commitTransaction()
+{
+    CompanyDatabase& db = companyDb();
+    if (db.IsReady())
+        db.db().commit();
+}
+
+bool insertEmployer(int family, const QString& name, const QString& ein)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return false;
+    if (family == 1) {
+        CompanyALEInfo c;
+        c.setName(name);
+        c.setEIN(ein);
+        c.setCountry1(QStringLiteral("US"));
+        c.setDesignCountry(QStringLiteral("US"));
+        return db.insertCompanyALEInfo(c);
+    }
+    CompanyGENInfo c;
+    c.setName1(name);
+    c.setEIN(ein);
+    c.setCountry(QStringLiteral("US"));
+    c.setIssuerCountry(QStringLiteral("US"));
+    return db.insertCompanyInfo(c);
+}
+
+bool hasOtherAccounts()
+{
+    return companyDb().hasNonDefaultLogin(false, -1);
+}
+
+bool canAccessFile(const QString& path, bool report, const QString& headline, const QString& explanation)
+{
+    return fwDatabaseHelpers::CanAccessFile(path, report, headline, explanation);
+}
+
+bool useUnderscoresInDatabasePath()
+{
+    return fwDatabaseHelpers::UseUnderscoresInDatabasePath();
+}
+
+bool companyNameInUse(const QString& name, QString& databaseName)
+{
+    return fwDatabaseHelpers::CompanyNameInUse(appDb(), name, databaseName);
+}
+
+} // namespace dashboard

@@ -1,0 +1,69 @@
+#pragma once
+// The dashboard's road to the databases and the start-up globals: the open
+// company database of DBH, the application database, the configuration
+// folder, and the few reads and writes of employers and recipients that the
+// lists, the print checks, the deletes and the create road need. Keeping them
+// here lets the windows work with plain rows.
+
+#include <QList>
+#include <QString>
+
+class AppDatabase;
+class CompanyDatabase;
+
+namespace dashboard {
+
+// The one company database object of the run and the application database.
+CompanyDatabase& companyDb();
+AppDatabase& appDb();
+// The year's configuration folder, no trailing "/".
+QString controlledTempDir();
+// The year folder of the data-directory object (ends in "/").
+QString configYearDir();
+// Replaces the data-directory object's base folder unchanged.
+void setConfigBaseDir(const QString& folder);
+
+struct EmployerRow {
+    int key = -1;
+    int type = 0; // 0 = 1094-B, 1 = 1094-C
+    QString name;
+    bool validated = false;
+};
+
+struct RecipientRow {
+    int key = -1;
+    int type = 1; // 1 = 1095-B, 2 = 1095-C
+    QString lastName, firstName, middleName;
+    bool voided = false, printed = false, completed = false, validated = false;
+    int corrected = 0;
+};
+
+// Employers of a family matching the search text, in the query's order.
+QList<EmployerRow> listEmployers(int family, const QString& search, int order);
+// Recipients of the employers in comp_details (family 0: 1095-B, 1: 1095-C).
+QList<RecipientRow> listRecipients(int family, const QString& search, int order, int status);
+
+EmployerRow readEmployer(int family, int key);
+RecipientRow readRecipient(int family, int key);
+
+// Deletes; the employer delete sets CompanyDeleted.
+void deleteRecipient(int kind, int key);
+void deleteEmployer(int kind, int key);
+// The recipient deletes of one confirmation run in one transaction.
+bool beginTransaction();
+void commitTransaction();
+
+// Stores the one employer of a new company database; false when the storage
+// for that family is missing.
+bool insertEmployer(int family, const QString& name, const QString& ein);
+
+// Accounts other than the two built-in ones exist.
+bool hasOtherAccounts();
+
+// File checks of the database windows (they show their own box when asked).
+bool canAccessFile(const QString& path, bool report, const QString& headline, const QString& explanation);
+bool useUnderscoresInDatabasePath();
+// A catalogued non-test database holds an employer of exactly this name.
+bool companyNameInUse(const QString& name, QString& databaseName);
+
+} // namespace dashboard

@@ -1,0 +1,55 @@
+#pragma once
+// The confirmations between the main window's Delete buttons and the company
+// database. What is deleted comes from the selection holders; the texts only
+// show the user what that is.
+
+#include "app/ModalWindow.h"
+
+#include <QStringList>
+
+class QPushButton;
+class QTableWidget;
+
+class DeleteEmployeesDialog : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int DeleteCode = 1234;
+    static constexpr int CancelCode = 1000;
+
+    explicit DeleteEmployeesDialog(QWidget* parent = nullptr);
+
+    void Getstring(const QStringList& names);
+    void ConfirmDeleteClicked();
+    void Cancel();
+    int buttonSelection() const { return ButtonSelection; }
+
+    QTableWidget* Delete_Emp_List = nullptr;
+    QPushButton* ConfirmDelete = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    QStringList DeleteString;
+    int ButtonSelection = 0;
+};
+
+class DeleteCompController : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int DeleteCode = 1234;
+    static constexpr int CancelCode = 1000;
+
+    explicit DeleteCompController(QWidget* parent = nullptr);
+
+    void Getstring(const QStringList& names);
+    void Confirmdelete();
+    void Cancel();
+    int getButtonSelection() const { return buttonSelection; }
+
+    QTableWidget* Delete_Comp_List = nullptr;
+    QPushButton* ConfirmDelete = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    QStringList deletestring;
+    int buttonSelection = 0;
+};

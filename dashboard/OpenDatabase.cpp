@@ -1,0 +1,161 @@
+#include "dashboard/OpenDatabase.h"
+
+#include "app/AppDatabase.h"
+#include "app/FileAccess.h"
+#include "dashboard/DashboardStore.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+std::optional<databaseInfo> dbInfo;
+
+OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("OpenDatabase"));
+    setWindowTitle(tr("Open Database"));
+
+    DBListTable = new QTableWidget(0, 1, this);
+    DBListTable->setObjectName(QStringLiteral("DBList"));
+    DBListTable->setHorizontalHeaderLabels({tr("Database")});
+    DBListTable->horizontalHeader()->setStretchLastSection(true);
+    DBListTable->verticalHeader()->hide();
+    DBListTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBListTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBListTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Path_Label = new QLabel(this);
+    Path_Label->setObjectName(QStringLiteral("Path_Label"));
+    DB_Manager_Txt = new QLineEdit(this);
+    DB_Manager_Txt->setObjectName(QStringLiteral("DB_Manager_Txt"));
+    DB_Manager_Txt->setReadOnly(true);
+    OpenBtn = new QPushButton(tr("Open"), this);
+    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
+    CancelBtn = new QPushButton(tr("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("OpenDB_Cancel"));
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(Path_Label);
+    pathRow->addWidget(DB_Manager_Txt, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(OpenBtn);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(DBListTable, 1);
+    box->addLayout(pathRow);
+    box->addLayout(buttons);
+    resize(520, 360);
+
+    connect(DBListTable, &QTableWidget::cellClicked, this, [this] { DBList(); });
+    connect(OpenBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB);
+    connect(CancelBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB_Cancel);
+
+    // Pre-choose the open database, else the most recent one.
+    dbInfo = databaseInfo();
+    std::optional<databaseInfo> pre;
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        databaseInfo e;
+        e.setName(db.GetName());
+        e.setPath(db.GetPath());
+        e.setYear(db.GetYear());
+        pre = e;
+    } else if (dashboard::appDb().IsReady()) {
+        databaseInfo e;
+        dashboard::appDb().GetRecentDatabaseInfo(e);
+        pre = e;
+    }
+    RefreshListAndSelect(pre);
+}
+
+std::optional<databaseInfo> OpenDatabase::GetSelectedDatabase()
+{
+    if (Selected < 0)
+        dbInfo.reset();
+    return dbInfo;
+}
+
+void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preChoose)
+{
+    Selected = -1;
+    db_info_list.clear();
+    infoVec = dashboard::appDb().IsReady() ? dashboard::appDb().SelectDatabaseList() : QList<databaseInfo>();
+    CompanyDatabase& db = dashboard::companyDb();
+    const QString openPath = db.IsReady() ? db.GetPath() : QString();
+    for (int i = 0; i < infoVec.size(); ++i) {
+        const databaseInfo& e = infoVec.at(i);
+        DBList_Model row;
+        const bool isOpen = db.IsReady() && openPath == e.path();
+        row.setName((isOpen ? QStringLiteral("* ") : QStringLiteral("  ")) + e.name());
+        row.setYear(QString::number(e.year()));
+        db_info_list << row;
+        if (preChoose && preChoose->path() == e.path())
+            Selected = i;
+    }
+    DBListTable->clearSelection();
+    DBListTable->setRowCount(int(db_info_list.size()));
+    for (int i = 0; i < db_info_list.size(); ++i)
+        DBListTable->setItem(i, 0, new QTableWidgetItem(db_info_list.at(i).Name()));
+    RefreshButtonsAndText();
+}
+
+void OpenDatabase::RefreshButtonsAndText()
+{
+    dbExists = dbAccess = dbIsOpen = false;
+    if (Selected < 0) {
+        DB_Manager_Txt->clear();
+    } else {
+        dbInfo = infoVec.at(Selected);
+        const QString path = dbInfo->path();
+        dbExists = fw::fileAccess().exists(path);
+        if (dbExists) {
+            dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
+                                                QString());
+            if (dbAccess) {
+                CompanyDatabase& db = dashboard::companyDb();
+                dbIsOpen = db.IsReady() && db.GetPath() == path;
+                DB_Manager_Txt->setText(path);
+            } else {
+                DBListTable->clearSelection();
+                Selected = -1;
+                dbExists = false;
+                DB_Manager_Txt->clear();
+            }
+        } else {
+            DBListTable->clearSelection();
+            Selected = -1;
+            DB_Manager_Txt->clear();
+        }
+    }
+    Path_Label->setText(QStringLiteral("Path"));
+}
+
+void OpenDatabase::DBList()
+{
+    const QList<QTableWidgetItem*> items = DBListTable->selectedItems();
+    const int row = items.isEmpty() ? -1 : items.first()->row();
+    if (row == Selected) {
+        DBListTable->clearSelection();
+        Selected = -1;
+    } else {
+        Selected = row;
+        if (Selected >= 0)
+            setReturnButton(OpenBtn);
+    }
+    RefreshButtonsAndText();
+}
+
+void OpenDatabase::OpenDB()
+{
+    endModal(OpenCode);
+}
+
+void OpenDatabase::OpenDB_Cancel()
+{
+    endModal(CancelCode);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The Open Database dialog: the catalogue of company databases, the open one
+// marked, and the chosen file checked before it is handed back.
+
+#include "app/ModalWindow.h"
+#include "app/databaseInfo.h"
+
+#include <QList>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The entry chosen in the Open Database dialog or the database manager;
+// nullopt stands for "none".
+extern std::optional<databaseInfo> dbInfo;
+
+class OpenDatabase : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int OpenCode = 1234;
+    static constexpr int CancelCode = 1000; // also closing from the title bar
+
+    explicit OpenDatabase(QWidget* parent = nullptr);
+
+    // The chosen entry, or none.
+    std::optional<databaseInfo> GetSelectedDatabase();
+
+    void RefreshListAndSelect(const std::optional<databaseInfo>& preChoose);
+    void RefreshButtonsAndText();
+    void DBList();
+    void OpenDB();
+    void OpenDB_Cancel();
+
+    int selected() const { return Selected; }
+    const QList<DBList_Model>& rows() const { return db_info_list; }
+    bool isOpenChoice() const { return dbIsOpen; }
+
+    QTableWidget* DBListTable = nullptr;
+    QPushButton* OpenBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QLabel* Path_Label = nullptr;
+    QLineEdit* DB_Manager_Txt = nullptr;
+
+private:
+    QList<databaseInfo> infoVec;
+    QList<DBList_Model> db_info_list;
+    int Selected = -1;
+    bool dbExists = false;
+    bool dbAccess = false;
+    bool dbIsOpen = false;
+};
