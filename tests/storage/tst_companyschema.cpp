@@ -291,6 +291,10 @@ private slots:
         COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
         QCOMPARE(valueOf(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("US"));
         QCOMPARE(valueOf(path, QStringLiteral("select Issuer_State from Companies_B_Issuer")).toString(), QString());
+        // The data passes of steps 15 to 18: state codes become list entries,
+        // empty countries become US.
+        QCOMPARE(valueOf(path, QStringLiteral("select state from companies_B")).toString(), QStringLiteral("Alabama-AL"));
+        QCOMPARE(valueOf(path, QStringLiteral("select country from companies_B")).toString(), QStringLiteral("US"));
         QCOMPARE(valueOf(path, QStringLiteral("select typeof(ALE_NOTUS) || ALE_NOTUS from recipient_C_1")).toString(), QStringLiteral("integer0"));
         QCOMPARE(valueOf(path, QStringLiteral("select contactmiddle from companies_B")).toString(), QString());
     }
