@@ -1,10 +1,12 @@
+#include "app/AppMessageBoxes.h"
+#include "app/StartupGlobals.h"
+#include "app/fwStartup.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
+#include "platform/MessageBoxService.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,15 +39,15 @@ int main(int argc, char** argv)
     fw::QtPlatform platform;
     fw::setPlatform(&platform);
 
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("MainWindow"));
-    w.setWindowTitle(fw::InstallSettings::current().appTitle);
-    auto* label = new QLabel(QStringLiteral("Fennowick 1095"), &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(900, 600);
-    w.show();
-    const int rc = app.exec();
+    AppMessageBoxes boxes;
+    fw::setMessageBoxService(&boxes);
+
+    const int rc = fwStartup::main(argc, argv);
+
+    // Windows and databases go before the application object they need.
+    fwStartup::resetHooks();
+    resetStartupGlobals();
+    fw::setMessageBoxService(nullptr);
     fw::setPlatform(nullptr);
     return rc;
 }

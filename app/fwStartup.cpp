@@ -247,7 +247,8 @@ bool fwStartup::InitConfigInfo()
         configDir.SetBaseDir(base);
         if (configDir.Init()) {
             if (InitAppDatabase(havePrior ? &prior : nullptr)) {
-                Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir());
+                if (Prefs)
+                    Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir());
                 return true;
             }
         } else {
