@@ -1,9 +1,11 @@
+#include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
 #include "app/Configuration_Setup.h"
 #include "app/FennowickDir.h"
 #include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "platform/Folders.h"
+#include "storage/company/CompanyDatabase.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
 
@@ -56,6 +58,7 @@ private slots:
     void underscoreMarker();
     void databaseHelp();
     void createDatabaseBox();
+    void companyNameInUse();
 };
 
 void TestDataDir::paths_data()
@@ -468,6 +471,46 @@ void TestDataDir::createDatabaseBox()
     QVERIFY(fwDatabaseHelpers::CreateDatabaseBox().name().isEmpty());
     Q_UNUSED(last);
     factory = nullptr;
+}
+
+void TestDataDir::companyNameInUse()
+{
+    TestEnv env;
+    auto makeDb = [&](const QString& file, const QString& employer) {
+        const QString path = env.path(file);
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, false, false, true, QStringLiteral("x")));
+        QVERIFY(db.db().exec(QStringLiteral("insert into companies_B (pk, name) values (?, ?);"), {0, employer}));
+        db.Close();
+    };
+    makeDb("Alpha 2025.db", "Acme Corp");
+    makeDb("Trial 2025.db", "Test Only Inc");
+
+    AppDatabase app;
+    QString out = QStringLiteral("untouched");
+    QVERIFY(!fwDatabaseHelpers::CompanyNameInUse(app, "Acme Corp", out)); // not ready
+    QCOMPARE(out, QStringLiteral("untouched"));
+
+    QVERIFY(app.Init(env.path("app.db"), false));
+    auto add = [&](const QString& name, const QString& file, int testfile) {
+        databaseInfo e;
+        e.setName(name);
+        e.setPath(env.path(file));
+        e.setYear(2025);
+        e.setTestfile(testfile);
+        QVERIFY(app.InsertDatabaseInfo(e));
+    };
+    add("Gone", "Gone 2025.db", 0); // its file is missing: skipped
+    add("Alpha", "Alpha 2025.db", 0);
+    add("Trial", "Trial 2025.db", 1);
+
+    QVERIFY(fwDatabaseHelpers::CompanyNameInUse(app, "Acme Corp", out));
+    QCOMPARE(out, QStringLiteral("Alpha"));
+    QVERIFY(!fwDatabaseHelpers::CompanyNameInUse(app, "acme corp", out));
+    QCOMPARE(out, QString());
+    QVERIFY(!fwDatabaseHelpers::CompanyNameInUse(app, "Test Only Inc", out));
+    QVERIFY(!QFileInfo::exists(env.path("Gone 2025.db")));
+    app.Close();
 }
 
 QTEST_MAIN(TestDataDir)
