@@ -113,6 +113,8 @@ private slots:
     void treeFailureThenExit();
     void treeFailureThenNewConfiguration();
     void appDbPaths();
+    void unreadableAppDatabase();
+    void invalidPreferencesVersion();
 };
 
 void TestStartup::firstRunThenSecondRun()
@@ -358,6 +360,49 @@ void TestStartup::appDbPaths()
     QVERIFY(fwStartup::GetPriorConfigDir(prior));
     QCOMPARE(prior.GetYear(), 2012);
     QCOMPARE(prior.GetBaseDir(), env.path("base") + "/");
+}
+
+void TestStartup::unreadableAppDatabase()
+{
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    env.writeFile(QDir(env.root()).relativeFilePath(appDb), "");
+    record(2025, yearDir);
+    fs.unreadable << appDb;
+
+    p.answerModalClick("Yes");
+    p.answerModalClick("Exit Fennowick 1095");
+    Run r = startProgram();
+    QCOMPARE(r.status, 0);
+    QVERIFY(!r.reachedLoop);
+    QCOMPARE(p.modals.size(), 2);
+    QVERIFY(p.modals.at(0).texts.contains("Unable to initialize the Configuration Database."));
+    QCOMPARE(p.modals.at(0).title, QStringLiteral("Fennowick Error"));
+    QVERIFY(p.modals.at(0).buttons.contains("No"));
+    QVERIFY(p.modals.at(1).texts.contains("Create new configuration files?"));
+    QVERIFY(!appDatabaseOfDBH()->IsReady());
+}
+
+void TestStartup::invalidPreferencesVersion()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    QDir().mkpath(QFileInfo(Preferences::defaultLocation()).absolutePath());
+    {
+        fw::sql::Database db;
+        QVERIFY(db.open(Preferences::defaultLocation()));
+        QVERIFY(db.exec("create table version (version INT);"));
+        QVERIFY(db.exec("insert into version values (?);", {0}));
+    }
+    p.answerModalCode(2);
+    Run r = startProgram();
+    QCOMPARE(r.status, 1);
+    QVERIFY(!r.reachedLoop);
+    QCOMPARE(p.modals.size(), 1); // no welcome: nothing starts on an untrusted file
+    QVERIFY(p.modals.at(0).texts.contains("Invalid database version."));
 }
 
 QTEST_MAIN(TestStartup)
