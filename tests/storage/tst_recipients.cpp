@@ -1,0 +1,485 @@
+// 1095-B recipient and 1095-C employee storage, the import column maps and
+// the import conflict lists.
+
+#include "storage/company/CompanyDatabase.h"
+#include "tests/storage/CompanyFixtures.h"
+#include "tests/storage/RecordSamples.h"
+#include "tests/support/TestEnv.h"
+
+#include <QtTest>
+
+using fw::test::TestEnv;
+using namespace fwsample;
+
+namespace {
+const QStringList kGenSkip = {
+    QStringLiteral("IssuerName"),  QStringLiteral("IssuerEIN"),   QStringLiteral("IssuerCtPhone"),
+    QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"), QStringLiteral("IssuerState"),
+    QStringLiteral("IssuerZip"),   QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
+    QStringLiteral("type"),        QStringLiteral("Shop"),        QStringLiteral("RecordID"),
+    QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+const QStringList kAleSkip = {QStringLiteral("DOB"),      QStringLiteral("EIN"),          QStringLiteral("type"),
+                              QStringLiteral("temp"),     QStringLiteral("completed"),    QStringLiteral("RecordID"),
+                              QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+
+RecipientGENInfo genSample(int variant, int company)
+{
+    RecipientGENInfo r = filled<RecipientGENInfo>(variant);
+    r.setCompany_FK(company);
+    return r;
+}
+RecipientALEInfo aleSample(int variant, int company)
+{
+    RecipientALEInfo r = filled<RecipientALEInfo>(variant);
+    r.setCompany_FK(company);
+    return r;
+}
+RecipientGENInfo genNamed(const QString& first, const QString& last, int company, const QString& ssn = QString())
+{
+    RecipientGENInfo r;
+    r.setName(first);
+    r.setLName(last);
+    r.setSSN(ssn);
+    r.setCompany_FK(company);
+    return r;
+}
+RecipientALEInfo aleNamed(const QString& first, const QString& last, int company, const QString& ssn = QString())
+{
+    RecipientALEInfo r;
+    r.setName(first);
+    r.setLName(last);
+    r.setSSN(ssn);
+    r.setCompany_FK(company);
+    return r;
+}
+} // namespace
+
+class TestRecipients : public QObject {
+    Q_OBJECT
+
+    TestEnv* m_env = nullptr;
+    CompanyDatabase* m_db = nullptr;
+
+private slots:
+    void init()
+    {
+        m_env = new TestEnv;
+        m_db = new CompanyDatabase;
+        QVERIFY(m_db->Init(newFile(m_env->root()), true, true, true, QString()));
+    }
+    void cleanup()
+    {
+        delete m_db;
+        delete m_env;
+    }
+
+    void genRoundTripOfEveryField()
+    {
+        RecipientGENInfo in = genSample(1, 4);
+        QVERIFY(m_db->insertGENRecipientInfo(in));
+        QCOMPARE(in.getPK(), 0);
+        QCOMPARE(m_db->getGENRecipientPK(), 0);
+        QCOMPARE(m_db->getGENRecipientPK_1(), 0);
+        QCOMPARE(m_db->getGENRecipientPK_2(), -1); // the sponsor row comes from the caller
+        RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(1);
+        QVERIFY(m_db->insertGENRecipientInfo_2(in, sponsor, 0));
+
+        RecipientGENInfo out = m_db->getGENRecipientInfo(0);
+        QCOMPARE(firstDifference(out, in, kGenSkip), QString());
+        QCOMPARE(out.getShop(), QString()); // written, never read back
+        QCOMPARE(text(*m_db, QStringLiteral("select shop from recipient_B_1")), in.getShop());
+        QCOMPARE(out.IssuerName(), QString());
+        QCOMPARE(out.getType(), 1);
+        QCOMPARE(out.getRecordID(), 1);
+        QCOMPARE(out.getSubmissionID(), 1);
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(0), sponsor, {}), QString());
+
+        RecipientGENInfo changed = genSample(2, 4);
+        changed.setPK(0);
+        const RecipientGENInfo1 sponsor2 = filled<RecipientGENInfo1>(2);
+        QVERIFY(m_db->updateGENRecipientInfo(changed, &sponsor2));
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), changed, kGenSkip), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(0), sponsor2, {}), QString());
+        // Without a sponsor record the sponsor row stays as it is.
+        QVERIFY(m_db->updateGENRecipientInfo(in));
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(0), sponsor2, {}), QString());
+        QCOMPARE(m_db->getGENRecipients(4).size(), 1);
+        QCOMPARE(firstDifference(m_db->getGENRecipients(4).first(), in, kGenSkip), QString());
+    }
+
+    void aleRoundTripOfEveryField()
+    {
+        RecipientALEInfo in = aleSample(1, 3);
+        in.setCompleted(true);
+        QVERIFY(m_db->insertALERecipientInfo(in));
+        QCOMPARE(in.getPK(), 0);
+        QCOMPARE(m_db->getALERecipientPK(), 0);
+        QCOMPARE(m_db->getALERecipientPK_1(), 0);
+        QCOMPARE(m_db->getALERecipientPK_2(), 0);
+
+        const RecipientALEInfo out = m_db->getALERecipientInfo(0);
+        QCOMPARE(firstDifference(out, in, kAleSkip), QString());
+        QCOMPARE(out.getCompleted(), false); // stored, never read back
+        QCOMPARE(count(*m_db, QStringLiteral("select completed from recipient_C_1")), 1);
+        QCOMPARE(out.getType(), 2);
+        QCOMPARE(out.getRecordID(), 1);
+        QCOMPARE(out.getSubmissionID(), 1);
+
+        RecipientALEInfo changed = aleSample(2, 3);
+        changed.setPK(0);
+        changed.setAllEmpShare(-2);
+        changed.setJanEmpShare(-1);
+        QVERIFY(m_db->updateALERecipientInfo(changed));
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), changed, kAleSkip), QString());
+        const QList<RecipientALEInfo> all = m_db->getALERecipients(3);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(firstDifference(all.first(), changed, kAleSkip), QString());
+    }
+
+    void enciphersEveryTaxNumber()
+    {
+        RecipientGENInfo gen = genSample(1, 0);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        const RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(1);
+        QVERIFY(m_db->insertGENRecipientInfo_2(gen, sponsor, gen.getPK()));
+        RecipientALEInfo ale = aleSample(1, 0);
+        ale.setSSN(QStringLiteral("123-45-6789"));
+        QVERIFY(m_db->insertALERecipientInfo(ale));
+
+        QList<QPair<QString, QString>> checks = {
+            {QStringLiteral("select taxID from recipient_B_1"), gen.getSSN()},
+            {QStringLiteral("select EIN from recipient_B_3"), sponsor.getSEIN()},
+            {QStringLiteral("select SSN from recipient_C_1"), ale.getSSN()},
+        };
+        for (int n = 1; n <= 18; ++n) {
+            checks.append({QStringLiteral("select SSN%1 from recipient_B_2").arg(n),
+                           gen.fieldValue(QStringLiteral("SSN%1").arg(n)).toString()});
+            checks.append({QStringLiteral("select SSN%1 from recipient_C_3").arg(n),
+                           ale.fieldValue(QStringLiteral("SSN%1").arg(n)).toString()});
+        }
+        for (const auto& [sql, plain] : checks) {
+            const QString stored = text(*m_db, sql);
+            QVERIFY2(!plain.isEmpty() && stored != plain && !stored.contains(plain), qPrintable(sql));
+            QCOMPARE(fwDatabase::Decrypt(stored), plain);
+        }
+        RecipientALEInfo empty = aleNamed(QStringLiteral("E"), QString(), 0);
+        QVERIFY(m_db->insertALERecipientInfo(empty));
+        QCOMPARE(text(*m_db, QStringLiteral("select SSN from recipient_C_1 where pk = ?"), {empty.getPK()}), QString());
+    }
+
+    void flagReadRules()
+    {
+        RecipientGENInfo gen = genNamed(QStringLiteral("A"), QStringLiteral("B"), 0);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        QVERIFY(m_db->insertGENRecipientInfo_2(gen, RecipientGENInfo1(), gen.getPK()));
+        RecipientALEInfo ale = aleNamed(QStringLiteral("A"), QStringLiteral("B"), 0);
+        QVERIFY(m_db->insertALERecipientInfo(ale));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_1 set void = -1, self = -1, GEN_NOTUS = -1")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_2 set Jan_Flag1 = -1, All_months2 = 2")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_3 set SponCheck = -1")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_C_1 set void = -1, ALE_NOTUS = -1")));
+        const RecipientGENInfo g = m_db->getGENRecipientInfo(0);
+        QCOMPARE(g.getVoided(), true);
+        QCOMPARE(g.getSelf(), true);
+        QCOMPARE(g.getaddress_genrec_notus(), false);
+        QCOMPARE(g.getJan1(), false);
+        QCOMPARE(g.getAll2(), true);
+        QCOMPARE(m_db->getGENRecipientInfo1(0).getSponCheck(), false);
+        const RecipientALEInfo a = m_db->getALERecipientInfo(0);
+        QCOMPARE(a.getVoided(), true);
+        QCOMPARE(a.getaddress_alerec_notus(), false);
+    }
+
+    void missingKeysReadAsNewRecords()
+    {
+        const RecipientGENInfo g = m_db->getGENRecipientInfo(5);
+        QCOMPARE(firstDifference(g, RecipientGENInfo(), {}), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(5), RecipientGENInfo1(), {}), QString());
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(5), RecipientALEInfo(), {}), QString());
+        QVERIFY(m_db->getGENRecipients(5).isEmpty());
+        QVERIFY(m_db->getALERecipients(5).isEmpty());
+    }
+
+    void listSearchAndOrder_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QList<int>>("companies");
+        QTest::addColumn<QStringList>("names");
+        const QList<int> both = {0, 1};
+        QTest::newRow("empty, ascending by last then first")
+            << QString() << 0 << both
+            << QStringList{QStringLiteral("amy Jones"), QStringLiteral("Bob jones"), QStringLiteral("Jan O'Hara"),
+                           QStringLiteral("Joan Smith"), QStringLiteral("Ann Zed")};
+        QTest::newRow("descending")
+            << QString() << 1 << both
+            << QStringList{QStringLiteral("Ann Zed"), QStringLiteral("Joan Smith"), QStringLiteral("Jan O'Hara"),
+                           QStringLiteral("Bob jones"), QStringLiteral("amy Jones")};
+        QTest::newRow("order 2 ascends")
+            << QString() << 2 << QList<int>{0}
+            << QStringList{QStringLiteral("amy Jones"), QStringLiteral("Jan O'Hara"), QStringLiteral("Ann Zed")};
+        QTest::newRow("one employer") << QString() << 0 << QList<int>{1}
+                                      << QStringList{QStringLiteral("Bob jones"), QStringLiteral("Joan Smith")};
+        QTest::newRow("no employer selected") << QString() << 0 << QList<int>{} << QStringList();
+        QTest::newRow("part of a name, any case") << QStringLiteral("JONES") << 0 << both
+                                                  << QStringList{QStringLiteral("amy Jones"), QStringLiteral("Bob jones")};
+        QTest::newRow("star between letters") << QStringLiteral("J*n") << 0 << both
+                                              << QStringList{QStringLiteral("Jan O'Hara"), QStringLiteral("Joan Smith")};
+        QTest::newRow("percent is the whole pattern") << QStringLiteral("J%n") << 0 << both
+                                                      << QStringList{QStringLiteral("Jan O'Hara"), QStringLiteral("Joan Smith")};
+        QTest::newRow("apostrophe") << QStringLiteral("O'H") << 0 << both << QStringList{QStringLiteral("Jan O'Hara")};
+        QTest::newRow("injection text is only text") << QStringLiteral("%' or '1'='1") << 0 << both << QStringList();
+    }
+    void listSearchAndOrder()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, order);
+        QFETCH(QList<int>, companies);
+        QFETCH(QStringList, names);
+        const QList<std::tuple<const char*, const char*, int>> people = {
+            {"Ann", "Zed", 0}, {"Bob", "jones", 1}, {"amy", "Jones", 0}, {"Joan", "Smith", 1}, {"Jan", "O'Hara", 0},
+            {"Other", "Jones", 2}};
+        for (const auto& [first, last, company] : people) {
+            RecipientGENInfo g = genNamed(QLatin1String(first), QLatin1String(last), company);
+            QVERIFY(m_db->insertGENRecipientInfo(g));
+            RecipientALEInfo a = aleNamed(QLatin1String(first), QLatin1String(last), company);
+            QVERIFY(m_db->insertALERecipientInfo(a));
+        }
+        for (int status : {0, 2, 10}) {
+            QStringList gen, ale;
+            for (const auto& r : m_db->execRecipientGENListQuery(search, order, 1, status, companies))
+                gen << r.getName() + QLatin1Char(' ') + r.getLName();
+            for (const auto& r : m_db->execRecipientALEListQuery(search, order, 2, status, companies))
+                ale << r.getName() + QLatin1Char(' ') + r.getLName();
+            QCOMPARE(gen, names);
+            QCOMPARE(ale, names);
+        }
+        if (search.isEmpty() && !companies.isEmpty()) {
+            // The editors' previous/next lists cover the first selected employer only.
+            const QList<int> first = {companies.first()};
+            QStringList gen, ale, expected;
+            for (const auto& r : m_db->getRecipientInfo1(order, companies))
+                gen << r.getName();
+            for (const auto& r : m_db->getRecipientInfo2(order, companies))
+                ale << r.getName();
+            for (const auto& r : m_db->execRecipientALEListQuery(QString(), order, 2, 0, first))
+                expected << r.getName();
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(gen, expected);
+            QCOMPARE(ale, expected);
+        }
+    }
+
+    void updateSelectsByEmployer()
+    {
+        RecipientALEInfo ale = aleSample(1, 3);
+        QVERIFY(m_db->insertALERecipientInfo(ale));
+        RecipientGENInfo gen = genSample(1, 3);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        RecipientALEInfo otherA = aleSample(2, 4);
+        otherA.setPK(ale.getPK());
+        RecipientGENInfo otherG = genSample(2, 4);
+        otherG.setPK(gen.getPK());
+        QVERIFY(!m_db->updateALERecipientInfo(otherA));
+        QVERIFY(!m_db->updateGENRecipientInfo(otherG));
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), ale, kAleSkip), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), gen, kGenSkip), QString());
+    }
+
+    void updateWithoutSponsorRowWritesIt()
+    {
+        // A recipient from before the sponsor table had no such row.
+        RecipientGENInfo gen = genSample(1, 0);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_B_3")), 0);
+        const RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(3);
+        QVERIFY(m_db->updateGENRecipientInfo(gen, &sponsor));
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_B_3")), 1);
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(gen.getPK()), sponsor, {}), QString());
+    }
+
+    void updatesLeaveTheFilingCounters()
+    {
+        RecipientGENInfo gen = genSample(1, 0);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        RecipientALEInfo ale = aleSample(1, 0);
+        QVERIFY(m_db->insertALERecipientInfo(ale));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_1 set SubmissionID = 7, RecordID = 9")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_C_1 set SubmissionID = 7, RecordID = 9")));
+        QVERIFY(m_db->updateGENRecipientInfo(gen));
+        QVERIFY(m_db->updateALERecipientInfo(ale)); // a record holding 0 for both
+        QCOMPARE(m_db->getGENRecipientInfo(0).getSubmissionID(), 7);
+        QCOMPARE(m_db->getGENRecipientInfo(0).getRecordID(), 9);
+        QCOMPARE(m_db->getALERecipientInfo(0).getSubmissionID(), 7);
+        QCOMPARE(m_db->getALERecipientInfo(0).getRecordID(), 9);
+    }
+
+    void insertFailureLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("failingTable");
+        for (const char* t : {"recipient_B_1", "recipient_B_2", "recipient_C_1", "recipient_C_2", "recipient_C_3"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void insertFailureLeavesNothing()
+    {
+        QFETCH(QString, failingTable);
+        QVERIFY(m_db->db().exec(
+            QStringLiteral("create trigger refuse before insert on %1 begin select raise(abort, 'refused'); end;")
+                .arg(failingTable)));
+        RecipientGENInfo gen = genSample(1, 0);
+        RecipientALEInfo ale = aleSample(1, 0);
+        gen.setPK(-1);
+        ale.setPK(-1);
+        if (failingTable.contains(QLatin1String("_B_"))) {
+            QVERIFY(!m_db->insertGENRecipientInfo(gen));
+            QVERIFY(!m_db->insertGENRecipientInfoImportPrioryears(gen, RecipientGENInfo1()));
+            QCOMPARE(gen.getPK(), -1);
+        } else {
+            QVERIFY(!m_db->insertALERecipientInfo(ale));
+            QCOMPARE(ale.getPK(), -1);
+        }
+        QVERIFY(!m_db->db().inTransaction());
+        for (const char* t : {"recipient_B_1", "recipient_B_2", "recipient_B_3", "recipient_C_1", "recipient_C_2",
+                              "recipient_C_3"})
+            QCOMPARE(count(*m_db, QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 0);
+    }
+
+    void deleteRemovesOnlyThatRecipient()
+    {
+        for (int company : {0, 1}) {
+            RecipientGENInfo g = genSample(company, company);
+            QVERIFY(m_db->insertGENRecipientInfo(g));
+            QVERIFY(m_db->insertGENRecipientInfo_2(g, RecipientGENInfo1(), g.getPK()));
+            RecipientALEInfo a = aleSample(company, company);
+            QVERIFY(m_db->insertALERecipientInfo(a));
+        }
+        RecipientGENInfo g;
+        g.setPK(0);
+        RecipientALEInfo a;
+        a.setPK(0);
+        QVERIFY(m_db->deleteGENRecipient(g));
+        QVERIFY(m_db->deleteALERecipient(a));
+        for (const char* t : {"recipient_B_1", "recipient_B_2", "recipient_B_3", "recipient_C_1", "recipient_C_2",
+                              "recipient_C_3"})
+            QCOMPARE(count(*m_db, QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 1);
+        QCOMPARE(m_db->getALERecipients(1).size(), 1);
+        // The deleted largest key is given out again.
+        RecipientALEInfo next = aleSample(3, 1);
+        QVERIFY(m_db->insertALERecipientInfo(next));
+        QCOMPARE(next.getPK(), 2); // key 1 remains the largest
+    }
+
+    void priorYearRead()
+    {
+        RecipientGENInfo withSponsor = genSample(1, 2);
+        QVERIFY(m_db->insertGENRecipientInfo(withSponsor));
+        const RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(1);
+        QVERIFY(m_db->insertGENRecipientInfo_2(withSponsor, sponsor, withSponsor.getPK()));
+        RecipientGENInfo without = genSample(2, 2);
+        QVERIFY(m_db->insertGENRecipientInfo(without));
+        const auto entries = m_db->getGENRecipientsImportPrioryear(2);
+        QCOMPARE(entries.recipients.size(), 2);
+        QCOMPARE(entries.sponsors.size(), 2);
+        QCOMPARE(firstDifference(entries.recipients.value(QStringLiteral("recipient_B_2_1")), without, kGenSkip),
+                 QString());
+        QCOMPARE(firstDifference(entries.sponsors.value(QStringLiteral("recipient_B_3_0")), sponsor, {}), QString());
+        QCOMPARE(firstDifference(entries.sponsors.value(QStringLiteral("recipient_B_3_1")), RecipientGENInfo1(), {}),
+                 QString());
+        QVERIFY(m_db->getGENRecipientsImportPrioryear(9).recipients.isEmpty());
+    }
+
+    void skippedEmployeesAreLoggedByKey()
+    {
+        RecipientALEInfo a = aleSample(1, 0);
+        a.setSSN(QStringLiteral("987-65-4321"));
+        QVERIFY(m_db->insertALERecipientInfo(a));
+        QVERIFY(m_db->db().exec(QStringLiteral("drop table recipient_C_3")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("prepare|no such table")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1095-C employee skipped.* key 0$")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("987|Name#")));
+        QVERIFY(m_db->getALERecipients(0).isEmpty());
+    }
+
+    void importColumnMaps()
+    {
+        QVERIFY(m_db->InsertCompImportList2({5, 2, 9}));
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from importFields2 where recipientType is null")), 3);
+        QCOMPARE(count(*m_db, QStringLiteral("select importField from importFields2 where fieldIndex = 1")), 2);
+        QList<int> ordered = {42};
+        m_db->SelectCompImportList2(ordered);
+        QCOMPARE(ordered, (QList<int>{5, 2, 9}));
+
+        QVERIFY(m_db->InsertCompImportList({5, 2, 9}));
+        QList<int> positions(10, -1);
+        m_db->SelectCompImportList(positions);
+        QCOMPARE(positions, (QList<int>{-1, -1, 2, -1, -1, 5, -1, -1, -1, 9}));
+        // An index beyond the dialog's fields ends the load there.
+        QVERIFY(m_db->InsertCompImportList1({3, 6, 1}));
+        QList<int> few(6, -1);
+        m_db->SelectCompImportList1(few);
+        QCOMPARE(few, (QList<int>{-1, -1, -1, 3, -1, -1}));
+
+        QVERIFY(m_db->InsertCompImportList3({}));
+        QList<int> none = {1};
+        m_db->SelectCompImportList3(none);
+        QVERIFY(none.isEmpty());
+    }
+
+    void genConflictList()
+    {
+        RecipientGENInfo a = genNamed(QStringLiteral("A"), QStringLiteral("One"), 0, QStringLiteral("111223333"));
+        RecipientGENInfo b = genNamed(QStringLiteral("B"), QStringLiteral("Two"), 0, QStringLiteral("111223333"));
+        RecipientGENInfo c = genNamed(QStringLiteral("C"), QStringLiteral("Three"), 1, QStringLiteral("444556666"));
+        QVERIFY(m_db->insertGENRecipientInfo(a));
+        QVERIFY(m_db->insertGENRecipientInfo(b));
+        QVERIFY(m_db->insertGENRecipientInfo(c));
+
+        const QList<RecipientGENInfo> given = {
+            genNamed(QStringLiteral("Dup"), QStringLiteral("X"), 0, QStringLiteral("111223333")),
+            genNamed(QStringLiteral("Other employer"), QStringLiteral("Y"), 0, QStringLiteral("444556666")),
+            genNamed(QStringLiteral("No number"), QStringLiteral("Z"), 0)};
+        const QList<RecipientGENInfo> answer = m_db->getRecipientConflicts(given, 0, {0});
+        QCOMPARE(answer.size(), 2);
+        QSet<int> keys;
+        for (const auto& r : answer) {
+            QCOMPARE(r.getName(), QStringLiteral("Dup"));
+            keys.insert(r.getPK());
+        }
+        QCOMPARE(keys, (QSet<int>{a.getPK(), b.getPK()}));
+        // The two without a match on file came in, each with an empty US sponsor.
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_B_1 where company_FK = 0")), 4);
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_B_3 where country = 'US'")), 2);
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_B_1 where respo_name = 'Dup'")), 0);
+    }
+
+    void aleConflictList()
+    {
+        RecipientALEInfo a = aleNamed(QStringLiteral("A"), QStringLiteral("One"), 0, QStringLiteral("111-22-3333"));
+        RecipientALEInfo b = aleNamed(QStringLiteral("B"), QStringLiteral("Two"), 1, QStringLiteral("111-22-3333"));
+        QVERIFY(m_db->insertALERecipientInfo(a));
+        QVERIFY(m_db->insertALERecipientInfo(b));
+        const QList<RecipientALEInfo> given = {
+            aleNamed(QStringLiteral("Dup"), QString(), 0, QStringLiteral("111-22-3333")),
+            aleNamed(QString(), QStringLiteral("Nameless"), 0, QStringLiteral("999-88-7777")),
+            aleNamed(QStringLiteral("New"), QString(), 0)};
+        const QList<RecipientALEInfo> answer = m_db->getRecipientALEConflicts(given, 1, 0, {0, 1});
+        QCOMPARE(answer.size(), 2);
+        QCOMPARE(QSet<int>({answer.at(0).getPK(), answer.at(1).getPK()}), (QSet<int>{a.getPK(), b.getPK()}));
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_C_1")), 3);
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_C_1 where name = 'New'")), 1);
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from recipient_C_3")), 3);
+    }
+
+    void employerConflictListsInsertAll()
+    {
+        QList<CompanyGENInfo> gen(2);
+        QList<CompanyALEInfo> ale(3);
+        QVERIFY(m_db->getCompanyConflicts(gen, 0).isEmpty());
+        QVERIFY(m_db->getCompanyALEConflicts(ale, 0).isEmpty());
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from companies_B")), 2);
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from companies_C_3")), 3);
+    }
+};
+
+QTEST_MAIN(TestRecipients)
+#include "tst_recipients.moc"
