@@ -178,8 +178,9 @@ void AppDelegate::buildWindow()
     Del_Emp_B = button("Del_Emp_B", tr("Delete"));
     // A company database holds its one employer from its creation; nothing
     // turns these two on.
-    New_Empr_B->setEnabled(false);
-    Del_Empr_B->setEnabled(false);
+    // The others wait for a database and a selection.
+    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
+        b->setEnabled(false);
 
     // Layout.
     auto* header = new QVBoxLayout;

@@ -1,0 +1,1104 @@
+// The main window with fixture company databases made through the storage:
+// lists, states, editors, opening, closing, creating and deleting.
+
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/LoginDialog.h"
+#include "dashboard/NewCompanyFrame.h"
+#include "dashboard/OpenDatabase.h"
+#include "platform/MessageBoxService.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/UserInfo.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using fw::test::TestEnv;
+
+namespace {
+
+struct Person {
+    QString last, first, middle;
+    bool validated = true;
+    bool printed = false;
+};
+
+// Refuses write access to chosen paths (the suite may run as root).
+class ReadOnlyPaths : public fw::FileAccess {
+public:
+    QStringList readOnly;
+    bool isWritable(const QString& path) const override
+    {
+        return !readOnly.contains(path) && fw::FileAccess::isWritable(path);
+    }
+};
+
+// An editor stand-in: a plain window; it may refuse to close, as an editor
+// whose save question was answered Cancel does.
+class TestEditor : public QWidget {
+public:
+    bool refuseClose = false;
+    int closeAsked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closeAsked;
+        if (refuseClose)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+} // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppMessageBoxes> boxes;
+    ReadOnlyPaths files;
+
+    AppDatabase& app() { return dashboard::appDb(); }
+
+    // A company database of one employer (family 0: 1094-B, 1: 1094-C) with
+    // recipients, catalogued under its name.
+    databaseInfo makeDatabase(const QString& name, int family, const QList<Person>& people,
+                              bool catalogue = true, int testfile = 0, bool employerValidated = true)
+    {
+        const QString path = env->path(QStringLiteral("dbs/") + name + QStringLiteral(" 2025.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, true, name))
+            qFatal("fixture database");
+        db.SetName(name);
+        db.SetYear(2025);
+        int key = -1;
+        if (family == 0) {
+            CompanyGENInfo c;
+            c.setName(name + QStringLiteral(" Inc"));
+            c.setValidated(employerValidated);
+            db.insertCompanyInfo(c);
+            key = c.getPK();
+            for (const Person& p : people) {
+                RecipientGENInfo r;
+                r.setLName(p.last);
+                r.setName(p.first);
+                r.setMName(p.middle);
+                r.setValidated(p.validated);
+                r.setPrinted(p.printed);
+                r.setCompany_FK(key);
+                db.insertGENRecipientInfo(r);
+            }
+        } else {
+            CompanyALEInfo c;
+            c.setName(name + QStringLiteral(" Inc"));
+            c.setValidated(employerValidated);
+            db.insertCompanyALEInfo(c);
+            key = c.getPK();
+            for (const Person& p : people) {
+                RecipientALEInfo r;
+                r.setLName(p.last);
+                r.setName(p.first);
+                r.setMName(p.middle);
+                r.setValidated(p.validated);
+                r.setPrinted(p.printed);
+                r.setCompany_FK(key);
+                db.insertALERecipientInfo(r);
+            }
+        }
+        db.Close();
+        databaseInfo e;
+        e.setName(name);
+        e.setPath(path);
+        e.setYear(2025);
+        e.setTestfile(testfile);
+        if (catalogue)
+            app().InsertDatabaseInfo(e);
+        return e;
+    }
+
+    int inUseOnDisk(const QString& path)
+    {
+        CompanyDatabase probe;
+        if (!probe.Init(path, false, false, false, QString()))
+            return -99;
+        const int v = probe.GetInUseCount();
+        probe.Close();
+        return v;
+    }
+
+    void selectEmployer(AppDelegate& w)
+    {
+        w.Empr_Sel->selectRow(0);
+        w.Empr_table();
+    }
+
+    void selectRecipients(AppDelegate& w, const QList<int>& rows)
+    {
+        w.Emp_Sel->clearSelection();
+        for (int r : rows)
+            w.Emp_Sel->selectionModel()->select(w.Emp_Sel->model()->index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        w.Emp_table();
+    }
+
+    QList<QString> rows(QTableWidget* t)
+    {
+        QList<QString> out;
+        for (int i = 0; i < t->rowCount(); ++i)
+            out << t->item(i, 0)->text();
+        return out;
+    }
+
+    bool on(AppDelegate& w, const char* name)
+    {
+        if (auto* a = w.findChild<QAction*>(QString::fromLatin1(name)))
+            return a->isEnabled();
+        auto* c = w.findChild<QWidget*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c->isEnabled();
+    }
+
+    static void installAllHooks()
+    {
+        auto& h = AppDelegate::hooks();
+        for (auto& f : h.makeEditor)
+            f = [] { return new TestEditor; };
+        h.makeEFileFrame = [] { return new QWidget; };
+        h.runEmployeeImport = [](int) {};
+        h.runAdminDialog = [] {};
+        h.printEmployer = [] {};
+        h.printEmployee = [](int) {};
+        h.convertGENtoALE = [] {};
+        h.convertALEtoGEN = [] {};
+        h.importEmployer = [] {};
+        h.importPriorYearBox = [] {};
+        h.backupDatabase = [] {};
+        h.restoreDatabase = [] {};
+        h.downloadCloudBackup = [] {};
+        h.runDatabaseManager = [](databaseInfo&) { return 1010; };
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        files.readOnly.clear();
+        fw::setFileAccess(&files);
+        resetSharedState();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        installAllHooks();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init()); // before the boxes: it announces the new folder
+        boxes = std::make_unique<AppMessageBoxes>();
+        fw::setMessageBoxService(boxes.get());
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+    }
+
+    void cleanup()
+    {
+        resetStartupGlobals();
+        fw::setFileAccess(nullptr);
+        fw::setMessageBoxService(nullptr);
+        boxes.reset();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        env.reset();
+    }
+
+    // --- lists -------------------------------------------------------------
+
+    void lists_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << 0;
+        QTest::newRow("1094-C") << 1;
+    }
+
+    void lists()
+    {
+        QFETCH(int, family);
+        const QList<Person> people = {{"Smith", "John", "", true, true},
+                                      {"Adams", "", "", true, false},
+                                      {"Brown", "Ann", "Q", false, false}};
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, people);
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        w.CompanyTypeChanged();
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(w.companyPTL().first().CompanyType(), family);
+        selectEmployer(w);
+        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        // Ordered by last name; no first name lists the last name alone; an
+        // empty middle name leaves the trailing blank.
+        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
+                                                   QStringLiteral("Smith, John ")}));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+        QCOMPARE(w.recipientPTL().first().RecipientType(), family == 0 ? 1 : 2);
+        QVERIFY(on(w, "New_Emp_B"));
+
+        // The search text narrows the second number only.
+        w.FilterEmp_Text->setText(QStringLiteral("Smi"));
+        w.EmpFilterBtn();
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 1"));
+        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
+
+        // The status filter hides rows but leaves the count line.
+        w.FilterEmp_Text->clear();
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
+        w.AllStatusChanged();
+        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+        w.AllStatusChanged();
+        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+
+        // -1 resets the count line and keeps the rows.
+        w.FillRecipientList(-1);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
+        QCOMPARE(w.Emp_Sel->rowCount(), 1);
+
+        // Switching the family empties the recipient list and the selection.
+        w.CompanyType->setCurrentIndex(1 - family);
+        w.CompanyTypeChanged();
+        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
+        QVERIFY(comp_details.selectedCompanies().isEmpty());
+        QCOMPARE(w.Empr_Sel->rowCount(), 0);
+    }
+
+    void employerSearchWithoutMatch()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        w.Filter_Text->setText(QStringLiteral("zzz"));
+        w.EmprFilterBtn();
+        QCOMPARE(w.Empr_Sel->rowCount(), 0);
+        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QVERIFY(!on(w, "New_Emp_B"));
+    }
+
+    // --- states ------------------------------------------------------------
+
+    void contextButton_data()
+    {
+        QTest::addColumn<bool>("priorYear");
+        QTest::addColumn<bool>("catalogued");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("nothing known") << false << false << false << "New Employer" << true;
+        QTest::newRow("prior year") << true << false << false << "Start New Year 2025 (Import Prior Year)" << true;
+        QTest::newRow("catalogued") << true << true << false << "Open Database" << true;
+        QTest::newRow("open") << false << true << true << "Open Database" << false;
+    }
+
+    void contextButton()
+    {
+        QFETCH(bool, priorYear);
+        QFETCH(bool, catalogued);
+        QFETCH(bool, open);
+        QFETCH(QString, title);
+        QFETCH(bool, enabled);
+        if (priorYear) {
+            databaseInfo p;
+            p.setName(QStringLiteral("Old"));
+            p.setPath(env->path(QStringLiteral("old/Old 2024.db")));
+            p.setYear(2024);
+            app().InsertPriorYearInfo(p);
+        }
+        databaseInfo e;
+        if (catalogued)
+            e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        if (open)
+            QVERIFY(w.OpenDatabase(e));
+        w.Refresh();
+        QCOMPARE(w.Context_B->text(), title);
+        QCOMPARE(w.Context_B->isEnabled(), enabled);
+        QCOMPARE(on(w, "FM_OpenDB"), !open);
+        QCOMPARE(on(w, "CloseDB_FM"), open);
+        if (!open)
+            QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+    }
+
+    void menuStates_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::newRow("closed") << "closed" << QStringList{"FM_OpenDB", "Create_db", "ImportEmployer"}
+                                << QStringList{"CloseDB_FM", "EFile", "ImportEmployee", "PrintFormsForEmployer",
+                                               "PrintFormsForEmployee", "Sort_Emp_Ascen", "CompanyType",
+                                               "AllStatus", "Emp_Sel", "Update_Empr_B", "New_Emp_B"};
+        QTest::newRow("open, nothing selected")
+            << "open" << QStringList{"CloseDB_FM", "Sort_Emp_Ascen", "CompanyType", "AllStatus", "Empr_Sel"}
+            << QStringList{"FM_OpenDB", "EFile", "PrintFormsForEmployer", "PrintFormsForEmployee", "Update_Empr_B",
+                           "New_Emp_B", "Sort_Comp_Ascen", "New_Empr_B", "Del_Empr_B"};
+        QTest::newRow("employer selected")
+            << "employer" << QStringList{"Update_Empr_B", "EFile", "ImportEmployee", "ConvertGENtoALE",
+                                         "PrintFormsForEmployer", "New_Emp_B", "FilterEmp_Text"}
+            << QStringList{"PrintFormsForEmployee", "Update_Emp_B", "Del_Emp_B", "Del_Empr_B"};
+        QTest::newRow("employees selected")
+            << "employees" << QStringList{"Update_Emp_B", "Del_Emp_B", "PrintFormsForEmployee", "EFile"}
+            << QStringList{"New_Empr_B"};
+        QTest::newRow("test file") << "testfile" << QStringList{"Update_Emp_B", "EFile"}
+                                   << QStringList{"PrintFormsForEmployer", "PrintFormsForEmployee"};
+        QTest::newRow("family mismatch")
+            << "mismatch" << QStringList{}
+            << QStringList{"Update_Empr_B", "EFile", "ImportEmployee", "ConvertGENtoALE", "ConvertALEtoGEN",
+                           "PrintFormsForEmployer", "PrintFormsForEmployee", "New_Emp_B", "Update_Emp_B",
+                           "Del_Emp_B"};
+        QTest::newRow("hooks missing") << "nohooks" << QStringList{"Update_Empr_B", "FilterEmp_Text"}
+                                       << QStringList{"EFile", "PrintFormsForEmployer", "ImportEmployee",
+                                                      "New_Emp_B", "Admin", "Backup_DB"};
+    }
+
+    void menuStates()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        if (situation == QLatin1String("nohooks")) {
+            AppDelegate::hooks() = AppDelegate::Hooks();
+            AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [] { return new TestEditor; };
+        }
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}},
+                                            true, situation == QLatin1String("testfile") ? 1 : 0);
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        if (situation != QLatin1String("closed"))
+            QVERIFY(w.OpenDatabase(e));
+        if (situation != QLatin1String("closed") && situation != QLatin1String("open"))
+            selectEmployer(w);
+        if (situation == QLatin1String("employees") || situation == QLatin1String("testfile"))
+            selectRecipients(w, {0, 1});
+        if (situation == QLatin1String("mismatch")) {
+            w.CompanyType->setCurrentIndex(0);
+            w.UpdateCompanyButtons(1);
+        } else {
+            w.Refresh();
+        }
+        for (const QString& n : enabled)
+            QVERIFY2(on(w, qPrintable(n)), qPrintable(n + QStringLiteral(" should be enabled")));
+        for (const QString& n : disabled)
+            QVERIFY2(!on(w, qPrintable(n)), qPrintable(n + QStringLiteral(" should be disabled")));
+    }
+
+    void titleLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("folderLength");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("ampersand") << "A & B" << 10 << "A && B - 1095 Year 2025" << false;
+        QTest::newRow("long path") << "Acme" << 200 << "Acme - 1095 Year 2025" << true;
+    }
+
+    void titleLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, folderLength);
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
+        // The catalogued name and the name stored in the file may differ.
+        const QString folder = env->path(QStringLiteral("x"));
+        const QString dir = folder + QString(qMax(1, folderLength - int(folder.size())), QLatin1Char('d'));
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/f.db");
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, false, false, true, name));
+        db.SetName(name);
+        db.SetYear(2025);
+        db.Close();
+        databaseInfo e;
+        e.setName(QStringLiteral("F"));
+        e.setPath(path);
+        e.setYear(2025);
+        app().InsertDatabaseInfo(e);
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(w.Db_name->text(), title);
+        if (cut)
+            QCOMPARE(w.Db_Path->text(), path.left(128) + QStringLiteral("..."));
+        else
+            QCOMPARE(w.Db_Path->text(), path);
+        QCOMPARE(QString(w.windowTitle()), QStringLiteral("Fennowick 1095 Professional 2025"));
+        QCOMPARE(w.Quit_1095->text(), QStringLiteral("Quit Fennowick 1095 Professional "));
+    }
+
+    void adminNeedsAdministrator()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        int ran = 0;
+        AppDelegate::hooks().runAdminDialog = [&ran] { ++ran; };
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        loginInfo.setUserType(0);
+        env->platform().answerModalCode(2);
+        w.Admin();
+        QCOMPARE(ran, 0);
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("Administrator Login Required")));
+        QVERIFY(env->platform().modals.last().texts.contains(
+            QStringLiteral("Please login as an Administrator to access Admin.")));
+        loginInfo.setUserType(1);
+        w.Admin();
+        QCOMPARE(ran, 1);
+    }
+
+    // --- editors -----------------------------------------------------------
+
+    void oneEditorPerKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("which");
+        QTest::newRow("1094-B") << 1 << 0 << int(AppDelegate::CompanyGEN);
+        QTest::newRow("1094-C") << 1 << 1 << int(AppDelegate::CompanyALE);
+        QTest::newRow("1095-B") << 2 << 1 << int(AppDelegate::RecipientGEN);
+        QTest::newRow("1095-C") << 2 << 2 << int(AppDelegate::RecipientALE);
+    }
+
+    void oneEditorPerKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, family);
+        QFETCH(int, which);
+        int made = 0;
+        AppDelegate::hooks().makeEditor[which] = [&made] {
+            ++made;
+            return new TestEditor;
+        };
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0});
+        QVERIFY(on(w, "Update_Emp_B"));
+        bool* flags[] = {&CompanyGENFrame, &CompanyALEFrame, &RecipientGENFrame, &RecipientALEFrame};
+
+        w.Open1095Dialog(kind, family);
+        QPointer<QWidget> first = w.editor(AppDelegate::EditorKind(which));
+        QVERIFY(first && first->isVisible());
+        QVERIFY(*flags[which]);
+        for (const char* n : {"New_Emp_B", "Update_Emp_B", "Del_Emp_B", "CompanyType", "AllStatus",
+                              "FilterEmp_Text", "Filter_Emp_B", "Update_Empr_B"})
+            QVERIFY2(!on(w, n), n);
+
+        // A second request brings the same window forward.
+        w.Open1095Dialog(kind, family);
+        QCOMPARE(made, 1);
+        QCOMPARE(w.editor(AppDelegate::EditorKind(which)), first.data());
+
+        // The editor closes: it clears its flag and reference and refreshes.
+        first->close();
+        *flags[which] = false;
+        w.setRecipAleInfo(which == AppDelegate::RecipientALE ? nullptr : w.recipAleInfo());
+        w.DashboardButtons();
+        w.Refresh();
+        QVERIFY(on(w, "CompanyType"));
+        QVERIFY(on(w, "FilterEmp_Text"));
+        w.Open1095Dialog(kind, family);
+        QCOMPARE(made, 2);
+        QVERIFY(w.editor(AppDelegate::EditorKind(which))->isVisible());
+    }
+
+    void editorFamilyOutsideTable()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        w.Open1095Dialog(1, 5);
+        w.Open1095Dialog(2, 0);
+        for (int k = 0; k < 4; ++k)
+            QVERIFY(!w.editor(AppDelegate::EditorKind(k)));
+        QVERIFY(!CompanyGENFrame && !CompanyALEFrame && !RecipientGENFrame && !RecipientALEFrame);
+    }
+
+    void refreshAfterSaveSelectsNewRow()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 0, {{"Smith", "John", ""}, {"Zed", "Ann", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        w.NewRecipient();
+        QVERIFY(RecipientGENFrame);
+        QVERIFY(Recip_details.ModeIsNew());
+
+        // What the 1095-B editor does after Add.
+        RecipientGENInfo r;
+        r.setLName(QStringLiteral("Miller"));
+        r.setName(QStringLiteral("Kim"));
+        r.setCompany_FK(comp_details.selectedCompanies().at(0));
+        QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
+        Recip_details.selectedRecipients().append(r.getPK());
+        Recip_details.selectedType().append(1);
+        w.setRecipGenInfo(nullptr);
+        w.Refresh();
+        w.FillRecipientList(0);
+        w.ReselectRecipients();
+
+        QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().first().row(), 0);
+        QCOMPARE(w.empvec().first(), QStringLiteral("Miller, Kim "));
+        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{r.getPK()});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+    }
+
+    void emptySelectionCommandsDoNothing()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        int printed = 0;
+        AppDelegate::hooks().printEmployee = [&printed](int) { ++printed; };
+        AppDelegate::hooks().printEmployer = [&printed] { ++printed; };
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        // Nothing selected: no dialog, no editor, no print job.
+        w.UpdateRecipient();
+        w.UpdateCompany();
+        w.DeleteRecipient();
+        w.DeleteCompany();
+        w.PrintformsforEmployee();
+        w.PrintformsforEmployer();
+        QCOMPARE(printed, 0);
+        QVERIFY(env->platform().modals.isEmpty());
+        for (int k = 0; k < 4; ++k)
+            QVERIFY(!w.editor(AppDelegate::EditorKind(k)));
+        QVERIFY(on(w, "FileMenu"));
+    }
+
+    // --- print checks ------------------------------------------------------
+
+    void printChecks_data()
+    {
+        QTest::addColumn<bool>("employerValid");
+        QTest::addColumn<QList<bool>>("valid");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("all valid") << true << QList<bool>{true, true, true} << QStringList{};
+        QTest::newRow("two not validated")
+            << true << QList<bool>{false, true, false}
+            << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B", "Cole, Cy "};
+        QTest::newRow("employer not validated") << false << QList<bool>{true, true, true}
+                                                << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"};
+    }
+
+    void printChecks()
+    {
+        QFETCH(bool, employerValid);
+        QFETCH(QList<bool>, valid);
+        QFETCH(QStringList, errors);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                            {{"Adams", "Al", "B", valid[0]}, {"Burr", "Bo", "", valid[1]},
+                                             {"Cole", "Cy", "", valid[2]}},
+                                            true, 0, employerValid);
+        QList<int> families;
+        AppDelegate::hooks().printEmployee = [&families](int f) { families << f; };
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 1, 2});
+        if (!errors.isEmpty())
+            env->platform().answerModalClick(QStringLiteral("Cancel"));
+        w.PrintformsforEmployee();
+        if (errors.isEmpty()) {
+            QCOMPARE(families, QList<int>{1});
+            QVERIFY(env->platform().modals.isEmpty());
+            return;
+        }
+        QVERIFY(families.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("FormErrorDialog"));
+        QVERIFY(env->platform().modals.first().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+        QVERIFY(on(w, "FileMenu"));
+        // Going on prints.
+        env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        w.PrintformsforEmployee();
+        QCOMPARE(families, QList<int>{1});
+    }
+
+    // --- opening and closing -----------------------------------------------
+
+    void openWithoutAccounts()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(env->platform().modals.isEmpty());
+        QCOMPARE(loginInfo.getName(), QStringLiteral("Ambient"));
+        QCOMPARE(inUseOnDisk(e.path()), 1);
+        QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+        QVERIFY(!w.Context_B->isEnabled());
+        // The same path again: nothing closes or reopens.
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(inUseOnDisk(e.path()), 1);
+
+        w.CloseDatabase(false, false);
+        QCOMPARE(inUseOnDisk(e.path()), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
+        QCOMPARE(w.Empr_Sel->rowCount(), 0);
+        QCOMPARE(w.Db_name->text(), QString());
+        QCOMPARE(w.AllStatus->currentIndex(), 0);
+        QVERIFY(w.Context_B->isEnabled());
+        for (const char* n : {"CloseDB_FM", "CompanyType", "AllStatus", "EFile", "Admin", "Backup_DB"})
+            QVERIFY2(!on(w, n), n);
+        QVERIFY(on(w, "FM_OpenDB"));
+    }
+
+    void openWithLogin_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("right password") << "secret" << true;
+        QTest::newRow("wrong password") << "guess" << false;
+    }
+
+    void openWithLogin()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, opened);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            UserInfo u;
+            u.setUserName(QStringLiteral("pat"));
+            u.setPassword(QStringLiteral("secret"));
+            u.setUserType(0);
+            db.insertUserInfo(u);
+            db.Close();
+        }
+        AppDelegate w;
+        env->platform().answerAlert(1000);
+        env->platform().answerModal([password](QWidget* win) {
+            auto* d = qobject_cast<LoginDialog*>(win);
+            d->UserName_P->setText(QStringLiteral("pat"));
+            d->Password_P->setText(password);
+            d->Execute_Login->click();
+            if (!d->getValiDLogin()) {
+                // Both fields are emptied for another attempt; then give up.
+                if (!d->UserName_P->text().isEmpty() || !d->Password_P->text().isEmpty())
+                    qFatal("fields not emptied");
+                d->Cancel_Login->click();
+            }
+            return -1;
+        });
+        QCOMPARE(w.OpenDatabase(e), opened);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("LoginDialog"));
+        QCOMPARE(dashboard::companyDb().IsReady(), opened);
+        QCOMPARE(inUseOnDisk(e.path()), opened ? 1 : 0);
+        if (opened) {
+            QCOMPARE(loginInfo.getName(), QStringLiteral("pat"));
+            QVERIFY(env->platform().alerts.isEmpty());
+            env->platform().answerAlert(1000); // unused
+        } else {
+            QCOMPARE(env->platform().alerts.size(), 1);
+            QCOMPARE(env->platform().alerts.first().windowTitle, QStringLiteral("Invalid Login"));
+            QCOMPARE(env->platform().alerts.first().informativeText, QStringLiteral("Invalid Login, Please try again"));
+            QVERIFY(w.Context_B->isEnabled());
+            // Still the most recent database: the next launch asks again.
+            QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+        }
+    }
+
+    void defaultAccountCannotLogIn()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        CompanyDatabase& db = dashboard::companyDb();
+        QVERIFY(db.Init(e.path(), false, false, false, QString()));
+        env->platform().answerAlert(1000);
+        env->platform().answerModal([](QWidget* win) {
+            auto* d = qobject_cast<LoginDialog*>(win);
+            d->UserName_P->setText(QStringLiteral("Ambient"));
+            d->Password_P->setText(QStringLiteral("Ambient"));
+            d->Execute_Login->click();
+            d->UserName_P->setText(QStringLiteral("kqt3862"));
+            d->Password_P->setText(QStringLiteral("kqt3862"));
+            d->Execute_Login->click();
+            return -1;
+        });
+        LoginDialog d;
+        QCOMPARE(d.runModal(), int(LoginDialog::LoginCode));
+        QVERIFY(d.getValiDLogin());
+        QCOMPARE(env->platform().alerts.size(), 1);
+        QCOMPARE(loginInfo.getName(), QStringLiteral("kqt3862"));
+        QCOMPARE(loginInfo.getUserType(), 1);
+        db.Close();
+    }
+
+    void openFailures()
+    {
+        const databaseInfo first = makeDatabase(QStringLiteral("Acme"), 1, {});
+        const databaseInfo missing = makeDatabase(QStringLiteral("Gone"), 1, {});
+        const databaseInfo locked = makeDatabase(QStringLiteral("Locked"), 1, {});
+        QVERIFY(QFile::remove(missing.path()));
+        files.readOnly << locked.path();
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(first));
+
+        QVERIFY(!w.OpenDatabase(missing));
+        QVERIFY(env->platform().modals.isEmpty());
+        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+
+        env->platform().answerModalCode(2);
+        env->platform().answerModalCode(2);
+        QVERIFY(!w.OpenDatabase(locked));
+        QCOMPARE(env->platform().modals.size(), 2);
+        QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Unable to open database.")));
+        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+        QCOMPARE(inUseOnDisk(first.path()), 1);
+
+        // The Open Database dialog cancelled, then the manager closed.
+        env->platform().answerModalClick(QStringLiteral("Cancel"));
+        QVERIFY(!w.OpenDB());
+        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+    }
+
+    void backupCopyBecomesWorkingDatabase()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            db.SetBackup(1);
+            db.Close();
+        }
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(!dashboard::companyDb().IsBackup());
+    }
+
+    void testFlagFollowsPath()
+    {
+        // Two catalogue entries share a name; only the other file is a test file.
+        const databaseInfo real = makeDatabase(QStringLiteral("Acme"), 1, {});
+        const QString otherPath = env->path(QStringLiteral("other/Acme 2025.db"));
+        QDir().mkpath(QFileInfo(otherPath).absolutePath());
+        QVERIFY(QFile::copy(real.path(), otherPath));
+        databaseInfo other = real;
+        other.setPath(otherPath);
+        other.setTestfile(1);
+        // The test entry comes first in the catalogue's rows.
+        app().DeleteDatabaseInfo(real);
+        app().InsertDatabaseInfo(other);
+        app().InsertDatabaseInfo(real);
+
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(real));
+        w.Refresh();
+        QCOMPARE(itsatestfiledb, 0);
+        QVERIFY(w.OpenDatabase(other));
+        w.Refresh();
+        QCOMPARE(itsatestfiledb, 1);
+        QVERIFY(w.OpenDatabase(real));
+        QCOMPARE(itsatestfiledb, 0);
+    }
+
+    void quitAndCloseClearInUse()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        {
+            AppDelegate w;
+            QVERIFY(w.OpenDatabase(e));
+            QCOMPARE(inUseOnDisk(e.path()), 1);
+            w.applicationWillTerminate();
+            QCOMPARE(inUseOnDisk(e.path()), 0);
+            QVERIFY(w.applicationShouldTerminateAfterLastWindowClosed());
+            QCOMPARE(inUseOnDisk(e.path()), 0);
+        }
+        dashboard::companyDb().Close();
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        w.show();
+        QVERIFY(w.close());
+        QCOMPARE(inUseOnDisk(e.path()), 0);
+    }
+
+    void closingAsksOpenEditors()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        w.NewRecipient();
+        auto* editor = static_cast<TestEditor*>(w.recipAleInfo());
+        QVERIFY(editor);
+        editor->refuseClose = true;
+        w.show();
+        // The editor keeps its unsaved record open, so the main window stays.
+        QVERIFY(!w.close());
+        QCOMPARE(editor->closeAsked, 1);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(inUseOnDisk(e.path()), 1);
+        editor->refuseClose = false;
+        QVERIFY(w.close());
+        QCOMPARE(editor->closeAsked, 2);
+        QCOMPARE(inUseOnDisk(e.path()), 0);
+    }
+
+    void openDatabaseDialog()
+    {
+        const databaseInfo a = makeDatabase(QStringLiteral("Acme"), 1, {});
+        const databaseInfo b = makeDatabase(QStringLiteral("Beta"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(a));
+        OpenDatabase d;
+        QCOMPARE(d.rows().size(), 2);
+        QCOMPARE(d.rows().at(0).Name(), QStringLiteral("* Acme"));
+        QCOMPARE(d.rows().at(1).Name(), QStringLiteral("  Beta"));
+        QCOMPARE(d.selected(), 0);
+        QCOMPARE(d.DB_Manager_Txt->text(), a.path());
+        // The first click on the pre-chosen row clears the choice.
+        d.DBListTable->selectRow(0);
+        d.DBList();
+        QCOMPARE(d.selected(), -1);
+        QVERIFY(!d.GetSelectedDatabase());
+        d.DBListTable->selectRow(1);
+        d.DBList();
+        QCOMPARE(d.GetSelectedDatabase()->path(), b.path());
+    }
+
+    // --- creating ----------------------------------------------------------
+
+    void createDatabase_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("testFile");
+        QTest::addColumn<bool>("underscores");
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("1094-C test file") << 1 << true << false << false;
+        QTest::newRow("1094-B, underscores") << 0 << false << true << false;
+        QTest::newRow("default name taken") << 1 << false << false << true;
+    }
+
+    void createDatabase()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, testFile);
+        QFETCH(bool, underscores);
+        QFETCH(bool, nameTaken);
+        if (underscores)
+            env->writeFile(QDir(env->root()).relativeFilePath(ControlledTempDir)
+                               + QStringLiteral("/Use Underscores in Database Paths.txt"),
+                           "");
+        if (nameTaken) {
+            databaseInfo e;
+            e.setName(QStringLiteral("Fennowick 1095 Database"));
+            e.setPath(env->path(QStringLiteral("elsewhere.db")));
+            e.setYear(2025);
+            app().InsertDatabaseInfo(e);
+        }
+        AppDelegate w;
+        env->platform().answerModalClick(QStringLiteral("Create"));
+        env->platform().answerModal([family, testFile](QWidget* win) {
+            auto* d = qobject_cast<NewCompanyFrame*>(win);
+            d->Comp_Name->setText(QStringLiteral("  Acme Widgets "));
+            d->Fed_Id->setText(QStringLiteral(" 12-3456789 "));
+            d->refferencefordropdown->setCurrentIndex(family);
+            d->TestFileButton->setChecked(testFile);
+            d->CompName_OK->click();
+            return -1;
+        });
+        QVERIFY(w.CreateDatabase());
+
+        const QString stem = nameTaken ? QStringLiteral("Fennowick 1095 Database 2") : QStringLiteral("Fennowick 1095 Database");
+        QString file = stem + QStringLiteral(" 2025.db");
+        if (underscores)
+            file.replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString path = configDir.GetDir() + file;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QCOMPARE(dashboard::companyDb().GetPath(), path);
+        QCOMPARE(inUseOnDisk(path), 1);
+
+        databaseInfo row;
+        QVERIFY(app().SelectDatabaseInfo_testfile_enable(row, stem));
+        QCOMPARE(row.path(), path);
+        QCOMPARE(row.Company_Name(), QStringLiteral("Acme Widgets"));
+        QCOMPARE(row.testfile(), testFile ? 1 : 0);
+
+        CompanyDatabase& db = dashboard::companyDb();
+        if (family == 1) {
+            const CompanyALEInfo c = db.getCompanyALEInfo(0);
+            QCOMPARE(c.getName(), QStringLiteral("Acme Widgets"));
+            QCOMPARE(c.getEIN(), QStringLiteral("12-3456789"));
+            QCOMPARE(c.Country1(), QStringLiteral("US"));
+            // The designated entity's block is read back only once it is in use.
+            fw::sql::Statement q = db.db().prepare(QStringLiteral("select DesignCountry from companies_C_1 where pk = 0;"));
+            QVERIFY(q.next());
+            QCOMPARE(q.text(0), QStringLiteral("US"));
+        } else {
+            const CompanyGENInfo c = db.getCompanyInfo(0);
+            QCOMPARE(c.name1(), QStringLiteral("Acme Widgets"));
+            QCOMPARE(c.getCountry(), QStringLiteral("US"));
+            QCOMPARE(c.getIssuerCountry(), QStringLiteral("US"));
+        }
+        QCOMPARE(itsatestfiledb, testFile ? 1 : 0);
+        QCOMPARE(w.emprVec(), QStringList{QStringLiteral("Acme Widgets")});
+    }
+
+    void createDuplicateEmployerAsks()
+    {
+        makeDatabase(QStringLiteral("Other"), 1, {});
+        AppDelegate w;
+        env->platform().answerModalClick(QStringLiteral("Create"));
+        // An empty name is refused and asked again.
+        env->platform().answerModal([](QWidget* win) {
+            auto* d = qobject_cast<NewCompanyFrame*>(win);
+            d->Comp_Name->setText(QStringLiteral("x"));
+            d->Comp_Name->setText(QString());
+            if (d->CompName_OK->isEnabled())
+                qFatal("OK enabled without a name");
+            d->OK_Click();
+            return -1;
+        });
+        env->platform().answerModalCode(2);
+        env->platform().answerModal([](QWidget* win) {
+            auto* d = qobject_cast<NewCompanyFrame*>(win);
+            d->Comp_Name->setText(QStringLiteral("Other Inc"));
+            d->refferencefordropdown->setCurrentIndex(1);
+            d->CompName_OK->click();
+            return -1;
+        });
+        env->platform().answerModalCode(16); // No to the duplicate question
+        QVERIFY(!w.CreateDatabase());
+        const auto& m = env->platform().modals;
+        QCOMPARE(m.size(), 5);
+        QVERIFY(m.at(2).texts.contains(QStringLiteral("Unable to create new company.")));
+        QVERIFY(m.at(4).texts.contains(QStringLiteral("Duplicate Company Warning")));
+        // The new database stays open and catalogued, without an employer.
+        QVERIFY(dashboard::companyDb().IsReady());
+        QVERIFY(dashboard::listEmployers(1, QString(), 0).isEmpty());
+        databaseInfo row;
+        QVERIFY(app().SelectDatabaseInfo_testfile_enable(row, QStringLiteral("Fennowick 1095 Database")));
+        QCOMPARE(row.Company_Name(), QString());
+    }
+
+    void newCompanyFrameFields()
+    {
+        NewCompanyFrame d;
+        QVERIFY(!d.CompName_OK->isEnabled());
+        d.Comp_Name->setText(QStringLiteral("   "));
+        QVERIFY(!d.CompName_OK->isEnabled());
+        d.Comp_Name->setText(QString(30, QLatin1Char('a')));
+        QVERIFY(d.CompName_OK->isEnabled());
+        d.Comp_Name->setCursorPosition(30);
+        d.Comp_Name->insert(QStringLiteral("b"));
+        QCOMPARE(d.Comp_Name->text(), QString(30, QLatin1Char('a')));
+        d.Comp_Name->setText(QStringLiteral("  Acme  "));
+        d.Name_Text();
+        QCOMPARE(d.Comp_Name->text(), QStringLiteral("Acme"));
+        d.Fed_Id->setText(QString(45, QLatin1Char('E')));
+        env->platform().answerModal([](QWidget* win) {
+            static_cast<NewCompanyFrame*>(win)->CompName_OK->click();
+            return -1;
+        });
+        QCOMPARE(d.runModal(), int(NewCompanyFrame::OkCode));
+        QCOMPARE(d.GetFedId(), QString(40, QLatin1Char('E')));
+        QCOMPARE(d.Getsel(), 0);
+        QCOMPARE(formtype, 0);
+    }
+
+    // --- deleting ----------------------------------------------------------
+
+    void deleteRecipients()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                            {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 2});
+
+        env->platform().answerModal([](QWidget* win) {
+            auto* t = win->findChild<QTableWidget*>(QStringLiteral("Delete_Emp_List"));
+            if (t->rowCount() != 2 || t->item(0, 0)->text() != QStringLiteral("Adams, Al ")
+                || t->item(1, 0)->text() != QStringLiteral("Cole, Cy "))
+                qFatal("delete list");
+            win->findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+            return -1;
+        });
+        w.DeleteRecipient();
+        QCOMPARE(w.Emp_Sel->rowCount(), 3);
+
+        env->platform().answerModalClick(QStringLiteral("Delete"));
+        w.DeleteRecipient();
+        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
+        QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
+        QCOMPARE(dashboard::listRecipients(1, QString(), 0, 0).size(), 1);
+    }
+
+    void deleteEmployer_data()
+    {
+        QTest::addColumn<bool>("withRecipients");
+        QTest::newRow("refused") << true;
+        QTest::newRow("deleted") << false;
+    }
+
+    void deleteEmployer()
+    {
+        QFETCH(bool, withRecipients);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                            withRecipients ? QList<Person>{{"Adams", "Al", ""}} : QList<Person>{});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        env->platform().answerModalClick(QStringLiteral("Delete"));
+        if (withRecipients)
+            env->platform().answerModalCode(2);
+        w.DeleteCompany();
+        if (withRecipients) {
+            QCOMPARE(env->platform().modals.size(), 2);
+            // The refusal box ends inside the confirmation's run, so it is recorded first.
+            QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Employer Delete Error!")));
+            QCOMPARE(env->platform().modals.at(1).result, 1234);
+            QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+            QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(dashboard::listEmployers(1, QString(), 0).size(), 1);
+        } else {
+            QCOMPARE(env->platform().modals.size(), 1);
+            QCOMPARE(w.Empr_Sel->rowCount(), 0);
+            QVERIFY(dashboard::listEmployers(1, QString(), 0).isEmpty());
+            QVERIFY(comp_details.selectedCompanies().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
