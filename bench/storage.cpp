@@ -1,0 +1,257 @@
+// Company database throughput: N 1095-C employees (13 covered individuals,
+// every month filled) and N 1095-B recipients written and read back through
+// the storage operations, against the same rows written by plain prepared
+// statements in one transaction. Usage: bench_storage [N]
+
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+#include "platform/InstallSettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+RecipientALEInfo employee(int i)
+{
+    RecipientALEInfo r;
+    r.setCompany_FK(0);
+    r.setName(QStringLiteral("First%1").arg(i));
+    r.setLName(QStringLiteral("Last%1").arg(i));
+    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
+    r.setState(QStringLiteral("Texas-TX"));
+    for (int m = 0; m < 13; ++m) {
+        const QString month = QLatin1String(kMonths[m]);
+        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
+        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
+        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
+        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
+    }
+    for (int n = 1; n <= 13; ++n) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
+        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
+        for (int m = 0; m < 13; ++m)
+            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
+    }
+    return r;
+}
+
+RecipientGENInfo recipient(int i)
+{
+    RecipientGENInfo r;
+    r.setCompany_FK(0);
+    r.setName(QStringLiteral("First%1").arg(i));
+    r.setLName(QStringLiteral("Last%1").arg(i));
+    r.setSSN(QStringLiteral("%1").arg(300000000 + i));
+    r.setState(QStringLiteral("Ohio-OH"));
+    r.setCName1(QStringLiteral("Self"));
+    r.setAll1(true);
+    return r;
+}
+
+struct Figure {
+    const char* what;
+    double ms;
+    int records;
+};
+
+void print(const Figure& f, double floorMs = -1)
+{
+    std::printf("%-34s %9.1f ms total %8.1f us/record", f.what, f.ms, 1000.0 * f.ms / qMax(1, f.records));
+    if (floorMs > 0)
+        std::printf("   %5.2fx floor", f.ms / floorMs);
+    std::printf("\n");
+}
+
+// The same rows by plain prepared statements in one transaction: the floor.
+double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, const QList<RecipientGENInfo>& recs)
+{
+    CompanyDatabase cdb;
+    cdb.Init(path, false, true, true, QString());
+    fw::sql::Database& db = cdb.db();
+    QStringList c1 = {"pk", "Company_FK", "name", "Lname", "SSN", "Address", "State", "RecordID", "SubmissionID"};
+    QStringList c2 = {"pk", "Rec_C_1_FK", "Company_FK"};
+    for (int m = 0; m < 13; ++m) {
+        const QString M = QLatin1String(kMonths[m]);
+        c2 << (m == 0 ? QStringLiteral("All_Off_Cov") : M + QStringLiteral("_off_Cov")) << M + QStringLiteral("_Emp_Share")
+           << M + QStringLiteral("_App") << M + QStringLiteral("Zip");
+    }
+    QStringList c3 = {"pk", "Rec_C_1_FK", "Company_FK"};
+    for (int n = 1; n <= 18; ++n) {
+        c3 << QStringLiteral("name%1").arg(n) << QStringLiteral("Mname%1").arg(n) << QStringLiteral("Lname%1").arg(n)
+           << QStringLiteral("SSN%1").arg(n) << QStringLiteral("BirthDate%1").arg(n)
+           << QStringLiteral("All_months%1").arg(n);
+        for (int m = 1; m < 13; ++m)
+            c3 << QLatin1String(kMonths[m]) + QStringLiteral("_Flag%1").arg(n);
+    }
+    auto sql = [](const char* t, const QStringList& cols) {
+        return QStringLiteral("insert into %1(%2) values (%3);")
+            .arg(QLatin1String(t), cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
+    };
+    QElapsedTimer timer;
+    timer.start();
+    db.begin();
+    fw::sql::Statement s1 = db.prepare(sql("recipient_C_1", c1));
+    fw::sql::Statement s2 = db.prepare(sql("recipient_C_2", c2));
+    fw::sql::Statement s3 = db.prepare(sql("recipient_C_3", c3));
+    for (int i = 0; i < emps.size(); ++i) {
+        const RecipientALEInfo& r = emps.at(i);
+        s1.reset();
+        s1.bindAll({i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(), r.getState(), 1, 1});
+        s1.exec();
+        s2.reset();
+        s2.bind(1, i);
+        s2.bind(2, i);
+        s2.bind(3, 0);
+        int p = 4;
+        for (int m = 0; m < 13; ++m) {
+            const QString M = QLatin1String(kMonths[m]);
+            s2.bind(p++, r.fieldValue(M + QStringLiteral("OffCov")).toString());
+            s2.bind(p++, r.fieldValue(M + QStringLiteral("EmpShare")).toInt());
+            s2.bind(p++, r.fieldValue(M + QStringLiteral("Section")).toString());
+            s2.bind(p++, r.fieldValue(M + QStringLiteral("Zip")).toString());
+        }
+        s2.exec();
+        s3.reset();
+        s3.bind(1, i);
+        s3.bind(2, i);
+        s3.bind(3, 0);
+        p = 4;
+        for (int n = 1; n <= 18; ++n) {
+            s3.bind(p++, r.fieldValue(QStringLiteral("CName%1").arg(n)).toString());
+            s3.bind(p++, r.fieldValue(QStringLiteral("CMName%1").arg(n)).toString());
+            s3.bind(p++, r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString());
+            s3.bind(p++, fwDatabase::Encrypt(r.fieldValue(QStringLiteral("SSN%1").arg(n)).toString()));
+            s3.bind(p++, r.fieldValue(QStringLiteral("DOB%1").arg(n)).toString());
+            for (int m = 0; m < 13; ++m)
+                s3.bind(p++, r.fieldValue(QLatin1String(kMonths[m]) + QString::number(n)).toBool() ? 1 : 0);
+        }
+        s3.exec();
+    }
+    fw::sql::Statement b1 = db.prepare(QStringLiteral(
+        "insert into recipient_B_1(pk, company_FK, respo_name, Lname, taxID, state, RecordID, SubmissionID) "
+        "values (?,?,?,?,?,?,1,1);"));
+    fw::sql::Statement b2 = db.prepare(QStringLiteral(
+        "insert into recipient_B_2(pk, recipient_B_1_FK, company_FK, name1, All_months1) values (?,?,?,?,?);"));
+    for (int i = 0; i < recs.size(); ++i) {
+        const RecipientGENInfo& r = recs.at(i);
+        b1.reset();
+        b1.bindAll({i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getState()});
+        b1.exec();
+        b2.reset();
+        b2.bindAll({i, i, 0, r.getCName1(), 1});
+        b2.exec();
+    }
+    db.commit();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The field cipher needs the installation's key and code table.
+    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath()) &&
+        !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
+        std::fprintf(stderr, "installation settings not found\n");
+        return 2;
+    }
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    QTemporaryDir dir;
+    QList<RecipientALEInfo> emps;
+    QList<RecipientGENInfo> recs;
+    for (int i = 0; i < n; ++i) {
+        emps << employee(i);
+        recs << recipient(i);
+    }
+
+    const QString path = dir.filePath(QStringLiteral("bench 2025.db"));
+    CompanyDatabase db;
+    db.Init(path, true, true, true, QStringLiteral("bench"));
+    CompanyALEInfo ale;
+    ale.setName(QStringLiteral("Bench ALE"));
+    db.insertCompanyALEInfo(ale);
+
+    QElapsedTimer t;
+    std::printf("N = %d\n", n);
+
+    // Storage operations, each record its own unit (as the editors and the
+    // importers write them one by one).
+    t.start();
+    for (RecipientALEInfo& r : emps)
+        db.insertALERecipientInfo(r);
+    const Figure insC{"insert 1095-C (one unit each)", t.nsecsElapsed() / 1e6, n};
+    t.start();
+    for (RecipientGENInfo& r : recs) {
+        db.insertGENRecipientInfo(r);
+        db.insertGENRecipientInfo_2(r, RecipientGENInfo1(), r.getPK());
+    }
+    const Figure insB{"insert 1095-B + sponsor", t.nsecsElapsed() / 1e6, n};
+
+    // The same inserts inside one caller transaction, as an import does.
+    const QString path2 = dir.filePath(QStringLiteral("bench2 2025.db"));
+    CompanyDatabase db2;
+    db2.Init(path2, false, true, true, QString());
+    t.start();
+    db2.db().begin();
+    for (RecipientALEInfo r : emps)
+        db2.insertALERecipientInfo(r);
+    for (RecipientGENInfo r : recs)
+        db2.insertGENRecipientInfo(r);
+    db2.db().commit();
+    const Figure insBatch{"insert both in one transaction", t.nsecsElapsed() / 1e6, 2 * n};
+
+    t.start();
+    const int listedC = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0}).size();
+    const Figure listC{"list 1095-C", t.nsecsElapsed() / 1e6, listedC};
+    t.start();
+    const int listedB = db.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
+    const Figure listB{"list 1095-B", t.nsecsElapsed() / 1e6, listedB};
+    t.start();
+    const int readC = db.getALERecipients(0).size();
+    const Figure allC{"read all 1095-C (getALERecipients)", t.nsecsElapsed() / 1e6, readC};
+    t.start();
+    const int readB = db.getGENRecipients(0).size();
+    const Figure allB{"read all 1095-B (getGENRecipients)", t.nsecsElapsed() / 1e6, readB};
+    t.start();
+    for (int i = 0; i < n; ++i)
+        db.getALERecipientInfo(i);
+    const Figure oneC{"read 1095-C one by one", t.nsecsElapsed() / 1e6, n};
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        db.getGENRecipientInfo(i);
+        db.getGENRecipientInfo1(i);
+    }
+    const Figure oneB{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
+    db.Close();
+    db2.Close();
+
+    const double floorMs = plainWrites(dir.filePath(QStringLiteral("floor 2025.db")), emps, recs);
+    const Figure floorFig{"floor: plain statements, one txn", floorMs, 2 * n};
+
+    print(insC);
+    print(insB);
+    print(insBatch, floorMs);
+    print(floorFig);
+    print(listC);
+    print(listB);
+    print(allC);
+    print(allB);
+    print(oneC);
+    print(oneB);
+    std::printf("file size (storage ops): %lld bytes; one transaction: %lld; floor: %lld\n",
+                QFileInfo(path).size(), QFileInfo(path2).size(),
+                QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
+    std::printf("rows read back: %d 1095-C, %d 1095-B\n", readC, readB);
+    return (readC == n && readB == n && listedC == n && listedB == n) ? 0 : 1;
+}
