@@ -1,6 +1,7 @@
 #include "app/AppMessageBoxes.h"
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
+#include "dashboard/DashboardStartup.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -42,7 +43,9 @@ int main(int argc, char** argv)
     AppMessageBoxes boxes;
     fw::setMessageBoxService(&boxes);
 
+    installDashboard();
     const int rc = fwStartup::main(argc, argv);
+    removeDashboard();
 
     // Windows and databases go before the application object they need.
     fwStartup::resetHooks();

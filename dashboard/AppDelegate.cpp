@@ -5,6 +5,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
@@ -166,7 +167,7 @@ void AppDelegate::buildWindow()
 
     Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection);
     Empr_Sel->setHorizontalHeaderLabels({tr("Employer")});
-    Empr_Sel->setMaximumHeight(90);
+    Empr_Sel->setMaximumHeight(64);
     Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection);
     Emp_Sel->setHorizontalHeaderLabels({tr("Employee")});
 
@@ -514,8 +515,12 @@ void AppDelegate::applicationWillFinishLaunching()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
-    if (Utils().CheckInternet() && hooks().checkForUpdates && hooks().checkForUpdates(false))
-        return false;
+    if (Utils().CheckInternet()) {
+        const bool patchOpened =
+            hooks().checkForUpdates ? hooks().checkForUpdates(false) : Vers().LatestVersion(false);
+        if (patchOpened)
+            return false;
+    }
     OpenRecentDatabase(-1, false, false);
     CompanyType->clear();
     CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});

@@ -233,6 +233,48 @@ private slots:
         env.reset();
     }
 
+    void launch_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("patchOpened");
+        QTest::newRow("offline") << false << false;
+        QTest::newRow("online, nothing new") << true << false;
+        QTest::newRow("patch installer opened") << true << true;
+    }
+
+    void launch()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, patchOpened);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        app().SetRecentDatabaseInfo(e);
+        if (online)
+            env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
+        int checks = 0;
+        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+            ++checks;
+            return !interactive && patchOpened;
+        };
+        AppDelegate w;
+        if (!patchOpened)
+            env->platform().answerModalCode(10000);
+        QCOMPARE(w.applicationDidFinishLaunching(), !patchOpened);
+        QCOMPARE(checks, online ? 1 : 0);
+        if (patchOpened) {
+            QVERIFY(!dashboard::companyDb().IsReady());
+            QVERIFY(env->platform().modals.isEmpty());
+            return;
+        }
+        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
+        QCOMPARE(w.CompanyType->currentText(), QStringLiteral("1094-B"));
+        QCOMPARE(w.AllStatus->currentText(), QStringLiteral("All Status"));
+        QCOMPARE(w.AllStatus->count(), 11);
+        QVERIFY(on(w, "FileMenu"));
+        QVERIFY(on(w, "Quit_1095"));
+    }
+
     // --- lists -------------------------------------------------------------
 
     void lists_data()

@@ -1,0 +1,31 @@
+#include "dashboard/DashboardStartup.h"
+
+#include "app/fwStartup.h"
+#include "dashboard/AppDelegate.h"
+
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<AppDelegate> g_mainWindow;
+}
+
+void installDashboard()
+{
+    fwStartup::showMainWindow() = [] {
+        g_mainWindow = std::make_unique<AppDelegate>();
+        g_mainWindow->show();
+        AppDelegate* w = g_mainWindow.get();
+        QTimer::singleShot(0, w, [w] {
+            // A patch installer was opened: the program ends at once.
+            if (!w->applicationDidFinishLaunching())
+                std::exit(1);
+        });
+    };
+}
+
+void removeDashboard()
+{
+    g_mainWindow.reset();
+}
