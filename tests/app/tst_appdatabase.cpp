@@ -553,6 +553,44 @@ private slots:
         QVERIFY(app.InsertDatabaseInfo(entry("Beta", "/d/Beta.db", 2025)));
     }
 
+    void writeRefusedInsideTransactionRollsBack()
+    {
+        TestEnv env;
+        RecordingBoxes boxes;
+        AppDatabase app;
+        QVERIFY(app.Init(env.path("Fennowick_1095_2025.db"), false));
+        QVERIFY(app.InsertDatabaseInfo(entry("Acme", "/d/Acme.db", 2025)));
+        QVERIFY(app.SetRecentDatabaseInfo(entry("Acme", "/d/Acme.db", 2025)));
+        QVERIFY(app.SaveFolderPath(3, "/a/"));
+        // The transaction begins, then a statement inside it fails.
+        for (const char* table : {"databaseList", "recentDatabase", "folderPaths", "priorYearList", "preferences", "database"}) {
+            for (const char* op : {"insert", "update", "delete"}) {
+                const QString sql = QStringLiteral("create trigger refuse_%1_%2 before %2 on %1 begin select raise(abort, 'refused'); end;")
+                                        .arg(QString::fromLatin1(table), QString::fromLatin1(op));
+                QVERIFY2(app.db().exec(sql), qPrintable(sql));
+            }
+        }
+        databaseInfo cloud;
+        cloud.setCloudCheck(1);
+        QVERIFY(!app.InsertDatabaseInfo(entry("Beta", "/d/Beta.db", 2025)));
+        QVERIFY(!app.UpdateDatabaseInfo(entry("Acme", "/d/Acme.db", 2025)));
+        QVERIFY(!app.PurgeDatabaseList(2025, true));
+        QVERIFY(!app.SetRecentDatabaseInfo(entry("Beta", "/d/Beta.db", 2025)));
+        QVERIFY(!app.SaveFolderPath(3, "/b/"));
+        QVERIFY(!app.SaveFolderPath(5, "/c/"));
+        QVERIFY(!app.InsertPriorYearInfo(entry("New", "/d/New.db", 2024)));
+        QVERIFY(!app.SetPriorYear(true));
+        QVERIFY(!app.InsertCloudBackupInfo(cloud));
+        QVERIFY(!app.db().inTransaction());
+        QCOMPARE(names(app.SelectDatabaseList()), QStringList({"Acme/2025"}));
+        QCOMPARE(app.GetRecentDatabaseInfo()->name(), QString("Acme"));
+        QString folder;
+        QVERIFY(!app.LoadFolderPath(5, folder));
+        QVERIFY(app.LoadFolderPath(3, folder));
+        QCOMPARE(folder, QString("/a/"));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     void closedDatabaseIsReported()
     {
         TestEnv env;

@@ -236,6 +236,26 @@ private slots:
         QCOMPARE(rows(prefs, "select val from Pref_val where name = 'Font_Size';"), QStringList({"12"}));
     }
 
+    void refusedInsertKeepsTheOldRow()
+    {
+        TestEnv env;
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        QVERIFY(prefs.InsertAppDetails("1095", 2025, "/a/"));
+        prefs.setFontSize("12");
+        QVERIFY(prefs.InsertPreferences());
+        QVERIFY(prefs.db().exec("create trigger refuse_app before insert on App_Details begin select raise(abort, 'no'); end;"));
+        QVERIFY(prefs.db().exec("create trigger refuse_pref before insert on Pref_val begin select raise(abort, 'no'); end;"));
+        prefs.setFontSize("14");
+        // The delete that went before the failed insert is undone with it.
+        QVERIFY(!prefs.InsertAppDetails("1095", 2025, "/b/"));
+        QVERIFY(!prefs.InsertPreferences());
+        QVERIFY(!prefs.db().inTransaction());
+        QCOMPARE(prefs.selectAppDetails("1095", 2025), QString("/a/"));
+        QCOMPARE(rows(prefs, "select val from Pref_val where name = 'Font_Size';"), QStringList({"12"}));
+        QCOMPARE(rows(prefs, "select count(*) from Pref_val;"), QStringList({"13"}));
+    }
+
     void copyValuesTakesTheGeneralValuesOnly()
     {
         Preferences from;
