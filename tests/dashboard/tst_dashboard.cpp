@@ -7,6 +7,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
+#include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
@@ -1010,6 +1011,55 @@ private slots:
         }
         QCOMPARE(itsatestfiledb, testFile ? 1 : 0);
         QCOMPARE(w.emprVec(), QStringList{QStringLiteral("Acme Widgets")});
+    }
+
+    void createDatabaseDialogName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("digit first") << "2025 Acme" << "Invalid Database Name. The Database Name must start with a letter.";
+        QTest::newRow("exclamation") << "Acme!" << "Invalid Database Name. The Database Name may contain only letters, numbers, spaces, dashes, and underscores.";
+        QTest::newRow("path separator") << "a/../../x" << "Invalid Database Name. The Database Name may contain only letters, numbers, spaces, dashes, and underscores.";
+    }
+
+    void createDatabaseDialogName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        CreateDatabaseDialog d;
+        QCOMPARE(d.Comp_Name->text(), QStringLiteral("Fennowick 1095 Database"));
+        d.Comp_Name->setText(QStringLiteral("   "));
+        QVERIFY(!d.CreateDB->isEnabled());
+        d.Comp_Name->setText(QStringLiteral("A"));
+        QVERIFY(d.CreateDB->isEnabled());
+        d.Comp_Name->setText(QString(60, QLatin1Char('b')));
+        d.Comp_Name->insert(QStringLiteral("c"));
+        QCOMPARE(d.Comp_Name->text().size(), 60);
+        QCOMPARE(d.Comp_Path->text(), configDir.GetDir() + QString(60, QLatin1Char('b')) + QStringLiteral(" 2025.db"));
+
+        d.Comp_Name->setText(name);
+        env->platform().answerModalCode(2);
+        d.Create_DB();
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().title, refusal);
+        QVERIFY(d.GetDatabaseInfo().IsNull());
+        QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
+    }
+
+    void createDatabaseDialogFolder()
+    {
+        const QString chosen = env->path(QStringLiteral("elsewhere"));
+        QDir().mkpath(chosen);
+        CreateDatabaseDialog d;
+        env->platform().answerFolderPanel(chosen);
+        d.Choose_Dir();
+        const QString year = chosen + QStringLiteral("/Fennowick/1095/2025/");
+        QCOMPARE(d.Comp_Dir->text(), year);
+        QCOMPARE(d.Comp_Path->text(), year + QStringLiteral("Fennowick 1095 Database 2025.db"));
+        QCOMPARE(configDir.GetBaseDir(), chosen);
+        // The next window starts in the remembered folder.
+        CreateDatabaseDialog next;
+        QCOMPARE(next.getDir(), year);
     }
 
     void createDuplicateEmployerAsks()

@@ -1,0 +1,66 @@
+#pragma once
+// The user accounts window: the accounts of the open company database (the
+// two built-in ones hidden) with Add, Update and Delete for an administrator.
+// While accounts exist, at least one of them stays an administrator.
+
+#include "app/ModalWindow.h"
+#include "records/UserInfo.h"
+
+#include <QList>
+#include <QStringList>
+
+class QPushButton;
+class QTableWidget;
+
+// The account the details and delete dialogs work on (0 when adding), and
+// whether the details dialog opens to add (1) or to update (0).
+extern int CurrentPK;
+extern int newuser;
+
+class user_PK_Map {
+public:
+    int userPK() const { return m_userPK; }
+    void setUserPK(int v) { m_userPK = v; }
+    int locationInUserList() const { return m_locationInUserList; }
+    void setLocationInUserList(int v) { m_locationInUserList = v; }
+
+private:
+    int m_userPK = -1;
+    int m_locationInUserList = -1;
+};
+
+class AdminDialog : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int CloseCode = 1000;
+
+    explicit AdminDialog(QWidget* parent = nullptr);
+
+    void FillUserList();
+    void UpdateUserButtons();
+    void SelectCurrentUser();
+    void UserList();
+    void AddBtn();
+    void UpdateBtn();
+    void DelBtn();
+    void CloseBtn();
+
+    const QStringList& shownNames() const { return userVector; }
+    // Key of the selected row's account, -1 with none selected.
+    int selectedKey() const;
+
+    QTableWidget* UserListTable = nullptr;
+    QPushButton* Add = nullptr;
+    QPushButton* Update = nullptr;
+    QPushButton* Delete = nullptr;
+    QPushButton* Close = nullptr;
+
+private:
+    int selectedRow() const;
+    void selectRow(int row);
+
+    QList<UserInfo> theUserInfo;
+    QStringList userVector;
+    QList<user_PK_Map> User_PTL;
+    user_PK_Map theUserPKMap;
+};

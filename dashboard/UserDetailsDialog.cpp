@@ -1,0 +1,224 @@
+#include "dashboard/UserDetailsDialog.h"
+
+#include "dashboard/AdminDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/InstallSettings.h"
+#include "platform/Platform.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* makeButton(QWidget* parent, const QString& title, const char* name)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+} // namespace
+
+UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(CancelCode, parent), theMode(mode)
+{
+    setObjectName(QStringLiteral("UserDetailsDialog"));
+    setWindowTitle(tr("User Details"));
+
+    UserName = new QLineEdit(this);
+    UserName->setObjectName(QStringLiteral("UserName"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    RePasword = new QLineEdit(this);
+    RePasword->setObjectName(QStringLiteral("RePasword"));
+    RePasword->setEchoMode(QLineEdit::Password);
+    ADMINCheckbox = new QCheckBox(tr("Administrator"), this);
+    ADMINCheckbox->setObjectName(QStringLiteral("ADMINCheckbox"));
+    AddUser = makeButton(this, tr("Add"), "AddUser");
+    UpdateUser = makeButton(this, tr("Update"), "UpdateUser");
+    Cancel = makeButton(this, tr("Cancel"), "Cancel");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("User Name:"), this), 0, 0);
+    grid->addWidget(UserName, 0, 1);
+    grid->addWidget(new QLabel(tr("Password:"), this), 1, 0);
+    grid->addWidget(Password, 1, 1);
+    grid->addWidget(new QLabel(tr("Re-enter Password:"), this), 2, 0);
+    grid->addWidget(RePasword, 2, 1);
+    grid->addWidget(ADMINCheckbox, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel);
+    buttons->addWidget(UpdateUser);
+    buttons->addWidget(AddUser);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(grid);
+    box->addLayout(buttons);
+    setMinimumWidth(360);
+
+    connect(AddUser, &QPushButton::clicked, this, &UserDetailsDialog::AddUser_A);
+    connect(UpdateUser, &QPushButton::clicked, this, &UserDetailsDialog::UpdateUser_A);
+    connect(Cancel, &QPushButton::clicked, this, &UserDetailsDialog::Cancel_A);
+
+    CompanyDatabase& db = dashboard::companyDb();
+    PK = CurrentPK;
+    forceAdmin = false;
+    account = UserInfo();
+    // The first account of a database is always an administrator.
+    if (!db.hasNonDefaultLogin(false, -1))
+        forceAdmin = true;
+    if (theMode == 1) {
+        account = db.getUserInfo(PK);
+        if (account.getPK() == loginInfo.getPK())
+            forceAdmin = true;
+    }
+    // Somebody must stay able to manage the accounts.
+    if (!db.hasNonDefaultLogin(true, account.getPK()))
+        forceAdmin = true;
+
+    if (theMode == 1)
+        ADMINCheckbox->setChecked(account.getUserType() == 1);
+    if (forceAdmin) {
+        ADMINCheckbox->setChecked(true);
+        ADMINCheckbox->setEnabled(false);
+    } else if (theMode == 0) {
+        ADMINCheckbox->setChecked(false);
+    }
+    if (theMode == 1)
+        UserName->setText(account.getUserName());
+
+    const bool adding = newuser == 1;
+    AddUser->setEnabled(adding);
+    UpdateUser->setEnabled(!adding);
+    setReturnButton(adding ? AddUser : UpdateUser);
+    UserName->setFocus();
+}
+
+void UserDetailsDialog::errorAlert(const QString& title, const QString& headline, const QString& informative)
+{
+    fw::AlertSpec spec;
+    spec.style = fw::AlertStyle::Critical;
+    spec.windowTitle = title;
+    spec.messageText = headline;
+    spec.informativeText = informative;
+    spec.buttons = {QStringLiteral("OK")};
+    fw::platform().alert(spec);
+}
+
+bool UserDetailsDialog::checkInput(bool adding)
+{
+    const QString name = UserName->text();
+    const QString error = QStringLiteral("Error");
+    if (name.isEmpty() || Password->text().isEmpty()) {
+        errorAlert(error, QStringLiteral("Please enter both a User Name and a Password."), QString());
+        return false;
+    }
+    const fw::InstallSettings& s = fw::InstallSettings::current();
+    for (const QString& reserved : {s.reservedAccountName, s.defaultAccountName}) {
+        if (name == reserved) {
+            errorAlert(error,
+                       QStringLiteral("'") + reserved
+                           + QStringLiteral("' is a reserved User Name. Please use a different User Name."),
+                       QString());
+            return false;
+        }
+    }
+    CompanyDatabase& db = dashboard::companyDb();
+    bool taken = false;
+    if (adding) {
+        for (const UserInfo& u : db.getUsers())
+            taken = taken || u.getUserName() == name;
+    } else {
+        taken = name != account.getUserName() && db.isNameTaken(name);
+    }
+    if (taken) {
+        errorAlert(error,
+                   QStringLiteral("The desired User Name is already being used. Please use a different User Name."),
+                   QString());
+        return false;
+    }
+    if (Password->text() != RePasword->text()) {
+        const QString text = QStringLiteral("Passwords do not match. Please re-enter both passwords.");
+        if (adding)
+            errorAlert(QStringLiteral("Passwords do not match!"), QString(), text);
+        else
+            errorAlert(QStringLiteral("Passwords do not match!"), text, QString());
+        return false;
+    }
+    return true;
+}
+
+void UserDetailsDialog::AddUser_A()
+{
+    if (!checkInput(true))
+        return;
+    UserInfo u;
+    u.setUserName(UserName->text());
+    u.setPassword(Password->text());
+    u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
+    dashboard::companyDb().insertUserInfo(u);
+    endModal(AddedCode);
+}
+
+void UserDetailsDialog::UpdateUser_A()
+{
+    if (!checkInput(false))
+        return;
+    UserInfo u;
+    u.setPK(PK);
+    u.setUserName(UserName->text());
+    u.setPassword(Password->text());
+    u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
+    dashboard::companyDb().updateUserInfo(u);
+    endModal(UpdatedCode);
+}
+
+void UserDetailsDialog::Cancel_A()
+{
+    endModal(CancelCode);
+}
+
+// ---------------------------------------------------------------------------
+
+UserDelete::UserDelete(QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("UserDelete"));
+    setWindowTitle(tr("Delete User"));
+    UserToDelete = new QLabel(this);
+    UserToDelete->setObjectName(QStringLiteral("UserToDelete"));
+    DeleteUser = makeButton(this, tr("Delete"), "DeleteUser");
+    Cancel = makeButton(this, tr("Cancel"), "Cancel");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel);
+    buttons->addWidget(DeleteUser);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(new QLabel(tr("Delete the following user?"), this));
+    box->addWidget(UserToDelete);
+    box->addLayout(buttons);
+    setMinimumWidth(300);
+
+    connect(DeleteUser, &QPushButton::clicked, this, &UserDelete::DeleteUser_A);
+    connect(Cancel, &QPushButton::clicked, this, &UserDelete::Cancel_A);
+
+    UserToDelete->setText(dashboard::companyDb().getUserInfo(CurrentPK).getUserName());
+    DeleteUser->setEnabled(true);
+    setReturnButton(DeleteUser);
+}
+
+void UserDelete::DeleteUser_A()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    db.deleteUser(db.getUserInfo(CurrentPK));
+    endModal(DeletedCode);
+}
+
+void UserDelete::Cancel_A()
+{
+    endModal(CancelCode);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The two small dialogs of the user accounts window: the details of one
+// account (add or update) and the confirmation of a delete.
+
+#include "app/ModalWindow.h"
+#include "records/UserInfo.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class UserDetailsDialog : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int AddedCode = 1234;
+    static constexpr int UpdatedCode = 1010;
+    static constexpr int CancelCode = 1000; // also closing from the title bar
+
+    // mode: 0 add, 1 update. The subject comes from CurrentPK and newuser.
+    explicit UserDetailsDialog(int mode, QWidget* parent = nullptr);
+
+    int mode() const { return theMode; }
+    bool isAdminForced() const { return forceAdmin; }
+
+    void AddUser_A();
+    void UpdateUser_A();
+    void Cancel_A();
+
+    QLineEdit* UserName = nullptr;
+    QLineEdit* Password = nullptr;
+    QLineEdit* RePasword = nullptr;
+    QCheckBox* ADMINCheckbox = nullptr;
+    QPushButton* AddUser = nullptr;
+    QPushButton* UpdateUser = nullptr;
+    QPushButton* Cancel = nullptr;
+
+private:
+    // The input checks shared by Add and Update; false after an alert.
+    bool checkInput(bool adding);
+    void errorAlert(const QString& title, const QString& headline, const QString& informative);
+
+    int theMode = 0;
+    int PK = 0;
+    bool forceAdmin = false;
+    UserInfo account;
+};
+
+class UserDelete : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int DeletedCode = 1234;
+    static constexpr int CancelCode = 1000; // also closing from the title bar
+
+    explicit UserDelete(QWidget* parent = nullptr);
+
+    void DeleteUser_A();
+    void Cancel_A();
+
+    QLabel* UserToDelete = nullptr;
+    QPushButton* DeleteUser = nullptr;
+    QPushButton* Cancel = nullptr;
+};
