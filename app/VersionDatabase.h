@@ -19,8 +19,10 @@ public:
     // Opens the copy at path. NO when it is refused ("Invalid database
     // version."): a newer schema or one that lacks its tables.
     bool Init(const QString& path, bool ignored = false);
-    // Throws nothing; NO and lastError() when the schema is refused.
+    // NO, with lastError() set, when the schema is refused.
     bool verifySchema();
+    // Warns when the stored version is not this reader's. A copy without a
+    // version is left as it is (it is read-only); its missing tables read as empty.
     void update(bool create);
     // 1 when the year's row and the most-recent row were both read, else 0.
     int SelectVersionInfo(VersionInfo& info, int year, int efile, bool ignored = false);

@@ -398,7 +398,7 @@ void TestUpdate::offers()
     QFETCH(QStringList, urlsOpened);
     World w;
     VersionFixture f;
-    f.rows = {VersionRow{2025, 1, 25, 0, 9}, VersionRow{2025, 0, 25, 0, thisYearPatch}};
+    f.rows = {VersionRow{2025, 1, 25, 0, 9, {}, {}}, VersionRow{2025, 0, 25, 0, thisYearPatch, {}, {}}};
     f.recentMajor = recentMajor;
     f.recentUpdate = recentUpdate;
     f.updatePage = updatePage;
@@ -460,7 +460,7 @@ void TestUpdate::refusedVersionFiles()
     World w;
     VersionFixture f;
     switch (kind) {
-    case 0: f.rows = {VersionRow{2025, 1, 25, 0, 5}, VersionRow{2024, 0, 24, 0, 5}}; break;
+    case 0: f.rows = {VersionRow{2025, 1, 25, 0, 5, {}, {}}, VersionRow{2024, 0, 24, 0, 5, {}, {}}}; break;
     case 1: f.recentMajor = 30; f.mostRecentTable = true; break;
     case 2: f.version = 2; f.rows[0].patch = 5; break;
     case 3: f.mostRecentTable = false; break;
