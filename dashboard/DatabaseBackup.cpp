@@ -1,0 +1,385 @@
+#include "dashboard/DatabaseBackup.h"
+
+#include "app/AppDatabase.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "app/databaseInfo.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/CloudBackupDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
+
+QString appTitle()
+{
+    return fw::InstallSettings::current().appTitle;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies the whole of source into an open file and makes it durable.
+bool copyInto(const QString& source, QFileDevice& out)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush())
+        return false;
+    return ::fsync(out.handle()) == 0;
+}
+
+// A file beside target that is only renamed over it when everything worked.
+struct SideFile {
+    QTemporaryFile file;
+    explicit SideFile(const QString& target)
+        : file(fwDatabaseHelpers::folderOf(target) + QStringLiteral("/.fw1095-XXXXXX.db"))
+    {
+        file.setAutoRemove(true);
+    }
+    bool commitOver(const QString& target)
+    {
+        file.close();
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+        file.setAutoRemove(false);
+        return true;
+    }
+};
+
+void closeOpenDatabase()
+{
+    if (AppDelegateLink* main = appDelegate()) {
+        main->CloseDatabase(false, false);
+        return;
+    }
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        db.SetInUse(0);
+        db.Close();
+    }
+}
+
+bool reopenRecentDatabase()
+{
+    if (AppDelegateLink* main = appDelegate())
+        return main->OpenRecentDatabase(-1, false, false);
+    AppDatabase& app = dashboard::appDb();
+    databaseInfo recent;
+    if (!app.IsReady() || !app.GetRecentDatabaseInfo(recent))
+        return false;
+    return dashboard::companyDb().Init(recent.path(), true, true, true, recent.name());
+}
+
+void refreshMain()
+{
+    if (AppDelegateLink* main = appDelegate())
+        main->Refresh();
+}
+
+} // namespace
+
+std::function<void(int)>& DatabaseBackup::terminate()
+{
+    static std::function<void(int)> end = [](int code) { std::exit(code); };
+    return end;
+}
+
+bool DatabaseBackup::isNetworkAvailable()
+{
+    const bool up = fw::platform().networkUp();
+    qCInfo(fwLog) << (up ? "Connection is Available" : "Connection is down");
+    return up;
+}
+
+bool DatabaseBackup::writeBackupCopy(const QString& source, const QString& destination)
+{
+    SideFile side(destination);
+    if (!side.file.open() || !copyInto(source, side.file))
+        return false;
+    side.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    side.file.close();
+    {
+        // The flags are set in the copy, never in the working file.
+        CompanyDatabase copy;
+        if (!copy.Init(side.file.fileName(), false, false, false, QString()))
+            return false;
+        copy.SetInUse(0);
+        copy.SetBackup(1);
+        const bool flagged = copy.IsBackup() && copy.GetInUseCount() == 0;
+        copy.Close();
+        if (!flagged)
+            return false;
+    }
+    return side.commitOver(destination);
+}
+
+void DatabaseBackup::Backup_DB()
+{
+    OnBackup();
+    refreshMain();
+}
+
+bool DatabaseBackup::OnBackup()
+{
+    QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
+    {
+        CloudBackupDialog cloud(owner);
+        if (cloud.runModal() == CloudBackupDialog::CancelCode)
+            return false;
+    }
+    AppDatabase& app = dashboard::appDb();
+    const bool cloudOn = app.IsReady() && app.SelectCloudBackup();
+
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.IsReady())
+        return false;
+    // The proposed name follows the file-name rule, so a stored name can never
+    // point the panel into another folder.
+    databaseInfo entry;
+    entry.setName(Utils().trimdbcomp(db.GetName()));
+    entry.setPath(db.GetPath());
+    entry.setYear(db.GetYear());
+    const QString backupName = entry.GetBackupName(false);
+    const QString source = db.GetPath();
+
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Create a Database Backup (All Companies in Database)");
+    panel.directory = configDir.GetBackupsDir();
+    panel.proposedName = backupName;
+    panel.allowedTypes = {QStringLiteral("db")};
+    const QString destination = fw::platform().savePanel(panel);
+    if (destination.isEmpty())
+        return false;
+
+    const QString unableCaption = QStringLiteral("Unable to create backup.");
+    const QString locationText = QStringLiteral(
+        "Fennowick 1095 was unable create a backup at the selected location. To resolve this issue, please click "
+        "'OK',then choose a different location with Read & Write access to create a backup, or have a system "
+        "administator provide you with Read & Write access for the selected directory.If this does not resolve the "
+        "issue, please remove any slashes ('/' or '\\') and unicode characters such as the latin 'f' from the file "
+        "name and the name of the directory you're trying to save to.");
+    if (sameFile(destination, source)) {
+        fwDatabase::fwMessageBox(unableCaption,
+                                 QStringLiteral("Creating the backup would overwrite an important Fennowick 1095 "
+                                                "file. Please click 'OK', then choose a different name or location "
+                                                "for the backup."),
+                                 20, QString(), 0x200, false);
+        return false;
+    }
+    if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
+        fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
+        return false;
+    }
+
+    // Closed, so the copy is taken from a file nobody is writing.
+    closeOpenDatabase();
+    const bool written = writeBackupCopy(source, destination);
+    qCInfo(fwLog) << (written ? "File Copied Succesfully." : "Backup copy failed.");
+
+    if (reopenRecentDatabase() && db.IsReady()) {
+        db.SetBackup(0);
+        db.SetInUse(1);
+    }
+
+    if (!written) {
+        fwDatabase::fwMessageBox(unableCaption, locationText, 4, QString(), 0x200, false);
+        if (!db.IsReady())
+            reopenRecentDatabase();
+        return false;
+    }
+
+    fwDatabase::fwMessageBox(QStringLiteral("Successfully created backup."),
+                             QStringLiteral("Successfully created a backup of all the employers in the currently "
+                                            "open database. Keep in mind that restoring from this backup will revert "
+                                            "all of the employers in the database to their state at the time this "
+                                            "backup was created."),
+                             4, appTitle(), 0x100, false);
+    databaseInfo cloud;
+    if (app.IsReady())
+        app.GetCloudBackupInfo(cloud);
+    if (cloud.CloudCheck() == 1)
+        fwDatabase::fwMessageBox(QStringLiteral("Backup saved in the below path."), destination, 4, appTitle(), 0x100,
+                                 false);
+    if (cloudOn) {
+        if (isNetworkAvailable()) {
+            fw::platform().openUrl(cloudbackup::backupLink(cloud.Emailaddress(), cloud.CustomerId(), backupName));
+        } else {
+            fwDatabase::fwMessageBox(
+                QStringLiteral("Connection Failed."),
+                QStringLiteral("We are unable to connect to the Internet. Fennowick 1095 requires an active internet "
+                               "connection to backup your files to the cloud. Check your internet connection and try "
+                               "again."),
+                4, appTitle(), 0x200, false);
+        }
+    }
+    if (!db.IsReady())
+        reopenRecentDatabase();
+    return true;
+}
+
+void DatabaseBackup::Restore_DB()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.IsReady()) {
+        fwDatabase::NewMessageDialog(QString(),
+                                     QStringLiteral("Please create a database and create a backup then you can use "
+                                                    "restore option!!"),
+                                     4, QStringLiteral("Restore Database"), false, false);
+        return;
+    }
+    const int answer = fwDatabase::NewMessageDialog(
+        QString(),
+        QStringLiteral(" Restoring from a backup will overwrite all of your current information. Would you like to "
+                       "backup your current information now? (Recommended) "),
+        10, QStringLiteral("Create a backup before restoring?"), false, false);
+    if (answer == 8)
+        OnBackup();
+    if (!db.IsReady())
+        return;
+
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Restore Database");
+    panel.directory = configDir.GetBackupsDir();
+    panel.allowedTypes = {QStringLiteral("db")};
+    const QString chosen = fw::platform().openPanel(panel);
+    if (chosen.isEmpty())
+        return;
+    const QString openPath = db.GetPath();
+    const QString openName = db.GetName();
+    const int openYear = db.GetYear();
+
+    if (sameFile(chosen, openPath)) {
+        fwDatabase::fwMessageBox(kRestoreFailed,
+                                 QStringLiteral("The selected database is the currently open database, not a backup."),
+                                 4, appTitle(), 0x200, false);
+        return;
+    }
+    if (!fwDatabaseHelpers::CanAccessFile(chosen, true, kRestoreFailed,
+                                          QStringLiteral("Unable to access the database backup.")))
+        return;
+
+    // The scratch copy lives in a private folder of its own and goes with it.
+    QTemporaryDir scratch;
+    const QString temporary = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
+    if (!scratch.isValid()
+        || !fwDatabaseHelpers::CanCreateFile(temporary, true, kRestoreFailed,
+                                             QStringLiteral("Unable to create/access the temporary restore database.")))
+        return;
+    const QString initFailed = QStringLiteral("Unable to initialize the temporary restore database.");
+    if (!QFile::copy(chosen, temporary) || !QFileInfo::exists(temporary)) {
+        QFile::remove(temporary);
+        fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+        return;
+    }
+
+    int year = 0;
+    {
+        CompanyDatabase restored;
+        if (!restored.Init(temporary, false, false, false, QStringLiteral("temporaryRestoreDatabase.db"))) {
+            fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+            return;
+        }
+        year = restored.GetYear();
+        restored.SetName(openName);
+        restored.SetBackup(0);
+        restored.Close();
+    }
+    if (year != openYear) {
+        if (year != 2025)
+            fwDatabase::NewMessageDialog(QString(),
+                                         QStringLiteral("Backup is for a different year. Please use 'Import Prior "
+                                                        "Year' from the File menu to access prior year information."),
+                                         4, kRestoreFailed, false, false);
+        return;
+    }
+
+    const QString copyFailed =
+        QStringLiteral("Unable to copy the temporary restore database to the currently open database.\n\n            "
+                       "To resolve this issue, please try again, or have a system administrator provide you with "
+                       "Read & Write access for the following files:\n\n    ")
+        + temporary + QStringLiteral("\n    ") + openPath;
+
+    // The replacement is written whole beside the open file and checked before
+    // it takes the open file's place.
+    SideFile side(openPath);
+    bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath)) && side.file.open()
+        && copyInto(temporary, side.file);
+    if (ready) {
+        side.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        side.file.close();
+        CompanyDatabase check;
+        ready = check.Init(side.file.fileName(), false, false, false, openName) && check.GetYear() == year
+            && check.GetName() == openName;
+        check.Close();
+    }
+    if (!ready) {
+        fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+        return;
+    }
+
+    db.SetInUse(0);
+    db.Close();
+    if (!side.commitOver(openPath)) {
+        fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+        if (!db.Init(openPath, false, false, false, openName)) {
+            fwDatabase::fwMessageBox(kRestoreFailed,
+                                     QStringLiteral("An unexpected error occured and the database cannot be reopened. "
+                                                    "Fennowick 1095 will exit."),
+                                     4, QString(), 0x200, false);
+            terminate()(1);
+        }
+        return;
+    }
+
+    reopenRecentDatabase();
+    fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
+                                 QStringLiteral("Restore Successful"), false, false);
+    db.Close();
+    closeOpenDatabase();
+    refreshMain();
+}
+
+void DatabaseBackup::Download_Cloudbackup()
+{
+    databaseInfo stored;
+    if (dashboard::appDb().IsReady())
+        dashboard::appDb().GetCloudBackupInfo(stored);
+    if (isNetworkAvailable()) {
+        fw::platform().openUrl(cloudbackup::downloadLink(stored.Emailaddress(), stored.CustomerId()));
+        return;
+    }
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Connection Failed."),
+        QStringLiteral("We are unable to connect to the Internet. Fennowick Payroll requires an active internet "
+                       "connection to backup your files to the cloud. Check your internet connection and try again."),
+        4, appTitle(), 0x200, false);
+}

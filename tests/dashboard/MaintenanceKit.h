@@ -1,0 +1,164 @@
+#pragma once
+// A private world for the maintenance windows' tests: the year's data
+// directory, the application database and DBH in a temporary folder, message
+// boxes recorded and answered from a queue, and company database files made
+// through the storage.
+
+#include "app/AppDatabase.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQueue>
+#include <QtTest>
+#include <memory>
+
+namespace kit {
+
+struct Box {
+    QString kind, caption, details, title;
+    int style = 0;
+    int image = 0;
+};
+
+// Records every box; answers the queued code, else 2 (OK/Yes).
+class ScriptedBoxes : public fw::MessageBoxService {
+public:
+    QList<Box> boxes;
+    QQueue<int> answers;
+
+    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
+    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
+    {
+        boxes.append({QStringLiteral("fwMessageBox"), c, d, t, style, image});
+        return next();
+    }
+    int fwMessageBox_2(const QString& c, const QString& d, int style, const QString& t, int image, const QString&,
+                       const QString&, bool, bool) override
+    {
+        boxes.append({QStringLiteral("fwMessageBox_2"), c, d, t, style, image});
+        return next();
+    }
+    int NewMessageDialog(const QString& c, const QString& d, int style, const QString& t, bool, bool) override
+    {
+        boxes.append({QStringLiteral("NewMessageDialog"), c, d, t, style, 0});
+        return next();
+    }
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const Box& b : boxes)
+            out << (b.caption.isEmpty() ? b.details : b.caption);
+        return out;
+    }
+};
+
+// Refuses chosen paths (the suite may run as root, where the file system
+// refuses nothing).
+class RefusingAccess : public fw::FileAccess {
+public:
+    QStringList notWritable;
+    bool isWritable(const QString& path) const override
+    {
+        return !notWritable.contains(path) && fw::FileAccess::isWritable(path);
+    }
+};
+
+class World {
+public:
+    std::unique_ptr<fw::test::TestEnv> env;
+    ScriptedBoxes boxes;
+    RefusingAccess access;
+
+    World()
+    {
+        env = std::make_unique<fw::test::TestEnv>();
+        fw::setFileAccess(&access);
+        resetSharedState();
+        resetLoginInfo();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        fw::setMessageBoxService(&boxes);
+        if (!configDir.Init())
+            qFatal("data directory");
+        boxes.boxes.clear();
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+            qFatal("application database");
+    }
+    ~World()
+    {
+        resetStartupGlobals();
+        fw::setFileAccess(nullptr);
+        fw::setMessageBoxService(nullptr);
+        env.reset();
+    }
+
+    fw::test::ScriptedPlatform& platform() { return env->platform(); }
+    AppDatabase& app() { return dashboard::appDb(); }
+    QString path(const QString& rel) const { return env->path(rel); }
+
+    // A company database file with the given stored name, year and flags.
+    static void makeFile(const QString& path, const QString& name, int year = 2025, bool backup = false)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, true, name))
+            qFatal("fixture database %s", qPrintable(path));
+        db.SetName(name);
+        db.SetYear(year);
+        db.SetBackup(backup ? 1 : 0);
+        db.SetInUse(0);
+        db.Close();
+    }
+
+    databaseInfo catalogue(const QString& path, const QString& name, int year = 2025)
+    {
+        databaseInfo e;
+        e.setName(name);
+        e.setPath(path);
+        e.setYear(year);
+        app().InsertDatabaseInfo(e);
+        return e;
+    }
+
+    // Name, year, backup and in-use flags as stored in a file.
+    struct Stored {
+        QString name;
+        int year = -1;
+        bool backup = false;
+        int inUse = -1;
+    };
+    static Stored read(const QString& path)
+    {
+        Stored s;
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, false, QString()))
+            return s;
+        s.name = db.GetName();
+        s.year = db.GetYear();
+        s.backup = db.IsBackup();
+        s.inUse = db.GetInUseCount();
+        db.Close();
+        return s;
+    }
+
+    QStringList cataloguePaths()
+    {
+        QStringList out;
+        for (const databaseInfo& e : app().SelectDatabaseList())
+            out << e.path();
+        return out;
+    }
+};
+
+} // namespace kit

@@ -1,0 +1,481 @@
+// Backup, restore, the cloud-backup window and the portal links, on company
+// databases made in a temporary folder.
+
+#include "dashboard/CloudBackupDialog.h"
+#include "dashboard/DatabaseBackup.h"
+#include "platform/Clock.h"
+#include "tests/dashboard/MaintenanceKit.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kEmptyDigest = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+const QString kAbcDigest = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+QString independentDigest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString productDigest()
+{
+    // The test settings' application title without its year.
+    return independentDigest(QStringLiteral("Fennowick 1095 Professional"));
+}
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<kit::World> world;
+    QString openPath;
+
+    CompanyDatabase& db() { return dashboard::companyDb(); }
+    QString backupsDir() const { return configDir.GetBackupsDir(); }
+    QString proposed() const { return backupsDir() + QStringLiteral("/Acme 2025 Backup 7-3-2025.db"); }
+
+    void answerCloudWindow() { world->platform().answerModalClick(QStringLiteral("Continue")); }
+
+    void storeCloud(const QString& email, const QString& customer)
+    {
+        databaseInfo e;
+        e.setCloudCheck(1);
+        e.setEmailaddress(email);
+        e.setCustomerId(customer);
+        QVERIFY(world->app().InsertCloudBackupInfo(e));
+    }
+
+    bool sawBox(const QString& caption) const { return world->boxes.captions().contains(caption); }
+
+    void addUser(const QString& path, const QString& name)
+    {
+        CompanyDatabase f;
+        QVERIFY(f.Init(path, false, false, false, QString()));
+        UserInfo u;
+        u.setUserName(name);
+        u.setPassword(QStringLiteral("x"));
+        u.setUserType(1);
+        f.insertUserInfo(u);
+        f.Close();
+    }
+
+    bool hasUser(const QString& path, const QString& name)
+    {
+        CompanyDatabase f;
+        if (!f.Init(path, false, false, false, QString()))
+            return false;
+        const bool found = f.isNameTaken(name);
+        f.Close();
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        world = std::make_unique<kit::World>();
+        fw::Clock::setFixed(QDateTime(QDate(2025, 7, 3), QTime(10, 0)));
+        openPath = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        kit::World::makeFile(openPath, QStringLiteral("Acme"));
+        world->app().SetRecentDatabaseInfo(world->catalogue(openPath, QStringLiteral("Acme")));
+        QVERIFY(db().Init(openPath, true, true, true, QStringLiteral("Acme")));
+    }
+
+    void cleanup()
+    {
+        db().Close();
+        world.reset();
+    }
+
+    // --- backup ------------------------------------------------------------
+
+    void backupNameFlagsAndSuccess()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+
+        const fw::PanelSpec& panel = world->platform().panels.last();
+        QCOMPARE(panel.proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025.db"));
+        QCOMPARE(panel.directory, backupsDir());
+        QCOMPARE(panel.title, QStringLiteral("Create a Database Backup (All Companies in Database)"));
+
+        const kit::World::Stored copy = kit::World::read(proposed());
+        QCOMPARE(copy.name, QStringLiteral("Acme"));
+        QVERIFY(copy.backup);
+        QCOMPARE(copy.inUse, 0);
+        const QFileDevice::Permissions perms = QFile::permissions(proposed());
+        QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)));
+
+        // The working file is open again and was never flagged.
+        QVERIFY(db().IsReady());
+        QVERIFY(!db().IsBackup());
+        QCOMPARE(db().GetInUseCount(), 1);
+        QCOMPARE(world->boxes.captions(),
+                 (QStringList{QStringLiteral("Exciting News."), QStringLiteral("Successfully created backup.")}));
+        QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Fennowick 1095 Professional 2025"));
+        QVERIFY(world->platform().urlsOpened.isEmpty());
+        // Nothing is left beside the backup.
+        QCOMPARE(QDir(backupsDir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Acme 2025 Backup 7-3-2025.db")});
+    }
+
+    void secondBackupReplacesFirst()
+    {
+        QDir().mkpath(backupsDir());
+        world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(kit::World::read(proposed()).backup);
+    }
+
+    void backupRefusals_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("the open file") << QString() << QStringLiteral("Creating the backup would overwrite");
+        QTest::newRow("a folder without write access")
+            << QStringLiteral("locked/copy.db") << QStringLiteral("was unable create a backup");
+    }
+
+    void backupRefusals()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, details);
+        QString target = openPath;
+        if (!destination.isEmpty()) {
+            target = world->path(destination);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            world->access.notWritable << QFileInfo(target).absolutePath();
+        }
+        const QByteArray before = bytes(openPath);
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(!DatabaseBackup::OnBackup());
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY(box.details.startsWith(details) || box.details.contains(details));
+        QCOMPARE(box.style, 20);
+        QCOMPARE(box.image, 0x200);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QVERIFY(!db().IsBackup());
+        if (!destination.isEmpty())
+            QVERIFY(!QFile::exists(target));
+    }
+
+    void cancelInCloudWindowStopsBackup()
+    {
+        world->platform().answerModalClick(QStringLiteral("Cancel"));
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(world->platform().panels.isEmpty());
+        QVERIFY(db().IsReady());
+    }
+
+    void failedCopyNeverReportsSuccess()
+    {
+        // The panel's folder vanished before the copy.
+        const QString target = world->path(QStringLiteral("gone/Acme backup.db"));
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetInUseCount(), 1);
+    }
+
+    void unflaggableCopyIsNotKept()
+    {
+        // A file that refuses the backup flag: the copy cannot be marked, so
+        // it must not be left behind looking like a working database.
+        QVERIFY(db().db().exec(QStringLiteral("create trigger refuse_backup before update of isBackup on database "
+                                              "when new.isBackup = 1 begin select raise(abort, 'refused'); end;")));
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
+        QVERIFY(!QFile::exists(proposed()));
+        QCOMPARE(QDir(backupsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(db().IsReady());
+    }
+
+    void cloudLinkAfterBackup_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+
+    void cloudLinkAfterBackup()
+    {
+        QFETCH(bool, online);
+        storeCloud(QStringLiteral("a+b&c=d@example.com"), QStringLiteral("12345"));
+        world->platform().setNetworkUp(online);
+        answerCloudWindow(); // the stored settings are shown and kept
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(sawBox(QStringLiteral("Backup saved in the below path.")));
+        if (!online) {
+            QVERIFY(world->platform().urlsOpened.isEmpty());
+            QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Connection Failed."));
+            QVERIFY(world->boxes.boxes.last().details.contains(QStringLiteral("Fennowick 1095 requires")));
+            return;
+        }
+        QCOMPARE(world->platform().urlsOpened.size(), 1);
+        const QString expected = QStringLiteral("https://cloud.test/process-backup?uid=a%2Bb%26c%3Dd%40example.com")
+            + QStringLiteral("&&cno=") + independentDigest(QStringLiteral("12345")) + QStringLiteral("&&prod=")
+            + productDigest() + QStringLiteral("&&file=")
+            + independentDigest(QStringLiteral("Acme 2025 Backup 7-3-2025.db")) + QStringLiteral("&&year=2025");
+        QCOMPARE(QString::fromLatin1(world->platform().urlsOpened.first().toEncoded()), expected);
+    }
+
+    void linksFromKnownVectors()
+    {
+        QCOMPARE(cloudbackup::digest(QStringLiteral("abc")), kAbcDigest);
+        QCOMPARE(cloudbackup::digest(QString()), kEmptyDigest);
+        const QUrl backup = cloudbackup::backupLink(QStringLiteral("me@x.org"), QStringLiteral("abc"), QString());
+        QCOMPARE(QString::fromLatin1(backup.toEncoded()),
+                 QStringLiteral("https://cloud.test/process-backup?uid=me%40x.org&&cno=") + kAbcDigest
+                     + QStringLiteral("&&prod=") + productDigest() + QStringLiteral("&&file=") + kEmptyDigest
+                     + QStringLiteral("&&year=2025"));
+        // Settings deleted: the customer number's digest is that of "".
+        const QUrl download = cloudbackup::downloadLink(QString(), QString());
+        QCOMPARE(QString::fromLatin1(download.toEncoded()),
+                 QStringLiteral("https://cloud.test/process-download?uid=&&cno=") + kEmptyDigest
+                     + QStringLiteral("&&prod=") + productDigest() + QStringLiteral("&&year=2025"));
+    }
+
+    void downloadCommand_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+
+    void downloadCommand()
+    {
+        QFETCH(bool, online);
+        storeCloud(QStringLiteral("pay@roll.com"), QStringLiteral("987654"));
+        world->platform().setNetworkUp(online);
+        DatabaseBackup::Download_Cloudbackup();
+        if (online) {
+            QCOMPARE(QString::fromLatin1(world->platform().urlsOpened.value(0).toEncoded()),
+                     QStringLiteral("https://cloud.test/process-download?uid=pay%40roll.com&&cno=")
+                         + independentDigest(QStringLiteral("987654")) + QStringLiteral("&&prod=") + productDigest()
+                         + QStringLiteral("&&year=2025"));
+            QVERIFY(world->boxes.boxes.isEmpty());
+        } else {
+            QVERIFY(world->platform().urlsOpened.isEmpty());
+            QCOMPARE(world->boxes.boxes.value(0).caption, QStringLiteral("Connection Failed."));
+            QVERIFY(world->boxes.boxes.value(0).details.contains(QStringLiteral("Fennowick Payroll requires")));
+        }
+    }
+
+    // --- cloud settings window -----------------------------------------------
+
+    void cloudContinue_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("shown"); // alert message or box caption
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("off") << false << "" << "" << "Exciting News." << true;
+        QTest::newRow("no e-mail") << true << "" << "12345" << "Information Required." << false;
+        QTest::newRow("bad e-mail") << true << "nobody" << "12345" << "Invalid Email Address." << false;
+        QTest::newRow("no customer number") << true << "a@b.com" << "" << "Information Required." << false;
+        QTest::newRow("four digits") << true << "a@b.com" << "1234" << "Invalid Customer Number." << false;
+        QTest::newRow("a letter") << true << "a@b.com" << "1234x" << "Invalid Customer Number." << false;
+        QTest::newRow("five digits") << true << "a@b.com" << "12345"
+                                     << "Your Fennowick Cloud Backup account has been successfully created." << true;
+    }
+
+    void cloudContinue()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, email);
+        QFETCH(QString, customer);
+        QFETCH(QString, shown);
+        QFETCH(bool, ends);
+        CloudBackupDialog d;
+        world->platform().answerAlert(1000);
+        world->platform().answerModal([&](QWidget*) {
+            if (on)
+                d.CloudBackupCB->click();
+            d.EmailAdress->setText(email);
+            d.CustID->setText(customer);
+            d.Continue->click();
+            return 777;
+        });
+        QCOMPARE(d.runModal(), ends ? CloudBackupDialog::ContinueCode : 777);
+        QStringList seen = world->boxes.captions();
+        for (const fw::AlertSpec& a : world->platform().alerts)
+            seen << a.messageText;
+        QCOMPARE(seen, QStringList{shown});
+        databaseInfo stored;
+        world->app().GetCloudBackupInfo(stored);
+        const bool kept = ends && on;
+        QCOMPARE(stored.CloudCheck(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(stored.Emailaddress(), email);
+            QCOMPARE(stored.CustomerId(), customer);
+        }
+        if (shown == QLatin1String("Invalid Email Address."))
+            QCOMPARE(world->platform().alerts.first().windowTitle, QStringLiteral("fennowick 1095 cloud backup"));
+    }
+
+    void clearingTheBoxDeletesStoredSettings()
+    {
+        storeCloud(QStringLiteral("a@b.com"), QStringLiteral("12345"));
+        CloudBackupDialog d;
+        QVERIFY(d.CloudBackupCB->isChecked());
+        QCOMPARE(d.EmailAdress->text(), QStringLiteral("a@b.com"));
+        QVERIFY(d.CustID->isEnabled());
+        world->platform().answerModal([&](QWidget*) {
+            d.CloudBackupCB->click();
+            d.Cancel->click();
+            return -1;
+        });
+        QCOMPARE(d.runModal(), CloudBackupDialog::CancelCode);
+        QVERIFY(!d.EmailAdress->isEnabled());
+        QVERIFY(d.EmailAdress->text().isEmpty());
+        QVERIFY(!world->app().SelectCloudBackup());
+    }
+
+    // --- restore -------------------------------------------------------------
+
+    void restoreReplacesOpenFile()
+    {
+        // A backup taken now, then a change to the working file.
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        addUser(openPath, QStringLiteral("later"));
+        world->boxes.boxes.clear();
+
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+
+        QCOMPARE(world->platform().panels.last().title, QStringLiteral("Restore Database"));
+        QVERIFY(!hasUser(openPath, QStringLiteral("later")));
+        const kit::World::Stored restored = kit::World::read(openPath);
+        QCOMPARE(restored.name, QStringLiteral("Acme"));
+        QVERIFY(!restored.backup);
+        QCOMPARE(restored.inUse, 0);
+        QVERIFY(!db().IsReady());
+        QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
+        QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Restore Successful"));
+        QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
+        QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Acme 2025.db")});
+    }
+
+    void restoreWithBackupFirst()
+    {
+        const QString older = backupsDir() + QStringLiteral("/older.db");
+        kit::World::makeFile(older, QStringLiteral("Other"), 2025, true);
+        addUser(openPath, QStringLiteral("current"));
+        world->boxes.answers << 8; // "Yes": back up first
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        world->platform().answerOpenPanel(older);
+        DatabaseBackup::Restore_DB();
+        QVERIFY(hasUser(proposed(), QStringLiteral("current")));
+        QVERIFY(!hasUser(openPath, QStringLiteral("current")));
+        // The restored file takes the open database's name.
+        QCOMPARE(kit::World::read(openPath).name, QStringLiteral("Acme"));
+    }
+
+    void restoreRefusals_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup of 2024")
+            << "b2024.db" << 2024
+            << "Backup is for a different year. Please use 'Import Prior Year' from the File menu to access prior "
+               "year information.";
+        QTest::newRow("the open file") << "" << 2025
+                                       << "The selected database is the currently open database, not a backup.";
+        QTest::newRow("not a database") << "junk.db" << 0 << "Unable to initialize the temporary restore database.";
+    }
+
+    void restoreRefusals()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, year);
+        QFETCH(QString, message);
+        QString path = openPath;
+        if (year == 0)
+            path = world->env->writeFile(chosen, "this is not a database");
+        else if (!chosen.isEmpty()) {
+            path = world->path(chosen);
+            kit::World::makeFile(path, QStringLiteral("Acme"), year, true);
+        }
+        addUser(openPath, QStringLiteral("current"));
+        const QByteArray before = bytes(openPath);
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(path);
+        DatabaseBackup::Restore_DB();
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.details, message);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QVERIFY(hasUser(openPath, QStringLiteral("current")));
+        QCOMPARE(bytes(openPath), before);
+    }
+
+    void failedReplacementLeavesOpenFileIntact()
+    {
+        const QString backup = backupsDir() + QStringLiteral("/good.db");
+        kit::World::makeFile(backup, QStringLiteral("Acme"), 2025, true);
+        addUser(openPath, QStringLiteral("current"));
+        world->access.notWritable << QFileInfo(openPath).absolutePath();
+        const QByteArray before = bytes(openPath);
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(backup);
+        DatabaseBackup::Restore_DB();
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
+        QVERIFY(box.details.startsWith(
+            QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
+        QVERIFY(box.details.endsWith(openPath));
+        QCOMPARE(bytes(openPath), before);
+        QVERIFY(db().IsReady());
+        QVERIFY(hasUser(openPath, QStringLiteral("current")));
+        QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Acme 2025.db")});
+    }
+
+    void restoreWithoutOpenDatabase()
+    {
+        db().Close();
+        DatabaseBackup::Restore_DB();
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->boxes.boxes.first().details,
+                 QStringLiteral("Please create a database and create a backup then you can use restore option!!"));
+        QVERIFY(world->platform().panels.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
