@@ -1,0 +1,494 @@
+#include "dashboard/ImportPriorYearDialog.h"
+
+#include "app/AppDatabase.h"
+#include "app/FennowickDir.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/fwDatabaseHelpers.h"
+#include "app/fwStartup.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/FindDatabaseFrame.h"
+#include "dashboard/NewYearCopy.h"
+#include "platform/Platform.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Start New Year (Import from Prior Year)");
+constexpr int kPriorYearFolderKind = 17;
+
+QTableWidget* makeTable(QWidget* parent, const char* name, const QString& header,
+                        QAbstractItemView::SelectionMode mode)
+{
+    auto* t = new QTableWidget(0, 1, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setHorizontalHeaderLabels({header});
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->hide();
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(mode);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return t;
+}
+
+void fillTable(QTableWidget* t, const QStringList& rows)
+{
+    const QSignalBlocker quiet(t);
+    t->clearSelection();
+    t->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* item = new QTableWidgetItem(rows.at(i));
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        t->setItem(i, 0, item);
+    }
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ImportPriorYearDialog::ImportPriorYearDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
+{
+    setObjectName(QStringLiteral("ImportPriorYearDialog"));
+    setWindowTitle(kTitle);
+
+    PriorYear_List = makeTable(this, "PriorYear_List", tr("Prior Year Databases"), QAbstractItemView::SingleSelection);
+    PriorComp_List = makeTable(this, "PriorComp_List", tr("Companies"), QAbstractItemView::MultiSelection);
+    AddDBToList_Btn = makeButton(this, "AddDBToList_Btn", QStringLiteral("Add Database to List"));
+    FindDatabase_Btn = makeButton(this, "FindDatabase_Btn", tr("Find Databases..."));
+    RemoveFromList_Btn = makeButton(this, "RemoveFromList_Btn", tr("Remove from List"));
+    StartNewYear_Btn = makeButton(this, "StartNewYear_Btn", QStringLiteral("Start New Year"));
+    Close_Btn = makeButton(this, "Close_Btn", tr("Close"));
+    ImportPriorYearDialog_TxtPath = new QLineEdit(this);
+    ImportPriorYearDialog_TxtPath->setObjectName(QStringLiteral("ImportPriorYearDialog_TxtPath"));
+    ImportPriorYearDialog_TxtPath->setReadOnly(true);
+
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(PriorYear_List, 3);
+    lists->addWidget(PriorComp_List, 2);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(AddDBToList_Btn);
+    listButtons->addWidget(FindDatabase_Btn);
+    listButtons->addWidget(RemoveFromList_Btn);
+    listButtons->addStretch();
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(tr("Path:"), this));
+    pathRow->addWidget(ImportPriorYearDialog_TxtPath, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Close_Btn);
+    buttons->addWidget(StartNewYear_Btn);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(lists, 1);
+    box->addLayout(listButtons);
+    box->addLayout(pathRow);
+    box->addLayout(buttons);
+    resize(720, 440);
+
+    connect(PriorYear_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PriorYear_ListSel);
+    connect(PriorComp_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PrioyrComp_ListSel);
+    connect(AddDBToList_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList);
+    connect(FindDatabase_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnFindDB);
+    connect(RemoveFromList_Btn, &QPushButton::clicked, this,
+            &ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList);
+    connect(StartNewYear_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear);
+    connect(Close_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnClose);
+
+    windowDidLoad();
+}
+
+void ImportPriorYearDialog::windowDidLoad()
+{
+    selection = -1;
+    useUnderScores = fwDatabaseHelpers::UseUnderscoresInDatabasePath();
+    fwStartup::LoadPriorYearDatabaseList();
+    RefreshListAndSelect();
+    RemoveFromList_Btn->setEnabled(false);
+}
+
+int ImportPriorYearDialog::tableRow() const
+{
+    const QModelIndexList rows = PriorYear_List->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ImportPriorYearDialog::RefreshListAndSelect(const databaseInfo&)
+{
+    selection = -1;
+    AppDatabase& app = dashboard::appDb();
+    dbVec = app.IsReady() ? app.SelectPriorYearList() : QList<databaseInfo>();
+    QStringList rows;
+    for (const databaseInfo& e : dbVec)
+        rows << (e.imported() ? QStringLiteral("*") : QStringLiteral(" ")) + QString::number(e.year())
+                    + QStringLiteral("       ") + e.name();
+    fillTable(PriorYear_List, rows);
+    RefreshButtonsAndText();
+}
+
+void ImportPriorYearDialog::RefreshButtonsAndText()
+{
+    dbExists = dbAccess = false;
+    const bool haveEntry = selection >= 0 && selection < dbVec.size();
+    if (haveEntry) {
+        const QString path = dbVec.at(selection).path();
+        dbExists = fw::fileAccess().exists(path);
+        if (!dbExists) {
+            fwDatabase::fwMessageBox(
+                QStringLiteral("Unable to locate the selected database."),
+                QStringLiteral("The file may have been moved, renamed, or deleted. \n\n To resolve this issue, use the "
+                               "'Add Database to List' or 'Locate Database' button to browse for the missing "
+                               "database."),
+                4, kTitle, 0x200, false);
+            return;
+        }
+        dbAccess = fwDatabaseHelpers::CanAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
+                                                    QString());
+    }
+    if (haveEntry && dbVec.at(selection).imported()) {
+        StartNewYear_Btn->setText(QStringLiteral("Restart 2025"));
+        setReturnButton(Close_Btn);
+    } else {
+        StartNewYear_Btn->setText(QStringLiteral("Start New Year"));
+        setReturnButton(StartNewYear_Btn);
+    }
+    ImportPriorYearDialog_TxtPath->setText(haveEntry ? dbVec.at(selection).path() : QString());
+    AddDBToList_Btn->setText(QStringLiteral("Add Database to List"));
+}
+
+void ImportPriorYearDialog::reloadCompanies()
+{
+    fillTable(PriorComp_List, compVec);
+}
+
+void ImportPriorYearDialog::TableSelMethod()
+{
+    const int row = tableRow();
+    if (row == -1 || row == selection) {
+        if (!(row == -1 && selection >= 0))
+            setReturnButton(nullptr);
+    } else {
+        const databaseInfo& e = dbVec.at(row);
+        if (e.imported())
+            setReturnButton(Close_Btn);
+        if (fw::fileAccess().exists(e.path())) {
+            CompanyDatabase prior;
+            if (newyear::openReadOnly(prior, e.path())) {
+                QList<COMPANYLISTSTRUCT> list;
+                prior.GetCompanyList(list, true);
+                prior.Close();
+                compVec.clear();
+                comppk.clear();
+                for (const COMPANYLISTSTRUCT& c : list) {
+                    compVec << c.companyName();
+                    comppk << QString::number(c.CompanyPK());
+                }
+            }
+        } else {
+            compVec.clear();
+            comppk.clear();
+        }
+        reloadCompanies();
+    }
+
+    if (row == selection) {
+        selection = -1;
+        PriorYear_List->clearSelection();
+        RefreshButtonsAndText();
+    } else if (row >= 0 || selection < 0) {
+        selection = row;
+        RefreshButtonsAndText();
+    } else {
+        const QSignalBlocker quiet(PriorYear_List);
+        PriorYear_List->selectRow(selection);
+    }
+}
+
+void ImportPriorYearDialog::keyReleaseEvent(QKeyEvent* e)
+{
+    ModalWindow::keyReleaseEvent(e);
+    if (tableRow() != selection)
+        TableSelMethod();
+}
+
+void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
+{
+    if (selection >= 0 && selection < dbVec.size() && dbExists && dbAccess) {
+        compsel.clear();
+        compksel.clear();
+        const QModelIndexList picked = PriorComp_List->selectionModel()->selectedRows();
+        for (int i = 0; i < compVec.size(); ++i) {
+            bool chosen = false;
+            for (const QModelIndex& m : picked)
+                chosen = chosen || m.row() == i;
+            if (chosen) {
+                compsel << compVec.at(i);
+                compksel << comppk.value(i);
+            }
+        }
+        if (compsel.isEmpty()) {
+            compsel = compVec;
+            compksel = comppk;
+        }
+        if (compsel.removeDuplicates() > 0) {
+            fw::AlertSpec a;
+            a.windowTitle = QStringLiteral("Import Prior Year Duplicate check.");
+            a.messageText = QStringLiteral("Duplicate company is available in the selected company list. Please "
+                                           "avoid duplicate companies for the import.");
+            a.buttons = {QStringLiteral("OK")};
+            a.style = fw::AlertStyle::Critical;
+            fw::platform().alert(a);
+            compsel.clear();
+            compksel.clear();
+            return;
+        }
+        CloseYear(dbVec[selection]);
+        compsel.clear();
+    }
+    if (AppDelegateLink* d = appDelegate()) {
+        d->OpenRecentDatabase(-1, false, false);
+        d->EnableMenus(true);
+        d->Refresh();
+    }
+    m_closing = true;
+    endModal(StartCode);
+}
+
+bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
+{
+    NewYearCopy copy(compksel, useUnderScores);
+    return copy.CloseYear(entry);
+}
+
+void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
+{
+    if (AppDelegateLink* d = appDelegate()) {
+        d->EnableMenus(true);
+        d->toolsandsort();
+    }
+    m_closing = true;
+    endModal(CloseCode);
+}
+
+void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
+{
+    // The close box does what Close does.
+    if (!m_closing && inModalRun()) {
+        if (AppDelegateLink* d = appDelegate()) {
+            d->EnableMenus(true);
+            d->toolsandsort();
+        }
+    }
+    ModalWindow::closeEvent(e);
+}
+
+bool ImportPriorYearDialog::markImported(databaseInfo& entry) const
+{
+    // Where the start-up looks for the new year's file of a listed database.
+    FennowickDir next;
+    next.SetBaseDir(entry.path());
+    next.SetYear(newyear::kThisYear);
+    const bool made = fw::fileAccess().exists(next.GetDir() + newyear::newFileName(entry.name(), useUnderScores));
+    entry.setImported(made);
+    return made;
+}
+
+void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
+{
+    const bool locating = selection >= 0 && !dbExists;
+    const QString caption =
+        locating ? QStringLiteral("Unable to locate database.") : QStringLiteral("Unable to add database to list.");
+    AppDatabase& app = dashboard::appDb();
+
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Add Prior Year Database to List");
+    panel.allowedTypes = {QStringLiteral("db")};
+    QString folder;
+    if (app.LoadFolderPath(kPriorYearFolderKind, folder))
+        panel.directory = folder;
+    const QString path = fw::platform().openPanel(panel);
+    if (path.isEmpty())
+        return;
+    if (!locating)
+        app.SaveFolderPath(kPriorYearFolderKind, fwDatabaseHelpers::folderOf(path));
+
+    std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, caption);
+    if (!checked || checked->name().isEmpty()) {
+        RefreshListAndSelect();
+        return;
+    }
+    if (locating)
+        app.DeletePriorYearInfo(dbVec.at(selection));
+    markImported(*checked);
+    app.InsertPriorYearInfo(*checked);
+    RefreshListAndSelect(*checked);
+}
+
+std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QString& path, const QString& caption)
+{
+    databaseInfo entry;
+    fw::FileAccess& fs = fw::fileAccess();
+    if (!fwDatabaseHelpers::CanAccessFile(path, true, caption, QStringLiteral("Unable to access the database file.")))
+        return entry;
+    const QString temp = newyear::temporaryCopyPath();
+    QFile::remove(temp);
+    if (!fwDatabaseHelpers::CanAccessFile(temp, true, caption,
+                                          QStringLiteral("Unable to create/access the temporary database file.")))
+        return entry;
+
+    if (!fs.exists(path) || !QFile::copy(path, temp) || !fs.exists(temp)) {
+        QFile::remove(temp);
+        fwDatabase::fwMessageBox(
+            caption,
+            QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve this "
+                           "issue, please try again, or have a system administrator provide you with Read & Write "
+                           "access for the following files:\n\n    ")
+                + path + QStringLiteral("\n    ") + temp,
+            4, QString(), 0x200, false);
+        return entry;
+    }
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString notInitialized = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
+    bool backup = false;
+    {
+        CompanyDatabase copy;
+        if (!copy.Init(temp, false, false, true, QStringLiteral("temporaryRestoreDatabase.db"))) {
+            QFile::remove(temp);
+            fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
+                                     0x200, false);
+            return std::nullopt;
+        }
+        entry.setName(copy.GetName());
+        entry.setPath(path);
+        entry.setYear(copy.GetYear());
+        backup = copy.IsBackup();
+        copy.Close();
+    }
+    QFile::remove(temp);
+
+    const QString year = QString::number(entry.year());
+    if (entry.year() == 0) {
+        fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
+                                 0x200, false);
+        return std::nullopt;
+    }
+    if (entry.year() == newyear::kThisYear) {
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Please use the Database Manager."),
+            QStringLiteral("The selected database is already for 1095 year ") + QString::number(newyear::kThisYear)
+                + QStringLiteral(". Please use the 'Add Database to List' button in the Database Mananager (available "
+                                 "under the 'File' menu) to access this database."),
+            4, QStringLiteral("Start New Year(Import from Prior Year)"), 0x100, false);
+        return std::nullopt;
+    }
+    if (entry.year() > newyear::kThisYear) {
+        fwDatabase::fwMessageBox(caption,
+                                 QStringLiteral("The selected database is already for 1095 year ") + year
+                                     + QStringLiteral("Please use Fennowick 1095 ") + year
+                                     + QStringLiteral(" to access the following database:\n\n    .") + path,
+                                 4, QString(), 0x200, false);
+        return std::nullopt;
+    }
+    if (backup) {
+        fw::AlertSpec a;
+        a.windowTitle = kTitle;
+        a.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
+        a.informativeText =
+            QStringLiteral("The following database to add appears to be a backup of another database:\n\n    ") + path
+            + QStringLiteral("\n\nAdding a backup into the Prior Year Database is not recommended, only the original "
+                             "database file should be added to the list.\n\n        Original Database: ")
+            + entry.name()
+            + QStringLiteral("\n\nDo you want to add this database to the Prior Year Database List anyway?");
+        a.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        a.style = fw::AlertStyle::Warning;
+        if (fw::platform().alert(a) != fw::AlertFirstButtonReturn)
+            return std::nullopt;
+    }
+    return entry;
+}
+
+void ImportPriorYearDialog::ImportPriorYearDialog_BtnFindDB()
+{
+    int code = 2;
+    while (code == 2) {
+        FindDatabaseFrame find(this);
+        find.SetDbYear(newyear::kPriorYear);
+        code = find.runModal();
+    }
+    if (code != FindDatabaseFrame::AddCode || selected_list.isEmpty())
+        return;
+    AppDatabase& app = dashboard::appDb();
+    int inserted = 0;
+    for (const QString& path : QStringList(selected_list)) {
+        std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
+        if (!checked || checked->name().isEmpty())
+            continue;
+        markImported(*checked);
+        if (app.InsertPriorYearInfo(*checked))
+            ++inserted;
+    }
+    if (inserted > 0)
+        RefreshListAndSelect();
+}
+
+void ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList()
+{
+    if (selection < 0 || selection >= dbVec.size())
+        return;
+    const int answer = fwDatabase::fwMessageBox(
+        QStringLiteral("Remove database from list?"),
+        QStringLiteral("Are you sure you want to remove the selected database from the list?\n\n\nNOTE: This list is "
+                       "automatically populated with the list of databases from the prior year version of Fennowick "
+                       "1095. This means that if you remove a database from this list, it may be automatically added "
+                       "back into the list the next time you open the 'Start New Year (Import Prior Year)' screen."),
+        10, QStringLiteral("Start New Year(Import from Prior Year)"), 0x400, false);
+    if (answer == 16)
+        return;
+    dashboard::appDb().DeletePriorYearInfo(dbVec.at(selection));
+    PriorYear_List->clearSelection();
+    selection = -1;
+    RefreshListAndSelect();
+}
+
+void ImportPriorYearBox()
+{
+    AppDelegateLink* d = appDelegate();
+    if (d && !d->CloseDatabase(false, false))
+        return;
+    int code = ImportPriorYearDialog::CloseCode;
+    {
+        ImportPriorYearDialog dialog(d ? d->mainWindow() : nullptr);
+        code = dialog.runModal();
+    }
+    if (code == ImportPriorYearDialog::StartCode) {
+        dashboard::companyDb().Close();
+        if (d) {
+            d->OpenRecentDatabase(-1, false, false);
+            d->Refresh();
+        }
+    }
+}
+
+void installNewYearHooks()
+{
+    AppDelegate::hooks().importPriorYearBox = [] { ImportPriorYearBox(); };
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The Start New Year dialog: the prior-year list, the employers of the chosen
+// prior-year file, the list maintenance (add, locate, find, remove) and the
+// start of the new-year copy.
+
+#include "app/ModalWindow.h"
+#include "app/databaseInfo.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class ImportPriorYearDialog : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int StartCode = 1234;
+    static constexpr int CloseCode = 1000; // also the close box
+
+    explicit ImportPriorYearDialog(QWidget* parent = nullptr);
+
+    void windowDidLoad();
+    void RefreshListAndSelect(const databaseInfo& added = databaseInfo());
+    void RefreshButtonsAndText();
+    void TableSelMethod();
+    void PriorYear_ListSel() { TableSelMethod(); }
+    void PrioyrComp_ListSel() {}
+
+    void ImportPriorYearDialog_BtnStartNewYear();
+    void ImportPriorYearDialog_BtnClose();
+    void ImportPriorYearDialog_BtnAddDbToList();
+    void ImportPriorYearDialog_BtnFindDB();
+    void ImportPriorYearDialog_BtnRemoveFromList();
+
+    // The check every file passes before it joins the prior-year list: an
+    // entry with the file's name, path and year when it may be added, an
+    // empty entry when the check failed before the file could be read, and
+    // nothing when the file was refused.
+    std::optional<databaseInfo> VerifyDatabaseToAdd(const QString& path, const QString& caption);
+    bool CloseYear(databaseInfo& entry);
+
+    const QList<databaseInfo>& priorYearList() const { return dbVec; }
+    const QStringList& companies() const { return compVec; }
+    const QStringList& companyKeys() const { return comppk; }
+    const QStringList& chosenKeys() const { return compksel; }
+    int selectedRow() const { return selection; }
+    bool selectedExists() const { return dbExists; }
+
+    QTableWidget* PriorYear_List = nullptr;
+    QTableWidget* PriorComp_List = nullptr;
+    QPushButton* AddDBToList_Btn = nullptr;
+    QPushButton* FindDatabase_Btn = nullptr;
+    QPushButton* RemoveFromList_Btn = nullptr;
+    QPushButton* StartNewYear_Btn = nullptr;
+    QPushButton* Close_Btn = nullptr;
+    QLineEdit* ImportPriorYearDialog_TxtPath = nullptr;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int tableRow() const;
+    void reloadCompanies();
+    bool markImported(databaseInfo& entry) const;
+
+    QList<databaseInfo> dbVec;
+    QStringList compVec, comppk, compsel, compksel;
+    int selection = -1;
+    bool dbExists = false;
+    bool dbAccess = false;
+    bool useUnderScores = false;
+    bool m_closing = false;
+};
+
+// The Start New Year command of the main window: closes the open company
+// database, runs the dialog and, after Start, reopens the most recent one.
+void ImportPriorYearBox();
+
+// Connects the Start New Year command to the main window's hooks.
+void installNewYearHooks();

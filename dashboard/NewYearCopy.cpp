@@ -1,0 +1,476 @@
+#include "dashboard/NewYearCopy.h"
+
+#include "app/AppDatabase.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Start New Year (Import from Prior Year)");
+
+QString yearText(int year) { return QString::number(year); }
+
+void removeTemporaryCopy()
+{
+    QFile::remove(newyear::temporaryCopyPath());
+}
+
+bool isBuiltInAccount(const QString& name)
+{
+    const fw::InstallSettings& s = fw::InstallSettings::current();
+    return name == s.reservedAccountName || name == s.defaultAccountName;
+}
+
+QString confirmationText(const databaseInfo& entry, const QStringList& names)
+{
+    const bool restart = entry.imported();
+    const QString year = yearText(entry.year());
+    QString t = QStringLiteral("Please confirm that you want to ") + (restart ? QStringLiteral("restart") : QStringLiteral("start"))
+        + QStringLiteral(" the new year for the following database:\n\n    ") + entry.name() + QStringLiteral(" ") + year
+        + QStringLiteral("\n    ") + entry.path() + QStringLiteral("\n\n    Companies:");
+    if (names.isEmpty())
+        t += QStringLiteral("    None");
+    for (const QString& n : names)
+        t += QStringLiteral("\n        ") + n;
+    if (entry.year() != newyear::kPriorYear)
+        t += QStringLiteral("\n\n    WARNING: The selected database is for ") + year
+            + QStringLiteral(". Importing prior year information from a ") + yearText(newyear::kPriorYear)
+            + QStringLiteral(" database is recommended.");
+    t += QStringLiteral("\n\n\nIMPORTANT: Please close any prior year version of Fennowick 1095 before continuing.")
+        + QStringLiteral("\n\n\nAdditional Details:\n    ");
+    t += restart ? QStringLiteral("Restarting a new year will delete the existing 2025 database,  erasing all of this "
+                                  "database's 2025 company information. A new database will be created and the new "
+                                  "year will be restarted ")
+                 : QStringLiteral("Starting a new year will create a new database for 1095 year 2025. A new year will "
+                                  "be started ");
+    t += QStringLiteral("for every company in the database by importing all setup information, including there forms "
+                        "details with amounts to the new database. So you can begin processing 1095 for the new "
+                        "year.\n    ")
+        + year + QStringLiteral(" information will remain accessible using Fennowick 1095 2025.")
+        + QStringLiteral(" You can continue to use Fennowick 1095 ") + year
+        + QStringLiteral(" to finish processing 1095 for ") + year
+        + QStringLiteral(", as well as printing any of the forms for filing, please be aware that any changes to setup "
+                         "information will not be reflected in the new year's database once a new year has been "
+                         "started.");
+    if (restart)
+        t += QStringLiteral("\n    Restarting a new year is usually not recommended.");
+    t += QStringLiteral("\n\nPlease be patience, ") + (restart ? QStringLiteral("restarting") : QStringLiteral("starting"))
+        + QStringLiteral(" a new year may take several minutes.\n\n")
+        + (restart ? QStringLiteral("Are you sure you want to restart") : QStringLiteral("Continue starting"))
+        + QStringLiteral(" 1095 Year 2025 for the selected database?\n\n");
+    return t;
+}
+
+// Everything one employer brings from the prior-year file.
+struct PriorYearEmployer {
+    bool gen = false;
+    CompanyGENInfo genCompany;
+    QList<QPair<RecipientGENInfo, RecipientGENInfo1>> genRecipients;
+    CompanyALEInfo aleCompany;
+    QList<RecipientALEInfo> aleRecipients;
+    E_FileInfo transmitter;
+};
+
+bool hasRow(CompanyDatabase& db, const QString& sql, int key)
+{
+    fw::sql::Statement s = db.db().prepare(sql);
+    s.bind(1, key);
+    return s.next();
+}
+
+PriorYearEmployer readPriorYear(CompanyDatabase& prior, int key)
+{
+    PriorYearEmployer p;
+    // The family follows the table that holds the employer, so a 1094-B
+    // employer whose name was left empty keeps its 1095-B recipients.
+    p.gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
+    if (p.gen) {
+        p.genCompany = prior.getCompanyInfo(key);
+        const CompanyDatabase::GENPriorYearEntries entries = prior.getGENRecipientsImportPrioryear(key);
+        QList<int> keys;
+        for (auto it = entries.recipients.cbegin(); it != entries.recipients.cend(); ++it)
+            keys << it.value().getPK();
+        std::sort(keys.begin(), keys.end());
+        for (int pk : keys) {
+            const RecipientGENInfo r = entries.recipients.value(QStringLiteral("recipient_B_2_") + QString::number(pk));
+            qCInfo(fwLog).noquote() << QStringLiteral("Adding B2 record with PK %1").arg(pk);
+            const QString sponsorKey = QStringLiteral("recipient_B_3_") + QString::number(pk);
+            RecipientGENInfo1 sponsor;
+            if (entries.sponsors.contains(sponsorKey)) {
+                sponsor = entries.sponsors.value(sponsorKey);
+                qCInfo(fwLog).noquote() << QStringLiteral("Adding B3 record with PK %1").arg(pk);
+            } else {
+                qCInfo(fwLog).noquote() << QStringLiteral(" No matching B3 found for PK %1").arg(pk);
+            }
+            p.genRecipients.append({r, sponsor});
+        }
+    } else {
+        p.aleCompany = prior.getCompanyALEInfo1import(key);
+        p.aleRecipients = prior.getALERecipients(key);
+    }
+    // A file keeps one transmitter row; older files may hold it under the
+    // employer's key, newer ones under the first key, whatever the employer's.
+    p.transmitter = prior.getEFileInfo(key);
+    if (p.transmitter.pk() < 0) {
+        fw::sql::Statement s = prior.db().prepare(QStringLiteral("select pk from transmitter order by pk;"));
+        if (s.next())
+            p.transmitter = prior.getEFileInfo(s.toInt(0));
+    }
+    return p;
+}
+
+} // namespace
+
+namespace newyear {
+
+QString temporaryCopyPath()
+{
+    return ControlledTempDir + QStringLiteral("/temporaryRestoreDatabase.db");
+}
+
+QString fileStem(const QString& companyName)
+{
+    QString s = companyName;
+    s.replace(QLatin1Char('/'), QLatin1Char('_'));
+    s.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return Utils().trimdbcomp(s);
+}
+
+QString newFileName(const QString& stem, bool useUnderScores)
+{
+    QString name = stem + QStringLiteral(" ") + QString::number(kThisYear) + QStringLiteral(".db");
+    if (useUnderScores)
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name;
+}
+
+bool openReadOnly(CompanyDatabase& db, const QString& path)
+{
+    db.Close();
+    db.setCheckInUse(false);
+    db.setFilePath(path);
+    if (!fw::fileAccess().exists(path) || !db.db().open(path, fw::sql::Database::Mode::ReadOnly))
+        return false;
+    if (!db.db().tableExists(QStringLiteral("database"))) {
+        db.db().close();
+        return false;
+    }
+    db.setIsReady(true);
+    return true;
+}
+
+} // namespace newyear
+
+NewYearCopy::NewYearCopy(const QStringList& compksel, bool useUnderScores)
+    : m_compksel(compksel), m_useUnderScores(useUnderScores)
+{
+}
+
+bool NewYearCopy::CloseYear(databaseInfo& entry)
+{
+    using namespace newyear;
+    m_lastNewPath.clear();
+    m_newPaths.clear();
+    fw::FileAccess& fs = fw::fileAccess();
+
+    if (dashboard::companyDb().IsReady()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Database must be closed before starting a new year."),
+                                 QStringLiteral("Any currently open database must be closed before starting a new "
+                                                "year. Please close the 'Start New Year' screen and select 'Close "
+                                                "Database' from the 'File' menu before starting a new year."),
+                                 4, QStringLiteral("Import Prior Year"), 0x200, false);
+        return false;
+    }
+
+    const QString headline = QStringLiteral("Unable to start new year");
+    const QString accessText = QStringLiteral("Unable to access create/access the temporary database file.");
+    if (!fwDatabaseHelpers::CanAccessFile(entry.path(), true, headline, accessText))
+        return false;
+    const QString temp = temporaryCopyPath();
+    if (fs.exists(temp))
+        QFile::remove(temp);
+    if (!fwDatabaseHelpers::CanAccessFile(temp, true, headline, accessText))
+        return false;
+
+    if (!fs.exists(entry.path()) || !QFile::copy(entry.path(), temp) || !fs.exists(temp)) {
+        removeTemporaryCopy();
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Unable to start new year."),
+            QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n To resolve this "
+                           "issue, please try again , or hace a system administrator provide you with Read & Write "
+                           "access for the following files:\n\n")
+                + entry.path() + QStringLiteral("\n\n    ") + temp,
+            4, QString(), 0x200, false);
+        return false;
+    }
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QList<COMPANYLISTSTRUCT> employers;
+    QList<UserInfo> accounts;
+    {
+        CompanyDatabase copy;
+        if (!copy.Init(temp, false, false, true, QStringLiteral("temporaryRestoreDatabase.db"))) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                     QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
+            return false;
+        }
+        copy.GetCompanyList(employers, true);
+        copy.SetInUse(0);
+        // The list read leaves the account type out; the single read has it.
+        for (const UserInfo& u : copy.getUsers())
+            accounts << copy.getUserInfo(u.PK());
+        copy.Close();
+    }
+
+    QList<COMPANYLISTSTRUCT> chosen;
+    for (const QString& k : m_compksel) {
+        bool ok = false;
+        const int key = k.toInt(&ok);
+        if (!ok)
+            continue;
+        for (const COMPANYLISTSTRUCT& c : employers) {
+            if (c.CompanyPK() == key) {
+                chosen << c;
+                break;
+            }
+        }
+    }
+
+    configDir.SetYear(kThisYear);
+    if (fs.exists(configDir.GetDir() + newFileName(entry.name(), m_useUnderScores)))
+        entry.setImported(true);
+
+    const QString year = yearText(entry.year());
+    if (entry.year() != kPriorYear) {
+        fw::AlertSpec a;
+        a.windowTitle = kTitle;
+        a.messageText = QStringLiteral("Import prior year information from a ") + year + QStringLiteral(" database");
+        a.informativeText = QStringLiteral("Are you sure you want to import prior year information from a ") + year
+            + QStringLiteral(" database?\n\n") + QStringLiteral("Importing prior year information from a ")
+            + yearText(kPriorYear) + QStringLiteral(" database is recommended.");
+        a.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        a.style = fw::AlertStyle::Warning;
+        if (fw::platform().alert(a) != fw::AlertFirstButtonReturn) {
+            removeTemporaryCopy();
+            return false;
+        }
+    }
+
+    QStringList names;
+    for (const COMPANYLISTSTRUCT& c : chosen)
+        names << c.companyName();
+    const int answer = fwDatabase::fwMessageBox(
+        entry.imported() ? QStringLiteral("Restart New Year?") : QStringLiteral("Start New Year?"),
+        confirmationText(entry, names), 10, kTitle, 0x400, false);
+    if (answer != 2)
+        return false;
+    if (chosen.isEmpty())
+        return true;
+
+    for (const COMPANYLISTSTRUCT& c : chosen) {
+        if (!copyEmployer(entry, c.CompanyPK(), c.companyName(), c.Fed_Id(), accounts))
+            return false;
+    }
+
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Successfully started new year."),
+        QStringLiteral("1095 Year 2025 was successfully started. You may now begin processing 1095 for 2025 in the "
+                       "following database:\n\n    ")
+            + entry.name() + QStringLiteral("   ") + yearText(kThisYear) + QStringLiteral("\n    ") + m_lastNewPath
+            + QStringLiteral("\n\nTo open this database select 'Database Manager' from the 'File' menu, choose this "
+                             "database from the list of 2025 databases, and click 'Open Database'. Alternatively, you "
+                             "may select 'Open Database' from the 'File' menu, and open a Database from this database "
+                             "directly.")
+            + QStringLiteral("\n\nIf you need to access your prior year information, please exit this version of "
+                             "Fennowick 1095 and launch the prior year's version of Fennowick 1095."),
+        4, kTitle, 0x100, false);
+    return true;
+}
+
+bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
+                               const QList<UserInfo>& accounts)
+{
+    using namespace newyear;
+    fw::FileAccess& fs = fw::fileAccess();
+    AppDatabase& app = dashboard::appDb();
+
+    const QString stem = fileStem(companyName);
+    QString path = configDir.GetDir() + newFileName(stem, m_useUnderScores);
+    bool matched = false;
+    for (const databaseInfo& e : app.SelectDatabaseList()) {
+        if (e.Company_Name() == companyName) {
+            path = e.path();
+            matched = true;
+            break;
+        }
+    }
+    const bool exists = fs.exists(path);
+    if (matched || exists)
+        entry.setImported(true);
+
+    const QString restartDetails =
+        QStringLiteral("Please verify that the 2025 year database is not in use and try again. If the issue "
+                       "persists, please manually delete the following file:\n\n    ")
+        + path;
+    if (entry.imported() && exists) {
+        CompanyDatabase current;
+        if (!openReadOnly(current, path)) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 10, kTitle, 0x200,
+                                     false);
+            removeTemporaryCopy();
+            return false;
+        }
+        current.Close();
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Delete current year database?"),
+            QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database "
+                           "and erase all of this database's 2025 company information in order to restart the new "
+                           "year?"),
+            10, kTitle, 0x200, true);
+        if (answer != 2) {
+            removeTemporaryCopy();
+            return false;
+        }
+        // A file left in place would receive a second copy of everything.
+        if (!QFile::remove(path)) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 4, kTitle, 0x200,
+                                     false);
+            removeTemporaryCopy();
+            return false;
+        }
+    }
+    if (entry.imported()) {
+        databaseInfo gone;
+        gone.setPath(path);
+        gone.setYear(kThisYear);
+        app.DeleteDatabaseInfo(gone);
+        databaseInfo recent;
+        if (app.GetRecentDatabaseInfo(recent) && recent.path() == path) {
+            recent.Nullify();
+            app.SetRecentDatabaseInfo(recent);
+        }
+    }
+
+    if (!fwDatabaseHelpers::CanCreateFile(path, true, QStringLiteral("Unable to start new year"),
+                                          QStringLiteral("Unable to create the new year database file."))) {
+        removeTemporaryCopy();
+        return false;
+    }
+
+    PriorYearEmployer prior;
+    {
+        CompanyDatabase priorDb;
+        if (!openReadOnly(priorDb, entry.path())) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                     QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path(),
+                                     4, kTitle, 0x200, false);
+            removeTemporaryCopy();
+            return false;
+        }
+        prior = readPriorYear(priorDb, key);
+        priorDb.Close();
+    }
+
+    auto failed = [&](CompanyDatabase* made) {
+        if (made)
+            made->Close();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Unable to start new year."),
+            QStringLiteral("The prior year information could not be written to the new year database. The incomplete "
+                           "database has been removed:\n\n    ")
+                + path + QStringLiteral("\n\nPlease try again."),
+            4, kTitle, 0x200, false);
+        removeTemporaryCopy();
+        return false;
+    };
+
+    CompanyDatabase made;
+    if (!made.Init(path, true, false, true, stem))
+        return failed(nullptr);
+    newFileCreated(made);
+
+    // One unit: the new file is filled whole or removed.
+    bool ok = made.db().begin();
+    for (UserInfo u : accounts) {
+        if (!ok)
+            break;
+        if (isBuiltInAccount(u.userName()))
+            continue;
+        const int before = int(made.getUsers().size());
+        made.insertUserInfo(u);
+        ok = made.getUsers().size() == before + 1;
+    }
+    if (ok && prior.gen) {
+        CompanyGENInfo& g = prior.genCompany;
+        if (g.Country1().isEmpty())
+            g.setCountry1(QStringLiteral("US"));
+        if (g.IssuerCountry().isEmpty())
+            g.setIssuerCountry(QStringLiteral("US"));
+        g.setName1(g.name1().trimmed());
+        ok = made.insertCompanyInfo(g);
+        for (auto& [r, sponsor] : prior.genRecipients) {
+            if (!ok)
+                break;
+            r.setCompany_FK(0);
+            if (r.Country1().isEmpty())
+                r.setCountry1(QStringLiteral("US"));
+            ok = made.insertGENRecipientInfoImportPrioryears(r, sponsor);
+        }
+    } else if (ok) {
+        CompanyALEInfo& a = prior.aleCompany;
+        if (a.Country1().isEmpty())
+            a.setCountry1(QStringLiteral("US"));
+        if (a.DesignCountry().isEmpty())
+            a.setDesignCountry(QStringLiteral("US"));
+        a.setName(a.Name().trimmed());
+        ok = made.insertCompanyALEInfo(a);
+        for (RecipientALEInfo& r : prior.aleRecipients) {
+            if (!ok)
+                break;
+            r.setCompany_FK(0);
+            if (r.Country1().isEmpty())
+                r.setCountry1(QStringLiteral("US"));
+            ok = made.insertALERecipientInfo(r);
+        }
+    }
+    if (ok) {
+        made.updateEFileInfo(prior.transmitter);
+        ok = made.getEFileInfo(0).pk() == 0;
+    }
+    if (ok) {
+        made.SetYear(kThisYear);
+        ok = made.SetBackup(0);
+        made.SetName(stem);
+    }
+    if (!made.db().commit() || !ok || made.GetYear() != kThisYear || made.GetName() != stem)
+        return failed(&made);
+    made.Close();
+
+    databaseInfo listed;
+    listed.setPath(path);
+    listed.setName(stem);
+    listed.setYear(kThisYear);
+    listed.setImported(true);
+    listed.setFed_Id(fedId);
+    listed.setCompany_Name(companyName);
+    listed.setTestfile(0);
+    app.InsertDatabaseInfo(listed);
+
+    m_lastNewPath = path;
+    m_newPaths << path;
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Starting the new year: one prior-year company database becomes one 2025
+// company database per chosen employer, holding that employer with its
+// recipients, the transmitter data and the user accounts, each registered in
+// the catalogue. The prior-year file is only ever read.
+
+#include "app/databaseInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+class CompanyDatabase;
+
+namespace newyear {
+
+constexpr int kThisYear = 2025;
+constexpr int kPriorYear = 2024;
+
+// The scratch copy in the configuration folder shared with the other file checks.
+QString temporaryCopyPath();
+// File-name stem of an employer: "/" and "\" become "_", then the name rules
+// of database files (Utils::trimdbcomp).
+QString fileStem(const QString& companyName);
+// stem + " 2025.db"; with the underscore marker every blank becomes "_".
+QString newFileName(const QString& stem, bool useUnderScores);
+// Opens an existing company database for reading only: the file is never
+// created, upgraded, marked in use or otherwise written.
+bool openReadOnly(CompanyDatabase& db, const QString& path);
+
+} // namespace newyear
+
+class NewYearCopy {
+public:
+    // compksel: keys (decimal text) of the chosen employers, in list order.
+    NewYearCopy(const QStringList& compksel, bool useUnderScores);
+    virtual ~NewYearCopy() = default;
+
+    // Runs the copy for the prior-year entry. YES when it went through to its
+    // end (also with no employer chosen), NO when it stopped.
+    bool CloseYear(databaseInfo& entry);
+
+    // The last new file made ("" when none).
+    const QString& lastNewPath() const { return m_lastNewPath; }
+    // Every file made by the last run, in order.
+    const QStringList& newPaths() const { return m_newPaths; }
+
+protected:
+    // Called once the new file exists with its schema, before it is filled.
+    virtual void newFileCreated(CompanyDatabase&) {}
+
+private:
+    bool copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
+                      const QList<class UserInfo>& accounts);
+
+    QStringList m_compksel;
+    bool m_useUnderScores = false;
+    QString m_lastNewPath;
+    QStringList m_newPaths;
+};

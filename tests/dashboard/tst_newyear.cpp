@@ -1,0 +1,749 @@
+// Starting the new year from 2024 company databases made through the storage,
+// and the prior-year list of the Start New Year dialog.
+
+#include "app/AppDatabase.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/FindDatabaseFrame.h"
+#include "dashboard/ImportPriorYearDialog.h"
+#include "dashboard/NewYearCopy.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/storage/CompanyFixtures.h"
+#include "tests/storage/RecordSamples.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using fw::test::TestEnv;
+using namespace fwsample;
+
+namespace {
+
+const QStringList kGenCompanySkip = {QStringLiteral("phone"),        QStringLiteral("email"),
+                                     QStringLiteral("finalFlag"),    QStringLiteral("filingMode"),
+                                     QStringLiteral("PK"),           QStringLiteral("Type"),
+                                     QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
+                                     QStringLiteral("OriginalSubmissionId")};
+const QStringList kGenRecipientSkip = {
+    QStringLiteral("IssuerName"),   QStringLiteral("IssuerEIN"),    QStringLiteral("IssuerCtPhone"),
+    QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"),   QStringLiteral("IssuerState"),
+    QStringLiteral("IssuerZip"),    QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
+    QStringLiteral("type"),         QStringLiteral("Shop"),         QStringLiteral("RecordID"),
+    QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+const QStringList kAleRecipientSkip = {QStringLiteral("DOB"),       QStringLiteral("EIN"),
+                                       QStringLiteral("type"),      QStringLiteral("temp"),
+                                       QStringLiteral("completed"), QStringLiteral("RecordID"),
+                                       QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+
+QStringList aleCompanySkip()
+{
+    QStringList s = {QStringLiteral("Identity"), QStringLiteral("finalFlag"), QStringLiteral("PK"),
+                     QStringLiteral("Type"), QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
+                     QStringLiteral("OrigSubmissionID")};
+    for (const auto& f : CompanyALEInfo::fields())
+        if (QByteArray(f.name).startsWith("DG"))
+            s << QLatin1String(f.name);
+    return s;
+}
+
+QByteArray digestOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Account {
+    QString name;
+    int type;
+};
+
+// Makes a failing write once the new file exists.
+class BreakingCopy : public NewYearCopy {
+public:
+    using NewYearCopy::NewYearCopy;
+    QString dropTable;
+
+protected:
+    void newFileCreated(CompanyDatabase& db) override { db.db().exec(QStringLiteral("drop table ") + dropTable); }
+};
+
+} // namespace
+
+class TestNewYear : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<fwtest::RecordingBoxes> boxes;
+
+    AppDatabase& app() { return dashboard::appDb(); }
+    QString yearDir() const
+    {
+        FennowickDir d = configDir;
+        d.SetYear(2025);
+        return d.GetDir();
+    }
+
+    // A prior-year company database as the prior year's program left it.
+    QString makePriorFile(const QString& file, int year, const std::function<void(CompanyDatabase&)>& fill,
+                          const QList<Account>& accounts = {}, bool withTransmitter = true, bool backup = false)
+    {
+        const QString path = env->path(QStringLiteral("prior/") + file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, true, file))
+            qFatal("fixture database");
+        db.SetName(QFileInfo(file).completeBaseName());
+        db.SetYear(year);
+        db.SetBackup(backup ? 1 : 0);
+        fill(db);
+        for (const Account& a : accounts) {
+            UserInfo u;
+            u.setUserName(a.name);
+            u.setPassword(a.name + QStringLiteral("-pw"));
+            u.setUserType(a.type);
+            db.insertUserInfo(u);
+        }
+        if (withTransmitter) {
+            E_FileInfo t = filled<E_FileInfo>(1);
+            db.updateEFileInfo(t);
+        }
+        db.Close();
+        return path;
+    }
+
+    databaseInfo priorEntry(const QString& path, int year)
+    {
+        databaseInfo e;
+        CompanyDatabase db;
+        if (newyear::openReadOnly(db, path))
+            e.setName(db.GetName());
+        db.Close();
+        e.setPath(path);
+        e.setYear(year);
+        return e;
+    }
+
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const auto& c : boxes->calls)
+            out << c.caption;
+        return out;
+    }
+
+    static CompanyGENInfo genEmployer()
+    {
+        CompanyGENInfo c = filled<CompanyGENInfo>(1);
+        c.setName1(QStringLiteral("  Acme Corp \t"));
+        c.setCountry1(QString());
+        c.setIssuerCountry(QString());
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        resetSharedState();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        boxes = std::make_unique<fwtest::RecordingBoxes>();
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+    }
+
+    void cleanup()
+    {
+        resetStartupGlobals();
+        boxes.reset();
+        env.reset();
+    }
+
+    void fileStems_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("underscores");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << "Acme Corp" << false << "Acme Corp 2025.db";
+        QTest::newRow("marker") << "Acme Corp" << true << "Acme_Corp_2025.db";
+        QTest::newRow("slash and digit") << "3M Co/West" << false << "_3M Co_West 2025.db";
+        QTest::newRow("backslash") << "A\\B" << false << "A_B 2025.db";
+        QTest::newRow("accented letter") << "Café" << false << "Caf__ 2025.db";
+        QTest::newRow("outer blanks") << " \tLead Co  " << false << "Lead Co 2025.db";
+    }
+
+    void fileStems()
+    {
+        QFETCH(QString, company);
+        QFETCH(bool, underscores);
+        QFETCH(QString, fileName);
+        QCOMPARE(newyear::newFileName(newyear::fileStem(company), underscores), fileName);
+    }
+
+    // A 1094-B employer with its recipients, accounts and transmitter row.
+    void genFamilyIsCopiedFieldByField()
+    {
+        const CompanyGENInfo employer = genEmployer();
+        RecipientGENInfo withSponsor = filled<RecipientGENInfo>(1);
+        withSponsor.setCompany_FK(0);
+        const RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(1);
+        RecipientGENInfo noCountry = filled<RecipientGENInfo>(2);
+        noCountry.setCompany_FK(0);
+        noCountry.setCountry1(QString());
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = employer;
+            QVERIFY(db.insertCompanyInfo(c));
+            QVERIFY(db.insertGENRecipientInfoImportPrioryears(withSponsor, sponsor));
+            QVERIFY(db.insertGENRecipientInfo(noCountry));
+        }, {{QStringLiteral("Boss"), 1}, {QStringLiteral("clerk"), 0}, {QStringLiteral("ambient"), 0}});
+        const QByteArray before = digestOf(path);
+
+        databaseInfo entry = priorEntry(path, 2024);
+        NewYearCopy copy({QStringLiteral("0")}, false);
+        QTest::ignoreMessage(QtInfoMsg, "Adding B2 record with PK 0");
+        QTest::ignoreMessage(QtInfoMsg, "Adding B3 record with PK 0");
+        QTest::ignoreMessage(QtInfoMsg, "Adding B2 record with PK 1");
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B3.* 1$")));
+        QVERIFY(copy.CloseYear(entry));
+
+        // No year alert for a 2024 file; confirmation, then the completion.
+        QVERIFY(env->platform().alerts.isEmpty());
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Successfully started new year.")}));
+        QVERIFY(boxes->calls.at(0).details.contains(QStringLiteral("\n\n    Companies:\n          Acme Corp \t")));
+        QVERIFY(!boxes->calls.at(0).details.contains(QStringLiteral("WARNING")));
+        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        QCOMPARE(copy.lastNewPath(), newPath);
+        QVERIFY(boxes->calls.at(1).details.contains(newPath));
+
+        // The prior-year file is untouched.
+        QCOMPARE(digestOf(path), before);
+
+        CompanyDatabase made;
+        QVERIFY(made.Init(newPath, false, false, false, QString()));
+        QCOMPARE(made.GetYear(), 2025);
+        QCOMPARE(made.GetName(), QStringLiteral("Acme Corp"));
+        QVERIFY(!made.IsBackup());
+        QCOMPARE(made.GetInUseCount(), 0);
+
+        CompanyGENInfo expected = employer;
+        expected.setName1(QStringLiteral("Acme Corp"));
+        expected.setCountry1(QStringLiteral("US"));
+        expected.setIssuerCountry(QStringLiteral("US"));
+        QCOMPARE(firstDifference(made.getCompanyInfo(0), expected, kGenCompanySkip), QString());
+        QVERIFY(made.getCompanyALEInfo(0).Name().isEmpty());
+
+        const QList<RecipientGENInfo> recipients = made.getGENRecipients(0);
+        QCOMPARE(recipients.size(), 2);
+        RecipientGENInfo expectedNoCountry = noCountry;
+        expectedNoCountry.setCountry1(QStringLiteral("US"));
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(0), withSponsor, kGenRecipientSkip), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo1(0), sponsor, {}), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(1), expectedNoCountry, kGenRecipientSkip), QString());
+
+        // Accounts keep their types; only the exact built-in names are left out.
+        QMap<QString, int> types;
+        for (const UserInfo& u : made.getUsers())
+            types.insert(u.userName(), made.getUserInfo(u.PK()).userType());
+        QCOMPARE(types.value(QStringLiteral("Boss"), -1), 1);
+        QCOMPARE(types.value(QStringLiteral("clerk"), -1), 0);
+        QCOMPARE(types.value(QStringLiteral("ambient"), -1), 0);
+        QCOMPARE(types.size(), 5); // with the two built-in accounts of the new file
+
+        QCOMPARE(firstDifference(made.getEFileInfo(0), filled<E_FileInfo>(1), {QStringLiteral("OrgRecipitId"), QStringLiteral("pk")}),
+                 QString());
+        made.Close();
+
+        const QList<databaseInfo> catalogue = app().SelectDatabaseList();
+        QCOMPARE(catalogue.size(), 1);
+        const databaseInfo listed = catalogue.first();
+        QCOMPARE(listed.name(), QStringLiteral("Acme Corp"));
+        QCOMPARE(listed.path(), newPath);
+        QCOMPARE(listed.year(), 2025);
+        QCOMPARE(listed.Company_Name(), employer.name1());
+        QVERIFY(entry.imported() == false);
+    }
+
+    // A 1094-C employer that is not the first of its file.
+    void aleFamilyOfALaterEmployer()
+    {
+        CompanyALEInfo employer = filled<CompanyALEInfo>(1);
+        employer.setIsDesign(true);
+        employer.setName(QStringLiteral(" Widget Co "));
+        employer.setCountry1(QString());
+        employer.setDesignCountry(QString());
+        RecipientALEInfo domestic = filled<RecipientALEInfo>(1);
+        domestic.setCountry1(QString());
+        RecipientALEInfo abroad = filled<RecipientALEInfo>(2);
+        abroad.setCountry1(QStringLiteral("CA"));
+        const QString path = makePriorFile(QStringLiteral("Group 2024.db"), 2024, [&](CompanyDatabase& db) {
+            for (int i = 0; i < 2; ++i) {
+                CompanyALEInfo other = filled<CompanyALEInfo>(5 + i);
+                QVERIFY(db.insertCompanyALEInfo(other));
+            }
+            CompanyALEInfo c = employer;
+            QVERIFY(db.insertCompanyALEInfo(c));
+            QCOMPARE(c.getPK(), 2);
+            for (RecipientALEInfo* r : {&domestic, &abroad}) {
+                r->setCompany_FK(2);
+                QVERIFY(db.insertALERecipientInfo(*r));
+            }
+            RecipientALEInfo elsewhere = filled<RecipientALEInfo>(3);
+            elsewhere.setCompany_FK(0);
+            QVERIFY(db.insertALERecipientInfo(elsewhere));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        NewYearCopy copy({QStringLiteral("2")}, true);
+        QVERIFY(copy.CloseYear(entry));
+        const QString newPath = yearDir() + QStringLiteral("Widget_Co_2025.db");
+        QCOMPARE(copy.lastNewPath(), newPath);
+
+        CompanyDatabase made;
+        QVERIFY(made.Init(newPath, false, false, false, QString()));
+        CompanyALEInfo expected = employer;
+        expected.setName(QStringLiteral("Widget Co"));
+        expected.setCountry1(QStringLiteral("US"));
+        expected.setDesignCountry(QStringLiteral("US"));
+        QCOMPARE(firstDifference(made.getCompanyALEInfo(0), expected, aleCompanySkip()), QString());
+        QCOMPARE(made.getCompanyInfo(0).getPK(), -1);
+        const QList<RecipientALEInfo> people = made.getALERecipients(0);
+        QCOMPARE(people.size(), 2);
+        RecipientALEInfo expectedDomestic = domestic;
+        expectedDomestic.setCompany_FK(0);
+        expectedDomestic.setCountry1(QStringLiteral("US"));
+        RecipientALEInfo expectedAbroad = abroad;
+        expectedAbroad.setCompany_FK(0);
+        QCOMPARE(firstDifference(made.getALERecipientInfo(0), expectedDomestic, kAleRecipientSkip), QString());
+        QCOMPARE(firstDifference(made.getALERecipientInfo(1), expectedAbroad, kAleRecipientSkip), QString());
+        // The file's one transmitter row comes along although it is not kept
+        // under this employer's key.
+        QCOMPARE(made.getEFileInfo(0).TCC(), filled<E_FileInfo>(1).TCC());
+        made.Close();
+    }
+
+    // A 1094-B employer whose name was left empty keeps its family and recipients.
+    void genEmployerWithEmptyNameKeepsItsRecipients()
+    {
+        const QString path = makePriorFile(QStringLiteral("Blank 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = filled<CompanyGENInfo>(1);
+            c.setName1(QString());
+            QVERIFY(db.insertCompanyInfo(c));
+            RecipientGENInfo r = filled<RecipientGENInfo>(1);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+        }, {}, false);
+        databaseInfo entry = priorEntry(path, 2024);
+        NewYearCopy copy({QStringLiteral("0")}, false);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
+        QVERIFY(copy.CloseYear(entry));
+        CompanyDatabase made;
+        QVERIFY(made.Init(copy.lastNewPath(), false, false, false, QString()));
+        QCOMPARE(made.getCompanyInfo(0).getPK(), 0);
+        QCOMPARE(made.getGENRecipients(0).size(), 1);
+        QCOMPARE(made.getCompanyALEInfo(0).getPK(), -1);
+        // Without a transmitter row in the prior year an empty one is written.
+        QCOMPARE(made.getEFileInfo(0).pk(), 0);
+        QVERIFY(made.getEFileInfo(0).TCC().isEmpty());
+        made.Close();
+    }
+
+    void failedWriteRemovesTheHalfMadeFile()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            RecipientGENInfo r = filled<RecipientGENInfo>(1);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        BreakingCopy copy({QStringLiteral("0")}, false);
+        copy.dropTable = QStringLiteral("recipient_B_2");
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
+        QVERIFY(!copy.CloseYear(entry));
+        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        QVERIFY(!QFile::exists(newPath));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Unable to start new year.")}));
+        QVERIFY(boxes->calls.last().details.contains(newPath));
+        QVERIFY(app().SelectDatabaseList().isEmpty());
+        QVERIFY(copy.lastNewPath().isEmpty());
+    }
+
+    void restartDeletesAndRecreates()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        // Work done in the new year, and the new file is the most recent one.
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(newPath, false, false, true, QString()));
+            RecipientGENInfo r = filled<RecipientGENInfo>(3);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+            db.Close();
+        }
+        databaseInfo recent;
+        recent.setPath(newPath);
+        recent.setName(QStringLiteral("Acme Corp"));
+        recent.setYear(2025);
+        app().SetRecentDatabaseInfo(recent);
+
+        // The employer's 2025 file makes it a restart; declining the deletion
+        // leaves the file as it is.
+        boxes->calls.clear();
+        databaseInfo again = priorEntry(path, 2024);
+        boxes->answers << 2 << 16;
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(again));
+        QVERIFY(again.imported());
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Delete current year database?")}));
+        QVERIFY(boxes->calls.at(1).flag1); // Return answers No
+        CompanyDatabase probe;
+        QVERIFY(newyear::openReadOnly(probe, newPath));
+        QCOMPARE(probe.getGENRecipients(0).size(), 1);
+        probe.Close();
+
+        boxes->calls.clear();
+        databaseInfo third = priorEntry(path, 2024);
+        third.setImported(true); // as the prior-year list keeps it
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(third));
+        QVERIFY(third.imported());
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Restart New Year?"), QStringLiteral("Delete current year database?"),
+                                          QStringLiteral("Successfully started new year.")}));
+        QVERIFY(boxes->calls.at(0).details.contains(QStringLiteral("Restarting a new year will delete")));
+        QVERIFY(newyear::openReadOnly(probe, newPath));
+        QCOMPARE(probe.getGENRecipients(0).size(), 0);
+        probe.Close();
+        QCOMPARE(app().SelectDatabaseList().size(), 1);
+        databaseInfo nowRecent;
+        QVERIFY(app().GetRecentDatabaseInfo(nowRecent));
+        QVERIFY(nowRecent.path().isEmpty());
+    }
+
+    void catalogueEntryOfTheSameCompanyGivesThePath()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        const QString elsewhere = env->path(QStringLiteral("other/Kept Here 2025.db"));
+        QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+        databaseInfo listed;
+        listed.setPath(elsewhere);
+        listed.setName(QStringLiteral("Kept Here"));
+        listed.setYear(2025);
+        listed.setCompany_Name(genEmployer().name1());
+        QVERIFY(app().InsertDatabaseInfo(listed));
+        databaseInfo entry = priorEntry(path, 2024);
+        NewYearCopy copy({QStringLiteral("0")}, false);
+        QVERIFY(copy.CloseYear(entry));
+        QCOMPARE(copy.lastNewPath(), elsewhere);
+        QVERIFY(QFile::exists(elsewhere));
+        // The catalogue entry is replaced by the new one, named by the stem.
+        const QList<databaseInfo> list = app().SelectDatabaseList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().name(), QStringLiteral("Acme Corp"));
+    }
+
+    void olderYearAsksFirst_data()
+    {
+        QTest::addColumn<int>("alertAnswer");
+        QTest::newRow("No") << 1001;
+        QTest::newRow("Yes") << 1000;
+    }
+
+    void olderYearAsksFirst()
+    {
+        QFETCH(int, alertAnswer);
+        const QString path = makePriorFile(QStringLiteral("Old 2023.db"), 2023, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2023);
+        env->platform().answerAlert(alertAnswer);
+        const bool done = NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+        QCOMPARE(env->platform().alerts.size(), 1);
+        QCOMPARE(env->platform().alerts.first().messageText,
+                 QStringLiteral("Import prior year information from a 2023 database"));
+        if (alertAnswer == 1001) {
+            QVERIFY(!done);
+            QVERIFY(boxes->calls.isEmpty());
+            QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+        } else {
+            QVERIFY(done);
+            QVERIFY(boxes->calls.first().details.contains(
+                QStringLiteral("WARNING: The selected database is for 2023. Importing prior year information from a "
+                               "2024 database is recommended.")));
+        }
+    }
+
+    void noEmployerChosenWritesNothing()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("7")}, false).CloseYear(entry));
+        QCOMPARE(captions(), QStringList{QStringLiteral("Start New Year?")});
+        QVERIFY(boxes->calls.first().details.contains(QStringLiteral("Companies:    None")));
+        QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
+    }
+
+    void openDatabaseRefusesTheStart()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        QVERIFY(dashboard::companyDb().Init(env->path(QStringLiteral("open 2025.db")), true, false, true, QString()));
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(captions(), QStringList{QStringLiteral("Database must be closed before starting a new year.")});
+        dashboard::companyDb().Close();
+    }
+
+    // ---- the prior-year list -------------------------------------------------
+
+    void checkOfAFile_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("alertAnswer"); // -1: no alert
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("2024") << 2024 << false << -1 << true << "";
+        QTest::newRow("2023") << 2023 << false << -1 << true << "";
+        QTest::newRow("2025") << 2025 << false << -1 << false << "Please use the Database Manager.";
+        QTest::newRow("2026") << 2026 << false << -1 << false << "Unable to add database to list.";
+        QTest::newRow("year 0") << 0 << false << -1 << false << "Unable to add database to list.";
+        QTest::newRow("backup, Yes") << 2024 << true << 1000 << true << "";
+        QTest::newRow("backup, No") << 2024 << true << 1001 << false << "";
+    }
+
+    void checkOfAFile()
+    {
+        QFETCH(int, year);
+        QFETCH(bool, backup);
+        QFETCH(int, alertAnswer);
+        QFETCH(bool, accepted);
+        QFETCH(QString, caption);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), year, [](CompanyDatabase&) {}, {}, false, backup);
+        const QByteArray before = digestOf(path);
+        if (alertAnswer >= 0)
+            env->platform().answerAlert(alertAnswer);
+        ImportPriorYearDialog dialog;
+        const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
+        QCOMPARE(result.has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(result->name(), QStringLiteral("Acme 2024"));
+            QCOMPARE(result->path(), path);
+            QCOMPARE(result->year(), year);
+        }
+        QCOMPARE(env->platform().alerts.size(), alertAnswer >= 0 ? 1 : 0);
+        QCOMPARE(captions(), caption.isEmpty() ? QStringList() : QStringList{caption});
+        if (year == 2026)
+            QVERIFY(boxes->calls.first().details.startsWith(
+                QStringLiteral("The selected database is already for 1095 year 2026Please use Fennowick 1095 2026")));
+        QCOMPARE(digestOf(path), before);
+        QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+    }
+
+    void missingFileGivesAnEmptyEntry()
+    {
+        ImportPriorYearDialog dialog;
+        const QString path = env->path(QStringLiteral("prior/gone#1 2024.db"));
+        const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
+        QVERIFY(result.has_value());
+        QVERIFY(result->name().isEmpty());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(captions().contains(QStringLiteral("Unable to add database to list.")));
+    }
+
+    void addLocateAndRemove()
+    {
+        const QString first = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        ImportPriorYearDialog dialog;
+        QCOMPARE(dialog.priorYearList().size(), 0);
+        QVERIFY(!dialog.RemoveFromList_Btn->isEnabled());
+
+        // Add, and the same file again: one entry.
+        for (int i = 0; i < 2; ++i) {
+            env->platform().answerOpenPanel(first);
+            dialog.ImportPriorYearDialog_BtnAddDbToList();
+        }
+        QCOMPARE(dialog.priorYearList().size(), 1);
+        QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Acme 2024"));
+        QCOMPARE(env->platform().panels.first().title, QStringLiteral("Add Prior Year Database to List"));
+        QCOMPARE(env->platform().panels.last().directory, QFileInfo(first).absolutePath());
+
+        // Selecting lists the employers and the path.
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        QCOMPARE(dialog.companies(), QStringList{genEmployer().name1()});
+        QCOMPARE(dialog.companyKeys(), QStringList{QStringLiteral("0")});
+        QCOMPARE(dialog.ImportPriorYearDialog_TxtPath->text(), first);
+        QCOMPARE(dialog.StartNewYear_Btn->text(), QStringLiteral("Start New Year"));
+        QCOMPARE(dialog.returnButton(), dialog.StartNewYear_Btn);
+        // A second click deselects.
+        dialog.TableSelMethod();
+        QCOMPARE(dialog.selectedRow(), -1);
+        QVERIFY(dialog.ImportPriorYearDialog_TxtPath->text().isEmpty());
+
+        // The file moves: selecting reports it, Add then locates it.
+        const QString moved = env->path(QStringLiteral("moved/Acme 2024.db"));
+        QDir().mkpath(QFileInfo(moved).absolutePath());
+        QVERIFY(QFile::rename(first, moved));
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        QVERIFY(!dialog.selectedExists());
+        QVERIFY(dialog.companies().isEmpty());
+        QCOMPARE(captions().last(), QStringLiteral("Unable to locate the selected database."));
+        env->platform().answerOpenPanel(moved);
+        dialog.ImportPriorYearDialog_BtnAddDbToList();
+        QCOMPARE(dialog.priorYearList().size(), 1);
+        QCOMPARE(dialog.priorYearList().first().path(), moved);
+
+        // A locate whose file fails the check keeps the old entry.
+        QVERIFY(QFile::rename(moved, first));
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        const QString current = makePriorFile(QStringLiteral("Now 2025.db"), 2025, [](CompanyDatabase&) {}, {}, false);
+        env->platform().answerOpenPanel(current);
+        dialog.ImportPriorYearDialog_BtnAddDbToList();
+        QCOMPARE(dialog.priorYearList().size(), 1);
+        QCOMPARE(dialog.priorYearList().first().path(), moved);
+
+        // Remove: No keeps the entry, Yes removes it.
+        QFile::rename(first, moved);
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        boxes->answers << 16;
+        dialog.ImportPriorYearDialog_BtnRemoveFromList();
+        QCOMPARE(dialog.priorYearList().size(), 1);
+        QCOMPARE(dialog.selectedRow(), 0);
+        dialog.ImportPriorYearDialog_BtnRemoveFromList();
+        QVERIFY(dialog.priorYearList().isEmpty());
+    }
+
+    void findAddsThePickedFiles()
+    {
+        const QString a = makePriorFile(QStringLiteral("2024/Acme.db"), 2024, [](CompanyDatabase&) {}, {}, false);
+        const QString b = makePriorFile(QStringLiteral("2024/Beta.db"), 2024, [](CompanyDatabase&) {}, {}, false);
+        const QString c = makePriorFile(QStringLiteral("2024/Current.db"), 2025, [](CompanyDatabase&) {}, {}, false);
+        env->writeFile(QStringLiteral("prior/2024/Backup.db.bak"), "x");
+        env->writeFile(QStringLiteral("prior/2024/notes.txt"), "x");
+        env->writeFile(QStringLiteral("prior/.hidden/2024.db"), "x");
+        env->writeFile(QStringLiteral("prior/2023/Old.db"), "x");
+
+        ImportPriorYearDialog dialog;
+        boxes->answers << 2 << 2;
+        env->platform().answerFolderPanel(env->path(QStringLiteral("prior")));
+        QStringList found;
+        env->platform().answerModal([&](QWidget* w) {
+            auto* find = qobject_cast<FindDatabaseFrame*>(w);
+            if (!find)
+                return -1;
+            find->Find_DB->click();
+            found = find->found();
+            if (find->AddList_P->isEnabled())
+                return -2; // Add is enabled only after a row was clicked
+            for (int row = 0; row < find->DB_List->rowCount(); ++row) {
+                const QString p = find->DB_List->item(row, 0)->text();
+                if (p.endsWith(QLatin1String("Acme.db")) || p.endsWith(QLatin1String("Beta.db"))
+                    || p.endsWith(QLatin1String("Current.db"))) {
+                    find->DB_List->selectionModel()->select(find->DB_List->model()->index(row, 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    find->DbList_A();
+                }
+            }
+            find->AddList_P->click();
+            return -3;
+        });
+        dialog.ImportPriorYearDialog_BtnFindDB();
+        found.sort();
+        QStringList expected{a, b, env->path(QStringLiteral("prior/2024/Backup.db.bak")), c};
+        expected.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(env->platform().modals.last().result, FindDatabaseFrame::AddCode);
+        QCOMPARE(selected_list.size(), 3);
+        QVERIFY(boxes->calls.at(1).details.startsWith(QStringLiteral("Fennowick 1095 has finished searching for 2024 databases in ")));
+        QVERIFY(captions().contains(QStringLiteral("Please use the Database Manager.")));
+        QStringList listed;
+        for (const databaseInfo& e : dialog.priorYearList())
+            listed << e.path();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{a, b}));
+    }
+
+    void startFromTheDialog()
+    {
+        const QString path = makePriorFile(QStringLiteral("Two 2024.db"), 2024, [&](CompanyDatabase& db) {
+            for (const QString& name : {QStringLiteral("First Co"), QStringLiteral("Second Co")}) {
+                CompanyGENInfo c = genEmployer();
+                c.setName1(name);
+                QVERIFY(db.insertCompanyInfo(c));
+            }
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        ImportPriorYearDialog dialog;
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        QCOMPARE(dialog.companies(), (QStringList{QStringLiteral("First Co"), QStringLiteral("Second Co")}));
+        dialog.PriorComp_List->selectRow(1);
+        int code = 0;
+        env->platform().answerModal([&](QWidget*) {
+            dialog.StartNewYear_Btn->click();
+            return -1;
+        });
+        code = dialog.runModal();
+        QCOMPARE(code, int(ImportPriorYearDialog::StartCode));
+        QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("1")});
+        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
+        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+    }
+
+    void duplicateNamesStopTheStart()
+    {
+        const QString path = makePriorFile(QStringLiteral("Dup 2024.db"), 2024, [&](CompanyDatabase& db) {
+            for (int i = 0; i < 2; ++i) {
+                CompanyGENInfo c = genEmployer();
+                QVERIFY(db.insertCompanyInfo(c));
+            }
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        ImportPriorYearDialog dialog;
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        env->platform().answerAlert(1000);
+        dialog.ImportPriorYearDialog_BtnStartNewYear();
+        QCOMPARE(env->platform().alerts.size(), 1);
+        QCOMPARE(env->platform().alerts.first().windowTitle, QStringLiteral("Import Prior Year Duplicate check."));
+        QVERIFY(boxes->calls.isEmpty());
+        QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNewYear)
+#include "tst_newyear.moc"
