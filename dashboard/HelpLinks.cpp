@@ -1,0 +1,123 @@
+#include "dashboard/HelpLinks.h"
+
+#include "app/AboutFennowick1095.h"
+#include "app/UpdateCheck.h"
+#include "dashboard/AppDelegate.h"
+#include "platform/InstallSettings.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+QString documentPath(HelpCommands::Document d)
+{
+    switch (d) {
+    case HelpCommands::Manual: return QStringLiteral("/1095/2024/1095Manual.pdf");
+    case HelpCommands::QuickStart: return QStringLiteral("/1095/2024/QuickStartGuide.pdf");
+    case HelpCommands::CloudBackupInstructions: return QStringLiteral("/1095/2024/1095CloudBackupInstructions.pdf");
+    case HelpCommands::LicenseAgreement: return QStringLiteral("/1095/2024/License_Agreement.pdf");
+    case HelpCommands::EFileRequirements: return QStringLiteral("/1095/2024/1095-E-File_Requirements.pdf");
+    }
+    return QString();
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& title)
+{
+    QAction* a = menu->addAction(title);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+QUrl HelpCommands::documentUrl(Document d)
+{
+    const QUrl base(fw::InstallSettings::current().helpBase);
+    QUrl url;
+    url.setScheme(base.scheme());
+    url.setAuthority(base.authority());
+    url.setPath(documentPath(d));
+    return url;
+}
+
+HelpCommands::ImportWindows& HelpCommands::importWindows()
+{
+    static ImportWindows w;
+    return w;
+}
+
+HelpCommands::HelpCommands(AppDelegate& w) : QObject(&w), m_w(w)
+{
+    setObjectName(QStringLiteral("HelpCommands"));
+}
+
+HelpCommands* HelpCommands::install(AppDelegate& w)
+{
+    auto* c = new HelpCommands(w);
+    QMenu* help = w.Help_menu;
+    connect(addItem(help, "_1095_Manual", tr("Fennowick 1095 Manual")), &QAction::triggered, c,
+            &HelpCommands::_1095_Manual);
+    connect(addItem(help, "Quick_StartGuid", tr("Quick Start Guide")), &QAction::triggered, c,
+            &HelpCommands::Quick_StartGuid);
+    connect(addItem(help, "_1095_CloudBackup_Instr", tr("Cloud Backup Instructions")), &QAction::triggered, c,
+            &HelpCommands::_1095_CloudBackup_Instr);
+    connect(addItem(help, "License_Agreement", tr("License Agreement")), &QAction::triggered, c,
+            &HelpCommands::License_Agreement);
+    connect(addItem(help, "_1095Efile_requirement", tr("E-File Requirements")), &QAction::triggered, c,
+            &HelpCommands::_1095Efile_requirement);
+
+    QAction* check = new QAction(tr("Check for Updates..."), w.Fennowick_1095_Menu);
+    check->setObjectName(QStringLiteral("CheckforUpdates"));
+    w.Fennowick_1095_Menu->insertAction(w.hide_1095, check);
+    connect(check, &QAction::triggered, c, &HelpCommands::CheckforUpdates);
+    connect(w.About_1095, &QAction::triggered, c, &HelpCommands::AboutFennowick1095);
+
+    if (!AppDelegate::hooks().importEmployer && importWindows().runChooser)
+        AppDelegate::hooks().importEmployer = [c] { c->Import(); };
+    return c;
+}
+
+void HelpCommands::_1095_Manual() { fw::platform().openUrl(documentUrl(Manual)); }
+void HelpCommands::Quick_StartGuid() { fw::platform().openUrl(documentUrl(QuickStart)); }
+void HelpCommands::_1095_CloudBackup_Instr() { fw::platform().openUrl(documentUrl(CloudBackupInstructions)); }
+void HelpCommands::License_Agreement() { fw::platform().openUrl(documentUrl(LicenseAgreement)); }
+void HelpCommands::_1095Efile_requirement() { fw::platform().openUrl(documentUrl(EFileRequirements)); }
+
+void HelpCommands::CheckforUpdates()
+{
+    // From the menu the answer is not used: the program goes on running.
+    CheckFor_Updates(true, Utils().CheckInternet());
+}
+
+bool HelpCommands::CheckFor_Updates(bool interactive, bool)
+{
+    const bool online = Utils().CheckInternet();
+    if (AppDelegate::hooks().checkForUpdates)
+        return AppDelegate::hooks().checkForUpdates(interactive);
+    return Vers().LatestVersion(interactive, online);
+}
+
+void HelpCommands::AboutFennowick1095()
+{
+    if (!about1095 || about1095->testAttribute(Qt::WA_DeleteOnClose))
+        about1095 = new ::AboutFennowick1095(&m_w);
+    about1095->show();
+    about1095->raise();
+    about1095->activateWindow();
+}
+
+void HelpCommands::Import()
+{
+    m_w.CloseDatabase(false, false);
+    m_w.DisableMenuButtons();
+    const ImportWindows& windows = importWindows();
+    const int code = windows.runChooser ? windows.runChooser() : 1000;
+    if ((code == 1111 || code == 2222) && windows.runEmployerImport)
+        windows.runEmployerImport(code == 1111 ? 0 : 1);
+    m_w.FillCompanyList(m_w.companyTypeIndex());
+    m_w.Refresh();
+}

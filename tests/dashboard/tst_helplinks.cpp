@@ -1,0 +1,160 @@
+// The main window's help documents and small commands.
+
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/HelpLinks.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QtTest>
+
+using fw::test::TestEnv;
+
+class TestHelpLinks : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppMessageBoxes> boxes;
+
+    static QAction* action(AppDelegate& w, const char* name)
+    {
+        auto* a = w.findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no item %s", name);
+        return a;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        resetSharedState();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        HelpCommands::importWindows() = HelpCommands::ImportWindows();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        boxes = std::make_unique<AppMessageBoxes>();
+        fw::setMessageBoxService(boxes.get());
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+    }
+
+    void cleanup()
+    {
+        resetStartupGlobals();
+        fw::setMessageBoxService(nullptr);
+        boxes.reset();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        HelpCommands::importWindows() = HelpCommands::ImportWindows();
+        env.reset();
+    }
+
+    void helpDocuments_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("manual") << "_1095_Manual" << "https://site.test/1095/2024/1095Manual.pdf";
+        QTest::newRow("quick start") << "Quick_StartGuid" << "https://site.test/1095/2024/QuickStartGuide.pdf";
+        QTest::newRow("cloud backup") << "_1095_CloudBackup_Instr"
+                                      << "https://site.test/1095/2024/1095CloudBackupInstructions.pdf";
+        QTest::newRow("licence") << "License_Agreement" << "https://site.test/1095/2024/License_Agreement.pdf";
+        QTest::newRow("e-file") << "_1095Efile_requirement"
+                                << "https://site.test/1095/2024/1095-E-File_Requirements.pdf";
+    }
+
+    void helpDocuments()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, url);
+        AppDelegate w;
+        HelpCommands::install(w);
+        action(w, item.toLatin1().constData())->trigger();
+        QCOMPARE(env->platform().urlsOpened, QList<QUrl>{QUrl(url)});
+        QVERIFY(env->platform().modals.isEmpty());
+    }
+
+    void checkForUpdatesIsInteractive()
+    {
+        QList<bool> asked;
+        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+            asked << interactive;
+            return true; // a patch installer opened: the menu command goes on all the same
+        };
+        AppDelegate w;
+        HelpCommands* c = HelpCommands::install(w);
+        action(w, "CheckforUpdates")->trigger();
+        QCOMPARE(asked, QList<bool>{true});
+        QVERIFY(c->CheckFor_Updates(false, true));
+        QCOMPARE(asked.last(), false);
+    }
+
+    void aboutWindowIsKept()
+    {
+        AppDelegate w;
+        HelpCommands* c = HelpCommands::install(w);
+        action(w, "About_1095")->trigger();
+        QPointer<AboutFennowick1095> first = c->aboutWindow();
+        QVERIFY(first && first->isVisible());
+        first->hide();
+        action(w, "About_1095")->trigger();
+        QCOMPARE(c->aboutWindow(), first.data());
+        QVERIFY(first->isVisible());
+        QVERIFY(env->platform().modals.isEmpty());
+    }
+
+    void importClosesTheDatabaseFirst_data()
+    {
+        QTest::addColumn<int>("chooser");
+        QTest::addColumn<int>("family");
+        QTest::newRow("cancelled") << 1000 << -1;
+        QTest::newRow("1094-B") << 1111 << 0;
+        QTest::newRow("1094-C") << 2222 << 1;
+    }
+
+    void importClosesTheDatabaseFirst()
+    {
+        QFETCH(int, chooser);
+        QFETCH(int, family);
+        const QString path = env->path(QStringLiteral("Acme 2025.db"));
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, false, false, true, QStringLiteral("Acme")));
+            db.SetYear(2025);
+            db.Close();
+        }
+        databaseInfo e;
+        e.setName(QStringLiteral("Acme"));
+        e.setPath(path);
+        e.setYear(2025);
+        dashboard::appDb().InsertDatabaseInfo(e);
+        bool openAtChooser = true;
+        int imported = -1;
+        HelpCommands::importWindows().runChooser = [&] {
+            openAtChooser = dashboard::companyDb().IsReady();
+            return chooser;
+        };
+        HelpCommands::importWindows().runEmployerImport = [&](int f) { imported = f; };
+        AppDelegate w;
+        HelpCommands::install(w);
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(dashboard::companyDb().IsReady());
+        action(w, "ImportEmployer")->trigger();
+        QVERIFY(!openAtChooser);
+        QCOMPARE(imported, family);
+        QVERIFY(!dashboard::companyDb().IsReady());
+    }
+};
+
+QTEST_MAIN(TestHelpLinks)
+#include "tst_helplinks.moc"
