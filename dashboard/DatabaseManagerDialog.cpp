@@ -1,0 +1,757 @@
+#include "dashboard/DatabaseManagerDialog.h"
+
+#include "app/AppDatabase.h"
+#include "app/CommonName.h"
+#include "app/FennowickDir.h"
+#include "app/FileAccess.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/FindDatabase.h"
+#include "dashboard/OpenDatabase.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+QList<int> BtnStatus;
+bool findDb = false;
+QString selectedtoadd_high1;
+int SelectDbIndex = -1;
+
+namespace {
+
+const QString kAddHeadline = QStringLiteral("Unable to add database to list.");
+const QString kRenameFailed = QStringLiteral("Unable to rename database.");
+const QString kMoveFailed = QStringLiteral("Unable to move database.");
+const QString kScratchName = QStringLiteral("temporaryRestoreDatabase.db");
+constexpr int kYes = 2;
+constexpr int kNo = 16;
+constexpr int kCancel = 8;
+
+QPushButton* makeButton(QWidget* parent, const QString& title, const char* name)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+bool exists(const QString& path)
+{
+    return !path.isEmpty() && fw::fileAccess().exists(path);
+}
+
+QString openDatabasePath()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    return db.IsReady() ? db.GetPath() : QString();
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
+{
+    setObjectName(QStringLiteral("DatabaseManagerDialog"));
+    setWindowTitle(tr("Database Manager"));
+
+    DbList = new QTableWidget(0, 2, this);
+    DbList->setObjectName(QStringLiteral("DbList"));
+    DbList->setHorizontalHeaderLabels({tr("Name"), tr("Year")});
+    DbList->horizontalHeader()->setStretchLastSection(false);
+    DbList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DbList->verticalHeader()->hide();
+    DbList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbList->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Path_Label = new QLabel(this);
+    Path_Label->setObjectName(QStringLiteral("Path_Label"));
+    DBManger_TxtPath = new QLineEdit(this);
+    DBManger_TxtPath->setObjectName(QStringLiteral("DBManger_TxtPath"));
+    DBManger_TxtPath->setReadOnly(true);
+    Create_Button = makeButton(this, tr("Create Database"), "Create_Button");
+    OpenDB_B = makeButton(this, tr("Open Database"), "OpenDB_B");
+    AddDB_List = makeButton(this, QStringLiteral("Add Database to List"), "AddDB_List");
+    FindDB = makeButton(this, tr("Find Databases"), "FindDB");
+    Rename_DB = makeButton(this, tr("Rename Database"), "Rename_DB");
+    MoveDB_Button = makeButton(this, tr("Move Database"), "MoveDB_Button");
+    RemoveDB_Button = makeButton(this, tr("Remove Database"), "RemoveDB_Button");
+    Help_Button = makeButton(this, tr("Help"), "Help_Button");
+    CloseDB_Button = makeButton(this, tr("Close"), "CloseDB_Button");
+
+    auto* side = new QVBoxLayout;
+    for (QPushButton* b : {Create_Button, OpenDB_B, AddDB_List, FindDB, Rename_DB, MoveDB_Button, RemoveDB_Button})
+        side->addWidget(b);
+    side->addStretch();
+    side->addWidget(Help_Button);
+    side->addWidget(CloseDB_Button);
+    auto* top = new QHBoxLayout;
+    top->addWidget(DbList, 1);
+    top->addLayout(side);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(Path_Label);
+    pathRow->addWidget(DBManger_TxtPath, 1);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(top, 1);
+    box->addLayout(pathRow);
+    resize(680, 420);
+
+    connect(DbList, &QTableWidget::cellClicked, this, [this] { DBM_ListSel(); });
+    connect(Create_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_CreateNewDB);
+    connect(OpenDB_B, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_OpenDB);
+    connect(AddDB_List, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnAddDb);
+    connect(FindDB, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnFindDB);
+    connect(Rename_DB, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnRenameDB);
+    connect(MoveDB_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnMoveDB);
+    connect(RemoveDB_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnRemoveDB);
+    connect(Help_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::HelpButton);
+    connect(CloseDB_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::CloseDbManager);
+    connect(this, &ModalWindow::windowClosed, this, [] {
+        if (AppDelegateLink* main = appDelegate())
+            main->setDBManager(nullptr);
+    });
+
+    // Loading.
+    BtnStatus.clear();
+    lastSelected = -1;
+    dbInfo = databaseInfo();
+    setReturnButton(Create_Button);
+    std::optional<databaseInfo> entry;
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        databaseInfo e;
+        e.setName(db.GetName());
+        e.setPath(db.GetPath());
+        e.setYear(db.GetYear());
+        entry = e;
+    } else if (dashboard::appDb().IsReady()) {
+        databaseInfo e;
+        dashboard::appDb().GetRecentDatabaseInfo(e);
+        entry = e;
+    }
+    if (entry && !entry->path().isEmpty())
+        DBManger_TxtPath->setText(entry->path());
+    RefreshListAndSelect(entry);
+}
+
+DatabaseManagerDialog::~DatabaseManagerDialog()
+{
+    if (AppDelegateLink* main = appDelegate())
+        main->setDBManager(nullptr);
+}
+
+std::optional<databaseInfo> DatabaseManagerDialog::GetDatabaseInfo() const
+{
+    return dbInfo;
+}
+
+// ---------------------------------------------------------------------------
+// List and buttons
+
+int DatabaseManagerDialog::tableRow() const
+{
+    const QList<QTableWidgetItem*> items = DbList->selectedItems();
+    return items.isEmpty() ? -1 : items.first()->row();
+}
+
+void DatabaseManagerDialog::selectTableRow(int row)
+{
+    DbList->clearSelection();
+    if (row >= 0 && row < DbList->rowCount())
+        DbList->selectRow(row);
+}
+
+void DatabaseManagerDialog::RefreshListAndSelect(const std::optional<databaseInfo>& entry)
+{
+    Selected = -1;
+    db_info_list.clear();
+    infoVec = dashboard::appDb().IsReady() ? dashboard::appDb().SelectDatabaseList() : QList<databaseInfo>();
+    const QString openPath = openDatabasePath();
+    int pick = -1;
+    for (int i = 0; i < infoVec.size(); ++i) {
+        const databaseInfo& e = infoVec.at(i);
+        DBList_Model row;
+        row.setName(e.name());
+        const bool isOpen = !openPath.isEmpty() && openPath == e.path();
+        row.setYear((isOpen ? QStringLiteral("* ") : QStringLiteral("  ")) + QString::number(e.year()));
+        db_info_list << row;
+        if (findDb) {
+            if (!e.path().isEmpty()
+                && (e.path() == selecteddbname_inFDsearch || e.path() == selectedtoadd_high1)) {
+                pick = i;
+                findDb = false;
+            }
+        } else if (entry && entry->path() == e.path()) {
+            pick = i;
+        }
+    }
+    DbList->clearSelection();
+    DbList->setRowCount(int(db_info_list.size()));
+    for (int i = 0; i < db_info_list.size(); ++i) {
+        DbList->setItem(i, 0, new QTableWidgetItem(db_info_list.at(i).Name()));
+        DbList->setItem(i, 1, new QTableWidgetItem(db_info_list.at(i).Year()));
+    }
+    if (pick >= 0) {
+        Selected = SelectDbIndex = pick;
+        selectTableRow(pick);
+    }
+    if (!db_info_list.isEmpty()) {
+        setReturnButton(OpenDB_B);
+        OpenDB_B->setFocus();
+    }
+    if (Selected < 0 && lastSelected >= 0 && lastSelected < infoVec.size())
+        Selected = lastSelected;
+    RefreshButtonsAndText();
+}
+
+void DatabaseManagerDialog::RefreshButtonsAndText()
+{
+    dbExists = dbAccess = dbIsOpen = false;
+    bool usable = false;
+    if (Selected >= 0 && Selected < infoVec.size()) {
+        dbInfo = infoVec.at(Selected);
+        const QString path = dbInfo->path();
+        dbExists = exists(path);
+        if (dbExists)
+            dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
+                                                QString());
+        if (dbExists && dbAccess) {
+            dbIsOpen = openDatabasePath() == path;
+            usable = true;
+        } else {
+            DbList->clearSelection();
+            Selected = -1;
+            dbExists = false;
+        }
+    } else {
+        Selected = -1;
+    }
+    if (!usable) {
+        dbInfo.reset();
+        for (QPushButton* b : {Rename_DB, MoveDB_Button, RemoveDB_Button, OpenDB_B})
+            b->setEnabled(false);
+        DBManger_TxtPath->clear();
+    } else {
+        for (QPushButton* b : {Rename_DB, MoveDB_Button, RemoveDB_Button})
+            b->setEnabled(true);
+        OpenDB_B->setEnabled(!dbIsOpen);
+        DBManger_TxtPath->setText(dbInfo->path());
+    }
+    AddDB_List->setText(QStringLiteral("Add Database to List"));
+    Path_Label->setText(QStringLiteral("Path"));
+    if (Selected >= 0) {
+        selectTableRow(Selected);
+        lastSelected = Selected;
+    }
+    if (!db_info_list.isEmpty() && returnButton() == Create_Button)
+        setReturnButton(OpenDB_B);
+}
+
+void DatabaseManagerDialog::DBM_ListSel()
+{
+    const int row = tableRow();
+    Selected = row;
+    if (row < 0 && lastSelected >= 0) {
+        // A click beside the rows keeps the previous choice.
+        Selected = lastSelected;
+        selectTableRow(Selected);
+        RefreshButtonsAndText();
+        lastSelected = Selected;
+    } else if (row == lastSelected) {
+        Selected = lastSelected = -1;
+        DbList->clearSelection();
+        RefreshButtonsAndText();
+    } else {
+        setReturnButton(OpenDB_B);
+        RefreshButtonsAndText();
+        lastSelected = Selected;
+    }
+}
+
+QList<QPushButton*> DatabaseManagerDialog::bracketed() const
+{
+    return {Help_Button, Create_Button, AddDB_List, FindDB, Rename_DB, MoveDB_Button, RemoveDB_Button, OpenDB_B,
+            CloseDB_Button};
+}
+
+void DatabaseManagerDialog::DisableBtns()
+{
+    BtnStatus.clear();
+    for (QPushButton* b : bracketed()) {
+        BtnStatus << (b->isEnabled() ? 1 : 0);
+        b->setEnabled(false);
+    }
+}
+
+void DatabaseManagerDialog::EnableBtns()
+{
+    const QList<QPushButton*> buttons = bracketed();
+    for (int i = 0; i < buttons.size() && i < BtnStatus.size(); ++i)
+        buttons.at(i)->setEnabled(BtnStatus.at(i) == 1);
+}
+
+int DatabaseManagerDialog::message(const QString& caption, const QString& details, int style, int image,
+                                   bool defaultNo, const QString& title)
+{
+    DisableBtns();
+    const int answer = fwDatabase::fwMessageBox(caption, details, style, title, image, defaultNo);
+    EnableBtns();
+    return answer;
+}
+
+QString DatabaseManagerDialog::relocationInstructions(const QString& name) const
+{
+    return QStringLiteral(
+               "If you are the only one who accesses this database, you may safely continue renaming or moving the "
+               "database now and ignore the following insructions.\n\n Other users accessing this database from "
+               "different computers will need to re-locate this database after renaming or moving.If the database is "
+               "being accessed by multiple users, please follow these instructions to succussfully modify this "
+               "database file and re-locate it on other computers:\n")
+        + QStringLiteral("    (1) Exit Fennowick 1095 on all other computers that access this database.\n")
+        + QStringLiteral("    (2) Continue modifying the database file from this computer.\n")
+        + QStringLiteral("    (3) For each computer that accesses this database, complete the following steps:\n")
+        + QStringLiteral("    (4) Launch Fennowick 1095 and open the Database Manager from the 'File' menu.\n")
+        + QStringLiteral("    (5) Select the following database from the Database List:\n")
+        + QStringLiteral("        \"") + name + QStringLiteral("\"\n")
+        + QStringLiteral("    (6) Click 'OK' when informed that 1095 is unable to locate the database.\n")
+        + QStringLiteral("    (7) Click the 'Locate Database' button.\n")
+        + QStringLiteral("    (8) Navigate the File Dialog to find the modified database file.\n")
+        + QStringLiteral("    (9) Click 'Open' to finish re-locating the database.\n\n\n")
+        + QStringLiteral("TIP: You can print these instructions by clicking the 'Print' link under the Fennowick logo, "
+                         "or save them by clicking the 'Copy' link and then pasting the message into your favorite "
+                         "text editor.\n\n")
+        + QStringLiteral("Do you want to continue modifying this database file?");
+}
+
+bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
+{
+    if (!dbInfo)
+        return false;
+    const QString path = dbInfo->path();
+    if (!exists(path)) {
+        message(QStringLiteral("Unable to modify database file."),
+                QStringLiteral("Unable to locate database. The file may have been moved, renamed, or deleted without "
+                               "using Fennowick 1095.\n\nTo resolve this issue, use the 'Add Database to List' or "
+                               "'Locate Database' button to browse for the missing database."),
+                4, 0x200);
+        return false;
+    }
+    if (!dashboard::canAccessFile(path, true, QStringLiteral("Unable to modify database file."),
+                                  QStringLiteral("Unable to access the selected database.")))
+        return false;
+    if (openDatabasePath() == path) {
+        message(QStringLiteral("Database must be closed before modifying."),
+                QStringLiteral("The currently open database must be closed before the database file can be modified. "
+                               "Please close the Database Manager and select 'Close Database' from the 'File' menu "
+                               "before modifying the database file."),
+                4, 0x200);
+        return false;
+    }
+    if (warn
+        && message(QStringLiteral("Warning! Modifying database file may be unsafe! Continue anyway?"),
+                   relocationInstructions(dbInfo->name()), 10, 0x400)
+            == kNo)
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void DatabaseManagerDialog::DBM_CreateNewDB()
+{
+    const databaseInfo entry = fwDatabaseHelpers::CreateDatabaseBox();
+    if (!entry.name().isEmpty())
+        RefreshListAndSelect(entry);
+}
+
+void DatabaseManagerDialog::DBM_OpenDB()
+{
+    endModal(OpenCode);
+}
+
+void DatabaseManagerDialog::HelpButton()
+{
+    ShowDatabaseInformation();
+}
+
+void DatabaseManagerDialog::ShowDatabaseInformation()
+{
+    fwDatabaseHelpers::ShowDatabaseHelp(QString(), QStringLiteral("Database Manager"), QString());
+    if (!db_info_list.isEmpty())
+        OpenDB_B->setFocus();
+}
+
+void DatabaseManagerDialog::CloseDbManager()
+{
+    endModal(CloseCode);
+}
+
+void DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath)
+{
+    AppDatabase& app = dashboard::appDb();
+    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    databaseInfo old = *dbInfo;
+    old.setPath(oldPath);
+    app.DeleteDatabaseInfo(old);
+    databaseInfo updated = *dbInfo;
+    updated.setName(newName);
+    updated.setPath(newPath);
+    app.InsertDatabaseInfo(updated);
+    if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
+        app.SetRecentDatabaseInfo(updated);
+    dbInfo = updated;
+    RefreshListAndSelect(updated);
+}
+
+void DatabaseManagerDialog::DBManager_BtnRenameDB()
+{
+    if (!dbInfo || !ConfirmFileChange(true))
+        return;
+    const databaseInfo entry = *dbInfo;
+    {
+        CommonName prompt(this);
+        prompt.loadTitle(QStringLiteral("Rename Database"));
+        prompt.setlabelName(QStringLiteral("New Name"));
+        prompt.setLength_Txt(60);
+        prompt.setName(entry.name());
+        if (prompt.run() == CommonName::CancelCode)
+            return;
+    }
+    QString newName = NameEntered.trimmed();
+    if (newName.isEmpty()) {
+        message(kRenameFailed,
+                QStringLiteral("Please provide a name to rename the database. Fennowick Payroll is unable to rename a "
+                               "database without a name."),
+                4, 0);
+        return;
+    }
+    if (newName.size() > 59)
+        newName = newName.left(60);
+    databaseInfo candidate;
+    candidate.setName(newName);
+    QString why;
+    if (!candidate.ValidateName(why)) {
+        message(kRenameFailed, why, 4, 0);
+        return;
+    }
+
+    // The new file stays in the file's own folder; its name is built by the
+    // file-name rule, never taken from the typed text as it stands.
+    const QString oldPath = entry.path();
+    QString file = Utils().trimdbcomp(newName) + QStringLiteral(" ") + QString::number(entry.year())
+        + QStringLiteral(".db");
+    if (fwDatabaseHelpers::UseUnderscoresInDatabasePath())
+        file.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString newPath = withSlash(fwDatabaseHelpers::folderOf(oldPath)) + file;
+
+    if (exists(newPath) && newPath != oldPath) {
+        message(kRenameFailed,
+                QStringLiteral("Renaming the database would overwrite another database file. Please choose a "
+                               "different name."),
+                4, 0);
+        return;
+    }
+    databaseInfo sameName;
+    if (dashboard::appDb().SelectDatabaseInfo(sameName, newName) && sameName.path() != oldPath
+        && message(QStringLiteral("Warning! Database Name already in use! Continue anyway?"),
+                   QStringLiteral("Another database with that name already exists. Fennowick recommends against "
+                                  "having multiple databases with the same name. You may experience unnecessary "
+                                  "difficulties by continuing. Continue renaming database anyway?"),
+                   10, 0)
+            == kNo)
+        return;
+
+    {
+        CompanyDatabase file;
+        if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
+            message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
+            return;
+        }
+        file.SetName(newName);
+        file.Close();
+    }
+    if (newPath != oldPath && !QFile::rename(oldPath, newPath)) {
+        if (exists(oldPath)) {
+            CompanyDatabase file;
+            if (file.Init(oldPath, false, false, true, newName)) {
+                file.SetName(entry.name());
+                file.Close();
+            }
+        }
+        message(kRenameFailed, QStringLiteral("Unable to rename the database file."), 4, 0);
+        return;
+    }
+    updateCatalogue(oldPath, newName, newPath);
+}
+
+void DatabaseManagerDialog::DBManager_BtnMoveDB()
+{
+    if (!dbInfo || !ConfirmFileChange(true))
+        return;
+    const databaseInfo entry = *dbInfo;
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Choose a directory in which to move the selected database");
+    panel.prompt = QStringLiteral("Choose");
+    const QString chosen = fw::platform().chooseFolder(panel);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = withSlash(chosen);
+    const QString oldPath = entry.path();
+    {
+        CompanyDatabase file;
+        if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
+            message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
+            return;
+        }
+        file.Close();
+    }
+    FennowickDir target;
+    target.setDir(folder);
+    if (!target.Init()) {
+        QString place;
+        if (fw::fileAccess().isDir(target.GetFennowickDir()))
+            place = QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
+                + target.GetFennowickDir();
+        else if (target.IsAtRoot())
+            place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
+        else
+            place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
+        message(kMoveFailed,
+                QStringLiteral("Unable to initialize the Fennowick Directory.\n\n To resolve this issue, please choose "
+                               "a different directory or have a system administrator provide you with Read & Write "
+                               "access for ")
+                    + place,
+                4, 0x200);
+        return;
+    }
+
+    // The stored name only contributes through the file-name rule, and the
+    // copy never replaces a file that is already there.
+    const QString destination = folder + Utils().trimdbcomp(entry.name()) + QStringLiteral(" ")
+        + QString::number(entry.year()) + QStringLiteral(".db");
+    const bool copied = exists(oldPath) && !exists(destination) && QFile::copy(oldPath, destination);
+    if (!copied || !exists(destination)) {
+        message(QStringLiteral("Database already in directory."),
+                QStringLiteral("The selected database is already in the selected directory."), 4, 0x100);
+        return;
+    }
+    const bool deleted = QFile::remove(oldPath);
+    updateCatalogue(oldPath, entry.name(), destination);
+    message(QStringLiteral("Successfully moved database."),
+            deleted ? QString()
+                    : QStringLiteral("The database was successfully copied to the new location, however, Fennowick "
+                                     "1095 was unable to delete the original file. To avoid confusion, the original "
+                                     "file should be manually deleted:\n\n    ")
+                    + oldPath,
+            4, 0x100);
+}
+
+void DatabaseManagerDialog::DBManager_BtnRemoveDB()
+{
+    if (Selected < 0 || !dbInfo)
+        return;
+    const databaseInfo entry = *dbInfo;
+    if (message(QStringLiteral("Remove database from list?"),
+                QStringLiteral("Are you sure you want to remove the selected database from the list?"), 10, 0x400)
+        == kNo)
+        return;
+    auto stillRemove = [this] {
+        return message(QStringLiteral("Continue removing database from list anyway?"),
+                       QStringLiteral("Do you still want to remove the selected database from the list?"), 10, 0x400)
+            != kNo;
+    };
+    if (exists(entry.path())) {
+        const int alsoDelete = message(
+            QStringLiteral("Also delete database file?"),
+            QStringLiteral("Do you also want to permanently remove the selected database from the disk? This will "
+                           "result in the loss of all company information stored in this database. This operation "
+                           "cannot be undone."),
+            26, 0x400, true);
+        if (alsoDelete == kCancel)
+            return;
+        if (alsoDelete == kYes) {
+            if (ConfirmFileChange(false)) {
+                CompanyDatabase file;
+                if (file.Init(entry.path(), true, true, true, entry.name())) {
+                    file.Close();
+                    const int sure = message(
+                        QStringLiteral("Permanently delete?"),
+                        QStringLiteral("We don't mean to be rude, but we want to make sure that you really want to "
+                                       "delete this database and all associated company information. Continue "
+                                       "deleting?"),
+                        26, 0x200, true);
+                    if (sure == kNo)
+                        return;
+                    if (sure == kYes)
+                        QFile::remove(entry.path());
+                    else if (!stillRemove())
+                        return;
+                } else {
+                    message(QStringLiteral("Unable to delete database file."),
+                            QStringLiteral("Unable to initialize the database to verify it is not currently being "
+                                           "accessed."),
+                            4, 0x200);
+                    if (!stillRemove())
+                        return;
+                }
+            } else if (!stillRemove()) {
+                return;
+            }
+        }
+    }
+    AppDatabase& app = dashboard::appDb();
+    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    app.DeleteDatabaseInfo(entry);
+    if (!recent || recent->path().isEmpty() || recent->path() == entry.path())
+        app.SetRecentDatabaseInfo();
+    if (Selected >= 0 && Selected < infoVec.size()) {
+        infoVec.removeAt(Selected);
+        db_info_list.removeAt(Selected);
+    }
+    lastSelected = Selected = SelectDbIndex = -1;
+    RefreshListAndSelect(std::nullopt);
+    DbList->clearSelection();
+}
+
+// ---------------------------------------------------------------------------
+// Adding
+
+std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QString& path, const QString& headline)
+{
+    databaseInfo r;
+    if (!fwDatabaseHelpers::CanAccessFile(path, true, headline, QStringLiteral("Unable to access the database file.")))
+        return r;
+    // The check works on a copy in a private folder, so the file being added
+    // is never upgraded or changed.
+    QTemporaryDir scratch;
+    const QString t = scratch.filePath(kScratchName);
+    if (!scratch.isValid()
+        || !fwDatabaseHelpers::CanAccessFile(t, true, headline,
+                                             QStringLiteral("Unable to create/access the temporary database file.")))
+        return r;
+    if (!exists(path) || !QFile::copy(path, t) || !QFile::exists(t)) {
+        QFile::remove(t);
+        message(headline,
+                QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve "
+                               "this issue, please try again, or have a system administrator provide you with Read & "
+                               "Write access for the following files:\n\n    ")
+                    + path + QStringLiteral("\n    ") + t,
+                4, 0x200, false, QString());
+        return r;
+    }
+    const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
+    CompanyDatabase copy;
+    if (!copy.Init(t, false, true, true, kScratchName)) {
+        message(headline, cannotOpen, 4, 0x200);
+        return r;
+    }
+    r.setName(copy.GetName());
+    r.setPath(path);
+    r.setYear(copy.GetYear());
+    r.setFed_Id(copy.GetFedId());
+    if (r.year() == 0) {
+        message(headline, cannotOpen, 4, 0x200);
+        copy.Close();
+        return std::nullopt;
+    }
+    const bool backup = copy.IsBackup();
+    copy.Close();
+    if (r.year() != fwYears::ThisYear) {
+        const QString year = QString::number(r.year());
+        QString text = QStringLiteral("Invalid 1095 Year. Only databases for the year 2025 can be opened with this "
+                                      "version of Fennowick 1095.\n\n");
+        if (r.year() > fwYears::ThisYear)
+            text += QStringLiteral("Please use Fennowick 1095 ") + year;
+        else
+            text += QStringLiteral("If you're trying to start a New Year, please select 'Start New Year (Import "
+                                   "Prior Year)' from the 'File' menu.\n\n")
+                + QStringLiteral("If you're trying to view prior year information, please use Fennowick 1095 ") + year;
+        text += QStringLiteral(" to open the following database:\n\n    ") + path;
+        message(headline, text, 4, 0x200);
+        return std::nullopt;
+    }
+    if (backup) {
+        fw::AlertSpec spec;
+        spec.style = fw::AlertStyle::Warning;
+        spec.windowTitle = QStringLiteral("Database manager");
+        spec.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
+        spec.informativeText =
+            QStringLiteral("The following database to add appears to be a backup of another database:\n\n    ") + path
+            + QStringLiteral("\n\nAdding a backup into the Database Manager is not recommended, only the original "
+                             "database file should be added to the list.\n\n        If you're trying to restore a "
+                             "database from the selected backup, please open the original database, then select "
+                             "'Restore Database' from the 'File' menu.\n\n    Original Database: ")
+            + r.name() + QStringLiteral("\n\nDo you want to add this database to the Database Manager anyway?");
+        spec.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        DisableBtns();
+        const int answer = fw::platform().alert(spec);
+        EnableBtns();
+        if (answer != fw::AlertFirstButtonReturn)
+            return std::nullopt;
+    }
+    return r;
+}
+
+void DatabaseManagerDialog::DBManager_BtnAddDb()
+{
+    AppDatabase& app = dashboard::appDb();
+    QString start;
+    if (!app.IsReady() || !app.LoadFolderPath(AddFolderKind, start) || start.isEmpty())
+        start = configDir.GetDir();
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Choose a database file to add in list.");
+    panel.directory = start;
+    panel.allowedTypes = {QStringLiteral("db")};
+    const QString path = fw::platform().openPanel(panel);
+    if (path.isEmpty())
+        return;
+    app.SaveFolderPath(AddFolderKind, path);
+    const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
+    selectedtoadd_high1 = r ? r->path() : QString();
+    if (!r)
+        return;
+    if (!r->name().isEmpty())
+        app.InsertDatabaseInfo(*r);
+    RefreshListAndSelect(*r);
+}
+
+void DatabaseManagerDialog::DBManager_BtnFindDB()
+{
+    findDb = true;
+    int code = 0;
+    do {
+        FindDatabase finder(this);
+        finder.SetDbYear(fwYears::ThisYear);
+        code = finder.runModal();
+    } while (code == 0 || code == 2 || code == 8 || code == 16);
+    if (code == FindDatabase::AddCode) {
+        for (const QString& path : selected_list) {
+            const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
+            selectedtoadd_high1 = r ? r->path() : QString();
+            if (r && !r->name().isEmpty())
+                dashboard::appDb().InsertDatabaseInfo(*r);
+        }
+        if (!selected_list.isEmpty())
+            RefreshListAndSelect(databaseInfo());
+    }
+    findDb = false;
+}

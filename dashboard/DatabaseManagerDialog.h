@@ -1,0 +1,96 @@
+#pragma once
+// The Database Manager: keeps the application database's catalogue in step
+// with the company database files on disk. It lists the catalogue, marks the
+// open database, and creates, opens, adds, finds, renames, moves and removes
+// databases. It never changes the file of the database that is open.
+
+#include "app/ModalWindow.h"
+#include "app/databaseInfo.h"
+
+#include <QList>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// Enabled states of the nine buttons saved while a message is shown.
+extern QList<int> BtnStatus;
+// Set while search results are added: the next refresh selects a found row.
+extern bool findDb;
+// Path of the entry the add check returned last ("" when it failed).
+extern QString selectedtoadd_high1;
+// Row the latest refresh selected; nothing reads it.
+extern int SelectDbIndex;
+
+class DatabaseManagerDialog : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int OpenCode = 1235;
+    static constexpr int CloseCode = 1010; // also closing from the title bar
+    static constexpr int AddFolderKind = 2;
+
+    explicit DatabaseManagerDialog(QWidget* parent = nullptr);
+    ~DatabaseManagerDialog() override;
+
+    std::optional<databaseInfo> GetDatabaseInfo() const;
+
+    void RefreshListAndSelect(const std::optional<databaseInfo>& entry);
+    void RefreshButtonsAndText();
+    // The add check: an entry with a name when the file may be catalogued, an
+    // entry without a name when a test failed, none when it was refused after
+    // it had been read.
+    std::optional<databaseInfo> VerifyDatabaseToAdd(const QString& path, const QString& headline);
+    bool ConfirmFileChange(bool warn);
+    void DisableBtns();
+    void EnableBtns();
+    void ShowDatabaseInformation();
+
+    void DBM_ListSel();
+    void DBM_CreateNewDB();
+    void DBM_OpenDB();
+    void DBManager_BtnAddDb();
+    void DBManager_BtnFindDB();
+    void DBManager_BtnRenameDB();
+    void DBManager_BtnMoveDB();
+    void DBManager_BtnRemoveDB();
+    void HelpButton();
+    void CloseDbManager();
+
+    int selected() const { return Selected; }
+    const QList<DBList_Model>& rows() const { return db_info_list; }
+    const QList<databaseInfo>& entries() const { return infoVec; }
+
+    QTableWidget* DbList = nullptr;
+    QLineEdit* DBManger_TxtPath = nullptr;
+    QLabel* Path_Label = nullptr;
+    QPushButton* Create_Button = nullptr;
+    QPushButton* OpenDB_B = nullptr;
+    QPushButton* AddDB_List = nullptr;
+    QPushButton* FindDB = nullptr;
+    QPushButton* Rename_DB = nullptr;
+    QPushButton* MoveDB_Button = nullptr;
+    QPushButton* RemoveDB_Button = nullptr;
+    QPushButton* Help_Button = nullptr;
+    QPushButton* CloseDB_Button = nullptr;
+
+private:
+    QList<QPushButton*> bracketed() const;
+    int message(const QString& caption, const QString& details, int style, int image, bool defaultNo = false,
+                const QString& title = QStringLiteral("Database Manager"));
+    void selectTableRow(int row);
+    int tableRow() const;
+    // Replaces the selected entry's catalogue row by one with the new name
+    // and path, keeping the recent record pointed at it.
+    void updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
+    QString relocationInstructions(const QString& name) const;
+
+    QList<databaseInfo> infoVec;
+    QList<DBList_Model> db_info_list;
+    int Selected = -1;
+    int lastSelected = -1;
+    bool dbExists = false;
+    bool dbAccess = false;
+    bool dbIsOpen = false;
+};

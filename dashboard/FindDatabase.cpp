@@ -1,0 +1,188 @@
+#include "dashboard/FindDatabase.h"
+
+#include "app/FileAccess.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/Platform.h"
+
+QStringList selected_list;
+QString selecteddbname_inFDsearch;
+
+FindDatabase::FindDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("FindDatabase"));
+    setWindowTitle(tr("Find Databases"));
+
+    Version_year = new QLineEdit(this);
+    Version_year->setObjectName(QStringLiteral("Version_year"));
+    Find_DB = new QPushButton(tr("Find"), this);
+    Find_DB->setObjectName(QStringLiteral("Find_DB"));
+    DB_List = new QTableWidget(0, 1, this);
+    DB_List->setObjectName(QStringLiteral("DB_List"));
+    DB_List->setHorizontalHeaderLabels({tr("Database")});
+    DB_List->horizontalHeader()->setStretchLastSection(true);
+    DB_List->verticalHeader()->hide();
+    DB_List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DB_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DB_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Adddblist = new QPushButton(tr("Add"), this);
+    Adddblist->setObjectName(QStringLiteral("Adddblist"));
+    Cancel_FindDB = new QPushButton(tr("Cancel"), this);
+    Cancel_FindDB->setObjectName(QStringLiteral("Cancel_FindDB"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(tr("Year:"), this));
+    top->addWidget(Version_year);
+    top->addStretch();
+    top->addWidget(Find_DB);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel_FindDB);
+    buttons->addWidget(Adddblist);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(top);
+    box->addWidget(DB_List, 1);
+    box->addLayout(buttons);
+    resize(600, 400);
+
+    connect(Find_DB, &QPushButton::clicked, this, &FindDatabase::FindDB_Find);
+    connect(Adddblist, &QPushButton::clicked, this, &FindDatabase::FindDB_Add);
+    connect(Cancel_FindDB, &QPushButton::clicked, this, &FindDatabase::FindDB_Cancel);
+    connect(DB_List, &QTableWidget::itemSelectionChanged, this, &FindDatabase::DBList_finddb);
+    connect(Version_year, &QLineEdit::textEdited, this, &FindDatabase::LengthValidation);
+
+    Adddblist->setEnabled(false);
+    lastselected = -1;
+    setReturnButton(Find_DB);
+}
+
+void FindDatabase::SetDbYear(int y)
+{
+    year = y;
+    Version_year->setText(QString::number(y));
+    PreviousValue_ = Version_year->text();
+}
+
+void FindDatabase::LengthValidation(const QString& text)
+{
+    if (text.size() > YearLimit)
+        Version_year->setText(PreviousValue_);
+    else
+        PreviousValue_ = text;
+}
+
+void FindDatabase::reloadTable()
+{
+    const QSignalBlocker quiet(DB_List);
+    DB_List->clearSelection();
+    DB_List->setRowCount(int(Find_List.size()));
+    for (int i = 0; i < Find_List.size(); ++i)
+        DB_List->setItem(i, 0, new QTableWidgetItem(Find_List.at(i)));
+}
+
+void FindDatabase::FindDB_Find()
+{
+    FindDatabase_Search();
+    reloadTable();
+}
+
+void FindDatabase::RecursePath(const QString& folder, QStringList& contents)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink())
+            RecursePath(e.filePath(), contents);
+        else
+            contents << e.filePath();
+    }
+}
+
+void FindDatabase::FindDatabase_Search()
+{
+    const int go = fwDatabase::fwMessageBox(
+        QStringLiteral("Find Databases"),
+        QStringLiteral("In the following screen, please choose a directory to start searching. To search your entire "
+                       "computer, select your local hard disk (usually 'Macintosh HD'). However, searching your entire "
+                       "computer may be very slow (30+ minutes). For a faster search, select a higher-level directory "
+                       "such as your 'Users' directory.\n\nYou will not be able to cancel the search once it has "
+                       "started. The search may take several minutes, and Fennowick 1095 may appear unresponsive "
+                       "during the search."),
+        20, QStringLiteral("Find Databases"), 0x100, false);
+    if (go == 8)
+        return;
+    fw::PanelSpec panel;
+    panel.title = QStringLiteral("Choose a starting point for your search.");
+    panel.prompt = QStringLiteral("Choose");
+    QString folder = fw::platform().chooseFolder(panel);
+    if (folder.isEmpty())
+        return;
+    Find_List.clear();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const fw::FileAccess& fs = fw::fileAccess();
+    if (fs.exists(folder) && !fs.isReadable(folder)) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to find databases."),
+                                 QStringLiteral("Unable to search the selected directory.\n\nTo resolve this issue,    "
+                                                "                 please have a system administrator provide you with "
+                                                "Read & Write access for the following directory:\n\n    ")
+                                     + folder,
+                                 4, QStringLiteral("Find Database"), 0x200, false);
+        return;
+    }
+    QStringList contents;
+    RecursePath(folder, contents);
+    // An empty year matches nothing: every path contains the empty text.
+    const QString yearText = Version_year->text();
+    for (const QString& path : contents) {
+        if (!yearText.isEmpty() && path.contains(yearText) && path.contains(QLatin1String(".db")))
+            Find_List << path;
+    }
+    fwDatabase::fwMessageBox(QStringLiteral("Finished Search."),
+                             QStringLiteral("Fennowick 1095 has finished searching for ") + QString::number(year)
+                                 + QStringLiteral(" databases in ") + folder,
+                             4, QStringLiteral("Find Database"), 0x100, false);
+}
+
+void FindDatabase::DBList_finddb()
+{
+    const QList<QTableWidgetItem*> items = DB_List->selectedItems();
+    if (items.isEmpty()) {
+        if (lastselected >= 0 && lastselected < DB_List->rowCount()) {
+            const QSignalBlocker quiet(DB_List);
+            DB_List->selectRow(lastselected);
+        }
+        return;
+    }
+    Adddblist->setEnabled(true);
+    setReturnButton(Adddblist);
+    lastselected = DB_List->currentRow() >= 0 ? DB_List->currentRow() : items.first()->row();
+}
+
+void FindDatabase::FindDB_Add()
+{
+    QList<int> rows;
+    for (const QModelIndex& i : DB_List->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    selected_list.clear();
+    for (int r : rows)
+        if (r >= 0 && r < Find_List.size())
+            selected_list << Find_List.at(r);
+    endModal(AddCode);
+}
+
+void FindDatabase::FindDB_Cancel()
+{
+    endModal(CancelCode);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The Find Databases window: walks a folder tree the user chooses for
+// company database files of a year and lets the user pick some of them.
+
+#include "app/ModalWindow.h"
+
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The paths picked in the last find window (this one or the prior-year
+// search), in row order.
+extern QStringList selected_list;
+// The first path picked in the latest prior-year database search.
+extern QString selecteddbname_inFDsearch;
+
+class FindDatabase : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int AddCode = 1234;
+    static constexpr int CancelCode = 1000; // also closing from the title bar
+    static constexpr int YearLimit = 4;
+
+    explicit FindDatabase(QWidget* parent = nullptr);
+
+    void SetDbYear(int y);
+    void FindDB_Find();
+    void FindDatabase_Search();
+    void DBList_finddb();
+    void FindDB_Add();
+    void FindDB_Cancel();
+
+    // Every file below folder, depth first, hidden entries skipped; a
+    // symbolic link is listed, never followed.
+    static void RecursePath(const QString& folder, QStringList& contents);
+
+    const QStringList& found() const { return Find_List; }
+
+    QLineEdit* Version_year = nullptr;
+    QPushButton* Find_DB = nullptr;
+    QTableWidget* DB_List = nullptr;
+    QPushButton* Adddblist = nullptr;
+    QPushButton* Cancel_FindDB = nullptr;
+
+private:
+    void LengthValidation(const QString& text);
+    void reloadTable();
+
+    int year = 0;
+    int lastselected = -1;
+    QString PreviousValue_;
+    QStringList Find_List;
+};

@@ -1,0 +1,36 @@
+#include "dashboard/MaintenanceHooks.h"
+
+#include "dashboard/AdminDialog.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DatabaseBackup.h"
+#include "dashboard/DatabaseManagerDialog.h"
+
+namespace {
+QWidget* mainWindow()
+{
+    return appDelegate() ? appDelegate()->mainWindow() : nullptr;
+}
+} // namespace
+
+void installMaintenanceHooks()
+{
+    AppDelegate::Hooks& h = AppDelegate::hooks();
+    h.runDatabaseManager = [](databaseInfo& chosen) {
+        DatabaseManagerDialog manager(mainWindow());
+        if (AppDelegateLink* main = appDelegate())
+            main->setDBManager(&manager);
+        const int code = manager.runModal();
+        if (code == DatabaseManagerDialog::OpenCode) {
+            if (const std::optional<databaseInfo> entry = manager.GetDatabaseInfo())
+                chosen = *entry;
+        }
+        return code;
+    };
+    h.runAdminDialog = [] {
+        AdminDialog accounts(mainWindow());
+        accounts.runModal();
+    };
+    h.backupDatabase = &DatabaseBackup::Backup_DB;
+    h.restoreDatabase = &DatabaseBackup::Restore_DB;
+    h.downloadCloudBackup = &DatabaseBackup::Download_Cloudbackup;
+}

@@ -1,0 +1,506 @@
+// The database manager, the Find Databases window and the add check, on a
+// catalogue and database files made in a temporary folder tree.
+
+#include "app/CommonName.h"
+#include "app/fwDatabaseHelpers.h"
+#include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/FindDatabase.h"
+#include "dashboard/OpenDatabase.h"
+#include "tests/dashboard/MaintenanceKit.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void answerName(fw::test::ScriptedPlatform& p, const QString& name)
+{
+    p.answerModal([name](QWidget* w) {
+        auto* prompt = static_cast<CommonName*>(w);
+        prompt->Name_textChange()->setText(name);
+        prompt->Ok_Click();
+        return -1;
+    });
+}
+
+} // namespace
+
+class TestDbManager : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<kit::World> world;
+
+    CompanyDatabase& db() { return dashboard::companyDb(); }
+    QString yearDir() const { return configDir.GetDir(); }
+
+    databaseInfo make(const QString& name, const QString& folder = QString(), int year = 2025)
+    {
+        const QString path = (folder.isEmpty() ? yearDir() : folder) + name + QStringLiteral(" ")
+            + QString::number(year) + QStringLiteral(".db");
+        kit::World::makeFile(path, name, year);
+        return world->catalogue(path, name, year);
+    }
+
+    int rowOf(DatabaseManagerDialog& m, const QString& path)
+    {
+        for (int i = 0; i < m.entries().size(); ++i)
+            if (m.entries().at(i).path() == path)
+                return i;
+        return -1;
+    }
+
+    void click(DatabaseManagerDialog& m, int row)
+    {
+        m.DbList->clearSelection();
+        if (row >= 0)
+            m.DbList->selectRow(row);
+        m.DBM_ListSel();
+    }
+
+    void choose(DatabaseManagerDialog& m, const QString& path)
+    {
+        const int row = rowOf(m, path);
+        QVERIFY(row >= 0);
+        if (m.selected() != row)
+            click(m, row);
+        QCOMPARE(m.selected(), row);
+    }
+
+    QStringList captions() const { return world->boxes.captions(); }
+
+private slots:
+    void init() { world = std::make_unique<kit::World>(); }
+
+    void cleanup()
+    {
+        db().Close();
+        world.reset();
+        findDb = false;
+        selectedtoadd_high1.clear();
+        selecteddbname_inFDsearch.clear();
+        selected_list.clear();
+    }
+
+    // --- list and selection -----------------------------------------------
+
+    void listMarksOpenDatabaseAndFollowsClicks()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"));
+        QVERIFY(db().Init(a.path(), true, true, true, a.name()));
+        DatabaseManagerDialog m;
+        const int ra = rowOf(m, a.path()), rb = rowOf(m, b.path());
+        QCOMPARE(m.rows().at(ra).Year(), QStringLiteral("* 2025"));
+        QCOMPARE(m.rows().at(rb).Year(), QStringLiteral("  2025"));
+        QCOMPARE(m.rows().at(rb).Name(), QStringLiteral("Beta"));
+        // The open database is pre-chosen; it cannot be opened again.
+        QCOMPARE(m.selected(), ra);
+        QVERIFY(!m.OpenDB_B->isEnabled());
+        QVERIFY(m.Rename_DB->isEnabled());
+        QCOMPARE(m.DBManger_TxtPath->text(), a.path());
+
+        click(m, rb);
+        QVERIFY(m.OpenDB_B->isEnabled());
+        QCOMPARE(m.GetDatabaseInfo()->path(), b.path());
+        click(m, -1); // beside the rows: the choice stays
+        QCOMPARE(m.selected(), rb);
+        click(m, rb); // the chosen row again: no choice
+        QCOMPARE(m.selected(), -1);
+        QVERIFY(!m.GetDatabaseInfo());
+        for (QPushButton* button : {m.Rename_DB, m.MoveDB_Button, m.RemoveDB_Button, m.OpenDB_B})
+            QVERIFY(!button->isEnabled());
+        QVERIFY(m.DBManger_TxtPath->text().isEmpty());
+    }
+
+    void missingFileCannotBeChosen()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        QFile::remove(a.path());
+        DatabaseManagerDialog m;
+        click(m, 0);
+        QCOMPARE(m.selected(), -1);
+        QVERIFY(!m.Rename_DB->isEnabled());
+        QVERIFY(!m.OpenDB_B->isEnabled());
+    }
+
+    void openEndsWith1235AndHandsOverTheEntry()
+    {
+        make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"));
+        DatabaseManagerDialog m;
+        world->platform().answerModal([&](QWidget*) {
+            choose(m, b.path());
+            m.OpenDB_B->click();
+            return -1;
+        });
+        QCOMPARE(m.runModal(), 1235);
+        QCOMPARE(m.GetDatabaseInfo()->path(), b.path());
+    }
+
+    // --- rename -------------------------------------------------------------
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("underscores");
+        QTest::addColumn<QString>("file");   // new file name, "" when nothing changes
+        QTest::addColumn<QString>("message"); // caption of the refusal, "" on success
+        QTest::newRow("blanks around the name") << "  Acme Inc  " << false << "Acme Inc 2025.db" << "";
+        QTest::newRow("underscore marker") << "Acme Inc" << true << "Acme_Inc_2025.db" << "";
+        QTest::newRow("same name") << "Alpha" << false << "Alpha 2025.db" << "";
+        QTest::newRow("file name taken") << "Taken" << false << "" << "Unable to rename database.";
+        QTest::newRow("starts with a digit") << "1st" << false << "" << "Unable to rename database.";
+        QTest::newRow("a slash") << "../Up" << false << "" << "Unable to rename database.";
+        QTest::newRow("only blanks") << "   " << false << "" << "Unable to rename database.";
+    }
+
+    void rename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, underscores);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        // A folder above the year folder that is itself named like the year:
+        // the file must stay in its own folder.
+        configDir.SetBaseDir(world->path(QStringLiteral("2025/my docs #1/")));
+        QVERIFY(configDir.Init());
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        world->app().SetRecentDatabaseInfo(a);
+        kit::World::makeFile(yearDir() + QStringLiteral("Taken 2025.db"), QStringLiteral("Other"));
+        if (underscores)
+            world->env->writeFile(
+                (ControlledTempDir + QStringLiteral("/") + fwDatabaseHelpers::UnderscoreMarkerName())
+                    .mid(world->env->root().size() + 1),
+                "");
+        world->boxes.boxes.clear();
+        DatabaseManagerDialog m;
+        choose(m, a.path());
+        answerName(world->platform(), typed);
+        m.DBManager_BtnRenameDB();
+
+        QCOMPARE(captions().first(), QStringLiteral("Warning! Modifying database file may be unsafe! Continue anyway?"));
+        QVERIFY(world->boxes.boxes.first().details.contains(QStringLiteral("        \"Alpha\"\n")));
+        if (!message.isEmpty()) {
+            QCOMPARE(captions().last(), message);
+            QVERIFY(QFile::exists(a.path()));
+            QCOMPARE(kit::World::read(a.path()).name, QStringLiteral("Alpha"));
+            QCOMPARE(world->cataloguePaths(), QStringList{a.path()});
+            return;
+        }
+        const QString newPath = yearDir() + file;
+        const QString newName = typed.trimmed();
+        QCOMPARE(captions().size(), 1);
+        QVERIFY(QFile::exists(newPath));
+        if (newPath != a.path())
+            QVERIFY(!QFile::exists(a.path()));
+        QCOMPARE(kit::World::read(newPath).name, newName);
+        QCOMPARE(kit::World::read(newPath).inUse, 0);
+        const QList<databaseInfo> list = world->app().SelectDatabaseList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().path(), newPath);
+        QCOMPARE(list.first().name(), newName);
+        QCOMPARE(world->app().GetRecentDatabaseInfo()->path(), newPath);
+        QCOMPARE(m.GetDatabaseInfo()->path(), newPath);
+    }
+
+    void renameToAnotherCataloguedName()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"), world->path(QStringLiteral("elsewhere/")));
+        DatabaseManagerDialog m;
+        choose(m, a.path());
+        world->boxes.answers << 2 << 16; // continue at the warning, No at "name in use"
+        answerName(world->platform(), QStringLiteral("Beta"));
+        m.DBManager_BtnRenameDB();
+        QCOMPARE(captions().last(), QStringLiteral("Warning! Database Name already in use! Continue anyway?"));
+        QCOMPARE(kit::World::read(a.path()).name, QStringLiteral("Alpha"));
+        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("Beta 2025.db")));
+        // Buttons come back as they were before the message.
+        QVERIFY(m.Rename_DB->isEnabled());
+        QVERIFY(m.CloseDB_Button->isEnabled());
+    }
+
+    void changingTheOpenDatabaseIsRefused()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        QVERIFY(db().Init(a.path(), true, true, true, a.name()));
+        DatabaseManagerDialog m;
+        QCOMPARE(m.selected(), 0);
+        m.DBManager_BtnRenameDB();
+        m.DBManager_BtnMoveDB();
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Database must be closed before modifying."),
+                                          QStringLiteral("Database must be closed before modifying.")}));
+        QVERIFY(world->platform().modals.isEmpty());
+        QVERIFY(world->platform().panels.isEmpty());
+    }
+
+    // --- move ---------------------------------------------------------------
+
+    void moveIntoAnotherFolder()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const QString target = world->path(QStringLiteral("shared #1 100%20 café"));
+        QDir().mkpath(target);
+        world->platform().answerFolderPanel(target);
+        DatabaseManagerDialog m;
+        choose(m, a.path());
+        m.DBManager_BtnMoveDB();
+        const QString moved = target + QStringLiteral("/Alpha 2025.db");
+        QVERIFY(QFile::exists(moved));
+        QVERIFY(!QFile::exists(a.path()));
+        QVERIFY(QFileInfo(target + QStringLiteral("/Fennowick/1095/2025/_Backups")).isDir());
+        QCOMPARE(world->cataloguePaths(), QStringList{moved});
+        QCOMPARE(captions().last(), QStringLiteral("Successfully moved database."));
+        QVERIFY(world->boxes.boxes.last().details.isEmpty());
+    }
+
+    void moveIntoTheSameFolderChangesNothing()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const QByteArray before = bytes(a.path());
+        world->platform().answerFolderPanel(yearDir());
+        DatabaseManagerDialog m;
+        choose(m, a.path());
+        m.DBManager_BtnMoveDB();
+        QCOMPARE(captions().last(), QStringLiteral("Database already in directory."));
+        QCOMPARE(world->cataloguePaths(), QStringList{a.path()});
+        QCOMPARE(kit::World::read(a.path()).name, QStringLiteral("Alpha"));
+        QVERIFY(before.size() > 0);
+    }
+
+    void moveKeepsAStoredNameInsideTheFolder()
+    {
+        // A catalogue entry whose name would climb out of the chosen folder.
+        const QString path = yearDir() + QStringLiteral("Alpha 2025.db");
+        kit::World::makeFile(path, QStringLiteral("Alpha"));
+        world->catalogue(path, QStringLiteral("../../Escape"));
+        const QString target = world->path(QStringLiteral("target/inner"));
+        QDir().mkpath(target);
+        world->platform().answerFolderPanel(target);
+        DatabaseManagerDialog m;
+        choose(m, path);
+        m.DBManager_BtnMoveDB();
+        const QString moved = target + QStringLiteral("/______Escape 2025.db");
+        QVERIFY(QFile::exists(moved));
+        QVERIFY(!QFile::exists(world->path(QStringLiteral("Escape 2025.db"))));
+        QCOMPARE(world->cataloguePaths(), QStringList{moved});
+    }
+
+    // --- remove -------------------------------------------------------------
+
+    void remove_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("No at the first question") << QList<int>{16} << true << true;
+        QTest::newRow("list only") << QList<int>{2, 16} << false << true;
+        QTest::newRow("Cancel at delete file") << QList<int>{2, 8} << true << true;
+        QTest::newRow("delete the file") << QList<int>{2, 2, 2} << false << false;
+        QTest::newRow("No at permanently delete") << QList<int>{2, 2, 16} << true << true;
+        QTest::newRow("Cancel, then remove anyway") << QList<int>{2, 2, 8, 2} << false << true;
+    }
+
+    void remove()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, listed);
+        QFETCH(bool, fileKept);
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"));
+        world->app().SetRecentDatabaseInfo(a);
+        for (int x : answers)
+            world->boxes.answers << x;
+        DatabaseManagerDialog m;
+        choose(m, a.path());
+        m.DBManager_BtnRemoveDB();
+        QVERIFY(world->boxes.answers.isEmpty());
+        QCOMPARE(world->cataloguePaths().contains(a.path()), listed);
+        QCOMPARE(QFile::exists(a.path()), fileKept);
+        QVERIFY(world->cataloguePaths().contains(b.path()));
+        if (!listed) {
+            // It was the most recent database: the record is cleared.
+            QVERIFY(world->app().GetRecentDatabaseInfo().value_or(databaseInfo()).path().isEmpty());
+            QCOMPARE(m.selected(), -1);
+            QCOMPARE(m.rows().size(), 1);
+        }
+    }
+
+    // --- add ----------------------------------------------------------------
+
+    void add_data()
+    {
+        QTest::addColumn<int>("year");     // 0: not a company database
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("alertAnswer"); // -1: no alert expected
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("text");  // part of the refusal's details
+        QTest::newRow("current year") << 2025 << false << -1 << true << "";
+        QTest::newRow("earlier year") << 2024 << false << -1 << false
+                                      << "If you're trying to view prior year information, please use Fennowick 1095 "
+                                         "2024 to open the following database:\n\n    ";
+        QTest::newRow("later year") << 2026 << false << -1 << false
+                                    << "Please use Fennowick 1095 2026 to open the following database:";
+        QTest::newRow("backup, No") << 2025 << true << 1001 << false << "";
+        QTest::newRow("backup, Yes") << 2025 << true << 1000 << true << "";
+        QTest::newRow("not a company database") << 0 << false << -1 << false
+                                                << "Unable to initialize the following database:";
+    }
+
+    void add()
+    {
+        QFETCH(int, year);
+        QFETCH(bool, backup);
+        QFETCH(int, alertAnswer);
+        QFETCH(bool, added);
+        QFETCH(QString, text);
+        // Folder names that a hand-decoded URL would get wrong.
+        const QString path = world->path(QStringLiteral("odd #1 50%25 100%20 é/Gamma file.db"));
+        if (year == 0)
+            world->env->writeFile(QStringLiteral("odd #1 50%25 100%20 é/Gamma file.db"), "plain text, not SQLite");
+        else
+            kit::World::makeFile(path, QStringLiteral("Gamma"), year, backup);
+        const QByteArray before = bytes(path);
+        if (alertAnswer >= 0)
+            world->platform().answerAlert(alertAnswer);
+        world->platform().answerOpenPanel(path);
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+
+        QCOMPARE(world->platform().panels.first().title, QStringLiteral("Choose a database file to add in list."));
+        QCOMPARE(world->platform().panels.first().directory, yearDir());
+        QCOMPARE(bytes(path), before); // the check never touches the file itself
+        QCOMPARE(world->platform().alerts.size(), alertAnswer >= 0 ? 1 : 0);
+        if (alertAnswer >= 0) {
+            const fw::AlertSpec& a = world->platform().alerts.first();
+            QCOMPARE(a.messageText, QStringLiteral("Warning! File appears to be a database backup! Continue anyway?"));
+            QVERIFY(a.informativeText.contains(QStringLiteral("Original Database: Gamma")));
+            QCOMPARE(a.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+        }
+        QCOMPARE(world->cataloguePaths().contains(path), added);
+        if (added) {
+            QCOMPARE(world->app().SelectDatabaseList().first().name(), QStringLiteral("Gamma"));
+            QCOMPARE(m.GetDatabaseInfo()->path(), path);
+            QVERIFY(world->boxes.boxes.isEmpty());
+        }
+        if (!text.isEmpty()) {
+            QCOMPARE(world->boxes.boxes.size(), 1);
+            QCOMPARE(world->boxes.boxes.first().caption, QStringLiteral("Unable to add database to list."));
+            QVERIFY2(world->boxes.boxes.first().details.contains(text), qPrintable(world->boxes.boxes.first().details));
+        }
+        if (year != 0 && year != 2025)
+            QVERIFY(world->boxes.boxes.first().details.endsWith(path));
+        // The remembered place for adding is the chosen file.
+        QString remembered;
+        QVERIFY(world->app().LoadFolderPath(2, remembered));
+        QCOMPARE(remembered, path);
+    }
+
+    void addAlreadyListedKeepsOneRow()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        make(QStringLiteral("Beta"));
+        world->platform().answerOpenPanel(a.path());
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+        QCOMPARE(world->cataloguePaths().count(a.path()), 1);
+        QCOMPARE(m.rows().size(), 2);
+        QCOMPARE(m.selected(), rowOf(m, a.path()));
+    }
+
+    // --- find ---------------------------------------------------------------
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("yearText");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("2025") << "2025"
+                              << QStringList{QStringLiteral("a/Acme 2025.db"), QStringLiteral("b 2025/data.db")};
+        QTest::newRow("edited to 2024") << "2024" << QStringList{QStringLiteral("a/Acme 2024.db")};
+        QTest::newRow("empty") << "" << QStringList();
+    }
+
+    void find()
+    {
+        QFETCH(QString, yearText);
+        QFETCH(QStringList, expected);
+        const QString root = world->path(QStringLiteral("tree"));
+        for (const char* f : {"a/Acme 2025.db", "a/Acme 2024.db", "b 2025/data.db", "b 2025/notes.txt",
+                              ".hidden/Secret 2025.db", "a/.Hidden 2025.db"})
+            world->env->writeFile(QStringLiteral("tree/") + QString::fromLatin1(f), "x");
+        QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/c loop"));
+
+        FindDatabase w;
+        w.SetDbYear(2025);
+        w.Version_year->setText(yearText);
+        world->platform().answerFolderPanel(root);
+        w.FindDB_Find();
+        QStringList want;
+        for (const QString& e : expected)
+            want << root + QStringLiteral("/") + e;
+        QCOMPARE(w.found(), want);
+        QCOMPARE(w.DB_List->rowCount(), int(want.size()));
+        QCOMPARE(world->boxes.boxes.last().details,
+                 QStringLiteral("Fennowick 1095 has finished searching for 2025 databases in ") + root
+                     + QStringLiteral("/"));
+        QVERIFY(!w.Adddblist->isEnabled());
+    }
+
+    void findCancelKeepsEarlierResults()
+    {
+        world->env->writeFile(QStringLiteral("tree/Acme 2025.db"), "x");
+        FindDatabase w;
+        w.SetDbYear(2025);
+        world->platform().answerFolderPanel(world->path(QStringLiteral("tree")));
+        w.FindDB_Find();
+        QCOMPARE(w.found().size(), 1);
+        world->boxes.answers << 8; // Cancel at the warning
+        w.FindDB_Find();
+        QCOMPARE(w.found().size(), 1);
+        world->platform().answerFolderPanel(QString()); // Cancel in the panel
+        w.FindDB_Find();
+        QCOMPARE(w.found().size(), 1);
+    }
+
+    void findAndAddThreeOfWhichOneIsAnotherYear()
+    {
+        const QString root = world->path(QStringLiteral("search/"));
+        kit::World::makeFile(root + QStringLiteral("One 2025.db"), QStringLiteral("One"));
+        kit::World::makeFile(root + QStringLiteral("Two 2025.db"), QStringLiteral("Two"));
+        kit::World::makeFile(root + QStringLiteral("Old 2025.db"), QStringLiteral("Old"), 2024);
+        DatabaseManagerDialog m;
+        world->platform().answerModal([&](QWidget* w) {
+            auto* finder = static_cast<FindDatabase*>(w);
+            world->platform().answerFolderPanel(root);
+            finder->FindDB_Find();
+            finder->DB_List->selectAll();
+            finder->DBList_finddb();
+            finder->Adddblist->click();
+            return -1;
+        });
+        m.DBManager_BtnFindDB();
+        QCOMPARE(selected_list.size(), 3);
+        QCOMPARE(world->cataloguePaths().size(), 2);
+        QVERIFY(world->cataloguePaths().contains(root + QStringLiteral("One 2025.db")));
+        QVERIFY(world->cataloguePaths().contains(root + QStringLiteral("Two 2025.db")));
+        int yearRefusals = 0;
+        for (const kit::Box& b : world->boxes.boxes)
+            yearRefusals += b.details.startsWith(QStringLiteral("Invalid 1095 Year.")) ? 1 : 0;
+        QCOMPARE(yearRefusals, 1);
+        // The last file that passed is the one selected.
+        QCOMPARE(m.GetDatabaseInfo()->path(), root + QStringLiteral("Two 2025.db"));
+        QVERIFY(!findDb);
+    }
+};
+
+QTEST_MAIN(TestDbManager)
+#include "tst_dbmanager.moc"
