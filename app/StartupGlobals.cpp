@@ -30,6 +30,8 @@ void setStartupHolder(std::unique_ptr<DatabaseHolder> holder, std::unique_ptr<Ap
         g_appDatabase->Close();
     g_appDatabase = std::move(appDatabase);
     g_holder = std::move(holder);
+    if (g_holder)
+        g_holder->setAppDatabase(g_appDatabase.get());
     DBH = g_holder.get();
 }
 
