@@ -2,6 +2,8 @@
 
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
+#include "dashboard/HelpLinks.h"
+#include "dashboard/ImportPriorYearDialog.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -13,8 +15,10 @@ std::unique_ptr<AppDelegate> g_mainWindow;
 
 void installDashboard()
 {
+    installNewYearHooks();
     fwStartup::showMainWindow() = [] {
         g_mainWindow = std::make_unique<AppDelegate>();
+        HelpCommands::install(*g_mainWindow);
         g_mainWindow->show();
         AppDelegate* w = g_mainWindow.get();
         QTimer::singleShot(0, w, [w] {
