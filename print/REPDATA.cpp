@@ -1,0 +1,4 @@
+#include "print/REPDATA.h"
+
+// The driver reads the report number only; the record must stay a plain value.
+static_assert(sizeof(REPDATA) == sizeof(int));
