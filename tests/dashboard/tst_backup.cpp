@@ -1,11 +1,14 @@
 // Backup, restore, the cloud-backup window and the portal links, on company
 // databases made in a temporary folder.
 
+#include "dashboard/AppDelegate.h"
 #include "dashboard/CloudBackupDialog.h"
 #include "dashboard/DatabaseBackup.h"
+#include "dashboard/MaintenanceHooks.h"
 #include "platform/Clock.h"
 #include "tests/dashboard/MaintenanceKit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -464,6 +467,35 @@ private slots:
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Acme 2025.db")});
+    }
+
+    void menuCommandsThroughTheMainWindow()
+    {
+        db().Close();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        installMaintenanceHooks();
+        AppDelegate w;
+        databaseInfo entry;
+        entry.setName(QStringLiteral("Acme"));
+        entry.setPath(openPath);
+        entry.setYear(2025);
+        QVERIFY(w.OpenDatabase(entry));
+
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        w.Backup_DB->trigger();
+        QVERIFY(kit::World::read(proposed()).backup);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(db().GetInUseCount(), 1);
+
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(proposed());
+        w.Restore_DB->trigger();
+        QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
+        QVERIFY(!db().IsReady());
+        QCOMPARE(kit::World::read(openPath).inUse, 0);
+        AppDelegate::hooks() = AppDelegate::Hooks();
     }
 
     void restoreWithoutOpenDatabase()
