@@ -4,6 +4,7 @@
 #include "dashboard/AppDelegate.h"
 #include "dashboard/HelpLinks.h"
 #include "dashboard/ImportPriorYearDialog.h"
+#include "dashboard/MaintenanceHooks.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +17,7 @@ std::unique_ptr<AppDelegate> g_mainWindow;
 void installDashboard()
 {
     installNewYearHooks();
+    installMaintenanceHooks();
     fwStartup::showMainWindow() = [] {
         g_mainWindow = std::make_unique<AppDelegate>();
         HelpCommands::install(*g_mainWindow);
