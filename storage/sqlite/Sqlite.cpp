@@ -269,7 +269,7 @@ bool Database::open(const QString& path, Mode mode)
     m_path = path;
     m_depth = 0;
     m_doomed = false;
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     if (!existed && mode == Mode::ReadWriteCreate) {
         // Make the file exist now so that its permissions can be set before
@@ -305,6 +305,12 @@ QString Database::lastError() const
 int Database::lastErrorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_MISUSE; }
 
 qint64 Database::changes() const { return m_db ? sqlite3_changes64(m_db) : 0; }
+
+void Database::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
 
 void Database::logFailure(const char* what, const QString& sql) const
 {

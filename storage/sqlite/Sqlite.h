@@ -87,6 +87,10 @@ public:
     QString lastError() const;
     int lastErrorCode() const;
     qint64 changes() const;
+    // How long a statement waits for another connection's lock before it
+    // fails with SQLITE_BUSY. Set on every open.
+    static constexpr int kBusyTimeoutMs = 5000;
+    void setBusyTimeout(int ms);
 
     Statement prepare(const QString& sql) { return Statement(*this, sql); }
     // Runs one statement with bound values. False on failure.

@@ -8,6 +8,7 @@
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
 
+#include <QMap>
 #include <QQueue>
 #include <QStringList>
 #include <QtTest>
@@ -209,7 +210,7 @@ inline QList<QPair<QString, QString>> formatIndexes(int version)
 }
 
 // The layout of a file at the given version, one line per table (sorted by
-// name) listing "column TYPE[ pk]" in order, then one line per index.
+// name) listing "column declared-type[ pk]" in order, then one line per index.
 inline QStringList expectedLayout(int version)
 {
     QStringList lines;
@@ -224,11 +225,7 @@ inline QStringList expectedLayout(int version)
             if (t.name == QLatin1String("companies_B") && c.name == QLatin1String("EIN") && version < 2)
                 type = QStringLiteral("INT");
             const bool pk = type.endsWith(QLatin1String("PRIMARY KEY"));
-            if (pk)
-                type = type.left(type.size() - int(strlen(" PRIMARY KEY")));
-            // PRAGMA table_info reports the standard type names in upper case;
-            // the declared spelling is checked against sqlite_master apart.
-            cols.append(c.name + QLatin1Char(' ') + type.toUpper() + (pk ? QStringLiteral(" pk") : QString()));
+            cols.append(c.name + QLatin1Char(' ') + type + (pk ? QStringLiteral(" pk") : QString()));
         }
         lines.append(t.name + QStringLiteral(": ") + cols.join(QStringLiteral(", ")));
     }
@@ -238,6 +235,25 @@ inline QStringList expectedLayout(int version)
         idx.append(QStringLiteral("index ") + name + QStringLiteral(" on ") + on);
     idx.sort();
     return lines + idx;
+}
+
+// Column name (lower case) -> declared type exactly as written, read from the
+// table's statement in sqlite_master (ALTER TABLE appends its column text
+// there). PRAGMA table_info cannot serve: it reports "int" as "INT".
+inline QMap<QString, QString> declaredTypes(fw::sql::Database& db, const QString& table)
+{
+    QMap<QString, QString> out;
+    const QString sql =
+        db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"), {table}).toString();
+    const qsizetype open = sql.indexOf(QLatin1Char('(')), close = sql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return out;
+    for (const QString& item : sql.mid(open + 1, close - open - 1).split(QLatin1Char(','))) {
+        const QString def = item.simplified();
+        const qsizetype sp = def.indexOf(QLatin1Char(' '));
+        out.insert((sp < 0 ? def : def.left(sp)).toLower(), sp < 0 ? QString() : def.mid(sp + 1));
+    }
+    return out;
 }
 
 inline QStringList actualLayout(fw::sql::Database& db)
@@ -252,10 +268,12 @@ inline QStringList actualLayout(fw::sql::Database& db)
     }
     for (const QString& t : tables) {
         QStringList cols;
-        fw::sql::Statement s = db.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?) order by cid"));
+        const QMap<QString, QString> declared = declaredTypes(db, t);
+        fw::sql::Statement s = db.prepare(QStringLiteral("select name, pk from pragma_table_info(?) order by cid"));
         s.bind(1, t);
         while (s.next())
-            cols.append(s.text(0) + QLatin1Char(' ') + s.text(1).toUpper() + (s.toInt(2) ? QStringLiteral(" pk") : QString()));
+            cols.append(s.text(0) + QLatin1Char(' ') + declared.value(s.text(0).toLower(), QStringLiteral("<none>"))
+                        + (s.toInt(1) ? QStringLiteral(" pk") : QString()));
         lines.append(t + QStringLiteral(": ") + cols.join(QStringLiteral(", ")));
     }
     lines.sort(Qt::CaseInsensitive);

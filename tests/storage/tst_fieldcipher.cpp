@@ -68,11 +68,22 @@ private slots:
         // both count as 255.
         QString unknown = QStringLiteral("\x01\x02");
         QVERIFY(!table.contains(unknown));
-        const QByteArray expected = QByteArray(1, char(0x41)) + QByteArray(1, char(255 ^ maskedKey(1)));
-        QCOMPARE(fwDatabase::Decrypt(table.at(0x41 ^ maskedKey(0)) + unknown).toUtf8(),
-                 QString::fromUtf8(expected).toUtf8());
-        QCOMPARE(fwDatabase::Decrypt(table.at(0x41 ^ maskedKey(0)) + table.at(255)),
-                 fwDatabase::Decrypt(table.at(0x41 ^ maskedKey(0)) + unknown));
+        // 255 ^ masked key always has bit 7 set, so it is shown as a UTF-8
+        // continuation byte behind the lead byte 0xC2 (C2 xx is U+00xx): take a
+        // key position whose masked byte has bit 6 set.
+        int p = 1;
+        while (p < 15 && !(maskedKey(p) & 0x40))
+            ++p;
+        QVERIFY2(p < 15, "the test key needs a character with bit 6 set");
+        QString prefix;
+        for (int i = 0; i < p - 1; ++i)
+            prefix += table.at(0x41 ^ maskedKey(i));
+        prefix += table.at(0xC2 ^ maskedKey(p - 1));
+        const QString expected = QString(p - 1, QLatin1Char('A')) + QChar(char16_t(255 ^ maskedKey(p)));
+        QCOMPARE(fwDatabase::Decrypt(prefix + unknown), expected);
+        QCOMPARE(fwDatabase::Decrypt(prefix + table.at(255)), expected);
+        // A pair equal to an entry below 255 is found as that entry.
+        QCOMPARE(fwDatabase::Decrypt(prefix + table.at(0x80 ^ maskedKey(p))), QString(p - 1, QLatin1Char('A')) + QChar(char16_t(0x80)));
 
         // Non-ASCII: every UTF-8 byte is enciphered.
         const QString e = fwDatabase::Encrypt(QStringLiteral("é"));

@@ -77,6 +77,47 @@ private slots:
         }
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
         QCOMPARE(db.transactionDepth(), 0);
+
+        // One level: a failed statement and a rollback leave nothing behind.
+        {
+            Transaction unit(db);
+            QVERIFY(db.exec(QStringLiteral("insert into t values (5)")));
+            QVERIFY(!db.exec(QStringLiteral("insert into t (missing) values (6)")));
+            unit.rollback();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
+    void beginThatCannotLockIsAnError()
+    {
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("d.db"));
+        Database holder, db;
+        QVERIFY(holder.open(p));
+        QVERIFY(db.open(p));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA busy_timeout;")).toInt(), Database::kBusyTimeoutMs);
+        QVERIFY(holder.exec(QStringLiteral("create table t (a INT)")));
+        QVERIFY(holder.begin());
+        QVERIFY(holder.exec(QStringLiteral("insert into t values (1)")));
+
+        db.setBusyTimeout(50);
+        const QRegularExpression beginFailed(QStringLiteral("^sqlite begin failed"));
+        QTest::ignoreMessage(QtWarningMsg, beginFailed);
+        QVERIFY(!db.begin());
+        QVERIFY(!db.inTransaction());
+        QTest::ignoreMessage(QtWarningMsg, beginFailed);
+        {
+            Transaction t(db);
+            QVERIFY(!t.ok());
+            QVERIFY(!t.commit());
+        }
+        QVERIFY(!db.commit());
+        QVERIFY(holder.commit());
+        // Once the lock is gone the same connection begins normally.
+        QVERIFY(db.begin());
+        QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
+        QVERIFY(db.commit());
+        QCOMPARE(holder.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
     }
 };
 
