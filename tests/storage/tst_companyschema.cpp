@@ -196,6 +196,51 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("US"));
     }
 
+    // Every column a step adds gets its value in the rows that exist then.
+    void addedColumnsGetTheirValuesInOldRows()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v1rows.db"));
+        makeFixture(path, 1);
+        const QStringList keyed = {QStringLiteral("companies_B"), QStringLiteral("companies_C_1"),
+                                   QStringLiteral("companies_C_2"), QStringLiteral("recipient_B_1"),
+                                   QStringLiteral("recipient_B_2"), QStringLiteral("recipient_C_1"),
+                                   QStringLiteral("recipient_C_2"), QStringLiteral("recipient_C_3"),
+                                   QStringLiteral("transmitter")};
+        for (const QString& t : keyed)
+            QVERIFY2(execOn(path, QStringLiteral("insert into %1 (pk) values (0)").arg(t)), qPrintable(t));
+
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+
+        const QStringList startAtOne = {QStringLiteral("SubmissionID"), QStringLiteral("Record_Id"),
+                                        QStringLiteral("RecordID"), QStringLiteral("Orig_SubmissionID")};
+        int checked = 0;
+        for (const Table& t : formatTables()) {
+            if (t.step > 1 || !(keyed.contains(t.name) || t.name == QLatin1String("database")))
+                continue;
+            for (const Col& c : t.cols) {
+                if (c.step < 3) // step 2 only rebuilds companies_B
+                    continue;
+                QString expected;
+                if (c.name == QLatin1String("Test_File"))
+                    expected = QStringLiteral("null:");
+                else if (c.type == QLatin1String("TEXT"))
+                    expected = QStringLiteral("text:");
+                else if (c.type == QLatin1String("INTEGER"))
+                    expected = QStringLiteral("integer:0");
+                else
+                    expected = startAtOne.contains(c.name) ? QStringLiteral("integer:1") : QStringLiteral("integer:-1");
+                const QString actual = valueOf(path, QStringLiteral("select typeof(%1) || ':' || ifnull(%1, '') from %2")
+                                                         .arg(c.name, t.name)).toString();
+                QVERIFY2(actual == expected, qPrintable(t.name + QLatin1Char('.') + c.name + QStringLiteral(": ") + actual));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 100); // the loop reached the tables (Lname and Mname alone are 72)
+    }
+
     void stepSixCopiesReceiptAndSubmissionIds_data()
     {
         QTest::addColumn<int>("version");
