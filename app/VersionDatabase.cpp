@@ -62,7 +62,14 @@ void VersionDatabase::update(bool create)
     if (!m_db.isOpen())
         return;
     if (!create) {
-        const int version = qMax(0, GetVersion());
+        // No table or no row counts as version 0; a stored negative number is
+        // a version of its own and is warned about.
+        int version = 0;
+        {
+            auto st = m_db.prepare(QStringLiteral("select version from version;"));
+            if (st.isValid() && st.next())
+                version = st.toInt(0);
+        }
         if (version == CurrentVersion)
             return;
         if (version != 0) {

@@ -305,6 +305,7 @@ private slots:
     void offers();
     void refusedVersionFiles_data();
     void refusedVersionFiles();
+    void versionWarning();
     void versionDownloadFails();
     void configFolderRepaired();
     void signedPatchInstalled();
@@ -495,6 +496,25 @@ void TestUpdate::refusedVersionFiles()
         QCOMPARE(w.boxes.shown[0].image, 0x200);
     }
     QVERIFY(!QFile::exists(w.config() + QStringLiteral("/forms1095Versions_64.db")));
+}
+
+// A version number other than 1 that the schema check lets through is warned
+// about in both modes, and the check goes on.
+void TestUpdate::versionWarning()
+{
+    for (bool interactive : {true, false}) {
+        World w;
+        VersionFixture f;
+        f.version = -1;
+        w.publish(f);
+        QCOMPARE(Vers().LatestVersion(interactive), false);
+        QStringList expected{QStringLiteral("Version Database Version Warning!")};
+        if (interactive)
+            expected << QStringLiteral("Latest version is installed.");
+        QCOMPARE(w.boxes.captions(), expected);
+        QCOMPARE(w.boxes.shown[0].details, QStringLiteral("The database version does not match the code version."));
+        QCOMPARE(w.boxes.shown[0].image, 0x200);
+    }
 }
 
 void TestUpdate::versionDownloadFails()
