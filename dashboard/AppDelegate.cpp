@@ -298,8 +298,12 @@ void AppDelegate::buildMenus()
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employees..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
+        EnableMenus(false);
         if (hooks().importPriorYearBox)
             hooks().importPriorYearBox();
+        setOn(Backup_DB, true);
+        setOn(AdminItem, true);
+        EnableMenus(true);
         Refresh();
     });
     FileMenu->addSeparator();

@@ -255,8 +255,11 @@ private slots:
 
         // Accounts keep their types; only the exact built-in names are left out.
         QMap<QString, int> types;
-        for (const UserInfo& u : made.getUsers())
+        for (const UserInfo& u : made.getUsers()) {
             types.insert(u.userName(), made.getUserInfo(u.PK()).userType());
+            if (u.userName() == QLatin1String("Boss"))
+                QCOMPARE(u.password(), QStringLiteral("Boss-pw"));
+        }
         QCOMPARE(types.value(QStringLiteral("Boss"), -1), 1);
         QCOMPARE(types.value(QStringLiteral("clerk"), -1), 0);
         QCOMPARE(types.value(QStringLiteral("ambient"), -1), 0);
@@ -296,13 +299,15 @@ private slots:
             CompanyALEInfo c = employer;
             QVERIFY(db.insertCompanyALEInfo(c));
             QCOMPARE(c.getPK(), 2);
+            // Another employer's employee first, so the copied ones get new keys.
+            RecipientALEInfo elsewhere = filled<RecipientALEInfo>(3);
+            elsewhere.setCompany_FK(0);
+            QVERIFY(db.insertALERecipientInfo(elsewhere));
             for (RecipientALEInfo* r : {&domestic, &abroad}) {
                 r->setCompany_FK(2);
                 QVERIFY(db.insertALERecipientInfo(*r));
             }
-            RecipientALEInfo elsewhere = filled<RecipientALEInfo>(3);
-            elsewhere.setCompany_FK(0);
-            QVERIFY(db.insertALERecipientInfo(elsewhere));
+            QCOMPARE(abroad.getPK(), 2);
         });
         databaseInfo entry = priorEntry(path, 2024);
         NewYearCopy copy({QStringLiteral("2")}, true);
@@ -722,6 +727,40 @@ private slots:
         QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("1")});
         QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
         QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+    }
+
+    void startWithoutAUsableEntry_data()
+    {
+        QTest::addColumn<bool>("select");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("no entry selected") << false << QStringList{};
+        QTest::newRow("file gone") << true << QStringList{QStringLiteral("Unable to locate the selected database.")};
+    }
+
+    // Start copies nothing, yet ends the dialog with the start code.
+    void startWithoutAUsableEntry()
+    {
+        QFETCH(bool, select);
+        QFETCH(QStringList, captions);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        ImportPriorYearDialog dialog;
+        if (select) {
+            QVERIFY(QFile::remove(path));
+            dialog.PriorYear_List->selectRow(0);
+            dialog.TableSelMethod();
+        }
+        env->platform().answerModal([&](QWidget*) {
+            dialog.StartNewYear_Btn->click();
+            return -1;
+        });
+        QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::StartCode));
+        QCOMPARE(this->captions(), captions);
+        QVERIFY(dialog.chosenKeys().isEmpty());
+        QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
     }
 
     void duplicateNamesStopTheStart()
