@@ -95,6 +95,21 @@ private slots:
         QCOMPARE(loginInfo.PK(), -1); // checking fills nothing
     }
 
+    // Rows that share a name are checked in turn; the last one whose password
+    // matches decides.
+    void validateLoginKeepsTheLastMatchingRow()
+    {
+        const QString pw = fwDatabase::Encrypt(QStringLiteral("pw"));
+        QVERIFY(m_db->db().exec(QStringLiteral("insert into logins (pk, userType, name, password, fontSize) values "
+                                               "(2, 1, 'dup', ?, 14), (3, 0, 'dup', ?, 14), (4, 1, 'dup', ?, 14)"),
+                                {pw, pw, fwDatabase::Encrypt(QStringLiteral("other"))}));
+        typeIn(QStringLiteral("dup"), QStringLiteral("pw"));
+        QVERIFY(m_db->validateLogin(false));
+        QVERIFY(!m_db->validateLogin(true));
+        typeIn(QStringLiteral("dup"), QStringLiteral("other"));
+        QVERIFY(m_db->validateLogin(true));
+    }
+
     void ownAccountsAndTheirKeys()
     {
         m_db->insertUserInfo(user(QStringLiteral("joe"), QStringLiteral("pw"), 1, 77));
