@@ -69,7 +69,7 @@ bool InstallSettings::load(const QString& path, QString* error)
     }
     if (n.reservedAccountName.isEmpty() || n.defaultAccountName.isEmpty())
         return fail(QStringLiteral("The built-in account names are missing."));
-    for (const QString& url : {n.webSite, n.updateServer, n.cloudPortal, n.downloadPage}) {
+    for (const QString& url : {n.webSite, n.updateServer, n.cloudPortal, n.downloadPage, n.helpBase}) {
         // Plain http is accepted only for this machine itself (test servers).
         const QUrl u(url);
         const bool loopback = u.host() == QLatin1String("127.0.0.1") || u.host() == QLatin1String("localhost");

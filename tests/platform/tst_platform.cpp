@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("as shipped") << "" << "" << true;
         QTest::newRow("short key") << "key=TestKey-0123456" << "key=short" << false;
         QTest::newRow("http address") << "site=https://" << "site=http://" << false;
+        QTest::newRow("http help pages") << "helpBase=https://" << "helpBase=http://" << false;
         QTest::newRow("http loopback") << "site=https://site.test/" << "site=http://127.0.0.1:8080/" << true;
         QTest::newRow("duplicate code") << "codeTable=" << "codeTable=AA,AA," << false;
     }
