@@ -317,7 +317,10 @@ void Preferences::importLegacyText(const QString& text)
             if (working.size() < 17) {
                 usable = false;
             } else {
-                InsertAppDetails(pendingKey, leadingDigits(pendingYear), working.mid(17));
+                // The import is silent by nature; a refused write is at least logged.
+                if (!InsertAppDetails(pendingKey, leadingDigits(pendingYear), working.mid(17)))
+                    qCWarning(fwLog) << "legacy preferences: directory of year" << leadingDigits(pendingYear)
+                                     << "not recorded";
                 pendingKey = QStringLiteral("");
                 pendingYear = QStringLiteral("");
             }
@@ -327,7 +330,8 @@ void Preferences::importLegacyText(const QString& text)
 
         if (i == lines.size() - 1) {
             copyValues(scratch);
-            InsertPreferences();
+            if (!InsertPreferences())
+                qCWarning(fwLog) << "legacy preferences: values not written";
         }
     }
 }

@@ -107,6 +107,35 @@ void showAppDatabaseUnreadable()
     showBox(s);
 }
 
+// The data directory is settled but the preferences database refused to
+// remember it: the next start would ask for it again without saying why.
+void showFolderNotRecorded(const QString& folder)
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Unable to record the data directory.");
+    s.details = QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
+        + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
+        + QStringLiteral("\n\nFennowick 1095 will run, but it will ask for the data directory again at the next "
+                         "start. Please have a system administrator provide you with Read & Write access for that "
+                         "file.");
+    s.style = 4;
+    s.image = 0x200;
+    showBox(s);
+}
+
+// A new year's application database could not be given its year or emptied
+// of the prior year's catalogue; using it would list the wrong databases.
+void showNewYearNotWritten(const QString& path)
+{
+    BoxSpec s;
+    s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
+    s.details = QStringLiteral("The configuration database of this year could not be written:\n\n    ") + path
+        + QStringLiteral("\n\n") + GrantAccess + accessTarget();
+    s.style = 4;
+    s.image = 0x200;
+    showBox(s);
+}
+
 // Answers true for "Create New Configuration Files".
 bool askCreateNewConfiguration()
 {
@@ -247,8 +276,8 @@ bool fwStartup::InitConfigInfo()
         configDir.SetBaseDir(base);
         if (configDir.Init()) {
             if (InitAppDatabase(havePrior ? &prior : nullptr)) {
-                if (Prefs)
-                    Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir());
+                if (Prefs && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
+                    showFolderNotRecorded(configDir.GetDir());
                 return true;
             }
         } else {
@@ -295,12 +324,18 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
         return false;
 
     if (!existed) {
-        app->SetYear(ThisYear);
-        app->PurgeDatabaseList(ThisYear, false);
         databaseInfo none;
         none.Nullify();
-        app->SetRecentDatabaseInfo(none);
-        app->PurgePriorYearList();
+        const bool prepared = app->SetYear(ThisYear) && app->PurgeDatabaseList(ThisYear, false)
+            && app->SetRecentDatabaseInfo(none) && app->PurgePriorYearList();
+        if (!prepared) {
+            // Dropped, so that the next attempt starts the year afresh rather
+            // than taking a half-prepared copy for this year's own file.
+            app->Close();
+            QFile::remove(path);
+            showNewYearNotWritten(path);
+            return false;
+        }
     }
     LoadPriorYearDatabaseList();
     return true;

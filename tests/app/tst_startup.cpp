@@ -109,12 +109,15 @@ private slots:
     void priorYearTakenOver_data();
     void priorYearTakenOver();
     void exitFromSetupWindow();
+    void refusedFolderAsksAgain_data();
     void refusedFolderAsksAgain();
     void treeFailureThenExit();
     void treeFailureThenNewConfiguration();
     void appDbPaths();
     void unreadableAppDatabase();
     void invalidPreferencesVersion();
+    void folderNotRecordedIsReported();
+    void newYearNotWrittenIsDropped();
 };
 
 void TestStartup::firstRunThenSecondRun()
@@ -146,6 +149,11 @@ void TestStartup::firstRunThenSecondRun()
     QVERIFY(appDatabaseOfDBH()->IsReady());
     QCOMPARE(appDatabaseOfDBH()->GetVersion(true), 6);
     QVERIFY(appDatabaseOfDBH()->SelectDatabaseList().isEmpty());
+    QCOMPARE(appDatabaseOfDBH()->db().scalar("select year from database;").toInt(), 2025);
+    // A new year records the empty entry: known, but naming no database.
+    const auto recent = appDatabaseOfDBH()->GetRecentDatabaseInfo();
+    QVERIFY(recent.has_value());
+    QVERIFY(recent->IsNull());
     QVERIFY(DBH);
     resetStartupGlobals();
 
@@ -185,6 +193,8 @@ void TestStartup::priorYearTakenOver()
         QVERIFY(old.InsertDatabaseInfo(entry("Trial", priorYearDir + "Trial 2024.db", 2024, 1)));
         QVERIFY(old.InsertDatabaseInfo(entry("Ancient", priorYearDir + "Ancient 2023.db", 2023, 0)));
         old.SaveFolderPath(3, QStringLiteral("/kept/folder"));
+        // Left one step behind, as last year's program version wrote it.
+        QVERIFY(old.db().exec("update database set current_version = 5;"));
         old.Close();
     }
     if (recorded)
@@ -226,6 +236,7 @@ void TestStartup::priorYearTakenOver()
     fw::sql::Database old;
     QVERIFY(old.open(priorDb, fw::sql::Database::Mode::ReadOnly));
     QCOMPARE(old.scalar("select isPriorYear from database;").toInt(), 1);
+    QCOMPARE(old.scalar("select current_version from database;").toInt(), 6);
     QCOMPARE(old.scalar("select count(*) from databaseList;").toInt(), 4);
 }
 
@@ -248,19 +259,28 @@ void TestStartup::exitFromSetupWindow()
     QVERIFY(recordedFolder(2025).isEmpty());
 }
 
+void TestStartup::refusedFolderAsksAgain_data()
+{
+    QTest::addColumn<bool>("root");
+    QTest::newRow("a folder") << false;
+    QTest::newRow("the root") << true;
+}
+
 void TestStartup::refusedFolderAsksAgain()
 {
+    QFETCH(bool, root);
     TestEnv env;
     FakeFileAccess fs;
     auto& p = env.platform();
-    const QString locked = env.path("locked");
+    const QString locked = root ? QString() : env.path("locked");
     const QString open = env.path("open");
-    QDir().mkpath(locked);
+    if (!root)
+        QDir().mkpath(locked);
     QDir().mkpath(open);
     fs.unwritable << locked + "/";
 
     p.answerModalClick("Continue");
-    p.answerFolderPanel(locked);
+    p.answerFolderPanel(root ? QStringLiteral("/") : locked);
     p.answerModal([](QWidget* w) {
         w->findChild<QPushButton*>(QStringLiteral("Choose_btn"))->click();
         w->findChild<QPushButton*>(QStringLiteral("Finish_btn"))->click();
@@ -281,12 +301,15 @@ void TestStartup::refusedFolderAsksAgain()
     QCOMPARE(shownAgain, locked + "/Fennowick/1095/2025/");
     const ShownWindow& refusal = p.modals.at(2);
     QVERIFY(refusal.texts.contains("Unable to use selected directory."));
+    const QString where = root ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
+                               : "the following directory:\n\n    " + locked + "/";
     QVERIFY(refusal.texts.contains(
         "You do not have Read & Write permissions for the selected directory. Please choose a different directory "
-        "or have a system administrator provide you with Read & Write access for the following directory:\n\n    "
-        + locked + "/"));
+        "or have a system administrator provide you with Read & Write access for "
+        + where));
     QCOMPARE(recordedFolder(2025), open + "/Fennowick/1095/2025/");
-    QVERIFY(!QFileInfo::exists(locked + "/Fennowick"));
+    if (!root)
+        QVERIFY(!QFileInfo::exists(locked + "/Fennowick"));
 }
 
 void TestStartup::treeFailureThenExit()
@@ -403,6 +426,68 @@ void TestStartup::invalidPreferencesVersion()
     QVERIFY(!r.reachedLoop);
     QCOMPARE(p.modals.size(), 1); // no welcome: nothing starts on an untrusted file
     QVERIFY(p.modals.at(0).texts.contains("Invalid database version."));
+}
+
+void TestStartup::folderNotRecordedIsReported()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    {
+        Preferences prefs;
+        QDir().mkpath(QFileInfo(Preferences::defaultLocation()).absolutePath());
+        QVERIFY(prefs.init(Preferences::defaultLocation(), true));
+        QVERIFY(prefs.db().exec(
+            "create trigger refuse before insert on App_Details begin select raise(abort, 'refused'); end;"));
+    }
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+
+    p.answerModalClick("Continue"); // welcome
+    clickFinish(p);
+    p.answerModalCode(2); // announcement
+    p.answerModalCode(2); // the folder could not be recorded
+    Run r = startProgram();
+    QVERIFY(r.reachedLoop); // the directory is usable for this run
+    QVERIFY(p.allAnswersUsed());
+    const ShownWindow& box = p.modals.last();
+    QVERIFY(box.texts.contains("Unable to record the data directory."));
+    QVERIFY(box.texts.join('\n').contains(yearDir));
+    QVERIFY(recordedFolder(2025).isEmpty());
+}
+
+void TestStartup::newYearNotWrittenIsDropped()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    const QString base = env.path("volume") + "/";
+    const QString priorYearDir = base + "Fennowick/1095/2024/";
+    QDir().mkpath(priorYearDir + "__Configuration");
+    {
+        AppDatabase old;
+        QVERIFY(old.Init(priorYearDir + "__Configuration/Fennowick_1095_2024.db", false));
+        QVERIFY(old.InsertDatabaseInfo(entry("Acme", priorYearDir + "Acme 2024.db", 2024, 0)));
+        // The copy keeps the trigger, so the new year's year cannot be set.
+        QVERIFY(old.db().exec(
+            "create trigger refuse before update on database begin select raise(abort, 'refused'); end;"));
+        old.Close();
+    }
+    record(2024, priorYearDir);
+    const QString appDb = base + "Fennowick/1095/2025/__Configuration/Fennowick_1095_2025.db";
+
+    p.answerModalClick("Continue");            // welcome
+    p.answerModalCode(2);                      // the database could not be written
+    p.answerModalClick("Exit Fennowick 1095"); // create new configuration files?
+    Run r = startProgram();
+    QCOMPARE(r.status, 0);
+    QVERIFY(!r.reachedLoop);
+    QVERIFY(p.allAnswersUsed());
+    QCOMPARE(p.modals.size(), 3);
+    QVERIFY(p.modals.at(1).texts.contains("Unable to initialize the Configuration Database."));
+    QVERIFY(p.modals.at(1).texts.join('\n').contains(appDb));
+    QVERIFY(p.modals.at(2).texts.contains("Create new configuration files?"));
+    // No half-prepared copy stays behind to pass for this year's file.
+    QVERIFY(!QFileInfo::exists(appDb));
+    QVERIFY(!appDatabaseOfDBH()->IsReady());
+    QVERIFY(recordedFolder(2025).isEmpty());
 }
 
 QTEST_MAIN(TestStartup)
