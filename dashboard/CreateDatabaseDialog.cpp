@@ -94,8 +94,8 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget* parent) : ModalWindow(Cancel
         Comp_Name->setText(name);
     }
     PreviousValue_ = name;
-    Comp_Path->setText(databasePath(dir, name, useUnderscores));
-    Comp_Dir->setText(dir);
+    rebuildPath(dir, name);
+    showFolder(dir);
     CreateDB->setEnabled(true);
     setReturnButton(CreateDB);
 
@@ -136,6 +136,14 @@ void CreateDatabaseDialog::installFactory()
 void CreateDatabaseDialog::rebuildPath(const QString& folder, const QString& name)
 {
     Comp_Path->setText(databasePath(folder, name, useUnderscores));
+    // A long path shows from its start, not its end.
+    Comp_Path->setCursorPosition(0);
+}
+
+void CreateDatabaseDialog::showFolder(const QString& folder)
+{
+    Comp_Dir->setText(folder);
+    Comp_Dir->setCursorPosition(0);
 }
 
 void CreateDatabaseDialog::followName()
@@ -189,10 +197,10 @@ void CreateDatabaseDialog::Choose_Dir()
     // Every folder later derived from the data directory lies under this one.
     dashboard::setConfigBaseDir(chosen);
     dir = yearFolderOf(chosen);
-    rebuildPath(dir, Comp_Name->text());
+    rebuildPath(dir, Comp_Name->text().trimmed());
     if (dashboard::appDb().IsReady())
         dashboard::appDb().SaveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen);
-    Comp_Dir->setText(dir);
+    showFolder(dir);
 }
 
 void CreateDatabaseDialog::Create_DB()

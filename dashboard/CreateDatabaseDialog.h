@@ -45,6 +45,7 @@ private:
     void nameChanged();
     void followName();
     void rebuildPath(const QString& folder, const QString& name);
+    void showFolder(const QString& folder);
 
     QString dir;
     bool useUnderscores = false;

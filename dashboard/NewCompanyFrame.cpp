@@ -94,7 +94,9 @@ void NewCompanyFrame::Fed_Text()
 
 void NewCompanyFrame::OK_Click()
 {
-    // The EIN counts as typed even while its field is still being edited.
+    // Both fields count as their edit's end leaves them, also while one is
+    // still being edited (a pasted name may be longer than the limit).
+    Name_Text();
     Fed_Text();
     sel = refferencefordropdown->currentIndex();
     formtype = sel;

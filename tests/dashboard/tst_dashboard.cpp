@@ -8,10 +8,12 @@
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DeleteDialogs.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"
+#include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
@@ -323,6 +325,19 @@ private slots:
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
         QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+
+        // Descending order reverses the rows and is kept for the user.
+        w.AllStatus->setCurrentIndex(0);
+        w.Sort_Emp_Desc_A();
+        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Smith, John "), QStringLiteral("Brown, Ann Q"),
+                                                   QStringLiteral("Adams")}));
+        QVERIFY(w.Sort_Emp_Desc->isChecked());
+        QVERIFY(!w.Sort_Emp_Ascen->isChecked());
+        QCOMPARE(loginInfo.recipientSort(), 1);
+        w.Sort_Emp_Ascen_A();
+        QCOMPARE(rows(w.Emp_Sel).first(), QStringLiteral("Adams"));
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+        w.AllStatusChanged();
 
         // -1 resets the count line and keeps the rows.
         w.FillRecipientList(-1);
@@ -693,6 +708,41 @@ private slots:
         QCOMPARE(families, QList<int>{1});
     }
 
+    void printEmployerCheck_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("validated");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("1094-B validated") << 0 << true << QString() << true;
+        QTest::newRow("1094-C not validated, cancelled") << 1 << false << "Cancel" << false;
+        QTest::newRow("1094-B not validated, go on") << 0 << false << "Continue Anyway" << true;
+    }
+
+    void printEmployerCheck()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, validated);
+        QFETCH(QString, answer);
+        QFETCH(bool, printed);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {}, true, 0, validated);
+        int jobs = 0;
+        AppDelegate::hooks().printEmployer = [&jobs] { ++jobs; };
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        QVERIFY(on(w, "PrintFormsForEmployer"));
+        if (!answer.isEmpty())
+            env->platform().answerModalClick(answer);
+        w.PrintformsforEmployer();
+        QCOMPARE(jobs, printed ? 1 : 0);
+        QCOMPARE(env->platform().modals.size(), validated ? 0 : 1);
+        if (!validated)
+            QVERIFY(env->platform().modals.first().texts.contains(QStringLiteral("EMPLOYER WITH ERRORS:\nAcme Inc\n")));
+        QVERIFY(on(w, "FileMenu"));
+    }
+
     // --- opening and closing -----------------------------------------------
 
     void openWithoutAccounts()
@@ -783,13 +833,16 @@ private slots:
         CompanyDatabase& db = dashboard::companyDb();
         QVERIFY(db.Init(e.path(), false, false, false, QString()));
         env->platform().answerAlert(1000);
-        env->platform().answerModal([](QWidget* win) {
+        // The built-in accounts are those of the installation settings.
+        const fw::InstallSettings& s = fw::InstallSettings::current();
+        QVERIFY(!s.reservedAccountPassword.isEmpty());
+        env->platform().answerModal([&s](QWidget* win) {
             auto* d = qobject_cast<LoginDialog*>(win);
-            d->UserName_P->setText(QStringLiteral("Ambient"));
-            d->Password_P->setText(QStringLiteral("Ambient"));
+            d->UserName_P->setText(s.defaultAccountName);
+            d->Password_P->setText(s.defaultAccountPassword);
             d->Execute_Login->click();
-            d->UserName_P->setText(QStringLiteral("kqt3862"));
-            d->Password_P->setText(QStringLiteral("kqt3862"));
+            d->UserName_P->setText(s.reservedAccountName);
+            d->Password_P->setText(s.reservedAccountPassword);
             d->Execute_Login->click();
             return -1;
         });
@@ -797,7 +850,7 @@ private slots:
         QCOMPARE(d.runModal(), int(LoginDialog::LoginCode));
         QVERIFY(d.getValiDLogin());
         QCOMPARE(env->platform().alerts.size(), 1);
-        QCOMPARE(loginInfo.getName(), QStringLiteral("kqt3862"));
+        QCOMPARE(loginInfo.getName(), s.reservedAccountName);
         QCOMPARE(loginInfo.getUserType(), 1);
         db.Close();
     }
@@ -828,6 +881,23 @@ private slots:
         env->platform().answerModalClick(QStringLiteral("Cancel"));
         QVERIFY(!w.OpenDB());
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+    }
+
+    void openRecentWithoutEntry()
+    {
+        AppDelegate w;
+        // Nothing recorded.
+        QVERIFY(app().SetRecentDatabaseInfo());
+        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        // A recorded entry without a path.
+        databaseInfo e;
+        e.setName(QStringLiteral("Acme"));
+        e.setYear(2025);
+        QVERIFY(app().SetRecentDatabaseInfo(e));
+        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(env->platform().modals.isEmpty());
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
     }
 
     void backupCopyBecomesWorkingDatabase()
@@ -1056,6 +1126,8 @@ private slots:
         const QString year = chosen + QStringLiteral("/Fennowick/1095/2025/");
         QCOMPARE(d.Comp_Dir->text(), year);
         QCOMPARE(d.Comp_Path->text(), year + QStringLiteral("Fennowick 1095 Database 2025.db"));
+        // The long path shows from its start.
+        QCOMPARE(d.Comp_Path->cursorPosition(), 0);
         QCOMPARE(configDir.GetBaseDir(), chosen);
         // The next window starts in the remembered folder.
         CreateDatabaseDialog next;
@@ -1114,12 +1186,15 @@ private slots:
         d.Name_Text();
         QCOMPARE(d.Comp_Name->text(), QStringLiteral("Acme"));
         d.Fed_Id->setText(QString(45, QLatin1Char('E')));
+        // A pasted name beyond the limit is cut when OK takes it.
+        d.Comp_Name->setText(QString(35, QLatin1Char('n')));
         env->platform().answerModal([](QWidget* win) {
             static_cast<NewCompanyFrame*>(win)->CompName_OK->click();
             return -1;
         });
         QCOMPARE(d.runModal(), int(NewCompanyFrame::OkCode));
         QCOMPARE(d.GetFedId(), QString(40, QLatin1Char('E')));
+        QCOMPARE(d.GetName(), QString(30, QLatin1Char('n')));
         QCOMPARE(d.Getsel(), 0);
         QCOMPARE(formtype, 0);
     }
@@ -1153,6 +1228,41 @@ private slots:
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
         QCOMPARE(dashboard::listRecipients(1, QString(), 0, 0).size(), 1);
+    }
+
+    void deleteRecipientsOfMixedKinds()
+    {
+        // Two 1095-C employees, one 1095-B individual and one entry of an
+        // unknown kind, which is skipped.
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                            {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        CompanyDatabase& db = dashboard::companyDb();
+        RecipientGENInfo g;
+        g.setLName(QStringLiteral("Gale"));
+        g.setCompany_FK(0);
+        QVERIFY(db.insertGENRecipientInfo(g));
+        comp_details.selectedCompanies().append(0);
+        const QList<RecipientALEInfo> ale = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0});
+        QCOMPARE(ale.size(), 3);
+        Recip_details.selectedRecipients().clear();
+        Recip_details.selectedType().clear();
+        for (const auto& [key, kind] : QList<std::pair<int, int>>{
+                 {ale.at(0).getPK(), 2}, {g.getPK(), 1}, {ale.at(2).getPK(), 2}, {ale.at(1).getPK(), 7}}) {
+            Recip_details.selectedRecipients().append(key);
+            Recip_details.selectedType().append(kind);
+        }
+        DeleteEmployeesDialog d;
+        d.Getstring({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        env->platform().answerModalClick(QStringLiteral("Delete"));
+        QCOMPARE(d.runModal(), int(DeleteEmployeesDialog::DeleteCode));
+        const QList<RecipientALEInfo> left = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0});
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().getLName(), QStringLiteral("Burr"));
+        QVERIFY(db.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).isEmpty());
+        QVERIFY(!db.db().inTransaction());
     }
 
     void deleteEmployer_data()
