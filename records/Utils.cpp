@@ -585,13 +585,15 @@ QString Utils::stringWithUnichar(char16_t unit) const
 
 bool Utils::CheckInternet() const
 {
-    if (!fw::hasPlatform())
+    if (!fw::hasPlatform() || !fw::InstallSettings::isLoaded())
         return false;
     const QUrl site(fw::InstallSettings::current().webSite);
-    if (!site.isValid() || site.isEmpty())
+    if (!site.isValid() || site.isEmpty() || site.isRelative())
         return false;
+    // Ask the site's root, whatever page the setting names.
+    const QUrl root = site.resolved(QUrl(QStringLiteral("/")));
     constexpr int defaultTimeoutMs = 60000;
-    return fw::platform().httpHead(site, defaultTimeoutMs).status == 200;
+    return fw::platform().httpHead(root, defaultTimeoutMs).status == 200;
 }
 
 // ---------------------------------------------------------------------------

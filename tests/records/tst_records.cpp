@@ -13,6 +13,9 @@
 
 #include "tests/support/TestEnv.h"
 
+#include <QDirIterator>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -82,6 +85,7 @@ private slots:
     void fieldTableAccess();
     void selectionHolders();
     void sharedSelectionLists();
+    void noWidgetHeaders();
 };
 
 void tst_records::companyALEDefaults()
@@ -504,6 +508,47 @@ void tst_records::sharedSelectionLists()
     Recipient view = rec;
     view.selectedRecipients().append(6);
     QCOMPARE(rec.selectedRecipients().count(), 3);
+}
+
+// The records build and test without a display: no source of records/
+// includes a header of the widget, GUI or print modules, nor a project header
+// outside records/ and the display-free part of platform/.
+void tst_records::noWidgetHeaders()
+{
+    const QString qtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    const QStringList guiModules = {QStringLiteral("QtWidgets"), QStringLiteral("QtGui"),
+                                    QStringLiteral("QtPrintSupport"), QStringLiteral("QtPdf")};
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"),
+                                            QRegularExpression::MultilineOption);
+    QStringList offending;
+    int files = 0;
+    QDirIterator it(QStringLiteral(FW_SOURCE_DIR "/records"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        ++files;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = include.globalMatch(text); m.hasNext();) {
+            const QString inc = m.next().captured(1);
+            bool bad = false;
+            if (inc.contains(u'/')) {
+                const QString top = inc.section(u'/', 0, 0);
+                const bool projectHeader = inc.endsWith(QLatin1String(".h")) && !top.startsWith(u'Q');
+                bad = guiModules.contains(top) || inc.startsWith(QLatin1String("platform/qt/"))
+                      || (projectHeader && top != QLatin1String("records") && top != QLatin1String("platform"));
+            } else {
+                for (const QString& mod : guiModules)
+                    bad = bad || QFileInfo::exists(qtHeaders + u'/' + mod + u'/' + inc);
+            }
+            if (bad)
+                offending << QFileInfo(f.fileName()).fileName() + QStringLiteral(": ") + inc;
+        }
+    }
+    QVERIFY(files > 20);
+    QVERIFY2(offending.isEmpty(), qPrintable(offending.join(QStringLiteral(", "))));
+    // The check itself recognises a widget header.
+    QVERIFY(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget")));
 }
 
 QTEST_MAIN(tst_records)

@@ -654,6 +654,12 @@ void tst_utils::checkInternet()
     QVERIFY(u.CheckInternet());
     QCOMPARE(server.requests.last(), QStringLiteral("HEAD /"));
 
+    // A setting that names a page still has the site's root asked.
+    server.route(QStringLiteral("/help/start.html"), 404);
+    useSite(server.baseUrl() + QStringLiteral("help/start.html"));
+    QVERIFY(u.CheckInternet());
+    QCOMPARE(server.requests.last(), QStringLiteral("HEAD /"));
+
     server.route(QStringLiteral("/"), 404);
     QVERIFY(!u.CheckInternet());
 
