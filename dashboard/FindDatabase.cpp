@@ -1,10 +1,9 @@
 #include "dashboard/FindDatabase.h"
 
 #include "app/FileAccess.h"
+#include "dashboard/DatabaseSearch.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,14 +97,7 @@ void FindDatabase::FindDB_Find()
 
 void FindDatabase::RecursePath(const QString& folder, QStringList& contents)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QFileInfo& e : entries) {
-        if (e.isDir() && !e.isSymLink())
-            RecursePath(e.filePath(), contents);
-        else
-            contents << e.filePath();
-    }
+    dbsearch::collectFiles(folder, contents);
 }
 
 void FindDatabase::FindDatabase_Search()
@@ -142,12 +134,7 @@ void FindDatabase::FindDatabase_Search()
     }
     QStringList contents;
     RecursePath(folder, contents);
-    // An empty year matches nothing: every path contains the empty text.
-    const QString yearText = Version_year->text();
-    for (const QString& path : contents) {
-        if (!yearText.isEmpty() && path.contains(yearText) && path.contains(QLatin1String(".db")))
-            Find_List << path;
-    }
+    Find_List = dbsearch::matchingPaths(contents, Version_year->text());
     fwDatabase::fwMessageBox(QStringLiteral("Finished Search."),
                              QStringLiteral("Fennowick 1095 has finished searching for ") + QString::number(year)
                                  + QStringLiteral(" databases in ") + folder,

@@ -1,11 +1,10 @@
 #include "dashboard/FindDatabaseFrame.h"
 
 #include "app/FileAccess.h"
+#include "dashboard/DatabaseSearch.h"
 #include "platform/Platform.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,14 +96,7 @@ void FindDatabaseFrame::Search_DB()
 
 void FindDatabaseFrame::RecursePath1(const QString& folder, QStringList& contentsprior)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QFileInfo& e : entries) {
-        if (e.isDir() && !e.isSymLink())
-            RecursePath1(e.filePath(), contentsprior);
-        else
-            contentsprior << e.filePath();
-    }
+    dbsearch::collectFiles(folder, contentsprior);
 }
 
 void FindDatabaseFrame::FindDatabase()
@@ -140,11 +132,7 @@ void FindDatabaseFrame::FindDatabase()
     QStringList contentsprior;
     RecursePath1(folder, contentsprior);
     const QString yearText = Version_year->text();
-    for (const QString& path : contentsprior) {
-        // An empty year text would match every path.
-        if (!yearText.isEmpty() && path.contains(yearText) && path.contains(QLatin1String(".db")))
-            Find_List << path;
-    }
+    Find_List = dbsearch::matchingPaths(contentsprior, yearText);
     fwDatabase::fwMessageBox(QStringLiteral("Finished Search."),
                              QStringLiteral("Fennowick 1095 has finished searching for ") + yearText
                                  + QStringLiteral(" databases in ") + folder,
