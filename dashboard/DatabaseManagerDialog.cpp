@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -115,6 +116,8 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     resize(680, 420);
 
     connect(DbList, &QTableWidget::cellClicked, this, [this] { DBM_ListSel(); });
+    // Clicks beside the rows are handled by the manager, not the view.
+    DbList->viewport()->installEventFilter(this);
     connect(Create_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_CreateNewDB);
     connect(OpenDB_B, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_OpenDB);
     connect(AddDB_List, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnAddDb);
@@ -263,6 +266,22 @@ void DatabaseManagerDialog::RefreshButtonsAndText()
     }
     if (!db_info_list.isEmpty() && returnButton() == Create_Button)
         setReturnButton(OpenDB_B);
+}
+
+bool DatabaseManagerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == DbList->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)
+        && !DbList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+        // The view would drop the selection without a cellClicked; the
+        // manager's own click handling decides instead.
+        if (type == QEvent::MouseButtonRelease && tableRow() < 0)
+            DBM_ListSel();
+        return true;
+    }
+    return ModalWindow::eventFilter(watched, event);
 }
 
 void DatabaseManagerDialog::DBM_ListSel()

@@ -75,6 +75,9 @@ public:
     QPushButton* Help_Button = nullptr;
     QPushButton* CloseDB_Button = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<QPushButton*> bracketed() const;
     int message(const QString& caption, const QString& details, int style, int image, bool defaultNo = false,

@@ -113,6 +113,13 @@ private slots:
         QCOMPARE(m.GetDatabaseInfo()->path(), b.path());
         click(m, -1); // beside the rows: the choice stays
         QCOMPARE(m.selected(), rb);
+        // The same with a real mouse click below the last row.
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QTest::mouseClick(m.DbList->viewport(), Qt::LeftButton, {}, QPoint(5, m.DbList->viewport()->height() - 3));
+        QCOMPARE(m.selected(), rb);
+        QVERIFY(!m.DbList->selectedItems().isEmpty());
+        QCOMPARE(m.DbList->selectedItems().first()->row(), rb);
         click(m, rb); // the chosen row again: no choice
         QCOMPARE(m.selected(), -1);
         QVERIFY(!m.GetDatabaseInfo());
@@ -153,14 +160,23 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("underscores");
         QTest::addColumn<QString>("file");   // new file name, "" when nothing changes
-        QTest::addColumn<QString>("message"); // caption of the refusal, "" on success
+        QTest::addColumn<QString>("refusal"); // start of the refusal's details, "" on success
+        const QString longName = QStringLiteral("A") + QString(69, QLatin1Char('b'));
         QTest::newRow("blanks around the name") << "  Acme Inc  " << false << "Acme Inc 2025.db" << "";
         QTest::newRow("underscore marker") << "Acme Inc" << true << "Acme_Inc_2025.db" << "";
         QTest::newRow("same name") << "Alpha" << false << "Alpha 2025.db" << "";
-        QTest::newRow("file name taken") << "Taken" << false << "" << "Unable to rename database.";
-        QTest::newRow("starts with a digit") << "1st" << false << "" << "Unable to rename database.";
-        QTest::newRow("a slash") << "../Up" << false << "" << "Unable to rename database.";
-        QTest::newRow("only blanks") << "   " << false << "" << "Unable to rename database.";
+        QTest::newRow("70 characters cut to 60")
+            << longName << false << longName.left(60) + QStringLiteral(" 2025.db") << "";
+        QTest::newRow("file name taken")
+            << "Taken" << false << ""
+            << "Renaming the database would overwrite another database file. Please choose a different name.";
+        QTest::newRow("starts with a digit")
+            << "1st" << false << "" << "Invalid Database Name. The Database Name must start with a letter.";
+        QTest::newRow("a slash") << "../Up" << false << ""
+                                 << "Invalid Database Name. The Database Name may contain only letters";
+        QTest::newRow("only blanks") << "   " << false << ""
+                                     << "Please provide a name to rename the database. Fennowick Payroll is unable "
+                                        "to rename a database without a name.";
     }
 
     void rename()
@@ -168,7 +184,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, underscores);
         QFETCH(QString, file);
-        QFETCH(QString, message);
+        QFETCH(QString, refusal);
         // A folder above the year folder that is itself named like the year:
         // the file must stay in its own folder.
         configDir.SetBaseDir(world->path(QStringLiteral("2025/my docs #1/")));
@@ -189,15 +205,17 @@ private slots:
 
         QCOMPARE(captions().first(), QStringLiteral("Warning! Modifying database file may be unsafe! Continue anyway?"));
         QVERIFY(world->boxes.boxes.first().details.contains(QStringLiteral("        \"Alpha\"\n")));
-        if (!message.isEmpty()) {
-            QCOMPARE(captions().last(), message);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(captions().last(), QStringLiteral("Unable to rename database."));
+            QVERIFY2(world->boxes.boxes.last().details.startsWith(refusal), qPrintable(world->boxes.boxes.last().details));
+            QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Database Manager"));
             QVERIFY(QFile::exists(a.path()));
             QCOMPARE(kit::World::read(a.path()).name, QStringLiteral("Alpha"));
             QCOMPARE(world->cataloguePaths(), QStringList{a.path()});
             return;
         }
         const QString newPath = yearDir() + file;
-        const QString newName = typed.trimmed();
+        const QString newName = typed.trimmed().left(60);
         QCOMPARE(captions().size(), 1);
         QVERIFY(QFile::exists(newPath));
         if (newPath != a.path())
