@@ -59,6 +59,12 @@ AdminDialog::AdminDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
     connect(Update, &QPushButton::clicked, this, &AdminDialog::UpdateBtn);
     connect(Delete, &QPushButton::clicked, this, &AdminDialog::DelBtn);
     connect(Close, &QPushButton::clicked, this, &AdminDialog::CloseBtn);
+    // Every way out, the title bar's close box included, refreshes the main
+    // window once.
+    connect(this, &ModalWindow::windowClosed, this, [] {
+        if (AppDelegateLink* main = appDelegate())
+            main->Refresh();
+    });
 
     FillUserList();
 }
@@ -207,7 +213,5 @@ void AdminDialog::DelBtn()
 
 void AdminDialog::CloseBtn()
 {
-    if (AppDelegateLink* main = appDelegate())
-        main->Refresh();
     endModal(CloseCode);
 }

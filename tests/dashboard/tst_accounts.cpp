@@ -40,6 +40,35 @@ void fill(QWidget* w, const QString& name, const QString& pw, const QString& aga
     details->RePasword->setText(again);
 }
 
+// A main window that only counts its refreshes.
+class CountingMain : public AppDelegateLink {
+public:
+    int refreshes = 0;
+    QWidget* mainWindow() override { return nullptr; }
+    void Refresh() override { ++refreshes; }
+    void FillCompanyList(int) override {}
+    void FillRecipientList(int) override {}
+    void ReselectCompanies() override {}
+    void ReselectRecipients() override {}
+    void SelectCompany() override {}
+    void SelectRecipient() override {}
+    void DashboardButtons() override {}
+    void EnableMenus(bool) override {}
+    void DisableMenuButtons() override {}
+    void UpdateCompanyButtons(int) override {}
+    void UpdateRecipientButtons(int) override {}
+    void toolsandsort() override {}
+    bool OpenRecentDatabase(int, bool, bool) override { return false; }
+    bool CloseDatabase(bool, bool) override { return false; }
+    void setCmpyGenInfo(QWidget*) override {}
+    void setCmpyAleInfo(QWidget*) override {}
+    void setRecipGenInfo(QWidget*) override {}
+    void setRecipAleInfo(QWidget*) override {}
+    void setEfileframe(QWidget*) override {}
+    void setErrorDlg(QWidget*) override {}
+    void setDBManager(QWidget*) override {}
+};
+
 } // namespace
 
 class TestAccounts : public QObject {
@@ -339,6 +368,40 @@ private slots:
         QVERIFY(d.UserListTable->selectedItems().isEmpty());
         QVERIFY(!d.Delete->isEnabled());
         QVERIFY(keyOf(QStringLiteral("kqt3862")) >= 0); // built-ins untouched
+    }
+
+    void everyWayOutRefreshesTheMainWindowOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("close box") << "box";
+        QTest::newRow("refused delete") << "refusal";
+    }
+
+    void everyWayOutRefreshesTheMainWindowOnce()
+    {
+        QFETCH(QString, way);
+        addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
+        CountingMain main;
+        setAppDelegate(&main);
+        {
+            AdminDialog d;
+            world->platform().answerModal([&](QWidget*) {
+                if (way == QLatin1String("button")) {
+                    d.Close->click();
+                } else if (way == QLatin1String("box")) {
+                    d.close();
+                } else {
+                    selectName(d, QStringLiteral("ann"));
+                    d.Delete->click();
+                }
+                return -1;
+            });
+            QCOMPARE(d.runModal(), AdminDialog::CloseCode);
+        }
+        setAppDelegate(nullptr);
+        QCOMPARE(main.refreshes, 1);
+        QCOMPARE(db().getUsers().size(), 4); // nothing was deleted
     }
 
     void deleteCancelKeepsEverything()
