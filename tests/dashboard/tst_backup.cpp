@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,16 +19,13 @@ namespace {
 const QString kEmptyDigest = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 const QString kAbcDigest = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
-QString independentDigest(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-QString productDigest()
-{
-    // The test settings' application title without its year.
-    return independentDigest(QStringLiteral("Fennowick 1095 Professional"));
-}
+// SHA-256 of the texts the links digest, computed outside the program.
+const QString kProductDigest = // "Fennowick 1095 Professional": the test title without its year
+    QStringLiteral("5d46f02dfbb11bedf980ba9ff665fca3a2b1987d2e85faf1dedb5d689e68efcc");
+const QString k12345Digest = QStringLiteral("5994471abb01112afcc18159f6cc74b4f511b99806da59b3caf5a9c173cacfc5");
+const QString k987654Digest = QStringLiteral("2a8610aefdd0028c6bf074dd18721c0ef8bc43241cc7a653d7aedf2036bdf6b3");
+const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
+    QStringLiteral("95e24e60df4c536b98d7c97b5e5cec634e0685e6abd4d4f78fd7cb6b99590ab2");
 
 QByteArray bytes(const QString& path)
 {
@@ -199,6 +195,7 @@ private slots:
         QVERIFY(!DatabaseBackup::OnBackup());
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
+        QCOMPARE(world->boxes.boxes.last().style, 4); // reported after the copy, not by the location check
         QVERIFY(!QFile::exists(target));
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetInUseCount(), 1);
@@ -244,9 +241,9 @@ private slots:
         }
         QCOMPARE(world->platform().urlsOpened.size(), 1);
         const QString expected = QStringLiteral("https://cloud.test/process-backup?uid=a%2Bb%26c%3Dd%40example.com")
-            + QStringLiteral("&&cno=") + independentDigest(QStringLiteral("12345")) + QStringLiteral("&&prod=")
-            + productDigest() + QStringLiteral("&&file=")
-            + independentDigest(QStringLiteral("Acme 2025 Backup 7-3-2025.db")) + QStringLiteral("&&year=2025");
+            + QStringLiteral("&&cno=") + k12345Digest + QStringLiteral("&&prod=")
+            + kProductDigest + QStringLiteral("&&file=")
+            + kBackupNameDigest + QStringLiteral("&&year=2025");
         QCOMPARE(QString::fromLatin1(world->platform().urlsOpened.first().toEncoded()), expected);
     }
 
@@ -257,13 +254,13 @@ private slots:
         const QUrl backup = cloudbackup::backupLink(QStringLiteral("me@x.org"), QStringLiteral("abc"), QString());
         QCOMPARE(QString::fromLatin1(backup.toEncoded()),
                  QStringLiteral("https://cloud.test/process-backup?uid=me%40x.org&&cno=") + kAbcDigest
-                     + QStringLiteral("&&prod=") + productDigest() + QStringLiteral("&&file=") + kEmptyDigest
+                     + QStringLiteral("&&prod=") + kProductDigest + QStringLiteral("&&file=") + kEmptyDigest
                      + QStringLiteral("&&year=2025"));
         // Settings deleted: the customer number's digest is that of "".
         const QUrl download = cloudbackup::downloadLink(QString(), QString());
         QCOMPARE(QString::fromLatin1(download.toEncoded()),
                  QStringLiteral("https://cloud.test/process-download?uid=&&cno=") + kEmptyDigest
-                     + QStringLiteral("&&prod=") + productDigest() + QStringLiteral("&&year=2025"));
+                     + QStringLiteral("&&prod=") + kProductDigest + QStringLiteral("&&year=2025"));
     }
 
     void downloadCommand_data()
@@ -282,7 +279,7 @@ private slots:
         if (online) {
             QCOMPARE(QString::fromLatin1(world->platform().urlsOpened.value(0).toEncoded()),
                      QStringLiteral("https://cloud.test/process-download?uid=pay%40roll.com&&cno=")
-                         + independentDigest(QStringLiteral("987654")) + QStringLiteral("&&prod=") + productDigest()
+                         + k987654Digest + QStringLiteral("&&prod=") + kProductDigest
                          + QStringLiteral("&&year=2025"));
             QVERIFY(world->boxes.boxes.isEmpty());
         } else {
@@ -467,6 +464,33 @@ private slots:
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Acme 2025.db")});
+    }
+
+    void failedReplacementThatCannotReopenEndsTheProgram()
+    {
+        const QString backup = backupsDir() + QStringLiteral("/good.db");
+        kit::World::makeFile(backup, QStringLiteral("Acme"), 2025, true);
+        // A folder takes the open file's place: the checked copy cannot be
+        // renamed over it and the file cannot be opened again.
+        QVERIFY(QFile::remove(openPath));
+        QVERIFY(QDir().mkpath(openPath + QStringLiteral("/inside")));
+        const std::function<void(int)> saved = DatabaseBackup::terminate();
+        int ended = -1;
+        DatabaseBackup::terminate() = [&ended](int code) { ended = code; };
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(backup);
+        DatabaseBackup::Restore_DB();
+        DatabaseBackup::terminate() = saved;
+        QCOMPARE(ended, 1);
+        QCOMPARE(world->boxes.boxes.size(), 3);
+        QVERIFY(world->boxes.boxes.at(1).details.startsWith(
+            QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
+        const kit::Box& last = world->boxes.boxes.last();
+        QCOMPARE(last.caption, QStringLiteral("Unable to restore from backup."));
+        QCOMPARE(last.details, QStringLiteral("An unexpected error occured and the database cannot be reopened. "
+                                              "Fennowick 1095 will exit."));
+        QCOMPARE(last.image, 0x200);
+        QVERIFY(kit::World::read(backup).backup); // the backup itself is unchanged
     }
 
     void menuCommandsThroughTheMainWindow()
