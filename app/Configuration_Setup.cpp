@@ -1,6 +1,7 @@
 #include "app/Configuration_Setup.h"
 
 #include "app/FileAccess.h"
+#include "app/fwDatabaseHelpers.h"
 #include "app/fwMessageDialog.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
@@ -159,7 +160,12 @@ void Configuration_Setup::Finish_sel()
         base = QStringLiteral("/");
     m_selectdir = base;
     const fw::FileAccess& fs = fw::fileAccess();
-    const int code = fs.isReadable(base) && fs.isWritable(base) ? Accepted : Refused;
+    // A folder that is not there yet (a new account's Documents folder) is
+    // made with the tree; what counts then is the nearest folder that is.
+    QString tested = base;
+    while (!tested.isEmpty() && tested != QLatin1String("/") && !fs.exists(tested))
+        tested = fwDatabaseHelpers::folderOf(tested);
+    const int code = fs.isReadable(tested) && fs.isWritable(tested) ? Accepted : Refused;
     finish(code);
 }
 

@@ -47,6 +47,8 @@ private slots:
 
     void setupFinishDefault();
     void setupRefusedFolder();
+    void setupMissingFolder_data();
+    void setupMissingFolder();
     void setupAfterRefusalAnswersTestedFolder();
     void setupChooseFolder_data();
     void setupChooseFolder();
@@ -225,6 +227,34 @@ void TestDataDir::setupRefusedFolder()
     QCOMPARE(w.getFennowickDir(), chosen + "/");
     QCOMPARE(env.platform().panels.first().title,
              QStringLiteral("Choose a local directory in which to save configuration information."));
+}
+
+void TestDataDir::setupMissingFolder_data()
+{
+    QTest::addColumn<bool>("parentLocked");
+    QTest::addColumn<int>("code");
+    QTest::newRow("can be made") << false << Configuration_Setup::Accepted;
+    QTest::newRow("parent locked") << true << Configuration_Setup::Refused;
+}
+
+void TestDataDir::setupMissingFolder()
+{
+    // A new account may have no Documents folder yet: the tree makes it, so
+    // the default is usable whenever the folder above it is.
+    QFETCH(bool, parentLocked);
+    TestEnv env;
+    FakeFileAccess fs;
+    const QString docs = fw::Folders::documents() + "/";
+    QVERIFY(QDir(docs).removeRecursively());
+    if (parentLocked)
+        fs.unwritable << fw::Folders::home();
+    Configuration_Setup w;
+    env.platform().answerModal([](QWidget* win) {
+        click(win, "Finish_btn");
+        return 0;
+    });
+    QTEST(w.runModal(), "code");
+    QCOMPARE(w.getFennowickDir(), docs);
 }
 
 void TestDataDir::setupAfterRefusalAnswersTestedFolder()
