@@ -13,26 +13,6 @@ const QString kC1 = QStringLiteral("recipient_C_1");
 const QString kC2 = QStringLiteral("recipient_C_2");
 const QString kC3 = QStringLiteral("recipient_C_3");
 
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
-template <class Fill>
-bool forEachRow(fw::sql::Statement& s, Fill fill)
-{
-    std::optional<RowReader> row;
-    while (s.next()) {
-        if (!row)
-            row.emplace(s);
-        fill(*row);
-    }
-    return !s.failed();
-}
-
 void fillEmployeeRow(RecipientALEInfo& r, const RowReader& row, const QList<int>& idx, const QList<int>& readIdx)
 {
     fillFromRow(r, row, aleRecipientColumns(), idx);

@@ -13,32 +13,10 @@ const QString kB1 = QStringLiteral("recipient_B_1");
 const QString kB2 = QStringLiteral("recipient_B_2");
 const QString kB3 = QStringLiteral("recipient_B_3");
 
-// "?, ?, ?" for an IN list of n keys.
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 void fillRecipientRow(RecipientGENInfo& r, const RowReader& row)
 {
     fillFromRow(r, row, genRecipientColumns(), resolveColumns(row, genRecipientColumns()));
     fillFromRow(r, row, genRecipientReadColumns(), resolveColumns(row, genRecipientReadColumns()));
-}
-
-// Reads rows of a query one record each, the column positions resolved once.
-template <class Fill>
-bool forEachRow(fw::sql::Statement& s, Fill fill)
-{
-    std::optional<RowReader> row;
-    while (s.next()) {
-        if (!row)
-            row.emplace(s);
-        fill(*row);
-    }
-    return !s.failed();
 }
 } // namespace
 

@@ -44,6 +44,29 @@ const QList<Column<RecipientALEInfo>>& aleMonthlyColumns();
 // recipient_C_3, the 18 covered individuals.
 const QList<Column<RecipientALEInfo>>& aleCoveredColumns();
 
+// Reads the rows of a query one record each, the column positions resolved
+// once. Answers NO when stepping failed.
+template <class Fill>
+bool forEachRow(fw::sql::Statement& s, Fill fill)
+{
+    std::optional<RowReader> row;
+    while (s.next()) {
+        if (!row)
+            row.emplace(s);
+        fill(*row);
+    }
+    return !s.failed();
+}
+
+// "?, ?, ?" for an IN list of n keys.
+inline QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
 // Runs a prepared statement; on failure logs which operation failed (never a
 // value) and answers NO.
 bool execLogged(fw::sql::Statement& s, const char* what);

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using fw::test::TestEnv;
 using namespace fwsample;
@@ -51,6 +52,17 @@ RecipientALEInfo aleNamed(const QString& first, const QString& last, int company
     r.setSSN(ssn);
     r.setCompany_FK(company);
     return r;
+}
+// Denies SQLite's max() so that the key queries fail while plain inserts
+// would still work.
+int denyMax(void*, int action, const char*, const char* a2, const char*, const char*)
+{
+    return action == SQLITE_FUNCTION && a2 && qstrcmp(a2, "max") == 0 ? SQLITE_DENY : SQLITE_OK;
+}
+
+int rows(CompanyDatabase& db, const char* table)
+{
+    return count(db, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
 }
 } // namespace
 
@@ -342,6 +354,52 @@ private slots:
         for (const char* t : {"recipient_B_1", "recipient_B_2", "recipient_B_3", "recipient_C_1", "recipient_C_2",
                               "recipient_C_3"})
             QCOMPARE(count(*m_db, QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 0);
+    }
+
+    void failedKeyQueryNeverInserts()
+    {
+        RecipientGENInfo first = genSample(1, 0);
+        QVERIFY(m_db->insertGENRecipientInfo(first));
+        RecipientALEInfo firstC = aleSample(1, 0);
+        QVERIFY(m_db->insertALERecipientInfo(firstC));
+        sqlite3_set_authorizer(m_db->db().handle(), denyMax, nullptr);
+        RecipientGENInfo gen = genSample(2, 0);
+        gen.setPK(-1);
+        RecipientALEInfo ale = aleSample(2, 0);
+        ale.setPK(-1);
+        QVERIFY(!m_db->insertGENRecipientInfo(gen));
+        QVERIFY(!m_db->insertGENRecipientInfo_2(first, RecipientGENInfo1(), first.getPK()));
+        QVERIFY(!m_db->insertALERecipientInfo(ale));
+        QCOMPARE(gen.getPK(), -1);
+        QCOMPARE(ale.getPK(), -1);
+        QCOMPARE(m_db->getALERecipientPK(), -1); // the documented answer of a failed query
+        sqlite3_set_authorizer(m_db->db().handle(), nullptr, nullptr);
+        QVERIFY(!m_db->db().inTransaction());
+        for (const char* t : {"recipient_B_1", "recipient_B_2", "recipient_C_1", "recipient_C_2", "recipient_C_3"})
+            QCOMPARE(rows(*m_db, t), 1);
+        QCOMPARE(rows(*m_db, "recipient_B_3"), 0);
+    }
+
+    // The prior-year copy and the import conflict list store whole or not at
+    // all when the sponsor row is refused.
+    void sponsorFailureUndoesTheUnit()
+    {
+        RecipientGENInfo kept = genNamed(QStringLiteral("Kept"), QStringLiteral("K"), 0, QStringLiteral("1"));
+        QVERIFY(m_db->insertGENRecipientInfo(kept));
+        QVERIFY(m_db->db().exec(QStringLiteral(
+            "create trigger refuse before insert on recipient_B_3 begin select raise(abort, 'refused'); end;")));
+        RecipientGENInfo copy = genSample(1, 0);
+        copy.setPK(-1);
+        QVERIFY(!m_db->insertGENRecipientInfoImportPrioryears(copy, filled<RecipientGENInfo1>(1)));
+        QCOMPARE(copy.getPK(), -1);
+        const QList<RecipientGENInfo> given = {
+            genNamed(QStringLiteral("Match"), QStringLiteral("M"), 0, QStringLiteral("1")),
+            genNamed(QStringLiteral("New"), QStringLiteral("N"), 0, QStringLiteral("2"))};
+        QVERIFY(m_db->getRecipientConflicts(given, 0, {0}).isEmpty());
+        QVERIFY(!m_db->db().inTransaction());
+        QCOMPARE(rows(*m_db, "recipient_B_1"), 1);
+        QCOMPARE(rows(*m_db, "recipient_B_2"), 1);
+        QCOMPARE(rows(*m_db, "recipient_B_3"), 0);
     }
 
     void deleteRemovesOnlyThatRecipient()
