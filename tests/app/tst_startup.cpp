@@ -111,6 +111,7 @@ private slots:
     void exitFromSetupWindow();
     void refusedFolderAsksAgain_data();
     void refusedFolderAsksAgain();
+    void treeFailureThenExit_data();
     void treeFailureThenExit();
     void treeFailureThenNewConfiguration();
     void appDbPaths();
@@ -312,14 +313,38 @@ void TestStartup::refusedFolderAsksAgain()
         QVERIFY(!QFileInfo::exists(locked + "/Fennowick"));
 }
 
+void TestStartup::treeFailureThenExit_data()
+{
+    // Where the administrator is sent: the maker folder once it is there,
+    // else the whole disk for the root, else the base folder.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("maker folder made") << "maker";
+    QTest::newRow("root") << "root";
+    QTest::newRow("base folder") << "base";
+}
+
 void TestStartup::treeFailureThenExit()
 {
+    QFETCH(QString, where);
     TestEnv env;
     FakeFileAccess fs;
     auto& p = env.platform();
-    const QString docs = fw::Folders::documents() + "/";
-    fs.unmakeable << docs + "Fennowick/1095/2025/_Reports";
-    record(2025, docs + "Fennowick/1095/2025/");
+    QString base = fw::Folders::documents() + "/";
+    QString target;
+    if (where == "maker") {
+        fs.unmakeable << base + "Fennowick/1095/2025/_Reports";
+        target = "the following directory and all of its sub-directories and files:\n\n    " + base + "Fennowick";
+    } else if (where == "root") {
+        base = "/";
+        fs.unmakeable << "/Fennowick";
+        target = "the local hard drive (usually 'Macintosh HD)";
+    } else {
+        base = env.path("plain") + "/";
+        QDir().mkpath(base);
+        fs.unmakeable << base + "Fennowick";
+        target = "the following directory:\n\n    " + base;
+    }
+    record(2025, base + "Fennowick/1095/2025/");
 
     p.answerModalCode(2);              // "Unable to initialize the ... Directory."
     p.answerModalClick("Exit Fennowick 1095");
@@ -328,10 +353,10 @@ void TestStartup::treeFailureThenExit()
     QVERIFY(!r.reachedLoop);
     QCOMPARE(p.modals.size(), 2);
     QVERIFY(p.modals.at(0).texts.contains("Unable to initialize the Fennowick Configuration Directory."));
-    QVERIFY(p.modals.at(0).texts.contains(
-        "To resolve this issue, please have a system administrator provide you with Read & Write access for the "
-        "following directory and all of its sub-directories and files:\n\n    "
-        + docs + "Fennowick"));
+    QVERIFY2(p.modals.at(0).texts.contains(
+                 "To resolve this issue, please have a system administrator provide you with Read & Write access for "
+                 + target),
+             qPrintable(p.modals.at(0).texts.join('|')));
     QVERIFY(p.modals.at(1).texts.contains("Create new configuration files?"));
     QVERIFY(p.modals.at(1).buttons.contains("Create New Configuration Files"));
 }
