@@ -1615,6 +1615,11 @@ bool AppDelegate::CreateDatabase()
         entry.setTestfile(1);
     dashboard::appDb().UpdateDatabaseInfo(entry);
 
+    // Show the family of the new employer, so that it is listed at once.
+    if (CompanyType->currentIndex() != formtype && (formtype == 0 || formtype == 1)) {
+        CompanyType->setCurrentIndex(formtype);
+        Recip_details.setType(formtype);
+    }
     FillCompanyListlicense(formtype);
     ReselectCompanies();
     FillRecipientList(formtype);

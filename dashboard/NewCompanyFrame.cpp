@@ -26,7 +26,6 @@ NewCompanyFrame::NewCompanyFrame(QWidget* parent) : ModalWindow(CancelCode, pare
     TestFileButton->setObjectName(QStringLiteral("TestFileButton"));
     Newcompanynote = new QLabel(this);
     Newcompanynote->setObjectName(QStringLiteral("Newcompanynote"));
-    Newcompanynote->setWordWrap(true);
     CompName_OK = new QPushButton(tr("OK"), this);
     CompName_OK->setObjectName(QStringLiteral("CompName_OK"));
     CompName_Cancel = new QPushButton(tr("Cancel"), this);

@@ -101,6 +101,8 @@ void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preCh
     DBListTable->setRowCount(int(db_info_list.size()));
     for (int i = 0; i < db_info_list.size(); ++i)
         DBListTable->setItem(i, 0, new QTableWidgetItem(db_info_list.at(i).Name()));
+    // No row looks chosen until the user clicks one.
+    DBListTable->setCurrentIndex(QModelIndex());
     RefreshButtonsAndText();
 }
 
@@ -120,6 +122,8 @@ void OpenDatabase::RefreshButtonsAndText()
                 CompanyDatabase& db = dashboard::companyDb();
                 dbIsOpen = db.IsReady() && db.GetPath() == path;
                 DB_Manager_Txt->setText(path);
+                // A long path shows from its start.
+                DB_Manager_Txt->setCursorPosition(0);
             } else {
                 DBListTable->clearSelection();
                 Selected = -1;

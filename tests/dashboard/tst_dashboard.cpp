@@ -995,6 +995,8 @@ private slots:
         QCOMPARE(d.rows().at(1).Name(), QStringLiteral("  Beta"));
         QCOMPARE(d.selected(), 0);
         QCOMPARE(d.DB_Manager_Txt->text(), a.path());
+        QCOMPARE(d.DB_Manager_Txt->cursorPosition(), 0);
+        QVERIFY(d.DBListTable->selectionModel()->selectedRows().isEmpty());
         // The first click on the pre-chosen row clears the choice.
         d.DBListTable->selectRow(0);
         d.DBList();
@@ -1081,6 +1083,9 @@ private slots:
         }
         QCOMPARE(itsatestfiledb, testFile ? 1 : 0);
         QCOMPARE(w.emprVec(), QStringList{QStringLiteral("Acme Widgets")});
+        // The window shows the new employer's family with the employer listed.
+        QCOMPARE(w.CompanyType->currentIndex(), family);
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
     }
 
     void createDatabaseDialogName_data()
