@@ -97,6 +97,46 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
         return QStringLiteral("insert into %1(%2) values (%3);")
             .arg(QLatin1String(t), cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
     };
+    // The values are taken from the records before the clock starts, so the
+    // floor holds SQLite's own work only.
+    struct Row {
+        QList<QVariant> c1, c2, c3, b1, b2;
+    };
+    QList<Row> rowsOf(qMax(emps.size(), recs.size()));
+    for (int i = 0; i < emps.size(); ++i) {
+        const RecipientALEInfo& r = emps.at(i);
+        Row& row = rowsOf[i];
+        row.c1 = {i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(), r.getState(), 1, 1};
+        row.c2 = {i, i, 0};
+        for (int m = 0; m < 13; ++m) {
+            const QString M = QLatin1String(kMonths[m]);
+            row.c2 << r.fieldValue(M + QStringLiteral("OffCov")).toString()
+                   << r.fieldValue(M + QStringLiteral("EmpShare")).toInt()
+                   << r.fieldValue(M + QStringLiteral("Section")).toString()
+                   << r.fieldValue(M + QStringLiteral("Zip")).toString();
+        }
+        row.c3 = {i, i, 0};
+        for (int n = 1; n <= 18; ++n) {
+            row.c3 << r.fieldValue(QStringLiteral("CName%1").arg(n)).toString()
+                   << r.fieldValue(QStringLiteral("CMName%1").arg(n)).toString()
+                   << r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString()
+                   << fwDatabase::Encrypt(r.fieldValue(QStringLiteral("SSN%1").arg(n)).toString())
+                   << r.fieldValue(QStringLiteral("DOB%1").arg(n)).toString();
+            for (int m = 0; m < 13; ++m)
+                row.c3 << (r.fieldValue(QLatin1String(kMonths[m]) + QString::number(n)).toBool() ? 1 : 0);
+        }
+    }
+    for (int i = 0; i < recs.size(); ++i) {
+        const RecipientGENInfo& r = recs.at(i);
+        rowsOf[i].b1 = {i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getState()};
+        rowsOf[i].b2 = {i, i, 0, r.getCName1(), 1};
+    }
+    auto run = [](fw::sql::Statement& s, const QList<QVariant>& values) {
+        s.reset();
+        for (int p = 0; p < values.size(); ++p)
+            s.bindVariant(p + 1, values.at(p));
+        s.exec();
+    };
     QElapsedTimer timer;
     timer.start();
     db.begin();
@@ -104,38 +144,9 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
     fw::sql::Statement s2 = db.prepare(sql("recipient_C_2", c2));
     fw::sql::Statement s3 = db.prepare(sql("recipient_C_3", c3));
     for (int i = 0; i < emps.size(); ++i) {
-        const RecipientALEInfo& r = emps.at(i);
-        s1.reset();
-        s1.bindAll({i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(), r.getState(), 1, 1});
-        s1.exec();
-        s2.reset();
-        s2.bind(1, i);
-        s2.bind(2, i);
-        s2.bind(3, 0);
-        int p = 4;
-        for (int m = 0; m < 13; ++m) {
-            const QString M = QLatin1String(kMonths[m]);
-            s2.bind(p++, r.fieldValue(M + QStringLiteral("OffCov")).toString());
-            s2.bind(p++, r.fieldValue(M + QStringLiteral("EmpShare")).toInt());
-            s2.bind(p++, r.fieldValue(M + QStringLiteral("Section")).toString());
-            s2.bind(p++, r.fieldValue(M + QStringLiteral("Zip")).toString());
-        }
-        s2.exec();
-        s3.reset();
-        s3.bind(1, i);
-        s3.bind(2, i);
-        s3.bind(3, 0);
-        p = 4;
-        for (int n = 1; n <= 18; ++n) {
-            s3.bind(p++, r.fieldValue(QStringLiteral("CName%1").arg(n)).toString());
-            s3.bind(p++, r.fieldValue(QStringLiteral("CMName%1").arg(n)).toString());
-            s3.bind(p++, r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString());
-            s3.bind(p++, fwDatabase::Encrypt(r.fieldValue(QStringLiteral("SSN%1").arg(n)).toString()));
-            s3.bind(p++, r.fieldValue(QStringLiteral("DOB%1").arg(n)).toString());
-            for (int m = 0; m < 13; ++m)
-                s3.bind(p++, r.fieldValue(QLatin1String(kMonths[m]) + QString::number(n)).toBool() ? 1 : 0);
-        }
-        s3.exec();
+        run(s1, rowsOf.at(i).c1);
+        run(s2, rowsOf.at(i).c2);
+        run(s3, rowsOf.at(i).c3);
     }
     fw::sql::Statement b1 = db.prepare(QStringLiteral(
         "insert into recipient_B_1(pk, company_FK, respo_name, Lname, taxID, state, RecordID, SubmissionID) "
@@ -143,13 +154,8 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
     fw::sql::Statement b2 = db.prepare(QStringLiteral(
         "insert into recipient_B_2(pk, recipient_B_1_FK, company_FK, name1, All_months1) values (?,?,?,?,?);"));
     for (int i = 0; i < recs.size(); ++i) {
-        const RecipientGENInfo& r = recs.at(i);
-        b1.reset();
-        b1.bindAll({i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getState()});
-        b1.exec();
-        b2.reset();
-        b2.bindAll({i, i, 0, r.getCName1(), 1});
-        b2.exec();
+        run(b1, rowsOf.at(i).b1);
+        run(b2, rowsOf.at(i).b2);
     }
     db.commit();
     return double(timer.nsecsElapsed()) / 1e6;

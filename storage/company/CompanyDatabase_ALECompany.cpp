@@ -49,7 +49,8 @@ bool CompanyDatabase::insertCompanyALEInfo(CompanyALEInfo& info)
               << QStringLiteral("Orig_SubmissionID");
         return insertSql(kC1, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key);
     const int next = bindColumns(s, 2, info, employerWriteColumns());
     for (int i = 0; i < 3; ++i)
@@ -72,7 +73,8 @@ bool CompanyDatabase::insertCompanyALEInfo_1(const CompanyALEInfo& info, int com
         names << columnNames(aleMonthColumns());
         return insertSql(kC2, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, companyKey).bind(2, *key);
     bindColumns(s, 3, info, aleMonthColumns());
     return execLogged(s, "1094-C month row insert") && t.commit();
@@ -89,7 +91,8 @@ bool CompanyDatabase::insertCompanyALEInfo_2(const CompanyALEInfo& info, int com
         names << columnNames(aleMemberColumns());
         return insertSql(kC3, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, companyKey).bind(2, *key);
     bindColumns(s, 3, info, aleMemberColumns());
     return execLogged(s, "1094-C group row insert") && t.commit();
@@ -103,7 +106,8 @@ bool CompanyDatabase::updateCompanyALEInfo(const CompanyALEInfo& info)
     // The filing counters are left to the filing operations, so a record read
     // before a filing cannot move them back.
     static const QString sql = updateSql(kC1, columnNames(employerWriteColumns()), QStringLiteral("pk = (?)"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, info, employerWriteColumns()), info.getPK());
     if (!execLogged(s, "1094-C employer update") || db().changes() != 1)
         return false;
@@ -116,7 +120,8 @@ bool CompanyDatabase::updateCompanyALEInfo_1(const CompanyALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql = updateSql(kC2, columnNames(aleMonthColumns()), QStringLiteral("Comp_C_1_FK = (?)"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, info, aleMonthColumns()), info.getPK());
     if (!execLogged(s, "1094-C month row update"))
         return false;
@@ -132,7 +137,8 @@ bool CompanyDatabase::updateCompanyALEInfo_2(const CompanyALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql = updateSql(kC3, columnNames(aleMemberColumns()), QStringLiteral("Comp_C_1_FK = (?)"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, info, aleMemberColumns()), info.getPK());
     if (!execLogged(s, "1094-C group row update"))
         return false;
@@ -146,7 +152,8 @@ CompanyALEInfo CompanyDatabase::getCompanyALEInfo(int key)
     CompanyALEInfo info;
     int pk = -1;
     {
-        fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_C_1 where pk = (?);"));
+        fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_C_1 where pk = (?);"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, key);
         if (!s.next())
             return info;
@@ -165,7 +172,8 @@ CompanyALEInfo CompanyDatabase::getCompanyALEInfo(int key)
 
 bool CompanyDatabase::getCompanyALEInfo_1(CompanyALEInfo& info, int key)
 {
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_C_2 where Comp_C_1_FK = ?;"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_C_2 where Comp_C_1_FK = ?;"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (!s.next())
         return !s.failed();
@@ -176,7 +184,8 @@ bool CompanyDatabase::getCompanyALEInfo_1(CompanyALEInfo& info, int key)
 
 bool CompanyDatabase::getCompanyALEInfo_2(CompanyALEInfo& info, int key)
 {
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_C_3 where Comp_C_1_FK = ?;"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_C_3 where Comp_C_1_FK = ?;"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (!s.next())
         return !s.failed();
@@ -196,7 +205,8 @@ QList<CompanyALEInfo> CompanyDatabase::execCompanyALEListQuery(const QString& se
     const QString sql = QStringLiteral("select pk, name from companies_C_1 where name like ?") +
                         statusCondition(statusFilter) + QStringLiteral(" order by name collate nocase") +
                         sortDirection(sortOrder) + QLatin1Char(';');
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, searchPattern(search));
     while (s.next()) {
         CompanyALEInfo info;
@@ -213,8 +223,9 @@ bool CompanyDatabase::deleteALECompany(const CompanyALEInfo& info)
     fw::sql::Transaction t(db());
     if (!t.ok())
         return false;
-    fw::sql::Statement check =
-        db().prepare(QStringLiteral("select pk from recipient_C_1 where Company_FK = (?) limit 1;"));
+    fw::sql::CachedStatement checkCached(
+        db(), QStringLiteral("select pk from recipient_C_1 where Company_FK = (?) limit 1;"));
+    fw::sql::Statement& check = *checkCached;
     check.bind(1, info.getPK());
     const bool hasEmployees = check.next();
     if (hasEmployees || check.failed()) {

@@ -73,7 +73,8 @@ bool CompanyDatabase::insertALERecipientInfo(RecipientALEInfo& info)
         names << columnNames(aleRecipientColumns()) << QStringLiteral("RecordID") << QStringLiteral("SubmissionID");
         return insertSql(kC1, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, info.getCompany_FK());
     const int next = bindColumns(s, 3, info, aleRecipientColumns());
     s.bind(next, 1);
@@ -96,7 +97,8 @@ bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int
         names << columnNames(aleMonthlyColumns());
         return insertSql(kC2, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
     bindColumns(s, 4, info, aleMonthlyColumns());
     return execLogged(s, "1095-C monthly row insert") && t.commit();
@@ -113,7 +115,8 @@ bool CompanyDatabase::insertALERecipientInfo_2(const RecipientALEInfo& info, int
         names << columnNames(aleCoveredColumns());
         return insertSql(kC3, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
     bindColumns(s, 4, info, aleCoveredColumns());
     return execLogged(s, "1095-C covered individuals insert") && t.commit();
@@ -127,7 +130,8 @@ bool CompanyDatabase::updateALERecipientInfo(const RecipientALEInfo& info)
     // The filing counters stay with the filing operations.
     static const QString sql =
         updateSql(kC1, columnNames(aleRecipientColumns()), QStringLiteral("Company_FK = ? and pk = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleRecipientColumns());
     s.bind(next, info.getCompany_FK()).bind(next + 1, info.getPK());
     if (!execLogged(s, "1095-C employee update") || db().changes() != 1)
@@ -142,7 +146,8 @@ bool CompanyDatabase::updateALERecipientInfo_1(const RecipientALEInfo& info)
         return false;
     static const QString sql =
         updateSql(kC2, columnNames(aleMonthlyColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleMonthlyColumns());
     s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
     if (!execLogged(s, "1095-C monthly row update"))
@@ -160,7 +165,8 @@ bool CompanyDatabase::updateALERecipientInfo_2(const RecipientALEInfo& info)
         return false;
     static const QString sql =
         updateSql(kC3, columnNames(aleCoveredColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleCoveredColumns());
     s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
     if (!execLogged(s, "1095-C covered individuals update"))
@@ -174,7 +180,8 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
 {
     RecipientALEInfo info;
     {
-        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_1 where pk = (?);"));
+        fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_C_1 where pk = (?);"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, key);
         if (s.next()) {
             RowReader row(s);
@@ -183,14 +190,16 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
         }
     }
     {
-        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK = (?);"));
+        fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK = (?);"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, key);
         if (s.next()) {
             RowReader row(s);
             fillFromRow(info, row, aleMonthlyColumns(), resolveColumns(row, aleMonthlyColumns()));
         }
     }
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK = (?);"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK = (?);"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
@@ -202,8 +211,9 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
 QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
 {
     // One query per table for the whole employer, joined by key here.
-    fw::sql::Statement s =
-        db().prepare(QStringLiteral("select * from recipient_C_1 where Company_FK = (?) order by pk;"));
+    fw::sql::CachedStatement sCached(
+        db(), QStringLiteral("select * from recipient_C_1 where Company_FK = (?) order by pk;"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, companyKey);
     QList<RecipientALEInfo> list = employeeRows(s);
     if (list.isEmpty())
@@ -212,14 +222,16 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
     for (qsizetype i = 0; i < list.size(); ++i)
         at.insert(list.at(i).getPK(), i);
 
-    fw::sql::Statement monthly = db().prepare(QStringLiteral(
+    fw::sql::CachedStatement monthlyCached(db(), QStringLiteral(
         "select c2.* from recipient_C_2 c2 join recipient_C_1 c1 on c2.Rec_C_1_FK = c1.pk "
         "where c1.Company_FK = (?) order by c2.pk;"));
+    fw::sql::Statement& monthly = *monthlyCached;
     monthly.bind(1, companyKey);
     const bool monthlyOk = fillChildRows(monthly, list, at, aleMonthlyColumns());
-    fw::sql::Statement covered = db().prepare(QStringLiteral(
+    fw::sql::CachedStatement coveredCached(db(), QStringLiteral(
         "select c3.* from recipient_C_3 c3 join recipient_C_1 c1 on c3.Rec_C_1_FK = c1.pk "
         "where c1.Company_FK = (?) order by c3.pk;"));
+    fw::sql::Statement& covered = *coveredCached;
     covered.bind(1, companyKey);
     const bool coveredOk = fillChildRows(covered, list, at, aleCoveredColumns());
     if (monthlyOk && coveredOk)
@@ -241,7 +253,8 @@ QList<RecipientALEInfo> CompanyDatabase::execRecipientALEListQuery(const QString
                                        "Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, "
                                        "name collate nocase%2;")
                             .arg(placeholders(selectedCompanies.size()), dir);
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, searchPattern(search));
     for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
         s.bind(int(i) + 2, selectedCompanies.at(i));
@@ -255,7 +268,8 @@ QList<RecipientALEInfo> CompanyDatabase::getRecipientInfo2(int sortOrder, const 
     const QString sql = QStringLiteral("select * from recipient_C_1 where Company_FK = ? order by Lname collate "
                                        "nocase%1, name collate nocase%1;")
                             .arg(sortDirection(sortOrder));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, selectedCompanies.first());
     return employeeRows(s);
 }

@@ -35,7 +35,8 @@ bool CompanyDatabase::insertCompanyInfo(CompanyGENInfo& info)
               << QStringLiteral("Orig_SubmissionID");
         return insertSql(QStringLiteral("companies_B"), names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key);
     const int next = bindColumns(s, 2, info, genCompanyColumns());
     for (int i = 0; i < 3; ++i)
@@ -59,7 +60,8 @@ bool CompanyDatabase::InsertIssuerDetails(const CompanyGENInfo& info, int compan
         names << columnNames(genIssuerColumns()) << QStringLiteral("Company_FK");
         return insertSql(QStringLiteral("Companies_B_Issuer"), names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key);
     const int next = bindColumns(s, 2, info, genIssuerColumns());
     s.bind(next, companyKey);
@@ -73,14 +75,16 @@ bool CompanyDatabase::updateCompanyInfo(const CompanyGENInfo& info)
         return false;
     static const QString sql =
         updateSql(QStringLiteral("companies_B"), columnNames(genCompanyColumns()), QStringLiteral("pk = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, info, genCompanyColumns()), info.getPK());
     if (!execLogged(s, "1094-B employer update") || db().changes() != 1)
         return false;
 
     static const QString issuerSql = updateSql(QStringLiteral("Companies_B_Issuer"),
                                                columnNames(genIssuerColumns()), QStringLiteral("Company_FK = ?"));
-    fw::sql::Statement is = db().prepare(issuerSql);
+    fw::sql::CachedStatement isCached(db(), issuerSql);
+    fw::sql::Statement& is = *isCached;
     is.bind(bindColumns(is, 1, info, genIssuerColumns()), info.getPK());
     if (!execLogged(is, "1094-B issuer update"))
         return false;
@@ -95,7 +99,8 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo(int key)
 {
     CompanyGENInfo info;
     {
-        fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_B where pk = (?);"));
+        fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_B where pk = (?);"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, key);
         if (s.next()) {
             RowReader row(s);
@@ -104,7 +109,8 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo(int key)
             info.setType(0);
         }
     }
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_B_Issuer where Company_FK = (?)"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_B_Issuer where Company_FK = (?)"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
@@ -131,7 +137,8 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo1(int key)
         return c;
     }();
     CompanyGENInfo info;
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from companies_B where pk = ?;"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from companies_B where pk = ?;"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
@@ -145,7 +152,8 @@ QList<CompanyGENInfo> CompanyDatabase::execCompanyListQuery(const QString& searc
     QList<CompanyGENInfo> list;
     const QString sql = QStringLiteral("select pk, name from companies_B where name like ? order by name collate nocase") +
                         sortDirection(sortOrder) + QLatin1Char(';');
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, searchPattern(search));
     while (s.next()) {
         CompanyGENInfo info;
@@ -162,7 +170,9 @@ bool CompanyDatabase::deleteCompany(const CompanyGENInfo& info)
     fw::sql::Transaction t(db());
     if (!t.ok())
         return false;
-    fw::sql::Statement check = db().prepare(QStringLiteral("select pk from recipient_B_1 where company_FK = (?) limit 1;"));
+    fw::sql::CachedStatement checkCached(
+        db(), QStringLiteral("select pk from recipient_B_1 where company_FK = (?) limit 1;"));
+    fw::sql::Statement& check = *checkCached;
     check.bind(1, info.getPK());
     const bool hasRecipients = check.next();
     if (hasRecipients || check.failed()) {

@@ -35,7 +35,8 @@ bool CompanyDatabase::insertGENRecipientInfo(RecipientGENInfo& info)
         names << columnNames(genRecipientColumns()) << QStringLiteral("RecordID") << QStringLiteral("SubmissionID");
         return insertSql(kB1, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, info.getCompany_FK());
     const int next = bindColumns(s, 3, info, genRecipientColumns());
     s.bind(next, 1);
@@ -57,7 +58,8 @@ bool CompanyDatabase::insertGENRecipientInfo_1(const RecipientGENInfo& info, int
         names << columnNames(genCoveredColumns()) << QStringLiteral("company_FK");
         return insertSql(kB2, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, recipientKey);
     s.bind(bindColumns(s, 3, info, genCoveredColumns()), info.getCompany_FK());
     return execLogged(s, "1095-B covered individuals insert") && t.commit();
@@ -75,7 +77,8 @@ bool CompanyDatabase::insertGENRecipientInfo_2(const RecipientGENInfo& info, con
         names << columnNames(genSponsorColumns());
         return insertSql(kB3, names);
     }();
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, info.getCompany_FK()).bind(3, recipientKey);
     bindColumns(s, 4, sponsor, genSponsorColumns());
     return execLogged(s, "1095-B sponsor insert") && t.commit();
@@ -102,7 +105,8 @@ bool CompanyDatabase::updateGENRecipientInfo(const RecipientGENInfo& info, const
     // changes nothing; the filing counters stay with the filing operations.
     static const QString sql =
         updateSql(kB1, columnNames(genRecipientColumns()), QStringLiteral("pk = ? and company_FK = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, genRecipientColumns());
     s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
     if (!execLogged(s, "1095-B recipient update") || db().changes() != 1)
@@ -119,7 +123,8 @@ bool CompanyDatabase::updateGENRecipientInfo_1(const RecipientGENInfo& info)
         return false;
     static const QString sql =
         updateSql(kB2, columnNames(genCoveredColumns()), QStringLiteral("recipient_B_1_FK = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, info, genCoveredColumns()), info.getPK());
     if (!execLogged(s, "1095-B covered individuals update"))
         return false;
@@ -135,7 +140,8 @@ bool CompanyDatabase::updateGENRecipientInfo_2(const RecipientGENInfo& info, con
         return false;
     static const QString sql =
         updateSql(kB3, columnNames(genSponsorColumns()), QStringLiteral("recipient_B_1_FK = ?"));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(bindColumns(s, 1, sponsor, genSponsorColumns()), info.getPK());
     if (!execLogged(s, "1095-B sponsor update"))
         return false;
@@ -149,12 +155,14 @@ RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
 {
     RecipientGENInfo info;
     {
-        fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where pk = (?);"));
+        fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_B_1 where pk = (?);"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, key);
         if (s.next())
             fillRecipientRow(info, RowReader(s));
     }
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK = (?);"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK = (?);"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
@@ -166,7 +174,8 @@ RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
 RecipientGENInfo1 CompanyDatabase::getGENRecipientInfo1(int key)
 {
     RecipientGENInfo1 sponsor;
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK = (?);"));
+    fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK = (?);"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
@@ -181,7 +190,9 @@ QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
     // recipient.
     QList<RecipientGENInfo> list;
     QHash<int, qsizetype> at;
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where company_FK = (?) order by pk;"));
+    fw::sql::CachedStatement sCached(
+        db(), QStringLiteral("select * from recipient_B_1 where company_FK = (?) order by pk;"));
+    fw::sql::Statement& s = *sCached;
     s.bind(1, companyKey);
     forEachRow(s, [&](const RowReader& row) {
         RecipientGENInfo r;
@@ -191,9 +202,10 @@ QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
     });
     if (list.isEmpty())
         return list;
-    fw::sql::Statement c = db().prepare(QStringLiteral(
+    fw::sql::CachedStatement cCached(db(), QStringLiteral(
         "select b2.* from recipient_B_2 b2 join recipient_B_1 b1 on b2.recipient_B_1_FK = b1.pk "
         "where b1.company_FK = (?) order by b2.pk;"));
+    fw::sql::Statement& c = *cCached;
     c.bind(1, companyKey);
     QSet<int> filled;
     QList<int> idx;
@@ -219,8 +231,9 @@ CompanyDatabase::GENPriorYearEntries CompanyDatabase::getGENRecipientsImportPrio
     for (const RecipientGENInfo& r : recipients) {
         const int pk = r.getPK();
         RecipientGENInfo1 sponsor;
-        fw::sql::Statement s = db().prepare(
-            QStringLiteral("select * from recipient_B_3 where company_FK = ? and recipient_B_1_FK = ?;"));
+        fw::sql::CachedStatement sCached(
+            db(), QStringLiteral("select * from recipient_B_3 where company_FK = ? and recipient_B_1_FK = ?;"));
+        fw::sql::Statement& s = *sCached;
         s.bind(1, companyKey).bind(2, pk);
         if (s.next()) {
             RowReader row(s);
@@ -247,7 +260,8 @@ QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuery(const QString
                                        "Mname like ?1) and company_FK in (%1) order by Lname collate nocase%2, "
                                        "respo_name collate nocase%2;")
                             .arg(placeholders(selectedCompanies.size()), dir);
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, searchPattern(search));
     for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
         s.bind(int(i) + 2, selectedCompanies.at(i));
@@ -278,7 +292,8 @@ QList<RecipientGENInfo> CompanyDatabase::getRecipientInfo1(int sortOrder, const 
     const QString sql = QStringLiteral("select * from recipient_B_1 where company_FK = ? order by Lname collate "
                                        "nocase%1, respo_name collate nocase%1;")
                             .arg(sortDirection(sortOrder));
-    fw::sql::Statement s = db().prepare(sql);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
     s.bind(1, selectedCompanies.first());
     forEachRow(s, [&](const RowReader& row) {
         RecipientGENInfo r;

@@ -105,16 +105,21 @@ QVariant columnValue(const R& r, const Column<R>& c)
     return {};
 }
 
-// A result row addressed by column name, the names resolved once per query
-// (a file that is not yet upgraded simply lacks some columns).
+// A result row addressed by column name; the name index is built on first
+// use only (a file that is not yet upgraded simply lacks some columns).
 class RowReader {
 public:
-    explicit RowReader(const fw::sql::Statement& s) : m_s(s)
+    explicit RowReader(const fw::sql::Statement& s) : m_s(s) {}
+    int index(const QString& column) const
     {
-        for (int i = 0; i < s.columnCount(); ++i)
-            m_index.insert(s.columnName(i).toLower(), i);
+        if (!m_built) {
+            for (int i = 0; i < m_s.columnCount(); ++i)
+                m_index.insert(m_s.columnName(i).toLower(), i);
+            m_built = true;
+        }
+        return m_index.value(column.toLower(), -1);
     }
-    int index(const QString& column) const { return m_index.value(column.toLower(), -1); }
+    const fw::sql::Statement& statement() const { return m_s; }
     QString text(int i) const { return i < 0 ? QString(QLatin1String("")) : m_s.text(i); }
     int toInt(int i) const { return i < 0 ? 0 : m_s.toInt(i); }
     QString text(const QString& column) const { return text(index(column)); }
@@ -122,17 +127,36 @@ public:
 
 private:
     const fw::sql::Statement& m_s;
-    QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_index;
+    mutable bool m_built = false;
 };
 
-// The statement's column positions of a column map, resolved once.
+// The statement's column positions of a column map. A map meets the same
+// table layout again and again, so the last positions found are kept and
+// only checked by name; a file with another layout resolves them anew.
+// Storage runs on the main thread only.
 template <class R>
 QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
 {
+    struct Layout {
+        int columnCount = -1;
+        QList<int> idx;
+    };
+    static QHash<const void*, Layout> known;
+    const fw::sql::Statement& s = row.statement();
+    Layout& last = known[&cols];
+    bool same = last.columnCount == s.columnCount() && last.idx.size() == cols.size();
+    for (qsizetype i = 0; same && i < cols.size(); ++i) {
+        const int at = last.idx.at(i);
+        same = at < 0 || s.columnName(at).compare(cols.at(i).name, Qt::CaseInsensitive) == 0;
+    }
+    if (same)
+        return last.idx;
     QList<int> idx;
     idx.reserve(cols.size());
     for (const auto& c : cols)
         idx << row.index(c.name);
+    last = {s.columnCount(), idx};
     return idx;
 }
 
@@ -210,7 +234,8 @@ int bindColumns(fw::sql::Statement& s, int first, const R& r, const QList<Column
 // The highest key of a table; -1 when it is empty or cannot be read.
 inline int highestKey(fw::sql::Database& db, const QString& table)
 {
-    fw::sql::Statement s = db.prepare(QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    fw::sql::CachedStatement sCached(db, QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    fw::sql::Statement& s = *sCached;
     if (!s.isValid() || !s.next() || s.isNull(0))
         return -1;
     return s.toInt(0);
@@ -220,7 +245,8 @@ inline int highestKey(fw::sql::Database& db, const QString& table)
 // key when the table cannot be read, so a writer never guesses one.
 inline std::optional<int> allocateKey(fw::sql::Database& db, const QString& table)
 {
-    fw::sql::Statement s = db.prepare(QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    fw::sql::CachedStatement sCached(db, QStringLiteral("select max(pk) as newest from %1;").arg(table));
+    fw::sql::Statement& s = *sCached;
     if (!s.isValid() || !s.next())
         return std::nullopt;
     return s.isNull(0) ? 0 : s.toInt(0) + 1;

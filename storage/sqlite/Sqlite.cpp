@@ -240,6 +240,37 @@ QVariant Statement::value(int col) const
 QString Statement::text(const QString& col) const { return text(columnIndex(col)); }
 int Statement::toInt(const QString& col) const { return toInt(columnIndex(col)); }
 
+// ---- CachedStatement ---------------------------------------------------
+
+CachedStatement::CachedStatement(Database& db, const QString& sql)
+{
+    auto it = db.m_cache.find(sql);
+    if (it == db.m_cache.end()) {
+        auto fresh = std::make_unique<Statement>(db, sql);
+        if (!fresh->isValid()) {
+            // Not kept: the schema may yet gain what this text needs.
+            m_own = std::move(*fresh);
+            return;
+        }
+        it = db.m_cache.emplace(sql, Database::CacheEntry{std::move(fresh), false}).first;
+    }
+    if (it->second.inUse) {
+        m_own = Statement(db, sql);
+        return;
+    }
+    it->second.inUse = true;
+    m_inUse = &it->second.inUse;
+    m_statement = it->second.statement.get();
+}
+
+CachedStatement::~CachedStatement()
+{
+    if (m_inUse) {
+        m_statement->reset();
+        *m_inUse = false;
+    }
+}
+
 // ---- Database ----------------------------------------------------------
 
 Database::~Database() { close(); }
@@ -287,6 +318,7 @@ bool Database::open(const QString& path, Mode mode)
 
 void Database::close()
 {
+    m_cache.clear();
     if (m_db) {
         if (m_depth > 0)
             sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);

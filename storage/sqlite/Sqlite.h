@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -114,11 +115,37 @@ public:
 
 private:
     friend class Statement;
+    friend class CachedStatement;
     void logFailure(const char* what, const QString& sql) const;
+    struct CacheEntry {
+        std::unique_ptr<Statement> statement;
+        bool inUse = false;
+    };
+    // Prepared statements kept for CachedStatement; finalized on close.
+    std::unordered_map<QString, CacheEntry> m_cache;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
     bool m_doomed = false;
+};
+
+// A statement taken from its connection's cache, so that a text that runs
+// again and again is parsed once per connection. It is reset and unbound when
+// the handle goes, so no read stays open; a text that is still in use is
+// prepared afresh. A handle must not outlive the connection's close().
+class CachedStatement {
+public:
+    CachedStatement(Database& db, const QString& sql);
+    ~CachedStatement();
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    Statement& operator*() { return *m_statement; }
+    Statement* operator->() { return m_statement; }
+
+private:
+    Statement m_own;
+    Statement* m_statement = &m_own;
+    bool* m_inUse = nullptr;
 };
 
 // Commits on commit(), rolls back when left without it.

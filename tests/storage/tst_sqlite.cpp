@@ -88,6 +88,52 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
     }
 
+    void cachedStatementsAreKeptPerTextAndHandedBackReset()
+    {
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("e.db"));
+        Database db, other;
+        QVERIFY(db.open(p));
+        QVERIFY(other.open(p));
+        QVERIFY(db.exec(QStringLiteral("create table t (a INT)")));
+        QVERIFY(db.exec(QStringLiteral("insert into t values (1), (2)")));
+        const QString sql = QStringLiteral("select a from t where a >= ? order by a");
+        const Statement* kept = nullptr;
+        {
+            CachedStatement outer(db, sql);
+            kept = &*outer;
+            outer->bind(1, 0);
+            QVERIFY(outer->next());
+            // The same text while the first is still stepping gets a statement of its own.
+            CachedStatement inner(db, sql);
+            QVERIFY(&*inner != kept);
+            inner->bind(1, 2);
+            QVERIFY(inner->next());
+            QCOMPARE(inner->toInt(0), 2);
+            QVERIFY(outer->next());
+            QCOMPARE(outer->toInt(0), 2);
+        }
+        {
+            // Left half-read above, yet no read stays open: another connection writes.
+            CachedStatement again(db, sql);
+            QCOMPARE(&*again, kept);
+            again->bind(1, 0);
+            QVERIFY(again->next());
+            QCOMPARE(again->toInt(0), 1);
+        }
+        other.setBusyTimeout(50);
+        QVERIFY(other.exec(QStringLiteral("insert into t values (3)")));
+
+        // A text that cannot be prepared yet is not kept.
+        const QString later = QStringLiteral("select count(*) from later");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^sqlite prepare failed")));
+        QVERIFY(!CachedStatement(db, later)->isValid());
+        QVERIFY(db.exec(QStringLiteral("create table later (a INT)")));
+        CachedStatement now(db, later);
+        QVERIFY(now->next());
+        QCOMPARE(now->toInt(0), 0);
+    }
+
     void beginThatCannotLockIsAnError()
     {
         TestEnv env;
