@@ -1206,6 +1206,35 @@ private slots:
 
     // --- deleting ----------------------------------------------------------
 
+    // The recipient list asks storage for the selected employer's key, not
+    // for its row: the one listed row here is the employer with key 1.
+    void recipientsFollowTheSelectedEmployerKey()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            CompanyALEInfo second;
+            second.setName(QStringLiteral("Aardvark Co"));
+            QVERIFY(db.insertCompanyALEInfo(second));
+            QCOMPARE(second.getPK(), 1);
+            RecipientALEInfo r;
+            r.setLName(QStringLiteral("Zed"));
+            r.setName(QStringLiteral("Zoe"));
+            r.setCompany_FK(1);
+            QVERIFY(db.insertALERecipientInfo(r));
+            db.Close();
+        }
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Aardvark Co")});
+        selectEmployer(w);
+        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{1});
+        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Zed, Zoe ")});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
+    }
+
     void deleteRecipients()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
