@@ -4,10 +4,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int Width = 560;
 constexpr int Height = 150;
+constexpr int MaxHeight = 560;
+constexpr int MessageTop = 44;
+constexpr int MessageHeight = 56;
+constexpr int ButtonHeight = 30;
+constexpr int ButtonArea = Height - MessageTop - MessageHeight; // the buttons below the message
 }
 
 MessageDialogNew::MessageDialogNew(QWidget* parent)
@@ -40,7 +46,8 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
         auto* b = new QPushButton(QStringLiteral("OK"), this);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setAutoDefault(false);
-        placeFromBottom(b, xs[i], 12, 80, 30);
+        m_buttonPos[i] = QPoint(xs[i], 12);
+        placeFromBottom(b, xs[i], 12, 80, ButtonHeight);
         connect(b, &QPushButton::clicked, this, [this, b] { endModal(ButtonReturnVal(b->text())); });
         m_buttons[i] = b;
     }
@@ -68,13 +75,37 @@ void MessageDialogNew::setDetails(const QString& text, bool inField)
         m_label->hide();
         m_field->show();
         m_field->setPlainText(text);
+        fitMessage();
         return;
     }
     m_field->hide();
     m_label->show();
     m_label->setText(text);
     if (m_buttons[4]->isEnabled())
-        moveFromBottom(m_buttons[4], 240, 20);
+        m_buttonPos[4] = QPoint(240, 20);
+    fitMessage();
+}
+
+void MessageDialogNew::fitMessage()
+{
+    // A message of several paragraphs (a restore failure names two paths)
+    // makes the window taller rather than being cut off; the field scrolls.
+    const int wanted = m_label->isHidden() ? MessageHeight : m_label->heightForWidth(Width - 40);
+    int messageHeight = MessageHeight;
+    if (wanted > MessageHeight) {
+        int buttonsTop = 0;
+        for (const QPoint& p : m_buttonPos)
+            buttonsTop = std::max(buttonsTop, p.y() + ButtonHeight);
+        const int space = std::max(ButtonArea, buttonsTop + 8);
+        setContentSize(Width, std::min(MaxHeight, MessageTop + wanted + space));
+        messageHeight = height() - MessageTop - space;
+    } else {
+        setContentSize(Width, Height);
+    }
+    m_field->setGeometry(20, MessageTop, Width - 40, messageHeight);
+    m_label->setGeometry(20, MessageTop, Width - 40, messageHeight);
+    for (int i = 0; i < 5; ++i)
+        moveFromBottom(m_buttons[i], m_buttonPos[i].x(), m_buttonPos[i].y());
 }
 
 void MessageDialogNew::setstyle(int style, bool)

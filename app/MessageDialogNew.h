@@ -5,6 +5,8 @@
 
 #include "app/ModalWindow.h"
 
+#include <QPoint>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,8 +27,11 @@ public:
     static int ButtonReturnVal(const QString& title);
 
 private:
+    void fitMessage();
+
     QLabel* m_caption = nullptr;
     QPlainTextEdit* m_field = nullptr;
     QLabel* m_label = nullptr;
     QPushButton* m_buttons[5] = {};
+    QPoint m_buttonPos[5]; // from the lower left
 };

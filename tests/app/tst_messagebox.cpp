@@ -29,6 +29,7 @@ private slots:
     void buttonsAnswerTheirCodes_data();
     void buttonsAnswerTheirCodes();
     void customNoLabelKeepsYesDefault();
+    void directUserOperations();
     void imageBitsChoosePictureAndTitle_data();
     void imageBitsChoosePictureAndTitle();
     void copyPutsCaptionAndDetailsOnClipboard();
@@ -44,6 +45,7 @@ private slots:
     void newDialogStyles_data();
     void newDialogStyles();
     void newDialogMessagePlacement();
+    void newDialogLongMessageFits();
 
     void previewEndsWith1234();
     void previewPrintsWhatTheViewHolds();
@@ -204,6 +206,51 @@ void TestMessageBox::customNoLabelKeepsYesDefault()
     d2.setstyle(10, true);
     QCOMPARE(button(&d2, "Button2")->text(), QStringLiteral("No"));
     QCOMPARE(d2.returnButton(), button(&d2, "Button2"));
+}
+
+void TestMessageBox::directUserOperations()
+{
+    TestEnv env;
+    fwMessageDialog d;
+    d.setOkYesButtonLabel(QStringLiteral("Continue"));
+    QCOMPARE(d.Button3_title(), QStringLiteral("Continue"));
+    d.setCaptionInfo(QStringLiteral("Caption"));
+    d.setDetails(QStringLiteral("Details"));
+    d.setstyle(26, false);
+    QCOMPARE(d.returnButton(), button(&d, "Button3"));
+    d.setKeyEquivalent(7); // not a button: nothing changes
+    QCOMPARE(d.returnButton(), button(&d, "Button3"));
+    d.setKeyEquivalent(1);
+    QCOMPARE(d.returnButton(), button(&d, "Button1"));
+    QVERIFY(!button(&d, "Button3")->isDefault());
+
+    auto* box = d.findChild<QCheckBox*>("DonotShowVal");
+    auto* link = button(&d, "WebLink_Val");
+    QVERIFY(!box->isVisibleTo(&d) && !link->isVisibleTo(&d));
+    d.setcheckboxesandURL(false, true);
+    QVERIFY(box->isVisibleTo(&d) && link->isVisibleTo(&d));
+    QCOMPARE(box->text(), QStringLiteral("Do not show this message again"));
+    QVERIFY(d.GetDoNotShowAgain());
+    d.showWebLink(QStringLiteral("Read more"), QStringLiteral("https://example.test/more"));
+    QCOMPARE(link->text(), QStringLiteral("Read more"));
+    QCOMPARE(d.accessURl(), QStringLiteral("https://example.test/more"));
+
+    env.platform().answerModal([](QWidget* w) {
+        w->findChild<QCheckBox*>("DonotShowVal")->click();
+        button(w, "WebLink_Val")->click();
+        QTest::keyClick(w, Qt::Key_Return);
+        return 0;
+    });
+    QCOMPARE(d.runModal(), 8);
+    QVERIFY(!d.GetDoNotShowAgain());
+    QCOMPARE(env.platform().urlsOpened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/more"))});
+
+    d.setcheckboxesandURL(true, false);
+    QVERIFY(box->isVisibleTo(&d) && !link->isVisibleTo(&d));
+    d.setcheckboxesandURL1();
+    QVERIFY(!box->isVisibleTo(&d) && link->isVisibleTo(&d));
+    QCOMPARE(link->text(), QStringLiteral("1095 Patch page"));
+    QCOMPARE(link->geometry(), box->geometry());
 }
 
 void TestMessageBox::imageBitsChoosePictureAndTitle_data()
@@ -479,6 +526,31 @@ void TestMessageBox::newDialogMessagePlacement()
     QVERIFY(!inLabel.findChild<QPlainTextEdit*>("Message_Field_P")->isVisibleTo(&inLabel));
     QCOMPARE(inLabel.findChild<QLabel*>("MsgInLabel_P")->text(), QStringLiteral("in the label"));
     QCOMPARE(fromBottom(button(&inLabel, "Button5_P")).topLeft(), QPoint(240, 20));
+}
+
+void TestMessageBox::newDialogLongMessageFits()
+{
+    TestEnv env;
+    const QString message = QStringLiteral(
+        "Unable to copy the temporary restore database to the currently open database.\n\n            To resolve "
+        "this issue, please try again, or have a system administrator provide you with Read & Write access for "
+        "the following files:\n\n    /home/someone/Documents/Fennowick/1095/2025/__Configuration/Restore.db\n    "
+        "/home/someone/Documents/Fennowick/1095/2025/Company Files/Acme.db");
+    MessageDialogNew d;
+    d.setCaptionInfo(QString());
+    d.setDetails(message, false);
+    d.setstyle(4);
+    auto* label = d.findChild<QLabel*>("MsgInLabel_P");
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    auto* ok = button(&d, "Button5_P");
+    QCOMPARE(fromBottom(ok).topLeft(), QPoint(240, 20));
+    QVERIFY(ok->geometry().top() >= label->geometry().bottom());
+    QVERIFY(QRect(QPoint(), d.size()).contains(ok->geometry()));
+
+    // A short message keeps the window's own size.
+    MessageDialogNew small;
+    small.setDetails(QStringLiteral("Restore complete."), false);
+    QCOMPARE(small.height(), 150);
 }
 
 void TestMessageBox::previewEndsWith1234()
