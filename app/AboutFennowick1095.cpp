@@ -49,6 +49,7 @@ AboutFennowick1095::AboutFennowick1095(QWidget* parent)
     link->setObjectName(QStringLiteral("WebLink"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; }"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("Close"));
 

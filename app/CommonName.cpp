@@ -43,6 +43,8 @@ CommonName::CommonName(QWidget* parent)
     });
     connect(m_field, &QLineEdit::editingFinished, this, [this] { m_editing = false; });
     connect(m_field, &QLineEdit::returnPressed, this, &CommonName::Txt_Name_EditComplete);
+    // Return in the field tidies the text, then answers OK while OK is available.
+    setReturnButton(m_ok);
 }
 
 void CommonName::setName(const QString& text)

@@ -43,6 +43,7 @@ private slots:
     void namePromptBlanksAndTrim();
     void namePromptLongInitialText();
     void namePromptCancelAndEmptyOk();
+    void namePromptReturnKey();
 };
 
 void TestDialogs::formErrorsEndings_data()
@@ -377,6 +378,23 @@ void TestDialogs::namePromptCancelAndEmptyOk()
     env.platform().answerModalClick(QStringLiteral("OK"));
     QCOMPARE(empty.run(), 1000);
     QCOMPARE(NameEntered, QString());
+}
+
+void TestDialogs::namePromptReturnKey()
+{
+    TestEnv env;
+    CommonName d;
+    d.setLength_Txt(30);
+    env.platform().answerModal([](QWidget* w) {
+        auto* f = w->findChild<QLineEdit*>("Name_textChange");
+        QTest::keyClicks(f, QStringLiteral("  "));
+        QTest::keyClick(f, Qt::Key_Return); // OK is not available for blanks
+        QTest::keyClicks(f, QStringLiteral("Acme Payroll  "));
+        QTest::keyClick(f, Qt::Key_Return);
+        return 12345;
+    });
+    QCOMPARE(d.run(), 1000);
+    QCOMPARE(NameEntered, QStringLiteral("Acme Payroll"));
 }
 
 QTEST_MAIN(TestDialogs)
