@@ -1,6 +1,7 @@
 #include "app/InformationDialog.h"
 
 #include "app/GreetingParts.h"
+#include "platform/InstallSettings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,9 @@ InformationDialog::InformationDialog(const QString& tccPageUrl, QWidget* parent)
 
 QString InformationDialog::defaultTccPageUrl()
 {
+    const QString configured = fw::InstallSettings::current().tccPage;
+    if (!configured.isEmpty())
+        return configured;
     return QStringLiteral("https://www.irs.gov/e-file-providers/air/"
                           "apply-for-the-affordable-care-act-application-for-transmitter-control-code-tcc");
 }

@@ -12,7 +12,10 @@ WelcomeDialog::WelcomeDialog(const QString& webDomain, const QString& companyNam
     : ModalWindow(ContinueCode, parent)
 {
     const QString domain = webDomain.isEmpty() ? QUrl(fw::InstallSettings::current().webSite).host() : webDomain;
-    const QString company = companyName.isEmpty() ? QStringLiteral("Fennowick Software") : companyName;
+    const QString configured = fw::InstallSettings::current().companyName;
+    const QString company = !companyName.isEmpty() ? companyName
+                          : !configured.isEmpty() ? configured
+                                                  : QStringLiteral("Fennowick Software");
     m_text = welcomeText(domain, company);
 
     setObjectName(QStringLiteral("WelcomeDialog"));

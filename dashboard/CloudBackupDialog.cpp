@@ -50,8 +50,11 @@ QString digest(const QString& text)
 
 QString productCode()
 {
-    // The application title names product and edition; the year is not part
-    // of the product.
+    const QString configured = fw::InstallSettings::current().productCode;
+    if (!configured.isEmpty())
+        return configured;
+    // Without the setting, the application title less its year names product
+    // and edition.
     QString title = fw::InstallSettings::current().appTitle;
     title.replace(kYear, QString());
     return title.trimmed();

@@ -51,6 +51,9 @@ bool InstallSettings::load(const QString& path, QString* error)
     n.cloudPortal = str(s, "web/cloudPortal");
     n.helpBase = str(s, "web/helpBase");
     n.appTitle = str(s, "web/appTitle");
+    n.companyName = str(s, "web/companyName");
+    n.productCode = str(s, "web/productCode");
+    n.tccPage = str(s, "web/tccPage");
     n.updatePublicKey = QByteArray::fromBase64(str(s, "web/updatePublicKey").toLatin1());
 
     if (n.cipherKey.size() != 15)

@@ -25,6 +25,9 @@ struct InstallSettings {
     QString cloudPortal;
     QString helpBase;
     QString appTitle;
+    QString companyName;        // the maker, as the welcome text names it
+    QString productCode;        // product and edition, as the cloud portal knows it
+    QString tccPage;            // the tax authority's page on applying for a TCC
     QByteArray updatePublicKey; // DER form of the patch-signing public key
 
     // Loads and checks a settings file. On failure answers false and says why.
