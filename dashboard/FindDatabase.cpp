@@ -2,15 +2,12 @@
 
 #include "app/FileAccess.h"
 #include "dashboard/DatabaseSearch.h"
+#include "dashboard/FindWindowLayout.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "platform/Platform.h"
 
@@ -22,37 +19,12 @@ FindDatabase::FindDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
     setObjectName(QStringLiteral("FindDatabase"));
     setWindowTitle(tr("Find Databases"));
 
-    Version_year = new QLineEdit(this);
-    Version_year->setObjectName(QStringLiteral("Version_year"));
-    Find_DB = new QPushButton(tr("Find"), this);
-    Find_DB->setObjectName(QStringLiteral("Find_DB"));
-    DB_List = new QTableWidget(0, 1, this);
-    DB_List->setObjectName(QStringLiteral("DB_List"));
-    DB_List->setHorizontalHeaderLabels({tr("Database")});
-    DB_List->horizontalHeader()->setStretchLastSection(true);
-    DB_List->verticalHeader()->hide();
-    DB_List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DB_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DB_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Adddblist = new QPushButton(tr("Add"), this);
-    Adddblist->setObjectName(QStringLiteral("Adddblist"));
-    Cancel_FindDB = new QPushButton(tr("Cancel"), this);
-    Cancel_FindDB->setObjectName(QStringLiteral("Cancel_FindDB"));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Year:"), this));
-    top->addWidget(Version_year);
-    top->addStretch();
-    top->addWidget(Find_DB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Cancel_FindDB);
-    buttons->addWidget(Adddblist);
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(top);
-    box->addWidget(DB_List, 1);
-    box->addLayout(buttons);
-    resize(600, 400);
+    const dbsearch::FindWindowControls c = dbsearch::buildFindWindow(this, QStringLiteral("Adddblist"));
+    Version_year = c.year;
+    Find_DB = c.find;
+    DB_List = c.list;
+    Adddblist = c.add;
+    Cancel_FindDB = c.cancel;
 
     connect(Find_DB, &QPushButton::clicked, this, &FindDatabase::FindDB_Find);
     connect(Adddblist, &QPushButton::clicked, this, &FindDatabase::FindDB_Add);

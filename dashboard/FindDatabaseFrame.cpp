@@ -2,16 +2,13 @@
 
 #include "app/FileAccess.h"
 #include "dashboard/DatabaseSearch.h"
+#include "dashboard/FindWindowLayout.h"
 #include "platform/Platform.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -23,37 +20,12 @@ FindDatabaseFrame::FindDatabaseFrame(QWidget* parent) : ModalWindow(CancelCode, 
     setObjectName(QStringLiteral("FindDatabaseFrame"));
     setWindowTitle(kTitle);
 
-    Version_year = new QLineEdit(this);
-    Version_year->setObjectName(QStringLiteral("Version_year"));
-    Find_DB = new QPushButton(tr("Find"), this);
-    Find_DB->setObjectName(QStringLiteral("Find_DB"));
-    DB_List = new QTableWidget(0, 1, this);
-    DB_List->setObjectName(QStringLiteral("DB_List"));
-    DB_List->setHorizontalHeaderLabels({tr("Database")});
-    DB_List->horizontalHeader()->setStretchLastSection(true);
-    DB_List->verticalHeader()->hide();
-    DB_List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DB_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DB_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AddList_P = new QPushButton(tr("Add"), this);
-    AddList_P->setObjectName(QStringLiteral("AddList_P"));
-    Cancel_FindDB = new QPushButton(tr("Cancel"), this);
-    Cancel_FindDB->setObjectName(QStringLiteral("Cancel_FindDB"));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Year:"), this));
-    top->addWidget(Version_year);
-    top->addStretch();
-    top->addWidget(Find_DB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Cancel_FindDB);
-    buttons->addWidget(AddList_P);
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(top);
-    box->addWidget(DB_List, 1);
-    box->addLayout(buttons);
-    resize(600, 400);
+    const dbsearch::FindWindowControls c = dbsearch::buildFindWindow(this, QStringLiteral("AddList_P"));
+    Version_year = c.year;
+    Find_DB = c.find;
+    DB_List = c.list;
+    AddList_P = c.add;
+    Cancel_FindDB = c.cancel;
 
     connect(Find_DB, &QPushButton::clicked, this, &FindDatabaseFrame::Search_DB);
     connect(AddList_P, &QPushButton::clicked, this, &FindDatabaseFrame::AddList_FindDB);
