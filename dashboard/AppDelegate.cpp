@@ -272,6 +272,15 @@ void AppDelegate::buildMenus()
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
+    // A menu item that runs a hook of a later subsystem when one is installed.
+    auto hookItem = [this](QMenu* m, const char* name, const QString& title, std::function<void()> Hooks::*hook) {
+        QAction* a = item(m, name, title, nullptr);
+        connect(a, &QAction::triggered, this, [hook] {
+            if (hooks().*hook)
+                (hooks().*hook)();
+        });
+        return a;
+    };
     Fennowick_1095_Menu = menu("Fennowick_1095_Menu", QString());
     About_1095 = item(Fennowick_1095_Menu, "About_1095", tr("About"), nullptr);
     Fennowick_1095_Menu->addSeparator();
@@ -290,11 +299,7 @@ void AppDelegate::buildMenus()
     CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("Close Database"), &AppDelegate::CloseDB_Fm);
     DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = item(FileMenu, "ImportEmployer", tr("Import Employer..."), nullptr);
-    connect(ImportEmployer, &QAction::triggered, this, [] {
-        if (hooks().importEmployer)
-            hooks().importEmployer();
-    });
+    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import Employer..."), &Hooks::importEmployer);
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employees..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
@@ -307,21 +312,9 @@ void AppDelegate::buildMenus()
         Refresh();
     });
     FileMenu->addSeparator();
-    Backup_DB = item(FileMenu, "Backup_DB", tr("Backup Database..."), nullptr);
-    connect(Backup_DB, &QAction::triggered, this, [] {
-        if (hooks().backupDatabase)
-            hooks().backupDatabase();
-    });
-    Restore_DB = item(FileMenu, "Restore_DB", tr("Restore Database..."), nullptr);
-    connect(Restore_DB, &QAction::triggered, this, [] {
-        if (hooks().restoreDatabase)
-            hooks().restoreDatabase();
-    });
-    Download_Cloudbackup = item(FileMenu, "Download_Cloudbackup", tr("Download Cloud Backup..."), nullptr);
-    connect(Download_Cloudbackup, &QAction::triggered, this, [] {
-        if (hooks().downloadCloudBackup)
-            hooks().downloadCloudBackup();
-    });
+    Backup_DB = hookItem(FileMenu, "Backup_DB", tr("Backup Database..."), &Hooks::backupDatabase);
+    Restore_DB = hookItem(FileMenu, "Restore_DB", tr("Restore Database..."), &Hooks::restoreDatabase);
+    Download_Cloudbackup = hookItem(FileMenu, "Download_Cloudbackup", tr("Download Cloud Backup..."), &Hooks::downloadCloudBackup);
     FileMenu->addSeparator();
     PrintFormsForEmployer = item(FileMenu, "PrintFormsForEmployer", tr("Print Forms for Employer..."),
                                  &AppDelegate::PrintformsforEmployer);
@@ -345,16 +338,8 @@ void AppDelegate::buildMenus()
     Tools_P = menu("Tools_P", tr("Tools"));
     AdminItem = item(Tools_P, "Admin", tr("User Accounts..."), &AppDelegate::Admin);
     Tools_P->addSeparator();
-    ConvertGENtoALE = item(Tools_P, "ConvertGENtoALE", tr("Convert 1094-B to 1094-C..."), nullptr);
-    connect(ConvertGENtoALE, &QAction::triggered, this, [] {
-        if (hooks().convertGENtoALE)
-            hooks().convertGENtoALE();
-    });
-    ConvertALEtoGEN = item(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-C to 1094-B..."), nullptr);
-    connect(ConvertALEtoGEN, &QAction::triggered, this, [] {
-        if (hooks().convertALEtoGEN)
-            hooks().convertALEtoGEN();
-    });
+    ConvertGENtoALE = hookItem(Tools_P, "ConvertGENtoALE", tr("Convert 1094-B to 1094-C..."), &Hooks::convertGENtoALE);
+    ConvertALEtoGEN = hookItem(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-C to 1094-B..."), &Hooks::convertALEtoGEN);
 
     Sort_P = menu("Sort_P", tr("Sort"));
     Sort_Comp_Ascen = item(Sort_P, "Sort_Comp_Ascen", tr("Employers Ascending"), &AppDelegate::Sort_Comp_Ascen_A);
