@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libssl-dev
   libxml2-utils poppler-utils
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth
   fonts-dejavu-core fonts-liberation
 )
 
