@@ -137,10 +137,10 @@ void Configuration_Setup::Defult()
 
 void Configuration_Setup::Choose_Dir()
 {
-    fw::PanelSpec spec;
-    spec.title = QStringLiteral("Choose a local directory in which to save configuration information.");
-    spec.directory = m_dirPath->text();
-    QString chosen = fw::platform().chooseFolder(spec);
+    fw::PanelRequest request;
+    request.title = QStringLiteral("Choose a local directory in which to save configuration information.");
+    request.directory = m_dirPath->text();
+    QString chosen = fw::platform().chooseFolder(request);
     if (chosen.isEmpty())
         return;
     while (chosen.endsWith(QLatin1Char('/')))

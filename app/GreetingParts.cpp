@@ -69,7 +69,7 @@ void copy(const QString& text, const QString& alertTitle)
 {
     if (!fw::platform().setClipboardText(text))
         return;
-    fw::AlertSpec a;
+    fw::AlertRequest a;
     a.messageText = QStringLiteral("Message successfully copied.");
     a.windowTitle = alertTitle;
     a.style = fw::AlertStyle::Warning;

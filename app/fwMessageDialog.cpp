@@ -323,7 +323,7 @@ QString fwMessageDialog::joinedText() const
 void fwMessageDialog::Copy_Message()
 {
     if (fw::platform().setClipboardText(joinedText())) {
-        fw::AlertSpec a;
+        fw::AlertRequest a;
         a.messageText = QStringLiteral("Message successfully copied.");
         a.style = fw::AlertStyle::Warning;
         a.buttons = {QStringLiteral("OK")};

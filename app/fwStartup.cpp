@@ -32,7 +32,7 @@ const QString ProductKey = fwYears::ProductKey;
 constexpr int ThisYear = fwYears::ThisYear;
 constexpr int PriorYear = fwYears::PriorYear;
 
-struct BoxSpec {
+struct BoxRequest {
     QString caption;
     QString details;
     int style = 4;
@@ -43,18 +43,18 @@ struct BoxSpec {
 
 // The start-up's own boxes title their buttons before the style is set, so
 // they drive the message window directly.
-int showBox(const BoxSpec& spec)
+int showBox(const BoxRequest& request)
 {
     fwMessageDialog box;
-    if (!spec.yesTitle.isEmpty())
-        box.setOkYesButtonLabel(spec.yesTitle);
-    if (!spec.noTitle.isEmpty())
-        box.setCancelButtonLabel(spec.noTitle);
-    box.setCaptionInfo(spec.caption);
-    box.setDetails(spec.details);
-    box.setstyle(spec.style, false);
-    if (spec.image >= 0)
-        box.setImage(spec.image);
+    if (!request.yesTitle.isEmpty())
+        box.setOkYesButtonLabel(request.yesTitle);
+    if (!request.noTitle.isEmpty())
+        box.setCancelButtonLabel(request.noTitle);
+    box.setCaptionInfo(request.caption);
+    box.setDetails(request.details);
+    box.setstyle(request.style, false);
+    if (request.image >= 0)
+        box.setImage(request.image);
     return box.runModal();
 }
 
@@ -75,7 +75,7 @@ const QString GrantAccess = QStringLiteral(
 
 void showFolderRefused(const QString& chosen)
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Unable to use selected directory.");
     s.details = QStringLiteral("You do not have Read & Write permissions for the selected directory. ")
         + QStringLiteral("Please choose a different directory or have a system administrator provide you with "
@@ -89,7 +89,7 @@ void showFolderRefused(const QString& chosen)
 
 void showTreeFailed()
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Unable to initialize the Fennowick Configuration Directory.");
     s.details = GrantAccess + accessTarget();
     s.style = 4;
@@ -99,7 +99,7 @@ void showTreeFailed()
 
 void showAppDatabaseUnreadable()
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
     s.details = GrantAccess + accessTarget();
     s.style = 10;
@@ -111,7 +111,7 @@ void showAppDatabaseUnreadable()
 // remember it: the next start would ask for it again without saying why.
 void showFolderNotRecorded(const QString& folder)
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Unable to record the data directory.");
     s.details = QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
         + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
@@ -127,7 +127,7 @@ void showFolderNotRecorded(const QString& folder)
 // of the prior year's catalogue; using it would list the wrong databases.
 void showNewYearNotWritten(const QString& path)
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
     s.details = QStringLiteral("The configuration database of this year could not be written:\n\n    ") + path
         + QStringLiteral("\n\n") + GrantAccess + accessTarget();
@@ -139,7 +139,7 @@ void showNewYearNotWritten(const QString& path)
 // Answers true for "Create New Configuration Files".
 bool askCreateNewConfiguration()
 {
-    BoxSpec s;
+    BoxRequest s;
     s.caption = QStringLiteral("Create new configuration files?");
     s.details = QStringLiteral(
         "If you are unable to resolve this issue, Fennowick 2023 can create new configuration files in a different "
@@ -418,7 +418,7 @@ int fwStartup::main(int argc, char** argv)
     if (!Prefs->init(prefsFile, true)) {
         // A preferences file without a valid version cannot be trusted with
         // the data directory; nothing can start without it.
-        BoxSpec s;
+        BoxRequest s;
         s.caption = Prefs->lastError();
         s.details = QStringLiteral("To resolve this issue, remove or repair the preferences database:\n\n    ")
             + prefsFile;

@@ -193,13 +193,13 @@ void CloudBackupDialog::CloudBackupCB_A()
 
 void CloudBackupDialog::alert(const QString& title, const QString& message, const QString& informative)
 {
-    fw::AlertSpec spec;
-    spec.style = fw::AlertStyle::Warning;
-    spec.windowTitle = title;
-    spec.messageText = message;
-    spec.informativeText = informative;
-    spec.buttons = {QStringLiteral("OK")};
-    fw::platform().alert(spec);
+    fw::AlertRequest request;
+    request.style = fw::AlertStyle::Warning;
+    request.windowTitle = title;
+    request.messageText = message;
+    request.informativeText = informative;
+    request.buttons = {QStringLiteral("OK")};
+    fw::platform().alert(request);
 }
 
 void CloudBackupDialog::Continue_A()

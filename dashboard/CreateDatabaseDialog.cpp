@@ -187,11 +187,11 @@ void CreateDatabaseDialog::DBname()
 
 void CreateDatabaseDialog::Choose_Dir()
 {
-    fw::PanelSpec spec;
-    spec.title = QStringLiteral("Choose a Folder");
-    spec.directory = dir;
-    spec.prompt = QStringLiteral("Choose");
-    const QString chosen = fw::platform().chooseFolder(spec);
+    fw::PanelRequest request;
+    request.title = QStringLiteral("Choose a Folder");
+    request.directory = dir;
+    request.prompt = QStringLiteral("Choose");
+    const QString chosen = fw::platform().chooseFolder(request);
     if (chosen.isEmpty())
         return;
     // Every folder later derived from the data directory lies under this one.

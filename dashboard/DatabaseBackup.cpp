@@ -171,7 +171,7 @@ bool DatabaseBackup::OnBackup()
     const QString backupName = entry.GetBackupName(false);
     const QString source = db.GetPath();
 
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Create a Database Backup (All Companies in Database)");
     panel.directory = configDir.GetBackupsDir();
     panel.proposedName = backupName;
@@ -266,7 +266,7 @@ void DatabaseBackup::Restore_DB()
     if (!db.IsReady())
         return;
 
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Restore Database");
     panel.directory = configDir.GetBackupsDir();
     panel.allowedTypes = {QStringLiteral("db")};

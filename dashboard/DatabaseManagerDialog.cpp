@@ -527,7 +527,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     if (!dbInfo || !ConfirmFileChange(true))
         return;
     const databaseInfo entry = *dbInfo;
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a directory in which to move the selected database");
     panel.prompt = QStringLiteral("Choose");
     const QString chosen = fw::platform().chooseFolder(panel);
@@ -709,20 +709,20 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         return std::nullopt;
     }
     if (backup) {
-        fw::AlertSpec spec;
-        spec.style = fw::AlertStyle::Warning;
-        spec.windowTitle = QStringLiteral("Database manager");
-        spec.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
-        spec.informativeText =
+        fw::AlertRequest request;
+        request.style = fw::AlertStyle::Warning;
+        request.windowTitle = QStringLiteral("Database manager");
+        request.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
+        request.informativeText =
             QStringLiteral("The following database to add appears to be a backup of another database:\n\n    ") + path
             + QStringLiteral("\n\nAdding a backup into the Database Manager is not recommended, only the original "
                              "database file should be added to the list.\n\n        If you're trying to restore a "
                              "database from the selected backup, please open the original database, then select "
                              "'Restore Database' from the 'File' menu.\n\n    Original Database: ")
             + r.name() + QStringLiteral("\n\nDo you want to add this database to the Database Manager anyway?");
-        spec.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        request.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
         DisableBtns();
-        const int answer = fw::platform().alert(spec);
+        const int answer = fw::platform().alert(request);
         EnableBtns();
         if (answer != fw::AlertFirstButtonReturn)
             return std::nullopt;
@@ -736,7 +736,7 @@ void DatabaseManagerDialog::DBManager_BtnAddDb()
     QString start;
     if (!app.IsReady() || !app.LoadFolderPath(AddFolderKind, start) || start.isEmpty())
         start = configDir.GetDir();
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a database file to add in list.");
     panel.directory = start;
     panel.allowedTypes = {QStringLiteral("db")};

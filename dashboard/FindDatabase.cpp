@@ -85,7 +85,7 @@ void FindDatabase::FindDatabase_Search()
         20, QStringLiteral("Find Databases"), 0x100, false);
     if (go == 8)
         return;
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a starting point for your search.");
     panel.prompt = QStringLiteral("Choose");
     QString folder = fw::platform().chooseFolder(panel);

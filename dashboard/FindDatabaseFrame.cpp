@@ -84,7 +84,7 @@ void FindDatabaseFrame::FindDatabase()
         20, kTitle, 0x100, false);
     if (go == 8)
         return;
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a starting point for your search.");
     panel.prompt = QStringLiteral("Choose");
     const QString folder = fw::platform().chooseFolder(panel);

@@ -249,7 +249,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
             compksel = comppk;
         }
         if (compsel.removeDuplicates() > 0) {
-            fw::AlertSpec a;
+            fw::AlertRequest a;
             a.windowTitle = QStringLiteral("Import Prior Year Duplicate check.");
             a.messageText = QStringLiteral("Duplicate company is available in the selected company list. Please "
                                            "avoid duplicate companies for the import.");
@@ -318,7 +318,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
         locating ? QStringLiteral("Unable to locate database.") : QStringLiteral("Unable to add database to list.");
     AppDatabase& app = dashboard::appDb();
 
-    fw::PanelSpec panel;
+    fw::PanelRequest panel;
     panel.title = QStringLiteral("Add Prior Year Database to List");
     panel.allowedTypes = {QStringLiteral("db")};
     QString folder;
@@ -409,7 +409,7 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
         return std::nullopt;
     }
     if (backup) {
-        fw::AlertSpec a;
+        fw::AlertRequest a;
         a.windowTitle = kTitle;
         a.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
         a.informativeText =

@@ -59,13 +59,13 @@ void LoginDialog::Execute_Login_M()
         endModal(LoginCode);
         return;
     }
-    fw::AlertSpec spec;
-    spec.style = fw::AlertStyle::Critical;
-    spec.windowTitle = QStringLiteral("Invalid Login");
-    spec.messageText = QString();
-    spec.informativeText = QStringLiteral("Invalid Login, Please try again");
-    spec.buttons = {QStringLiteral("OK")};
-    fw::platform().alert(spec);
+    fw::AlertRequest request;
+    request.style = fw::AlertStyle::Critical;
+    request.windowTitle = QStringLiteral("Invalid Login");
+    request.messageText = QString();
+    request.informativeText = QStringLiteral("Invalid Login, Please try again");
+    request.buttons = {QStringLiteral("OK")};
+    fw::platform().alert(request);
     UserName_P->clear();
     Password_P->clear();
     UserName_P->setFocus();

@@ -254,7 +254,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
 
     const QString year = yearText(entry.year());
     if (entry.year() != kPriorYear) {
-        fw::AlertSpec a;
+        fw::AlertRequest a;
         a.windowTitle = kTitle;
         a.messageText = QStringLiteral("Import prior year information from a ") + year + QStringLiteral(" database");
         a.informativeText = QStringLiteral("Are you sure you want to import prior year information from a ") + year

@@ -100,13 +100,13 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
 
 void UserDetailsDialog::errorAlert(const QString& title, const QString& headline, const QString& informative)
 {
-    fw::AlertSpec spec;
-    spec.style = fw::AlertStyle::Critical;
-    spec.windowTitle = title;
-    spec.messageText = headline;
-    spec.informativeText = informative;
-    spec.buttons = {QStringLiteral("OK")};
-    fw::platform().alert(spec);
+    fw::AlertRequest request;
+    request.style = fw::AlertStyle::Critical;
+    request.windowTitle = title;
+    request.messageText = headline;
+    request.informativeText = informative;
+    request.buttons = {QStringLiteral("OK")};
+    fw::platform().alert(request);
 }
 
 bool UserDetailsDialog::checkInput(bool adding)

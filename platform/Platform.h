@@ -19,7 +19,7 @@ enum class AlertStyle { Warning, Informational, Critical };
 
 // A platform alert panel. Buttons are listed left to right in the order the
 // caller adds them; the answer is 1000 for the first, 1001 for the second...
-struct AlertSpec {
+struct AlertRequest {
     QString messageText;      // bold first line
     QString informativeText;  // smaller text under it
     QString windowTitle;
@@ -29,7 +29,7 @@ struct AlertSpec {
 };
 constexpr int AlertFirstButtonReturn = 1000;
 
-struct PanelSpec {
+struct PanelRequest {
     QString title;
     QString directory;        // start folder
     QStringList allowedTypes; // extensions without dot, e.g. "db", "txt"
@@ -53,12 +53,12 @@ public:
     virtual int runModal(QWidget* window, int closeCode = 8) = 0;
     virtual void stopModal(QWidget* window, int code) = 0;
 
-    virtual int alert(const AlertSpec& spec) = 0;
+    virtual int alert(const AlertRequest& request) = 0;
 
     // Local paths; empty when the user cancelled.
-    virtual QString openPanel(const PanelSpec& spec) = 0;
-    virtual QString savePanel(const PanelSpec& spec) = 0;
-    virtual QString chooseFolder(const PanelSpec& spec) = 0;
+    virtual QString openPanel(const PanelRequest& request) = 0;
+    virtual QString savePanel(const PanelRequest& request) = 0;
+    virtual QString chooseFolder(const PanelRequest& request) = 0;
 
     virtual bool setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() = 0;

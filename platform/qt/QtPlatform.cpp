@@ -90,20 +90,20 @@ void QtPlatform::stopModal(QWidget* window, int code)
     run->loop->exit(0);
 }
 
-int QtPlatform::alert(const AlertSpec& spec)
+int QtPlatform::alert(const AlertRequest& request)
 {
     QMessageBox box;
-    box.setWindowTitle(spec.windowTitle);
-    box.setText(spec.messageText);
-    box.setInformativeText(spec.informativeText);
-    if (!spec.accessoryText.isEmpty())
-        box.setDetailedText(spec.accessoryText);
-    switch (spec.style) {
+    box.setWindowTitle(request.windowTitle);
+    box.setText(request.messageText);
+    box.setInformativeText(request.informativeText);
+    if (!request.accessoryText.isEmpty())
+        box.setDetailedText(request.accessoryText);
+    switch (request.style) {
     case AlertStyle::Warning: box.setIcon(QMessageBox::Warning); break;
     case AlertStyle::Informational: box.setIcon(QMessageBox::Information); break;
     case AlertStyle::Critical: box.setIcon(QMessageBox::Critical); break;
     }
-    const QStringList titles = spec.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : spec.buttons;
+    const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     QList<QAbstractButton*> buttons;
     for (const QString& t : titles)
         buttons << box.addButton(t, QMessageBox::ActionRole);
@@ -113,24 +113,24 @@ int QtPlatform::alert(const AlertSpec& spec)
     return AlertFirstButtonReturn + (i < 0 ? 0 : i);
 }
 
-QString QtPlatform::openPanel(const PanelSpec& spec)
+QString QtPlatform::openPanel(const PanelRequest& request)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), spec.title, spec.directory,
-                                        nameFilterFor(spec.allowedTypes));
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.directory,
+                                        nameFilterFor(request.allowedTypes));
 }
 
-QString QtPlatform::savePanel(const PanelSpec& spec)
+QString QtPlatform::savePanel(const PanelRequest& request)
 {
-    QString start = spec.directory;
-    if (!spec.proposedName.isEmpty())
-        start = QDir(spec.directory).filePath(spec.proposedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), spec.title, start,
-                                        nameFilterFor(spec.allowedTypes));
+    QString start = request.directory;
+    if (!request.proposedName.isEmpty())
+        start = QDir(request.directory).filePath(request.proposedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
+                                        nameFilterFor(request.allowedTypes));
 }
 
-QString QtPlatform::chooseFolder(const PanelSpec& spec)
+QString QtPlatform::chooseFolder(const PanelRequest& request)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), spec.title, spec.directory);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.directory);
 }
 
 bool QtPlatform::setClipboardText(const QString& text)

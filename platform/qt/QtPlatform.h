@@ -13,10 +13,10 @@ class QtPlatform : public Platform {
 public:
     int runModal(QWidget* window, int closeCode = 8) override;
     void stopModal(QWidget* window, int code) override;
-    int alert(const AlertSpec& spec) override;
-    QString openPanel(const PanelSpec& spec) override;
-    QString savePanel(const PanelSpec& spec) override;
-    QString chooseFolder(const PanelSpec& spec) override;
+    int alert(const AlertRequest& request) override;
+    QString openPanel(const PanelRequest& request) override;
+    QString savePanel(const PanelRequest& request) override;
+    QString chooseFolder(const PanelRequest& request) override;
     bool setClipboardText(const QString& text) override;
     QString clipboardText() override;
     bool openUrl(const QUrl& url) override;

@@ -30,11 +30,11 @@ const QStringList& months()
     return m;
 }
 
-Columns cols(std::initializer_list<const char*> spec)
+Columns cols(std::initializer_list<const char*> columnList)
 {
     // "name:TYPE" pairs; a bare name is TEXT.
     Columns out;
-    for (const char* entry : spec) {
+    for (const char* entry : columnList) {
         const QString e = QString::fromLatin1(entry);
         const int colon = int(e.indexOf(QLatin1Char(':')));
         if (colon < 0)

@@ -235,7 +235,7 @@ private slots:
         });
         QCOMPARE(d.runModal(), 777);
         QCOMPARE(world->platform().alerts.size(), 1);
-        const fw::AlertSpec& a = world->platform().alerts.first();
+        const fw::AlertRequest& a = world->platform().alerts.first();
         QCOMPARE(a.windowTitle, title);
         QCOMPARE(a.messageText, headline);
         QCOMPARE(a.informativeText, informative);

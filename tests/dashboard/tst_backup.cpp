@@ -106,7 +106,7 @@ private slots:
         world->platform().answerSavePanel(proposed());
         QVERIFY(DatabaseBackup::OnBackup());
 
-        const fw::PanelSpec& panel = world->platform().panels.last();
+        const fw::PanelRequest& panel = world->platform().panels.last();
         QCOMPARE(panel.proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025.db"));
         QCOMPARE(panel.directory, backupsDir());
         QCOMPARE(panel.title, QStringLiteral("Create a Database Backup (All Companies in Database)"));
@@ -327,7 +327,7 @@ private slots:
         });
         QCOMPARE(d.runModal(), ends ? CloudBackupDialog::ContinueCode : 777);
         QStringList seen = world->boxes.captions();
-        for (const fw::AlertSpec& a : world->platform().alerts)
+        for (const fw::AlertRequest& a : world->platform().alerts)
             seen << a.messageText;
         QCOMPARE(seen, QStringList{shown});
         databaseInfo stored;

@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(bytes(path), before); // the check never touches the file itself
         QCOMPARE(world->platform().alerts.size(), alertAnswer >= 0 ? 1 : 0);
         if (alertAnswer >= 0) {
-            const fw::AlertSpec& a = world->platform().alerts.first();
+            const fw::AlertRequest& a = world->platform().alerts.first();
             QCOMPARE(a.messageText, QStringLiteral("Warning! File appears to be a database backup! Continue anyway?"));
             QVERIFY(a.informativeText.contains(QStringLiteral("Original Database: Gamma")));
             QCOMPARE(a.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));

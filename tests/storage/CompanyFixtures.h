@@ -74,10 +74,10 @@ inline QStringList monthNames()
 }
 
 // "name TYPE" items separated by ";" with an optional "@step".
-inline QList<Col> parseCols(const QString& spec)
+inline QList<Col> parseCols(const QString& columnList)
 {
     QList<Col> out;
-    for (QString item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (QString item : columnList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         item = item.trimmed();
         int step = 1;
         const int at = int(item.indexOf(QLatin1Char('@')));

@@ -90,35 +90,35 @@ void ScriptedPlatform::stopModal(QWidget* window, int code)
         m_stopped.insert(window, code);
 }
 
-int ScriptedPlatform::alert(const AlertSpec& spec)
+int ScriptedPlatform::alert(const AlertRequest& request)
 {
-    alerts << spec;
+    alerts << request;
     if (m_alert.isEmpty())
-        unanswered("alert", spec.messageText);
+        unanswered("alert", request.messageText);
     return m_alert.dequeue();
 }
 
-QString ScriptedPlatform::openPanel(const PanelSpec& spec)
+QString ScriptedPlatform::openPanel(const PanelRequest& request)
 {
-    panels << spec;
+    panels << request;
     if (m_open.isEmpty())
-        unanswered("open panel", spec.title);
+        unanswered("open panel", request.title);
     return m_open.dequeue();
 }
 
-QString ScriptedPlatform::savePanel(const PanelSpec& spec)
+QString ScriptedPlatform::savePanel(const PanelRequest& request)
 {
-    panels << spec;
+    panels << request;
     if (m_save.isEmpty())
-        unanswered("save panel", spec.title);
+        unanswered("save panel", request.title);
     return m_save.dequeue();
 }
 
-QString ScriptedPlatform::chooseFolder(const PanelSpec& spec)
+QString ScriptedPlatform::chooseFolder(const PanelRequest& request)
 {
-    panels << spec;
+    panels << request;
     if (m_folder.isEmpty())
-        unanswered("folder panel", spec.title);
+        unanswered("folder panel", request.title);
     return m_folder.dequeue();
 }
 

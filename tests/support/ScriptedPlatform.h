@@ -49,8 +49,8 @@ public:
 
     // What was shown.
     QList<ShownWindow> modals;
-    QList<AlertSpec> alerts;
-    QList<PanelSpec> panels;
+    QList<AlertRequest> alerts;
+    QList<PanelRequest> panels;
     QList<QUrl> urlsOpened;
     QStringList filesOpened;
     QStringList printedFiles;
@@ -59,10 +59,10 @@ public:
     // Platform
     int runModal(QWidget* window, int closeCode = 8) override;
     void stopModal(QWidget* window, int code) override;
-    int alert(const AlertSpec& spec) override;
-    QString openPanel(const PanelSpec& spec) override;
-    QString savePanel(const PanelSpec& spec) override;
-    QString chooseFolder(const PanelSpec& spec) override;
+    int alert(const AlertRequest& request) override;
+    QString openPanel(const PanelRequest& request) override;
+    QString savePanel(const PanelRequest& request) override;
+    QString chooseFolder(const PanelRequest& request) override;
     bool setClipboardText(const QString& text) override;
     QString clipboardText() override { return m_clipboard; }
     bool openUrl(const QUrl& url) override;
