@@ -1,4 +1,5 @@
 #pragma once
+#include "records/CoveredIndividuals.h"
 #include "records/CoveredMonthFlags.h"
 #include "records/RecordFields.h"
 
@@ -42,96 +43,7 @@
     F(TEXT, NovSection, NovSection, "", STD) \
     F(TEXT, DecOffCov, DecOffCov, "", STD) \
     F(TEXT, DecSection, DecSection, "", STD) \
-    F(TEXT, CName1, CName1, "", STD) \
-    F(TEXT, CName2, CName2, "", STD) \
-    F(TEXT, CName3, CName3, "", STD) \
-    F(TEXT, CName4, CName4, "", STD) \
-    F(TEXT, CName5, CName5, "", STD) \
-    F(TEXT, CName6, CName6, "", STD) \
-    F(TEXT, CName7, CName7, "", STD) \
-    F(TEXT, CName8, CName8, "", STD) \
-    F(TEXT, CName9, CName9, "", STD) \
-    F(TEXT, CName10, CName10, "", STD) \
-    F(TEXT, CName11, CName11, "", STD) \
-    F(TEXT, CName12, CName12, "", STD) \
-    F(TEXT, CName13, CName13, "", STD) \
-    F(TEXT, CName14, CName14, "", STD) \
-    F(TEXT, CName15, CName15, "", STD) \
-    F(TEXT, CName16, CName16, "", STD) \
-    F(TEXT, CName17, CName17, "", STD) \
-    F(TEXT, CName18, CName18, "", STD) \
-    F(TEXT, CMName1, CMName1, "", STD) \
-    F(TEXT, CMName2, CMName2, "", STD) \
-    F(TEXT, CMName3, CMName3, "", STD) \
-    F(TEXT, CMName4, CMName4, "", STD) \
-    F(TEXT, CMName5, CMName5, "", STD) \
-    F(TEXT, CMName6, CMName6, "", STD) \
-    F(TEXT, CMName7, CMName7, "", STD) \
-    F(TEXT, CMName8, CMName8, "", STD) \
-    F(TEXT, CMName9, CMName9, "", STD) \
-    F(TEXT, CMName10, CMName10, "", STD) \
-    F(TEXT, CMName11, CMName11, "", STD) \
-    F(TEXT, CMName12, CMName12, "", STD) \
-    F(TEXT, CMName13, CMName13, "", STD) \
-    F(TEXT, CMName14, CMName14, "", STD) \
-    F(TEXT, CMName15, CMName15, "", STD) \
-    F(TEXT, CMName16, CMName16, "", STD) \
-    F(TEXT, CMName17, CMName17, "", STD) \
-    F(TEXT, CMName18, CMName18, "", STD) \
-    F(TEXT, CLName1, CLName1, "", STD) \
-    F(TEXT, CLName2, CLName2, "", STD) \
-    F(TEXT, CLName3, CLName3, "", STD) \
-    F(TEXT, CLName4, CLName4, "", STD) \
-    F(TEXT, CLName5, CLName5, "", STD) \
-    F(TEXT, CLName6, CLName6, "", STD) \
-    F(TEXT, CLName7, CLName7, "", STD) \
-    F(TEXT, CLName8, CLName8, "", STD) \
-    F(TEXT, CLName9, CLName9, "", STD) \
-    F(TEXT, CLName10, CLName10, "", STD) \
-    F(TEXT, CLName11, CLName11, "", STD) \
-    F(TEXT, CLName12, CLName12, "", STD) \
-    F(TEXT, CLName13, CLName13, "", STD) \
-    F(TEXT, CLName14, CLName14, "", STD) \
-    F(TEXT, CLName15, CLName15, "", STD) \
-    F(TEXT, CLName16, CLName16, "", STD) \
-    F(TEXT, CLName17, CLName17, "", STD) \
-    F(TEXT, CLName18, CLName18, "", STD) \
-    F(TEXT, SSN1, SSN1, "", STD) \
-    F(TEXT, SSN2, SSN2, "", STD) \
-    F(TEXT, SSN3, SSN3, "", STD) \
-    F(TEXT, SSN4, SSN4, "", STD) \
-    F(TEXT, SSN5, SSN5, "", STD) \
-    F(TEXT, SSN6, SSN6, "", STD) \
-    F(TEXT, SSN7, SSN7, "", STD) \
-    F(TEXT, SSN8, SSN8, "", STD) \
-    F(TEXT, SSN9, SSN9, "", STD) \
-    F(TEXT, SSN10, SSN10, "", STD) \
-    F(TEXT, SSN11, SSN11, "", STD) \
-    F(TEXT, SSN12, SSN12, "", STD) \
-    F(TEXT, SSN13, SSN13, "", STD) \
-    F(TEXT, SSN14, SSN14, "", STD) \
-    F(TEXT, SSN15, SSN15, "", STD) \
-    F(TEXT, SSN16, SSN16, "", STD) \
-    F(TEXT, SSN17, SSN17, "", STD) \
-    F(TEXT, SSN18, SSN18, "", STD) \
-    F(TEXT, DOB1, DOB1, "", STD) \
-    F(TEXT, DOB2, DOB2, "", STD) \
-    F(TEXT, DOB3, DOB3, "", STD) \
-    F(TEXT, DOB4, DOB4, "", STD) \
-    F(TEXT, DOB5, DOB5, "", STD) \
-    F(TEXT, DOB6, DOB6, "", STD) \
-    F(TEXT, DOB7, DOB7, "", STD) \
-    F(TEXT, DOB8, DOB8, "", STD) \
-    F(TEXT, DOB9, DOB9, "", STD) \
-    F(TEXT, DOB10, DOB10, "", STD) \
-    F(TEXT, DOB11, DOB11, "", STD) \
-    F(TEXT, DOB12, DOB12, "", STD) \
-    F(TEXT, DOB13, DOB13, "", STD) \
-    F(TEXT, DOB14, DOB14, "", STD) \
-    F(TEXT, DOB15, DOB15, "", STD) \
-    F(TEXT, DOB16, DOB16, "", STD) \
-    F(TEXT, DOB17, DOB17, "", STD) \
-    F(TEXT, DOB18, DOB18, "", STD) \
+    FW_COVERED_INDIVIDUALS(F) \
     F(INT, temp, Temp, 0, OWN) \
     F(INT, StartMonth, StartMonth, 0, STD) \
     F(INT, EmployeeAge_n, EmployeeAge_n, -1, STD) \
