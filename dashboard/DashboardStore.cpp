@@ -73,6 +73,24 @@ AppDatabase& appDb()
     return none;
 }
 
+std::optional<databaseInfo> preselectedDatabase()
+{
+    CompanyDatabase& db = companyDb();
+    if (db.IsReady()) {
+        databaseInfo e;
+        e.setName(db.GetName());
+        e.setPath(db.GetPath());
+        e.setYear(db.GetYear());
+        return e;
+    }
+    if (appDb().IsReady()) {
+        databaseInfo e;
+        appDb().GetRecentDatabaseInfo(e);
+        return e;
+    }
+    return std::nullopt;
+}
+
 QString controlledTempDir()
 {
     return ControlledTempDir;

@@ -5,8 +5,12 @@
 // lists, the print checks, the deletes and the create road need. Keeping them
 // here lets the windows work with plain rows.
 
+#include "app/databaseInfo.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class AppDatabase;
 class CompanyDatabase;
@@ -16,6 +20,10 @@ namespace dashboard {
 // The one company database object of the run and the application database.
 CompanyDatabase& companyDb();
 AppDatabase& appDb();
+// The database the open and manager windows pre-choose: the open company
+// database, else the application database's most recent entry (empty when it
+// has none); nothing when neither database is ready.
+std::optional<databaseInfo> preselectedDatabase();
 // The year's configuration folder, no trailing "/".
 QString controlledTempDir();
 // The year folder of the data-directory object (ends in "/").

@@ -137,19 +137,7 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     lastSelected = -1;
     dbInfo = databaseInfo();
     setReturnButton(Create_Button);
-    std::optional<databaseInfo> entry;
-    CompanyDatabase& db = dashboard::companyDb();
-    if (db.IsReady()) {
-        databaseInfo e;
-        e.setName(db.GetName());
-        e.setPath(db.GetPath());
-        e.setYear(db.GetYear());
-        entry = e;
-    } else if (dashboard::appDb().IsReady()) {
-        databaseInfo e;
-        dashboard::appDb().GetRecentDatabaseInfo(e);
-        entry = e;
-    }
+    const std::optional<databaseInfo> entry = dashboard::preselectedDatabase();
     if (entry && !entry->path().isEmpty())
         DBManger_TxtPath->setText(entry->path());
     RefreshListAndSelect(entry);

@@ -57,20 +57,7 @@ OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
 
     // Pre-choose the open database, else the most recent one.
     dbInfo = databaseInfo();
-    std::optional<databaseInfo> pre;
-    CompanyDatabase& db = dashboard::companyDb();
-    if (db.IsReady()) {
-        databaseInfo e;
-        e.setName(db.GetName());
-        e.setPath(db.GetPath());
-        e.setYear(db.GetYear());
-        pre = e;
-    } else if (dashboard::appDb().IsReady()) {
-        databaseInfo e;
-        dashboard::appDb().GetRecentDatabaseInfo(e);
-        pre = e;
-    }
-    RefreshListAndSelect(pre);
+    RefreshListAndSelect(dashboard::preselectedDatabase());
 }
 
 std::optional<databaseInfo> OpenDatabase::GetSelectedDatabase()
