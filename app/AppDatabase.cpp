@@ -16,6 +16,25 @@ QString appTitle() { return fw::InstallSettings::current().appTitle; }
 
 QString sqlText(const char* sql) { return QString::fromLatin1(sql); }
 
+// The columns every listing table shares; a listing read back is never an
+// imported one.
+void readListing(const fw::sql::Statement& s, databaseInfo& e)
+{
+    e.setPath(s.text(QStringLiteral("path")));
+    e.setName(s.text(QStringLiteral("name")));
+    e.setYear(s.toInt(QStringLiteral("year")));
+    e.setImported(false);
+}
+
+// A databaseList row with its company columns.
+void readCatalogueEntry(const fw::sql::Statement& s, databaseInfo& e)
+{
+    readListing(s, e);
+    e.setFed_Id(s.text(QStringLiteral("Fed_Id")));
+    e.setCompany_Name(s.text(QStringLiteral("Company_Name")));
+    e.setTestfile(s.toInt(QStringLiteral("Test_File")));
+}
+
 } // namespace
 
 // ---- Opening, schema check and upgrade ----------------------------------
@@ -255,6 +274,13 @@ bool AppDatabase::connectionMissing(const QString& text, const QString& title, b
     return true;
 }
 
+bool AppDatabase::execCommitted(const QString& sql, std::initializer_list<QVariant> values)
+{
+    // One statement in a transaction of its own: it lands whole or not at all.
+    fw::sql::Transaction t(m_db);
+    return t.ok() && m_db.exec(sql, values) && t.commit();
+}
+
 // ---- Catalogue ----------------------------------------------------------
 
 bool AppDatabase::InsertDatabaseInfo(const databaseInfo& entry)
@@ -282,13 +308,8 @@ bool AppDatabase::UpdateDatabaseInfo(const databaseInfo& entry)
 {
     if (connectionMissing(QStringLiteral("Unable to update database listing. "), appTitle()))
         return false;
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
-    if (!m_db.exec(QStringLiteral("update databaseList set Fed_Id= ?,Company_Name=?,Test_File=? where path = ? and year = ?;"),
-                   {entry.Fed_Id(), entry.Company_Name(), entry.testfile(), entry.path(), entry.year()}))
-        return false;
-    return t.commit();
+    return execCommitted(QStringLiteral("update databaseList set Fed_Id= ?,Company_Name=?,Test_File=? where path = ? and year = ?;"),
+                         {entry.Fed_Id(), entry.Company_Name(), entry.testfile(), entry.path(), entry.year()});
 }
 
 bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
@@ -306,13 +327,7 @@ QList<databaseInfo> AppDatabase::selectList(const QString& sql)
     fw::sql::Statement s = m_db.prepare(sql);
     while (s.next()) {
         databaseInfo e;
-        e.setPath(s.text(QStringLiteral("path")));
-        e.setName(s.text(QStringLiteral("name")));
-        e.setYear(s.toInt(QStringLiteral("year")));
-        e.setFed_Id(s.text(QStringLiteral("Fed_Id")));
-        e.setCompany_Name(s.text(QStringLiteral("Company_Name")));
-        e.setTestfile(s.toInt(QStringLiteral("Test_File")));
-        e.setImported(false);
+        readCatalogueEntry(s, e);
         list.append(e);
     }
     return list;
@@ -336,13 +351,9 @@ bool AppDatabase::SelectDatabaseInfo(databaseInfo& entry, const QString& name)
     s.bind(1, name);
     bool found = false;
     while (s.next()) {
-        const int year = s.toInt(QStringLiteral("year"));
-        if (year < 0)
+        if (s.toInt(QStringLiteral("year")) < 0)
             continue;
-        entry.setPath(s.text(QStringLiteral("path")));
-        entry.setName(s.text(QStringLiteral("name")));
-        entry.setYear(year);
-        entry.setImported(false);
+        readListing(s, entry);
         found = true;
     }
     return found;
@@ -356,13 +367,7 @@ bool AppDatabase::SelectDatabaseInfo_testfile_enable(databaseInfo& entry, const 
     s.bind(1, name);
     if (!s.next())
         return false;
-    entry.setPath(s.text(QStringLiteral("path")));
-    entry.setName(s.text(QStringLiteral("name")));
-    entry.setYear(s.toInt(QStringLiteral("year")));
-    entry.setFed_Id(s.text(QStringLiteral("Fed_Id")));
-    entry.setCompany_Name(s.text(QStringLiteral("Company_Name")));
-    entry.setTestfile(s.toInt(QStringLiteral("Test_File")));
-    entry.setImported(false);
+    readCatalogueEntry(s, entry);
     return true;
 }
 
@@ -370,14 +375,9 @@ bool AppDatabase::PurgeDatabaseList(int year, bool flag)
 {
     if (connectionMissing(QStringLiteral("Unable to purge database listings. "), QStringLiteral("")))
         return false;
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
     const QString sql = flag ? QStringLiteral("delete from databaseList where year >= ?;")
                              : QStringLiteral("delete from databaseList where year != ?;");
-    if (!m_db.exec(sql, {year}))
-        return false;
-    return t.commit();
+    return execCommitted(sql, {year});
 }
 
 // ---- Most recent database -----------------------------------------------
@@ -390,10 +390,7 @@ std::optional<databaseInfo> AppDatabase::GetRecentDatabaseInfo()
     fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from recentDatabase;"));
     if (!s.next())
         return std::nullopt;
-    e.setPath(s.text(QStringLiteral("path")));
-    e.setName(s.text(QStringLiteral("name")));
-    e.setYear(s.toInt(QStringLiteral("year")));
-    e.setImported(false);
+    readListing(s, e);
     return e;
 }
 
@@ -404,12 +401,8 @@ bool AppDatabase::GetRecentDatabaseInfo(databaseInfo& entry)
     fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from recentDatabase;"));
     if (!s.isValid())
         return false;
-    if (s.next()) {
-        entry.setPath(s.text(QStringLiteral("path")));
-        entry.setName(s.text(QStringLiteral("name")));
-        entry.setYear(s.toInt(QStringLiteral("year")));
-        entry.setImported(false);
-    }
+    if (s.next())
+        readListing(s, entry);
     return !s.failed();
 }
 
@@ -424,14 +417,9 @@ bool AppDatabase::SetRecentDatabaseInfo(const databaseInfo& entry)
         if (!s.isValid() || s.failed())
             return false;
     }
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
     const QString sql = exists ? QStringLiteral("update recentDatabase set path = ?, name = ?, year = ?;")
                                : QStringLiteral("insert into recentDatabase (path, name, year) values (?, ?, ?);");
-    if (!m_db.exec(sql, {entry.path(), entry.name(), entry.year()}))
-        return false;
-    return t.commit();
+    return execCommitted(sql, {entry.path(), entry.name(), entry.year()});
 }
 
 bool AppDatabase::SetRecentDatabaseInfo()
@@ -455,13 +443,8 @@ bool AppDatabase::InsertPriorYearInfo(const databaseInfo& entry)
     }
     if (listed)
         return true;
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
-    if (!m_db.exec(QStringLiteral("insert into priorYearList (path, name, year, imported, TESTFILEFLAG) values (?, ?, ?, ?, ?);"),
-                   {entry.path(), entry.name(), entry.year(), entry.imported() ? 1 : 0, entry.testfile()}))
-        return false;
-    return t.commit();
+    return execCommitted(QStringLiteral("insert into priorYearList (path, name, year, imported, TESTFILEFLAG) values (?, ?, ?, ?, ?);"),
+                         {entry.path(), entry.name(), entry.year(), entry.imported() ? 1 : 0, entry.testfile()});
 }
 
 bool AppDatabase::DeletePriorYearInfo(const databaseInfo& entry)
@@ -500,12 +483,7 @@ bool AppDatabase::SetPriorYear(bool flag)
 {
     if (connectionMissing(QStringLiteral("Unable to set database as a prior year. "), QStringLiteral("")))
         return false;
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
-    if (!m_db.exec(QStringLiteral("update database set isPriorYear = ?;"), {flag ? 1 : 0}))
-        return false;
-    return t.commit();
+    return execCommitted(QStringLiteral("update database set isPriorYear = ?;"), {flag ? 1 : 0});
 }
 
 bool AppDatabase::SetYear(int year)
@@ -528,15 +506,9 @@ bool AppDatabase::SaveFolderPath(int kind, const QString& folder)
     const QVariant count = m_db.scalar(QStringLiteral("select count(*) from folderPaths where folderType = ?;"), {kind});
     if (!count.isValid())
         return false;
-    fw::sql::Transaction t(m_db);
-    if (!t.ok())
-        return false;
-    const bool ok = count.toInt() > 0
-        ? m_db.exec(QStringLiteral("update folderPaths set pathString = ? where folderType = ?;"), {folder, kind})
-        : m_db.exec(QStringLiteral("insert into folderPaths (folderType, pathString) values (?, ?);"), {kind, folder});
-    if (!ok)
-        return false;
-    return t.commit();
+    if (count.toInt() > 0)
+        return execCommitted(QStringLiteral("update folderPaths set pathString = ? where folderType = ?;"), {folder, kind});
+    return execCommitted(QStringLiteral("insert into folderPaths (folderType, pathString) values (?, ?);"), {kind, folder});
 }
 
 bool AppDatabase::LoadFolderPath(int kind, QString& folder)

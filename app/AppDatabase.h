@@ -82,6 +82,7 @@ private:
     bool addColumn(const char* table, const char* column, const char* sql);
     bool connectionMissing(const QString& text, const QString& title, bool lineBreak = true);
     QList<databaseInfo> selectList(const QString& sql);
+    bool execCommitted(const QString& sql, std::initializer_list<QVariant> values = {});
 
     QString m_filePath;
     bool m_isReady = false;
