@@ -27,33 +27,6 @@ using namespace fwsample;
 
 namespace {
 
-const QStringList kGenCompanySkip = {QStringLiteral("phone"),        QStringLiteral("email"),
-                                     QStringLiteral("finalFlag"),    QStringLiteral("filingMode"),
-                                     QStringLiteral("PK"),           QStringLiteral("Type"),
-                                     QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
-                                     QStringLiteral("OriginalSubmissionId")};
-const QStringList kGenRecipientSkip = {
-    QStringLiteral("IssuerName"),   QStringLiteral("IssuerEIN"),    QStringLiteral("IssuerCtPhone"),
-    QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"),   QStringLiteral("IssuerState"),
-    QStringLiteral("IssuerZip"),    QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
-    QStringLiteral("type"),         QStringLiteral("Shop"),         QStringLiteral("RecordID"),
-    QStringLiteral("SubmissionID"), QStringLiteral("PK")};
-const QStringList kAleRecipientSkip = {QStringLiteral("DOB"),       QStringLiteral("EIN"),
-                                       QStringLiteral("type"),      QStringLiteral("temp"),
-                                       QStringLiteral("completed"), QStringLiteral("RecordID"),
-                                       QStringLiteral("SubmissionID"), QStringLiteral("PK")};
-
-QStringList aleCompanySkip()
-{
-    QStringList s = {QStringLiteral("Identity"), QStringLiteral("finalFlag"), QStringLiteral("PK"),
-                     QStringLiteral("Type"), QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
-                     QStringLiteral("OrigSubmissionID")};
-    for (const auto& f : CompanyALEInfo::fields())
-        if (QByteArray(f.name).startsWith("DG"))
-            s << QLatin1String(f.name);
-    return s;
-}
-
 QByteArray digestOf(const QString& path)
 {
     QFile f(path);
@@ -242,16 +215,16 @@ private slots:
         expected.setName1(QStringLiteral("Acme Corp"));
         expected.setCountry1(QStringLiteral("US"));
         expected.setIssuerCountry(QStringLiteral("US"));
-        QCOMPARE(firstDifference(made.getCompanyInfo(0), expected, kGenCompanySkip), QString());
+        QCOMPARE(firstDifference(made.getCompanyInfo(0), expected, genCompanySkip()), QString());
         QVERIFY(made.getCompanyALEInfo(0).Name().isEmpty());
 
         const QList<RecipientGENInfo> recipients = made.getGENRecipients(0);
         QCOMPARE(recipients.size(), 2);
         RecipientGENInfo expectedNoCountry = noCountry;
         expectedNoCountry.setCountry1(QStringLiteral("US"));
-        QCOMPARE(firstDifference(made.getGENRecipientInfo(0), withSponsor, kGenRecipientSkip), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(0), withSponsor, genRecipientSkip()), QString());
         QCOMPARE(firstDifference(made.getGENRecipientInfo1(0), sponsor, {}), QString());
-        QCOMPARE(firstDifference(made.getGENRecipientInfo(1), expectedNoCountry, kGenRecipientSkip), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(1), expectedNoCountry, genRecipientSkip()), QString());
 
         // Accounts keep their types; only the exact built-in names are left out.
         QMap<QString, int> types;
@@ -330,8 +303,8 @@ private slots:
         expectedDomestic.setCountry1(QStringLiteral("US"));
         RecipientALEInfo expectedAbroad = abroad;
         expectedAbroad.setCompany_FK(0);
-        QCOMPARE(firstDifference(made.getALERecipientInfo(0), expectedDomestic, kAleRecipientSkip), QString());
-        QCOMPARE(firstDifference(made.getALERecipientInfo(1), expectedAbroad, kAleRecipientSkip), QString());
+        QCOMPARE(firstDifference(made.getALERecipientInfo(0), expectedDomestic, aleRecipientSkip()), QString());
+        QCOMPARE(firstDifference(made.getALERecipientInfo(1), expectedAbroad, aleRecipientSkip()), QString());
         // The file's one transmitter row comes along although it is not kept
         // under this employer's key.
         QCOMPARE(made.getEFileInfo(0).TCC(), filled<E_FileInfo>(1).TCC());

@@ -8,6 +8,7 @@
 #include "tests/storage/CompanyFixtures.h"
 
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace fwsample {
 
@@ -68,6 +69,46 @@ inline QString text(CompanyDatabase& db, const QString& sql, std::initializer_li
     fw::sql::Statement s = db.db().prepare(sql);
     s.bindAll(values);
     return s.next() ? s.text(0) : QStringLiteral("<no row>");
+}
+
+// Fields a stored round trip does not keep: those no table holds and those
+// the storage sets itself.
+inline QStringList genCompanySkip()
+{
+    return {QStringLiteral("phone"),        QStringLiteral("email"),    QStringLiteral("finalFlag"),
+            QStringLiteral("filingMode"),   QStringLiteral("PK"),       QStringLiteral("Type"),
+            QStringLiteral("SubmissionId"), QStringLiteral("RecordId"), QStringLiteral("OriginalSubmissionId")};
+}
+inline QStringList aleCompanySkip()
+{
+    QStringList s = {QStringLiteral("Identity"), QStringLiteral("finalFlag"), QStringLiteral("PK"),
+                     QStringLiteral("Type"), QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
+                     QStringLiteral("OrigSubmissionID")};
+    for (const auto& f : CompanyALEInfo::fields())
+        if (QByteArray(f.name).startsWith("DG"))
+            s << QLatin1String(f.name);
+    return s;
+}
+inline QStringList genRecipientSkip()
+{
+    return {QStringLiteral("IssuerName"),   QStringLiteral("IssuerEIN"),    QStringLiteral("IssuerCtPhone"),
+            QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"),   QStringLiteral("IssuerState"),
+            QStringLiteral("IssuerZip"),    QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
+            QStringLiteral("type"),         QStringLiteral("Shop"),         QStringLiteral("RecordID"),
+            QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+}
+inline QStringList aleRecipientSkip()
+{
+    return {QStringLiteral("DOB"),       QStringLiteral("EIN"),      QStringLiteral("type"),
+            QStringLiteral("temp"),      QStringLiteral("completed"), QStringLiteral("RecordID"),
+            QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+}
+
+// An SQLite authorizer that denies max(), so that the key queries fail while
+// plain inserts would still work.
+inline int denyMax(void*, int action, const char*, const char* a2, const char*, const char*)
+{
+    return action == SQLITE_FUNCTION && a2 && qstrcmp(a2, "max") == 0 ? SQLITE_DENY : SQLITE_OK;
 }
 
 } // namespace fwsample

@@ -14,39 +14,11 @@ using fw::test::TestEnv;
 using namespace fwsample;
 
 namespace {
-// Fields that no table holds, and those the storage sets itself.
-const QStringList kGenSkip = {QStringLiteral("phone"),        QStringLiteral("email"),
-                              QStringLiteral("finalFlag"),    QStringLiteral("filingMode"),
-                              QStringLiteral("PK"),           QStringLiteral("Type"),
-                              QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
-                              QStringLiteral("OriginalSubmissionId")};
-
-QStringList aleSkip()
-{
-    QStringList s = {QStringLiteral("Identity"), QStringLiteral("finalFlag"), QStringLiteral("PK"),
-                     QStringLiteral("Type"), QStringLiteral("SubmissionId"), QStringLiteral("RecordId"),
-                     QStringLiteral("OrigSubmissionID")};
-    for (const auto& f : CompanyALEInfo::fields())
-        if (QByteArray(f.name).startsWith("DG"))
-            s << QLatin1String(f.name);
-    return s;
-}
-
 CompanyALEInfo aleSample(int variant)
 {
     CompanyALEInfo r = filled<CompanyALEInfo>(variant);
     r.setIsDesign(true); // the entity block reads back only while set
     return r;
-}
-
-// Denies SQLite's max() so that the key queries fail while plain inserts
-// would still work.
-int denyMax(void*, int action, const char* a1, const char* a2, const char*, const char*)
-{
-    if (action == SQLITE_FUNCTION && a2 && qstrcmp(a2, "max") == 0)
-        return SQLITE_DENY;
-    Q_UNUSED(a1);
-    return SQLITE_OK;
 }
 } // namespace
 
@@ -79,7 +51,7 @@ private slots:
         QCOMPARE(m_db->getIssuerPK(), 0);
 
         CompanyGENInfo out = m_db->getCompanyInfo(0);
-        QCOMPARE(firstDifference(out, in, kGenSkip), QString());
+        QCOMPARE(firstDifference(out, in, genCompanySkip()), QString());
         QCOMPARE(out.getPK(), 0);
         QCOMPARE(out.getType(), 0);
         QCOMPARE(out.phone(), QString());
@@ -93,7 +65,7 @@ private slots:
         changed.setPK(0);
         QVERIFY(m_db->updateCompanyInfo(changed));
         out = m_db->getCompanyInfo(0);
-        QCOMPARE(firstDifference(out, changed, kGenSkip), QString());
+        QCOMPARE(firstDifference(out, changed, genCompanySkip()), QString());
         QCOMPARE(out.getSubmissionID(), 1);
 
         // The upgrade's read takes the row's counters, no issuer and no flags.
@@ -130,7 +102,7 @@ private slots:
 
         for (const CompanyALEInfo& out :
              {m_db->getCompanyALEInfo(0), m_db->getCompanyALEInfo1(0), m_db->getCompanyALEInfo1import(0)}) {
-            QCOMPARE(firstDifference(out, in, aleSkip()), QString());
+            QCOMPARE(firstDifference(out, in, aleCompanySkip()), QString());
             QCOMPARE(out.getType(), 1);
             QCOMPARE(out.getSubmissionID(), 1);
             QCOMPARE(out.getRecordID(), 1);
@@ -141,7 +113,7 @@ private slots:
         CompanyALEInfo changed = aleSample(2);
         changed.setPK(0);
         QVERIFY(m_db->updateCompanyALEInfo(changed));
-        QCOMPARE(firstDifference(m_db->getCompanyALEInfo(0), changed, aleSkip()), QString());
+        QCOMPARE(firstDifference(m_db->getCompanyALEInfo(0), changed, aleCompanySkip()), QString());
     }
 
     void aleEntityBlockReadsOnlyWhileSet()
@@ -421,8 +393,8 @@ private slots:
         QVERIFY(m_db->db().exec(QStringLiteral("delete from companies_C_3")));
         QVERIFY(m_db->updateCompanyInfo(gen));
         QVERIFY(m_db->updateCompanyALEInfo(ale));
-        QCOMPARE(firstDifference(m_db->getCompanyInfo(0), gen, kGenSkip), QString());
-        QCOMPARE(firstDifference(m_db->getCompanyALEInfo(0), ale, aleSkip()), QString());
+        QCOMPARE(firstDifference(m_db->getCompanyInfo(0), gen, genCompanySkip()), QString());
+        QCOMPARE(firstDifference(m_db->getCompanyALEInfo(0), ale, aleCompanySkip()), QString());
     }
 
     void updatesLeaveTheFilingCounters()

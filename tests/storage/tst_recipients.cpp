@@ -13,16 +13,6 @@ using fw::test::TestEnv;
 using namespace fwsample;
 
 namespace {
-const QStringList kGenSkip = {
-    QStringLiteral("IssuerName"),  QStringLiteral("IssuerEIN"),   QStringLiteral("IssuerCtPhone"),
-    QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"), QStringLiteral("IssuerState"),
-    QStringLiteral("IssuerZip"),   QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
-    QStringLiteral("type"),        QStringLiteral("Shop"),        QStringLiteral("RecordID"),
-    QStringLiteral("SubmissionID"), QStringLiteral("PK")};
-const QStringList kAleSkip = {QStringLiteral("DOB"),      QStringLiteral("EIN"),          QStringLiteral("type"),
-                              QStringLiteral("temp"),     QStringLiteral("completed"),    QStringLiteral("RecordID"),
-                              QStringLiteral("SubmissionID"), QStringLiteral("PK")};
-
 RecipientGENInfo genSample(int variant, int company)
 {
     RecipientGENInfo r = filled<RecipientGENInfo>(variant);
@@ -53,13 +43,6 @@ RecipientALEInfo aleNamed(const QString& first, const QString& last, int company
     r.setCompany_FK(company);
     return r;
 }
-// Denies SQLite's max() so that the key queries fail while plain inserts
-// would still work.
-int denyMax(void*, int action, const char*, const char* a2, const char*, const char*)
-{
-    return action == SQLITE_FUNCTION && a2 && qstrcmp(a2, "max") == 0 ? SQLITE_DENY : SQLITE_OK;
-}
-
 int rows(CompanyDatabase& db, const char* table)
 {
     return count(db, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
@@ -97,7 +80,7 @@ private slots:
         QVERIFY(m_db->insertGENRecipientInfo_2(in, sponsor, 0));
 
         RecipientGENInfo out = m_db->getGENRecipientInfo(0);
-        QCOMPARE(firstDifference(out, in, kGenSkip), QString());
+        QCOMPARE(firstDifference(out, in, genRecipientSkip()), QString());
         QCOMPARE(out.getShop(), QString()); // written, never read back
         QCOMPARE(text(*m_db, QStringLiteral("select shop from recipient_B_1")), in.getShop());
         QCOMPARE(out.IssuerName(), QString());
@@ -110,13 +93,13 @@ private slots:
         changed.setPK(0);
         const RecipientGENInfo1 sponsor2 = filled<RecipientGENInfo1>(2);
         QVERIFY(m_db->updateGENRecipientInfo(changed, &sponsor2));
-        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), changed, kGenSkip), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), changed, genRecipientSkip()), QString());
         QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(0), sponsor2, {}), QString());
         // Without a sponsor record the sponsor row stays as it is.
         QVERIFY(m_db->updateGENRecipientInfo(in));
         QCOMPARE(firstDifference(m_db->getGENRecipientInfo1(0), sponsor2, {}), QString());
         QCOMPARE(m_db->getGENRecipients(4).size(), 1);
-        QCOMPARE(firstDifference(m_db->getGENRecipients(4).first(), in, kGenSkip), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipients(4).first(), in, genRecipientSkip()), QString());
     }
 
     void aleRoundTripOfEveryField()
@@ -130,7 +113,7 @@ private slots:
         QCOMPARE(m_db->getALERecipientPK_2(), 0);
 
         const RecipientALEInfo out = m_db->getALERecipientInfo(0);
-        QCOMPARE(firstDifference(out, in, kAleSkip), QString());
+        QCOMPARE(firstDifference(out, in, aleRecipientSkip()), QString());
         QCOMPARE(out.getCompleted(), false); // stored, never read back
         QCOMPARE(count(*m_db, QStringLiteral("select completed from recipient_C_1")), 1);
         QCOMPARE(out.getType(), 2);
@@ -142,10 +125,10 @@ private slots:
         changed.setAllEmpShare(-2);
         changed.setJanEmpShare(-1);
         QVERIFY(m_db->updateALERecipientInfo(changed));
-        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), changed, kAleSkip), QString());
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), changed, aleRecipientSkip()), QString());
         const QList<RecipientALEInfo> all = m_db->getALERecipients(3);
         QCOMPARE(all.size(), 1);
-        QCOMPARE(firstDifference(all.first(), changed, kAleSkip), QString());
+        QCOMPARE(firstDifference(all.first(), changed, aleRecipientSkip()), QString());
     }
 
     void enciphersEveryTaxNumber()
@@ -294,8 +277,8 @@ private slots:
         otherG.setPK(gen.getPK());
         QVERIFY(!m_db->updateALERecipientInfo(otherA));
         QVERIFY(!m_db->updateGENRecipientInfo(otherG));
-        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), ale, kAleSkip), QString());
-        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), gen, kGenSkip), QString());
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(0), ale, aleRecipientSkip()), QString());
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(0), gen, genRecipientSkip()), QString());
     }
 
     void updateWithoutSponsorRowWritesIt()
@@ -438,7 +421,7 @@ private slots:
         const auto entries = m_db->getGENRecipientsImportPrioryear(2);
         QCOMPARE(entries.recipients.size(), 2);
         QCOMPARE(entries.sponsors.size(), 2);
-        QCOMPARE(firstDifference(entries.recipients.value(QStringLiteral("recipient_B_2_1")), without, kGenSkip),
+        QCOMPARE(firstDifference(entries.recipients.value(QStringLiteral("recipient_B_2_1")), without, genRecipientSkip()),
                  QString());
         QCOMPARE(firstDifference(entries.sponsors.value(QStringLiteral("recipient_B_3_0")), sponsor, {}), QString());
         QCOMPARE(firstDifference(entries.sponsors.value(QStringLiteral("recipient_B_3_1")), RecipientGENInfo1(), {}),
