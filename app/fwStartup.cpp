@@ -58,6 +58,17 @@ int showBox(const BoxRequest& request)
     return box.runModal();
 }
 
+// The start-up's failures all show the error picture.
+void showError(const QString& caption, const QString& details, int style = 4)
+{
+    BoxRequest s;
+    s.caption = caption;
+    s.details = details;
+    s.style = style;
+    s.image = 0x200;
+    showBox(s);
+}
+
 // Where the administrator should grant access: the maker folder when it is
 // there, the whole disk for the root, else the base folder.
 QString accessTarget()
@@ -75,65 +86,45 @@ const QString GrantAccess = QStringLiteral(
 
 void showFolderRefused(const QString& chosen)
 {
-    BoxRequest s;
-    s.caption = QStringLiteral("Unable to use selected directory.");
-    s.details = QStringLiteral("You do not have Read & Write permissions for the selected directory. ")
-        + QStringLiteral("Please choose a different directory or have a system administrator provide you with "
-                         "Read & Write access for ")
-        + (chosen == QLatin1String("/") ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
-                                        : QStringLiteral("the following directory:\n\n    ") + chosen);
-    s.style = 4;
-    s.image = 0x200;
-    showBox(s);
+    showError(QStringLiteral("Unable to use selected directory."),
+              QStringLiteral("You do not have Read & Write permissions for the selected directory. ")
+                  + QStringLiteral("Please choose a different directory or have a system administrator provide you "
+                                   "with Read & Write access for ")
+                  + (chosen == QLatin1String("/") ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
+                                                  : QStringLiteral("the following directory:\n\n    ") + chosen));
 }
 
 void showTreeFailed()
 {
-    BoxRequest s;
-    s.caption = QStringLiteral("Unable to initialize the Fennowick Configuration Directory.");
-    s.details = GrantAccess + accessTarget();
-    s.style = 4;
-    s.image = 0x200;
-    showBox(s);
+    showError(QStringLiteral("Unable to initialize the Fennowick Configuration Directory."),
+              GrantAccess + accessTarget());
 }
 
 void showAppDatabaseUnreadable()
 {
-    BoxRequest s;
-    s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
-    s.details = GrantAccess + accessTarget();
-    s.style = 10;
-    s.image = 0x200;
-    showBox(s);
+    showError(QStringLiteral("Unable to initialize the Configuration Database."),
+              GrantAccess + accessTarget(), 10);
 }
 
 // The data directory is settled but the preferences database refused to
 // remember it: the next start would ask for it again without saying why.
 void showFolderNotRecorded(const QString& folder)
 {
-    BoxRequest s;
-    s.caption = QStringLiteral("Unable to record the data directory.");
-    s.details = QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
-        + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
-        + QStringLiteral("\n\nFennowick 1095 will run, but it will ask for the data directory again at the next "
-                         "start. Please have a system administrator provide you with Read & Write access for that "
-                         "file.");
-    s.style = 4;
-    s.image = 0x200;
-    showBox(s);
+    showError(QStringLiteral("Unable to record the data directory."),
+              QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
+                  + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
+                  + QStringLiteral("\n\nFennowick 1095 will run, but it will ask for the data directory again at "
+                                   "the next start. Please have a system administrator provide you with Read & "
+                                   "Write access for that file."));
 }
 
 // A new year's application database could not be given its year or emptied
 // of the prior year's catalogue; using it would list the wrong databases.
 void showNewYearNotWritten(const QString& path)
 {
-    BoxRequest s;
-    s.caption = QStringLiteral("Unable to initialize the Configuration Database.");
-    s.details = QStringLiteral("The configuration database of this year could not be written:\n\n    ") + path
-        + QStringLiteral("\n\n") + GrantAccess + accessTarget();
-    s.style = 4;
-    s.image = 0x200;
-    showBox(s);
+    showError(QStringLiteral("Unable to initialize the Configuration Database."),
+              QStringLiteral("The configuration database of this year could not be written:\n\n    ") + path
+                  + QStringLiteral("\n\n") + GrantAccess + accessTarget());
 }
 
 // Answers true for "Create New Configuration Files".
@@ -418,13 +409,9 @@ int fwStartup::main(int argc, char** argv)
     if (!Prefs->init(prefsFile, true)) {
         // A preferences file without a valid version cannot be trusted with
         // the data directory; nothing can start without it.
-        BoxRequest s;
-        s.caption = Prefs->lastError();
-        s.details = QStringLiteral("To resolve this issue, remove or repair the preferences database:\n\n    ")
-            + prefsFile;
-        s.style = 4;
-        s.image = 0x200;
-        showBox(s);
+        showError(Prefs->lastError(),
+                  QStringLiteral("To resolve this issue, remove or repair the preferences database:\n\n    ")
+                      + prefsFile);
         return 1;
     }
     Prefs->CopySystemValues();
