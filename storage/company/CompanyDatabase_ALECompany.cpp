@@ -158,10 +158,10 @@ CompanyALEInfo CompanyDatabase::getCompanyALEInfo(int key)
         if (!s.next())
             return info;
         RowReader row(s);
-        fillFromRow(info, row, aleCompanyColumns(), resolveColumns(row, aleCompanyColumns()));
-        fillFromRow(info, row, aleCompanyReadColumns(), resolveColumns(row, aleCompanyReadColumns()));
+        fillFromRow(info, row, aleCompanyColumns());
+        fillFromRow(info, row, aleCompanyReadColumns());
         if (row.toInt(QStringLiteral("IsDesign")) > 0)
-            fillFromRow(info, row, aleDesignColumns(), resolveColumns(row, aleDesignColumns()));
+            fillFromRow(info, row, aleDesignColumns());
         info.setType(1);
         pk = info.getPK();
     }
@@ -178,7 +178,7 @@ bool CompanyDatabase::getCompanyALEInfo_1(CompanyALEInfo& info, int key)
     if (!s.next())
         return !s.failed();
     RowReader row(s);
-    fillFromRow(info, row, aleMonthColumns(), resolveColumns(row, aleMonthColumns()));
+    fillFromRow(info, row, aleMonthColumns());
     return true;
 }
 
@@ -190,7 +190,7 @@ bool CompanyDatabase::getCompanyALEInfo_2(CompanyALEInfo& info, int key)
     if (!s.next())
         return !s.failed();
     RowReader row(s);
-    fillFromRow(info, row, aleMemberColumns(), resolveColumns(row, aleMemberColumns()));
+    fillFromRow(info, row, aleMemberColumns());
     return true;
 }
 

@@ -4,8 +4,6 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
-#include <QSet>
-
 using namespace fw::storage;
 
 namespace {
@@ -17,28 +15,6 @@ void fillEmployeeRow(RecipientALEInfo& r, const RowReader& row, const QList<int>
 {
     fillFromRow(r, row, aleRecipientColumns(), idx);
     fillFromRow(r, row, aleRecipientReadColumns(), readIdx);
-}
-
-// Fills one child table's fields into the employees of `at` (key -> list
-// position) from a query over all their rows; the first row of an employee
-// counts. Answers NO when the query failed.
-bool fillChildRows(fw::sql::Statement& s, QList<RecipientALEInfo>& list, const QHash<int, qsizetype>& at,
-                   const QList<Column<RecipientALEInfo>>& cols)
-{
-    QSet<int> filled;
-    QList<int> idx;
-    int fkAt = -1;
-    return forEachRow(s, [&](const RowReader& row) {
-        if (idx.isEmpty()) {
-            idx = resolveColumns(row, cols);
-            fkAt = row.index(QStringLiteral("Rec_C_1_FK"));
-        }
-        const int fk = row.toInt(fkAt);
-        if (filled.contains(fk) || !at.contains(fk))
-            return;
-        filled.insert(fk);
-        fillFromRow(list[at.value(fk)], row, cols, idx);
-    });
 }
 
 QList<RecipientALEInfo> employeeRows(fw::sql::Statement& s)
@@ -195,7 +171,7 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
         s.bind(1, key);
         if (s.next()) {
             RowReader row(s);
-            fillFromRow(info, row, aleMonthlyColumns(), resolveColumns(row, aleMonthlyColumns()));
+            fillFromRow(info, row, aleMonthlyColumns());
         }
     }
     fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK = (?);"));
@@ -203,7 +179,7 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
-        fillFromRow(info, row, aleCoveredColumns(), resolveColumns(row, aleCoveredColumns()));
+        fillFromRow(info, row, aleCoveredColumns());
     }
     return info;
 }
@@ -218,22 +194,20 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
     QList<RecipientALEInfo> list = employeeRows(s);
     if (list.isEmpty())
         return list;
-    QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        at.insert(list.at(i).getPK(), i);
+    const QHash<int, qsizetype> at = positionsByKey(list);
 
     fw::sql::CachedStatement monthlyCached(db(), QStringLiteral(
         "select c2.* from recipient_C_2 c2 join recipient_C_1 c1 on c2.Rec_C_1_FK = c1.pk "
         "where c1.Company_FK = (?) order by c2.pk;"));
     fw::sql::Statement& monthly = *monthlyCached;
     monthly.bind(1, companyKey);
-    const bool monthlyOk = fillChildRows(monthly, list, at, aleMonthlyColumns());
+    const bool monthlyOk = fillChildRows(monthly, list, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
     fw::sql::CachedStatement coveredCached(db(), QStringLiteral(
         "select c3.* from recipient_C_3 c3 join recipient_C_1 c1 on c3.Rec_C_1_FK = c1.pk "
         "where c1.Company_FK = (?) order by c3.pk;"));
     fw::sql::Statement& covered = *coveredCached;
     covered.bind(1, companyKey);
-    const bool coveredOk = fillChildRows(covered, list, at, aleCoveredColumns());
+    const bool coveredOk = fillChildRows(covered, list, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
     if (monthlyOk && coveredOk)
         return list;
     // Half-read employees are left out rather than handed on as whole.

@@ -104,8 +104,8 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo(int key)
         s.bind(1, key);
         if (s.next()) {
             RowReader row(s);
-            fillFromRow(info, row, genCompanyColumns(), resolveColumns(row, genCompanyColumns()));
-            fillFromRow(info, row, genCompanyReadColumns(), resolveColumns(row, genCompanyReadColumns()));
+            fillFromRow(info, row, genCompanyColumns());
+            fillFromRow(info, row, genCompanyReadColumns());
             info.setType(0);
         }
     }
@@ -114,7 +114,7 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo(int key)
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
-        fillFromRow(info, row, genIssuerColumns(), resolveColumns(row, genIssuerColumns()));
+        fillFromRow(info, row, genIssuerColumns());
     }
     return info;
 }
@@ -142,7 +142,7 @@ CompanyGENInfo CompanyDatabase::getCompanyInfo1(int key)
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
-        fillFromRow(info, row, cols, resolveColumns(row, cols));
+        fillFromRow(info, row, cols);
     }
     return info;
 }

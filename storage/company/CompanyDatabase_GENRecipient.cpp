@@ -4,8 +4,6 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
-#include <QSet>
-
 using namespace fw::storage;
 
 namespace {
@@ -15,8 +13,19 @@ const QString kB3 = QStringLiteral("recipient_B_3");
 
 void fillRecipientRow(RecipientGENInfo& r, const RowReader& row)
 {
-    fillFromRow(r, row, genRecipientColumns(), resolveColumns(row, genRecipientColumns()));
-    fillFromRow(r, row, genRecipientReadColumns(), resolveColumns(row, genRecipientReadColumns()));
+    fillFromRow(r, row, genRecipientColumns());
+    fillFromRow(r, row, genRecipientReadColumns());
+}
+
+QList<RecipientGENInfo> recipientRows(fw::sql::Statement& s)
+{
+    QList<RecipientGENInfo> list;
+    forEachRow(s, [&](const RowReader& row) {
+        RecipientGENInfo r;
+        fillRecipientRow(r, row);
+        list << r;
+    });
+    return list;
 }
 } // namespace
 
@@ -166,7 +175,7 @@ RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
-        fillFromRow(info, row, genCoveredColumns(), resolveColumns(row, genCoveredColumns()));
+        fillFromRow(info, row, genCoveredColumns());
     }
     return info;
 }
@@ -179,7 +188,7 @@ RecipientGENInfo1 CompanyDatabase::getGENRecipientInfo1(int key)
     s.bind(1, key);
     if (s.next()) {
         RowReader row(s);
-        fillFromRow(sponsor, row, genSponsorColumns(), resolveColumns(row, genSponsorColumns()));
+        fillFromRow(sponsor, row, genSponsorColumns());
     }
     return sponsor;
 }
@@ -188,18 +197,11 @@ QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
 {
     // One pass over each table, joined by key here, instead of a query per
     // recipient.
-    QList<RecipientGENInfo> list;
-    QHash<int, qsizetype> at;
     fw::sql::CachedStatement sCached(
         db(), QStringLiteral("select * from recipient_B_1 where company_FK = (?) order by pk;"));
     fw::sql::Statement& s = *sCached;
     s.bind(1, companyKey);
-    forEachRow(s, [&](const RowReader& row) {
-        RecipientGENInfo r;
-        fillRecipientRow(r, row);
-        at.insert(r.getPK(), list.size());
-        list << r;
-    });
+    QList<RecipientGENInfo> list = recipientRows(s);
     if (list.isEmpty())
         return list;
     fw::sql::CachedStatement cCached(db(), QStringLiteral(
@@ -207,20 +209,7 @@ QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
         "where b1.company_FK = (?) order by b2.pk;"));
     fw::sql::Statement& c = *cCached;
     c.bind(1, companyKey);
-    QSet<int> filled;
-    QList<int> idx;
-    int fkAt = -1;
-    forEachRow(c, [&](const RowReader& row) {
-        if (idx.isEmpty()) {
-            idx = resolveColumns(row, genCoveredColumns());
-            fkAt = row.index(QStringLiteral("recipient_B_1_FK"));
-        }
-        const int fk = row.toInt(fkAt);
-        if (filled.contains(fk) || !at.contains(fk))
-            return; // the first row of a recipient counts
-        filled.insert(fk);
-        fillFromRow(list[at.value(fk)], row, genCoveredColumns(), idx);
-    });
+    fillChildRows(c, list, positionsByKey(list), genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
     return list;
 }
 
@@ -237,7 +226,7 @@ CompanyDatabase::GENPriorYearEntries CompanyDatabase::getGENRecipientsImportPrio
         s.bind(1, companyKey).bind(2, pk);
         if (s.next()) {
             RowReader row(s);
-            fillFromRow(sponsor, row, genSponsorColumns(), resolveColumns(row, genSponsorColumns()));
+            fillFromRow(sponsor, row, genSponsorColumns());
         } else if (s.failed()) {
             qCWarning(fwLog) << "Unable to fill recipient info. Error: sponsor read failed for key" << pk;
             break;
@@ -252,9 +241,8 @@ QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuery(const QString
                                                                    int /*unused*/, int /*status*/,
                                                                    const QList<int>& selectedCompanies)
 {
-    QList<RecipientGENInfo> list;
     if (selectedCompanies.isEmpty())
-        return list;
+        return {};
     const QString dir = sortDirection(sortOrder);
     const QString sql = QStringLiteral("select * from recipient_B_1 where (Lname like ?1 or respo_name like ?1 or "
                                        "Mname like ?1) and company_FK in (%1) order by Lname collate nocase%2, "
@@ -265,12 +253,7 @@ QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuery(const QString
     s.bind(1, searchPattern(search));
     for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
         s.bind(int(i) + 2, selectedCompanies.at(i));
-    forEachRow(s, [&](const RowReader& row) {
-        RecipientGENInfo r;
-        fillRecipientRow(r, row);
-        list << r;
-    });
-    return list;
+    return recipientRows(s);
 }
 
 QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuerylistimport(const QString& search, int sortOrder,
@@ -286,21 +269,15 @@ QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuerylistimport(con
 
 QList<RecipientGENInfo> CompanyDatabase::getRecipientInfo1(int sortOrder, const QList<int>& selectedCompanies)
 {
-    QList<RecipientGENInfo> list;
     if (selectedCompanies.isEmpty())
-        return list;
+        return {};
     const QString sql = QStringLiteral("select * from recipient_B_1 where company_FK = ? order by Lname collate "
                                        "nocase%1, respo_name collate nocase%1;")
                             .arg(sortDirection(sortOrder));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
     s.bind(1, selectedCompanies.first());
-    forEachRow(s, [&](const RowReader& row) {
-        RecipientGENInfo r;
-        fillRecipientRow(r, row);
-        list << r;
-    });
-    return list;
+    return recipientRows(s);
 }
 
 bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)

@@ -192,6 +192,13 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
     }
 }
 
+// The same, the column positions resolved for this row.
+template <class R>
+void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols)
+{
+    fillFromRow(r, row, cols, resolveColumns(row, cols));
+}
+
 template <class R>
 QStringList columnNames(const QList<Column<R>>& cols)
 {

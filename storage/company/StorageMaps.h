@@ -9,6 +9,8 @@
 #include "records/RecipientGENInfo1.h"
 #include "storage/company/RecordColumns.h"
 
+#include <QSet>
+
 namespace fw::storage {
 
 // companies_B: written by insert and update, read back.
@@ -56,6 +58,40 @@ bool forEachRow(fw::sql::Statement& s, Fill fill)
         fill(*row);
     }
     return !s.failed();
+}
+
+// Each record's position in the list, by key.
+template <class R>
+QHash<int, qsizetype> positionsByKey(const QList<R>& list)
+{
+    QHash<int, qsizetype> at;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        at.insert(list.at(i).getPK(), i);
+    return at;
+}
+
+// Fills one child table's fields into the records of `at` (key -> list
+// position) from a query over all their rows, the owner's key in column
+// `fkColumn`; the first row of a record counts. Answers NO when stepping
+// failed.
+template <class R>
+bool fillChildRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
+                   const QList<Column<R>>& cols, const QString& fkColumn)
+{
+    QSet<int> filled;
+    QList<int> idx;
+    int fkAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            fkAt = row.index(fkColumn);
+        }
+        const int fk = row.toInt(fkAt);
+        if (filled.contains(fk) || !at.contains(fk))
+            return;
+        filled.insert(fk);
+        fillFromRow(list[at.value(fk)], row, cols, idx);
+    });
 }
 
 // "?, ?, ?" for an IN list of n keys.
