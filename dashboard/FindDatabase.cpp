@@ -1,6 +1,5 @@
 #include "dashboard/FindDatabase.h"
 
-#include "app/FileAccess.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
 #include "storage/company/fwDatabase.h"
@@ -8,8 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-
-#include "platform/Platform.h"
 
 QStringList selected_list;
 QString selecteddbname_inFDsearch;
@@ -46,25 +43,14 @@ void FindDatabase::SetDbYear(int y)
 
 void FindDatabase::LengthValidation(const QString& text)
 {
-    if (text.size() > YearLimit)
-        Version_year->setText(PreviousValue_);
-    else
-        PreviousValue_ = text;
-}
-
-void FindDatabase::reloadTable()
-{
-    const QSignalBlocker quiet(DB_List);
-    DB_List->clearSelection();
-    DB_List->setRowCount(int(Find_List.size()));
-    for (int i = 0; i < Find_List.size(); ++i)
-        DB_List->setItem(i, 0, new QTableWidgetItem(Find_List.at(i)));
+    dbsearch::keepYearLength(Version_year, PreviousValue_, text, YearLimit);
 }
 
 void FindDatabase::FindDB_Find()
 {
     FindDatabase_Search();
-    reloadTable();
+    const QSignalBlocker quiet(DB_List);
+    dbsearch::fillList(DB_List, Find_List);
 }
 
 void FindDatabase::RecursePath(const QString& folder, QStringList& contents)
@@ -74,36 +60,16 @@ void FindDatabase::RecursePath(const QString& folder, QStringList& contents)
 
 void FindDatabase::FindDatabase_Search()
 {
-    const int go = fwDatabase::fwMessageBox(
-        QStringLiteral("Find Databases"),
-        QStringLiteral("In the following screen, please choose a directory to start searching. To search your entire "
-                       "computer, select your local hard disk (usually 'Macintosh HD'). However, searching your entire "
-                       "computer may be very slow (30+ minutes). For a faster search, select a higher-level directory "
-                       "such as your 'Users' directory.\n\nYou will not be able to cancel the search once it has "
-                       "started. The search may take several minutes, and Fennowick 1095 may appear unresponsive "
-                       "during the search."),
-        20, QStringLiteral("Find Databases"), 0x100, false);
-    if (go == 8)
+    if (!dbsearch::confirmSearchStart(QStringLiteral("Find Databases")))
         return;
-    fw::PanelRequest panel;
-    panel.title = QStringLiteral("Choose a starting point for your search.");
-    panel.prompt = QStringLiteral("Choose");
-    QString folder = fw::platform().chooseFolder(panel);
+    QString folder = dbsearch::chooseSearchFolder();
     if (folder.isEmpty())
         return;
     Find_List.clear();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const fw::FileAccess& fs = fw::fileAccess();
-    if (fs.exists(folder) && !fs.isReadable(folder)) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to find databases."),
-                                 QStringLiteral("Unable to search the selected directory.\n\nTo resolve this issue,    "
-                                                "                 please have a system administrator provide you with "
-                                                "Read & Write access for the following directory:\n\n    ")
-                                     + folder,
-                                 4, QStringLiteral("Find Database"), 0x200, false);
+    if (dbsearch::reportUnreadableFolder(folder))
         return;
-    }
     QStringList contents;
     RecursePath(folder, contents);
     Find_List = dbsearch::matchingPaths(contents, Version_year->text());
@@ -130,14 +96,7 @@ void FindDatabase::DBList_finddb()
 
 void FindDatabase::FindDB_Add()
 {
-    QList<int> rows;
-    for (const QModelIndex& i : DB_List->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    selected_list.clear();
-    for (int r : rows)
-        if (r >= 0 && r < Find_List.size())
-            selected_list << Find_List.at(r);
+    selected_list = dbsearch::pickedPaths(DB_List, Find_List);
     endModal(AddCode);
 }
 

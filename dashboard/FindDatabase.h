@@ -46,7 +46,6 @@ public:
 
 private:
     void LengthValidation(const QString& text);
-    void reloadTable();
 
     int year = 0;
     int lastselected = -1;

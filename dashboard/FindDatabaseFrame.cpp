@@ -1,15 +1,12 @@
 #include "dashboard/FindDatabaseFrame.h"
 
-#include "app/FileAccess.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
-#include "platform/Platform.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <algorithm>
 
 namespace {
 const QString kTitle = QStringLiteral("Find Prior Year Databases");
@@ -46,24 +43,13 @@ void FindDatabaseFrame::SetDbYear(int y)
 
 void FindDatabaseFrame::LengthValidation(const QString& text)
 {
-    if (text.size() > YearLimit)
-        Version_year->setText(PreviousValue_);
-    else
-        PreviousValue_ = text;
-}
-
-void FindDatabaseFrame::reloadTable()
-{
-    DB_List->clearSelection();
-    DB_List->setRowCount(int(Find_List.size()));
-    for (int i = 0; i < Find_List.size(); ++i)
-        DB_List->setItem(i, 0, new QTableWidgetItem(Find_List.at(i)));
+    dbsearch::keepYearLength(Version_year, PreviousValue_, text, YearLimit);
 }
 
 void FindDatabaseFrame::Search_DB()
 {
     FindDatabase();
-    reloadTable();
+    dbsearch::fillList(DB_List, Find_List);
 }
 
 void FindDatabaseFrame::RecursePath1(const QString& folder, QStringList& contentsprior)
@@ -73,34 +59,14 @@ void FindDatabaseFrame::RecursePath1(const QString& folder, QStringList& content
 
 void FindDatabaseFrame::FindDatabase()
 {
-    const int go = fwDatabase::fwMessageBox(
-        QStringLiteral("Find Databases"),
-        QStringLiteral("In the following screen, please choose a directory to start searching. To search your entire "
-                       "computer, select your local hard disk (usually 'Macintosh HD'). However, searching your entire "
-                       "computer may be very slow (30+ minutes). For a faster search, select a higher-level directory "
-                       "such as your 'Users' directory.\n\nYou will not be able to cancel the search once it has "
-                       "started. The search may take several minutes, and Fennowick 1095 may appear unresponsive "
-                       "during the search."),
-        20, kTitle, 0x100, false);
-    if (go == 8)
+    if (!dbsearch::confirmSearchStart(kTitle))
         return;
-    fw::PanelRequest panel;
-    panel.title = QStringLiteral("Choose a starting point for your search.");
-    panel.prompt = QStringLiteral("Choose");
-    const QString folder = fw::platform().chooseFolder(panel);
+    const QString folder = dbsearch::chooseSearchFolder();
     Find_List.clear();
     if (folder.isEmpty())
         return;
-    const fw::FileAccess& fs = fw::fileAccess();
-    if (fs.exists(folder) && !fs.isReadable(folder)) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to find databases."),
-                                 QStringLiteral("Unable to search the selected directory.\n\nTo resolve this issue,    "
-                                                "                 please have a system administrator provide you with "
-                                                "Read & Write access for the following directory:\n\n    ")
-                                     + folder,
-                                 4, QStringLiteral("Find Database"), 0x200, false);
+    if (dbsearch::reportUnreadableFolder(folder))
         return;
-    }
     QStringList contentsprior;
     RecursePath1(folder, contentsprior);
     const QString yearText = Version_year->text();
@@ -124,14 +90,7 @@ void FindDatabaseFrame::DbList_A()
 
 void FindDatabaseFrame::AddList_FindDB()
 {
-    QList<int> rows;
-    for (const QModelIndex& i : DB_List->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    selected_list = QStringList();
-    for (int r : rows)
-        if (r >= 0 && r < Find_List.size())
-            selected_list << Find_List.at(r);
+    selected_list = dbsearch::pickedPaths(DB_List, Find_List);
     selecteddbname_inFDsearch = selected_list.value(0);
     endModal(AddCode);
 }

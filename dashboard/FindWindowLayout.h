@@ -1,8 +1,10 @@
 #pragma once
 // The controls both find windows (current-year and prior-year databases)
-// share: a year field with Find, the list of found files, Cancel and Add.
+// share: a year field with Find, the list of found files, Cancel and Add;
+// and the boxes and list handling around their search.
 
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QPushButton;
@@ -22,5 +24,25 @@ struct FindWindowControls {
 // Builds and lays out the controls in window; the Add button gets
 // addObjectName, the others the names both windows use.
 FindWindowControls buildFindWindow(QWidget* window, const QString& addObjectName);
+
+// The year field's length check: an edit longer than limit puts back the last
+// accepted text, any other edit becomes the accepted text.
+void keepYearLength(QLineEdit* year, QString& accepted, const QString& edited, int limit);
+
+// Shows paths as the list's rows, nothing selected.
+void fillList(QTableWidget* list, const QStringList& paths);
+
+// The paths of the selected rows, in row order.
+QStringList pickedPaths(const QTableWidget* list, const QStringList& paths);
+
+// Explains the search in a box titled windowTitle and asks to go on; false
+// when the user declines.
+bool confirmSearchStart(const QString& windowTitle);
+
+// Asks for the folder to search from; empty when the user cancels.
+QString chooseSearchFolder();
+
+// Shows the access box and answers true when folder exists but cannot be read.
+bool reportUnreadableFolder(const QString& folder);
 
 } // namespace dbsearch
