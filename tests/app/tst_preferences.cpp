@@ -218,36 +218,28 @@ private slots:
         QVERIFY(again.openLastCompany().isNull());
     }
 
-    void failedWritesAnswerNo()
+    // Writes the file refuses answer no and leave the earlier rows as they
+    // were; a delete that went before a failed insert is undone with it.
+    void refusedWritesKeepTheOldRows_data()
     {
-        TestEnv env;
-        Preferences prefs;
-        QVERIFY(prefs.init(Preferences::defaultLocation()));
-        QVERIFY(prefs.InsertAppDetails("1095", 2025, "/a/"));
-        prefs.setFontSize("12");
-        QVERIFY(prefs.InsertPreferences());
-
-        QVERIFY(prefs.db().exec("PRAGMA query_only = 1;"));
-        prefs.setFontSize("14");
-        QVERIFY(!prefs.InsertAppDetails("1095", 2025, "/b/"));
-        QVERIFY(!prefs.InsertPreferences());
-        QVERIFY(!prefs.db().inTransaction());
-        QCOMPARE(prefs.selectAppDetails("1095", 2025), QString("/a/"));
-        QCOMPARE(rows(prefs, "select val from Pref_val where name = 'Font_Size';"), QStringList({"12"}));
+        QTest::addColumn<QStringList>("refusal");
+        QTest::newRow("read-only connection") << QStringList{"PRAGMA query_only = 1;"};
+        QTest::newRow("inserts refused") << QStringList{
+            "create trigger refuse_app before insert on App_Details begin select raise(abort, 'no'); end;",
+            "create trigger refuse_pref before insert on Pref_val begin select raise(abort, 'no'); end;"};
     }
-
-    void refusedInsertKeepsTheOldRow()
+    void refusedWritesKeepTheOldRows()
     {
+        QFETCH(QStringList, refusal);
         TestEnv env;
         Preferences prefs;
         QVERIFY(prefs.init(Preferences::defaultLocation()));
         QVERIFY(prefs.InsertAppDetails("1095", 2025, "/a/"));
         prefs.setFontSize("12");
         QVERIFY(prefs.InsertPreferences());
-        QVERIFY(prefs.db().exec("create trigger refuse_app before insert on App_Details begin select raise(abort, 'no'); end;"));
-        QVERIFY(prefs.db().exec("create trigger refuse_pref before insert on Pref_val begin select raise(abort, 'no'); end;"));
+        for (const QString& sql : refusal)
+            QVERIFY2(prefs.db().exec(sql), qPrintable(sql));
         prefs.setFontSize("14");
-        // The delete that went before the failed insert is undone with it.
         QVERIFY(!prefs.InsertAppDetails("1095", 2025, "/b/"));
         QVERIFY(!prefs.InsertPreferences());
         QVERIFY(!prefs.db().inTransaction());
