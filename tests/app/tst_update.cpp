@@ -14,6 +14,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
@@ -88,36 +89,6 @@ public:
         shown.append({c, d, t, {}, {}, style, 0, false});
         return next(style);
     }
-};
-
-class FakeMainWindow : public AppDelegateLink {
-public:
-    FakeMainWindow() { setAppDelegate(this); }
-    ~FakeMainWindow() override { setAppDelegate(nullptr); }
-    int closes = 0, reopens = 0;
-    QWidget* mainWindow() override { return nullptr; }
-    void Refresh() override {}
-    void FillCompanyList(int) override {}
-    void FillRecipientList(int) override {}
-    void ReselectCompanies() override {}
-    void ReselectRecipients() override {}
-    void SelectCompany() override {}
-    void SelectRecipient() override {}
-    void DashboardButtons() override {}
-    void EnableMenus(bool) override {}
-    void DisableMenuButtons() override {}
-    void UpdateCompanyButtons(int) override {}
-    void UpdateRecipientButtons(int) override {}
-    void toolsandsort() override {}
-    bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
-    bool CloseDatabase(bool, bool) override { return ++closes, true; }
-    void setCmpyGenInfo(QWidget*) override {}
-    void setCmpyAleInfo(QWidget*) override {}
-    void setRecipGenInfo(QWidget*) override {}
-    void setRecipAleInfo(QWidget*) override {}
-    void setEfileframe(QWidget*) override {}
-    void setErrorDlg(QWidget*) override {}
-    void setDBManager(QWidget*) override {}
 };
 
 struct VersionRow {
@@ -238,7 +209,7 @@ struct World {
     LoopbackHttp server;
     LoopbackPlatform platform;
     QueuedBoxes boxes;
-    FakeMainWindow mainWindow;
+    fw::test::CountingMainWindow mainWindow;
 
     World()
     {

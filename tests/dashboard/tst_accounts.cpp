@@ -3,6 +3,7 @@
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/UserDetailsDialog.h"
+#include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
 
 #include <QCheckBox>
@@ -39,36 +40,6 @@ void fill(QWidget* w, const QString& name, const QString& pw, const QString& aga
     details->Password->setText(pw);
     details->RePasword->setText(again);
 }
-
-// A main window that only counts its refreshes.
-class CountingMain : public AppDelegateLink {
-public:
-    int refreshes = 0;
-    QWidget* mainWindow() override { return nullptr; }
-    void Refresh() override { ++refreshes; }
-    void FillCompanyList(int) override {}
-    void FillRecipientList(int) override {}
-    void ReselectCompanies() override {}
-    void ReselectRecipients() override {}
-    void SelectCompany() override {}
-    void SelectRecipient() override {}
-    void DashboardButtons() override {}
-    void EnableMenus(bool) override {}
-    void DisableMenuButtons() override {}
-    void UpdateCompanyButtons(int) override {}
-    void UpdateRecipientButtons(int) override {}
-    void toolsandsort() override {}
-    bool OpenRecentDatabase(int, bool, bool) override { return false; }
-    bool CloseDatabase(bool, bool) override { return false; }
-    void setCmpyGenInfo(QWidget*) override {}
-    void setCmpyAleInfo(QWidget*) override {}
-    void setRecipGenInfo(QWidget*) override {}
-    void setRecipAleInfo(QWidget*) override {}
-    void setEfileframe(QWidget*) override {}
-    void setErrorDlg(QWidget*) override {}
-    void setDBManager(QWidget*) override {}
-};
-
 } // namespace
 
 class TestAccounts : public QObject {
@@ -382,8 +353,7 @@ private slots:
     {
         QFETCH(QString, way);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        CountingMain main;
-        setAppDelegate(&main);
+        fw::test::CountingMainWindow main;
         {
             AdminDialog d;
             world->platform().answerModal([&](QWidget*) {
@@ -399,7 +369,6 @@ private slots:
             });
             QCOMPARE(d.runModal(), AdminDialog::CloseCode);
         }
-        setAppDelegate(nullptr);
         QCOMPARE(main.refreshes, 1);
         QCOMPARE(db().getUsers().size(), 4); // nothing was deleted
     }

@@ -1,0 +1,44 @@
+#pragma once
+// A main window for tests of the windows that report back to it: it installs
+// itself for its lifetime, counts refreshes, closes and reopens, answers yes
+// to both and does nothing else.
+
+#include "app/SharedState.h"
+
+namespace fw::test {
+
+class CountingMainWindow : public AppDelegateLink {
+public:
+    CountingMainWindow() { setAppDelegate(this); }
+    ~CountingMainWindow() override { setAppDelegate(nullptr); }
+    CountingMainWindow(const CountingMainWindow&) = delete;
+    CountingMainWindow& operator=(const CountingMainWindow&) = delete;
+
+    int refreshes = 0, closes = 0, reopens = 0;
+
+    QWidget* mainWindow() override { return nullptr; }
+    void Refresh() override { ++refreshes; }
+    void FillCompanyList(int) override {}
+    void FillRecipientList(int) override {}
+    void ReselectCompanies() override {}
+    void ReselectRecipients() override {}
+    void SelectCompany() override {}
+    void SelectRecipient() override {}
+    void DashboardButtons() override {}
+    void EnableMenus(bool) override {}
+    void DisableMenuButtons() override {}
+    void UpdateCompanyButtons(int) override {}
+    void UpdateRecipientButtons(int) override {}
+    void toolsandsort() override {}
+    bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
+    bool CloseDatabase(bool, bool) override { return ++closes, true; }
+    void setCmpyGenInfo(QWidget*) override {}
+    void setCmpyAleInfo(QWidget*) override {}
+    void setRecipGenInfo(QWidget*) override {}
+    void setRecipAleInfo(QWidget*) override {}
+    void setEfileframe(QWidget*) override {}
+    void setErrorDlg(QWidget*) override {}
+    void setDBManager(QWidget*) override {}
+};
+
+} // namespace fw::test
