@@ -316,54 +316,48 @@ QString coveredNamesSql(const QString& table, const QString& where)
     return updateSql(table, cols, where);
 }
 
+// Splits one recipient's own and covered individuals' names, in one
+// transaction: `recipientSql` sets name and last name by key, `coveredSql`
+// (see coveredNamesSql) the 18 covered rows.
 template <class R>
-void bindCoveredNames(fw::sql::Statement& s, const R& r)
+void migrateRecipientNames(fw::sql::Database& db, const R& r, const QString& recipientSql, const QString& coveredSql)
 {
+    const auto [first, last] = migratedName(r.getName(), r.getLName());
+    fw::sql::Transaction t(db);
+    exec(db, recipientSql, {first, last, r.getPK()});
+    fw::sql::Statement s = db.prepare(coveredSql);
     int at = 1;
     for (int n = 1; n <= 18; ++n) {
-        const QString first = r.fieldValue(QStringLiteral("CName%1").arg(n)).toString();
-        const QString last = r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString();
-        const auto [f, l] = migratedName(first, last);
+        const QString coveredFirst = r.fieldValue(QStringLiteral("CName%1").arg(n)).toString();
+        const QString coveredLast = r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString();
+        const auto [f, l] = migratedName(coveredFirst, coveredLast);
         s.bind(at, f);
         s.bind(at + 1, l);
         at += 2;
     }
+    s.bind(at, r.getPK());
+    execLogged(s, "name migration");
+    t.commit();
 }
 } // namespace
 
 void CompanyDatabase::MigrateName()
 {
+    const QString recipientSql = QStringLiteral("update recipient_B_1 set respo_name = ?, LName = ? where pk = ?;");
     const QString coveredSql = coveredNamesSql(QStringLiteral("recipient_B_2"), QStringLiteral("recipient_B_1_FK = ?"));
     for (const CompanyGENInfo& employer : execCompanyListQuery(QString(), 0, 0)) {
-        for (const RecipientGENInfo& r : getGENRecipients(employer.getPK())) {
-            const auto [first, last] = migratedName(r.getName(), r.getLName());
-            fw::sql::Transaction t(db());
-            exec(db(), QStringLiteral("update recipient_B_1 set respo_name = ?, LName = ? where pk = ?;"),
-                 {first, last, r.getPK()});
-            fw::sql::Statement s = db().prepare(coveredSql);
-            bindCoveredNames(s, r);
-            s.bind(37, r.getPK());
-            execLogged(s, "name migration");
-            t.commit();
-        }
+        for (const RecipientGENInfo& r : getGENRecipients(employer.getPK()))
+            migrateRecipientNames(db(), r, recipientSql, coveredSql);
     }
 }
 
 void CompanyDatabase::MigrateName_C()
 {
+    const QString recipientSql = QStringLiteral("update recipient_C_1 set name = ?, LName = ? where pk = ?;");
     const QString coveredSql = coveredNamesSql(QStringLiteral("recipient_C_3"), QStringLiteral("Rec_C_1_FK = ?"));
     for (const CompanyALEInfo& employer : execCompanyALEListQuery(QString(), 0, 0, 0)) {
-        for (const RecipientALEInfo& r : getALERecipients(employer.getPK())) {
-            const auto [first, last] = migratedName(r.getName(), r.getLName());
-            fw::sql::Transaction t(db());
-            exec(db(), QStringLiteral("update recipient_C_1 set name = ?, LName = ? where pk = ?;"),
-                 {first, last, r.getPK()});
-            fw::sql::Statement s = db().prepare(coveredSql);
-            bindCoveredNames(s, r);
-            s.bind(37, r.getPK());
-            execLogged(s, "name migration");
-            t.commit();
-        }
+        for (const RecipientALEInfo& r : getALERecipients(employer.getPK()))
+            migrateRecipientNames(db(), r, recipientSql, coveredSql);
     }
 }
 
