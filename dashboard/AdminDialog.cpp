@@ -2,6 +2,7 @@
 
 #include "app/SharedState.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DialogButtons.h"
 #include "dashboard/UserDetailsDialog.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
@@ -16,15 +17,6 @@
 int CurrentPK = 0;
 int newuser = 0;
 
-namespace {
-QPushButton* makeButton(QWidget* parent, const QString& title, const char* name)
-{
-    auto* b = new QPushButton(title, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-} // namespace
-
 AdminDialog::AdminDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
 {
     setObjectName(QStringLiteral("AdminDialog"));
@@ -38,10 +30,10 @@ AdminDialog::AdminDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
     UserListTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     UserListTable->setSelectionMode(QAbstractItemView::SingleSelection);
     UserListTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Add = makeButton(this, tr("Add"), "AddBtn");
-    Update = makeButton(this, tr("Update"), "UpdateBtn");
-    Delete = makeButton(this, tr("Delete"), "DelBtn");
-    Close = makeButton(this, tr("Close"), "CloseBtn");
+    Add = dashboard::makeButton(this, tr("Add"), "AddBtn");
+    Update = dashboard::makeButton(this, tr("Update"), "UpdateBtn");
+    Delete = dashboard::makeButton(this, tr("Delete"), "DelBtn");
+    Close = dashboard::makeButton(this, tr("Close"), "CloseBtn");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Add);

@@ -8,6 +8,7 @@
 #include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DialogButtons.h"
 #include "dashboard/FindDatabase.h"
 #include "dashboard/OpenDatabase.h"
 #include "platform/Platform.h"
@@ -41,13 +42,6 @@ const QString kScratchName = QStringLiteral("temporaryRestoreDatabase.db");
 constexpr int kYes = 2;
 constexpr int kNo = 16;
 constexpr int kCancel = 8;
-
-QPushButton* makeButton(QWidget* parent, const QString& title, const char* name)
-{
-    auto* b = new QPushButton(title, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 bool exists(const QString& path)
 {
@@ -88,15 +82,15 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     DBManger_TxtPath = new QLineEdit(this);
     DBManger_TxtPath->setObjectName(QStringLiteral("DBManger_TxtPath"));
     DBManger_TxtPath->setReadOnly(true);
-    Create_Button = makeButton(this, tr("Create Database"), "Create_Button");
-    OpenDB_B = makeButton(this, tr("Open Database"), "OpenDB_B");
-    AddDB_List = makeButton(this, QStringLiteral("Add Database to List"), "AddDB_List");
-    FindDB = makeButton(this, tr("Find Databases"), "FindDB");
-    Rename_DB = makeButton(this, tr("Rename Database"), "Rename_DB");
-    MoveDB_Button = makeButton(this, tr("Move Database"), "MoveDB_Button");
-    RemoveDB_Button = makeButton(this, tr("Remove Database"), "RemoveDB_Button");
-    Help_Button = makeButton(this, tr("Help"), "Help_Button");
-    CloseDB_Button = makeButton(this, tr("Close"), "CloseDB_Button");
+    Create_Button = dashboard::makeButton(this, tr("Create Database"), "Create_Button");
+    OpenDB_B = dashboard::makeButton(this, tr("Open Database"), "OpenDB_B");
+    AddDB_List = dashboard::makeButton(this, QStringLiteral("Add Database to List"), "AddDB_List");
+    FindDB = dashboard::makeButton(this, tr("Find Databases"), "FindDB");
+    Rename_DB = dashboard::makeButton(this, tr("Rename Database"), "Rename_DB");
+    MoveDB_Button = dashboard::makeButton(this, tr("Move Database"), "MoveDB_Button");
+    RemoveDB_Button = dashboard::makeButton(this, tr("Remove Database"), "RemoveDB_Button");
+    Help_Button = dashboard::makeButton(this, tr("Help"), "Help_Button");
+    CloseDB_Button = dashboard::makeButton(this, tr("Close"), "CloseDB_Button");
 
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {Create_Button, OpenDB_B, AddDB_List, FindDB, Rename_DB, MoveDB_Button, RemoveDB_Button})

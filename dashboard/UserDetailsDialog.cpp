@@ -2,6 +2,7 @@
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DialogButtons.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
@@ -13,15 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* makeButton(QWidget* parent, const QString& title, const char* name)
-{
-    auto* b = new QPushButton(title, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-} // namespace
 
 UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(CancelCode, parent), theMode(mode)
 {
@@ -38,9 +30,9 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
     RePasword->setEchoMode(QLineEdit::Password);
     ADMINCheckbox = new QCheckBox(tr("Administrator"), this);
     ADMINCheckbox->setObjectName(QStringLiteral("ADMINCheckbox"));
-    AddUser = makeButton(this, tr("Add"), "AddUser");
-    UpdateUser = makeButton(this, tr("Update"), "UpdateUser");
-    Cancel = makeButton(this, tr("Cancel"), "Cancel");
+    AddUser = dashboard::makeButton(this, tr("Add"), "AddUser");
+    UpdateUser = dashboard::makeButton(this, tr("Update"), "UpdateUser");
+    Cancel = dashboard::makeButton(this, tr("Cancel"), "Cancel");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("User Name:"), this), 0, 0);
@@ -190,8 +182,8 @@ UserDelete::UserDelete(QWidget* parent) : ModalWindow(CancelCode, parent)
     setWindowTitle(tr("Delete User"));
     UserToDelete = new QLabel(this);
     UserToDelete->setObjectName(QStringLiteral("UserToDelete"));
-    DeleteUser = makeButton(this, tr("Delete"), "DeleteUser");
-    Cancel = makeButton(this, tr("Cancel"), "Cancel");
+    DeleteUser = dashboard::makeButton(this, tr("Delete"), "DeleteUser");
+    Cancel = dashboard::makeButton(this, tr("Cancel"), "Cancel");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
