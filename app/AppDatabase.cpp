@@ -1,7 +1,6 @@
 #include "app/AppDatabase.h"
 
 #include "platform/InstallSettings.h"
-#include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QStringList>

@@ -1,6 +1,5 @@
 #include "app/VersionDatabase.h"
 
-#include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QFileInfo>
