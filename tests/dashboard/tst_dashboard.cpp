@@ -86,6 +86,29 @@ private:
 
     AppDatabase& app() { return dashboard::appDb(); }
 
+    // One employer "<name> Inc" with the people as its recipients, through
+    // the storage calls of its family.
+    template <class Company, class Recipient>
+    static void addEmployer(CompanyDatabase& db, const QString& name, bool validated, const QList<Person>& people,
+                            bool (CompanyDatabase::*insertCompany)(Company&),
+                            bool (CompanyDatabase::*insertRecipient)(Recipient&))
+    {
+        Company c;
+        c.setName(name + QStringLiteral(" Inc"));
+        c.setValidated(validated);
+        (db.*insertCompany)(c);
+        for (const Person& p : people) {
+            Recipient r;
+            r.setLName(p.last);
+            r.setName(p.first);
+            r.setMName(p.middle);
+            r.setValidated(p.validated);
+            r.setPrinted(p.printed);
+            r.setCompany_FK(c.getPK());
+            (db.*insertRecipient)(r);
+        }
+    }
+
     // A company database of one employer (family 0: 1094-B, 1: 1094-C) with
     // recipients, catalogued under its name.
     databaseInfo makeDatabase(const QString& name, int family, const QList<Person>& people,
@@ -98,40 +121,12 @@ private:
             qFatal("fixture database");
         db.SetName(name);
         db.SetYear(2025);
-        int key = -1;
-        if (family == 0) {
-            CompanyGENInfo c;
-            c.setName(name + QStringLiteral(" Inc"));
-            c.setValidated(employerValidated);
-            db.insertCompanyInfo(c);
-            key = c.getPK();
-            for (const Person& p : people) {
-                RecipientGENInfo r;
-                r.setLName(p.last);
-                r.setName(p.first);
-                r.setMName(p.middle);
-                r.setValidated(p.validated);
-                r.setPrinted(p.printed);
-                r.setCompany_FK(key);
-                db.insertGENRecipientInfo(r);
-            }
-        } else {
-            CompanyALEInfo c;
-            c.setName(name + QStringLiteral(" Inc"));
-            c.setValidated(employerValidated);
-            db.insertCompanyALEInfo(c);
-            key = c.getPK();
-            for (const Person& p : people) {
-                RecipientALEInfo r;
-                r.setLName(p.last);
-                r.setName(p.first);
-                r.setMName(p.middle);
-                r.setValidated(p.validated);
-                r.setPrinted(p.printed);
-                r.setCompany_FK(key);
-                db.insertALERecipientInfo(r);
-            }
-        }
+        if (family == 0)
+            addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyInfo,
+                        &CompanyDatabase::insertGENRecipientInfo);
+        else
+            addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyALEInfo,
+                        &CompanyDatabase::insertALERecipientInfo);
         db.Close();
         databaseInfo e;
         e.setName(name);
