@@ -25,12 +25,16 @@ struct RecordingSink : LineSink {
 // Keeps the text of every printed PDF, since the report removes its file.
 struct TextPrintingPlatform : fw::test::ScriptedPlatform {
     QStringList printedTexts;
+    QStringList printedFonts;
     bool printPdf(const QString& path, const QString& title) override
     {
         QProcess p;
         p.start("pdftotext", {"-layout", path, "-"});
         p.waitForFinished();
         printedTexts << QString::fromUtf8(p.readAllStandardOutput());
+        p.start("pdffonts", {path});
+        p.waitForFinished();
+        printedFonts << QString::fromUtf8(p.readAllStandardOutput());
         return ScriptedPlatform::printPdf(path, title);
     }
 };
@@ -281,7 +285,8 @@ void TestPayrollRoutines::winReportPrintsEndedLines()
     QVERIFY(r.Close());
     QCOMPARE(r.PageNum, 1);
     QCOMPARE(m_platform.printedTexts.size(), 1);
-    QVERIFY(m_platform.printedTexts[0].contains("one  two       three"));
+    QVERIFY(m_platform.printedTexts[0].contains(QRegularExpression("^one +two +three$", QRegularExpression::MultilineOption)));
+    QVERIFY(m_platform.printedFonts[0].contains("Mono"));
     QVERIFY(!m_platform.printedTexts[0].contains("not ended"));
     QVERIFY(!QFile::exists(m_platform.printedFiles[0])); // its temporary file is gone
 }
