@@ -72,28 +72,28 @@ void ViewToCompanyInfo(const Snapshot& v, CompanyALEInfo& r)
     for (const auto& p : kPartOne) r.setFieldValue(QLatin1String(p.field), trimmed(v.text(QLatin1String(p.control))));
     const QString street = v.text("Addr");
     r.setStreet(!street.isEmpty() && street.endsWith(QLatin1Char(' ')) ? trimmed(street) : street);
-    const bool notUs = v.ticked("Address_notus_alecomp_check");
+    const bool notUs = v.tick("Address_notus_alecomp_check");
     r.setaddress_Alecomp_notus(notUs);
     r.setState(notUs ? v.text("state_not_in_us_aleComp") : v.text("State"));
-    r.setCorrected(v.ticked("Corrected"));
+    r.setCorrected(v.tick("Corrected"));
 
-    r.setIsDesign(v.ticked("DesignCB"));
+    r.setIsDesign(v.tick("DesignCB"));
     for (const auto& p : kEntity) r.setFieldValue(QLatin1String(p.field), trimmed(v.text(QLatin1String(p.control))));
     r.setDesignState(v.text("DEState"));
 
-    r.setIsMember(v.ticked("IsAuthorize"));
+    r.setIsMember(v.tick("IsAuthorize"));
     r.setNoOFAdd(intValue(v.text("no_of_forms")));
-    r.setIsGroup(v.ticked("IsGroup"));
-    r.setIsGroupNo(v.ticked("IsGroupNo"));
-    r.setQualify(v.ticked("Eligible_A"));
-    r.setPercentage(v.ticked("Eligible_D"));
+    r.setIsGroup(v.tick("IsGroup"));
+    r.setIsGroupNo(v.tick("IsGroupNo"));
+    r.setQualify(v.tick("Eligible_A"));
+    r.setPercentage(v.tick("Eligible_D"));
 
     for (const QString& p : RowPrefixes) {
-        r.setFieldValue(p + "Cover", v.ticked(p + "EssCover"));
-        r.setFieldValue(p + "CoverNo", v.ticked(p + "EssCoverNo"));
+        r.setFieldValue(p + "Cover", v.tick(p + "EssCover"));
+        r.setFieldValue(p + "CoverNo", v.tick(p + "EssCoverNo"));
         r.setFieldValue(p + "Count", trimmed(v.text(p + "FTEmpCount")));
         r.setFieldValue(p + "Total", trimmed(v.text(p + "TotEmpCount")));
-        r.setFieldValue(p + "Agg", v.ticked(p + "AggGrp"));
+        r.setFieldValue(p + "Agg", v.tick(p + "AggGrp"));
         r.setFieldValue(p + "_Section", QString());
     }
     for (int k = 1; k <= Members; ++k) {
@@ -108,8 +108,8 @@ void ViewToCompanyInfo(const Snapshot& v, CompanyALEInfo& r)
 
 void CompanyInfoToView(const CompanyALEInfo& r, Snapshot& v)
 {
-    v.setTicked("Address_notus_alecomp_check", r.getaddress_Alecomp_notus());
-    v.setTicked("Corrected", r.getcorrected());
+    v.setTick("Address_notus_alecomp_check", r.getaddress_Alecomp_notus());
+    v.setTick("Corrected", r.getcorrected());
     v.setText("Firstname", r.getName());
     v.setText("EIN", r.getEIN());
     v.setText("Addr", r.getStreet());
@@ -127,28 +127,28 @@ void CompanyInfoToView(const CompanyALEInfo& r, Snapshot& v)
     v.setText("Lname", r.getContact1());
     v.setText("Phone", r.getContactPhone());
 
-    v.setTicked("DesignCB", r.getIsDesign());
+    v.setTick("DesignCB", r.getIsDesign());
     if (r.getIsDesign()) {
         for (const auto& p : kEntity)
             v.setText(QLatin1String(p.control), r.fieldValue(QLatin1String(p.field)).toString());
         v.setText("DEState", r.getDesignState());
     }
-    v.setTicked("IsAuthorize", r.getIsMember());
-    v.setTicked("IsGroup", r.getIsGroup());
-    v.setTicked("IsGroupNo", r.getIsGroupNo());
+    v.setTick("IsAuthorize", r.getIsMember());
+    v.setTick("IsGroup", r.getIsGroup());
+    v.setTick("IsGroupNo", r.getIsGroupNo());
     if (r.getIsMember()) {
         v.setText("no_of_forms", QString::number(r.getNoOFAdd()));
-        v.setTicked("Eligible_A", r.getQualify());
-        v.setTicked("Eligible_D", r.getPercentage());
+        v.setTick("Eligible_A", r.getQualify());
+        v.setTick("Eligible_D", r.getPercentage());
         for (const QString& p : RowPrefixes) {
-            v.setTicked(p + "EssCover", r.fieldValue(p + "Cover").toBool());
-            v.setTicked(p + "EssCoverNo", r.fieldValue(p + "CoverNo").toBool());
+            v.setTick(p + "EssCover", r.fieldValue(p + "Cover").toBool());
+            v.setTick(p + "EssCoverNo", r.fieldValue(p + "CoverNo").toBool());
             v.setText(p + "FTEmpCount", r.fieldValue(p + "Count").toString());
             v.setText(p + "TotEmpCount", r.fieldValue(p + "Total").toString());
         }
     }
     if (r.getIsGroup()) {
-        for (const QString& p : RowPrefixes) v.setTicked(p + "AggGrp", r.fieldValue(p + "Agg").toBool());
+        for (const QString& p : RowPrefixes) v.setTick(p + "AggGrp", r.fieldValue(p + "Agg").toBool());
         for (int k = 1; k <= Members; ++k) {
             v.setText(memberName(k), r.fieldValue(QStringLiteral("CName%1").arg(k)).toString());
             v.setText(memberEIN(k), r.fieldValue(QStringLiteral("EIN%1").arg(k)).toString());
@@ -158,7 +158,7 @@ void CompanyInfoToView(const CompanyALEInfo& r, Snapshot& v)
 
 void copyValidatedFields(const Snapshot& v, CompanyALEInfo& r)
 {
-    const bool notUs = v.ticked("Address_notus_alecomp_check");
+    const bool notUs = v.tick("Address_notus_alecomp_check");
     r.setaddress_Alecomp_notus(notUs);
     r.setName(v.text("Firstname"));
     r.setEIN(v.text("EIN"));
@@ -190,7 +190,7 @@ Flags Validate(const Snapshot& v)
     f[slot::EIN] = u.isValidTaxID(v.text("EIN"));
     f[slot::Street] = u.isValidAddress(v.text("Addr"), 1, 35);
     f[slot::City] = u.isValidCity(v.text("City"), 1, 25);
-    if (v.ticked("Address_notus_alecomp_check")) {
+    if (v.tick("Address_notus_alecomp_check")) {
         const QString s = v.text("state_not_in_us_aleComp");
         f[slot::FreeState] = s != QLatin1String(" ") && u.isValidAddress_notus(s, 1, 25);
     } else {
@@ -202,7 +202,7 @@ Flags Validate(const Snapshot& v)
     f[slot::CtLast] = u.isValidContactName(v.text("Lname"), 1, 30);
     f[slot::Phone] = u.isValidPhone(v.text("Phone"));
 
-    if (v.ticked("DesignCB")) {
+    if (v.tick("DesignCB")) {
         f[slot::DGEname] = u.IsValidEmprName(v.text("DGEname"), 1, 30);
         f[slot::DGEEIN] = u.isValidTaxID(v.text("DGEEIN"));
         f[slot::DGEAddr] = u.isValidAddress(v.text("DGEAddr"), 1, 30);
@@ -227,7 +227,7 @@ Flags Validate(const Snapshot& v)
         f[slot::rowCounts(row)] = ok;
     }
 
-    if (v.ticked("IsGroup")) {
+    if (v.tick("IsGroup")) {
         bool anyFilled = false;
         for (int k = 1; k <= Members && !anyFilled; ++k)
             anyFilled = !v.text(memberName(k)).isEmpty() || !v.text(memberEIN(k)).isEmpty();

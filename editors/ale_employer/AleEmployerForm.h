@@ -5,6 +5,7 @@
 // matching and the typing limits. The window class only reads and writes
 // controls through a snapshot.
 
+#include "editors/common/FormSnapshot.h"
 #include "records/CompanyALEInfo.h"
 
 #include <QHash>
@@ -37,17 +38,9 @@ constexpr int memberEIN(int k) { return 26 + 2 * k; }
 constexpr int sectionE(int row) { return 113 + row; }
 } // namespace slot
 
-// The window's controls as plain values, by control name. A state pop-up
-// gives the title of its selected entry.
-struct Snapshot {
-    QHash<QString, QString> texts;
-    QHash<QString, bool> ticks;
-
-    QString text(const QString& name) const { return texts.value(name); }
-    bool ticked(const QString& name) const { return ticks.value(name); }
-    void setText(const QString& name, const QString& v) { texts.insert(name, v); }
-    void setTicked(const QString& name, bool v) { ticks.insert(name, v); }
-};
+// The window's controls as plain values; a state pop-up gives the title of
+// its selected entry.
+using Snapshot = fw::FormSnapshot;
 
 // Control names, in the order the window builds them.
 QStringList partOneTextFields();   // Firstname .. Phone, state_not_in_us_aleComp

@@ -85,7 +85,7 @@ void TestAleEmployerForm::partOneRules()
     QFETCH(QList<int>, fails);
     Snapshot s = valid();
     s.setText(field, value);
-    s.setTicked("Address_notus_alecomp_check", notUs);
+    s.setTick("Address_notus_alecomp_check", notUs);
     QCOMPARE(failing(Validate(s)), fails);
 }
 
@@ -94,7 +94,7 @@ void TestAleEmployerForm::entityRules()
     Snapshot s = valid();
     s.setText("DGEname", "???");
     QVERIFY(allPass(Validate(s))); // box clear: nothing looked at
-    s.setTicked("DesignCB", true);
+    s.setTick("DesignCB", true);
     QCOMPARE(failing(Validate(s)), (QList<int>{10, 11, 12, 13, 14, 15, 16, 19, 20, 126}));
     for (const auto& [k, v] : QList<QPair<QString, QString>>{{"DGEname", "County Board"}, {"DGEEIN", "987654321"},
                                                              {"DGEAddr", "2 Elm St"}, {"DGECity", "Dayton"},
@@ -104,7 +104,7 @@ void TestAleEmployerForm::entityRules()
         s.setText(k, v);
     QVERIFY(allPass(Validate(s)));
     // The free-text state: a single blank or nothing fails, two blanks pass.
-    s.setTicked("Address_notus_alecomp_check", true);
+    s.setTick("Address_notus_alecomp_check", true);
     for (const auto& [text, ok] : QList<QPair<QString, bool>>{{" ", false}, {"", false}, {"  ", true}, {"Ontario", true}}) {
         s.setText("state_not_in_us_aleComp", text);
         QCOMPARE(Validate(s)[slot::FreeState], ok);
@@ -153,7 +153,7 @@ void TestAleEmployerForm::members()
     s.setText("Name3", "x");
     QVERIFY(allPass(Validate(s))); // line 21 clear
     s.setText("Name3", "");
-    s.setTicked("IsGroup", true);
+    s.setTick("IsGroup", true);
     QCOMPARE(failing(Validate(s)).size(), 60);
     QCOMPARE(generateErrorStrings(Validate(s), true),
              QStringList{"Enter at least any one of the other ALE Member of Aggregated Group information."});
@@ -202,19 +202,19 @@ void TestAleEmployerForm::transfers()
     Snapshot s = valid();
     s.setText("Firstname", "  Acme  ");
     s.setText("EIN", " 12-3456789");
-    s.setTicked("IsAuthorize", true);
+    s.setTick("IsAuthorize", true);
     s.setText("no_of_forms", "250");
-    s.setTicked("Eligible_A", true);
-    s.setTicked("Eligible_B", true);
+    s.setTick("Eligible_A", true);
+    s.setTick("Eligible_B", true);
     s.setText("MarFTEmpCount", " 40 ");
     s.setText("MarTotEmpCount", "55");
-    s.setTicked("MarEssCover", true);
+    s.setTick("MarEssCover", true);
     s.setText("MarSectionTRI", "typed");
-    s.setTicked("IsGroup", true);
-    s.setTicked("AllAggGrp", true);
+    s.setTick("IsGroup", true);
+    s.setTick("AllAggGrp", true);
     s.setText("Name30", "Last Member");
     s.setText("EIN30", "98-7654321");
-    s.setTicked("DesignCB", false);
+    s.setTick("DesignCB", false);
     s.setText("DEState", "None");
 
     CompanyALEInfo r;
@@ -238,7 +238,7 @@ void TestAleEmployerForm::transfers()
     CompanyInfoToView(r, back);
     QCOMPARE(back.text("MarFTEmpCount"), QString("40"));
     QCOMPARE(back.text("no_of_forms"), QString("250"));
-    QVERIFY(back.ticked("AllAggGrp"));
+    QVERIFY(back.tick("AllAggGrp"));
     CompanyALEInfo again;
     ViewToCompanyInfo(back, again);
     again.setPK(r.getPK());
