@@ -1,5 +1,6 @@
 #include "app/PatchArchive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,23 @@ QString archiveName(const QString& fileName)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
+}
+
+QString installerName(const QString& fileName)
+{
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+QByteArray signedStatement(const QByteArray& archive, const QString& version, const QString& installer)
+{
+    return QByteArrayLiteral("fw1095-patch 1\nversion ") + version.toUtf8() + QByteArrayLiteral("\ninstaller ")
+        + installer.toUtf8() + QByteArrayLiteral("\nsha256 ")
+        + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() + QByteArrayLiteral("\n");
 }
 
 namespace {
@@ -126,6 +144,7 @@ struct Entry {
     QString name;
     bool isLink = false;
     bool ok = false;
+    quint64 size = 0; // declared, uncompressed
 };
 
 Entry currentEntry(unzFile f)
@@ -143,6 +162,7 @@ Entry currentEntry(unzFile f)
     // Unix mode bits live in the upper half of the external attributes.
     const unsigned mode = unsigned(info.external_fa >> 16);
     e.isLink = (mode & 0170000u) == 0120000u;
+    e.size = info.uncompressed_size;
     e.ok = true;
     return e;
 }
@@ -164,6 +184,22 @@ bool safeName(const QString& name)
     return true;
 }
 
+// Makes each folder of relative below root, owner-only.
+bool makeFolders(const QDir& root, const QString& relative)
+{
+    QString path = root.path();
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            continue;
+        if (info.exists() || info.isSymLink() || !QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                          | QFileDevice::ExeOwner))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Archive::open()
@@ -174,6 +210,7 @@ bool Archive::open()
     if (!zip.f)
         return false;
     bool safe = true;
+    quint64 declared = 0;
     int rc = unzGoToFirstFile(zip.f);
     while (rc == UNZ_OK) {
         const Entry e = currentEntry(zip.f);
@@ -181,12 +218,16 @@ bool Archive::open()
             return false;
         if (e.isLink || !safeName(e.name))
             safe = false;
+        // Saturating, so a crafted size cannot wrap round to a small sum.
+        declared = e.size > quint64(kMaxUnpackedBytes) ? quint64(kMaxUnpackedBytes) + 1
+                                                        : qMin(declared + e.size, quint64(kMaxUnpackedBytes) + 1);
         m_names << e.name;
         rc = unzGoToNextFile(zip.f);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
         return false;
     m_safe = safe;
+    m_declared = qint64(declared);
     return true;
 }
 
@@ -201,6 +242,9 @@ bool Archive::unpackTo(const QString& folder, QString* error)
         return fail(QStringLiteral("not a ZIP archive"));
     if (!m_safe)
         return fail(QStringLiteral("an entry would be written outside the folder"));
+    if (m_declared > kMaxUnpackedBytes
+        || (m_declared > kRatioAllowance && m_declared / qMax<qint64>(1, m_bytes.size()) > kMaxRatio))
+        return fail(QStringLiteral("the entries would unpack to %1 bytes").arg(m_declared));
     Unzip zip(m_bytes);
     if (!zip.f)
         return fail(QStringLiteral("not a ZIP archive"));
@@ -213,21 +257,28 @@ bool Archive::unpackTo(const QString& folder, QString* error)
             return fail(QStringLiteral("unsafe entry"));
         const QString target = root.filePath(e.name);
         if (e.name.endsWith(QLatin1Char('/'))) {
-            if (!QDir().mkpath(target))
+            if (!makeFolders(root, e.name))
                 return fail(QStringLiteral("cannot make folder %1").arg(e.name));
         } else {
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            if (!makeFolders(root, e.name.section(QLatin1Char('/'), 0, -2)))
                 return fail(QStringLiteral("cannot make folder for %1").arg(e.name));
             if (unzOpenCurrentFile(zip.f) != UNZ_OK)
                 return fail(QStringLiteral("cannot read %1").arg(e.name));
             QFile out(target);
-            bool good = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            bool good = out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             int n = 0;
-            while (good && (n = unzReadCurrentFile(zip.f, buffer.data(), unsigned(buffer.size()))) > 0)
-                good = out.write(buffer.constData(), n) == n;
-            // unzCloseCurrentFile reports a CRC mismatch once the entry is read whole.
+            quint64 written = 0;
+            while (good && (n = unzReadCurrentFile(zip.f, buffer.data(), unsigned(buffer.size()))) > 0) {
+                written += quint64(n);
+                // Never more than the entry declared.
+                good = written <= e.size && out.write(buffer.constData(), n) == n;
+            }
+            // unzCloseCurrentFile reports a CRC mismatch once the entry is
+            // read whole; data that ends early skips that check, so the
+            // size is compared as well.
             const bool crcOk = unzCloseCurrentFile(zip.f) == UNZ_OK;
-            if (!good || n < 0 || !crcOk) {
+            if (!good || n < 0 || !crcOk || written != e.size) {
                 out.remove();
                 return fail(QStringLiteral("cannot unpack %1").arg(e.name));
             }

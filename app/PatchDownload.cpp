@@ -77,8 +77,9 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
 
     const QString desktop = fw::Folders::desktop();
     const QString archiveName = fw::patch::archiveName(info.patchFileName());
+    const QString installerName = fw::patch::installerName(info.patchFileName());
     const QUrl archiveUrl = PatchArchiveUrl(info.patchURL());
-    if (archiveName.isEmpty() || !archiveUrl.isValid()) {
+    if (archiveName.isEmpty() || installerName.isEmpty() || !archiveUrl.isValid()) {
         qCWarning(fwLog) << "patch name or address refused";
         downloadFailed();
         reopenDatabase();
@@ -113,13 +114,19 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         return false;
     }
 
-    // Nothing downloaded is unpacked or opened unless the maker signed it.
-    // The bytes verified are the bytes unpacked.
+    // Nothing downloaded is unpacked or opened unless the maker signed it,
+    // for the version offered and under the installer's name. The bytes
+    // verified are the bytes unpacked.
     const QByteArray archiveBytes = readAll(archivePath);
+    const QString version = QStringLiteral("%1.%2.%3")
+                                .arg(info.thisYearMajor())
+                                .arg(info.thisYearUpdate())
+                                .arg(info.thisYearPatch());
     const fw::HttpReply sig =
         fw::platform().httpGet(PatchSignatureUrl(archiveUrl, archiveName), data::TimeoutMs);
-    if (!sig.ok()
-        || !fw::patch::verifySignature(archiveBytes, sig.body, fw::InstallSettings::current().updatePublicKey)) {
+    if (!sig.complete()
+        || !fw::patch::verifySignature(fw::patch::signedStatement(archiveBytes, version, installerName), sig.body,
+                                       fw::InstallSettings::current().updatePublicKey)) {
         qCWarning(fwLog) << "patch signature check failed; status" << sig.status;
         QFile::remove(archivePath);
         notVerified();
@@ -152,8 +159,10 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         reopenDatabase();
         return false;
     }
-    const QString installerPath = QDir(unpack.path()).filePath(archive.firstEntry());
-    if (!QFileInfo::exists(installerPath)) {
+    // Only the named installer is ever opened, whatever comes first.
+    const QString installerPath = QDir(unpack.path()).filePath(installerName);
+    if (!archive.entryNames().contains(installerName) || !QFileInfo(installerPath).isFile()) {
+        qCWarning(fwLog) << "the archive holds no entry of the installer's name";
         damaged();
         reopenDatabase();
         return false;

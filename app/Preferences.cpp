@@ -270,9 +270,15 @@ void Preferences::importLegacyText(const QString& text)
     QString pendingYear = QStringLiteral("");
     int colourSets = 0;
 
+    // One unit: a file of many year sections is written in one go, not one
+    // transaction per row.
+    fw::sql::Transaction unit(m_db);
     const QStringList lines = text.mid(10).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
+        QString line = lines.at(i);
+        // A file written with CR LF line ends.
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (line == QLatin1String("[Payroll/Preferences]")
             || line == QLatin1String("[Payroll/Preferences/Command_Color_Classic]"))
             continue;
@@ -334,4 +340,6 @@ void Preferences::importLegacyText(const QString& text)
                 qCWarning(fwLog) << "legacy preferences: values not written";
         }
     }
+    if (!unit.ok() || !unit.commit())
+        qCWarning(fwLog) << "legacy preferences: import not written";
 }

@@ -3,6 +3,8 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QFileInfo>
+
+#include <sqlite3.h>
 #include <QStringList>
 
 namespace {
@@ -18,6 +20,12 @@ bool VersionDatabase::Init(const QString& path, bool)
     // Read-only: the copy is thrown away after reading, and a file that is
     // missing or not a database simply yields no rows.
     if (QFileInfo(path).isFile() && m_db.open(path, fw::sql::Database::Mode::ReadOnly)) {
+        // The file comes from the network: nothing in its schema may run
+        // functions of ours, and no read may run for long.
+        m_db.exec(QStringLiteral("PRAGMA trusted_schema = OFF;"));
+        m_db.exec(QStringLiteral("PRAGMA query_only = ON;"));
+        m_deadline.start();
+        sqlite3_progress_handler(m_db.handle(), 1000, &VersionDatabase::overTime, this);
         if (!verifySchema()) {
             m_db.close();
             return false;
@@ -28,10 +36,27 @@ bool VersionDatabase::Init(const QString& path, bool)
     return true;
 }
 
+int VersionDatabase::overTime(void* self)
+{
+    const auto* me = static_cast<const VersionDatabase*>(self);
+    return me->m_deadline.isValid() && me->m_deadline.elapsed() > TimeLimitMs ? 1 : 0;
+}
+
 bool VersionDatabase::verifySchema()
 {
     if (!m_db.isOpen())
         return true;
+    {
+        // Only real tables are read: a view, or a table name taken by any
+        // other kind of object, could make a read run without end.
+        auto kinds = m_db.prepare(QStringLiteral(
+            "select count(*) from sqlite_master where type <> 'table' and lower(name) in "
+            "('version', 'versionlist', 'mostrecentversion');"));
+        if (!kinds.isValid() || !kinds.next() || kinds.toInt(0) != 0) {
+            m_lastError = kInvalid;
+            return false;
+        }
+    }
     QStringList expected;
     {
         auto st = m_db.prepare(QStringLiteral("select version from version;"));
@@ -124,6 +149,8 @@ int VersionDatabase::SelectVersionInfo(VersionInfo& info, int year, int efile, b
 
 void VersionDatabase::Close()
 {
+    if (m_db.isOpen())
+        sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
     m_db.close();
     m_isReady = false;
 }

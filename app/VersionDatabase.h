@@ -6,11 +6,15 @@
 #include "records/VersionInfo.h"
 #include "storage/sqlite/Sqlite.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class VersionDatabase {
 public:
     static constexpr int CurrentVersion = 1;
+    // A downloaded file is read within this many milliseconds of opening it,
+    // or not at all.
+    static constexpr int TimeLimitMs = 3000;
 
     VersionDatabase() = default;
     VersionDatabase(const VersionDatabase&) = delete;
@@ -39,7 +43,10 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    static int overTime(void* self);
+
     fw::sql::Database m_db;
+    QElapsedTimer m_deadline;
     bool m_isReady = false;
     QString m_filepath;
     QString m_lastError;

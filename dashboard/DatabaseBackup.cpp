@@ -14,14 +14,20 @@
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/Sqlite.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -57,13 +63,30 @@ bool copyInto(const QString& source, QFileDevice& out)
     return ::fsync(out.handle()) == 0;
 }
 
+const QString kSidePrefix = QStringLiteral(".fw1095-");
+
+// Side files of an earlier run that ended before its rename (a crash, a
+// kill): whole hidden copies of a database. Only old ones go, so a copy
+// another running program is still writing is left alone.
+void removeStaleSideFiles(const QString& folder)
+{
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-DatabaseBackup::kStaleSideFileSecs);
+    const QFileInfoList found = QDir(folder).entryInfoList({kSidePrefix + QStringLiteral("??????.db")},
+                                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : found) {
+        if (!f.isSymLink() && f.lastModified().toUTC() < cutoff && QFile::remove(f.filePath()))
+            qCInfo(fwLog).noquote() << "removed a leftover copy" << f.fileName();
+    }
+}
+
 // A file beside target that is only renamed over it when everything worked.
 struct SideFile {
     QTemporaryFile file;
     explicit SideFile(const QString& target)
-        : file(fwDatabaseHelpers::folderOf(target) + QStringLiteral("/.fw1095-XXXXXX.db"))
+        : file(fwDatabaseHelpers::folderOf(target) + QLatin1Char('/') + kSidePrefix + QStringLiteral("XXXXXX.db"))
     {
         file.setAutoRemove(true);
+        removeStaleSideFiles(fwDatabaseHelpers::folderOf(target));
     }
     bool commitOver(const QString& target)
     {
@@ -71,9 +94,80 @@ struct SideFile {
         if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
             return false;
         file.setAutoRemove(false);
+        // The rename lives in the folder: without this a power cut could
+        // bring back the old file or none at all.
+        if (!DatabaseBackup::syncFolder()(fwDatabaseHelpers::folderOf(target)))
+            qCWarning(fwLog) << "folder not synced after rename";
         return true;
     }
 };
+
+// Why a copy may not replace the open database; "" when it may.
+QString refusalOf(const QString& path)
+{
+    fw::sql::Database probe;
+    if (!probe.open(path, fw::sql::Database::Mode::ReadOnly))
+        return QStringLiteral("Unable to initialize the temporary restore database.");
+    {
+        fw::sql::Statement check = probe.prepare(QStringLiteral("PRAGMA integrity_check;"));
+        if (!check.next() || check.text(0) != QLatin1String("ok") || check.next())
+            return QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another "
+                                  "backup.");
+    }
+    const QString notCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it "
+                                              "holds no employer. Please choose another backup.");
+    fw::sql::Statement tables = probe.prepare(
+        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
+                       "('database', 'logins', 'companies_B', 'companies_C_1');"));
+    if (!tables.next() || tables.toInt(0) != 4)
+        return notCompany;
+    const QVariant version = probe.scalar(QStringLiteral("select current_version from database;"));
+    if (!version.isValid() || version.toInt() < 1)
+        return notCompany;
+    if (version.toInt() > CompanyDatabase::kCurrentVersion)
+        return QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and cannot be "
+                              "restored with this version.");
+    const QVariant employers =
+        probe.scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from companies_C_1);"));
+    if (!employers.isValid() || employers.toInt() < 1)
+        return notCompany;
+    return QString();
+}
+
+// The EINs and names of a file's employers.
+QList<COMPANYLISTSTRUCT> employersOf(CompanyDatabase& db)
+{
+    QList<COMPANYLISTSTRUCT> list;
+    db.GetCompanyList(list, false);
+    return list;
+}
+
+// YES when the two files share an employer, or when either has no EIN to
+// compare.
+bool sameEmployer(const QList<COMPANYLISTSTRUCT>& a, const QList<COMPANYLISTSTRUCT>& b)
+{
+    auto eins = [](const QList<COMPANYLISTSTRUCT>& list) {
+        QSet<QString> out;
+        for (const COMPANYLISTSTRUCT& c : list) {
+            QString digits = c.Fed_Id();
+            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            if (!digits.isEmpty())
+                out.insert(digits);
+        }
+        return out;
+    };
+    const QSet<QString> ea = eins(a);
+    const QSet<QString> eb = eins(b);
+    return ea.isEmpty() || eb.isEmpty() || ea.intersects(eb);
+}
+
+QString employerNames(const QList<COMPANYLISTSTRUCT>& list)
+{
+    QStringList names;
+    for (const COMPANYLISTSTRUCT& c : list)
+        names << QStringLiteral("        ") + c.companyName();
+    return names.join(QLatin1Char('\n'));
+}
 
 void closeOpenDatabase()
 {
@@ -111,6 +205,19 @@ std::function<void(int)>& DatabaseBackup::terminate()
 {
     static std::function<void(int)> end = [](int code) { std::exit(code); };
     return end;
+}
+
+std::function<bool(const QString&)>& DatabaseBackup::syncFolder()
+{
+    static std::function<bool(const QString&)> sync = [](const QString& folder) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    return sync;
 }
 
 bool DatabaseBackup::isNetworkAvailable()
@@ -301,6 +408,13 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    // Only a sound company database this program can open, holding an
+    // employer, may replace the open one.
+    if (const QString why = refusalOf(temporary); !why.isEmpty()) {
+        fwDatabase::NewMessageDialog(QString(), why, 4, kRestoreFailed, false, false);
+        return;
+    }
+
     int year = 0;
     {
         CompanyDatabase restored;
@@ -309,6 +423,21 @@ void DatabaseBackup::Restore_DB()
             return;
         }
         year = restored.GetYear();
+        const QList<COMPANYLISTSTRUCT> theirs = employersOf(restored);
+        const QList<COMPANYLISTSTRUCT> ours = employersOf(db);
+        if (year == openYear && !sameEmployer(theirs, ours)) {
+            const int answer = fwDatabase::fwMessageBox(
+                QStringLiteral("Backup is for a different employer."),
+                QStringLiteral("The selected backup holds other employers than the open database. Restoring it will "
+                               "replace every employer of the open database.\n\n    Employers in the backup:\n")
+                    + employerNames(theirs) + QStringLiteral("\n\n    Employers in the open database:\n")
+                    + employerNames(ours) + QStringLiteral("\n\nDo you want to restore from this backup anyway?"),
+                10, kRestoreFailed, 0x200, true);
+            if (answer != 2) {
+                restored.Close();
+                return;
+            }
+        }
         restored.SetName(openName);
         restored.SetBackup(0);
         restored.Close();

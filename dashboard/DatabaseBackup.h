@@ -27,4 +27,8 @@ public:
     // What ends the program when the open database cannot be reopened after
     // a failed restore; tests replace it.
     static std::function<void(int)>& terminate();
+    // Makes a rename in folder durable; tests watch it.
+    static std::function<bool(const QString&)>& syncFolder();
+    // A hidden side copy this old is a leftover of a run that never finished.
+    static constexpr int kStaleSideFileSecs = 10 * 60;
 };

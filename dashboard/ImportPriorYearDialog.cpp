@@ -348,14 +348,15 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
     fw::FileAccess& fs = fw::fileAccess();
     if (!fwDatabaseHelpers::CanAccessFile(path, true, caption, QStringLiteral("Unable to access the database file.")))
         return entry;
-    const QString temp = newyear::temporaryCopyPath();
-    QFile::remove(temp);
-    if (!fwDatabaseHelpers::CanAccessFile(temp, true, caption,
-                                          QStringLiteral("Unable to create/access the temporary database file.")))
+    QFile::remove(newyear::temporaryCopyPath()); // left by an earlier version
+    newyear::ScratchCopy scratch;
+    const QString temp = scratch.path();
+    if (!scratch.isValid()
+        || !fwDatabaseHelpers::CanAccessFile(temp, true, caption,
+                                             QStringLiteral("Unable to create/access the temporary database file.")))
         return entry;
 
-    if (!fs.exists(path) || !QFile::copy(path, temp) || !fs.exists(temp)) {
-        QFile::remove(temp);
+    if (!fs.exists(path) || !scratch.copyFrom(path)) {
         fwDatabase::fwMessageBox(
             caption,
             QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve this "
@@ -365,14 +366,12 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
             4, QString(), 0x200, false);
         return entry;
     }
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString notInitialized = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     bool backup = false;
     {
         CompanyDatabase copy;
         if (!copy.Init(temp, false, false, true, QStringLiteral("temporaryRestoreDatabase.db"))) {
-            QFile::remove(temp);
             fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
                                      0x200, false);
             return std::nullopt;
@@ -383,7 +382,6 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
         backup = copy.IsBackup();
         copy.Close();
     }
-    QFile::remove(temp);
 
     const QString year = QString::number(entry.year());
     if (entry.year() == 0) {

@@ -14,6 +14,7 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -22,6 +23,7 @@ const QString kTitle = QStringLiteral("Start New Year (Import from Prior Year)")
 
 QString yearText(int year) { return QString::number(year); }
 
+// A scratch copy an earlier version left in the configuration folder.
 void removeTemporaryCopy()
 {
     QFile::remove(newyear::temporaryCopyPath());
@@ -156,6 +158,24 @@ QString newFileName(const QString& stem, bool useUnderScores)
     return name;
 }
 
+ScratchCopy::ScratchCopy()
+{
+    m_dir.setAutoRemove(true);
+    if (m_dir.isValid())
+        m_path = m_dir.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
+}
+
+bool ScratchCopy::copyFrom(const QString& source)
+{
+    if (!m_dir.isValid() || m_path.isEmpty())
+        return false;
+    QFile::remove(m_path);
+    if (!QFile::copy(source, m_path) || !QFileInfo(m_path).isFile())
+        return false;
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
 bool openReadOnly(CompanyDatabase& db, const QString& path)
 {
     db.Close();
@@ -198,14 +218,13 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     const QString accessText = QStringLiteral("Unable to access create/access the temporary database file.");
     if (!fwDatabaseHelpers::CanAccessFile(entry.path(), true, headline, accessText))
         return false;
-    const QString temp = temporaryCopyPath();
-    if (fs.exists(temp))
-        QFile::remove(temp);
-    if (!fwDatabaseHelpers::CanAccessFile(temp, true, headline, accessText))
+    removeTemporaryCopy();
+    ScratchCopy scratch;
+    const QString temp = scratch.path();
+    if (!scratch.isValid() || !fwDatabaseHelpers::CanAccessFile(temp, true, headline, accessText))
         return false;
 
-    if (!fs.exists(entry.path()) || !QFile::copy(entry.path(), temp) || !fs.exists(temp)) {
-        removeTemporaryCopy();
+    if (!fs.exists(entry.path()) || !scratch.copyFrom(entry.path())) {
         fwDatabase::fwMessageBox(
             QStringLiteral("Unable to start new year."),
             QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n To resolve this "
@@ -215,7 +234,6 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
             4, QString(), 0x200, false);
         return false;
     }
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     QList<COMPANYLISTSTRUCT> employers;
     QList<UserInfo> accounts;
@@ -299,6 +317,19 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     return true;
 }
 
+QString NewYearCopy::freePath(const QString& stem) const
+{
+    for (int n = 2;; ++n) {
+        QString name = stem + QStringLiteral(" ") + QString::number(newyear::kThisYear) + QStringLiteral(" (")
+            + QString::number(n) + QStringLiteral(").db");
+        if (m_useUnderScores)
+            name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString path = configDir.GetDir() + name;
+        if (!m_newPaths.contains(path) && !fw::fileAccess().exists(path))
+            return path;
+    }
+}
+
 bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
                                const QList<UserInfo>& accounts)
 {
@@ -310,12 +341,17 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     QString path = configDir.GetDir() + newFileName(stem, m_useUnderScores);
     bool matched = false;
     for (const databaseInfo& e : app.SelectDatabaseList()) {
-        if (e.Company_Name() == companyName) {
+        // A file made earlier in this run belongs to another employer of the
+        // same name; it is never reused, so never deleted.
+        if (e.Company_Name() == companyName && !m_newPaths.contains(e.path())) {
             path = e.path();
             matched = true;
             break;
         }
     }
+    // Two employers whose names give one stem each get a file of their own.
+    if (m_newPaths.contains(path))
+        path = freePath(stem);
     const bool exists = fs.exists(path);
     if (matched || exists)
         entry.setImported(true);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class CompanyDatabase;
 
@@ -16,8 +17,24 @@ namespace newyear {
 constexpr int kThisYear = 2025;
 constexpr int kPriorYear = 2024;
 
-// The scratch copy in the configuration folder shared with the other file checks.
+// Where earlier versions left their scratch copy, in the configuration
+// folder; removed whenever found.
 QString temporaryCopyPath();
+
+// A scratch copy of a database in a private folder of its own (owner-only),
+// removed with the object, so no copy outlives the command that made it.
+class ScratchCopy {
+public:
+    ScratchCopy();
+    // Copies source into the private folder; NO when that failed.
+    bool copyFrom(const QString& source);
+    QString path() const { return m_path; }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
 // File-name stem of an employer: "/" and "\" become "_", then the name rules
 // of database files (Utils::trimdbcomp).
 QString fileStem(const QString& companyName);
@@ -51,6 +68,9 @@ protected:
 private:
     bool copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
                       const QList<class UserInfo>& accounts);
+    // A name of the stem not used by a file on disk nor by this run:
+    // "stem 2025 (2).db", "stem 2025 (3).db", ...
+    QString freePath(const QString& stem) const;
 
     QStringList m_compksel;
     bool m_useUnderScores = false;

@@ -42,6 +42,8 @@ struct HttpReply {
     QByteArray body;
     QString error;           // empty on a completed exchange
     bool ok() const { return status >= 200 && status < 300; }
+    // A success whose body arrived whole.
+    bool complete() const { return ok() && error.isEmpty(); }
 };
 
 class Platform {

@@ -211,12 +211,19 @@ HttpReply QtPlatform::http(const QUrl& url, int timeoutMs, bool head)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && out.status == 0)
+    // A transfer that broke off (cut short, a missing last chunk, a stall
+    // ended by the timer) is an error whatever the status said.
+    if (reply->error() != QNetworkReply::NoError)
         out.error = reply->errorString();
-    else if (reply->error() != QNetworkReply::NoError && !out.ok())
-        out.error = reply->errorString();
-    if (!head)
+    if (!head) {
         out.body = reply->readAll();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        // The announced length counts the bytes on the wire, so only an
+        // unencoded body can be held against it.
+        const bool encoded = !reply->rawHeader("Content-Encoding").isEmpty();
+        if (out.error.isEmpty() && !encoded && length.isValid() && length.toLongLong() != out.body.size())
+            out.error = QStringLiteral("the body is shorter than its announced length");
+    }
     delete reply;
     return out;
 }

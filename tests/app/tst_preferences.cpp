@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 using fw::test::RecordingBoxes;
@@ -365,6 +366,52 @@ private slots:
         QCOMPARE(prefs.openLastDatabase(), QString("1"));
         QVERIFY(prefs.fontSize().isNull());
         QCOMPARE(rows(prefs, "select count(*) from Pref_val;"), QStringList({"13"}));
+    }
+
+    // A file written with CR LF line ends: no value keeps the CR.
+    void legacyImportCrLfLineEnds()
+    {
+        TestEnv env;
+        writeLegacy("[General]\r\n"
+                    "[Payroll/Preferences]\r\n"
+                    "Font_Size=12\r\n"
+                    "[1095/2024]\r\n"
+                    "Config_Directory=/Users/u/Documents/Fennowick/1095/2024/\r\n");
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        prefs.CopySystemValues();
+        QCOMPARE(appDetails(prefs), QStringList({"1095|2024|/Users/u/Documents/Fennowick/1095/2024/"}));
+        QCOMPARE(prefs.fontSize(), QString("12"));
+        QCOMPARE(rows(prefs, "select count(*) from App_Details where Config_path like '%' || char(13) || '%';"),
+                 QStringList({"0"}));
+    }
+
+    // Many year sections are written as one transaction: the file's change
+    // counter (bytes 24-27 of its header) moves once, not once per row.
+    void largeLegacyFileIsOneTransaction()
+    {
+        TestEnv env;
+        QByteArray text("[General]\nFont_Size=12\n");
+        const int sections = 3000;
+        for (int i = 0; i < sections; ++i)
+            text += "[1095/" + QByteArray::number(1000 + i) + "]\nConfig_Directory=/data/" + QByteArray::number(i)
+                + "/\n";
+        writeLegacy(text);
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        auto counter = [] {
+            QFile f(Preferences::defaultLocation());
+            if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+                return quint32(0);
+            const QByteArray b = f.read(4);
+            return b.size() == 4 ? qFromBigEndian<quint32>(b.constData()) : quint32(0);
+        };
+        const quint32 before = counter();
+        QVERIFY(before > 0);
+        prefs.CopySystemValues();
+        QVERIFY2(counter() - before <= 2, qPrintable(QString::number(counter() - before)));
+        QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({QString::number(sections)}));
+        QCOMPARE(prefs.fontSize(), QString("12"));
     }
 
     void legacyFileNotUsable_data()

@@ -19,10 +19,13 @@
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QtEndian>
 #include <QtTest>
 
 #include <minizip/zip.h>
@@ -189,6 +192,15 @@ QByteArray sign(const QByteArray& bytes)
     return sig;
 }
 
+// What the maker signs for a patch, written out here as the update server's
+// signing tool writes it.
+QByteArray statement(const QByteArray& archive, const QString& version = QStringLiteral("25.0.2"),
+                     const QString& installer = QStringLiteral("Fennowick1095_2502.pkg"))
+{
+    return "fw1095-patch 1\nversion " + version.toUtf8() + "\ninstaller " + installer.toUtf8() + "\nsha256 "
+        + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
 QStringList filesUnder(const QString& root)
 {
     QStringList out;
@@ -248,19 +260,20 @@ struct World {
     // A version database offering patch 2 of archive name, served with its
     // signature (or the given one).
     QString offerPatch(const QByteArray& archive, const QString& fileName = QStringLiteral("Fennowick1095_2502.pkg"),
-                       const QByteArray* signature = nullptr)
+                       const QByteArray* signature = nullptr, int patch = 2)
     {
-        const QString zipName = QString(fileName).section(QLatin1Char('/'), -1).replace(QStringLiteral(".pkg"),
-                                                                                        QStringLiteral(".zip"));
+        const QString installer = QString(fileName).section(QLatin1Char('/'), -1);
+        const QString zipName = QString(installer).replace(QStringLiteral(".pkg"), QStringLiteral(".zip"));
         VersionFixture f;
-        f.rows[0].patch = 2;
+        f.rows[0].patch = patch;
         f.rows[0].patchUrl = server.baseUrl() + QStringLiteral("patches/") + zipName;
         f.rows[0].patchFile = fileName;
         publish(f);
         server.route(QStringLiteral("/patches/") + zipName, 200, archive);
         if (!signature || !signature->isEmpty())
             server.route(QStringLiteral("/patches/") + zipName + QStringLiteral(".sig"), 200,
-                         signature ? *signature : sign(archive));
+                         signature ? *signature
+                                   : sign(statement(archive, QStringLiteral("25.0.%1").arg(patch), installer)));
         return desktop() + QStringLiteral("/") + zipName;
     }
 };
@@ -272,14 +285,20 @@ class TestUpdate : public QObject {
 private slots:
     void urlDownload_data();
     void urlDownload();
+    void brokenTransfersAreNotSaved_data();
+    void brokenTransfersAreNotSaved();
+    void stalledTransferIsAnError();
     void offers_data();
     void offers();
     void refusedVersionFiles_data();
     void refusedVersionFiles();
     void versionWarning();
+    void versionReadsAreTimeLimited();
     void versionDownloadFails();
     void configFolderRepaired();
     void signedPatchInstalled();
+    void onlyTheNamedInstallerIsOpened_data();
+    void onlyTheNamedInstallerIsOpened();
     void patchNeverOpenedUnlessSafe_data();
     void patchNeverOpenedUnlessSafe();
     void patchNameReducedToBaseName();
@@ -288,6 +307,8 @@ private slots:
     void desktopNotWritable();
     void unpackRefusesUnsafeEntries_data();
     void unpackRefusesUnsafeEntries();
+    void unpackRefusesOversizedArchives();
+    void unpackChecksEachEntrysSize();
 };
 
 void TestUpdate::urlDownload_data()
@@ -325,6 +346,48 @@ void TestUpdate::urlDownload()
     QCOMPARE(f.readAll(), contents);
     QCOMPARE(Download, answer);
     QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{"target.bin"});
+    if (answer) // a download is owner-only, like every file of the program
+        QCOMPARE(QFile::permissions(dest) & 0x0077, QFileDevice::Permissions{});
+}
+
+// A success status whose body broke off is not a download.
+void TestUpdate::brokenTransfersAreNotSaved_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::newRow("body shorter than its length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly the first part");
+    QTest::newRow("chunked without its last chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                      "5\r\nhello\r\n6\r\n world\r\n");
+}
+
+void TestUpdate::brokenTransfersAreNotSaved()
+{
+    QFETCH(QByteArray, response);
+    World w;
+    w.server.routeRaw(QStringLiteral("/cut"), response);
+    const QString dest = w.env.writeFile(QStringLiteral("out/target.bin"), "earlier");
+    data d;
+    QVERIFY(!d.DownloadFile(w.server.baseUrl() + QStringLiteral("cut"), dest));
+    QVERIFY(!Download);
+    QVERIFY(!d.downloadResponse().error.isEmpty());
+    QFile f(dest);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{"target.bin"});
+}
+
+// A transfer that stalls is ended by the timer and reported as an error.
+void TestUpdate::stalledTransferIsAnError()
+{
+    World w;
+    w.server.routeRaw(QStringLiteral("/stall"),
+                      "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nthe start and then nothing", true);
+    fw::QtPlatform qt;
+    const fw::HttpReply r = qt.httpGet(QUrl(w.server.baseUrl() + QStringLiteral("stall")), 300);
+    QCOMPARE(r.status, 200);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!r.complete());
 }
 
 void TestUpdate::offers_data()
@@ -422,6 +485,8 @@ void TestUpdate::refusedVersionFiles_data()
     QTest::newRow("missing table of version 1") << 3 << true << init;
     QTest::newRow("not a database") << 4 << true << read;
     QTest::newRow("not a database, silent") << 4 << false << QString();
+    QTest::newRow("versionList an endless recursive view") << 5 << true << init;
+    QTest::newRow("version an endless recursive view, silent") << 6 << false << QString();
 }
 
 void TestUpdate::refusedVersionFiles()
@@ -440,6 +505,28 @@ void TestUpdate::refusedVersionFiles()
     }
     if (kind == 4) {
         w.server.route(kVersionPath, 200, "<html>This is not a database</html>");
+    } else if (kind >= 5) {
+        // A real copy whose table is swapped for a view that never ends.
+        const QString p = w.env.writeFile(QStringLiteral("edit.db"), versionDatabase(w.env.path("fixture.db"), f));
+        {
+            fw::sql::Database db;
+            QVERIFY(db.open(p, fw::sql::Database::Mode::ReadWrite));
+            const QString endless = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r) ");
+            if (kind == 5) {
+                QVERIFY(db.exec(QStringLiteral("drop table versionList;")));
+                QVERIFY(db.exec(QStringLiteral("create view versionList as ") + endless
+                                + QStringLiteral("select 2025 as year, 0 as efile, 25 as majorVers, 0 as updateVers, "
+                                                 "9 as patchVers, '' as macPatchWebPageURL, '' as macPatchURL, '' as "
+                                                 "macPatchFileName from r where x = 0;")));
+            } else {
+                QVERIFY(db.exec(QStringLiteral("drop table version;")));
+                QVERIFY(db.exec(QStringLiteral("create view version as ") + endless
+                                + QStringLiteral("select 1 as version from r where x = 0;")));
+            }
+        }
+        QFile e(p);
+        QVERIFY(e.open(QIODevice::ReadOnly));
+        w.server.route(kVersionPath, 200, e.readAll());
     } else {
         QByteArray bytes = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
         if (kind == 1) {
@@ -486,6 +573,27 @@ void TestUpdate::versionWarning()
         QCOMPARE(w.boxes.shown[0].details, QStringLiteral("The database version does not match the code version."));
         QCOMPARE(w.boxes.shown[0].image, 0x200);
     }
+}
+
+// Whatever the file holds, a read gives up soon, and nothing is written.
+void TestUpdate::versionReadsAreTimeLimited()
+{
+    TestEnv env;
+    const QString path = env.writeFile(QStringLiteral("v.db"), versionDatabase(env.path("fixture.db"), VersionFixture{}));
+    VersionDatabase v;
+    QVERIFY(v.Init(path));
+    QElapsedTimer t;
+    t.start();
+    auto endless = v.db().prepare(QStringLiteral(
+        "with recursive r(x) as (select 1 union all select x + 1 from r) select x from r where x = 0;"));
+    QVERIFY(!endless.next());
+    QVERIFY2(t.elapsed() < VersionDatabase::TimeLimitMs + 5000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!v.db().exec(QStringLiteral("create table planted (x INT);")));
+    v.Close();
+    QVERIFY(v.Init(path)); // a new open has its own time
+    VersionInfo info;
+    QCOMPARE(v.SelectVersionInfo(info, 2025, 0), 1);
+    v.Close();
 }
 
 void TestUpdate::versionDownloadFails()
@@ -549,9 +657,49 @@ void TestUpdate::signedPatchInstalled()
     const QString folder = QFileInfo(installer).absolutePath();
     QCOMPARE(filesUnder(folder), (QStringList{"Fennowick1095_2502.pkg", "Resources/readme.txt"}));
     QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions{});
+    // Everything written is owner-only: the archive, the files, the folders.
+    for (const QString& p : {archivePath, installer, folder + QStringLiteral("/Resources"),
+                             folder + QStringLiteral("/Resources/readme.txt")})
+        QVERIFY2((QFile::permissions(p) & 0x0077) == QFileDevice::Permissions{}, qPrintable(p));
     QFile saved(archivePath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), archive);
+}
+
+// The installer opened is the one the signature names, wherever it lies in
+// the archive; an archive without it opens nothing.
+void TestUpdate::onlyTheNamedInstallerIsOpened_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("named installer after another entry") << true;
+    QTest::newRow("no entry of the installer's name") << false;
+}
+
+void TestUpdate::onlyTheNamedInstallerIsOpened()
+{
+    QFETCH(bool, present);
+    World w;
+    QList<ZipEntry> entries = {{"Other.pkg", "not the installer"}};
+    if (present)
+        entries << ZipEntry{"Fennowick1095_2502.pkg", "installer bytes"};
+    w.offerPatch(zipArchive(w.env.path(QStringLiteral("a.zip")), entries));
+    w.boxes.answers = {2};
+    QCOMPARE(Vers().LatestVersion(true), present);
+    if (present) {
+        QCOMPARE(w.platform.filesOpened.size(), 1);
+        QVERIFY(w.platform.filesOpened[0].endsWith(QLatin1String("/Fennowick1095_2502.pkg")));
+        QFile f(w.platform.filesOpened[0]);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("installer bytes"));
+    } else {
+        QVERIFY(w.platform.filesOpened.isEmpty());
+        QCOMPARE(w.boxes.captions(),
+                 (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
+        QVERIFY(w.boxes.shown[1].details.startsWith(QLatin1String("The downloaded patch is damaged")));
+        QCOMPARE(w.mainWindow.reopens, 1);
+        // The unpacked files went with their folder.
+        QCOMPARE(QDir(w.desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 void TestUpdate::patchNeverOpenedUnlessSafe_data()
@@ -565,6 +713,9 @@ void TestUpdate::patchNeverOpenedUnlessSafe_data()
     QTest::newRow("signed, but a ../ entry") << 4 << "The downloaded patch is damaged";
     QTest::newRow("signed, but a symlink entry") << 5 << "The downloaded patch is damaged";
     QTest::newRow("signed, but an absolute entry") << 6 << "The downloaded patch is damaged";
+    QTest::newRow("signature of the bare archive") << 7 << "The downloaded patch could not be verified";
+    QTest::newRow("older patch served as newer") << 8 << "The downloaded patch could not be verified";
+    QTest::newRow("signed for another installer") << 9 << "The downloaded patch could not be verified";
 }
 
 void TestUpdate::patchNeverOpenedUnlessSafe()
@@ -595,17 +746,23 @@ void TestUpdate::patchNeverOpenedUnlessSafe()
         size_t len = 64;
         EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, other);
         EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &len,
-                       reinterpret_cast<const unsigned char*>(archive.constData()), size_t(archive.size()));
+                       reinterpret_cast<const unsigned char*>(statement(archive).constData()),
+                       size_t(statement(archive).size()));
         EVP_MD_CTX_free(ctx);
         EVP_PKEY_free(other);
         sig = &signature;
         break;
     }
-    case 2: signature = sign(archive + "tampered"); sig = &signature; break;
-    case 3: signature = sign(archive).left(63); sig = &signature; break;
+    case 2: signature = sign(statement(archive + "tampered")); sig = &signature; break;
+    case 3: signature = sign(statement(archive)).left(63); sig = &signature; break;
+    case 7: signature = sign(archive); sig = &signature; break;
+    case 8: signature = sign(statement(archive, QStringLiteral("25.0.2"))); sig = &signature; break;
+    case 9: signature = sign(statement(archive, QStringLiteral("25.0.2"), QStringLiteral("Other.pkg")));
+            sig = &signature; break;
     default: break;
     }
-    const QString archivePath = w.offerPatch(archive, QStringLiteral("Fennowick1095_2502.pkg"), sig);
+    const QString archivePath =
+        w.offerPatch(archive, QStringLiteral("Fennowick1095_2502.pkg"), sig, kind == 8 ? 3 : 2);
     w.boxes.answers = {2};
     const QStringList homeBefore = filesUnder(w.env.root());
 
@@ -622,7 +779,7 @@ void TestUpdate::patchNeverOpenedUnlessSafe()
     QStringList after = filesUnder(w.env.root());
     after.removeAll(QDir(w.env.root()).relativeFilePath(archivePath));
     QCOMPARE(after, homeBefore);
-    if (kind < 4)
+    if (kind < 4 || kind > 6)
         QVERIFY(!QFile::exists(archivePath));
 }
 
@@ -637,7 +794,8 @@ void TestUpdate::patchNameReducedToBaseName()
     f.rows[0].patchFile = QStringLiteral("../../evil.pkg");
     w.publish(f);
     w.server.route(QStringLiteral("/patches/evil.zip"), 200, archive);
-    w.server.route(QStringLiteral("/patches/evil.zip.sig"), 200, sign(archive));
+    w.server.route(QStringLiteral("/patches/evil.zip.sig"), 200,
+                   sign(statement(archive, QStringLiteral("25.0.2"), QStringLiteral("evil.pkg"))));
     w.boxes.answers = {2};
 
     QCOMPARE(Vers().LatestVersion(false), true);
@@ -737,6 +895,60 @@ void TestUpdate::unpackRefusesUnsafeEntries()
         QVERIFY(QFile::exists(out + QStringLiteral("/first.pkg")));
         QVERIFY(QFileInfo::exists(out + QLatin1Char('/') + QString::fromLatin1(name)));
     }
+}
+
+// A small archive that would unpack to far more than it holds is refused
+// before anything is written.
+void TestUpdate::unpackRefusesOversizedArchives()
+{
+    TestEnv env;
+    const QByteArray zeros(40 << 20, '\0');
+    const QByteArray bytes = zipArchive(env.path(QStringLiteral("bomb.zip")), {{"first.pkg", "one"}, {"fill.bin", zeros}});
+    QVERIFY(bytes.size() < (1 << 20));
+    const QString out = env.path(QStringLiteral("deep/out"));
+    QVERIFY(QDir().mkpath(out));
+    fw::patch::Archive archive(bytes);
+    QVERIFY(archive.open());
+    QString why;
+    QVERIFY(!archive.unpackTo(out, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(filesUnder(env.path(QStringLiteral("deep"))), QStringList{});
+
+    // A large entry of ordinary ratio still unpacks.
+    QByteArray mixed;
+    for (int i = 0; i < 300000; ++i)
+        mixed += QByteArray::number(quint64(i) * 2654435761u % 1000003u);
+    const QByteArray fine = zipArchive(env.path(QStringLiteral("fine.zip")), {{"first.pkg", mixed}});
+    fw::patch::Archive ok(fine);
+    QVERIFY(ok.open());
+    QVERIFY(ok.unpackTo(out));
+    QCOMPARE(QFileInfo(out + QStringLiteral("/first.pkg")).size(), mixed.size());
+}
+
+// Each entry's data must be as long as it declares, not only match its CRC.
+void TestUpdate::unpackChecksEachEntrysSize()
+{
+    TestEnv env;
+    const QByteArray content("the installer's real content");
+    QByteArray bytes = zipArchive(env.path(QStringLiteral("t.zip")), {{"first.pkg", content}});
+    // Declare 100 bytes more in the local and the central header.
+    const quint32 real = quint32(content.size());
+    const quint32 claimed = real + 100;
+    int patched = 0;
+    for (const auto& [signature, offset] : {std::pair{QByteArray("PK\x03\x04"), 22}, {QByteArray("PK\x01\x02"), 24}}) {
+        const qsizetype at = bytes.indexOf(signature);
+        QVERIFY(at >= 0);
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + at + offset), real);
+        qToLittleEndian(claimed, bytes.data() + at + offset);
+        ++patched;
+    }
+    QCOMPARE(patched, 2);
+    const QString out = env.path(QStringLiteral("deep/out"));
+    QVERIFY(QDir().mkpath(out));
+    fw::patch::Archive archive(bytes);
+    QVERIFY(archive.open());
+    QVERIFY(!archive.unpackTo(out));
+    QVERIFY(!QFile::exists(out + QStringLiteral("/first.pkg")));
 }
 
 QTEST_MAIN(TestUpdate)

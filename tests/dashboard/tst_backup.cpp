@@ -6,6 +6,7 @@
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/MaintenanceHooks.h"
 #include "platform/Clock.h"
+#include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/MaintenanceKit.h"
 
 #include <QAction>
@@ -71,6 +72,25 @@ private:
         f.Close();
     }
 
+    static void addEmployer(const QString& path, const QString& name, const QString& ein)
+    {
+        CompanyDatabase f;
+        QVERIFY(f.Init(path, false, false, false, QString()));
+        CompanyGENInfo c;
+        c.setName1(name);
+        c.setTaxID1(ein);
+        QVERIFY(f.insertCompanyInfo(c));
+        f.Close();
+    }
+
+    // A backup of another file: stored name, year, flags and one employer.
+    static void makeBackup(const QString& path, const QString& name, int year = 2025,
+                           const QString& ein = QStringLiteral("12-3456789"))
+    {
+        kit::World::makeFile(path, name, year, true);
+        addEmployer(path, name + QStringLiteral(" Inc"), ein);
+    }
+
     bool hasUser(const QString& path, const QString& name)
     {
         CompanyDatabase f;
@@ -88,6 +108,7 @@ private slots:
         fw::Clock::setFixed(QDateTime(QDate(2025, 7, 3), QTime(10, 0)));
         openPath = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         kit::World::makeFile(openPath, QStringLiteral("Acme"));
+        addEmployer(openPath, QStringLiteral("Acme Inc"), QStringLiteral("12-3456789"));
         world->app().SetRecentDatabaseInfo(world->catalogue(openPath, QStringLiteral("Acme")));
         QVERIFY(db().Init(openPath, true, true, true, QStringLiteral("Acme")));
     }
@@ -392,7 +413,7 @@ private slots:
     void restoreWithBackupFirst()
     {
         const QString older = backupsDir() + QStringLiteral("/older.db");
-        kit::World::makeFile(older, QStringLiteral("Other"), 2025, true);
+        makeBackup(older, QStringLiteral("Other"));
         addUser(openPath, QStringLiteral("current"));
         world->boxes.answers << 8; // "Yes": back up first
         answerCloudWindow();
@@ -429,7 +450,7 @@ private slots:
             path = world->env->writeFile(chosen, "this is not a database");
         else if (!chosen.isEmpty()) {
             path = world->path(chosen);
-            kit::World::makeFile(path, QStringLiteral("Acme"), year, true);
+            makeBackup(path, QStringLiteral("Acme"), year);
         }
         addUser(openPath, QStringLiteral("current"));
         const QByteArray before = bytes(openPath);
@@ -444,10 +465,166 @@ private slots:
         QCOMPARE(bytes(openPath), before);
     }
 
+    // Copies that pass the year and name checks but must never replace the
+    // open database.
+    void restoreRefusesUnsoundCopies_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const QString notCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it "
+                                                  "holds no employer. Please choose another backup.");
+        QTest::newRow("nothing but a 2025 row") << 0 << notCompany;
+        QTest::newRow("company tables without an employer") << 1 << notCompany;
+        QTest::newRow("made by a newer version")
+            << 2 << "The selected backup was made by a newer version of Fennowick 1095 and cannot be restored with "
+                    "this version.";
+        QTest::newRow("damaged pages")
+            << 3 << "The selected backup is damaged and cannot be restored. Please choose another backup.";
+    }
+
+    void restoreRefusesUnsoundCopies()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const QString chosen = backupsDir() + QStringLiteral("/hostile.db");
+        QDir().mkpath(backupsDir());
+        if (kind == 0) {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(chosen));
+            QVERIFY(raw.exec(QStringLiteral("create table database (pk INT, current_version INT, in_use INT, year INT, "
+                                            "name TEXT, isBackup INT);")));
+            QVERIFY(raw.exec(QStringLiteral("insert into database values (0, 19, 0, 2025, 'Acme', 1);")));
+        } else if (kind == 1) {
+            kit::World::makeFile(chosen, QStringLiteral("Acme"), 2025, true);
+        } else {
+            makeBackup(chosen, QStringLiteral("Acme"));
+            fw::sql::Database raw;
+            QVERIFY(raw.open(chosen, fw::sql::Database::Mode::ReadWrite));
+            if (kind == 2) {
+                QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
+                                 {CompanyDatabase::kCurrentVersion + 1}));
+            } else {
+                // Scribble over the employer table's page.
+                const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                           "'companies_B';")).toInt();
+                const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+                raw.close();
+                QVERIFY(root > 1);
+                QFile f(chosen);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(qint64(root - 1) * pageSize));
+                QVERIFY(f.write(QByteArray(pageSize, '\x5a')) == pageSize);
+            }
+        }
+        addUser(openPath, QStringLiteral("current"));
+        const QByteArray before = bytes(openPath);
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(chosen);
+        DatabaseBackup::Restore_DB();
+        QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
+        QCOMPARE(box.details, message);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(bytes(openPath), before);
+    }
+
+    // Another company's working file is restored only when the user says so.
+    void otherEmployerAsksFirst_data()
+    {
+        QTest::addColumn<QString>("ein");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("other EIN, No") << "98-7654321" << 16 << true << false;
+        QTest::newRow("other EIN, Yes") << "98-7654321" << 2 << true << true;
+        QTest::newRow("same EIN written apart") << "123456789" << 16 << false << true;
+    }
+
+    void otherEmployerAsksFirst()
+    {
+        QFETCH(QString, ein);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, restored);
+        const QString other = world->path(QStringLiteral("elsewhere/Zenith 2025.db"));
+        kit::World::makeFile(other, QStringLiteral("Zenith"));
+        addEmployer(other, QStringLiteral("Zenith LLC"), ein);
+        addUser(openPath, QStringLiteral("current"));
+        const QByteArray before = bytes(openPath);
+        world->boxes.answers << 2; // no backup first
+        if (asked)
+            world->boxes.answers << answer;
+        world->platform().answerOpenPanel(other);
+        DatabaseBackup::Restore_DB();
+        QCOMPARE(sawBox(QStringLiteral("Backup is for a different employer.")), asked);
+        if (asked) {
+            const kit::Box& q = world->boxes.boxes.at(1);
+            QCOMPARE(q.style, 10);
+            QVERIFY(q.details.contains(QStringLiteral("Zenith LLC")));
+            QVERIFY(q.details.contains(QStringLiteral("Acme Inc")));
+        }
+        QCOMPARE(sawBox(QStringLiteral("Successfully restored from backup.")), restored);
+        QCOMPARE(hasUser(openPath, QStringLiteral("current")), !restored);
+        if (!restored) {
+            QCOMPARE(bytes(openPath), before);
+            QVERIFY(db().IsReady());
+        }
+    }
+
+    // A copy left by a backup that was killed before its rename goes the next
+    // time the folder is written; a fresh one may belong to a running copy.
+    void leftoverSideCopiesAreRemoved()
+    {
+        QDir().mkpath(backupsDir());
+        const QString stale = backupsDir() + QStringLiteral("/.fw1095-AbC123.db");
+        const QString fresh = backupsDir() + QStringLiteral("/.fw1095-XyZ789.db");
+        const QString foreign = backupsDir() + QStringLiteral("/.keep-me.db");
+        for (const QString& p : {stale, fresh, foreign})
+            world->env->writeFile(p.mid(world->env->root().size() + 1), "a whole hidden copy");
+        {
+            QFile f(stale);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * DatabaseBackup::kStaleSideFileSecs),
+                                  QFileDevice::FileModificationTime));
+        }
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(fresh));
+        QVERIFY(QFile::exists(foreign));
+        QVERIFY(kit::World::read(proposed()).backup);
+    }
+
+    // The folder is synced after the rename, for the backup and the restore.
+    void renameIsSyncedToTheFolder()
+    {
+        QStringList synced;
+        const auto saved = DatabaseBackup::syncFolder();
+        DatabaseBackup::syncFolder() = [&](const QString& folder) {
+            // Called once the new file is in place.
+            synced << folder + (QFileInfo::exists(proposed()) ? QStringLiteral(" +") : QStringLiteral(" -"));
+            return saved(folder);
+        };
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        const bool backedUp = DatabaseBackup::OnBackup();
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+        DatabaseBackup::syncFolder() = saved;
+        QVERIFY(backedUp);
+        QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
+        QCOMPARE(synced, (QStringList{backupsDir() + QStringLiteral(" +"),
+                                      QFileInfo(openPath).absolutePath() + QStringLiteral(" +")}));
+    }
+
     void failedReplacementLeavesOpenFileIntact()
     {
         const QString backup = backupsDir() + QStringLiteral("/good.db");
-        kit::World::makeFile(backup, QStringLiteral("Acme"), 2025, true);
+        makeBackup(backup, QStringLiteral("Acme"));
         addUser(openPath, QStringLiteral("current"));
         world->access.notWritable << QFileInfo(openPath).absolutePath();
         const QByteArray before = bytes(openPath);
@@ -469,7 +646,7 @@ private slots:
     void failedReplacementThatCannotReopenEndsTheProgram()
     {
         const QString backup = backupsDir() + QStringLiteral("/good.db");
-        kit::World::makeFile(backup, QStringLiteral("Acme"), 2025, true);
+        makeBackup(backup, QStringLiteral("Acme"));
         // A folder takes the open file's place: the checked copy cannot be
         // renamed over it and the file cannot be opened again.
         QVERIFY(QFile::remove(openPath));

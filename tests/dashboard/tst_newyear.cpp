@@ -473,6 +473,98 @@ private slots:
         }
     }
 
+    // Employers whose names give one file stem each get a file of their
+    // own; nothing made earlier in the run is asked about or deleted.
+    void collidingNamesGetTheirOwnFiles_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("underscores");
+        QTest::addColumn<QString>("firstFile");
+        QTest::addColumn<QString>("secondFile");
+        QTest::newRow("one name twice") << "Acme" << "Acme" << false << "Acme 2025.db" << "Acme 2025 (2).db";
+        QTest::newRow("accents give one stem") << "Café" << "Cafè" << false << "Caf__ 2025.db" << "Caf__ 2025 (2).db";
+        QTest::newRow("with the underscore marker") << "Acme" << "Acme" << true << "Acme_2025.db" << "Acme_2025_(2).db";
+    }
+
+    void collidingNamesGetTheirOwnFiles()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, underscores);
+        QFETCH(QString, firstFile);
+        QFETCH(QString, secondFile);
+        const QString path = makePriorFile(QStringLiteral("Two 2024.db"), 2024, [&](CompanyDatabase& db) {
+            for (const QString& name : {first, second}) {
+                CompanyGENInfo c = genEmployer();
+                c.setName1(name);
+                QVERIFY(db.insertCompanyInfo(c));
+            }
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        NewYearCopy copy({QStringLiteral("0"), QStringLiteral("1")}, underscores);
+        QVERIFY(copy.CloseYear(entry));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Successfully started new year.")}));
+        QCOMPARE(copy.newPaths(), (QStringList{yearDir() + firstFile, yearDir() + secondFile}));
+        const QStringList owners{first, second};
+        for (int i = 0; i < 2; ++i) {
+            CompanyDatabase made;
+            QVERIFY(newyear::openReadOnly(made, copy.newPaths().at(i)));
+            QList<COMPANYLISTSTRUCT> list;
+            made.GetCompanyList(list, false);
+            made.Close();
+            QCOMPARE(list.size(), 1);
+            QCOMPARE(list.first().companyName(), owners.at(i));
+        }
+        QStringList listed;
+        for (const databaseInfo& e : app().SelectDatabaseList())
+            listed << e.path();
+        listed.sort();
+        QStringList expected = copy.newPaths();
+        expected.sort();
+        QCOMPARE(listed, expected);
+    }
+
+    // The scratch copy holds every account of last year's file: it lives in a
+    // private folder and is gone when the command ends, whatever the ending.
+    void scratchCopyNeverOutlivesTheCommand_data()
+    {
+        QTest::addColumn<int>("confirm"); // answer to "Start New Year?"
+        QTest::addColumn<bool>("done");
+        QTest::newRow("started") << 2 << true;
+        QTest::newRow("declined") << 16 << false;
+    }
+
+    void scratchCopyNeverOutlivesTheCommand()
+    {
+        QFETCH(int, confirm);
+        QFETCH(bool, done);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        }, {{QStringLiteral("Boss"), 1}});
+        // A copy an earlier version left behind goes too.
+        env->writeFile(QDir(env->root()).relativeFilePath(newyear::temporaryCopyPath()), "old scratch copy");
+        databaseInfo entry = priorEntry(path, 2024);
+        boxes->answers << confirm;
+        QCOMPARE(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry), done);
+        QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+        QCOMPARE(QDir(ControlledTempDir).entryList({QStringLiteral("*temporary*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        QString folder;
+        {
+            newyear::ScratchCopy scratch;
+            QVERIFY(scratch.copyFrom(path));
+            folder = QFileInfo(scratch.path()).absolutePath();
+            QVERIFY(!folder.startsWith(ControlledTempDir));
+            QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions{});
+            QCOMPARE(QFile::permissions(scratch.path()) & 0x0077, QFileDevice::Permissions{});
+            QCOMPARE(digestOf(scratch.path()), digestOf(path));
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     void noEmployerChosenWritesNothing()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {

@@ -15,6 +15,9 @@ class LoopbackHttp : public QObject {
 public:
     LoopbackHttp();
     void route(const QString& path, int status, const QByteArray& body = {});
+    // Answers path with exactly these bytes (status line, headers and body as
+    // given); then closes the connection, or with keepOpen leaves it hanging.
+    void routeRaw(const QString& path, const QByteArray& response, bool keepOpen = false);
     QString baseUrl() const; // "http://127.0.0.1:<port>/"
     quint16 port() const { return m_server.serverPort(); }
     QStringList requests; // "METHOD /path"
@@ -23,6 +26,7 @@ private:
     void onConnection();
     QTcpServer m_server;
     QHash<QString, QPair<int, QByteArray>> m_routes;
+    QHash<QString, QPair<QByteArray, bool>> m_raw;
 };
 
 } // namespace fw::test
