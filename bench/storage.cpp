@@ -1,7 +1,10 @@
 // Company database throughput: N 1095-C employees (13 covered individuals,
 // every month filled) and N 1095-B recipients written and read back through
 // the storage operations, against the same rows written by plain prepared
-// statements in one transaction. Usage: bench_storage [N]
+// statements in one transaction. With --reads only the reads are measured,
+// on the rows written in one transaction (quick at 40,000). A single read
+// is shown beside the per-record cost of reading all in one pass.
+// Usage: bench_storage [N] [--reads]
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -172,7 +175,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "installation settings not found\n");
         return 2;
     }
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    int n = 10000;
+    bool readsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--reads")
+            readsOnly = true;
+        else
+            n = QByteArray(argv[i]).toInt();
+    }
     QTemporaryDir dir;
     QList<RecipientALEInfo> emps;
     QList<RecipientGENInfo> recs;
@@ -181,28 +191,31 @@ int main(int argc, char** argv)
         recs << recipient(i);
     }
 
+    QElapsedTimer t;
+    std::printf("N = %d%s\n", n, readsOnly ? " (reads only)" : "");
+
     const QString path = dir.filePath(QStringLiteral("bench 2025.db"));
     CompanyDatabase db;
-    db.Init(path, true, true, true, QStringLiteral("bench"));
-    CompanyALEInfo ale;
-    ale.setName(QStringLiteral("Bench ALE"));
-    db.insertCompanyALEInfo(ale);
-
-    QElapsedTimer t;
-    std::printf("N = %d\n", n);
-
-    // Storage operations, each record its own unit (as the editors and the
-    // importers write them one by one).
-    t.start();
-    for (RecipientALEInfo& r : emps)
-        db.insertALERecipientInfo(r);
-    const Figure insC{"insert 1095-C (one unit each)", t.nsecsElapsed() / 1e6, n};
-    t.start();
-    for (RecipientGENInfo& r : recs) {
-        db.insertGENRecipientInfo(r);
-        db.insertGENRecipientInfo_2(r, RecipientGENInfo1(), r.getPK());
+    Figure insC{"insert 1095-C (one unit each)", -1, n};
+    Figure insB{"insert 1095-B + sponsor", -1, n};
+    if (!readsOnly) {
+        db.Init(path, true, true, true, QStringLiteral("bench"));
+        CompanyALEInfo ale;
+        ale.setName(QStringLiteral("Bench ALE"));
+        db.insertCompanyALEInfo(ale);
+        // Storage operations, each record its own unit (as the editors and
+        // the importers write them one by one).
+        t.start();
+        for (RecipientALEInfo& r : emps)
+            db.insertALERecipientInfo(r);
+        insC.ms = t.nsecsElapsed() / 1e6;
+        t.start();
+        for (RecipientGENInfo& r : recs) {
+            db.insertGENRecipientInfo(r);
+            db.insertGENRecipientInfo_2(r, RecipientGENInfo1(), r.getPK());
+        }
+        insB.ms = t.nsecsElapsed() / 1e6;
     }
-    const Figure insB{"insert 1095-B + sponsor", t.nsecsElapsed() / 1e6, n};
 
     // The same inserts inside one caller transaction, as an import does.
     const QString path2 = dir.filePath(QStringLiteral("bench2 2025.db"));
@@ -212,52 +225,74 @@ int main(int argc, char** argv)
     db2.db().begin();
     for (RecipientALEInfo r : emps)
         db2.insertALERecipientInfo(r);
-    for (RecipientGENInfo r : recs)
+    for (RecipientGENInfo r : recs) {
         db2.insertGENRecipientInfo(r);
+        // The reads below read the sponsor row too; the floor has none.
+        if (readsOnly)
+            db2.insertGENRecipientInfo_2(r, RecipientGENInfo1(), r.getPK());
+    }
     db2.db().commit();
     const Figure insBatch{"insert both in one transaction", t.nsecsElapsed() / 1e6, 2 * n};
 
+    CompanyDatabase& rd = readsOnly ? db2 : db;
     t.start();
-    const int listedC = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0}).size();
-    const Figure listC{"list 1095-C", t.nsecsElapsed() / 1e6, listedC};
+    const int listedC = rd.execRecipientALEListQuery(QString(), 0, 2, 0, {0}).size();
+    const Figure listC{"list 1095-C (full records)", t.nsecsElapsed() / 1e6, listedC};
     t.start();
-    const int listedB = db.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
-    const Figure listB{"list 1095-B", t.nsecsElapsed() / 1e6, listedB};
+    const int listedB = rd.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
+    const Figure listB{"list 1095-B (full records)", t.nsecsElapsed() / 1e6, listedB};
     t.start();
-    const int readC = db.getALERecipients(0).size();
+    const int entriesC = rd.recipientListEntries(1, QString(), 0, {0}).size();
+    const Figure entC{"list 1095-C (list rows)", t.nsecsElapsed() / 1e6, entriesC};
+    t.start();
+    const int entriesB = rd.recipientListEntries(0, QString(), 0, {0}).size();
+    const Figure entB{"list 1095-B (list rows)", t.nsecsElapsed() / 1e6, entriesB};
+    t.start();
+    const int readC = rd.getALERecipients(0).size();
     const Figure allC{"read all 1095-C (getALERecipients)", t.nsecsElapsed() / 1e6, readC};
     t.start();
-    const int readB = db.getGENRecipients(0).size();
+    const int readB = rd.getGENRecipients(0).size();
     const Figure allB{"read all 1095-B (getGENRecipients)", t.nsecsElapsed() / 1e6, readB};
     t.start();
     for (int i = 0; i < n; ++i)
-        db.getALERecipientInfo(i);
+        rd.getALERecipientInfo(i);
     const Figure oneC{"read 1095-C one by one", t.nsecsElapsed() / 1e6, n};
     t.start();
     for (int i = 0; i < n; ++i) {
-        db.getGENRecipientInfo(i);
-        db.getGENRecipientInfo1(i);
+        rd.getGENRecipientInfo(i);
+        rd.getGENRecipientInfo1(i);
     }
     const Figure oneB{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
     db.Close();
     db2.Close();
 
-    const double floorMs = plainWrites(dir.filePath(QStringLiteral("floor 2025.db")), emps, recs);
-    const Figure floorFig{"floor: plain statements, one txn", floorMs, 2 * n};
-
-    print(insC);
-    print(insB);
-    print(insBatch, floorMs);
-    print(floorFig);
+    double floorMs = -1;
+    if (!readsOnly) {
+        floorMs = plainWrites(dir.filePath(QStringLiteral("floor 2025.db")), emps, recs);
+        print(insC);
+        print(insB);
+        print(insBatch, floorMs);
+        print(Figure{"floor: plain statements, one txn", floorMs, 2 * n});
+    } else {
+        print(insBatch);
+    }
     print(listC);
     print(listB);
+    print(entC);
+    print(entB);
     print(allC);
     print(allB);
     print(oneC);
     print(oneB);
-    std::printf("file size (storage ops): %lld bytes; one transaction: %lld; floor: %lld\n",
-                QFileInfo(path).size(), QFileInfo(path2).size(),
-                QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
+    // The goal: a single read within 2x the per-record cost of reading all
+    // in one pass, whatever the file's size.
+    std::printf("single read / per-record read-all: 1095-C %.2fx, 1095-B %.2fx\n",
+                (oneC.ms / qMax(1, oneC.records)) / (allC.ms / qMax(1, allC.records)),
+                (oneB.ms / qMax(1, oneB.records)) / (allB.ms / qMax(1, allB.records)));
+    if (!readsOnly)
+        std::printf("file size (storage ops): %lld bytes; one transaction: %lld; floor: %lld\n",
+                    QFileInfo(path).size(), QFileInfo(path2).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
     std::printf("rows read back: %d 1095-C, %d 1095-B\n", readC, readB);
-    return (readC == n && readB == n && listedC == n && listedB == n) ? 0 : 1;
+    return (readC == n && readB == n && listedC == n && listedB == n && entriesC == n && entriesB == n) ? 0 : 1;
 }

@@ -39,6 +39,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 int no_ofSelections = 0;
 int NoOfRecipients = 0;
 int formtype = 0;
@@ -53,14 +55,47 @@ QString appTitle()
     return fw::InstallSettings::current().appTitle;
 }
 
-QStringList statusWords(const dashboard::RecipientRow& r)
-{
-    auto word = [](bool on, const char* w) {
-        return (on ? QString() : QStringLiteral("NOT ")) + QString::fromLatin1(w);
-    };
-    return {word(r.voided, "Voided"), word(r.printed, "Printed"), word(r.completed, "Completed"),
-            word(r.validated, "Validated"), word(r.corrected == 1, "Corrected")};
-}
+// The status pop-up's title as a test on a row. A row has five status
+// words, each a flag's name with "NOT " before it when the flag is unset; a
+// title lists the rows that have it as one of their words, "All Status"
+// lists every row and any other title none.
+class StatusFilter {
+public:
+    explicit StatusFilter(const QString& title)
+    {
+        if (title == QLatin1String("All Status")) {
+            m_all = true;
+            return;
+        }
+        const bool negated = title.startsWith(QLatin1String("NOT "));
+        const QString word = negated ? title.mid(4) : title;
+        static const char* const kWords[] = {"Voided", "Printed", "Completed", "Validated", "Corrected"};
+        for (int i = 0; i < 5; ++i) {
+            if (word == QLatin1String(kWords[i])) {
+                m_flag = i;
+                m_wanted = !negated;
+            }
+        }
+    }
+    bool accepts(const dashboard::RecipientRow& r) const
+    {
+        if (m_all)
+            return true;
+        switch (m_flag) {
+        case 0: return r.voided == m_wanted;
+        case 1: return r.printed == m_wanted;
+        case 2: return r.completed == m_wanted;
+        case 3: return r.validated == m_wanted;
+        case 4: return (r.corrected == 1) == m_wanted;
+        }
+        return false;
+    }
+
+private:
+    bool m_all = false;
+    int m_flag = -1;
+    bool m_wanted = false;
+};
 
 QString rowText(const QString& last, const QString& first, const QString& middle)
 {
@@ -443,6 +478,8 @@ int AppDelegate::selectedRecipientRowCount() const
 
 void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
 {
+    if (table == Emp_Sel)
+        m_recipientFill.reset();
     // Rows that remain keep their selection, as a reload does.
     table->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -586,7 +623,10 @@ void AppDelegate::closeEvent(QCloseEvent* e)
 void AppDelegate::keyReleaseEvent(QKeyEvent* e)
 {
     QMainWindow::keyReleaseEvent(e);
+    // An arrow key or Ctrl+A moves the selection only: the list stands.
+    const bool keep = std::exchange(m_keepUnchangedRecipientList, true);
     SelectCompany();
+    m_keepUnchangedRecipientList = keep;
 }
 
 // ---------------------------------------------------------------------------
@@ -634,23 +674,49 @@ void AppDelegate::FillCompanyListlicense(int family)
     }
 }
 
+AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
+{
+    RecipientFill f;
+    f.family = family;
+    f.employers = comp_details.selectedCompanies().values();
+    f.search = FilterEmp_Text->text();
+    f.status = AllStatus->currentText();
+    f.sort = recipientSort_;
+    f.filingState = Recip_details.getFilingState();
+    CompanyDatabase& db = dashboard::companyDb();
+    f.database = db.IsReady() ? db.GetPath() : QString();
+    f.countLine = EmployeeCount->text();
+    return f;
+}
+
 void AppDelegate::FillRecipientList(int family)
 {
     const int n = comp_details.selectedCompanies().count();
+    if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)
+        && Emp_Sel->rowCount() == Empvec.size()) {
+        setOn(New_Emp_B, n == 1);
+        return;
+    }
+    m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
     if (family == 0 || family == 1) {
-        const QList<dashboard::RecipientRow> all = dashboard::listRecipients(family, QString(), recipientSort_, 0);
         const QList<dashboard::RecipientRow> shown = dashboard::listRecipients(
             family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
-        EmployeeCount->setText(QStringLiteral(" Employee ") + QString::number(all.size()) + QStringLiteral(" of ")
+        // Without a search text the list holds every recipient: one read
+        // serves both numbers of the count line.
+        const int all = RecipientFilterString.isEmpty() ? int(shown.size())
+                                                        : dashboard::countRecipients(family, QString());
+        EmployeeCount->setText(QStringLiteral(" Employee ") + QString::number(all) + QStringLiteral(" of ")
                                + QString::number(shown.size()));
         Empvec.clear();
         Recipient_PTL.clear();
-        const QString title = AllStatus->currentText();
+        Empvec.reserve(shown.size());
+        Recipient_PTL.reserve(shown.size());
+        const StatusFilter status(AllStatus->currentText());
         for (int i = 0; i < shown.size(); ++i) {
             const dashboard::RecipientRow& r = shown.at(i);
-            if (title != QLatin1String("All Status") && !statusWords(r).contains(title))
+            if (!status.accepts(r))
                 continue;
             Empvec << rowText(r.lastName, r.firstName, r.middleName);
             theRecipientPKMap = Recipient_PK_Map();
@@ -660,6 +726,7 @@ void AppDelegate::FillRecipientList(int family)
             Recipient_PTL << theRecipientPKMap;
         }
         reloadTable(Emp_Sel, Empvec);
+        m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);
 }
@@ -1067,6 +1134,8 @@ void AppDelegate::DeleteRecipient()
 
 void AppDelegate::Refresh()
 {
+    // Data may have changed: the next key release reads the list again.
+    m_recipientFill.reset();
     RefreshMenuAndButton();
     RefreshInfoText();
 }

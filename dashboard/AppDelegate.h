@@ -236,6 +236,18 @@ private:
     int recipientSort_ = 0;
     int m_context = 0;
     QList<int> Set;
+    // What the recipient list was last filled from. A key release that
+    // changed none of it leaves the list standing instead of reading it again.
+    struct RecipientFill {
+        int family = -1;
+        QList<int> employers;
+        QString search, status, database, countLine;
+        int sort = 0, filingState = 0;
+        bool operator==(const RecipientFill&) const = default;
+    };
+    RecipientFill recipientFillNow(int family) const;
+    std::optional<RecipientFill> m_recipientFill;
+    bool m_keepUnchangedRecipientList = false;
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;

@@ -122,20 +122,37 @@ QList<EmployerRow> listEmployers(int family, const QString& search, int order)
     return rows;
 }
 
-QList<RecipientRow> listRecipients(int family, const QString& search, int order, int status)
+QList<RecipientRow> listRecipients(int family, const QString& search, int order, int /*status*/)
 {
     QList<RecipientRow> rows;
     CompanyDatabase& db = companyDb();
-    if (!db.IsReady())
+    if (!db.IsReady() || (family != 0 && family != 1))
         return rows;
-    if (family == 0) {
-        for (const RecipientGENInfo& r : db.execRecipientGENListQuery(search, order, 1, status, selectedEmployers()))
-            rows << recipientRow(r, 1);
-    } else if (family == 1) {
-        for (const RecipientALEInfo& r : db.execRecipientALEListQuery(search, order, 2, status, selectedEmployers()))
-            rows << recipientRow(r, 2);
+    const QList<CompanyDatabase::RecipientListEntry> entries =
+        db.recipientListEntries(family, search, order, selectedEmployers());
+    rows.reserve(entries.size());
+    for (const CompanyDatabase::RecipientListEntry& e : entries) {
+        RecipientRow& row = rows.emplace_back();
+        row.type = family == 0 ? 1 : 2;
+        row.key = e.key;
+        row.lastName = e.lastName;
+        row.firstName = e.firstName;
+        row.middleName = e.middleName;
+        row.voided = e.voided;
+        row.printed = e.printed;
+        row.completed = e.completed;
+        row.validated = e.validated;
+        row.corrected = e.corrected ? 1 : 0;
     }
     return rows;
+}
+
+int countRecipients(int family, const QString& search)
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return 0;
+    return db.recipientListCount(family, search, selectedEmployers());
 }
 
 EmployerRow readEmployer(int family, int key)

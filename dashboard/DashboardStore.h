@@ -49,7 +49,10 @@ struct RecipientRow {
 // Employers of a family matching the search text, in the query's order.
 QList<EmployerRow> listEmployers(int family, const QString& search, int order);
 // Recipients of the employers in comp_details (family 0: 1095-B, 1: 1095-C).
+// Only the columns a row shows are read.
 QList<RecipientRow> listRecipients(int family, const QString& search, int order, int status);
+// How many rows listRecipients would give, without reading them.
+int countRecipients(int family, const QString& search);
 
 EmployerRow readEmployer(int family, int key);
 RecipientRow readRecipient(int family, int key);

@@ -85,6 +85,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         m_db->close();
         return false;
     }
+    if (tables == 0 || upgrade)
+        createReadIndexes();
 
     m_isReady = true;
     if (m_checkInUse)

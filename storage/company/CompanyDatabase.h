@@ -199,6 +199,19 @@ public:
     QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);
     bool deleteALERecipient(const RecipientALEInfo& info);
 
+    // The main window's recipient lists (family 0: 1095-B, 1: 1095-C): the
+    // rows execRecipientGENListQuery / execRecipientALEListQuery give, in the
+    // same order, with only what a list row shows and its status filter reads.
+    struct RecipientListEntry {
+        int key = -1;
+        QString lastName, firstName, middleName;
+        bool voided = false, printed = false, completed = false, validated = false, corrected = false;
+    };
+    QList<RecipientListEntry> recipientListEntries(int family, const QString& search, int sortOrder,
+                                                   const QList<int>& selectedCompanies);
+    // How many rows recipientListEntries would give, without reading them.
+    int recipientListCount(int family, const QString& search, const QList<int>& selectedCompanies);
+
     // Saved column choices of the four import dialogs.
     bool InsertCompImportList(const QList<int>& fields);
     bool InsertCompImportList1(const QList<int>& fields);
@@ -281,6 +294,9 @@ private:
     bool upgradeStep(int version, int entry);
     bool createMissingTable(const QString& name);
     bool createMissingIndex(const QString& index, const QString& table, const QString& columns);
+    // Indexes on the recipient child tables' keys, which the file format
+    // lacks; made when missing whenever a file is brought to the current schema.
+    void createReadIndexes();
     bool addColumn(const QString& table, const QString& column, const QString& type,
                    const QVariant& value, bool setValue = true);
     bool rebuildCompaniesB();

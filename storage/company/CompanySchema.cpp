@@ -192,6 +192,42 @@ bool CompanyDatabase::createMissingIndex(const QString& index, const QString& ta
     return run(QStringLiteral("create index %1 ON %2(%3);").arg(index, table, columns));
 }
 
+void CompanyDatabase::createReadIndexes()
+{
+    // One recipient's child rows are read by its key, one employer's by the
+    // employer key; without these every such read scans the table. Older
+    // program versions read and write the file unchanged with them.
+    struct ReadIndex {
+        const char* index;
+        const char* table;
+        const char* column;
+    };
+    static const ReadIndex kIndexes[] = {
+        {"RecB2RecipientIndex", "recipient_B_2", "recipient_B_1_FK"},
+        {"RecB2CompanyIndex", "recipient_B_2", "company_FK"},
+        {"RecB3RecipientIndex", "recipient_B_3", "recipient_B_1_FK"},
+        {"RecB3CompanyIndex", "recipient_B_3", "company_FK"},
+        {"RecC2RecipientIndex", "recipient_C_2", "Rec_C_1_FK"},
+        {"RecC2CompanyIndex", "recipient_C_2", "Company_FK"},
+        {"RecC3RecipientIndex", "recipient_C_3", "Rec_C_1_FK"},
+        {"RecC3CompanyIndex", "recipient_C_3", "Company_FK"},
+    };
+    fw::sql::Transaction t(*m_db);
+    bool ok = t.ok();
+    for (const ReadIndex& i : kIndexes) {
+        const QString table = QString::fromLatin1(i.table);
+        if (ok && m_db->tableExists(table))
+            ok = createMissingIndex(QString::fromLatin1(i.index), table, QString::fromLatin1(i.column));
+    }
+    if (ok)
+        ok = t.commit();
+    else
+        t.rollback();
+    // The file stays correct without them, only slower to read.
+    if (!ok)
+        qCWarning(fwLog).noquote() << "read indexes not created:" << m_db->lastError();
+}
+
 bool CompanyDatabase::addColumn(const QString& table, const QString& column, const QString& type,
                                 const QVariant& value, bool setValue)
 {

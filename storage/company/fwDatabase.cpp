@@ -5,6 +5,7 @@
 #include "platform/MessageBoxService.h"
 
 #include <QByteArray>
+#include <QHash>
 
 namespace {
 constexpr int kKeyLength = 15;
@@ -36,25 +37,50 @@ QString fwDatabase::Encrypt(const QString& text)
     return out;
 }
 
+namespace {
+// The code table's reverse: a pair's position among the first 255 entries
+// (the last entry is never searched for), built once per table. A pair that
+// matches no entry counts as the last one, 255.
+class ReverseTable {
+public:
+    int position(const QStringList& table, QChar a, QChar b)
+    {
+        if (!(table == m_table)) // same shared list: a pointer comparison
+            rebuild(table);
+        return m_positions.value(pairKey(a, b), 255);
+    }
+
+private:
+    static quint32 pairKey(QChar a, QChar b) { return (quint32(a.unicode()) << 16) | b.unicode(); }
+    void rebuild(const QStringList& table)
+    {
+        m_table = table;
+        m_positions.clear();
+        const qsizetype searchable = qMin<qsizetype>(table.size(), 255);
+        m_positions.reserve(searchable);
+        for (qsizetype e = 0; e < searchable; ++e) {
+            const QString& entry = table.at(e);
+            // Only two-character entries can equal a pair; the first wins.
+            if (entry.size() == 2 && !m_positions.contains(pairKey(entry.at(0), entry.at(1))))
+                m_positions.insert(pairKey(entry.at(0), entry.at(1)), int(e));
+        }
+    }
+    QStringList m_table;
+    QHash<quint32, int> m_positions;
+};
+} // namespace
+
 QString fwDatabase::Decrypt(const QString& text)
 {
     if (text.size() < 2)
         return QString(QLatin1String(""));
     const auto& settings = fw::InstallSettings::current();
     const QByteArray key = settings.cipherKey.toLatin1();
-    const QStringList& table = settings.codeTable;
-    const qsizetype searchable = qMin<qsizetype>(table.size(), 255);
+    thread_local ReverseTable reverse;
     QByteArray bytes;
     bytes.reserve(text.size() / 2);
     for (qsizetype p = 0; 2 * p + 1 < text.size(); ++p) {
-        const QStringView pair = QStringView(text).mid(2 * p, 2);
-        int j = 255; // a pair that matches no entry counts as the last one
-        for (qsizetype e = 0; e < searchable; ++e) {
-            if (table.at(e) == pair) {
-                j = int(e);
-                break;
-            }
-        }
+        const int j = reverse.position(settings.codeTable, text.at(2 * p), text.at(2 * p + 1));
         bytes.append(char(j ^ keyByte(key, p)));
     }
     return QString::fromUtf8(bytes);

@@ -209,9 +209,24 @@ inline QList<QPair<QString, QString>> formatIndexes(int version)
     return out;
 }
 
+// The indexes the program adds on the recipient child tables' keys whenever
+// it brings a file to the current schema (not part of the file format).
+inline QList<QPair<QString, QString>> readIndexes()
+{
+    return {{QStringLiteral("RecB2RecipientIndex"), QStringLiteral("recipient_B_2(recipient_B_1_FK)")},
+            {QStringLiteral("RecB2CompanyIndex"), QStringLiteral("recipient_B_2(company_FK)")},
+            {QStringLiteral("RecB3RecipientIndex"), QStringLiteral("recipient_B_3(recipient_B_1_FK)")},
+            {QStringLiteral("RecB3CompanyIndex"), QStringLiteral("recipient_B_3(company_FK)")},
+            {QStringLiteral("RecC2RecipientIndex"), QStringLiteral("recipient_C_2(Rec_C_1_FK)")},
+            {QStringLiteral("RecC2CompanyIndex"), QStringLiteral("recipient_C_2(Company_FK)")},
+            {QStringLiteral("RecC3RecipientIndex"), QStringLiteral("recipient_C_3(Rec_C_1_FK)")},
+            {QStringLiteral("RecC3CompanyIndex"), QStringLiteral("recipient_C_3(Company_FK)")}};
+}
+
 // The layout of a file at the given version, one line per table (sorted by
-// name) listing "column declared-type[ pk]" in order, then one line per index.
-inline QStringList expectedLayout(int version)
+// name) listing "column declared-type[ pk]" in order, then one line per index:
+// the format's own and, for a file the program opened, the read indexes.
+inline QStringList expectedLayout(int version, bool withReadIndexes = true)
 {
     QStringList lines;
     for (const Table& t : formatTables()) {
@@ -231,7 +246,10 @@ inline QStringList expectedLayout(int version)
     }
     lines.sort(Qt::CaseInsensitive);
     QStringList idx;
-    for (const auto& [name, on] : formatIndexes(version))
+    QList<QPair<QString, QString>> indexes = formatIndexes(version);
+    if (withReadIndexes)
+        indexes += readIndexes();
+    for (const auto& [name, on] : indexes)
         idx.append(QStringLiteral("index ") + name + QStringLiteral(" on ") + on);
     idx.sort();
     return lines + idx;

@@ -23,9 +23,13 @@ private slots:
 
         const QStringList layout = layoutOf(path);
         COMPARE_LAYOUT(layout, expectedLayout(19));
-        // The counts the format names, as a second check on the transcription.
-        QCOMPARE(layout.filter(QRegularExpression(QStringLiteral("^index "))).size(), 9);
-        QCOMPARE(layout.size() - 9, 26);
+        // The counts the format names, as a second check on the transcription:
+        // its nine indexes, the program's read indexes beside them, 26 tables.
+        const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
+        QCOMPARE(indexes.size(), 9 + readIndexes().size());
+        QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC][23](Recipient|Company)Index "))).size(),
+                 readIndexes().size());
+        QCOMPARE(layout.size() - indexes.size(), 26);
         auto columnCount = [&](const QString& table) {
             return int(valueOf(path, QStringLiteral("select count(*) from pragma_table_info(?)"), {table}).toInt());
         };
@@ -117,7 +121,7 @@ private slots:
         RecordingBoxes boxes;
         const QString path = env.path(QStringLiteral("old.db"));
         makeFixture(path, version, leaveOut);
-        QCOMPARE(layoutOf(path) == expectedLayout(19), version == 19 && leaveOut.isEmpty());
+        QCOMPARE(layoutOf(path) == expectedLayout(19, false), version == 19 && leaveOut.isEmpty());
 
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, true, true, true, QString()));
@@ -132,6 +136,37 @@ private slots:
         QVERIFY(boxes.calls.isEmpty());
     }
 
+    void childRowReadsUseTheReadIndexes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("1095-B covered") << "select * from recipient_B_2 where recipient_B_1_FK = ?" << "RecB2RecipientIndex";
+        QTest::newRow("1095-B sponsor") << "select * from recipient_B_3 where recipient_B_1_FK = ?" << "RecB3RecipientIndex";
+        QTest::newRow("1095-C monthly") << "select * from recipient_C_2 where Rec_C_1_FK = ?" << "RecC2RecipientIndex";
+        QTest::newRow("1095-C covered") << "select * from recipient_C_3 where Rec_C_1_FK = ?" << "RecC3RecipientIndex";
+        QTest::newRow("1095-B employer delete") << "delete from recipient_B_2 where company_FK = ?" << "RecB2CompanyIndex";
+        QTest::newRow("1095-C employer delete") << "delete from recipient_C_3 where Company_FK = ?" << "RecC3CompanyIndex";
+    }
+
+    void childRowReadsUseTheReadIndexes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, index);
+        TestEnv env;
+        // A current file written without the indexes (an older program's)
+        // gets them when it is opened.
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, 19);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
+        QStringList details;
+        while (plan.next())
+            details << plan.text(QStringLiteral("detail"));
+        QVERIFY2(details.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX ") + index), qPrintable(details.join(';')));
+        cdb.Close();
+    }
+
     void readPatternLeavesAnOldFileAtItsVersion()
     {
         TestEnv env;
@@ -140,7 +175,7 @@ private slots:
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, false, false, QString()));
         cdb.Close();
-        COMPARE_LAYOUT(layoutOf(path), expectedLayout(4));
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(4, false));
         QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 4);
     }
 

@@ -3,7 +3,10 @@
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -89,6 +92,38 @@ private slots:
         const QString e = fwDatabase::Encrypt(QStringLiteral("é"));
         QCOMPARE(e.size(), 4);
         QCOMPARE(fwDatabase::Decrypt(e), QStringLiteral("é"));
+    }
+
+    void reloadedCodeTableIsUsedForReading()
+    {
+        TestEnv env;
+        const QString tin = QStringLiteral("123-45-6789");
+        const QString before = fwDatabase::Encrypt(tin);
+        QCOMPARE(fwDatabase::Decrypt(before), tin);
+        // The same installation with the code table turned around: the
+        // reverse lookup follows the table in force.
+        QFile original(TestEnv::fixture(QStringLiteral("settings.ini")));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(original.readAll()).split(QLatin1Char('\n'));
+        bool replaced = false;
+        for (QString& line : lines) {
+            if (line.startsWith(QLatin1String("codeTable="))) {
+                QStringList entries = line.mid(10).split(QLatin1Char(','));
+                std::reverse(entries.begin(), entries.end());
+                line = QStringLiteral("codeTable=") + entries.join(QLatin1Char(','));
+                replaced = true;
+            }
+        }
+        QVERIFY(replaced);
+        const QString reversed = env.writeFile(QStringLiteral("reversed.ini"), lines.join(QLatin1Char('\n')).toUtf8());
+        QString error;
+        QVERIFY2(fw::InstallSettings::loadCurrent(reversed, &error), qPrintable(error));
+        const QString after = fwDatabase::Encrypt(tin);
+        QVERIFY(after != before);
+        QCOMPARE(fwDatabase::Decrypt(after), tin);
+        QVERIFY(fwDatabase::Decrypt(before) != tin);
+        QVERIFY(fw::InstallSettings::loadCurrent(TestEnv::fixture(QStringLiteral("settings.ini"))));
+        QCOMPARE(fwDatabase::Decrypt(before), tin);
     }
 
     void flagsAndLongs()

@@ -1,0 +1,385 @@
+// The main window with large employers: company databases of 1,000, 10,000
+// and 40,000 recipients of each family (13 covered individuals each, every
+// month filled; 1095-C monthly lines filled), each made inside one
+// transaction, opened through the main window's open path offscreen. Each
+// list operation is timed until the event loop is idle, beside its floor: the
+// SQL the operation runs now, through plain sqlite3 prepared statements in the
+// same process, every row stepped and every column read. The floor of the
+// full-record query the lists used before ("select *") is shown beside it.
+// Every database is measured in a fresh process, so the peak memory is that
+// of the program with that database open and listed.
+//
+// Usage: bench_mainwindow [N ...]            (default 1000 10000 40000)
+//        bench_mainwindow --measure <family> <file>   (one database; internal)
+//        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
+
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/MessageBoxService.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Every fourth recipient is printed, so "NOT Printed" keeps three in four.
+template <class R>
+void fillPerson(R& r, int i, int company)
+{
+    r.setCompany_FK(company);
+    r.setName(QStringLiteral("First%1").arg(i));
+    r.setMName(QStringLiteral("M"));
+    r.setLName(QStringLiteral("Last%1").arg(i));
+    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
+    r.setCity(QStringLiteral("Springfield"));
+    r.setPrinted(i % 4 == 0);
+    r.setValidated(i % 3 == 0);
+    for (int n = 1; n <= 13; ++n) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
+        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
+        for (int m = 0; m < 13; ++m)
+            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
+    }
+}
+
+bool makeDatabase(const QString& path, int family, int n)
+{
+    CompanyDatabase db;
+    if (!db.Init(path, false, true, true, QStringLiteral("Bench")))
+        return false;
+    db.SetName(QStringLiteral("Bench"));
+    db.SetYear(2025);
+    int company = -1;
+    if (family == 0) {
+        CompanyGENInfo c;
+        c.setName1(QStringLiteral("Bench Inc"));
+        if (!db.insertCompanyInfo(c))
+            return false;
+        company = c.getPK();
+    } else {
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Bench Inc"));
+        if (!db.insertCompanyALEInfo(c))
+            return false;
+        company = c.getPK();
+    }
+    bool ok = db.db().begin();
+    for (int i = 0; ok && i < n; ++i) {
+        if (family == 0) {
+            RecipientGENInfo r;
+            fillPerson(r, i, company);
+            ok = db.insertGENRecipientInfo(r);
+        } else {
+            RecipientALEInfo r;
+            fillPerson(r, i, company);
+            for (int m = 0; m < 13; ++m) {
+                const QString month = QLatin1String(kMonths[m]);
+                r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
+                r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
+                r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
+                r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
+            }
+            ok = db.insertALERecipientInfo(r);
+        }
+    }
+    ok = ok && db.db().commit();
+    db.Close();
+    return ok;
+}
+
+// Runs the event loop until it is about to wait for new events.
+void waitIdle()
+{
+    QEventLoop loop;
+    const auto c = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                    &loop, &QEventLoop::quit, Qt::DirectConnection);
+    QTimer::singleShot(0, &loop, [] {});
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+double timeUntilIdle(const std::function<void()>& op)
+{
+    waitIdle();
+    QElapsedTimer t;
+    t.start();
+    op();
+    waitIdle();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Plain sqlite3: prepare, bind, step every row, read every column.
+struct Query {
+    QByteArray sql;
+    QList<QVariant> values;
+};
+
+double floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    for (const Query& q : queries) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, q.sql.constData(), int(q.sql.size()), &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(db));
+            return -1;
+        }
+        for (int i = 0; i < q.values.size(); ++i) {
+            const QVariant& v = q.values.at(i);
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray b = v.toString().toUtf8();
+                sqlite3_bind_text(s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int(s, i + 1, v.toInt());
+            }
+        }
+        const int columns = sqlite3_column_count(s);
+        volatile qint64 sink = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_INTEGER)
+                    sink = sink + sqlite3_column_int64(s, c);
+                else
+                    sink = sink + sqlite3_column_bytes(s, c) + (sqlite3_column_text(s, c) ? 1 : 0);
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    if (rowsOut)
+        *rowsOut = rows;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The fastest of a few runs: the floor is what SQLite needs at best.
+double bestFloor(sqlite3* db, const QList<Query>& queries)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = floorOf(db, queries);
+        if (best < 0 || (ms >= 0 && ms < best))
+            best = ms;
+    }
+    return best;
+}
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+int measure(int family, const QString& path)
+{
+    fw::test::TestEnv env;
+    resetSharedState();
+    configDir = FennowickDir();
+    configDir.SetBaseDir(env.path(QStringLiteral("home/Documents/")));
+    configDir.SetYear(2025);
+    if (!configDir.Init())
+        return 2;
+    AppMessageBoxes boxes;
+    fw::setMessageBoxService(&boxes);
+    ControlledTempDir = configDir.GetConfigDir();
+    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+    if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+        return 2;
+    databaseInfo e;
+    e.setName(QStringLiteral("Bench"));
+    e.setPath(path);
+    e.setYear(2025);
+    dashboard::appDb().InsertDatabaseInfo(e);
+
+    struct Line {
+        const char* what;
+        double ms;
+        double floorMs; // the SQL the operation runs now; < 0: none
+        double oldFloorMs;
+    };
+    QList<Line> lines;
+    int shownRows = 0;
+    {
+        AppDelegate w;
+        w.show();
+        w.CompanyType->setCurrentIndex(family);
+        w.CompanyTypeChanged();
+        waitIdle();
+        const double openMs = timeUntilIdle([&] {
+            if (!w.OpenDatabase(e))
+                std::fprintf(stderr, "open failed\n");
+        });
+
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return 2;
+        const QByteArray table = family == 0 ? "recipient_B_1" : "recipient_C_1";
+        const QByteArray first = family == 0 ? "respo_name" : "name";
+        const QByteArray company = family == 0 ? "company_FK" : "Company_FK";
+        const QByteArray where = "(Lname like ?1 or " + first + " like ?1 or Mname like ?1) and " + company + " in (?)";
+        const QByteArray order = " order by Lname collate nocase ASC, " + first + " collate nocase ASC;";
+        const QByteArray listSql = "select pk, Lname, " + first + ", Mname, void, printed, "
+            + (family == 0 ? QByteArray("completed") : QByteArray("0")) + ", validated, corrected from " + table
+            + " where " + where + order;
+        const QByteArray countSql = "select count(*) from " + table + " where " + where + ";";
+        const QByteArray oldSql = "select * from " + table + " where " + where + order;
+        const int employer = 0;
+        const QList<Query> list = {{listSql, {QStringLiteral("%%"), employer}}};
+        const QList<Query> search = {{listSql, {QStringLiteral("%ast123%"), employer}},
+                                     {countSql, {QStringLiteral("%%"), employer}}};
+        const double listFloor = bestFloor(raw, list);
+        const double searchFloor = bestFloor(raw, search);
+        const double oldList = bestFloor(raw, {{oldSql, {QStringLiteral("%%"), employer}}});
+        const double oldSearch = bestFloor(raw, {{oldSql, {QStringLiteral("%ast123%"), employer}}});
+        sqlite3_close(raw);
+
+        lines.append({"open the database", openMs, -1, -1});
+        lines.append({"click the employer, list filled", timeUntilIdle([&] {
+                          const QRect cell = w.Empr_Sel->visualRect(w.Empr_Sel->model()->index(0, 0));
+                          QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, cell.center());
+                      }),
+                      listFloor, oldList});
+        shownRows = w.Emp_Sel->rowCount();
+        lines.append({"search \"ast123\"", timeUntilIdle([&] {
+                          w.FilterEmp_Text->setText(QStringLiteral("ast123"));
+                          w.Filter_Emp_B->click();
+                      }),
+                      searchFloor, oldSearch});
+        const QString searchCount = w.EmployeeCount->text();
+        lines.append({"clear the search", timeUntilIdle([&] {
+                          w.FilterEmp_Text->clear();
+                          w.Filter_Emp_B->click();
+                      }),
+                      listFloor, oldList});
+        const int notPrinted = w.AllStatus->findText(QStringLiteral("NOT Printed"));
+        lines.append({"status filter \"NOT Printed\"", timeUntilIdle([&] {
+                          w.AllStatus->setCurrentIndex(notPrinted);
+                          emit w.AllStatus->activated(notPrinted);
+                      }),
+                      listFloor, oldList});
+        const int filtered = w.Emp_Sel->rowCount();
+        lines.append({"status filter back to \"All Status\"", timeUntilIdle([&] {
+                          w.AllStatus->setCurrentIndex(0);
+                          emit w.AllStatus->activated(0);
+                      }),
+                      listFloor, oldList});
+        w.Emp_Sel->setFocus();
+        lines.append({"select all (Ctrl+A)", timeUntilIdle([&] {
+                          QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
+                      }),
+                      -1, oldList});
+        const int selectedAll = Recip_details.selectedRecipients().count();
+        w.Emp_Sel->setCurrentCell(0, 0);
+        w.Emp_table();
+        waitIdle();
+        lines.append({"one Down arrow in the list", timeUntilIdle([&] {
+                          QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
+                      }),
+                      -1, oldList});
+        const bool downOk = Recip_details.selectedRecipients().count() == 1 && w.Emp_Sel->currentRow() == 1;
+
+        std::printf("%s, %d recipients: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
+                    family == 0 ? "1095-B" : "1095-C", shownRows, shownRows, qPrintable(searchCount.trimmed()),
+                    filtered, selectedAll, downOk ? "moves to row 1" : "FAILED");
+        std::printf("  %-36s %10s %10s %7s %14s %7s\n", "operation", "ms", "floor ms", "ratio", "select* floor", "ratio");
+        for (const Line& l : lines) {
+            std::printf("  %-36s %10.1f", l.what, l.ms);
+            if (l.floorMs >= 0)
+                std::printf(" %10.1f %6.2fx", l.floorMs, l.ms / qMax(0.01, l.floorMs));
+            else
+                std::printf(" %10s %7s", "-", "-");
+            if (l.oldFloorMs >= 0)
+                std::printf(" %14.1f %6.2fx", l.oldFloorMs, l.ms / qMax(0.01, l.oldFloorMs));
+            std::printf("\n");
+        }
+        std::printf("  peak memory, database open and listed: %.1f MiB\n", peakMiB());
+        std::fflush(stdout);
+        w.CloseDatabase(false, false);
+    }
+    resetStartupGlobals();
+    fw::setMessageBoxService(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
+        return measure(args.at(2).toInt(), args.at(3));
+    if (args.size() == 5 && args.at(1) == QLatin1String("--make")) {
+        fw::test::TestEnv env;
+        return makeDatabase(args.at(4), args.at(2).toInt(), args.at(3).toInt()) ? 0 : 1;
+    }
+
+    QList<int> sizes;
+    for (int i = 1; i < args.size(); ++i)
+        sizes << args.at(i).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 40000};
+
+    fw::test::TestEnv env; // the cipher settings the measuring processes use too
+    for (int family : {1, 0}) {
+        for (int n : sizes) {
+            const QString path = env.path(QStringLiteral("bench %1 %2 2025.db").arg(family).arg(n));
+            QElapsedTimer t;
+            t.start();
+            if (!makeDatabase(path, family, n)) {
+                std::fprintf(stderr, "could not make %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("\n== %s, %d recipients (made in %.1f s, %.1f MB)\n", family == 0 ? "1095-B" : "1095-C", n,
+                        t.nsecsElapsed() / 1e9, QFileInfo(path).size() / 1e6);
+            std::fflush(stdout);
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--measure"), QString::number(family), path});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+                std::fprintf(stderr, "measuring failed\n");
+                return 1;
+            }
+            QFile::remove(path);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The main window's recipient lists read only the columns a row shows, so a
+// list of tens of thousands of employees never builds full records.
+
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/StorageMaps.h"
+
+using namespace fw::storage;
+
+namespace {
+
+// The list's table and columns of a family. The WHERE and ORDER BY clauses
+// are those of the full-record list queries, so rows and order match them.
+struct ListTable {
+    const char* table;
+    const char* first;   // first-name column
+    const char* company; // employer key column
+    bool readsCompleted; // a 1095-C record read back never holds completed
+};
+
+const ListTable* listTable(int family)
+{
+    static const ListTable gen{"recipient_B_1", "respo_name", "company_FK", true};
+    static const ListTable ale{"recipient_C_1", "name", "Company_FK", false};
+    return family == 0 ? &gen : family == 1 ? &ale : nullptr;
+}
+
+QString listWhere(const ListTable& t, qsizetype companies)
+{
+    return QStringLiteral("(Lname like ?1 or %1 like ?1 or Mname like ?1) and %2 in (%3)")
+        .arg(QLatin1String(t.first), QLatin1String(t.company), placeholders(companies));
+}
+
+void bindList(fw::sql::Statement& s, const QString& search, const QList<int>& companies)
+{
+    s.bind(1, searchPattern(search));
+    for (qsizetype i = 0; i < companies.size(); ++i)
+        s.bind(int(i) + 2, companies.at(i));
+}
+
+} // namespace
+
+QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries(int family, const QString& search,
+                                                                                 int sortOrder,
+                                                                                 const QList<int>& selectedCompanies)
+{
+    const ListTable* t = listTable(family);
+    if (!t || selectedCompanies.isEmpty())
+        return {};
+    const QString dir = sortDirection(sortOrder);
+    const QString sql = QStringLiteral("select pk, Lname, %1, Mname, void, printed, %2, validated, corrected "
+                                       "from %3 where %4 order by Lname collate nocase%5, %1 collate nocase%5;")
+                            .arg(QLatin1String(t->first),
+                                 t->readsCompleted ? QStringLiteral("completed") : QStringLiteral("0"),
+                                 QLatin1String(t->table), listWhere(*t, selectedCompanies.size()), dir);
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
+    bindList(s, search, selectedCompanies);
+    QList<RecipientListEntry> list;
+    // Flags read as set when not 0, as the record readers read them.
+    while (s.next()) {
+        RecipientListEntry& e = list.emplace_back();
+        e.key = s.toInt(0);
+        e.lastName = s.text(1);
+        e.firstName = s.text(2);
+        e.middleName = s.text(3);
+        e.voided = s.toInt(4) != 0;
+        e.printed = s.toInt(5) != 0;
+        e.completed = s.toInt(6) != 0;
+        e.validated = s.toInt(7) != 0;
+        e.corrected = s.toInt(8) != 0;
+    }
+    if (s.failed())
+        qCWarning(fwLog) << "recipient list read failed";
+    return list;
+}
+
+int CompanyDatabase::recipientListCount(int family, const QString& search, const QList<int>& selectedCompanies)
+{
+    const ListTable* t = listTable(family);
+    if (!t || selectedCompanies.isEmpty())
+        return 0;
+    const QString sql = QStringLiteral("select count(*) from %1 where %2;")
+                            .arg(QLatin1String(t->table), listWhere(*t, selectedCompanies.size()));
+    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::Statement& s = *sCached;
+    bindList(s, search, selectedCompanies);
+    return s.next() ? s.toInt(0) : 0;
+}

@@ -1,0 +1,320 @@
+// The main window's recipient lists against the full-record list queries:
+// the same rows, order, row texts, row maps and count line for every search
+// text, status title and order of both families; and key releases that
+// change none of the list's inputs leave the list standing.
+
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "platform/MessageBoxService.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QtTest>
+
+using fw::test::TestEnv;
+
+namespace {
+
+const QStringList kTitles = {"All Status",    "NOT Printed", "Printed",   "NOT Completed",
+                             "Completed",     "NOT Validated", "Validated", "NOT Voided",
+                             "Voided",        "NOT Corrected", "Corrected"};
+
+// What a list row of the window is: its text and its row map.
+struct Listed {
+    QString text;
+    int key = -1, type = -1, location = -1;
+    bool operator==(const Listed&) const = default;
+};
+
+char* toString(const Listed& l)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 [key %2 type %3 at %4]").arg(l.text).arg(l.key).arg(l.type).arg(l.location)));
+}
+
+// The list as the full records give it: every flag read by the record
+// readers, the five status words, the row text.
+template <class R>
+QList<Listed> expectedRows(const QList<R>& records, const QString& title, int type)
+{
+    QList<Listed> out;
+    for (int i = 0; i < records.size(); ++i) {
+        const R& r = records.at(i);
+        auto word = [](bool on, const char* w) { return (on ? QString() : QStringLiteral("NOT ")) + QLatin1String(w); };
+        const QStringList words = {word(r.getVoided(), "Voided"), word(r.getPrinted(), "Printed"),
+                                   word(r.getCompleted(), "Completed"), word(r.getValidated(), "Validated"),
+                                   word(int(r.getCorrected()) == 1, "Corrected")};
+        if (title != QLatin1String("All Status") && !words.contains(title))
+            continue;
+        const QString text = r.getName().isEmpty()
+            ? r.getLName()
+            : r.getLName() + QStringLiteral(", ") + r.getName() + QStringLiteral(" ") + r.getMName();
+        out.append({text, r.getPK(), type, i});
+    }
+    return out;
+}
+
+void must(bool ok, const char* what)
+{
+    if (!ok)
+        qFatal("fixture: %s", what);
+}
+
+} // namespace
+
+class TestMainLists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppMessageBoxes> boxes;
+
+    // One employer with a mixed crowd of recipients: shared and case-folded
+    // names (ties in the order), empty and missing name parts, names with
+    // the search wildcards in them, every flag combination; and rows of
+    // another employer key that the list never shows.
+    databaseInfo makeDatabase(int family)
+    {
+        const QString path = env->path(QStringLiteral("dbs/Crowd 2025.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, true, QStringLiteral("Crowd")))
+            qFatal("fixture database");
+        db.SetName(QStringLiteral("Crowd"));
+        db.SetYear(2025);
+        const QStringList lasts = {"Smith", "smith", "SMITH", "Adams", "O'Brien", "de la Cruz", "Ng", "100%_Pure", "Zed"};
+        const QStringList firsts = {"John", "john", "", "Ann", "Jo*n", "Ana_", "Émile"};
+        const QStringList middles = {"", "Q", "q", "Lee"};
+        QRandomGenerator rng(26);
+        int companyKey = -1;
+        auto fill = [&](auto& r, int i) {
+            r.setLName(lasts.at(int(rng.bounded(lasts.size()))));
+            r.setName(firsts.at(int(rng.bounded(firsts.size()))));
+            r.setMName(middles.at(int(rng.bounded(middles.size()))));
+            r.setVoided(i & 1);
+            r.setPrinted(i & 2);
+            r.setCompleted(i & 4);
+            r.setValidated(i & 8);
+            r.setCorrected(i & 16);
+            r.setCompany_FK(companyKey);
+        };
+        const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const QString first = family == 0 ? QStringLiteral("respo_name") : QStringLiteral("name");
+        const QString company = family == 0 ? QStringLiteral("company_FK") : QStringLiteral("Company_FK");
+        if (family == 0) {
+            CompanyGENInfo c;
+            c.setName1(QStringLiteral("Crowd Inc"));
+            db.insertCompanyInfo(c);
+            companyKey = c.getPK();
+            for (int i = 0; i < 80; ++i) {
+                RecipientGENInfo r;
+                fill(r, i);
+                must(db.insertGENRecipientInfo(r), "recipient");
+            }
+        } else {
+            CompanyALEInfo c;
+            c.setName(QStringLiteral("Crowd Inc"));
+            db.insertCompanyALEInfo(c);
+            companyKey = c.getPK();
+            for (int i = 0; i < 80; ++i) {
+                RecipientALEInfo r;
+                fill(r, i);
+                must(db.insertALERecipientInfo(r), "employee");
+            }
+        }
+        // Values the program never writes but a file may hold: missing
+        // names, flags other than 0 and 1, another employer's rows.
+        fw::sql::Database& sql = db.db();
+        must(sql.exec(QStringLiteral("update %1 set Mname = null where pk % 7 = 0").arg(table)), "fixture row");
+        must(sql.exec(QStringLiteral("update %1 set %2 = null where pk % 11 = 0").arg(table, first)), "fixture row");
+        must(sql.exec(QStringLiteral("update %1 set Lname = null, %2 = null, Mname = null where pk = 5").arg(table, first)), "fixture row");
+        must(sql.exec(QStringLiteral("update %1 set corrected = 2, printed = -1 where pk % 9 = 0").arg(table)), "fixture row");
+        must(sql.exec(QStringLiteral("update %1 set void = '1', validated = 'x' where pk % 13 = 0").arg(table)), "fixture row");
+        must(sql.exec(QStringLiteral("insert into %1 (pk, %2, Lname, %3) values (500, ?, 'Smith', 'Other'), "
+                                        "(501, ?, 'Adams', 'Other')").arg(table, company, first),
+                         {companyKey + 7, companyKey + 7}), "fixture row");
+        db.Close();
+        databaseInfo e;
+        e.setName(QStringLiteral("Crowd"));
+        e.setPath(path);
+        e.setYear(2025);
+        dashboard::appDb().InsertDatabaseInfo(e);
+        return e;
+    }
+
+    static QList<Listed> shownRows(AppDelegate& w)
+    {
+        QList<Listed> out;
+        for (int i = 0; i < w.Emp_Sel->rowCount(); ++i) {
+            const Recipient_PK_Map m = i < w.recipientPTL().size() ? w.recipientPTL().at(i) : Recipient_PK_Map();
+            out.append({w.Emp_Sel->item(i, 0)->text(), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
+        }
+        if (w.recipientPTL().size() != w.Emp_Sel->rowCount())
+            out.append({QStringLiteral("<row maps differ from rows>"), -1, -1, -1});
+        return out;
+    }
+
+    void openAndSelect(AppDelegate& w, int family, const databaseInfo& e)
+    {
+        w.CompanyType->setCurrentIndex(family);
+        w.CompanyTypeChanged();
+        QVERIFY(w.OpenDatabase(e));
+        w.Empr_Sel->selectRow(0);
+        w.Empr_table();
+        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        resetSharedState();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        boxes = std::make_unique<AppMessageBoxes>();
+        fw::setMessageBoxService(boxes.get());
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+    }
+
+    void cleanup()
+    {
+        resetStartupGlobals();
+        fw::setMessageBoxService(nullptr);
+        boxes.reset();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        env.reset();
+    }
+
+    void listsMatchTheFullRecordQueries_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1095-B") << 0;
+        QTest::newRow("1095-C") << 1;
+    }
+
+    void listsMatchTheFullRecordQueries()
+    {
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(family);
+        AppDelegate w;
+        openAndSelect(w, family, e);
+        CompanyDatabase& db = dashboard::companyDb();
+        const QList<int> employers = comp_details.selectedCompanies().values();
+        const QStringList searches = {"", "mi", "SMITH", "*th", "Jo*n", "%", "_", "100%", "O'B", "lee", "zzz", "é"};
+        int listedSomewhere = 0;
+        for (int sort : {0, 1}) {
+            if (sort == 0)
+                w.Sort_Emp_Ascen_A();
+            else
+                w.Sort_Emp_Desc_A();
+            for (const QString& search : searches) {
+                qsizetype all = 0;
+                QList<RecipientGENInfo> gen;
+                QList<RecipientALEInfo> ale;
+                if (family == 0) {
+                    gen = db.execRecipientGENListQuery(search, sort, 1, 0, employers);
+                    all = db.execRecipientGENListQuery(QString(), sort, 1, 0, employers).size();
+                } else {
+                    ale = db.execRecipientALEListQuery(search, sort, 2, 0, employers);
+                    all = db.execRecipientALEListQuery(QString(), sort, 2, 0, employers).size();
+                }
+                const qsizetype matching = family == 0 ? gen.size() : ale.size();
+                for (const QString& title : kTitles) {
+                    w.FilterEmp_Text->setText(search);
+                    w.AllStatus->setCurrentText(title);
+                    w.EmpFilterBtn();
+                    const QList<Listed> expected = family == 0 ? expectedRows(gen, title, 1) : expectedRows(ale, title, 2);
+                    const QByteArray where = QStringLiteral("sort %1, search \"%2\", %3").arg(sort).arg(search, title).toUtf8();
+                    QVERIFY2(shownRows(w) == expected, where.constData());
+                    QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(all).arg(matching),
+                             where.constData());
+                    listedSomewhere += int(expected.size());
+                }
+            }
+        }
+        // The crowd has ties, so the order above was a real check; and the
+        // rows of the other employer key and the nameless row never show.
+        QVERIFY(listedSomewhere > 1000);
+        w.FilterEmp_Text->clear();
+        w.AllStatus->setCurrentIndex(0);
+        w.EmpFilterBtn();
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 79 of 79"));
+        for (const Recipient_PK_Map& m : w.recipientPTL())
+            QVERIFY(m.RecipientPK() < 80 && m.RecipientPK() != 5);
+    }
+
+    void keyReleasesThatChangeNothingKeepTheList()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        const QList<Listed> before = shownRows(w);
+        QCOMPARE(before.size(), 79);
+        const QString countLine = w.EmployeeCount->text();
+
+        // A recipient stored behind the window's back shows only when the
+        // list is read again.
+        RecipientALEInfo late;
+        late.setLName(QStringLiteral("Aaron"));
+        late.setName(QStringLiteral("Late"));
+        late.setCompany_FK(comp_details.selectedCompanies().at(0));
+        QVERIFY(dashboard::companyDb().insertALERecipientInfo(late));
+
+        w.Emp_Sel->setCurrentCell(0, 0);
+        w.Emp_table();
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(w.EmployeeCount->text(), countLine);
+        // The selection still reaches the holder and the buttons.
+        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{before.at(1).key});
+        QCOMPARE(no_ofSelections, 1);
+        QVERIFY(w.Del_Emp_B->isEnabled());
+
+        QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(Recip_details.selectedRecipients().count(), 79);
+        QCOMPARE(no_ofSelections, 79);
+
+        // A key release after the search text changed reads the list again.
+        w.FilterEmp_Text->setText(QStringLiteral("a"));
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
+        QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Late ")));
+        QVERIFY(w.EmployeeCount->text().startsWith(QStringLiteral(" Employee 80 of ")));
+
+        // After a window reports changed data, the next key release reads
+        // the list again even though its inputs are the same.
+        w.FilterEmp_Text->clear();
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 80 of 80"));
+        late.setName(QStringLiteral("Later"));
+        QVERIFY(dashboard::companyDb().updateALERecipientInfo(late));
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
+        QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Late ")));
+        w.Refresh();
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
+        QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Later ")));
+        QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
+    }
+};
+
+QTEST_MAIN(TestMainLists)
+#include "tst_mainlists.moc"
