@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -124,6 +127,26 @@ QString QtPlatform::savePanel(const PanelRequest& request)
     QString start = request.directory;
     if (!request.proposedName.isEmpty())
         start = QDir(request.directory).filePath(request.proposedName);
+    if (!request.accessoryLabel.isEmpty()) {
+        // The accessory needs Qt's own dialog, whose layout can take it.
+        QFileDialog dlg(QApplication::activeWindow(), request.title, start, nameFilterFor(request.allowedTypes));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        if (!request.proposedName.isEmpty())
+            dlg.selectFile(request.proposedName);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            auto* label = new QLabel(request.accessoryLabel, &dlg);
+            auto* formats = new QComboBox(&dlg);
+            formats->addItems(request.accessoryChoices);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(formats, row, 1);
+        }
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        return dlg.selectedFiles().constFirst();
+    }
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
                                         nameFilterFor(request.allowedTypes));
 }

@@ -1,0 +1,16 @@
+#include "print/ui/PrintHooks.h"
+
+#include "dashboard/AppDelegate.h"
+#include "print/jobs/DisplayPDF.h"
+
+void installPrintHooks()
+{
+    AppDelegate::hooks().printEmployer = [] { DisplayPDF().PrintEmployer(); };
+    AppDelegate::hooks().printEmployee = [](int family) { DisplayPDF().PrintEmployee(family); };
+}
+
+void removePrintHooks()
+{
+    AppDelegate::hooks().printEmployer = nullptr;
+    AppDelegate::hooks().printEmployee = nullptr;
+}
