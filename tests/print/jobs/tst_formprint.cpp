@@ -135,6 +135,8 @@ private slots:
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
             const QString pdf = save(fx.world.platform().printedBytes.at(0), fx.world.path(QStringLiteral("e.pdf")));
             QCOMPARE(pdftools::pages(pdf), 3);
+            if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+                save(fx.world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094c.pdf");
         }
     }
 
@@ -191,6 +193,8 @@ private slots:
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
             const QString pdf = save(world.platform().printedBytes.at(0), world.path(QStringLiteral("b.pdf")));
             QCOMPARE(pdftools::pages(pdf), 2 * 3 + 1);
+            if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+                save(world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1095b.pdf");
         }
         // The 1094-B counts the selected recipients and marks nothing.
         world.platform().answerPrint(true);
