@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTimer>
 #include <QDialog>
 #include <QFileDialog>
@@ -110,6 +112,41 @@ private slots:
         QVERIFY(seen.contains(QStringLiteral("Format:")));
         QVERIFY(seen.contains(QStringLiteral("XML File (*.xml)")));
         QVERIFY(seen.contains(QStringLiteral("109495C_Manifest.xml")));
+    }
+
+    void qtPrintToFileKeepsTheDocument()
+    {
+        TestEnv env;
+        QtPlatform qt;
+        const QString source = env.path(QStringLiteral("forms.pdf"));
+        {
+            QPdfWriter w(source);
+            w.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+            QPainter p(&w);
+            p.drawText(100, 100, QStringLiteral("landscape"));
+        }
+        const QString target = env.path(QStringLiteral("saved.pdf"));
+        QStringList seen;
+        QTimer::singleShot(0, [&seen, target] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d)
+                return;
+            seen << d->windowTitle();
+            for (QComboBox* c : d->findChildren<QComboBox*>()) {
+                const int i = c->findText(QStringLiteral("Print to File (PDF)"));
+                if (i >= 0)
+                    c->setCurrentIndex(i);
+            }
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->objectName() == QLatin1String("filename"))
+                    e->setText(target);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        QVERIFY(qt.printPdf(source, QStringLiteral("Form 1095-C")));
+        QVERIFY(seen.contains(QStringLiteral("Form 1095-C")));
+        QFile a(source), b(target);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
     }
 
     void foldersFollowHome()
