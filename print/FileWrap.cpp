@@ -27,6 +27,8 @@ bool FileWrap::Open(const QString& path, int)
 
 bool FileWrap::isOpen() const { return theFile && theFile->isOpen(); }
 
+QIODevice* FileWrap::device() const { return isOpen() ? theFile.get() : nullptr; }
+
 bool FileWrap::Write(const char* bytes, qint64 length)
 {
     if (!isOpen()) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
 class QSaveFile;
 
 class FileWrap {
@@ -35,6 +36,9 @@ public:
     qint64 GetFileSize();
 
     bool isOpen() const;
+    // The open file as a device, for a sink that writes to a QIODevice
+    // (nullptr when not open). A failed write on it also fails Close.
+    QIODevice* device() const;
     bool failed() const { return m_failed; }
     const QString& path() const { return m_path; }
 

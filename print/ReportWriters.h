@@ -10,7 +10,9 @@
 // What a file writer receives: the job's TextReport, already opened on the
 // file the user chose in the "Save Report" panel (TextFile positioned at 0,
 // title set). It writes through PutXML/PutXML_string/PutXML_long or TextFile
-// and must not close the file: the driver closes it.
+// and must not close the file: the driver closes it. A sink of its own that
+// writes to a QIODevice may write to out.TextFile.device() instead; the
+// chosen path is out.TextFile.path().
 //
 // What it returns: true when it produced its report; false when it could not
 // (it has then told the user why). On false the driver discards the file and

@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(f.GetFilePos(), 1003);
         QVERIFY(f.SetFilePos(0));
         QVERIFY(f.Write(QByteArrayLiteral("B")));
+        QCOMPARE(f.device()->pos(), 1);
         QVERIFY(f.Close());
         const QByteArray written = readAll(path);
         QCOMPARE(written.size(), 1003);
@@ -61,6 +62,7 @@ private slots:
         const QString blocker = env.writeFile(QStringLiteral("plain-file"), "x");
         FileWrap f;
         QVERIFY(!f.Open(blocker + QStringLiteral("/inside.xml"), 0));
+        QVERIFY(f.device() == nullptr);
         QVERIFY(!f.Write(QByteArrayLiteral("lost")));
         QVERIFY(!f.Close());
 
