@@ -259,6 +259,8 @@ private slots:
         if (pdftools::have(QStringLiteral("pdftotext"))) {
             const QString path = env.writeFile(QStringLiteral("report.pdf"), doc);
             QCOMPARE(pdftools::pages(path), 2);
+            if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+                QFile::copy(path, qEnvironmentVariable("FW_PRINT_SNAPSHOT") + QStringLiteral(".report.pdf"));
             bool found = false;
             for (const pdftools::Word& w : pdftools::words(path))
                 if (w.text == QLatin1String("Review") && w.page == 1) {
