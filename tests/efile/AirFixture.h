@@ -310,10 +310,43 @@ struct World {
     QList<int> genRecipients, aleEmployees;
 };
 
+// The fixture is made once per test program and copied for every test.
+inline void buildWorld(World& w, const QString& path);
+
 inline void makeWorld(World& w, const QString& path)
+{
+    static QTemporaryDir templateDir;
+    static World made;
+    const QString templ = templateDir.filePath(QStringLiteral("Template 2025.db"));
+    if (!made.db) {
+        World first;
+        buildWorld(first, templ);
+        first.db->Close();
+        made.genKey = first.genKey;
+        made.aleKey = first.aleKey;
+        made.genRecipients = first.genRecipients;
+        made.aleEmployees = first.aleEmployees;
+        made.db = std::move(first.db);
+    }
+    QVERIFY(QFile::copy(templ, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    w.db = std::make_unique<CompanyDatabase>();
+    QVERIFY(w.db->Init(path, true, true, true, QString()));
+    // Tests need no protection against power loss.
+    w.db->db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    w.genKey = made.genKey;
+    w.aleKey = made.aleKey;
+    w.genRecipients = made.genRecipients;
+    w.aleEmployees = made.aleEmployees;
+}
+
+inline void buildWorld(World& w, const QString& path)
 {
     w.db = std::make_unique<CompanyDatabase>();
     QVERIFY(w.db->Init(path, true, true, true, QString()));
+    // One commit for the whole fixture keeps the tests quick.
+    fw::sql::Transaction all(w.db->db());
+    QVERIFY(all.ok());
     E_FileInfo t = transmitter();
     w.db->updateEFileInfo(t);
     CompanyGENInfo filer = genFiler();
@@ -342,6 +375,7 @@ inline void makeWorld(World& w, const QString& path)
     QVERIFY(w.db->UpdateRecordId_B(w.genKey, 20));
     QVERIFY(w.db->UpdateSubmissionID_C_1(w.aleKey, 4));
     QVERIFY(w.db->UpdateRecordId_C(w.aleKey, 10));
+    QVERIFY(all.commit());
 }
 
 inline fw::efile::ManifestSettings settings()
