@@ -28,6 +28,9 @@ const QString kRootALE = QStringLiteral(
     "xmlns:p2=\"urn:us:gov:treasury:irs:common\" xmlns:p1=\"urn:us:gov:treasury:irs:ext:aca:air:ty25\" "
     "xmlns:p=\"urn:us:gov:treasury:irs:msg:form1094-1095Ctransmitterupstreammessage\">");
 
+// Employees are read this many at a time.
+constexpr qsizetype kBatch = 200;
+
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");
 
@@ -433,32 +436,43 @@ AirPlan planALE(const MessageJob& job)
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected();
+    QList<int> unique;
     QSet<int> seen;
-    for (int key : job.recipientKeys) {
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        const RecipientALEInfo rec = db.getALERecipientInfo(key);
-        if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
-            ++plan.foreignKeys;
-            continue;
+    for (int key : job.recipientKeys)
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
         }
-        QStringList problems;
-        Emit e(nullptr, &problems);
-        writeALERecord(e, r, rec, 1, rec.getSubmissionID(), rec.getRecordID());
-        if (rec.getCorrected()) {
-            needReceipt = true;
-            if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                plan.blocking << personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName())
-                                     + QStringLiteral(": is marked corrected but was never filed, so there is no "
-                                                      "earlier record to correct.");
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const QList<int> batch = unique.mid(from, kBatch);
+        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
+        if (recs.size() != batch.size()) {
+            plan.blocking << QStringLiteral("The employees could not be read from the company database.");
+            return plan;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientALEInfo& rec = recs.at(i);
+            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                ++plan.foreignKeys;
                 continue;
             }
+            QStringList problems;
+            Emit e(nullptr, &problems);
+            writeALERecord(e, r, rec, 1, rec.getSubmissionID(), rec.getRecordID());
+            if (rec.getCorrected()) {
+                needReceipt = true;
+                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                    plan.blocking << personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName())
+                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
+                                                          "earlier record to correct.");
+                    continue;
+                }
+            }
+            if (problems.isEmpty())
+                plan.writable.append(batch.at(i));
+            else
+                plan.problems << problems;
         }
-        if (problems.isEmpty())
-            plan.writable.append(key);
-        else
-            plan.problems << problems;
     }
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
@@ -482,22 +496,40 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     Emit e(&out, &problems);
     writeALEHeader(e, r, int(keys.size()));
     o.anyCorrected = r.employer.getcorrected();
-    for (int key : keys) {
-        const RecipientALEInfo rec = db.getALERecipientInfo(key);
-        const int recordId = db.gettheRecordID1(job.companyKey);
-        writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
-        if (!problems.isEmpty())
-            break;
-        const bool stored = db.UpdateRec_RecordId_C(key, job.companyKey, recordId)
-                            && db.UpdateRec_SubmissionID_C_1(key, job.companyKey, r.submission())
-                            && db.UpdateRecordId_C(job.companyKey, recordId + 1);
-        e.raw(QStringLiteral("</p1:Form1095CUpstreamDetail>"));
-        if (!stored) {
-            o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+    // The run holds one transaction, so the employer's record counter is read
+    // once and stored once, past the last record written.
+    int recordId = db.gettheRecordID1(job.companyKey);
+    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
+        const QList<int> batch = keys.mid(from, kBatch);
+        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
+        if (recs.size() != batch.size()) {
+            o.error = QStringLiteral("The employees could not be read from the company database.");
             return o;
         }
-        ++o.records;
-        o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientALEInfo& rec = recs.at(i);
+            const int key = batch.at(i);
+            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
+                problems << QStringLiteral("An employee is no longer in the company database.");
+            else
+                writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
+            if (!problems.isEmpty())
+                break;
+            const bool stored = db.UpdateRec_RecordId_C(key, job.companyKey, recordId)
+                                && db.UpdateRec_SubmissionID_C_1(key, job.companyKey, r.submission());
+            e.raw(QStringLiteral("</p1:Form1095CUpstreamDetail>"));
+            if (!stored) {
+                o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+                return o;
+            }
+            ++recordId;
+            ++o.records;
+            o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        }
+    }
+    if (problems.isEmpty() && !db.UpdateRecordId_C(job.companyKey, recordId)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+        return o;
     }
     if (!problems.isEmpty()) {
         o.error = QStringLiteral("An employee changed while the file was written:\n") + problems.join(QLatin1Char('\n'));

@@ -26,6 +26,9 @@ const char* const kMonthInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:M
                                    "<p1:MayInd>",     "<p1:JuneInd>",     "<p1:JulyInd>",      "<p1:AugustInd>",
                                    "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
 
+// Recipients are read this many at a time.
+constexpr qsizetype kBatch = 200;
+
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");
 
@@ -279,33 +282,44 @@ AirPlan planGEN(const MessageJob& job)
                                         "untick \"replaces a rejected submission\".");
 
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
+    QList<int> unique;
     QSet<int> seen;
-    for (int key : job.recipientKeys) {
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        const RecipientGENInfo rec = db.getGENRecipientInfo(key);
-        if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
-            ++plan.foreignKeys;
-            continue;
+    for (int key : job.recipientKeys)
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
         }
-        const RecipientGENInfo1 sponsor = db.getGENRecipientInfo1(key);
-        QStringList problems;
-        Emit e(nullptr, &problems);
-        writeGENRecord(e, r, rec, sponsor, 1);
-        if (rec.getCorrected()) {
-            needReceipt = true;
-            if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                plan.blocking << personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName())
-                                     + QStringLiteral(": is marked corrected but was never filed, so there is no "
-                                                      "earlier record to correct.");
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const QList<int> batch = unique.mid(from, kBatch);
+        QList<RecipientGENInfo> recs;
+        QList<RecipientGENInfo1> sponsors;
+        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+            plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
+            return plan;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientGENInfo& rec = recs.at(i);
+            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                ++plan.foreignKeys;
                 continue;
             }
+            QStringList problems;
+            Emit e(nullptr, &problems);
+            writeGENRecord(e, r, rec, sponsors.at(i), 1);
+            if (rec.getCorrected()) {
+                needReceipt = true;
+                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                    plan.blocking << personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName())
+                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
+                                                          "earlier record to correct.");
+                    continue;
+                }
+            }
+            if (problems.isEmpty())
+                plan.writable.append(batch.at(i));
+            else
+                plan.problems << problems;
         }
-        if (problems.isEmpty())
-            plan.writable.append(key);
-        else
-            plan.problems << problems;
     }
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
@@ -332,22 +346,41 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
     QStringList problems;
     Emit e(&out, &problems);
     writeGENHeader(e, r, int(keys.size()));
-    for (int key : keys) {
-        const RecipientGENInfo rec = db.getGENRecipientInfo(key);
-        const RecipientGENInfo1 sponsor = db.getGENRecipientInfo1(key);
-        const int recordId = db.gettheRecordID(job.companyKey);
-        writeGENRecord(e, r, rec, sponsor, recordId);
-        if (!problems.isEmpty())
-            break;
-        const bool stored = db.UpdateRec_RecordId_B(key, job.companyKey, recordId)
-                            && db.UpdateRec_SubmissionID_B(key, job.companyKey, r.submission);
-        e.raw(QStringLiteral("</p1:Form1095BUpstreamDetail>"));
-        if (!stored || !db.UpdateRecordId_B(job.companyKey, recordId + 1)) {
-            o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+    // The run holds one transaction, so the filer's record counter is read
+    // once and stored once, past the last record written.
+    int recordId = db.gettheRecordID(job.companyKey);
+    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
+        const QList<int> batch = keys.mid(from, kBatch);
+        QList<RecipientGENInfo> recs;
+        QList<RecipientGENInfo1> sponsors;
+        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+            o.error = QStringLiteral("The recipients could not be read from the company database.");
             return o;
         }
-        ++o.records;
-        o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientGENInfo& rec = recs.at(i);
+            const int key = batch.at(i);
+            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
+                problems << QStringLiteral("A recipient is no longer in the company database.");
+            else
+                writeGENRecord(e, r, rec, sponsors.at(i), recordId);
+            if (!problems.isEmpty())
+                break;
+            const bool stored = db.UpdateRec_RecordId_B(key, job.companyKey, recordId)
+                                && db.UpdateRec_SubmissionID_B(key, job.companyKey, r.submission);
+            e.raw(QStringLiteral("</p1:Form1095BUpstreamDetail>"));
+            if (!stored) {
+                o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+                return o;
+            }
+            ++recordId;
+            ++o.records;
+            o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        }
+    }
+    if (problems.isEmpty() && !db.UpdateRecordId_B(job.companyKey, recordId)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+        return o;
     }
     if (!problems.isEmpty()) {
         o.error = QStringLiteral("A recipient changed while the file was written:\n") + problems.join(QLatin1Char('\n'));

@@ -9,7 +9,10 @@ constexpr qsizetype kChunk = 64 * 1024;
 const QByteArray kLineEnd("\r\n", 2);
 } // namespace
 
-TextReport::TextReport(QIODevice* device) : m_device(device) {}
+TextReport::TextReport(QIODevice* device) : m_device(device)
+{
+    m_pending.reserve(kChunk + 4096);
+}
 
 TextReport::~TextReport() = default;
 
@@ -22,11 +25,40 @@ bool TextReport::Open()
     return !m_failed;
 }
 
-void TextReport::append(const QByteArray& bytes)
+namespace {
+
+// Appends text as UTF-8; plain ASCII is copied without a temporary.
+void appendUtf8(QByteArray& out, QStringView text)
 {
-    if (m_failed)
-        return;
-    m_pending.append(bytes);
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.append(text.toUtf8());
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* d = out.data() + at;
+    for (QChar c : text)
+        *d++ = char(c.unicode());
+}
+
+bool needsEscape(QStringView value)
+{
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || c.isSurrogate()
+            || u == 0xFFFE || u == 0xFFFF)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TextReport::lineDone()
+{
+    m_pending.append(kLineEnd);
     if (m_pending.size() >= kChunk)
         flush();
 }
@@ -44,27 +76,42 @@ void TextReport::flush()
     } else {
         m_written += n;
     }
-    m_pending.clear();
+    m_pending.resize(0); // keeps the buffer's room for the next chunk
 }
 
 void TextReport::PutXML(const QString& text, bool lineEnd)
 {
-    QByteArray line = text.toUtf8();
+    if (m_failed)
+        return;
+    appendUtf8(m_pending, text);
     if (lineEnd)
-        line.append(kLineEnd);
-    append(line);
+        lineDone();
 }
 
 void TextReport::PutXML_string(const QString& startTag, const QString& value)
 {
-    QString endTag = startTag;
-    endTag.replace(QLatin1Char('<'), QLatin1String("</"));
-    PutXML(startTag + escape(value) + endTag, true);
+    if (m_failed)
+        return;
+    // The start tag is plain ("<name>"), so its end tag is "</" + "name>".
+    appendUtf8(m_pending, startTag);
+    if (needsEscape(value))
+        appendUtf8(m_pending, escape(value));
+    else
+        appendUtf8(m_pending, value);
+    m_pending.append("</", 2);
+    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    lineDone();
 }
 
 void TextReport::PutXML_long(const QString& startTag, qint64 value)
 {
-    PutXML_string(startTag, QString::number(value));
+    if (m_failed)
+        return;
+    appendUtf8(m_pending, startTag);
+    m_pending.append(QByteArray::number(value));
+    m_pending.append("</", 2);
+    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    lineDone();
 }
 
 qint64 TextReport::GetSize()

@@ -40,7 +40,7 @@ public:
     static QString removeForbidden(const QString& value);
 
 private:
-    void append(const QByteArray& bytes);
+    void lineDone();
     void flush();
 
     QIODevice* m_device;
