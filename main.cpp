@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
 #include "platform/qt/QtPlatform.h"
+#include "print/ui/PrintHooks.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -46,7 +47,9 @@ int main(int argc, char** argv)
 
     installDashboard();
     installEFileHooks();
+    installPrintHooks();
     const int rc = fwStartup::main(argc, argv);
+    removePrintHooks();
     removeDashboard();
 
     // Windows and databases go before the application object they need.

@@ -35,6 +35,10 @@ struct PanelRequest {
     QStringList allowedTypes; // extensions without dot, e.g. "db", "txt"
     QString proposedName;     // save panels only
     QString prompt;           // button title, optional
+    // Save panels: an optional "label + pop-up" accessory under the file
+    // list (the pop-up only shows the formats; choosing changes nothing).
+    QString accessoryLabel;
+    QStringList accessoryChoices;
 };
 
 struct HttpReply {

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libssl-dev
-  libxml2-utils poppler-utils
+  libxml2-utils poppler-utils qpdf
   xvfb xauth
   fonts-dejavu-core fonts-liberation
 )

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -124,6 +129,26 @@ QString QtPlatform::savePanel(const PanelRequest& request)
     QString start = request.directory;
     if (!request.proposedName.isEmpty())
         start = QDir(request.directory).filePath(request.proposedName);
+    if (!request.accessoryLabel.isEmpty()) {
+        // The accessory needs Qt's own dialog, whose layout can take it.
+        QFileDialog dlg(QApplication::activeWindow(), request.title, start, nameFilterFor(request.allowedTypes));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        if (!request.proposedName.isEmpty())
+            dlg.selectFile(request.proposedName);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            auto* label = new QLabel(request.accessoryLabel, &dlg);
+            auto* formats = new QComboBox(&dlg);
+            formats->addItems(request.accessoryChoices);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(formats, row, 1);
+        }
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        return dlg.selectedFiles().constFirst();
+    }
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
                                         nameFilterFor(request.allowedTypes));
 }
@@ -163,11 +188,23 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobTitle);
+    const QSizeF first = doc.pagePointSize(0);
+    if (first.width() > first.height())
+        printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFromTo(1, doc.pageCount());
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(jobTitle);
     if (dlg.exec() != QDialog::Accepted)
         return false;
+    // "Print to File (PDF)": the document itself is the file, exact and not
+    // re-rasterised.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const QString target = printer.outputFileName();
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(pdfPath).absoluteFilePath())
+            return true;
+        QFile::remove(target);
+        return QFile::copy(pdfPath, target);
+    }
     int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
     int to = printer.toPage() > 0 ? printer.toPage() : doc.pageCount();
     QPainter painter;
@@ -176,8 +213,17 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     for (int p = from - 1; p < to && p < doc.pageCount(); ++p) {
         if (p > from - 1)
             printer.newPage();
-        const QRect target = painter.viewport();
-        const QImage img = doc.render(p, target.size());
+        // Unscaled where it fits, centred; shrunk to fit otherwise, never stretched.
+        const QRectF area = painter.viewport();
+        const QSizeF points = doc.pagePointSize(p);
+        const double perPoint = printer.resolution() / 72.0;
+        double scale = perPoint;
+        if (points.width() * scale > area.width() || points.height() * scale > area.height())
+            scale = std::min(area.width() / points.width(), area.height() / points.height());
+        const QSizeF size(points.width() * scale, points.height() * scale);
+        const QRectF target(area.x() + (area.width() - size.width()) / 2,
+                            area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+        const QImage img = doc.render(p, size.toSize());
         painter.drawImage(target, img);
     }
     return painter.end();

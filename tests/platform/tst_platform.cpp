@@ -6,7 +6,15 @@
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -68,6 +76,77 @@ private slots:
         QTimer::singleShot(0, &d, [&d] { d.close(); });
         QCOMPARE(qt.runModal(&d, 8), 8);
         setPlatform(&env.platform());
+    }
+
+    void qtSavePanelShowsFormatAccessory()
+    {
+        TestEnv env;
+        QtPlatform qt;
+        const QString folder = env.path(QStringLiteral("Report files \u00e9 %20"));
+        QDir().mkpath(folder);
+        PanelRequest r;
+        r.title = QStringLiteral("Save Report");
+        r.directory = folder;
+        r.proposedName = QStringLiteral("109495C_Manifest.xml");
+        r.accessoryLabel = QStringLiteral("Format:");
+        r.accessoryChoices = {QStringLiteral("XML File (*.xml)")};
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen << d->windowTitle();
+            for (QLabel* l : d->findChildren<QLabel*>())
+                seen << l->text();
+            for (QComboBox* c : d->findChildren<QComboBox*>())
+                seen << c->itemText(0);
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                seen << e->text();
+            if (!qEnvironmentVariableIsEmpty("FW_PANEL_SNAPSHOT"))
+                d->grab().save(qEnvironmentVariable("FW_PANEL_SNAPSHOT"));
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        const QString path = qt.savePanel(r);
+        QCOMPARE(path, QDir(folder).filePath(QStringLiteral("109495C_Manifest.xml")));
+        QVERIFY(seen.contains(QStringLiteral("Save Report")));
+        QVERIFY(seen.contains(QStringLiteral("Format:")));
+        QVERIFY(seen.contains(QStringLiteral("XML File (*.xml)")));
+        QVERIFY(seen.contains(QStringLiteral("109495C_Manifest.xml")));
+    }
+
+    void qtPrintToFileKeepsTheDocument()
+    {
+        TestEnv env;
+        QtPlatform qt;
+        const QString source = env.path(QStringLiteral("forms.pdf"));
+        {
+            QPdfWriter w(source);
+            w.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+            QPainter p(&w);
+            p.drawText(100, 100, QStringLiteral("landscape"));
+        }
+        const QString target = env.path(QStringLiteral("saved.pdf"));
+        QStringList seen;
+        QTimer::singleShot(0, [&seen, target] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d)
+                return;
+            seen << d->windowTitle();
+            for (QComboBox* c : d->findChildren<QComboBox*>()) {
+                const int i = c->findText(QStringLiteral("Print to File (PDF)"));
+                if (i >= 0)
+                    c->setCurrentIndex(i);
+            }
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->objectName() == QLatin1String("filename"))
+                    e->setText(target);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        QVERIFY(qt.printPdf(source, QStringLiteral("Form 1095-C")));
+        QVERIFY(seen.contains(QStringLiteral("Form 1095-C")));
+        QFile a(source), b(target);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
     }
 
     void foldersFollowHome()

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPlatform.h"
 
+#include <QFile>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -142,9 +144,12 @@ bool ScriptedPlatform::openFile(const QString& path)
     return true;
 }
 
-bool ScriptedPlatform::printPdf(const QString& pdfPath, const QString&)
+bool ScriptedPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
 {
     printedFiles << pdfPath;
+    QFile f(pdfPath);
+    printedBytes << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    printTitles << jobTitle;
     return m_print.isEmpty() ? true : m_print.dequeue();
 }
 

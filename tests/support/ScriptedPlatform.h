@@ -54,6 +54,10 @@ public:
     QList<QUrl> urlsOpened;
     QStringList filesOpened;
     QStringList printedFiles;
+    // The bytes of each printed file as handed over (it may be gone later),
+    // and the job titles.
+    QList<QByteArray> printedBytes;
+    QStringList printTitles;
     QList<QUrl> httpRequests;
 
     // Platform

@@ -1,0 +1,354 @@
+#include "print/FormPages.h"
+
+#include "platform/Log.h"
+#include "print/Report.h"
+#include "print/WX_FMT.h"
+#include "records/Utils.h"
+
+namespace {
+const QString kNone = QStringLiteral("None");
+const QString kX = QStringLiteral("X");
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+template <class R>
+QString text(const R& r, const QString& field)
+{
+    return r.fieldValue(field).toString();
+}
+template <class R>
+bool flag(const R& r, const QString& field)
+{
+    return r.fieldValue(field).toBool();
+}
+QString numbered(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
+QString monthField(int month, const char* suffix) // month 0 = All
+{
+    return QLatin1String(month == 0 ? "All" : kMonths[month - 1]) + QLatin1String(suffix);
+}
+
+// One covered-individuals row: names (first and last cut to nameCut), SSN,
+// birth date, the All box and the twelve month boxes.
+template <class R>
+void placeCoveredRow(FormPage& page, const R& r, int person, int base, int nameCut)
+{
+    page.place(base + 0, FormValues::cut(text(r, numbered("CName", person)), nameCut));
+    page.place(base + 1, text(r, numbered("CMName", person)));
+    page.place(base + 2, FormValues::cut(text(r, numbered("CLName", person)), nameCut));
+    page.place(base + 3, text(r, numbered("SSN", person)));
+    page.place(base + 4, text(r, numbered("DOB", person)));
+    page.placeBox(base + 5, flag(r, numbered("All", person)));
+    for (int m = 1; m <= 12; ++m)
+        page.placeBox(base + 5 + m, flag(r, numbered(kMonths[m - 1], person)));
+}
+
+template <class R>
+bool coveredRowHasData(const R& r, int person)
+{
+    for (const char* stem : {"CName", "CMName", "CLName", "SSN", "DOB"})
+        if (!text(r, numbered(stem, person)).isEmpty())
+            return true;
+    if (flag(r, numbered("All", person)))
+        return true;
+    for (const char* m : kMonths)
+        if (flag(r, numbered(m, person)))
+            return true;
+    return false;
+}
+} // namespace
+
+std::optional<QString> PageModel::at(int entry) const
+{
+    for (const PlacedText& t : texts)
+        if (t.entry == entry)
+            return t.text;
+    return std::nullopt;
+}
+
+FormPage::FormPage(const QString& blankPage, WX_FORMAT& fmt, int table) : m_fmt(&fmt)
+{
+    m_page.blankPage = blankPage;
+    m_page.table = table;
+    fmt.setVal(format().GetWXFmt(fmt.Val(), table, true));
+}
+
+FormPage::FormPage(const QString& blankPage) { m_page.blankPage = blankPage; }
+
+void FormPage::place(int entry, const QString& value)
+{
+    if (!m_fmt || entry < 0 || entry >= m_fmt->Val().size()) {
+        qCWarning(fwLog) << "No layout entry" << entry << "on page" << m_page.blankPage;
+        return;
+    }
+    const WX_FMTVAL& e = m_fmt->Val().at(entry);
+    m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20)});
+}
+
+void FormPage::place(int entry, const std::optional<QString>& value)
+{
+    if (value)
+        place(entry, *value);
+}
+
+void FormPage::placeBox(int entry, bool ticked)
+{
+    if (ticked)
+        place(entry, kX);
+}
+
+// --- value rules ----------------------------------------------------------------
+
+namespace FormValues {
+
+QString cut(const QString& text, int n)
+{
+    if (text.size() <= n)
+        return text;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+std::optional<QString> stateWithFlag(const QString& state, bool notUS)
+{
+    if (notUS)
+        return state;
+    return plainState(state);
+}
+
+std::optional<QString> plainState(const QString& state)
+{
+    if (state.contains(QLatin1Char('-')))
+        return Utils().getStateName(state);
+    if (state == kNone)
+        return std::nullopt;
+    return state;
+}
+
+std::optional<QString> sponsorState(const QString& state)
+{
+    if (state == kNone)
+        return std::nullopt;
+    const QString name = Utils().getStateName(state);
+    if (name.isEmpty() && !state.isEmpty())
+        return state;
+    return name;
+}
+
+QString countryZip(const QString& country, const QString& zip) { return country + QLatin1Char(' ') + zip; }
+
+QString amount(int cents)
+{
+    if (cents < 0)
+        return QString();
+    const double dollars = cents / 100 + (cents % 100) * 0.01;
+    return QString::asprintf("%0.2f", dollars);
+}
+
+QString startMonth(int month)
+{
+    if (month < 0)
+        return QString();
+    if (month <= 9)
+        return QStringLiteral("0") + Utils().positiveToString(month);
+    return Utils().convertIntToString(month);
+}
+
+QString age(int age) { return age < 0 ? QString() : QString::number(age); }
+
+} // namespace FormValues
+
+// --- the four forms -------------------------------------------------------------
+
+namespace FormPages {
+
+using namespace FormValues;
+
+QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
+{
+    WX_FORMAT fmt;
+    FormPage p(QStringLiteral("f1094b"), fmt, 0);
+    p.place(0, c.getName());
+    p.place(1, c.getTaxID1());
+    p.place(2, c.getContact() + QLatin1Char(' ') + c.getContactmiddle() + QLatin1Char(' ') + c.getContact1());
+    p.place(3, c.getContactPhone());
+    p.place(4, c.getAddress());
+    p.place(5, c.getCity());
+    p.place(6, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
+    p.place(7, countryZip(c.getCountry(), c.getZip()));
+    p.place(8, QString::number(recipientCount));
+    return {p.page()};
+}
+
+bool needsContinuation(const RecipientGENInfo& r)
+{
+    for (int person = 7; person <= 18; ++person)
+        if (coveredRowHasData(r, person))
+            return true;
+    return false;
+}
+
+QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, const RecipientGENInfo1& s)
+{
+    QList<PageModel> pages;
+    WX_FORMAT fmt;
+    FormPage p1(QStringLiteral("f1095b_1"), fmt, 4);
+    p1.placeBox(0, r.getVoided());
+    p1.placeBox(1, r.getCorrected());
+    p1.place(2, r.getName());
+    p1.place(3, r.getMName());
+    p1.place(4, r.getLName());
+    p1.place(5, r.getEIN());
+    p1.place(6, r.getDOB());
+    p1.place(7, r.getStreet());
+    p1.place(8, r.getCity());
+    p1.place(9, stateWithFlag(r.getState(), r.getaddress_genrec_notus()));
+    p1.place(10, countryZip(r.getCountry(), r.getZip()));
+    p1.place(11, r.getPolicyOrigin());
+    if (!r.getSelf()) {
+        if (s.getSponCheck()) {
+            p1.place(13, c.getName());
+            p1.place(14, c.getTaxID1());
+            p1.place(15, c.getAddress());
+            p1.place(16, c.getCity());
+            p1.place(17, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
+            p1.place(18, countryZip(c.getCountry(), c.getZip()));
+        } else {
+            p1.place(13, s.getSName());
+            p1.place(14, s.getSEIN());
+            p1.place(15, s.getSStreet());
+            p1.place(16, s.getSCity());
+            p1.place(17, sponsorState(s.getSState()));
+            if (!s.getSName().isEmpty())
+                p1.place(18, countryZip(s.getSCountry(), s.getSZip()));
+        }
+    }
+    p1.place(19, c.getIssuerName());
+    p1.place(20, c.getIssuerEIN());
+    p1.place(21, c.getIssuerCtPhone());
+    p1.place(22, c.getIssuerStreet());
+    p1.place(23, c.getIssuerCity());
+    p1.place(24, plainState(c.getIssuerState()));
+    if (!c.getIssuerName().isEmpty())
+        p1.place(25, countryZip(c.getIssuerCountry(), c.getIssuerZip()));
+    for (int person = 1; person <= 6; ++person)
+        placeCoveredRow(p1, r, person, 26 + 18 * (person - 1), 15);
+    pages << p1.page() << FormPage(QStringLiteral("f1095b_2")).page();
+
+    if (needsContinuation(r)) {
+        FormPage p3(QStringLiteral("f1095b_3"), fmt, 5);
+        p3.place(0, r.getName());
+        p3.place(1, r.getMName());
+        p3.place(2, r.getLName());
+        p3.place(3, r.getEIN());
+        p3.place(4, r.getDOB());
+        for (int person = 7; person <= 18; ++person)
+            placeCoveredRow(p3, r, person, 5 + 18 * (person - 7), 15);
+        pages << p3.page();
+    }
+    return pages;
+}
+
+QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
+{
+    WX_FORMAT fmt;
+    FormPage p1(QStringLiteral("f1094c_1"), fmt, 1);
+    p1.placeBox(0, c.getcorrected());
+    p1.place(1, c.getName());
+    p1.place(2, c.getTaxID1());
+    p1.place(3, c.getStreet());
+    p1.place(4, c.getCity());
+    p1.place(5, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
+    p1.place(6, countryZip(c.getCountry(), c.getZip()));
+    p1.place(7, c.getContact() + QLatin1Char(' ') + c.getContact1());
+    p1.place(8, c.getContactPhone());
+    p1.place(9, c.getDesignName());
+    p1.place(10, c.getDesignEIN());
+    p1.place(11, c.getDesignStreet());
+    p1.place(12, c.getDesignCity());
+    p1.place(13, plainState(c.getDesignState()));
+    if (c.getIsDesign())
+        p1.place(14, countryZip(c.getDesignCountry(), c.getDesignZip()));
+    p1.place(15, c.getDesignCtName() + QLatin1Char(' ') + c.getDesignCtLName());
+    p1.place(16, c.getDesignCtPhone());
+    p1.place(17, QString::number(recipientCount));
+    p1.placeBox(18, c.getIsMember());
+    p1.place(19, QString::number(c.getNoOFAdd() == -1 ? 0 : c.getNoOFAdd()));
+    p1.placeBox(20, c.getIsGroup());
+    p1.placeBox(21, c.getIsGroupNo());
+    p1.placeBox(22, c.getQualify());
+    p1.placeBox(23, c.getPercentage());
+
+    FormPage p2(QStringLiteral("f1094c_2"), fmt, 2);
+    for (int row = 0; row < 13; ++row) {
+        p2.placeBox(5 * row + 0, flag(c, monthField(row, "Cover")));
+        p2.placeBox(5 * row + 1, flag(c, monthField(row, "CoverNo")));
+        p2.place(5 * row + 2, text(c, monthField(row, "Count")));
+        p2.place(5 * row + 3, text(c, monthField(row, "Total")));
+        p2.placeBox(5 * row + 4, flag(c, monthField(row, "Agg")));
+    }
+
+    FormPage p3(QStringLiteral("f1094c_3"), fmt, 3);
+    for (int k = 1; k <= 30; ++k) {
+        p3.place(2 * k - 2, text(c, numbered("CName", k)));
+        p3.place(2 * k - 1, text(c, numbered("EIN", k)));
+    }
+    return {p1.page(), p2.page(), p3.page()};
+}
+
+bool hasUnprintedCovered(const RecipientALEInfo& e)
+{
+    for (int person = 14; person <= 18; ++person)
+        if (coveredRowHasData(e, person))
+            return true;
+    return false;
+}
+
+QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
+{
+    WX_FORMAT fmt;
+    FormPage p1(QStringLiteral("f1095c_1"), fmt, 6);
+    p1.placeBox(0, e.getVoided());
+    p1.placeBox(1, e.getCorrected());
+    p1.place(2, e.getName());
+    p1.place(3, e.getMName());
+    p1.place(4, e.getLName());
+    p1.place(5, e.getEIN());
+    p1.place(6, e.getStreet());
+    p1.place(7, e.getCity());
+    p1.place(8, stateWithFlag(e.getState(), e.getaddress_alerec_notus()));
+    p1.place(9, countryZip(e.getCountry(), e.getZip()));
+    p1.place(10, c.getName());
+    p1.place(11, c.getTaxID1());
+    p1.place(12, c.getStreet());
+    p1.place(13, c.getCity());
+    p1.place(14, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
+    p1.place(15, countryZip(c.getCountry(), c.getZip()));
+    p1.place(16, c.getContactPhone());
+    p1.place(17, age(e.getEmployeeAge_n()));
+    p1.place(18, startMonth(e.getStartMonth()));
+
+    const QString allCode = Report::filterString(e.getAllOffCov());
+    const bool allColumn = !allCode.isEmpty() && !allCode.startsWith(QLatin1Char('N'));
+    for (int col = allColumn ? 0 : 1; col <= 12; ++col) {
+        const int base = 19 + 4 * col;
+        const QString offer = text(e, monthField(col, "OffCov"));
+        if (offer != kNone)
+            p1.place(base, offer);
+        p1.place(base + 1, amount(e.fieldValue(monthField(col, "EmpShare")).toInt()));
+        const QString harbor = text(e, monthField(col, "Section"));
+        if (harbor != kNone)
+            p1.place(base + 2, harbor);
+        p1.place(base + 3, text(e, monthField(col, "Zip")));
+    }
+
+    FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);
+    p3.placeBox(0, e.getSelfCoverage());
+    for (int person = 1; person <= 13; ++person)
+        placeCoveredRow(p3, e, person, 18 * person - 17, 14);
+
+    return {p1.page(), FormPage(QStringLiteral("f1095c_2")).page(), p3.page(),
+            FormPage(QStringLiteral("f1095c_4")).page()};
+}
+
+} // namespace FormPages

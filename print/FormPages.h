@@ -1,0 +1,85 @@
+#pragma once
+// Page models of the four printed forms: for each page the blank page it is
+// printed over and the texts placed on it, each with the frame of its layout
+// entry, in composition order. Building them reads only the records; nothing
+// is marked or stored here.
+
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecipientGENInfo1.h"
+#include "records/WX_FORMAT.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+struct PlacedText {
+    int entry = -1;
+    QString text;
+    QRect frame; // page-view points: x, y, width, height x 20
+};
+
+struct PageModel {
+    QString blankPage; // e.g. "f1095c_1"
+    int table = -1;    // layout table, -1 for a page without values
+    QList<PlacedText> texts;
+
+    // The text placed at an entry; nothing when no value was placed there.
+    std::optional<QString> at(int entry) const;
+};
+
+// Composes one page: loads the page's layout table into the working layout
+// and places values at its entries.
+class FormPage {
+public:
+    FormPage(const QString& blankPage, WX_FORMAT& fmt, int table);
+    explicit FormPage(const QString& blankPage); // a page without values
+
+    // Places the text at the entry's frame. An entry outside the layout
+    // places nothing (logged): a layout is never read out of bounds.
+    void place(int entry, const QString& text);
+    // Places the text when there is one; nothing for an absent value.
+    void place(int entry, const std::optional<QString>& text);
+    void placeBox(int entry, bool ticked);
+
+    PageModel page() const { return m_page; }
+
+private:
+    const WX_FORMAT* m_fmt = nullptr;
+    PageModel m_page;
+};
+
+namespace FormValues {
+// The first n UTF-16 units of a text, one less when the cut would split a
+// surrogate pair.
+QString cut(const QString& text, int n);
+// State of a record with its not-in-US flag (employers and recipients):
+// outside the US the stored text; a state-list entry its name; "None"
+// nothing; any other text unchanged.
+std::optional<QString> stateWithFlag(const QString& state, bool notUS);
+// State of a 1095-B sponsoring employer.
+std::optional<QString> sponsorState(const QString& state);
+// State of an issuer or a designated government entity.
+std::optional<QString> plainState(const QString& state);
+QString countryZip(const QString& country, const QString& zip);
+// Whole cents as "%0.2f" dollars; nothing printed for -1 or -2.
+QString amount(int cents);
+QString startMonth(int month);
+QString age(int age);
+} // namespace FormValues
+
+namespace FormPages {
+QList<PageModel> form1094B(const CompanyGENInfo& employer, int recipientCount);
+QList<PageModel> form1095B(const CompanyGENInfo& employer, const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);
+QList<PageModel> form1094C(const CompanyALEInfo& employer, int recipientCount);
+QList<PageModel> form1095C(const CompanyALEInfo& employer, const RecipientALEInfo& e);
+
+// Whether any field of 1095-B covered individuals 7 to 18 holds data.
+bool needsContinuation(const RecipientGENInfo& r);
+// Whether covered individuals 14 to 18 of a 1095-C employee hold data; the
+// printed form has no rows for them.
+bool hasUnprintedCovered(const RecipientALEInfo& e);
+} // namespace FormPages

@@ -1,0 +1,92 @@
+#pragma once
+// A private world for the print job tests: the year's data directory, the
+// application database and an open company database in DBH, message boxes
+// recorded and answered from a queue.
+
+#include "app/AppDatabase.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "platform/MessageBoxService.h"
+#include "print/ReportWriters.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QQueue>
+#include <memory>
+
+namespace printkit {
+
+struct Box {
+    QString caption, details, title;
+    int style = 0;
+    int image = 0;
+};
+
+class ScriptedBoxes : public fw::MessageBoxService {
+public:
+    QList<Box> boxes;
+    QQueue<int> answers;
+    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
+    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
+    {
+        boxes.append({c, d, t, style, image});
+        return next();
+    }
+    int fwMessageBox_2(const QString& c, const QString& d, int style, const QString& t, int image, const QString&,
+                       const QString&, bool, bool) override
+    {
+        boxes.append({c, d, t, style, image});
+        return next();
+    }
+    int NewMessageDialog(const QString& c, const QString& d, int style, const QString& t, bool, bool) override
+    {
+        boxes.append({c, d, t, style, 0});
+        return next();
+    }
+};
+
+class World {
+public:
+    std::unique_ptr<fw::test::TestEnv> env;
+    ScriptedBoxes boxes;
+    AppDatabase* app = nullptr;
+
+    explicit World(const QString& companyFolder = QStringLiteral("home/Documents/Fennowick/1095/2025"))
+    {
+        env = std::make_unique<fw::test::TestEnv>();
+        resetSharedState();
+        ReportWriters::clear();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        fw::setMessageBoxService(&boxes);
+        if (!configDir.Init())
+            qFatal("data directory");
+        boxes.boxes.clear();
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        app = appDatabaseOfDBH();
+        if (!app->Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+            qFatal("application database");
+        const QString folder = env->path(companyFolder);
+        QDir().mkpath(folder);
+        if (!DBH->companyDatabase()->Init(folder + QStringLiteral("/Test Co.db"), false, false, true,
+                                          QStringLiteral("Test Co")))
+            qFatal("company database");
+    }
+    ~World()
+    {
+        ReportWriters::clear();
+        resetStartupGlobals();
+        fw::setMessageBoxService(nullptr);
+        env.reset();
+    }
+
+    fw::test::ScriptedPlatform& platform() { return env->platform(); }
+    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    QString path(const QString& rel) const { return env->path(rel); }
+};
+
+} // namespace printkit

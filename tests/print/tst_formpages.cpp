@@ -1,0 +1,343 @@
+// Page models of the four forms: which value lands at which entry, the value
+// rules and the page counts.
+
+#include "print/FormPages.h"
+#include "print/WX_FMT.h"
+
+#include <QtTest>
+
+namespace {
+using Opt = std::optional<QString>;
+const Opt Nothing = std::nullopt;
+Opt S(const char* s) { return QString::fromUtf8(s); }
+
+QStringList blanks(const QList<PageModel>& pages)
+{
+    QStringList out;
+    for (const PageModel& p : pages)
+        out << p.blankPage;
+    return out;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestFormPages : public QObject {
+    Q_OBJECT
+private slots:
+    void valueRules()
+    {
+        using namespace FormValues;
+        QCOMPARE(amount(-1), QString());
+        QCOMPARE(amount(-2), QString());
+        QCOMPARE(amount(0), QStringLiteral("0.00"));
+        QCOMPARE(amount(1), QStringLiteral("0.01"));
+        QCOMPARE(amount(12345), QStringLiteral("123.45"));
+        QCOMPARE(amount(150000), QStringLiteral("1500.00"));
+        QCOMPARE(startMonth(0), QStringLiteral("00"));
+        QCOMPARE(startMonth(7), QStringLiteral("07"));
+        QCOMPARE(startMonth(9), QStringLiteral("09"));
+        QCOMPARE(startMonth(10), QStringLiteral("10"));
+        QCOMPARE(startMonth(12), QStringLiteral("12"));
+        QCOMPARE(startMonth(-1), QString());
+        QCOMPARE(age(-1), QString());
+        QCOMPARE(age(0), QStringLiteral("0"));
+        QCOMPARE(age(63), QStringLiteral("63"));
+        QCOMPARE(countryZip(QString(), QStringLiteral("30301")), QStringLiteral(" 30301"));
+        QCOMPARE(countryZip(QStringLiteral("US"), QStringLiteral("12345")), QStringLiteral("US 12345"));
+        // Cuts never split a surrogate pair.
+        const QString emoji = QStringLiteral("abcdefghijklm") + QString::fromUtf8("\xF0\x9F\x98\x80") + "z";
+        QCOMPARE(cut(emoji, 14), QStringLiteral("abcdefghijklm"));
+        QCOMPARE(cut(emoji, 15), emoji.left(15));
+        QCOMPARE(cut(QStringLiteral("short"), 14), QStringLiteral("short"));
+    }
+
+    void stateRules_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("notUS");
+        QTest::addColumn<Opt>("withFlag");
+        QTest::addColumn<Opt>("sponsor");
+        QTest::addColumn<Opt>("plain");
+        QTest::newRow("list entry") << "Texas-TX" << false << S("Texas") << S("Texas") << S("Texas");
+        QTest::newRow("list entry abroad") << "Texas-TX" << true << S("Texas-TX") << S("Texas") << S("Texas");
+        QTest::newRow("None") << "None" << false << Nothing << Nothing << Nothing;
+        QTest::newRow("None abroad") << "None" << true << S("None") << Nothing << Nothing;
+        QTest::newRow("bare code") << "TX" << false << S("TX") << S("TX") << S("TX");
+        QTest::newRow("dash not in list") << "Ile-de-France" << false << S("") << S("Ile-de-France") << S("");
+        QTest::newRow("dash abroad") << "Ile-de-France" << true << S("Ile-de-France") << S("Ile-de-France") << S("");
+        QTest::newRow("empty") << "" << false << S("") << S("") << S("");
+    }
+    void stateRules()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, notUS);
+        QFETCH(Opt, withFlag);
+        QFETCH(Opt, sponsor);
+        QFETCH(Opt, plain);
+        QCOMPARE(FormValues::stateWithFlag(state, notUS), withFlag);
+        QCOMPARE(FormValues::sponsorState(state), sponsor);
+        QCOMPARE(FormValues::plainState(state), plain);
+    }
+
+    void form1094B()
+    {
+        CompanyGENInfo c;
+        c.setName(QStringLiteral("Acme"));
+        c.setTaxID1(QStringLiteral("12-3456789"));
+        c.setContact(QStringLiteral("Ann"));
+        c.setContact1(QStringLiteral("Lee"));
+        c.setState(QStringLiteral("None"));
+        c.setZip(QStringLiteral("30301"));
+        const QList<PageModel> pages = FormPages::form1094B(c, 25);
+        QCOMPARE(blanks(pages), QStringList{QStringLiteral("f1094b")});
+        const PageModel& p = pages.at(0);
+        QCOMPARE(p.at(0), S("Acme"));
+        QCOMPARE(p.at(1), S("12-3456789"));
+        QCOMPARE(p.at(2), S("Ann  Lee"));
+        QCOMPARE(p.at(6), Nothing);
+        QCOMPARE(p.at(7), S(" 30301"));
+        QCOMPARE(p.at(8), S("25"));
+        QCOMPARE(FormPages::form1094B(c, 0).at(0).at(8), S("0"));
+        // Frames come from table 0: entry 6 is 200 points high.
+        for (const PlacedText& t : p.texts)
+            if (t.entry == 5)
+                QCOMPARE(t.frame, QRect(350, 190, 150, 60));
+    }
+
+    void form1095BPages_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("six covered only") << "CName6" << QVariant(QStringLiteral("Six")) << 2;
+        QTest::newRow("first name in row 7") << "CName7" << QVariant(QStringLiteral("Seven")) << 3;
+        QTest::newRow("only row 18") << "CName18" << QVariant(QStringLiteral("Last")) << 3;
+        QTest::newRow("SSN in row 10, no name") << "SSN10" << QVariant(QStringLiteral("123-45-6789")) << 3;
+        QTest::newRow("month box in row 12") << "Mar12" << QVariant(true) << 3;
+        QTest::newRow("birth date in row 9") << "DOB9" << QVariant(QStringLiteral("2001-01-01")) << 3;
+    }
+    void form1095BPages()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(int, pages);
+        RecipientGENInfo r;
+        QVERIFY(r.setFieldValue(field, value));
+        const QList<PageModel> out = FormPages::form1095B(CompanyGENInfo(), r, RecipientGENInfo1());
+        QCOMPARE(out.size(), pages);
+        QCOMPARE(out.at(1).texts.size(), 0);
+        if (pages == 3) {
+            QCOMPARE(blanks(out), (QStringList{"f1095b_1", "f1095b_2", "f1095b_3"}));
+            QCOMPARE(out.at(2).table, 5);
+            // Every row 7 to 18 prints all its fields once the page is made.
+            QCOMPARE(out.at(2).texts.size(), 5 + 12 * 5 + (field == "Mar12" ? 1 : 0));
+        }
+    }
+
+    void form1095BValues()
+    {
+        CompanyGENInfo c;
+        c.setName(QStringLiteral("Filer"));
+        c.setState(QStringLiteral("Ohio-OH"));
+        c.setIssuerState(QStringLiteral("Bad-XX"));
+        c.setIssuerCountry(QStringLiteral("US"));
+        c.setIssuerZip(QStringLiteral("1"));
+        RecipientGENInfo r;
+        r.setName(QStringLiteral("Rita"));
+        r.setState(QStringLiteral("Ohio-OH"));
+        r.setZip(QStringLiteral("43004"));
+        r.setPolicyOrigin(QStringLiteral("b"));
+        r.setVoided(true);
+        r.setCorrected(true);
+        r.setCName1(QStringLiteral("Abcdefghijklmnop")); // 16
+        r.setCLName1(QStringLiteral("Abcdefghijklmno")); // 15
+        r.setCMName1(QString(30, QLatin1Char('m')));
+        r.setAll1(true);
+        r.setJan1(true);
+        r.setCName7(QStringLiteral("Gina"));
+        RecipientGENInfo1 s;
+        s.setSName(QString());
+        s.setSState(QStringLiteral("Bad-XX"));
+        s.setSCountry(QStringLiteral("CA"));
+        const QList<PageModel> pages = FormPages::form1095B(c, r, s);
+        const PageModel& p = pages.at(0);
+        QCOMPARE(p.at(0), S("X"));
+        QCOMPARE(p.at(1), S("X"));
+        QCOMPARE(p.at(9), S("Ohio"));
+        QCOMPARE(p.at(10), S(" 43004"));
+        QCOMPARE(p.at(11), S("b"));
+        QCOMPARE(p.at(12), Nothing);
+        QCOMPARE(p.at(13), S(""));       // sponsor fields as stored
+        QCOMPARE(p.at(17), S("Bad-XX")); // rule B keeps unknown text
+        QCOMPARE(p.at(18), Nothing);     // no sponsor name, no country line
+        QCOMPARE(p.at(24), S(""));       // rule C: dash text not in the list
+        QCOMPARE(p.at(25), Nothing);     // no issuer name
+        QCOMPARE(p.at(26), S("Abcdefghijklmno"));
+        QCOMPARE(p.at(27), S(QString(30, QLatin1Char('m')).toUtf8().constData()));
+        QCOMPARE(p.at(28), S("Abcdefghijklmno"));
+        QCOMPARE(p.at(31), S("X"));
+        QCOMPARE(p.at(32), S("X"));
+        QCOMPARE(p.at(33), Nothing);
+        QCOMPARE(pages.at(2).at(0), S("Rita"));
+        QCOMPARE(pages.at(2).at(5), S("Gina"));
+        QCOMPARE(pages.at(2).at(0).has_value() && !pages.at(2).at(999), true);
+
+        // Employer check: Part II from the employer record; self-insured: none.
+        s.setSponCheck(true);
+        s.setSName(QStringLiteral("Sponsor"));
+        QCOMPARE(FormPages::form1095B(c, r, s).at(0).at(13), S("Filer"));
+        QCOMPARE(FormPages::form1095B(c, r, s).at(0).at(17), S("Ohio"));
+        r.setSelf(true);
+        const PageModel self = FormPages::form1095B(c, r, s).at(0);
+        for (int e = 13; e <= 18; ++e)
+            QCOMPARE(self.at(e), Nothing);
+    }
+
+    void form1094C()
+    {
+        CompanyALEInfo c;
+        c.setState(QStringLiteral("TX"));
+        c.setNoOFAdd(-1);
+        c.setIsGroup(true);
+        c.setIsGroupNo(true);
+        c.setJanCover(true);
+        c.setJanCount(QStringLiteral(" 007"));
+        c.setCName1(QStringLiteral("Member One"));
+        c.setEIN3(QStringLiteral("98-7654321"));
+        const QList<PageModel> pages = FormPages::form1094C(c, 5);
+        QCOMPARE(blanks(pages), (QStringList{"f1094c_1", "f1094c_2", "f1094c_3"}));
+        const PageModel& p1 = pages.at(0);
+        QCOMPARE(p1.at(5), S("TX"));
+        QCOMPARE(p1.at(14), Nothing); // no entity: no country line
+        QCOMPARE(p1.at(15), S(" "));
+        QCOMPARE(p1.at(17), S("5"));
+        QCOMPARE(p1.at(19), S("0"));
+        QCOMPARE(p1.at(20), S("X"));
+        QCOMPARE(p1.at(21), S("X"));
+        QCOMPARE(p1.at(22), Nothing);
+        const PageModel& p2 = pages.at(1);
+        QCOMPARE(p2.at(5), S("X"));
+        QCOMPARE(p2.at(6), Nothing);
+        QCOMPARE(p2.at(7), S(" 007"));
+        QCOMPARE(p2.at(0), Nothing);
+        QCOMPARE(p2.at(2), S(""));
+        const PageModel& p3 = pages.at(2);
+        QCOMPARE(p3.texts.size(), 60);
+        QCOMPARE(p3.at(0), S("Member One"));
+        QCOMPARE(p3.at(5), S("98-7654321"));
+        QCOMPARE(p3.at(59), S(""));
+        c.setNoOFAdd(1250);
+        c.setIsDesign(true);
+        c.setDesignCountry(QStringLiteral("US"));
+        c.setaddress_Alecomp_notus(true);
+        c.setState(QStringLiteral("Baja-BC"));
+        const PageModel again = FormPages::form1094C(c, 0).at(0);
+        QCOMPARE(again.at(19), S("1250"));
+        QCOMPARE(again.at(14), S("US "));
+        QCOMPARE(again.at(5), S("Baja-BC"));
+        QCOMPARE(again.at(17), S("0"));
+    }
+
+    void form1095CAllColumn_data()
+    {
+        QTest::addColumn<QString>("allCode");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("1A") << "1A" << true;
+        QTest::newRow("None") << "None" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("only punctuation") << "--" << false;
+        QTest::newRow("filtered then N") << "-N" << false;
+        QTest::newRow("lower n counts") << "n1" << true;
+    }
+    void form1095CAllColumn()
+    {
+        QFETCH(QString, allCode);
+        QFETCH(bool, filled);
+        RecipientALEInfo e;
+        e.setAllOffCov(allCode);
+        e.setAllEmpShare(5000);
+        e.setAllZip(QStringLiteral("75001"));
+        e.setJanOffCov(QStringLiteral("None"));
+        e.setJanEmpShare(0);
+        e.setJanSection(QStringLiteral("2C"));
+        e.setFebSection(QStringLiteral("None"));
+        const PageModel p = FormPages::form1095C(CompanyALEInfo(), e).at(0);
+        for (int entry = 19; entry <= 22; ++entry)
+            QCOMPARE(p.at(entry).has_value(), filled);
+        if (filled) {
+            QCOMPARE(p.at(19), S(allCode.toUtf8().constData()));
+            QCOMPARE(p.at(20), S("50.00"));
+            QCOMPARE(p.at(22), S("75001"));
+        }
+        QCOMPARE(p.at(23), Nothing);   // Jan code None
+        QCOMPARE(p.at(24), S("0.00"));
+        QCOMPARE(p.at(25), S("2C"));
+        QCOMPARE(p.at(26), S(""));
+        QCOMPARE(p.at(29), Nothing);   // Feb harbor None
+        QCOMPARE(p.at(27), S(""));     // empty code still placed
+        QCOMPARE(p.at(28), S(""));     // amount -1
+    }
+
+    void form1095CValues()
+    {
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Employer"));
+        c.setCountry(QStringLiteral("US"));
+        c.setZip(QStringLiteral("30301"));
+        c.setState(QStringLiteral("Georgia-GA"));
+        RecipientALEInfo e;
+        e.setName(QStringLiteral("Abcdefghijklmnopqrst")); // own names never cut
+        e.setState(QStringLiteral("California-CA"));
+        e.setVoided(true);
+        e.setCorrected(true);
+        e.setEmployeeAge_n(-1);
+        e.setStartMonth(0);
+        e.setCName1(QStringLiteral("Abcdefghijklmnopqrst"));
+        e.setCLName1(QStringLiteral("Abcdefghijklmn"));
+        e.setCMName1(QStringLiteral("Abcdefghijklmnopqrst"));
+        e.setDec13(true);
+        e.setCName14(QStringLiteral("Fourteen"));
+        const QList<PageModel> pages = FormPages::form1095C(c, e);
+        QCOMPARE(blanks(pages), (QStringList{"f1095c_1", "f1095c_2", "f1095c_3", "f1095c_4"}));
+        QCOMPARE(pages.at(1).texts.size() + pages.at(3).texts.size(), 0);
+        const PageModel& p1 = pages.at(0);
+        QCOMPARE(p1.at(0), S("X"));
+        QCOMPARE(p1.at(1), S("X"));
+        QCOMPARE(p1.at(2), S("Abcdefghijklmnopqrst"));
+        QCOMPARE(p1.at(8), S("California"));
+        QCOMPARE(p1.at(14), S("Georgia"));
+        QCOMPARE(p1.at(15), S("US 30301"));
+        QCOMPARE(p1.at(17), S(""));
+        QCOMPARE(p1.at(18), S("00"));
+        const PageModel& p3 = pages.at(2);
+        QCOMPARE(p3.at(0), Nothing);
+        QCOMPARE(p3.at(1), S("Abcdefghijklmn"));
+        QCOMPARE(p3.at(2), S("Abcdefghijklmnopqrst"));
+        QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
+        QCOMPARE(p3.at(234), S("X"));
+        QCOMPARE(p3.texts.size(), 13 * 5 + 1);
+        for (const PlacedText& t : p3.texts)
+            QVERIFY(t.text != QLatin1String("Fourteen"));
+        QVERIFY(FormPages::hasUnprintedCovered(e));
+        QVERIFY(!FormPages::hasUnprintedCovered(RecipientALEInfo()));
+        RecipientALEInfo month;
+        month.setFeb16(true);
+        QVERIFY(FormPages::hasUnprintedCovered(month));
+    }
+
+    void placingOutsideTheLayoutPlacesNothing()
+    {
+        WX_FORMAT fmt;
+        FormPage page(QStringLiteral("f1094b"), fmt, 0);
+        page.place(9, QStringLiteral("beyond"));
+        page.place(-1, QStringLiteral("before"));
+        QVERIFY(page.page().texts.isEmpty());
+        FormPage blank(QStringLiteral("f1095c_2"));
+        blank.place(0, QStringLiteral("x"));
+        QVERIFY(blank.page().texts.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormPages)
+#include "tst_formpages.moc"
