@@ -3,6 +3,7 @@
 #include "app/fwStartup.h"
 #include "dashboard/DashboardStartup.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "efile/ui/EFileFrameController.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 
     installDashboard();
     installAleEmployerEditorHook();
+    installEFileHooks();
     installPrintHooks();
     const int rc = fwStartup::main(argc, argv);
     removePrintHooks();

@@ -55,6 +55,15 @@ bool InstallSettings::load(const QString& path, QString* error)
     n.productCode = str(s, "web/productCode");
     n.tccPage = str(s, "web/tccPage");
     n.updatePublicKey = QByteArray::fromBase64(str(s, "web/updatePublicKey").toLatin1());
+    n.efileForm4419 = str(s, "efile/form4419");
+    n.efileRegistration = str(s, "efile/registration");
+    n.efileLogin = str(s, "efile/login");
+    n.efileDeveloperPage = str(s, "efile/developerPage");
+    n.vendorContactFirstName = str(s, "efile/vendorContactFirstName");
+    n.vendorContactLastName = str(s, "efile/vendorContactLastName");
+    n.vendorContactPhone = str(s, "efile/vendorContactPhone");
+    n.softwareIdGEN = str(s, "efile/softwareIdGEN");
+    n.softwareIdALE = str(s, "efile/softwareIdALE");
 
     if (n.cipherKey.size() != 15)
         return fail(QStringLiteral("The cipher key must have 15 characters."));
@@ -79,6 +88,10 @@ bool InstallSettings::load(const QString& path, QString* error)
         if (u.scheme() != QLatin1String("https") && !(u.scheme() == QLatin1String("http") && loopback))
             return fail(QStringLiteral("Web addresses must use https."));
     }
+    // The e-file pages are optional; when given they must be https too.
+    for (const QString& url : {n.efileForm4419, n.efileRegistration, n.efileLogin, n.efileDeveloperPage})
+        if (!url.isEmpty() && QUrl(url).scheme() != QLatin1String("https"))
+            return fail(QStringLiteral("Web addresses must use https."));
     *this = n;
     return true;
 }

@@ -30,6 +30,18 @@ struct InstallSettings {
     QString tccPage;            // the tax authority's page on applying for a TCC
     QByteArray updatePublicKey; // DER form of the patch-signing public key
 
+    // The tax authority's pages the how-to-e-file window links to.
+    QString efileForm4419;      // the TCC application form (PDF)
+    QString efileRegistration;  // e-services registration
+    QString efileLogin;         // e-services log-in
+    QString efileDeveloperPage; // AIR program page for software developers
+    // The software vendor as the AIR manifests name it.
+    QString vendorContactFirstName;
+    QString vendorContactLastName;
+    QString vendorContactPhone;
+    QString softwareIdGEN;
+    QString softwareIdALE;
+
     // Loads and checks a settings file. On failure answers false and says why.
     bool load(const QString& path, QString* error = nullptr);
 

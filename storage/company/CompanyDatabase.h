@@ -169,6 +169,11 @@ public:
     RecipientGENInfo getGENRecipientInfo(int key);
     RecipientGENInfo1 getGENRecipientInfo1(int key);
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
+    // The recipients and sponsors of a batch of keys (a few hundred at most),
+    // in the keys' order, with one query per table; a key without a row gives
+    // empty records. Answers NO when a read failed.
+    bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                              QList<RecipientGENInfo1>& sponsors);
     // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).
     struct GENPriorYearEntries {
         QMap<QString, RecipientGENInfo> recipients;
@@ -194,6 +199,10 @@ public:
     bool updateALERecipientInfo_2(const RecipientALEInfo& info);
     RecipientALEInfo getALERecipientInfo(int key);
     QList<RecipientALEInfo> getALERecipients(int companyKey);
+    // The employees of a batch of keys (a few hundred at most), in the keys'
+    // order, with one query per table; a key without a row gives an empty
+    // record. Empty when a read failed.
+    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
     QList<RecipientALEInfo> execRecipientALEListQuery(const QString& search, int sortOrder, int unused,
                                                       int status, const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);

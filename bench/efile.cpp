@@ -1,0 +1,266 @@
+// AIR file writers: N 1095-C employees (13 covered individuals, every month
+// filled) and N 1095-B recipients, each family in its own company database.
+// For each family: plan, message file and manifest written through the
+// production path, with time, file size, the writer's peak memory, and the
+// time `xmllint --stream --noout` takes to read the same message file.
+// Usage: bench_efile [N]   (default 40000)
+
+#include "efile/AirFiles.h"
+#include "platform/InstallSettings.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+using namespace fw::efile;
+
+namespace {
+
+const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Peak resident memory since the last reset, in MB (Linux).
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double childCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+E_FileInfo transmitter()
+{
+    E_FileInfo e;
+    e.setTCC(QStringLiteral("BB12C"));
+    e.setTIN(QStringLiteral("123456789"));
+    e.setName(QStringLiteral("Bench Transmitter"));
+    e.setCompany(QStringLiteral("Bench Payroll"));
+    e.setAddress(QStringLiteral("1 Main St"));
+    e.setCity(QStringLiteral("Springfield"));
+    e.setState(QStringLiteral("Illinois-IL"));
+    e.setZip(QStringLiteral("62701"));
+    e.setContact(QStringLiteral("Ann"));
+    e.setContact1(QStringLiteral("Lee"));
+    e.setPhone(QStringLiteral("2175551234"));
+    return e;
+}
+
+RecipientALEInfo employee(int company, int i)
+{
+    RecipientALEInfo r;
+    r.setCompany_FK(company);
+    r.setName(QStringLiteral("First"));
+    r.setMName(QStringLiteral("M"));
+    r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
+    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
+    r.setCity(QStringLiteral("Dallas"));
+    r.setState(QStringLiteral("Texas-TX"));
+    r.setZip(QStringLiteral("75001"));
+    r.setStartMonth(1);
+    r.setEmployeeAge_n(40);
+    for (int m = 1; m < 13; ++m) {
+        const QString month = QLatin1String(kMonths[m]);
+        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
+        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
+        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
+        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
+    }
+    for (int n = 1; n <= 13; ++n) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child"));
+        r.setFieldValue(QStringLiteral("CMName%1").arg(n), QStringLiteral("Q"));
+        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        for (int m = 1; m < 13; ++m)
+            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
+    }
+    return r;
+}
+
+RecipientGENInfo recipient(int company, int i)
+{
+    RecipientGENInfo r;
+    r.setCompany_FK(company);
+    r.setName(QStringLiteral("First"));
+    r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
+    r.setSSN(QStringLiteral("%1").arg(300000000 + i));
+    r.setStreet(QStringLiteral("%1 Oak Avenue").arg(i));
+    r.setCity(QStringLiteral("Columbus"));
+    r.setState(QStringLiteral("Ohio-OH"));
+    r.setZip(QStringLiteral("43215"));
+    r.setPolicyOrigin(QStringLiteral("B"));
+    for (int n = 1; n <= 4; ++n) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
+        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(400000000 + n));
+        r.setFieldValue(QStringLiteral("All%1").arg(n), true);
+    }
+    return r;
+}
+
+// Makes the database of one family; answers the employer key and the keys.
+bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n, int& company, QList<int>& keys)
+{
+    if (!db.Init(path, true, true, true, QString()))
+        return false;
+    db.db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    fw::sql::Transaction t(db.db());
+    E_FileInfo e = transmitter();
+    db.updateEFileInfo(e);
+    if (family == Family::GEN) {
+        CompanyGENInfo c;
+        c.setName(QStringLiteral("Bench Health Plan"));
+        c.setTaxID1(QStringLiteral("987654321"));
+        c.setAddress(QStringLiteral("2 Harbor Rd"));
+        c.setCity(QStringLiteral("Dayton"));
+        c.setState(QStringLiteral("Ohio-OH"));
+        c.setZip(QStringLiteral("45402"));
+        c.setIssuerName(QStringLiteral("Bench Mutual"));
+        c.setIssuerEIN(QStringLiteral("311234567"));
+        if (!db.insertCompanyInfo(c))
+            return false;
+        company = c.getPK();
+        for (int i = 0; i < n; ++i) {
+            RecipientGENInfo r = recipient(company, i);
+            RecipientGENInfo1 s;
+            s.setSponCheck(true);
+            if (!db.insertGENRecipientInfo(r) || !db.insertGENRecipientInfo_2(r, s, r.getPK()))
+                return false;
+            keys.append(r.getPK());
+        }
+    } else {
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Bench Manufacturing"));
+        c.setEIN(QStringLiteral("361111111"));
+        c.setStreet(QStringLiteral("400 Industrial Pkwy"));
+        c.setCity(QStringLiteral("Gary"));
+        c.setState(QStringLiteral("Indiana-IN"));
+        c.setZip(QStringLiteral("46402"));
+        c.setContactPhone(QStringLiteral("2195550142"));
+        c.setIsMember(true);
+        if (!db.insertCompanyALEInfo(c))
+            return false;
+        company = c.getPK();
+        for (int i = 0; i < n; ++i) {
+            RecipientALEInfo r = employee(company, i);
+            if (!db.insertALERecipientInfo(r))
+                return false;
+            keys.append(r.getPK());
+        }
+    }
+    if (!t.commit())
+        return false;
+    // The writers run as in the program.
+    return db.db().exec(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+void runFamily(Family family, int n, const QString& dir)
+{
+    const char* label = family == Family::GEN ? "1094-B/1095-B" : "1094-C/1095-C";
+    CompanyDatabase db;
+    int company = -1;
+    QList<int> keys;
+    QElapsedTimer clock;
+    clock.start();
+    if (!makeDatabase(db, dir + (family == Family::GEN ? QStringLiteral("/B 2025.db") : QStringLiteral("/C 2025.db")),
+                      family, n, company, keys)) {
+        std::printf("%s: the database could not be made\n", label);
+        return;
+    }
+    std::printf("%s: %d records stored in %.1f s\n", label, n, clock.elapsed() / 1000.0);
+
+    resetPeak();
+    MessageJob job{&db, company, keys, false, QString()};
+    clock.restart();
+    const AirPlan plan = planMessageFile(family, job);
+    const double planS = clock.elapsed() / 1000.0;
+    if (!plan.canGoOn() || !plan.problems.isEmpty()) {
+        std::printf("%s: plan refused: %s\n", label, qPrintable((plan.blocking + plan.problems).join(QLatin1Char('\n'))));
+        return;
+    }
+    const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());
+    const double cpu0 = cpuSeconds();
+    clock.restart();
+    const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
+    const double writeS = clock.elapsed() / 1000.0;
+    const double writeCpu = cpuSeconds() - cpu0;
+    if (!message.ok) {
+        std::printf("%s: %s\n", label, qPrintable(message.error));
+        return;
+    }
+    ManifestJob mj;
+    mj.db = &db;
+    mj.companyKey = company;
+    mj.settings = {QStringLiteral("Vera"), QStringLiteral("Vendor"), QStringLiteral("8005550101"),
+                   QStringLiteral("BENCHB"), QStringLiteral("BENCHC")};
+    mj.message = message;
+    QString error;
+    clock.restart();
+    const bool manifest = saveManifest(family, dir + QStringLiteral("/manifest.xml"), mj, &error);
+    const double manifestS = clock.elapsed() / 1000.0;
+    const double peak = peakMb();
+
+    QProcess xmllint;
+    const double child0 = childCpuSeconds();
+    clock.restart();
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
+    xmllint.waitForFinished(-1);
+    const double readS = clock.elapsed() / 1000.0;
+    const double readCpu = childCpuSeconds() - child0;
+
+    std::printf("%s: plan %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
+                planS, writeS, writeCpu, message.size / 1e6, message.records, manifestS, manifest ? "" : " FAILED");
+    std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
+                readS, readCpu, xmllint.exitCode());
+    std::printf("%s: writing %s the streaming read (%.2fx)\n", label, writeS < readS ? "is faster than" : "is SLOWER than",
+                writeS / qMax(0.001, readS));
+    QFile::remove(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath())
+        && !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
+        std::fprintf(stderr, "installation settings not found\n");
+        return 2;
+    }
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 40000;
+    QTemporaryDir dir;
+    runFamily(Family::ALE, n, dir.path());
+    runFamily(Family::GEN, n, dir.path());
+    return 0;
+}

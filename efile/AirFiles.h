@@ -1,0 +1,107 @@
+#pragma once
+// The AIR files of one e-file run: the form data message file of a family
+// (1094-B with its 1095-Bs, or 1094-C with its 1095-Cs) and the manifest that
+// describes it. The writers work on the open company database and a text
+// sink; they hold no widgets and show nothing. A run first plans the file
+// (what cannot be written validly is listed before anything moves), then
+// writes the message file, then the manifest from what the message job
+// handed over.
+
+#include "records/E_FileInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+
+class CompanyDatabase;
+
+namespace fw::efile {
+
+class TextReport;
+
+enum class Family { GEN = 0, ALE = 1 };
+
+inline constexpr int kTaxYear = 2025;
+// The tax authority accepts message files up to this size.
+inline constexpr qint64 kMaxMessageFileBytes = 100LL * 1000 * 1000;
+
+struct MessageJob {
+    CompanyDatabase* db = nullptr;
+    int companyKey = -1;      // the first selected employer
+    QList<int> recipientKeys; // the selected recipients, in selection order
+    bool testDatabase = false;  // the open database is a test file
+    QString testCompanyName;    // typed in the test-company prompt
+};
+
+struct AirPlan {
+    // The run cannot write a valid file: the user must correct these first.
+    QStringList blocking;
+    // Recipients whose stored values cannot be written validly; the user may
+    // correct them or go on, and they are then left out whole.
+    QStringList problems;
+    // Keys of the recipients the message file will carry, in order, each once.
+    QList<int> writable;
+    // Keys of the selection that are not recipients of the employer being filed.
+    int foreignKeys = 0;
+    bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
+};
+
+// Checks the transmitter row, the employer and every selected recipient.
+AirPlan planMessageFile(Family family, const MessageJob& job);
+
+struct MessageOutcome {
+    bool ok = false;
+    QString error;       // why nothing was written
+    QString path;        // full path of the file written
+    QString name;        // its file name
+    qint64 size = 0;     // its size in bytes
+    int records = 0;     // the 1095 records it carries
+    bool anyCorrected = false; // a record (or the 1094-C) is a correction
+};
+
+// Writes the message file of the given recipients (a plan's writable keys)
+// on the sink, storing the filing identifiers as it goes. The caller owns the
+// transaction that makes those stores count only for a file that was kept.
+MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys);
+
+// The whole message job on a file: written beside the target and renamed
+// into place with owner-only permissions, the identifiers, the file's name,
+// path and size stored in one transaction that is kept only with the file.
+MessageOutcome saveMessageFile(Family family, const QString& path, const MessageJob& job, const QList<int>& keys);
+
+// When a written file is over the tax authority's limit: what to tell the
+// user (how many records one file may hold); "" otherwise.
+QString oversizeMessage(const MessageOutcome& outcome);
+
+struct ManifestSettings {
+    QString vendorContactFirstName;
+    QString vendorContactLastName;
+    QString vendorContactPhone;
+    QString softwareIdGEN;
+    QString softwareIdALE;
+};
+
+struct ManifestJob {
+    CompanyDatabase* db = nullptr;
+    int companyKey = -1;
+    ManifestSettings settings;
+    MessageOutcome message;           // handed over by the message job of this run
+    std::function<QString()> makeUuid; // upper-case UUID text; a random one when empty
+};
+
+bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QString* error);
+bool saveManifest(Family family, const QString& path, const ManifestJob& job, QString* error);
+
+// Lowercase hexadecimal SHA-256 of a regular file; "" when it is not one or
+// cannot be read.
+QString sha256OfRegularFile(const QString& path);
+
+// The transmitter data that a valid manifest cannot do without.
+QStringList checkTransmitter(Family family, const E_FileInfo& transmitter);
+
+// "1094B_Request_<TCC>_<UTC yyyyMMdd'T'hhmmsszzz>Z.xml".
+QString messageFileName(Family family, const QString& tcc, const QDateTime& when);
+
+} // namespace fw::efile

@@ -1,0 +1,278 @@
+#include "efile/AirText.h"
+
+#include "records/Utils.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace fw::efile {
+
+QString filterString(const QString& source, int capacity)
+{
+    QString out;
+    const int room = capacity - 1;
+    for (QChar c : source) {
+        if (out.size() >= room)
+            break;
+        if (Utils::isLetter(c) || Utils::isDigit(c) || c == QLatin1Char(' '))
+            out.append(c);
+    }
+    return out;
+}
+
+namespace {
+
+// Latin letters whose decomposition holds no plain base letter.
+QString specialFold(char16_t u)
+{
+    switch (u) {
+    case u'ß': return QStringLiteral("ss");
+    case u'Æ': return QStringLiteral("AE");
+    case u'æ': return QStringLiteral("ae");
+    case u'Œ': return QStringLiteral("OE");
+    case u'œ': return QStringLiteral("oe");
+    case u'Ø': return QStringLiteral("O");
+    case u'ø': return QStringLiteral("o");
+    case u'Đ': case u'Ð': return QStringLiteral("D");
+    case u'đ': case u'ð': return QStringLiteral("d");
+    case u'Ł': return QStringLiteral("L");
+    case u'ł': return QStringLiteral("l");
+    case u'Þ': return QStringLiteral("TH");
+    case u'þ': return QStringLiteral("th");
+    case u'ı': return QStringLiteral("i");
+    case u'‘': case u'’': case u'ʼ': return QStringLiteral("'");
+    case u'‐': case u'‑': case u'‒': case u'–': case u'—': return QStringLiteral("-");
+    case 0x00A0: case u'\t': case u'\r': case u'\n': return QStringLiteral(" ");
+    default: return QString();
+    }
+}
+
+bool allowed(QChar c, TextKind kind)
+{
+    const char16_t u = c.unicode();
+    const bool letter = Utils::isLetter(c);
+    const bool digit = Utils::isDigit(c);
+    switch (kind) {
+    case TextKind::PersonName: return letter || u == u'-';
+    case TextKind::BusinessName:
+        return letter || digit || u == u'-' || u == u'(' || u == u')' || u == u'&' || u == u'\'';
+    case TextKind::Street: return letter || digit || u == u'-' || u == u'/';
+    case TextKind::City: return letter;
+    case TextKind::Province: return letter || digit || u == u'.' || u == u'-' || u == u'/';
+    case TextKind::CountryName: return letter;
+    }
+    return false;
+}
+
+int maxLength(TextKind kind)
+{
+    switch (kind) {
+    case TextKind::PersonName: return 20;
+    case TextKind::BusinessName: return 75;
+    case TextKind::Street: return 35;
+    case TextKind::City: return 22;
+    case TextKind::Province: return 17;
+    case TextKind::CountryName: return 35;
+    }
+    return 0;
+}
+
+// Street and province must begin with a letter or digit.
+bool needsAlnumStart(TextKind kind) { return kind == TextKind::Street || kind == TextKind::Province; }
+
+} // namespace
+
+QString asciiFold(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.append(c);
+            continue;
+        }
+        const QString special = specialFold(u);
+        if (!special.isEmpty()) {
+            out.append(special);
+            continue;
+        }
+        // Canonical decomposition: keep the ASCII base letter, drop the marks.
+        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD))
+            if (d.unicode() < 0x80)
+                out.append(d);
+    }
+    return out;
+}
+
+QString fitText(const QString& text, TextKind kind, int room)
+{
+    const QString folded = asciiFold(text);
+    int limit = maxLength(kind);
+    if (room >= 0 && room < limit)
+        limit = room;
+    QString out;
+    out.reserve(qMin<qsizetype>(folded.size(), limit));
+    bool pendingBlank = false;
+    for (QChar c : folded) {
+        if (c.isSpace()) {
+            pendingBlank = !out.isEmpty();
+            continue;
+        }
+        if (!allowed(c, kind))
+            continue;
+        if (out.isEmpty() && needsAlnumStart(kind) && !Utils::isLetter(c) && !Utils::isDigit(c))
+            continue;
+        if (pendingBlank) {
+            if (out.size() + 2 > limit)
+                break;
+            out.append(QLatin1Char(' '));
+            pendingBlank = false;
+        }
+        if (out.size() + 1 > limit)
+            break;
+        out.append(c);
+    }
+    return out;
+}
+
+QString digitsOnly(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (Utils::isDigit(c))
+            out.append(c);
+    return out;
+}
+
+QString zipValue(const QString& stored)
+{
+    const QString cut = stored.size() >= 6 ? stored.left(5) : stored;
+    return digitsOnly(cut);
+}
+
+bool isValidZip5(const QString& value)
+{
+    return value.size() == 5 && digitsOnly(value) == value;
+}
+
+bool isValidPhoneDigits(const QString& digits)
+{
+    return digits.size() >= 10 && digits.size() <= 30;
+}
+
+namespace {
+const QSet<QString>& stateCodes()
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> s;
+        for (const QString& c :
+             QStringLiteral("AL AK AS AZ AR CA CO MP CT DE DC FM FL GA GU HI ID IL IN IA KS KY LA ME MH MD MA MI MN "
+                            "MS MO MT NE NV NH NJ NM NY NC ND OH OK OR PW PA PR RI SC SD TN TX VI UT VT VA WA WV "
+                            "WI WY AA AE AP")
+                 .split(QLatin1Char(' ')))
+            s.insert(c);
+        return s;
+    }();
+    return codes;
+}
+
+const QSet<QString>& countryCodes()
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> s;
+        for (const QString& c :
+             QStringLiteral(
+                 "AF AX AL AG AQ AN AO AV AY AC AR AM AA AT AS AU AJ BF BA FQ BG BB BO BE BH BN BD BT BL BK BC BV "
+                 "BR IO VI BX BU UV BM BY CB CM CA CV CJ CT CD CI CH KT IP CK CO CN CF CG CW CR CS IV HR CU UC CY EZ "
+                 "DA DX DJ DO DR TT EC EG ES EK ER EN ET FK FO FM FJ FI FR FP FS GB GA GG GM GH GI GR GL GJ GQ GT GK "
+                 "GV PU GY HA HM VT HO HK HQ HU IC IN ID IR IZ EI IS IT JM JN JA DQ JE JQ JO KZ KE KQ KR KN KS KV KU "
+                 "KG LA LG LE LT LI LY LS LH LU MC MK MA MI MY MV ML MT IM RM MR MP MX MQ MD MN MG MJ MH MO MZ WA NR "
+                 "BQ NP NL NC NZ NU NG NI NE NF CQ NO MU OC PK PS LQ PM PP PF PA PE RP PC PL PO RQ QA RO RS RW TB RN "
+                 "WS SM TP SA SG RI SE SL SN NN LO SI BP SO SF SX OD SP PG CE SH SC ST SB VC SU NS SV WZ SW SZ SY TW "
+                 "TI TZ TH TO TL TN TD TS TU TX TK TV UG UP AE UK UY UZ NH VE VM VQ WQ WF WI YM ZA ZI")
+                 .split(QLatin1Char(' ')))
+            s.insert(c);
+        return s;
+    }();
+    return codes;
+}
+} // namespace
+
+QString usStateCode(const QString& stored)
+{
+    const Utils u;
+    const QString trimmed = stored.trimmed();
+    QString code = u.getStateCode(trimmed, false);
+    if (code.isEmpty()) {
+        const QString letters = filterString(asciiFold(trimmed), 1000).remove(QLatin1Char(' ')).toUpper();
+        if (letters.size() == 2) {
+            code = letters;
+        } else {
+            // A bare state name, matched against the state list's names.
+            for (const QString& entry : u.StateWithCode()) {
+                const qsizetype dash = entry.lastIndexOf(QLatin1Char('-'));
+                if (dash > 0 && entry.left(dash).compare(trimmed, Qt::CaseInsensitive) == 0) {
+                    code = entry.mid(dash + 1);
+                    break;
+                }
+            }
+        }
+    }
+    code = code.toUpper();
+    return stateCodes().contains(code) ? code : QString();
+}
+
+CountryValue countryValue(const QString& stored)
+{
+    CountryValue v;
+    const QString letters = filterString(asciiFold(stored), 1000).remove(QLatin1Char(' ')).toUpper();
+    if (letters.size() == 2 && countryCodes().contains(letters))
+        v.code = letters;
+    else
+        v.name = fitText(stored, TextKind::CountryName);
+    return v;
+}
+
+bool isValidBirthDate(const QString& stored)
+{
+    static const QRegularExpression shape(QStringLiteral("^[1-9][0-9]{3}-[0-9]{2}-[0-9]{2}$"));
+    return shape.match(stored).hasMatch() && QDate::fromString(stored, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+bool isKnownOfferCode(const QString& code)
+{
+    return code.size() == 2 && code.at(0) == QLatin1Char('1') && Utils::isLetter(code.at(1));
+}
+
+bool isKnownSafeHarborCode(const QString& code)
+{
+    if (code.size() != 2 || code.at(0) != QLatin1Char('2'))
+        return false;
+    const char16_t c = code.at(1).toUpper().unicode();
+    return c >= u'A' && c <= u'H';
+}
+
+bool isValidTcc(const QString& tcc)
+{
+    static const QRegularExpression re(QStringLiteral("^[B-DF-HJ-NP-TV-Z]{2}[B-DF-HJ-NP-TV-Z0-9]{3}$"));
+    return re.match(tcc).hasMatch();
+}
+
+bool isValidReceiptId(const QString& receiptId)
+{
+    static const QRegularExpression re(QStringLiteral("^\\S\\S{2,81}$"));
+    return re.match(receiptId).hasMatch();
+}
+
+bool isValidMessageFileName(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^1094[BC]_Request_[B-DF-HJ-NP-TV-Z]{2}[B-DF-HJ-NP-TV-Z0-9]{3}_[1-9][0-9]{3}(0[1-9]|1[0-2])"
+        "(0[1-9]|[1-2][0-9]|3[0-1])T(0[0-9]|1[0-9]|2[0-3])(0[0-9]|[1-5][0-9])(0[0-9]|[1-5][0-9])[0-9]{3}Z\\.xml$"));
+    return re.match(fileName).hasMatch();
+}
+
+} // namespace fw::efile

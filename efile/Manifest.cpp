@@ -1,0 +1,211 @@
+// The manifest that describes a message file: who transmits, what, and the
+// file's name, size and SHA-256 checksum.
+
+#include "efile/AirFiles.h"
+
+#include "efile/AirEmit.h"
+#include "platform/Clock.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace fw::efile {
+
+namespace {
+
+const QString kRootAttributes[7][2] = {
+    {QStringLiteral("xmlns:p"), QStringLiteral("urn:us:gov:treasury:irs:msg:acauibusinessheader")},
+    {QStringLiteral("xmlns:p1"), QStringLiteral("urn:us:gov:treasury:irs:msg:acabusinessheader")},
+    {QStringLiteral("xmlns"), QStringLiteral("urn:us:gov:treasury:irs:ext:aca:air:ty25")},
+    {QStringLiteral("xmlns:irs"), QStringLiteral("urn:us:gov:treasury:irs:common")},
+    {QStringLiteral("xmlns:p2"),
+     QStringLiteral("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd")},
+    {QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance")},
+    {QStringLiteral("xsi:schemaLocation"),
+     QStringLiteral("urn:us:gov:treasury:irs:msg:acauibusinessheader IRS-ACAUserInterfaceHeaderMessage.xsd")},
+};
+
+QString rootTag(Family family)
+{
+    QString tag = QStringLiteral("<p:ACAUIBusinessHeader");
+    for (int i = 0; i < 7; ++i) {
+        const int k = family == Family::GEN ? i : 6 - i;
+        tag += QLatin1Char(' ') + kRootAttributes[k][0] + QStringLiteral("=\"") + kRootAttributes[k][1]
+               + QLatin1Char('"');
+    }
+    tag += family == Family::GEN ? QStringLiteral(" >") : QStringLiteral(">");
+    return tag;
+}
+
+// The receipt id a replacement of a whole transmission names.
+QString originalReceiptId(Family family, const E_FileInfo& t)
+{
+    if (family == Family::GEN && !t.getOrgRecipitId().isEmpty())
+        return t.getOrgRecipitId();
+    return t.getRecipitId();
+}
+
+QString newUpperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+} // namespace
+
+QString sha256OfRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.isSymLink())
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (true) {
+        const QByteArray chunk = f.read(32768);
+        if (chunk.isEmpty())
+            break;
+        hash.addData(chunk);
+    }
+    if (f.error() != QFileDevice::NoError)
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QStringList checkTransmitter(Family family, const E_FileInfo& t)
+{
+    QStringList out;
+    const QString who = QStringLiteral("Transmitter: ");
+    if (!isValidTcc(t.getTCC()))
+        out << who + QStringLiteral("the transmitter control code \"%1\" is not a TCC: five capital letters and "
+                                    "digits without vowels, the first two letters.")
+                         .arg(t.getTCC());
+    if (digitsOnly(t.getTIN()).size() != 9)
+        out << who + QStringLiteral("the TIN \"%1\" is not 9 digits.").arg(t.getTIN());
+    const int room = family == Family::GEN ? 49 : 40;
+    if (fitText(t.getName(), TextKind::BusinessName, room).isEmpty())
+        out << who + QStringLiteral("the transmitter name is empty.");
+    if (fitText(t.getCompany(), TextKind::BusinessName, room).isEmpty())
+        out << who + QStringLiteral("the company name is empty.");
+    if (t.getaddress_Tcomp_notus()) {
+        out << who + QStringLiteral("the address is outside the US. The manifest holds a US address only: enter "
+                                    "the transmitter's US mailing address.");
+    } else {
+        QStringList problems;
+        detail::Emit e(nullptr, &problems);
+        detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false},
+                             QString(), QStringLiteral("irs:"));
+        for (const QString& p : problems)
+            out << who + p;
+    }
+    if (fitText(t.getContact(), TextKind::PersonName).isEmpty() || fitText(t.getContact1(), TextKind::PersonName).isEmpty())
+        out << who + QStringLiteral("the contact's first and last name are required.");
+    if (!isValidPhoneDigits(digitsOnly(t.getPhone())))
+        out << who + QStringLiteral("the contact's telephone number \"%1\" does not have 10 to 30 digits.").arg(t.getPhone());
+    if ((t.getReSubmit() || t.getReSubmit1()) && !isValidReceiptId(t.getRecipitId()))
+        out << who + QStringLiteral("a replacement needs the receipt ID of the earlier transmission (3 to 82 "
+                                    "characters without blanks).");
+    else if (t.getReSubmit() && !isValidReceiptId(originalReceiptId(family, t)))
+        out << who + QStringLiteral("the original receipt ID \"%1\" is not a receipt ID.").arg(originalReceiptId(family, t));
+    return out;
+}
+
+bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    CompanyDatabase& db = *job.db;
+    const E_FileInfo t = db.getEFileInfo(0);
+    const MessageOutcome& m = job.message;
+    if (!m.ok || m.path.isEmpty())
+        return fail(QStringLiteral("No message file was written in this run, so there is nothing to describe."));
+    const QStringList problems = checkTransmitter(family, t);
+    if (!problems.isEmpty())
+        return fail(problems.join(QLatin1Char('\n')));
+    const QFileInfo info(m.path);
+    const QString checksum = sha256OfRegularFile(m.path);
+    if (checksum.isEmpty() || info.size() != m.size)
+        return fail(QStringLiteral("The message file \"%1\" cannot be read, or it changed after it was written.")
+                        .arg(m.path));
+    if (!isValidMessageFileName(m.name))
+        return fail(QStringLiteral("The message file's name \"%1\" is not the name the tax authority expects.").arg(m.name));
+
+    const ManifestSettings& s = job.settings;
+    const QString softwareId = family == Family::GEN ? s.softwareIdGEN : s.softwareIdALE;
+    const QString vendorFirst = fitText(s.vendorContactFirstName, TextKind::PersonName);
+    const QString vendorLast = fitText(s.vendorContactLastName, TextKind::PersonName);
+    const QString vendorPhone = digitsOnly(s.vendorContactPhone);
+    if (softwareId.isEmpty() || softwareId.size() > 10 || softwareId.contains(QLatin1Char('#')) || vendorFirst.isEmpty()
+        || vendorLast.isEmpty() || !isValidPhoneDigits(vendorPhone))
+        return fail(QStringLiteral("The installation settings lack the software vendor's contact or software ID."));
+
+    const QString uuid = job.makeUuid ? job.makeUuid() : newUpperUuid();
+    db.UpdateUUID(0, uuid);
+    const QString stored = db.getUUID(0);
+    if (stored != uuid)
+        return fail(QStringLiteral("The transmission's identifier could not be stored in the company database."));
+
+    const int room = family == Family::GEN ? 49 : 40;
+    const QString type = m.anyCorrected ? QStringLiteral("C")
+                         : (t.getReSubmit() || t.getReSubmit1()) ? QStringLiteral("R")
+                                                                 : QStringLiteral("O");
+    detail::Emit e(&out, nullptr);
+    e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    e.raw(rootTag(family));
+    e.raw(QStringLiteral("<p1:ACABusinessHeader p2:Id=\"idvalue0\">"));
+    e.el(QStringLiteral("<UniqueTransmissionId>"), stored + QStringLiteral(":SYS12:") + t.getTCC() + QStringLiteral("::T"));
+    e.el(QStringLiteral("<irs:Timestamp>"),
+         fw::Clock::now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z'));
+    e.raw(QStringLiteral("</p1:ACABusinessHeader>"));
+    e.raw(QStringLiteral("<ACATransmitterManifestReqDtl p2:Id=\"idvalue1\">"));
+    e.el(QStringLiteral("<PaymentYr>"), QString::number(kTaxYear));
+    e.el(QStringLiteral("<PriorYearDataInd>"), QStringLiteral("0"));
+    e.el(QStringLiteral("<irs:EIN>"), digitsOnly(t.getTIN()));
+    e.el(QStringLiteral("<TransmissionTypeCd>"), type);
+    e.el(QStringLiteral("<TestFileCd>"), t.getTest() ? QStringLiteral("T") : QStringLiteral("P"));
+    if (t.getReSubmit())
+        e.el(QStringLiteral("<OriginalReceiptId>"), originalReceiptId(family, t));
+    if (family == Family::GEN)
+        e.el(QStringLiteral("<TransmitterForeignEntityInd>"), QStringLiteral("0"));
+    e.raw(QStringLiteral("<TransmitterNameGrp>"));
+    e.el(QStringLiteral("<BusinessNameLine1Txt>"), fitText(t.getName(), TextKind::BusinessName, room));
+    e.raw(QStringLiteral("</TransmitterNameGrp>"));
+    e.raw(QStringLiteral("<CompanyInformationGrp>"));
+    e.el(QStringLiteral("<CompanyNm>"), fitText(t.getCompany(), TextKind::BusinessName, room));
+    e.raw(QStringLiteral("<MailingAddressGrp>"));
+    detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false}, QString(),
+                         QStringLiteral("irs:"));
+    e.raw(QStringLiteral("</MailingAddressGrp>"));
+    e.raw(QStringLiteral("<ContactNameGrp>"));
+    e.el(QStringLiteral("<PersonFirstNm>"), fitText(t.getContact(), TextKind::PersonName));
+    e.el(QStringLiteral("<PersonLastNm>"), fitText(t.getContact1(), TextKind::PersonName));
+    e.raw(QStringLiteral("</ContactNameGrp>"));
+    e.el(QStringLiteral("<ContactPhoneNum>"), digitsOnly(t.getPhone()));
+    e.raw(QStringLiteral("</CompanyInformationGrp>"));
+    e.raw(QStringLiteral("<VendorInformationGrp>"));
+    e.el(QStringLiteral("<VendorCd>"), QStringLiteral("V"));
+    e.raw(QStringLiteral("<ContactNameGrp>"));
+    e.el(QStringLiteral("<PersonFirstNm>"), vendorFirst);
+    e.el(QStringLiteral("<PersonLastNm>"), vendorLast);
+    e.raw(QStringLiteral("</ContactNameGrp>"));
+    e.el(QStringLiteral("<ContactPhoneNum>"), vendorPhone);
+    e.raw(QStringLiteral("</VendorInformationGrp>"));
+    e.num(QStringLiteral("<TotalPayeeRecordCnt>"), m.records);
+    e.num(QStringLiteral("<TotalPayerRecordCnt>"), 1);
+    e.el(QStringLiteral("<SoftwareId>"), softwareId);
+    e.el(QStringLiteral("<FormTypeCd>"), family == Family::GEN ? QStringLiteral("1094/1095B") : QStringLiteral("1094/1095C"));
+    e.el(QStringLiteral("<irs:BinaryFormatCd>"), QStringLiteral("application/xml"));
+    e.el(QStringLiteral("<irs:ChecksumAugmentationNum>"), checksum);
+    e.num(QStringLiteral("<AttachmentByteSizeNum>"), m.size);
+    e.el(QStringLiteral("<DocumentSystemFileNm>"), m.name);
+    e.raw(QStringLiteral("</ACATransmitterManifestReqDtl>"));
+    e.raw(QStringLiteral("</p:ACAUIBusinessHeader>"));
+    if (!out.Close())
+        return fail(out.errorString());
+    return true;
+}
+
+} // namespace fw::efile

@@ -1,0 +1,549 @@
+// The 1094-C/1095-C form data message file.
+
+#include "efile/AirFiles.h"
+
+#include "efile/AirEmit.h"
+#include "efile/FieldAccess.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QSet>
+
+namespace fw::efile {
+
+namespace detail {
+
+void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required);
+void writeBusinessName(Emit& e, const QString& name, const QString& whose);
+void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose);
+void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
+                         const QString& who);
+
+namespace {
+
+const QString kRootALE = QStringLiteral(
+    "<p:Form109495CTransmittalUpstream "
+    "xsi:schemaLocation=\"urn:us:gov:treasury:irs:msg:form1094-1095Ctransmitterupstreammessage "
+    "IRS-Form1094-1095CTransmitterUpstreamMessage.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:p3=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd\" "
+    "xmlns:p2=\"urn:us:gov:treasury:irs:common\" xmlns:p1=\"urn:us:gov:treasury:irs:ext:aca:air:ty25\" "
+    "xmlns:p=\"urn:us:gov:treasury:irs:msg:form1094-1095Ctransmitterupstreammessage\">");
+
+// Employees are read this many at a time.
+constexpr qsizetype kBatch = 200;
+
+const QString P1 = QStringLiteral("p1:");
+const QString P2 = QStringLiteral("p2:");
+
+const char* const kMonthGroup[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
+const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthLong[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+
+// Numbered fields of the two C records, looked up once.
+struct EmployerColumns {
+    std::array<bool CompanyALEInfo::*, 13> cover{}, coverNo{}, agg{};
+    std::array<QString CompanyALEInfo::*, 13> count{}, total{}, sec{};
+    std::array<QString CompanyALEInfo::*, 30> memberName{}, memberEIN{};
+    static const EmployerColumns& get()
+    {
+        static const EmployerColumns c = [] {
+            EmployerColumns x;
+            for (int m = 0; m < 13; ++m) {
+                const QString col = QLatin1String(monthColumns()[m]);
+                x.cover[m] = memberOf<CompanyALEInfo, bool>(col + QStringLiteral("Cover"));
+                x.coverNo[m] = memberOf<CompanyALEInfo, bool>(col + QStringLiteral("CoverNo"));
+                x.agg[m] = memberOf<CompanyALEInfo, bool>(col + QStringLiteral("Agg"));
+                x.count[m] = memberOf<CompanyALEInfo, QString>(col + QStringLiteral("Count"));
+                x.total[m] = memberOf<CompanyALEInfo, QString>(col + QStringLiteral("Total"));
+                x.sec[m] = memberOf<CompanyALEInfo, QString>(col + QStringLiteral("_Section"));
+            }
+            for (int k = 0; k < 30; ++k) {
+                x.memberName[k] = memberOf<CompanyALEInfo, QString>(QStringLiteral("CName%1").arg(k + 1));
+                x.memberEIN[k] = memberOf<CompanyALEInfo, QString>(QStringLiteral("EIN%1").arg(k + 1));
+            }
+            return x;
+        }();
+        return c;
+    }
+};
+
+struct EmployeeColumns {
+    std::array<QString RecipientALEInfo::*, 13> offer{}, section{}, zip{};
+    std::array<int RecipientALEInfo::*, 13> share{};
+    static const EmployeeColumns& get()
+    {
+        static const EmployeeColumns c = [] {
+            EmployeeColumns x;
+            for (int m = 0; m < 13; ++m) {
+                const QString col = QLatin1String(monthColumns()[m]);
+                x.offer[m] = memberOf<RecipientALEInfo, QString>(col + QStringLiteral("OffCov"));
+                x.section[m] = memberOf<RecipientALEInfo, QString>(col + QStringLiteral("Section"));
+                x.zip[m] = memberOf<RecipientALEInfo, QString>(col + QStringLiteral("Zip"));
+                x.share[m] = memberOf<RecipientALEInfo, int>(col + QStringLiteral("EmpShare"));
+            }
+            return x;
+        }();
+        return c;
+    }
+};
+
+QString amountText(int cents)
+{
+    if (cents < 0)
+        return QString();
+    return QString::asprintf("%d.%02d", cents / 100, cents % 100);
+}
+
+// A count of Part III: its digits; a text that holds other letters or digits
+// than a number cannot be written.
+QString countValue(Emit& e, const QString& stored, const QString& what)
+{
+    const QString digits = digitsOnly(stored);
+    if (digits.size() != filterString(stored, 1000).remove(QLatin1Char(' ')).size())
+        e.problem(QStringLiteral("%1 \"%2\" is not a number.").arg(what, stored));
+    if (digits.size() > 10)
+        e.problem(QStringLiteral("%1 \"%2\" has more than 10 digits.").arg(what, stored));
+    return digits;
+}
+
+} // namespace
+
+struct ALERun {
+    CompanyDatabase& db;
+    int companyKey;
+    CompanyALEInfo employer;
+    E_FileInfo transmitter;
+    QString receipt;
+    bool useTestName = false;
+    QString testCompanyName;
+    int submission() const { return employer.getSubmissionID(); }
+    QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(submission() - 1); }
+};
+
+void writeALEHeader(Emit& e, const ALERun& r, int count)
+{
+    const CompanyALEInfo& c = r.employer;
+    const EmployerColumns& cols = EmployerColumns::get();
+    e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    e.raw(kRootALE);
+    e.raw(QStringLiteral("<p1:Form1094CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
+    e.num(QStringLiteral("<p1:SubmissionId>"), r.submission());
+    if (r.transmitter.getReSubmit1())
+        e.el(QStringLiteral("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
+    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QStringLiteral("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
+    const QString name = fitText(c.getName(), TextKind::BusinessName, 30);
+    if (c.getcorrected()) {
+        e.raw(QStringLiteral("<p1:CorrectedSubmissionInfoGrp>"));
+        e.el(QStringLiteral("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
+        e.raw(QStringLiteral("<p1:CorrectedSubmissionPayerName>"));
+        e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
+        e.raw(QStringLiteral("</p1:CorrectedSubmissionPayerName>"));
+        e.el(QStringLiteral("<p1:CorrectedSubmissionPayerTIN>"), digitsOnly(c.getEIN()));
+        e.raw(QStringLiteral("</p1:CorrectedSubmissionInfoGrp>"));
+    }
+    e.raw(QStringLiteral("<p1:EmployerInformationGrp>"));
+    if (r.useTestName)
+        writeBusinessName(e, fitText(r.testCompanyName, TextKind::BusinessName, 39), QStringLiteral("the test company"));
+    else
+        writeBusinessName(e, name, QStringLiteral("the employer's"));
+    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getEIN(), QStringLiteral("the employer's"), true);
+    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    writeAddress(e, {c.getStreet(), c.getCity(), c.getState(), c.getZip(), c.getCountry(), c.getaddress_Alecomp_notus()},
+                 P1, P2);
+    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    if (!fitText(c.getContact(), TextKind::PersonName).isEmpty()
+        || !fitText(c.getContact1(), TextKind::PersonName).isEmpty()) {
+        e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+        writePersonName(e, P1, c.getContact(), QString(), c.getContact1(), QStringLiteral("employer's contact"));
+        e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+    }
+    writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), c.getContactPhone(), QStringLiteral("the contact's"));
+    e.raw(QStringLiteral("</p1:EmployerInformationGrp>"));
+
+    const QString design = fitText(c.getDesignName(), TextKind::BusinessName);
+    if (c.getIsDesign() && !design.isEmpty()) {
+        e.raw(QStringLiteral("<p1:GovtEntityEmployerInfoGrp>"));
+        writeBusinessName(e, design, QStringLiteral("the designated government entity's"));
+        e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+        writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getDesignEIN(),
+                 QStringLiteral("the designated government entity's"), true);
+        if (!c.getDesignStreet().trimmed().isEmpty()) {
+            e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+            writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), QString(), false},
+                         P1, P2);
+            e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+        }
+        if (!fitText(c.getDesignCtName(), TextKind::PersonName).isEmpty()
+            || !fitText(c.getDesignCtLName(), TextKind::PersonName).isEmpty()) {
+            e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+            writePersonName(e, P1, c.getDesignCtName(), QString(), c.getDesignCtLName(),
+                            QStringLiteral("designated government entity's contact"));
+            e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+        }
+        writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), c.getDesignCtPhone(),
+                   QStringLiteral("the designated government entity's"));
+        e.raw(QStringLiteral("</p1:GovtEntityEmployerInfoGrp>"));
+    }
+
+    e.num(QStringLiteral("<p1:Form1095CAttachedCnt>"), count);
+    e.num(QStringLiteral("<p1:AuthoritativeTransmittalInd>"), c.getIsMember() ? 1 : 0);
+    if (c.getIsMember() && c.getNoOFAdd() > 0)
+        e.el(QStringLiteral("<p1:TotalForm1095CALEMemberCnt>"), QString::number(c.getNoOFAdd()));
+    e.num(QStringLiteral("<p1:AggregatedGroupMemberCd>"),
+          (c.getIsGroup() ? 1 : 0) + (c.getIsGroupNo() ? 2 : 0));
+    if (c.getQualify())
+        e.num(QStringLiteral("<p1:QualifyingOfferMethodInd>"), 1);
+    if (c.getPercentage())
+        e.num(QStringLiteral("<p1:NinetyEightPctOfferMethodInd>"), 1);
+
+    if (c.getIsMember()) {
+        e.raw(QStringLiteral("<p1:ALEMemberInformationGrp>"));
+        for (int m = 0; m < 13; ++m) {
+            const bool yes = c.*cols.cover[m];
+            const bool no = c.*cols.coverNo[m];
+            const QString column = m == 0 ? QStringLiteral("All 12 Months") : QLatin1String(kMonthLong[m - 1]);
+            const QString fte = countValue(e, c.*cols.count[m], column + QStringLiteral(" full-time employee count"));
+            const QString total = countValue(e, c.*cols.total[m], column + QStringLiteral(" total employee count"));
+            const bool sec = !filterString(c.*cols.sec[m], 1000).isEmpty();
+            const bool agg = c.*cols.agg[m];
+            const bool open = sec || !total.isEmpty() || !fte.isEmpty() || yes || agg || (m == 0 && no);
+            if (!open)
+                continue;
+            const QString group = m == 0 ? QStringLiteral("p1:YearlyALEMemberDetail")
+                                         : QStringLiteral("p1:%1ALEMonthlyInfoGrp").arg(QLatin1String(kMonthGroup[m - 1]));
+            e.raw(QLatin1Char('<') + group + QLatin1Char('>'));
+            if (yes || no)
+                e.num(QStringLiteral("<p1:MinEssentialCvrOffrCd>"), (yes ? 1 : 0) + (no ? 2 : 0));
+            if (!fte.isEmpty())
+                e.el(QStringLiteral("<p1:ALEMemberFTECnt>"), fte);
+            if (!total.isEmpty())
+                e.el(QStringLiteral("<p1:TotalEmployeeCnt>"), total);
+            if (agg)
+                e.num(QStringLiteral("<p1:AggregatedGroupInd>"), 1);
+            e.raw(QStringLiteral("</") + group + QLatin1Char('>'));
+        }
+        e.raw(QStringLiteral("</p1:ALEMemberInformationGrp>"));
+    }
+    if (c.getIsGroup()) {
+        for (int k = 0; k < 30; ++k) {
+            const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName, 49);
+            if (member.isEmpty())
+                continue;
+            e.raw(QStringLiteral("<p1:OtherALEMembersGrp>"));
+            e.raw(QStringLiteral("<p1:BusinessName>"));
+            e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), member);
+            e.raw(QStringLiteral("</p1:BusinessName>"));
+            e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+            writeEIN(e, QStringLiteral("<p2:EIN>"), c.*cols.memberEIN[k],
+                     QStringLiteral("the other group member %1's").arg(member), true);
+            e.raw(QStringLiteral("</p1:OtherALEMembersGrp>"));
+        }
+    }
+}
+
+void writeALECovered(Emit& e, const RecipientALEInfo& rec)
+{
+    const auto& rows = CoveredRows<RecipientALEInfo>::get();
+    static const char* const kInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:MarchInd>",   "<p1:AprilInd>",
+                                         "<p1:MayInd>",     "<p1:JuneInd>",     "<p1:JulyInd>",    "<p1:AugustInd>",
+                                         "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
+    bool first = true;
+    for (int k = 0; k < 18; ++k) {
+        const QString f = fitText(rec.*rows.first[k], TextKind::PersonName);
+        const QString l = fitText(rec.*rows.last[k], TextKind::PersonName);
+        if (f.isEmpty() || l.isEmpty())
+            continue;
+        // The self-insured indicator goes before the first individual written.
+        if (first) {
+            e.num(QStringLiteral("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
+            first = false;
+        }
+        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l);
+        e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
+        e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
+        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        e.raw(QStringLiteral("</p1:CoveredIndividualName>"));
+        writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
+        if (rec.*rows.all[k]) {
+            e.num(QStringLiteral("<p1:CoveredIndividualAnnualInd>"), 1);
+        } else {
+            e.raw(QStringLiteral("<p1:CoveredIndividualMonthlyIndGrp>"));
+            for (int m = 0; m < 12; ++m)
+                if (rec.*rows.month[m][k])
+                    e.num(QLatin1String(kInd[m]), 1);
+            e.raw(QStringLiteral("</p1:CoveredIndividualMonthlyIndGrp>"));
+        }
+        e.raw(QStringLiteral("</p1:CoveredIndividualGrp>"));
+    }
+}
+
+void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
+{
+    const EmployeeColumns& cols = EmployeeColumns::get();
+    QString offer[13], harbor[13], zip[13];
+    bool anyOffer = false;
+    for (int m = 0; m < 13; ++m) {
+        const QString column = m == 0 ? QStringLiteral("All 12 Months") : QLatin1String(kMonthLong[m - 1]);
+        const QString o = filterString(rec.*cols.offer[m], 10).trimmed();
+        if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
+            if (!isKnownOfferCode(o))
+                e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column, o));
+            offer[m] = o;
+            anyOffer = true;
+        }
+        const QString h = filterString(rec.*cols.section[m], 10).trimmed();
+        if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
+            if (!isKnownSafeHarborCode(h))
+                e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column, h));
+            harbor[m] = h;
+        }
+        zip[m] = zipValue(rec.*cols.zip[m]);
+        if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
+            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column, rec.*cols.zip[m]));
+    }
+    e.raw(QStringLiteral("<p1:EmployeeOfferAndCoverageGrp>"));
+    if (!offer[0].isEmpty()) {
+        e.el(QStringLiteral("<p1:AnnualOfferOfCoverageCd>"), offer[0]);
+        if (rec.*cols.share[0] >= 0)
+            e.el(QStringLiteral("<p1:AnnlEmployeeRequiredContriAmt>"), amountText(rec.*cols.share[0]));
+        if (!harbor[0].isEmpty())
+            e.el(QStringLiteral("<p1:AnnualSafeHarborCd>"), harbor[0]);
+        if (!zip[0].isEmpty())
+            e.el(QStringLiteral("<p1:AnnualICHRAZipCd>"), zip[0]);
+    } else {
+        e.raw(QStringLiteral("<p1:MonthlyOfferCoverageGrp>"));
+        for (int m = 1; m < 13; ++m)
+            if (!offer[m].isEmpty())
+                e.el(QStringLiteral("<p1:%1OfferCd>").arg(QLatin1String(kMonthShort[m - 1])), offer[m]);
+        e.raw(QStringLiteral("</p1:MonthlyOfferCoverageGrp>"));
+        e.raw(QStringLiteral("<p1:MonthlyEmployeeRequiredContriGrp>"));
+        for (int m = 1; m < 13; ++m)
+            if (rec.*cols.share[m] >= 0 && !offer[m].isEmpty())
+                e.el(QStringLiteral("<p1:%1Amt>").arg(QLatin1String(kMonthLong[m - 1])), amountText(rec.*cols.share[m]));
+        e.raw(QStringLiteral("</p1:MonthlyEmployeeRequiredContriGrp>"));
+        bool anyHarbor = false, anyZip = false;
+        for (int m = 1; m < 13; ++m) {
+            anyHarbor = anyHarbor || !harbor[m].isEmpty();
+            anyZip = anyZip || !zip[m].isEmpty();
+        }
+        // Lines 16 and 17 go with an offer of coverage, never without one.
+        if (anyHarbor && anyOffer) {
+            e.raw(QStringLiteral("<p1:MonthlySafeHarborGrp>"));
+            for (int m = 1; m < 13; ++m)
+                if (!harbor[m].isEmpty())
+                    e.el(QStringLiteral("<p1:%1SafeHarborCd>").arg(QLatin1String(kMonthShort[m - 1])), harbor[m]);
+            e.raw(QStringLiteral("</p1:MonthlySafeHarborGrp>"));
+        }
+        if (anyZip && anyOffer) {
+            e.raw(QStringLiteral("<p1:MonthlyICHRAZipCdGrp>"));
+            for (int m = 1; m < 13; ++m)
+                if (!zip[m].isEmpty())
+                    e.el(QStringLiteral("<p1:%1ICHRAZipCd>").arg(QLatin1String(kMonthShort[m - 1])), zip[m]);
+            e.raw(QStringLiteral("</p1:MonthlyICHRAZipCdGrp>"));
+        }
+    }
+    e.raw(QStringLiteral("</p1:EmployeeOfferAndCoverageGrp>"));
+}
+
+// One 1095-C record; the correction names the submission and record that
+// last carried the employee (storedSubmission, storedRecord).
+void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int recordId, int storedSubmission,
+                    int storedRecord)
+{
+    e.setWho(personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName()));
+    const bool corrected = rec.getCorrected();
+    e.raw(QStringLiteral("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
+    e.num(QStringLiteral("<p1:RecordId>"), recordId);
+    e.num(QStringLiteral("<p1:CorrectedInd>"), corrected ? 1 : 0);
+    const QString ssn = digitsOnly(rec.getSSN());
+    if (corrected) {
+        if (!idsUsable({storedSubmission, storedRecord}))
+            e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
+        e.raw(QStringLiteral("<p1:CorrectedRecordRecipientGrp>"));
+        e.el(QStringLiteral("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
+                 + QString::number(storedSubmission) + QLatin1Char('|') + QString::number(storedRecord));
+        e.raw(QStringLiteral("<p1:CorrectedRecRecipientPrsnName>"));
+        writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
+        e.raw(QStringLiteral("</p1:CorrectedRecRecipientPrsnName>"));
+        if (!ssn.isEmpty())
+            e.el(QStringLiteral("<p1:CorrectedRecRecipientTIN>"), ssn);
+        e.raw(QStringLiteral("</p1:CorrectedRecordRecipientGrp>"));
+    }
+    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.raw(QStringLiteral("<p1:EmployeeInfoGrp>"));
+    e.raw(QStringLiteral("<p1:OtherCompletePersonName>"));
+    writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
+    e.raw(QStringLiteral("</p1:OtherCompletePersonName>"));
+    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
+    if (ssn.isEmpty())
+        e.problem(QStringLiteral("the employee has no SSN."));
+    else if (ssn.size() != 9)
+        e.problem(QStringLiteral("the SSN of the employee is not 9 digits."));
+    if (!ssn.isEmpty())
+        e.el(QStringLiteral("<p2:SSN>"), ssn);
+    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
+                     rec.getaddress_alerec_notus()},
+                 P1, P2);
+    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    e.raw(QStringLiteral("</p1:EmployeeInfoGrp>"));
+    const QString phone = digitsOnly(r.employer.getContactPhone());
+    if (isValidPhoneDigits(phone))
+        e.el(QStringLiteral("<p1:ALEContactPhoneNum>"), phone);
+    const int start = rec.getStartMonth();
+    if (start < -1 || start > 12)
+        e.problem(QStringLiteral("the plan start month is not 0 to 12."));
+    // The schema always wants a start month; "00" stands for none.
+    e.el(QStringLiteral("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
+    const int age = rec.getEmployeeAge_n();
+    if (age != -1) {
+        if (age < 1 || age > 120)
+            e.problem(QStringLiteral("the age on January 1 is not 1 to 120."));
+        e.el(QStringLiteral("<p1:AgeNum>"), QString::number(age));
+    }
+    writeALEOffer(e, rec);
+    writeALECovered(e, rec);
+}
+
+ALERun startALE(const MessageJob& job)
+{
+    ALERun r{*job.db, job.companyKey, job.db->getCompanyALEInfo(job.companyKey), job.db->getEFileInfo(0),
+             job.db->getRecipitId(0), false, job.testCompanyName};
+    r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    return r;
+}
+
+AirPlan planALE(const MessageJob& job)
+{
+    AirPlan plan;
+    CompanyDatabase& db = *job.db;
+    ALERun r = startALE(job);
+    if (r.employer.getPK() < 0) {
+        plan.blocking << QStringLiteral("The selected employer is not a 1094-C employer of this database.");
+        return plan;
+    }
+    plan.blocking << checkTransmitter(Family::ALE, r.transmitter);
+    {
+        Emit e(nullptr, &plan.blocking);
+        e.setWho(QStringLiteral("Employer"));
+        writeALEHeader(e, r, 0);
+    }
+    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
+        plan.blocking << QStringLiteral("The test company name is empty.");
+    if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
+        plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
+                                        "to name.");
+    bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected();
+    QList<int> unique;
+    QSet<int> seen;
+    for (int key : job.recipientKeys)
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
+        }
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const QList<int> batch = unique.mid(from, kBatch);
+        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
+        if (recs.size() != batch.size()) {
+            plan.blocking << QStringLiteral("The employees could not be read from the company database.");
+            return plan;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientALEInfo& rec = recs.at(i);
+            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                ++plan.foreignKeys;
+                continue;
+            }
+            QStringList problems;
+            Emit e(nullptr, &problems);
+            writeALERecord(e, r, rec, 1, rec.getSubmissionID(), rec.getRecordID());
+            if (rec.getCorrected()) {
+                needReceipt = true;
+                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                    plan.blocking << personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName())
+                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
+                                                          "earlier record to correct.");
+                    continue;
+                }
+            }
+            if (problems.isEmpty())
+                plan.writable.append(batch.at(i));
+            else
+                plan.problems << problems;
+        }
+    }
+    if (needReceipt && !isValidReceiptId(r.receipt))
+        plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
+                                        "must be 3 to 82 characters without blanks.")
+                             .arg(r.receipt);
+    if (!job.recipientKeys.isEmpty() && plan.writable.isEmpty() && plan.blocking.isEmpty())
+        plan.blocking << QStringLiteral("No selected 1095-C employee of this employer can be filed.");
+    return plan;
+}
+
+MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>& keys)
+{
+    MessageOutcome o;
+    CompanyDatabase& db = *job.db;
+    ALERun r = startALE(job);
+    if (!db.UpdateSubmissionID_C_1(job.companyKey, r.submission() + 1)) {
+        o.error = QStringLiteral("The submission number of the employer could not be stored.");
+        return o;
+    }
+    QStringList problems;
+    Emit e(&out, &problems);
+    writeALEHeader(e, r, int(keys.size()));
+    o.anyCorrected = r.employer.getcorrected();
+    // The run holds one transaction, so the employer's record counter is read
+    // once and stored once, past the last record written.
+    int recordId = db.gettheRecordID1(job.companyKey);
+    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
+        const QList<int> batch = keys.mid(from, kBatch);
+        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
+        if (recs.size() != batch.size()) {
+            o.error = QStringLiteral("The employees could not be read from the company database.");
+            return o;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientALEInfo& rec = recs.at(i);
+            const int key = batch.at(i);
+            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
+                problems << QStringLiteral("An employee is no longer in the company database.");
+            else
+                writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
+            if (!problems.isEmpty())
+                break;
+            const bool stored = db.UpdateRec_RecordId_C(key, job.companyKey, recordId)
+                                && db.UpdateRec_SubmissionID_C_1(key, job.companyKey, r.submission());
+            e.raw(QStringLiteral("</p1:Form1095CUpstreamDetail>"));
+            if (!stored) {
+                o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+                return o;
+            }
+            ++recordId;
+            ++o.records;
+            o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        }
+    }
+    if (problems.isEmpty() && !db.UpdateRecordId_C(job.companyKey, recordId)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+        return o;
+    }
+    if (!problems.isEmpty()) {
+        o.error = QStringLiteral("An employee changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
+        return o;
+    }
+    e.raw(QStringLiteral("</p1:Form1094CUpstreamDetail>"));
+    e.raw(QStringLiteral("</p:Form109495CTransmittalUpstream>"));
+    o.size = out.GetSize();
+    o.ok = !out.hasError();
+    if (!o.ok)
+        o.error = out.errorString();
+    return o;
+}
+
+} // namespace detail
+
+} // namespace fw::efile

@@ -1,0 +1,400 @@
+// The 1094-B/1095-B form data message file.
+
+#include "efile/AirFiles.h"
+
+#include "efile/AirEmit.h"
+#include "efile/FieldAccess.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QSet>
+
+namespace fw::efile {
+
+namespace detail {
+
+namespace {
+
+const QString kRootGEN = QStringLiteral(
+    "<p:Form109495BTransmittalUpstream "
+    "xmlns:p=\"urn:us:gov:treasury:irs:msg:form1094-1095Btransmitterupstreammessage\"  "
+    "xmlns:p1=\"urn:us:gov:treasury:irs:ext:aca:air:ty25\" xmlns:p2=\"urn:us:gov:treasury:irs:common\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:schemaLocation=\"urn:us:gov:treasury:irs:msg:form1094-1095Btransmitterupstreammessage "
+    "IRS-Form1094-1095BTransmitterUpstreamMessage.xsd\" >");
+
+const char* const kMonthInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:MarchInd>",     "<p1:AprilInd>",
+                                   "<p1:MayInd>",     "<p1:JuneInd>",     "<p1:JulyInd>",      "<p1:AugustInd>",
+                                   "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
+
+// Recipients are read this many at a time.
+constexpr qsizetype kBatch = 200;
+
+const QString P1 = QStringLiteral("p1:");
+const QString P2 = QStringLiteral("p2:");
+
+} // namespace
+
+// What one B run holds from start to end.
+struct GENRun {
+    CompanyDatabase& db;
+    int companyKey;
+    CompanyGENInfo filer;
+    E_FileInfo transmitter;
+    QString receipt;
+    int submission = 1; // S
+    bool useTestName = false;
+    QString testCompanyName;
+};
+
+void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required)
+{
+    const QString ein = digitsOnly(stored);
+    if (ein.isEmpty() && !required)
+        return;
+    if (ein.size() != 9)
+        e.problem(QStringLiteral("%1 EIN \"%2\" is not 9 digits.").arg(whose, stored));
+    e.el(tag, ein);
+}
+
+void writeBusinessName(Emit& e, const QString& name, const QString& whose)
+{
+    if (name.isEmpty())
+        e.problem(QStringLiteral("%1 name is empty.").arg(whose));
+    e.raw(QStringLiteral("<p1:BusinessName>"));
+    e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
+    e.raw(QStringLiteral("</p1:BusinessName>"));
+}
+
+void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose)
+{
+    const QString phone = digitsOnly(stored);
+    if (phone.isEmpty())
+        return;
+    if (!isValidPhoneDigits(phone))
+        e.problem(QStringLiteral("%1 telephone number \"%2\" does not have 10 to 30 digits.").arg(whose, stored));
+    e.el(tag, phone);
+}
+
+// Writes the person's identification: the SSN when there is one, else the
+// date of birth; the schema takes only one of them.
+void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
+                         const QString& who)
+{
+    const QString ssn = digitsOnly(ssnStored);
+    if (!ssn.isEmpty()) {
+        if (ssn.size() != 9)
+            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who));
+        e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
+        e.el(ssnTag, ssn);
+        return;
+    }
+    const QString dob = dobStored.trimmed();
+    if (dob.isEmpty()) {
+        e.problem(QStringLiteral("%1 has no SSN and no date of birth.").arg(who));
+        return;
+    }
+    if (!isValidBirthDate(dob))
+        e.problem(QStringLiteral("the date of birth %1 of %2 is not a real date.").arg(dob, who));
+    e.el(QStringLiteral("<p1:BirthDt>"), dob);
+}
+
+void writeGENHeader(Emit& e, const GENRun& r, int count)
+{
+    const CompanyGENInfo& f = r.filer;
+    e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    e.raw(kRootGEN);
+    e.raw(QStringLiteral("<p1:Form1094BUpstreamDetail  lineNum=\"0\" recordType=\"\">"));
+    e.num(QStringLiteral("<p1:SubmissionId>"), r.submission);
+    if (r.transmitter.getReSubmit1())
+        e.el(QStringLiteral("<p1:OriginalUniqueSubmissionId>"),
+             r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
+    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
+    const QString name = r.useTestName ? fitText(r.testCompanyName, TextKind::BusinessName, 39)
+                                       : fitText(f.getName(), TextKind::BusinessName, 39);
+    writeBusinessName(e, name, r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"));
+    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
+    const QString first = fitText(f.getContact(), TextKind::PersonName, 39);
+    const QString last = fitText(f.getContact1(), TextKind::PersonName, 39);
+    if (!first.isEmpty() || !last.isEmpty()) {
+        e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+        writePersonName(e, P1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
+        e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+    }
+    writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getContactPhone(), QStringLiteral("the contact's"));
+    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    writeAddress(e, {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()},
+                 P1, P2);
+    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    e.num(QStringLiteral("<p1:Form1095BAttachedCnt>"), count);
+}
+
+void writeSponsor(Emit& e, const QString& name, const QString& ein, const Address& a)
+{
+    e.raw(QStringLiteral("<p1:SponsoringEmployerInfoGrp>"));
+    if (!name.isEmpty()) {
+        e.raw(QStringLiteral("<p1:BusinessName>"));
+        e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
+        e.raw(QStringLiteral("</p1:BusinessName>"));
+    }
+    writeEIN(e, QStringLiteral("<p2:EIN>"), ein, QStringLiteral("the sponsoring employer's"), false);
+    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    if (!a.street.trimmed().isEmpty()) {
+        e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+        writeAddress(e, a, P1, P2);
+        e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    }
+    e.raw(QStringLiteral("</p1:SponsoringEmployerInfoGrp>"));
+}
+
+void writeIssuer(Emit& e, const CompanyGENInfo& f)
+{
+    e.raw(QStringLiteral("<p1:IssuerInfoGrp>"));
+    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"));
+    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
+    writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
+    if (!f.getIssuerStreet().trimmed().isEmpty()) {
+        e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+        writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false},
+                     P1, P2);
+        e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    }
+    e.raw(QStringLiteral("</p1:IssuerInfoGrp>"));
+}
+
+// One 1095-B record with id recordId. Answers the correction id it needs
+// (empty when the recipient is not corrected).
+void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const RecipientGENInfo1& sponsor,
+                    int recordId)
+{
+    const QString who = personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName());
+    e.setWho(who);
+    const bool corrected = rec.getCorrected();
+    e.raw(QStringLiteral("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
+    e.num(QStringLiteral("<p1:RecordId>"), recordId);
+    e.num(QStringLiteral("<p1:CorrectedInd>"), corrected ? 1 : 0);
+    if (corrected) {
+        if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()}))
+            e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
+        e.raw(QStringLiteral("<p1:CorrectedRecordRecipientGrp>"));
+        e.el(QStringLiteral("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
+                 + QString::number(rec.getSubmissionID()) + QLatin1Char('|') + QString::number(rec.getRecordID()));
+        e.raw(QStringLiteral("<p1:CorrectedRecRecipientPrsnName>"));
+        writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+        e.raw(QStringLiteral("</p1:CorrectedRecRecipientPrsnName>"));
+        const QString ssn = digitsOnly(rec.getSSN());
+        if (!ssn.isEmpty())
+            e.el(QStringLiteral("<p1:CorrectedRecRecipientTIN>"), ssn);
+        e.raw(QStringLiteral("</p1:CorrectedRecordRecipientGrp>"));
+    }
+    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.raw(QStringLiteral("<p1:ResponsibleIndividualGrp>"));
+    e.raw(QStringLiteral("<p1:ResponsibleIndividualName>"));
+    writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+    e.raw(QStringLiteral("</p1:ResponsibleIndividualName>"));
+    writeIdentification(e, QStringLiteral("<p1:TIN>"), rec.getSSN(), rec.getDOB(), QStringLiteral("the recipient"));
+    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
+                     rec.getaddress_genrec_notus()},
+                 P1, P2);
+    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    const QString origin = rec.getPolicyOrigin().trimmed().left(1);
+    if (origin.isEmpty() || !QStringLiteral("ABCDEFGabcdefg").contains(origin))
+        e.problem(QStringLiteral("the origin-of-coverage code \"%1\" is not a letter A to G.").arg(rec.getPolicyOrigin()));
+    e.el(QStringLiteral("<p1:HealthCoverageOriginCd>"), origin);
+    e.raw(QStringLiteral("</p1:ResponsibleIndividualGrp>"));
+
+    if (!rec.getSelf()) {
+        const CompanyGENInfo& f = r.filer;
+        if (sponsor.getSponCheck()) {
+            writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
+                         {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
+                          f.getaddress_gencomp_notus()});
+        } else {
+            const QString name = fitText(sponsor.getSName(), TextKind::BusinessName);
+            if (!name.isEmpty())
+                writeSponsor(e, name, sponsor.getSEIN(),
+                             {sponsor.getSStreet(), sponsor.getSCity(), sponsor.getSState(), sponsor.getSZip(),
+                              QString(), false});
+        }
+    }
+    writeIssuer(e, r.filer);
+
+    const auto& rows = CoveredRows<RecipientGENInfo>::get();
+    int written = 0;
+    for (int k = 0; k < 18; ++k) {
+        const QString first = fitText(rec.*rows.first[k], TextKind::PersonName);
+        const QString last = fitText(rec.*rows.last[k], TextKind::PersonName);
+        if (first.isEmpty() || last.isEmpty())
+            continue;
+        ++written;
+        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last);
+        e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
+        e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
+        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        e.raw(QStringLiteral("</p1:CoveredIndividualName>"));
+        writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
+        if (rec.*rows.all[k]) {
+            e.num(QStringLiteral("<p1:CoveredIndividualAnnualInd>"), 1);
+        } else {
+            e.raw(QStringLiteral("<p1:CoveredIndividualMonthlyIndGrp>"));
+            for (int m = 0; m < 12; ++m)
+                if (rec.*rows.month[m][k])
+                    e.num(QLatin1String(kMonthInd[m]), 1);
+            e.raw(QStringLiteral("</p1:CoveredIndividualMonthlyIndGrp>"));
+        }
+        e.raw(QStringLiteral("</p1:CoveredIndividualGrp>"));
+    }
+    if (written == 0)
+        e.problem(QStringLiteral("has no covered individual with a first and a last name."));
+    e.setWho(QString());
+}
+
+GENRun startGEN(const MessageJob& job)
+{
+    GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
+             job.db->getRecipitId(0), 1, false, job.testCompanyName};
+    r.submission = job.db->getSubmissionId(job.companyKey);
+    r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    return r;
+}
+
+AirPlan planGEN(const MessageJob& job)
+{
+    AirPlan plan;
+    CompanyDatabase& db = *job.db;
+    GENRun r = startGEN(job);
+    if (r.filer.getPK() < 0) {
+        plan.blocking << QStringLiteral("The selected employer is not a 1094-B employer of this database.");
+        return plan;
+    }
+    plan.blocking << checkTransmitter(Family::GEN, r.transmitter);
+    {
+        Emit e(nullptr, &plan.blocking);
+        e.setWho(QStringLiteral("Employer"));
+        writeGENHeader(e, r, 0);
+    }
+    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
+        plan.blocking << QStringLiteral("The test company name is empty.");
+    if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))
+        plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
+                                        "untick \"replaces a rejected submission\".");
+
+    bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
+    QList<int> unique;
+    QSet<int> seen;
+    for (int key : job.recipientKeys)
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
+        }
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const QList<int> batch = unique.mid(from, kBatch);
+        QList<RecipientGENInfo> recs;
+        QList<RecipientGENInfo1> sponsors;
+        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+            plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
+            return plan;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientGENInfo& rec = recs.at(i);
+            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                ++plan.foreignKeys;
+                continue;
+            }
+            QStringList problems;
+            Emit e(nullptr, &problems);
+            writeGENRecord(e, r, rec, sponsors.at(i), 1);
+            if (rec.getCorrected()) {
+                needReceipt = true;
+                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                    plan.blocking << personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName())
+                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
+                                                          "earlier record to correct.");
+                    continue;
+                }
+            }
+            if (problems.isEmpty())
+                plan.writable.append(batch.at(i));
+            else
+                plan.problems << problems;
+        }
+    }
+    if (needReceipt && !isValidReceiptId(r.receipt))
+        plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
+                                        "must be 3 to 82 characters without blanks.")
+                             .arg(r.receipt);
+    if (plan.writable.isEmpty() && plan.blocking.isEmpty())
+        plan.blocking << QStringLiteral("No 1095-B recipient of this employer that can be filed is selected.");
+    return plan;
+}
+
+MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>& keys)
+{
+    MessageOutcome o;
+    CompanyDatabase& db = *job.db;
+    GENRun r = startGEN(job);
+    if (keys.isEmpty()) {
+        o.error = QStringLiteral("No 1095-B recipient is selected.");
+        return o;
+    }
+    if (!db.UpdateSubmissionID_B(job.companyKey, r.submission + 1)) {
+        o.error = QStringLiteral("The submission number of the employer could not be stored.");
+        return o;
+    }
+    QStringList problems;
+    Emit e(&out, &problems);
+    writeGENHeader(e, r, int(keys.size()));
+    // The run holds one transaction, so the filer's record counter is read
+    // once and stored once, past the last record written.
+    int recordId = db.gettheRecordID(job.companyKey);
+    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
+        const QList<int> batch = keys.mid(from, kBatch);
+        QList<RecipientGENInfo> recs;
+        QList<RecipientGENInfo1> sponsors;
+        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+            o.error = QStringLiteral("The recipients could not be read from the company database.");
+            return o;
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const RecipientGENInfo& rec = recs.at(i);
+            const int key = batch.at(i);
+            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
+                problems << QStringLiteral("A recipient is no longer in the company database.");
+            else
+                writeGENRecord(e, r, rec, sponsors.at(i), recordId);
+            if (!problems.isEmpty())
+                break;
+            const bool stored = db.UpdateRec_RecordId_B(key, job.companyKey, recordId)
+                                && db.UpdateRec_SubmissionID_B(key, job.companyKey, r.submission);
+            e.raw(QStringLiteral("</p1:Form1095BUpstreamDetail>"));
+            if (!stored) {
+                o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+                return o;
+            }
+            ++recordId;
+            ++o.records;
+            o.anyCorrected = o.anyCorrected || rec.getCorrected();
+        }
+    }
+    if (problems.isEmpty() && !db.UpdateRecordId_B(job.companyKey, recordId)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+        return o;
+    }
+    if (!problems.isEmpty()) {
+        o.error = QStringLiteral("A recipient changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
+        return o;
+    }
+    e.raw(QStringLiteral("</p1:Form1094BUpstreamDetail>"));
+    e.raw(QStringLiteral("</p:Form109495BTransmittalUpstream>"));
+    o.size = out.GetSize();
+    o.ok = !out.hasError();
+    if (!o.ok)
+        o.error = out.errorString();
+    return o;
+}
+
+} // namespace detail
+
+} // namespace fw::efile

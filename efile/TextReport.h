@@ -1,0 +1,53 @@
+#pragma once
+// The text sink of the AIR file jobs: one element or tag a line, CR LF line
+// ends, element text escaped for XML. It writes to any QIODevice and keeps a
+// sticky error: after the first failed write nothing more is written and
+// hasError() stays true, so a writer can run to its end and be judged once.
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace fw::efile {
+
+class TextReport {
+public:
+    explicit TextReport(QIODevice* device);
+    ~TextReport();
+    TextReport(const TextReport&) = delete;
+    TextReport& operator=(const TextReport&) = delete;
+
+    // Starts a file: the device must be open for writing.
+    bool Open();
+    // A raw line (declaration, group tags); nothing is escaped.
+    void PutXML(const QString& text, bool lineEnd = true);
+    // <tag>escaped value</tag> CR LF. The tag is a plain start tag.
+    void PutXML_string(const QString& startTag, const QString& value);
+    void PutXML_long(const QString& startTag, qint64 value);
+    // Bytes handed to the device so far (the file's size once flushed).
+    qint64 GetSize();
+    // Flushes what is pending; false when any write failed.
+    bool Close();
+
+    bool hasError() const { return m_failed; }
+    QString errorString() const { return m_error; }
+
+    // Escapes "&" first, then "<", ">", '"' and "'"; drops the characters
+    // XML 1.0 does not allow (controls other than TAB, CR, LF; lone
+    // surrogates; U+FFFE and U+FFFF).
+    static QString escape(const QString& value);
+    static QString removeForbidden(const QString& value);
+
+private:
+    void lineDone();
+    void flush();
+
+    QIODevice* m_device;
+    QByteArray m_pending;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    QString m_error;
+};
+
+} // namespace fw::efile

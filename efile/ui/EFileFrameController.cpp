@@ -1,0 +1,489 @@
+#include "efile/ui/EFileFrameController.h"
+
+#include "app/FormErrorDialog.h"
+#include "app/LengthLimit.h"
+#include "app/SharedState.h"
+#include "efile/ui/EFileJobs.h"
+#include "efile/ui/EFileWindows.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");
+
+CompanyDatabase* companyDb() { return DBH ? DBH->companyDatabase() : nullptr; }
+
+void colour(QWidget* w, bool ok)
+{
+    QPalette p = w->palette();
+    const QColor c = ok ? QColor(Qt::black) : QColor(Qt::red);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("EFileFrameController"));
+    setWindowTitle(QStringLiteral("E-File: Transmitter Information"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    TCC = field("TCC", 5);
+    TIN = field("TIN", 11);
+    TName = field("TName", 40);
+    TCompany = field("TCompany", 40);
+    TAddress = field("TAddress", 40);
+    TCity = field("TCity", 40);
+    TState = new QComboBox(this);
+    TState->setObjectName(QStringLiteral("TState"));
+    not_us_transmitter = new QCheckBox(QStringLiteral("Address is outside the US"), this);
+    not_us_transmitter->setObjectName(QStringLiteral("not_us_transmitter"));
+    notus_state_transmitter = field("notus_state_transmitter", 25);
+    TZip = field("TZip", 10);
+    CFName = field("CFName", 40);
+    CLName = field("CLName", 40);
+    TCPhone = field("TCPhone", 18);
+    CEmail = field("CEmail", 50);
+    Recipt = field("Recipt", 0);
+    Test = new QCheckBox(QStringLiteral("Test file"), this);
+    Test->setObjectName(QStringLiteral("Test"));
+    ReSubmitBox = new QCheckBox(QStringLiteral("Replaces a rejected transmission"), this);
+    ReSubmitBox->setObjectName(QStringLiteral("ReSubmit"));
+    ReSubmit1Box = new QCheckBox(QStringLiteral("Replaces a rejected submission"), this);
+    ReSubmit1Box->setObjectName(QStringLiteral("ReSubmit1"));
+    Create_btn = new QPushButton(QStringLiteral("Create E-File"), this);
+    Create_btn->setObjectName(QStringLiteral("Create_btn"));
+    Cancel_btn = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel_btn->setObjectName(QStringLiteral("Cancel_btn"));
+    Howtoefile_btn = new QPushButton(QStringLiteral("How to E-File..."), this);
+    Howtoefile_btn->setObjectName(QStringLiteral("Howtoefile_btn"));
+    Create_btn->setDefault(true);
+
+    // Layout: transmitter, address, contact, filing.
+    auto* outer = new QVBoxLayout(this);
+    auto group = [this, outer](const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        auto* grid = new QGridLayout(box);
+        grid->setColumnStretch(1, 1);
+        outer->addWidget(box);
+        return grid;
+    };
+    auto row = [this](QGridLayout* g, int r, const QString& label, QWidget* w, int span = 1) {
+        auto* l = new QLabel(label, this);
+        l->setBuddy(w);
+        g->addWidget(l, r, 0, Qt::AlignRight);
+        g->addWidget(w, r, 1, 1, span);
+    };
+    QGridLayout* t = group(QStringLiteral("Transmitter"));
+    row(t, 0, QStringLiteral("Transmitter Control Code (TCC):"), TCC);
+    row(t, 1, QStringLiteral("Transmitter's TIN:"), TIN);
+    row(t, 2, QStringLiteral("Transmitter Name:"), TName);
+    row(t, 3, QStringLiteral("Company Name:"), TCompany);
+    QGridLayout* a = group(QStringLiteral("Mailing Address"));
+    row(a, 0, QStringLiteral("Address:"), TAddress);
+    row(a, 1, QStringLiteral("City:"), TCity);
+    row(a, 2, QStringLiteral("State:"), TState);
+    a->addWidget(not_us_transmitter, 3, 1);
+    row(a, 4, QStringLiteral("State or Province:"), notus_state_transmitter);
+    row(a, 5, QStringLiteral("ZIP Code:"), TZip);
+    QGridLayout* c = group(QStringLiteral("Contact"));
+    row(c, 0, QStringLiteral("First Name:"), CFName);
+    row(c, 1, QStringLiteral("Last Name:"), CLName);
+    row(c, 2, QStringLiteral("Phone:"), TCPhone);
+    row(c, 3, QStringLiteral("E-mail:"), CEmail);
+    QGridLayout* f = group(QStringLiteral("This Filing"));
+    row(f, 0, QStringLiteral("Original Receipt ID:"), Recipt);
+    f->addWidget(Test, 1, 1);
+    f->addWidget(ReSubmitBox, 2, 1);
+    f->addWidget(ReSubmit1Box, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Howtoefile_btn);
+    buttons->addStretch(1);
+    buttons->addWidget(Cancel_btn);
+    buttons->addWidget(Create_btn);
+    outer->addLayout(buttons);
+    resize(520, 640);
+
+    // End-of-editing cuts guard texts that arrive other than by typing.
+    const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},     {TIN, 11},   {TName, 40},  {TCompany, 40},
+                                               {TAddress, 40}, {TCity, 40}, {notus_state_transmitter, 25},
+                                               {TZip, 10},   {CFName, 40}, {CLName, 40}, {TCPhone, 18},
+                                               {CEmail, 50}};
+    for (const auto& [f2, n] : cuts)
+        connect(f2, &QLineEdit::editingFinished, this, [this, f2 = f2, n = n] { cutTo(f2, n); });
+    connect(not_us_transmitter, &QCheckBox::clicked, this, &EFileFrameController::onclicking_not_us_transmitter_Checkbox);
+    connect(ReSubmitBox, &QCheckBox::clicked, this, &EFileFrameController::ReSubmit);
+    connect(ReSubmit1Box, &QCheckBox::clicked, this, &EFileFrameController::ReSubmit1);
+    connect(Create_btn, &QPushButton::clicked, this, &EFileFrameController::CreateEFile);
+    connect(Cancel_btn, &QPushButton::clicked, this, &EFileFrameController::EFile_Cancel);
+    connect(Howtoefile_btn, &QPushButton::clicked, this, &EFileFrameController::HowToEFile_);
+
+    windowDidLoad();
+}
+
+EFileFrameController::~EFileFrameController() = default;
+
+QLineEdit* EFileFrameController::field(const char* name, int limit)
+{
+    auto* f = new QLineEdit(this);
+    f->setObjectName(QLatin1String(name));
+    if (limit > 0)
+        fw::limitLength(f, limit);
+    return f;
+}
+
+void EFileFrameController::cutTo(QLineEdit* f, int n)
+{
+    if (f->text().size() > n)
+        f->setText(f->text().left(n));
+}
+
+void EFileFrameController::LoadStates(QComboBox* list)
+{
+    list->clear();
+    list->addItems(Utils().StateWithCode());
+}
+
+void EFileFrameController::windowDidLoad()
+{
+    LoadStates(TState);
+    m_flags.fill(true);
+    Rept = REPDATA();
+    if (CompanyDatabase* db = companyDb()) {
+        m_info = db->getEFileInfo(0);
+        m_loaded = db->getEFileInfo(0);
+    }
+    EFileInfoToView();
+    ViewToEFileInfo();
+    // A test database files test files only.
+    Test->setChecked(itsatestfiledb != 0);
+    Test->setEnabled(itsatestfiledb == 0);
+}
+
+QString EFileFrameController::matchState(const QString& stored)
+{
+    const QStringList states = Utils().StateWithCode();
+    for (int i = 1; i < states.size(); ++i)
+        if (states.at(i) == stored)
+            return stored;
+    const QString wanted = stored.trimmed();
+    if (!wanted.isEmpty()) {
+        for (int i = 1; i < states.size(); ++i) {
+            const QString& entry = states.at(i);
+            const qsizetype dash = entry.lastIndexOf(QLatin1Char('-'));
+            if (entry.mid(dash + 1).compare(wanted, Qt::CaseInsensitive) == 0
+                || entry.left(dash).compare(wanted, Qt::CaseInsensitive) == 0
+                || entry.compare(wanted, Qt::CaseInsensitive) == 0)
+                return entry;
+        }
+    }
+    return states.first();
+}
+
+void EFileFrameController::EFileInfoToView()
+{
+    not_us_transmitter->setChecked(m_info.getaddress_Tcomp_notus());
+    TCC->setText(m_info.getTCC());
+    TIN->setText(m_info.getTIN());
+    TName->setText(m_info.getName());
+    TCompany->setText(m_info.getCompany());
+    TAddress->setText(m_info.getAddress());
+    TCity->setText(m_info.getCity());
+    if (m_info.getaddress_Tcomp_notus()) {
+        notus_state_transmitter->setText(m_info.getState());
+        TState->setCurrentIndex(0);
+        TState->setEnabled(false);
+        notus_state_transmitter->setEnabled(true);
+    } else {
+        TState->setCurrentIndex(qMax(0, TState->findText(matchState(m_info.getState()))));
+        notus_state_transmitter->clear();
+        notus_state_transmitter->setEnabled(false);
+        TState->setEnabled(true);
+    }
+    TZip->setText(m_info.getZip());
+    CFName->setText(m_info.getContact());
+    CLName->setText(m_info.getContact1());
+    CEmail->setText(m_info.getEmail());
+    Recipt->setText(m_info.getRecipitId());
+    TCPhone->setText(m_info.getPhone());
+    Test->setChecked(m_info.getTest());
+    ReSubmitBox->setChecked(m_info.getReSubmit());
+    ReSubmit1Box->setChecked(m_info.getReSubmit1());
+}
+
+void EFileFrameController::ViewToEFileInfo()
+{
+    m_info.setTCC(TCC->text());
+    m_info.setTIN(TIN->text());
+    m_info.setName(TName->text());
+    m_info.setCompany(TCompany->text());
+    m_info.setAddress(TAddress->text());
+    m_info.setCity(TCity->text());
+    m_info.setState(not_us_transmitter->isChecked() ? notus_state_transmitter->text() : TState->currentText());
+    m_info.setZip(TZip->text());
+    m_info.setContact(CFName->text());
+    m_info.setContact1(CLName->text());
+    m_info.setPhone(TCPhone->text());
+    m_info.setEmail(CEmail->text());
+    m_info.setRecipitId(Recipt->text());
+    m_info.setaddress_Tcomp_notus(not_us_transmitter->isChecked());
+    m_info.setTest(Test->isChecked());
+    m_info.setReSubmit(ReSubmitBox->isChecked());
+    m_info.setReSubmit1(ReSubmit1Box->isChecked());
+}
+
+bool EFileFrameController::Validate()
+{
+    ViewToEFileInfo();
+    const Utils u;
+    const E_FileInfo& e = m_info;
+    m_flags[SlotTCC] = u.isValidLength(e.getTCC(), 5, 5);
+    m_flags[SlotTIN] = u.isValidTaxID(e.getTIN());
+    m_flags[SlotName] = u.isValidLength(e.getName(), 1, 40);
+    m_flags[SlotCompany] = u.isValidLength(e.getCompany(), 1, 40);
+    m_flags[SlotAddress] = u.isValidLength(e.getAddress(), 1, 40);
+    m_flags[SlotCity] = u.isValidLength(e.getCity(), 1, 40);
+    m_flags[SlotState] = true;
+    m_flags[SlotState2] = true;
+    if (e.getaddress_Tcomp_notus())
+        m_flags[SlotState2] = e.getState() != QLatin1String(" ") && u.isValidAddress_notus(e.getState(), 1, 25);
+    else
+        m_flags[SlotState] = TState->currentText() != QLatin1String("None");
+    m_flags[SlotZip] = u.isValidZip(e.getZip());
+    m_flags[SlotFirst] = u.isValidLength(e.getContact(), 1, 40);
+    m_flags[SlotLast] = u.isValidLength(e.getContact1(), 1, 40);
+    m_flags[SlotPhone] = u.isValidPhone(e.getPhone());
+    m_flags[SlotEmail] = u.isValidLength(e.getEmail(), 0, 50);
+    m_flags[12] = m_flags[13] = true;
+    showErrors(m_flags);
+    for (bool ok : m_flags)
+        if (!ok)
+            return false;
+    return saveRow();
+}
+
+QStringList EFileFrameController::generateErrorStrings() const
+{
+    static const std::pair<int, const char*> messages[] = {
+        {SlotTCC, "Transmitter Control Code: Must be 5 alpha/numeric characters."},
+        {SlotTIN, "Transmitter's TIN: Must be 9 digits."},
+        {SlotName, "Transmitter Name: Must be between 1 and 40 characters"},
+        {SlotCompany, "Transmitter Company: Must be between 1 and 40 characters."},
+        {SlotAddress, "Transmitter's Mailing Address: Must be between 1 and 40 characters."},
+        {SlotCity, "Transmitter's City: Must be between 1 and 40 characters."},
+        {SlotState, "Transmitter's State: Please select a State or Province."},
+        {SlotState2, "Transmitter's State: Must be between 1 and 25 characters."},
+        {SlotZip, "Transmitter's Zip: Must be of form XXXXX or XXXXX-XXXX."},
+        {SlotFirst, "Contact FirstName: Must be between 1 and 40 characters."},
+        {SlotLast, "Contact LastName: Must be between 1 and 40 characters."},
+        {SlotPhone, "Contact's Phone Number: Must be of form XXX-XXX-XXXX or XXX-XXX-XXXX ext. XXXXX."},
+        {SlotEmail, "Contact's E-mail Address: Must be 50 characters or less."},
+    };
+    QStringList out;
+    for (const auto& [slot, text] : messages)
+        if (!m_flags[slot])
+            out << QString::fromLatin1(text);
+    return out;
+}
+
+void EFileFrameController::showErrors(const std::array<bool, 16>& flags)
+{
+    const std::pair<QWidget*, int> controls[] = {
+        {TCC, SlotTCC},     {TIN, SlotTIN},       {TName, SlotName},   {TCompany, SlotCompany},
+        {TAddress, SlotAddress}, {TCity, SlotCity}, {notus_state_transmitter, SlotState2}, {TZip, SlotZip},
+        {CFName, SlotFirst}, {CLName, SlotLast},   {TCPhone, SlotPhone}, {CEmail, SlotEmail}, {TState, SlotState}};
+    for (const auto& [w, slot] : controls)
+        colour(w, flags[slot]);
+}
+
+bool EFileFrameController::VerifySave()
+{
+    const QStringList errors = generateErrorStrings();
+    if (errors.isEmpty())
+        return true;
+    QString joined;
+    for (const QString& e : errors)
+        joined += e + QLatin1Char('\n');
+    return AlertMsgEfile2(QStringLiteral("The following errors were discovered:"), joined, QStringLiteral("Error")) == 1003;
+}
+
+void EFileFrameController::AlertMsgEfile(const QString& message, const QString& informative, const QString& title,
+                                         const QString& /*image*/)
+{
+    fw::platform().alert({message, informative, title, fw::AlertStyle::Warning, {QStringLiteral("OK")}, {}});
+}
+
+int EFileFrameController::AlertMsgEfile2(const QString& message, const QString& informative, const QString& title)
+{
+    // Only "Cancel " and "Continue Anyway" are shown; they answer 1002 and 1003.
+    const int answer = fw::platform().alert({message, informative, title, fw::AlertStyle::Warning,
+                                             {QStringLiteral("Cancel "), QStringLiteral("Continue Anyway")}, {}});
+    return answer == fw::AlertFirstButtonReturn + 1 ? 1003 : 1002;
+}
+
+void EFileFrameController::onclicking_not_us_transmitter_Checkbox()
+{
+    if (not_us_transmitter->isChecked()) {
+        TState->setEnabled(false);
+        TState->setCurrentIndex(0);
+        notus_state_transmitter->setEnabled(true);
+    } else {
+        TState->setEnabled(true);
+        notus_state_transmitter->clear();
+        notus_state_transmitter->setEnabled(false);
+    }
+}
+
+void EFileFrameController::ReSubmit()
+{
+    ReSubmit1Box->setChecked(false);
+    ReSubmit1Box->setEnabled(!ReSubmitBox->isChecked());
+}
+
+void EFileFrameController::ReSubmit1()
+{
+    ReSubmitBox->setChecked(false);
+    ReSubmitBox->setEnabled(!ReSubmit1Box->isChecked());
+}
+
+void EFileFrameController::HowToEFile_()
+{
+    if (!m_howTo)
+        m_howTo = new HowToEFile(this);
+    m_howTo->setWindowFlag(Qt::Window);
+    m_howTo->runModal();
+}
+
+bool EFileFrameController::saveRow()
+{
+    CompanyDatabase* db = companyDb();
+    if (!db)
+        return false;
+    db->updateEFileInfo(m_info);
+    // The storage answers nothing: read the row back to know it stored.
+    const E_FileInfo stored = db->getEFileInfo(0);
+    E_FileInfo expected = m_info;
+    expected.setOrgRecipitId(stored.getOrgRecipitId());
+    expected.setPk(stored.getPK());
+    for (const auto& f : E_FileInfo::fields())
+        if (f.get(stored) != f.get(expected)) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to save the transmitter information."),
+                                     QStringLiteral("The company database could not be written. To resolve this "
+                                                    "issue, check that the database file is not read-only and that "
+                                                    "the disk has room, then try again."),
+                                     4, QString(), 0x200, false);
+            return false;
+        }
+    return true;
+}
+
+void EFileFrameController::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (AppDelegateLink* d = appDelegate())
+        d->setEfileframe(nullptr);
+    hide();
+    deleteLater();
+}
+
+void EFileFrameController::EFile_Cancel() { closeWindow(); }
+
+void EFileFrameController::closeEvent(QCloseEvent* e)
+{
+    // Nothing is saved on closing: the row is written only by Create.
+    e->accept();
+    if (AppDelegateLink* d = appDelegate())
+        d->setEfileframe(nullptr);
+    m_closing = true;
+}
+
+void EFileFrameController::CreateEFile()
+{
+    // 1. Validate, or go on despite the errors.
+    if (!Validate() && !VerifySave())
+        return;
+    // 2.
+    ViewToEFileInfo();
+    EFileInfoToView();
+    CompanyDatabase* db = companyDb();
+    // 3. The family of the first selected employer.
+    const KeyArray companies = comp_details.selectedCompanies();
+    const KeyArray kinds = comp_details.selectedType();
+    if (!db || companies.isEmpty() || kinds.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("No employer is selected."),
+                                 QStringLiteral("Select the employer to e-file in the main window, then press Create "
+                                                "again."),
+                                 4, QString(), 0x100, false);
+        return;
+    }
+    const fw::efile::Family family = kinds.at(0) == 1 ? fw::efile::Family::ALE : fw::efile::Family::GEN;
+    // 4.
+    Rept = REPDATA();
+    // 5. The selected recipients of this family, and whether any is corrected.
+    const QList<int> keys = efileui::selectedRecipientKeys(family);
+    const bool corrected = efileui::anyCorrected(*db, family, keys);
+    // 6. Required transmitter data.
+    const E_FileInfo& e = m_info;
+    const bool missing = e.getAddress().isEmpty() || e.getCity().isEmpty() || e.getName().isEmpty()
+                         || e.getContact().isEmpty() || e.getContact1().isEmpty() || e.getPhone().isEmpty()
+                         || e.getState() == QLatin1String("None") || e.getTCC().isEmpty() || e.getTIN().isEmpty()
+                         || e.getZip().isEmpty();
+    if (missing) {
+        AlertMsgEfile(QStringLiteral("Additional Information Missing!!"),
+                      QStringLiteral("Please fill all the Additional Information to generate an E-File."),
+                      QStringLiteral(" Additional Information for E-File"), kInfoImage);
+        return;
+    }
+    // 7. Receipt id of the earlier filing.
+    if (corrected && e.getRecipitId().isEmpty()) {
+        AlertMsgEfile(QStringLiteral("Original Receipt ID is required while generating the Corrected forms. "), QString(),
+                      QStringLiteral("Original Receipt ID Missing"), kInfoImage);
+        return;
+    }
+    if ((e.getReSubmit() || e.getReSubmit1()) && e.getRecipitId().isEmpty()) {
+        AlertMsgEfile(QStringLiteral("Original Receipt ID is required while generating the Replacement forms. "),
+                      QString(), QStringLiteral("Original Receipt ID Missing"), kInfoImage);
+        return;
+    }
+    // 8. The receipt id a replacement of the transmission names.
+    if (e.getReSubmit() && (!m_loaded.getReSubmit() || db->getEFileInfo(0).getOrgRecipitId().isEmpty()))
+        db->UpdateOrgRecipitId(e.getRecipitId(), 0);
+    // 9.
+    if (!saveRow())
+        return;
+    // 10. The test company name.
+    if (e.getTest() && itsatestfiledb) {
+        TestFileComp prompt(this);
+        prompt.setWindowFlag(Qt::Window);
+        prompt.runModal();
+        if (testcompmess.isEmpty())
+            return;
+    }
+    // 11. What cannot be written is listed before anything moves.
+    fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
+    fw::efile::AirPlan plan = fw::efile::planMessageFile(family, job);
+    if (!efileui::confirmPlan(plan))
+        return;
+    // 12. The two jobs, message file first; the window goes first.
+    hide();
+    efileui::runJobs(family, job, plan.writable);
+    closeWindow();
+}

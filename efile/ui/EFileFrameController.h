@@ -1,0 +1,81 @@
+#pragma once
+// The transmitter window: the transmitter data of the open company database
+// (its one transmitter row) and the Create command that runs the e-file run.
+// Non-modal; the main window holds it while it is open.
+
+#include "records/E_FileInfo.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class HowToEFile;
+
+class EFileFrameController : public QWidget {
+    Q_OBJECT
+public:
+    // Fields in the order of their validity slots.
+    enum Slot { SlotTCC = 0, SlotTIN, SlotName, SlotCompany, SlotAddress, SlotCity, SlotState, SlotZip, SlotFirst,
+                SlotLast, SlotPhone, SlotEmail, SlotState2 = 15 };
+
+    explicit EFileFrameController(QWidget* parent = nullptr);
+    ~EFileFrameController() override;
+
+    void windowDidLoad();
+    void LoadStates(QComboBox* list);
+    void EFileInfoToView();
+    void ViewToEFileInfo();
+    bool Validate();
+    QStringList generateErrorStrings() const;
+    void showErrors(const std::array<bool, 16>& flags);
+    bool VerifySave();
+    void AlertMsgEfile(const QString& message, const QString& informative, const QString& title, const QString& image);
+    int AlertMsgEfile2(const QString& message, const QString& informative, const QString& title);
+
+    void onclicking_not_us_transmitter_Checkbox();
+    void ReSubmit();
+    void ReSubmit1();
+    void EFile_Cancel();
+    void HowToEFile_();
+    void CreateEFile();
+
+    const std::array<bool, 16>& flags() const { return m_flags; }
+    const E_FileInfo& theEFileInfo() const { return m_info; }
+    const E_FileInfo& theEFileInfo1() const { return m_loaded; }
+
+    // The state-list entry that stands for a stored state: the same title,
+    // else the entry whose code or name matches ignoring case; "None" when
+    // none does.
+    static QString matchState(const QString& stored);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QLineEdit* field(const char* name, int limit);
+    void cutTo(QLineEdit* f, int n);
+    // Writes the row and tells the user when it did not store.
+    bool saveRow();
+    void closeWindow();
+
+    std::array<bool, 16> m_flags{};
+    E_FileInfo m_info;
+    E_FileInfo m_loaded;
+    QPointer<HowToEFile> m_howTo;
+    bool m_closing = false;
+
+    QLineEdit *TCC = nullptr, *TIN = nullptr, *TName = nullptr, *TCompany = nullptr, *TAddress = nullptr,
+              *TCity = nullptr, *notus_state_transmitter = nullptr, *TZip = nullptr, *CFName = nullptr,
+              *CLName = nullptr, *TCPhone = nullptr, *CEmail = nullptr, *Recipt = nullptr;
+    QComboBox* TState = nullptr;
+    QCheckBox *not_us_transmitter = nullptr, *Test = nullptr, *ReSubmitBox = nullptr, *ReSubmit1Box = nullptr;
+    QPushButton *Create_btn = nullptr, *Cancel_btn = nullptr, *Howtoefile_btn = nullptr;
+};
+
+// Installs the transmitter window behind the main window's E-File command.
+void installEFileHooks();

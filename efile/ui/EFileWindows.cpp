@@ -1,0 +1,179 @@
+#include "efile/ui/EFileWindows.h"
+
+#include "app/SharedState.h"
+#include "platform/InstallSettings.h"
+#include "platform/Platform.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString testcompmess;
+
+namespace {
+QPushButton* button(QWidget* parent, const QString& title, const char* name)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+// ---- how to e-file ------------------------------------------------------------
+
+HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
+{
+    setObjectName(QStringLiteral("HowToEFile"));
+    setWindowTitle(QStringLiteral("How to E-File"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral(
+        "Before you file through the tax authority's AIR system you need a Transmitter Control Code (TCC), an "
+        "e-services account and, for test files, the AIR program's test scenarios. The pages below open in "
+        "your web browser."), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    struct Link {
+        const char* name;
+        const char* title;
+        void (HowToEFile::*action)();
+    };
+    const Link links[] = {
+        {"Form_4419", "Application for a Transmitter Control Code", &HowToEFile::Form_4419},
+        {"Create_FIRE", "Register for e-services", &HowToEFile::Create_FIRE},
+        {"Login_FIRE", "Log in to e-services", &HowToEFile::Login_FIRE},
+        {"Send_TestFile", "AIR program for software developers and test files", &HowToEFile::Send_TestFile},
+    };
+    for (const Link& l : links) {
+        QPushButton* b = button(this, QLatin1String(l.title), l.name);
+        connect(b, &QPushButton::clicked, this, l.action);
+        layout->addWidget(b);
+    }
+    QPushButton* close = button(this, QStringLiteral("Close"), "HowEFile_Close");
+    connect(close, &QPushButton::clicked, this, &HowToEFile::HowEFile_Close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    setReturnButton(close);
+    resize(460, 260);
+}
+
+void HowToEFile::open(const QString& url)
+{
+    if (url.isEmpty() || !fw::platform().openUrl(QUrl(url)))
+        fw::platform().alert({QStringLiteral("The page could not be opened."),
+                              url.isEmpty() ? QStringLiteral("This installation names no address for it.") : url,
+                              QStringLiteral("How to E-File"), fw::AlertStyle::Warning, {}, {}});
+}
+
+void HowToEFile::Form_4419() { open(fw::InstallSettings::current().efileForm4419); }
+void HowToEFile::Create_FIRE() { open(fw::InstallSettings::current().efileRegistration); }
+void HowToEFile::Login_FIRE() { open(fw::InstallSettings::current().efileLogin); }
+void HowToEFile::Send_TestFile() { open(fw::InstallSettings::current().efileDeveloperPage); }
+void HowToEFile::HowEFile_Close() { endModal(CloseCode); }
+
+// ---- test company name ------------------------------------------------------------
+
+TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(OkCode, parent)
+{
+    setObjectName(QStringLiteral("TestFileComp"));
+    setWindowTitle(QStringLiteral("Test Company Name"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Enter the company name the test scenario gives for this test file:"), this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Testcomp"));
+    layout->addWidget(m_name);
+    m_ok = button(this, QStringLiteral("OK"), "okbuttontest");
+    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    connect(m_name, &QLineEdit::textChanged, this, &TestFileComp::controlTextDidChange);
+    connect(m_name, &QLineEdit::returnPressed, this, &TestFileComp::controlTextDidChange);
+    connect(m_ok, &QPushButton::clicked, this, &TestFileComp::onclikedok);
+    setReturnButton(m_ok);
+    resize(380, 120);
+    windowDidLoad();
+}
+
+void TestFileComp::windowDidLoad()
+{
+    m_name->clear();
+    m_ok->setEnabled(false);
+}
+
+void TestFileComp::controlTextDidChange()
+{
+    // The excess is dropped, not refused.
+    if (m_name->text().size() > MaxLength)
+        m_name->setText(m_name->text().left(MaxLength));
+    m_ok->setEnabled(!m_name->text().isEmpty());
+}
+
+void TestFileComp::onclikedok()
+{
+    if (m_name->text().isEmpty())
+        return;
+    testcompmess = m_name->text();
+    endModal(OkCode);
+}
+
+// ---- windows no command opens ------------------------------------------------------
+
+InfoEfile::InfoEfile(QWidget* parent) : ModalWindow(1000, parent)
+{
+    setObjectName(QStringLiteral("InfoEfile"));
+    auto* layout = new QVBoxLayout(this);
+    m_view = new QPlainTextEdit(this);
+    m_view->setObjectName(QStringLiteral("ErrorView_P"));
+    m_view->setReadOnly(true);
+    layout->addWidget(m_view);
+    QPushButton* cancel = button(this, QStringLiteral("Cancel"), "Cancel");
+    QPushButton* go = button(this, QStringLiteral("Continue Anyway"), "ContinueAnyway");
+    layout->addWidget(cancel);
+    layout->addWidget(go);
+    connect(go, &QPushButton::clicked, this, &InfoEfile::Ok_Btn);
+    connect(cancel, &QPushButton::clicked, this, &InfoEfile::Cancel_Btn);
+    setReturnButton(go);
+    LoadData();
+}
+
+void InfoEfile::LoadData()
+{
+    m_buttonSelection = 0;
+    m_view->setPlainText(
+        QStringLiteral("The IRS will reject the E-File if Column 14(Offer Coverage) is left blank."));
+}
+
+void InfoEfile::Ok_Btn()
+{
+    m_buttonSelection = 1;
+    endModal(1234);
+}
+
+void InfoEfile::Cancel_Btn()
+{
+    m_buttonSelection = 0;
+    endModal(1000);
+}
+
+void InfoEfile::closeEvent(QCloseEvent* e)
+{
+    if (AppDelegateLink* d = appDelegate())
+        d->setErrorDlg(nullptr);
+    ModalWindow::closeEvent(e);
+}
+
+EFileFrame::EFileFrame(QWidget* parent) : ModalWindow(1010, parent)
+{
+    setObjectName(QStringLiteral("EFileFrame"));
+    auto* layout = new QVBoxLayout(this);
+    QPushButton* create = button(this, QStringLiteral("Create"), "CreateEFile_A");
+    QPushButton* cancel = button(this, QStringLiteral("Cancel"), "Cancel_A");
+    QPushButton* how = button(this, QStringLiteral("How to E-File"), "HowToFile_A");
+    for (QPushButton* b : {create, cancel, how})
+        layout->addWidget(b);
+    connect(create, &QPushButton::clicked, this, &EFileFrame::CreateEFile_A);
+    connect(cancel, &QPushButton::clicked, this, &EFileFrame::Cancel_A);
+    connect(how, &QPushButton::clicked, this, &EFileFrame::HowToFile_A);
+}

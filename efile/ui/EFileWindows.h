@@ -1,0 +1,78 @@
+#pragma once
+// The small windows of electronic filing: the how-to window with its links to
+// the tax authority's pages, the test-company prompt of the e-file run, and
+// two windows no command opens (the offer-of-coverage warning and a small
+// e-file window), kept with their result codes.
+
+#include "app/ModalWindow.h"
+
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The text typed in the last test-company prompt; "" until the first one.
+extern QString testcompmess;
+
+class HowToEFile : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int CloseCode = 10000;
+    explicit HowToEFile(QWidget* parent = nullptr);
+
+    void Form_4419();
+    void Create_FIRE();
+    void Login_FIRE();
+    void Send_TestFile();
+    void HowEFile_Close();
+
+private:
+    static void open(const QString& url);
+};
+
+class TestFileComp : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int OkCode = 1000;
+    static constexpr int MaxLength = 30;
+    explicit TestFileComp(QWidget* parent = nullptr);
+
+    void windowDidLoad();
+    void controlTextDidChange();
+    void onclikedok();
+
+private:
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+class InfoEfile : public ModalWindow {
+    Q_OBJECT
+public:
+    explicit InfoEfile(QWidget* parent = nullptr);
+
+    void LoadData();
+    void Ok_Btn();
+    void Cancel_Btn();
+    int getbuttonSelection() const { return m_buttonSelection; }
+    void geterrors(const QStringList& errors) { m_errorString = errors; }
+    void caption() {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int m_buttonSelection = 0;
+    QStringList m_errorString;
+    QPlainTextEdit* m_view = nullptr;
+};
+
+class EFileFrame : public ModalWindow {
+    Q_OBJECT
+public:
+    explicit EFileFrame(QWidget* parent = nullptr);
+    void CreateEFile_A() { endModal(1234); }
+    void Cancel_A() { endModal(1010); }
+    void HowToFile_A() {}
+};

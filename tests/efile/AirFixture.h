@@ -1,0 +1,387 @@
+#pragma once
+// A small company database for the AIR writers: one 1094-B filer with three
+// recipients and one 1094-C employer with three employees, a transmitter
+// row, and the schema check of a written file.
+
+#include "efile/AirFiles.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+namespace airtest {
+
+inline QString schemaDir()
+{
+    for (const char* rel : {"/../shared/air-schemas/ty25", "/../../shared/air-schemas/ty25"}) {
+        const QString dir = QDir::cleanPath(QStringLiteral(FW_SOURCE_DIR) + QLatin1String(rel));
+        if (QFileInfo::exists(dir + QStringLiteral("/MSG")))
+            return dir;
+    }
+    return QString();
+}
+
+enum class Doc { MessageB, MessageC, Manifest };
+
+// "" when the file validates against the official schema; xmllint's words otherwise.
+inline QString validate(Doc doc, const QString& path)
+{
+    const QString dir = schemaDir();
+    if (dir.isEmpty())
+        return QStringLiteral("the AIR schemas were not found beside the source tree");
+    const QString xsd = dir + QLatin1String(doc == Doc::MessageB   ? "/MSG/IRS-Form1094-1095BTransmitterUpstreamMessage.xsd"
+                                            : doc == Doc::MessageC ? "/MSG/IRS-Form1094-1095CTransmitterUpstreamMessage.xsd"
+                                                                   : "/MSG/IRS-ACAUserInterfaceHeaderMessage.xsd");
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, path});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("xmllint did not finish");
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardError());
+}
+
+inline QString sha256sum(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("sha256sum"), {path});
+    p.waitForFinished(60000);
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
+}
+
+inline E_FileInfo transmitter()
+{
+    E_FileInfo e;
+    e.setTCC(QStringLiteral("BB12C"));
+    e.setTIN(QStringLiteral("12-3456789"));
+    e.setName(QStringLiteral("Fennwick Payroll Services"));
+    e.setCompany(QStringLiteral("Fennwick Payroll & Co."));
+    e.setAddress(QStringLiteral("100 Main Street, Suite #4"));
+    e.setCity(QStringLiteral("Springfield"));
+    e.setState(QStringLiteral("Illinois-IL"));
+    e.setZip(QStringLiteral("62701-1234"));
+    e.setContact(QStringLiteral("Ann"));
+    e.setContact1(QStringLiteral("Lee"));
+    e.setPhone(QStringLiteral("(217) 555-1234"));
+    e.setEmail(QStringLiteral("ann@example.test"));
+    e.setRecipitId(QStringLiteral("1095B-25-00012345"));
+    return e;
+}
+
+inline void setCovered(RecipientGENInfo& r, int k, const QString& first, const QString& last, const QString& ssn,
+                       const QString& dob, bool all, QList<int> months = {})
+{
+    r.setFieldValue(QStringLiteral("CName%1").arg(k), first);
+    r.setFieldValue(QStringLiteral("CLName%1").arg(k), last);
+    r.setFieldValue(QStringLiteral("SSN%1").arg(k), ssn);
+    r.setFieldValue(QStringLiteral("DOB%1").arg(k), dob);
+    r.setFieldValue(QStringLiteral("All%1").arg(k), all);
+    static const char* const m[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month : months)
+        r.setFieldValue(QLatin1String(m[month - 1]) + QString::number(k), true);
+}
+
+inline void setCovered(RecipientALEInfo& r, int k, const QString& first, const QString& last, const QString& ssn,
+                       const QString& dob, bool all, QList<int> months = {})
+{
+    r.setFieldValue(QStringLiteral("CName%1").arg(k), first);
+    r.setFieldValue(QStringLiteral("CLName%1").arg(k), last);
+    r.setFieldValue(QStringLiteral("SSN%1").arg(k), ssn);
+    r.setFieldValue(QStringLiteral("DOB%1").arg(k), dob);
+    r.setFieldValue(QStringLiteral("All%1").arg(k), all);
+    static const char* const m[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month : months)
+        r.setFieldValue(QLatin1String(m[month - 1]) + QString::number(k), true);
+}
+
+inline CompanyGENInfo genFiler()
+{
+    CompanyGENInfo c;
+    c.setName(QStringLiteral("A&B Health, Inc."));
+    c.setTaxID1(QStringLiteral("98-7654321"));
+    c.setAddress(QStringLiteral("25 Harbor Road"));
+    c.setCity(QStringLiteral("Dayton"));
+    c.setState(QStringLiteral("Ohio-OH"));
+    c.setZip(QStringLiteral("45402"));
+    c.setContact(QStringLiteral("Maria"));
+    c.setContact1(QStringLiteral("O'Neil"));
+    c.setContactPhone(QStringLiteral("937-555-0100"));
+    c.setIssuerName(QStringLiteral("Buckeye Mutual Insurance"));
+    c.setIssuerEIN(QStringLiteral("31-1234567"));
+    c.setIssuerCtPhone(QStringLiteral("614-555-0199"));
+    c.setIssuerStreet(QStringLiteral("9 Capitol Square"));
+    c.setIssuerCity(QStringLiteral("Columbus"));
+    c.setIssuerState(QStringLiteral("Ohio-OH"));
+    c.setIssuerZip(QStringLiteral("43215-0001"));
+    return c;
+}
+
+// Three recipients: sponsor taken from the filer; corrected, foreign, with
+// its own sponsor and accented names; SI with a date of birth only.
+inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int company)
+{
+    QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> out;
+    RecipientGENInfo a;
+    a.setCompany_FK(company);
+    a.setName(QStringLiteral("Jane"));
+    a.setMName(QStringLiteral("Q"));
+    a.setLName(QStringLiteral("Smith-Jones"));
+    a.setSSN(QStringLiteral("123-45-6789"));
+    a.setDOB(QStringLiteral("1980-04-02"));
+    a.setStreet(QStringLiteral("12 Elm St."));
+    a.setCity(QStringLiteral("Kettering"));
+    a.setState(QStringLiteral("Ohio-OH"));
+    a.setZip(QStringLiteral("45429"));
+    a.setPolicyOrigin(QStringLiteral("b"));
+    setCovered(a, 1, QStringLiteral("Jane"), QStringLiteral("Smith-Jones"), QStringLiteral("123-45-6789"),
+               QStringLiteral("1980-04-02"), true);
+    setCovered(a, 3, QStringLiteral("Tim"), QStringLiteral("Smith-Jones"), QString(), QStringLiteral("2015-07-30"),
+               false, {1, 2, 3, 4, 5, 6});
+    setCovered(a, 4, QStringLiteral("Nobody"), QString(), QString(), QString(), true);
+    RecipientGENInfo1 as;
+    as.setSponCheck(true);
+    as.setSName(QStringLiteral("Ignored Sponsor"));
+    out.append({a, as});
+
+    RecipientGENInfo b;
+    b.setCompany_FK(company);
+    b.setName(QStringLiteral("José"));
+    b.setLName(QStringLiteral("Muñoz Ortíz"));
+    b.setSSN(QStringLiteral("234567890"));
+    b.setStreet(QStringLiteral("#5 - 1200 Rue Sainte-Catherine Ouest"));
+    b.setCity(QStringLiteral("Montréal"));
+    b.setState(QStringLiteral("Québec"));
+    b.setCountry(QStringLiteral("CA"));
+    b.setaddress_genrec_notus(true);
+    b.setPolicyOrigin(QStringLiteral("C"));
+    b.setCorrected(true);
+    b.setRecordID(4);
+    b.setSubmissionID(2);
+    setCovered(b, 1, QStringLiteral("José"), QStringLiteral("Muñoz Ortíz"), QStringLiteral("234567890"), QString(),
+               false, {1, 12});
+    RecipientGENInfo1 bs;
+    bs.setSName(QStringLiteral("Maple & Oak (Canada) Ltd."));
+    bs.setSEIN(QStringLiteral("55-5555555"));
+    bs.setSStreet(QStringLiteral("500 Ocean Avenue"));
+    bs.setSCity(QStringLiteral("Santa Monica"));
+    bs.setSState(QStringLiteral("Ca."));
+    bs.setSZip(QStringLiteral("90401"));
+    out.append({b, bs});
+
+    RecipientGENInfo c;
+    c.setCompany_FK(company);
+    c.setName(QStringLiteral("Li"));
+    c.setLName(QStringLiteral("Wei"));
+    c.setDOB(QStringLiteral("1975-12-31"));
+    c.setStreet(QStringLiteral("77 Lake Dr"));
+    c.setCity(QStringLiteral("Toledo"));
+    c.setState(QStringLiteral("ohio"));
+    c.setZip(QStringLiteral("43604"));
+    c.setPolicyOrigin(QStringLiteral("A"));
+    c.setSelf(true);
+    setCovered(c, 2, QStringLiteral("Li"), QStringLiteral("Wei"), QString(), QStringLiteral("1975-12-31"), false, {});
+    RecipientGENInfo1 cs;
+    cs.setSName(QStringLiteral("Never Written"));
+    out.append({c, cs});
+    return out;
+}
+
+inline CompanyALEInfo aleEmployer()
+{
+    CompanyALEInfo c;
+    c.setName(QStringLiteral("Great Lakes Manufacturing & Supply Co"));
+    c.setEIN(QStringLiteral("36-1111111"));
+    c.setStreet(QStringLiteral("400 Industrial Pkwy"));
+    c.setCity(QStringLiteral("Gary"));
+    c.setState(QStringLiteral("Indiana-IN"));
+    c.setZip(QStringLiteral("46402"));
+    c.setContact(QStringLiteral("Robert"));
+    c.setContact1(QStringLiteral("Kowalski"));
+    c.setContactPhone(QStringLiteral("219-555-0142"));
+    c.setIsDesign(true);
+    c.setDesignName(QStringLiteral("Lake County Benefits Office"));
+    c.setDesignEIN(QStringLiteral("35-2222222"));
+    c.setDesignStreet(QStringLiteral("2293 N Main St"));
+    c.setDesignCity(QStringLiteral("Crown Point"));
+    c.setDesignState(QStringLiteral("Indiana-IN"));
+    c.setDesignZip(QStringLiteral("46307"));
+    c.setDesignCtName(QStringLiteral("Dana"));
+    c.setDesignCtLName(QStringLiteral("Ruiz"));
+    c.setDesignCtPhone(QStringLiteral("219-555-0177"));
+    c.setIsMember(true);
+    c.setNoOFAdd(3);
+    c.setIsGroup(true);
+    c.setQualify(true);
+    c.setPercentage(true);
+    c.setAllCover(true);
+    c.setAllCount(QStringLiteral("1,250"));
+    c.setAllTotal(QStringLiteral("1400"));
+    c.setAllAgg(true);
+    c.setJanCoverNo(true);                   // No box alone: no January group
+    c.setFebSec(QStringLiteral("Section C")); // column (e) alone: an empty group
+    c.setMarCover(true);
+    c.setMarCount(QStringLiteral("1200"));
+    c.setName1(QStringLiteral("Great Lakes Logistics LLC"));
+    c.setEIN1(QStringLiteral("36-3333333"));
+    c.setName3(QStringLiteral("Dunes Tooling Inc"));
+    c.setEIN3(QStringLiteral("363444444"));
+    c.setCorrected(true);
+    return c;
+}
+
+// Annual offer; monthly offer with covered rows up to 14; corrected and
+// abroad.
+inline QList<RecipientALEInfo> aleEmployees(int company)
+{
+    QList<RecipientALEInfo> out;
+    RecipientALEInfo a;
+    a.setCompany_FK(company);
+    a.setName(QStringLiteral("Aaron"));
+    a.setLName(QStringLiteral("Baker"));
+    a.setSSN(QStringLiteral("321-54-9876"));
+    a.setStreet(QStringLiteral("8 Birch Lane"));
+    a.setCity(QStringLiteral("Hammond"));
+    a.setState(QStringLiteral("Indiana-IN"));
+    a.setZip(QStringLiteral("46320"));
+    a.setStartMonth(1);
+    a.setEmployeeAge_n(7 + 40);
+    a.setAllOffCov(QStringLiteral("1E"));
+    a.setAllEmpShare(5);
+    a.setAllSection(QStringLiteral("2C"));
+    a.setJanOffCov(QStringLiteral("1A")); // monthly values under an annual code are not written
+    a.setSelfCoverage(true);
+    setCovered(a, 1, QStringLiteral("Aaron"), QStringLiteral("Baker"), QStringLiteral("321549876"),
+               QStringLiteral("1978-03-03"), true);
+    out.append(a);
+
+    RecipientALEInfo b;
+    b.setCompany_FK(company);
+    b.setName(QStringLiteral("Zoë"));
+    b.setMName(QStringLiteral("K"));
+    b.setLName(QStringLiteral("D'Angelo"));
+    b.setSSN(QStringLiteral("456789012"));
+    b.setStreet(QStringLiteral("1234 West Very Long Boulevard Name Extension Apartment 56B"));
+    b.setCity(QStringLiteral("East Chicago"));
+    b.setState(QStringLiteral("IN"));
+    b.setZip(QStringLiteral("463121234"));
+    b.setStartMonth(0);
+    b.setEmployeeAge_n(-1);
+    b.setAllOffCov(QStringLiteral("None"));
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
+    for (const char* m : months) {
+        b.setFieldValue(QLatin1String(m) + QStringLiteral("OffCov"), QStringLiteral("1A"));
+        b.setFieldValue(QLatin1String(m) + QStringLiteral("EmpShare"), 0);
+        b.setFieldValue(QLatin1String(m) + QStringLiteral("Section"), QStringLiteral("2A"));
+    }
+    b.setJulEmpShare(25000); // no offer in July: not written
+    b.setMarZip(QStringLiteral("46312"));
+    setCovered(b, 2, QStringLiteral("Zoë"), QStringLiteral("D'Angelo"), QStringLiteral("456789012"), QString(), false,
+               {1, 2});
+    setCovered(b, 14, QStringLiteral("Mia"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("2020-02-29"), true);
+    out.append(b);
+
+    RecipientALEInfo c;
+    c.setCompany_FK(company);
+    c.setName(QStringLiteral("Olaf"));
+    c.setLName(QStringLiteral("Ødegård"));
+    c.setSSN(QStringLiteral("567-89-0123"));
+    c.setStreet(QStringLiteral("Storgata 1"));
+    c.setCity(QStringLiteral("Oslo"));
+    c.setState(QStringLiteral("Oslo kommune"));
+    c.setCountry(QStringLiteral("Norway"));
+    c.setaddress_alerec_notus(true);
+    c.setStartMonth(12);
+    c.setEmployeeAge_n(120);
+    c.setAllOffCov(QStringLiteral("1H"));
+    c.setAllEmpShare(-1);
+    c.setCorrected(true);
+    c.setRecordID(9);
+    c.setSubmissionID(3);
+    out.append(c);
+    return out;
+}
+
+struct World {
+    std::unique_ptr<CompanyDatabase> db;
+    int genKey = -1, aleKey = -1;
+    QList<int> genRecipients, aleEmployees;
+};
+
+// The fixture is made once per test program and copied for every test.
+inline void buildWorld(World& w, const QString& path);
+
+inline void makeWorld(World& w, const QString& path)
+{
+    static QTemporaryDir templateDir;
+    static World made;
+    const QString templ = templateDir.filePath(QStringLiteral("Template 2025.db"));
+    if (!made.db) {
+        World first;
+        buildWorld(first, templ);
+        first.db->Close();
+        made.genKey = first.genKey;
+        made.aleKey = first.aleKey;
+        made.genRecipients = first.genRecipients;
+        made.aleEmployees = first.aleEmployees;
+        made.db = std::move(first.db);
+    }
+    QVERIFY(QFile::copy(templ, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    w.db = std::make_unique<CompanyDatabase>();
+    QVERIFY(w.db->Init(path, true, true, true, QString()));
+    // Tests need no protection against power loss.
+    w.db->db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    w.genKey = made.genKey;
+    w.aleKey = made.aleKey;
+    w.genRecipients = made.genRecipients;
+    w.aleEmployees = made.aleEmployees;
+}
+
+inline void buildWorld(World& w, const QString& path)
+{
+    w.db = std::make_unique<CompanyDatabase>();
+    QVERIFY(w.db->Init(path, true, true, true, QString()));
+    // One commit for the whole fixture keeps the tests quick.
+    fw::sql::Transaction all(w.db->db());
+    QVERIFY(all.ok());
+    E_FileInfo t = transmitter();
+    w.db->updateEFileInfo(t);
+    CompanyGENInfo filer = genFiler();
+    QVERIFY(w.db->insertCompanyInfo(filer));
+    w.genKey = filer.getPK();
+    for (auto [r, s] : genRecipients(w.genKey)) {
+        QVERIFY(w.db->insertGENRecipientInfo(r));
+        QVERIFY(w.db->insertGENRecipientInfo_2(r, s, r.getPK()));
+        // The ids of the filing that last carried the recipient.
+        QVERIFY(w.db->UpdateRec_RecordId_B(r.getPK(), w.genKey, r.getRecordID() > 0 ? r.getRecordID() : 1));
+        QVERIFY(w.db->UpdateRec_SubmissionID_B(r.getPK(), w.genKey, r.getSubmissionID() > 0 ? r.getSubmissionID() : 1));
+        w.genRecipients.append(r.getPK());
+    }
+    CompanyALEInfo employer = aleEmployer();
+    QVERIFY(w.db->insertCompanyALEInfo(employer));
+    w.aleKey = employer.getPK();
+    for (RecipientALEInfo r : aleEmployees(w.aleKey)) {
+        const int record = r.getRecordID() > 0 ? r.getRecordID() : 1;
+        const int submission = r.getSubmissionID() > 0 ? r.getSubmissionID() : 1;
+        QVERIFY(w.db->insertALERecipientInfo(r));
+        QVERIFY(w.db->UpdateRec_RecordId_C(r.getPK(), w.aleKey, record));
+        QVERIFY(w.db->UpdateRec_SubmissionID_C_1(r.getPK(), w.aleKey, submission));
+        w.aleEmployees.append(r.getPK());
+    }
+    QVERIFY(w.db->UpdateSubmissionID_B(w.genKey, 3));
+    QVERIFY(w.db->UpdateRecordId_B(w.genKey, 20));
+    QVERIFY(w.db->UpdateSubmissionID_C_1(w.aleKey, 4));
+    QVERIFY(w.db->UpdateRecordId_C(w.aleKey, 10));
+    QVERIFY(all.commit());
+}
+
+inline fw::efile::ManifestSettings settings()
+{
+    return {QStringLiteral("Vera"), QStringLiteral("Vendor"), QStringLiteral("800-555-0101"), QStringLiteral("25A0000001"),
+            QStringLiteral("25A0000002")};
+}
+
+} // namespace airtest

@@ -1,0 +1,708 @@
+#include "efile/AirFiles.h"
+#include "efile/AirText.h"
+#include "efile/TextReport.h"
+#include "platform/Clock.h"
+#include "storage/company/CompanyDatabase.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace fw::efile;
+using airtest::Doc;
+
+namespace {
+
+// A device that takes `room` bytes and then refuses every write.
+class FailDevice : public QIODevice {
+public:
+    explicit FailDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray data;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* d, qint64 n) override
+    {
+        if (data.size() + n > m_room) {
+            setErrorString(QStringLiteral("disk full"));
+            return -1;
+        }
+        data.append(d, n);
+        return n;
+    }
+
+private:
+    qint64 m_room;
+};
+
+struct Written {
+    MessageOutcome message;
+    QString manifest;
+    QString manifestError;
+};
+
+} // namespace
+
+class TestAirFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<fw::test::TestEnv> m_env;
+
+    static QDateTime fixedTime() { return QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC); }
+
+    // Plans and writes one family's message file and manifest in dir.
+    static Written writeBoth(Family family, airtest::World& w, const QString& dir, const QList<int>& keys,
+                             bool goOn = true)
+    {
+        Written out;
+        MessageJob job;
+        job.db = w.db.get();
+        job.companyKey = family == Family::GEN ? w.genKey : w.aleKey;
+        job.recipientKeys = keys;
+        const AirPlan plan = planMessageFile(family, job);
+        if (!plan.blocking.isEmpty() || (!goOn && !plan.problems.isEmpty())) {
+            out.message.error = (plan.blocking + plan.problems).join(QLatin1Char('\n'));
+            return out;
+        }
+        const QString name = messageFileName(family, w.db->getEFileInfo(0).getTCC(), fw::Clock::now());
+        out.message = saveMessageFile(family, dir + QLatin1Char('/') + name, job, plan.writable);
+        if (!out.message.ok)
+            return out;
+        ManifestJob mj;
+        mj.db = w.db.get();
+        mj.companyKey = job.companyKey;
+        mj.settings = airtest::settings();
+        mj.message = out.message;
+        mj.makeUuid = [] { return QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"); };
+        out.manifest = dir + (family == Family::GEN ? QStringLiteral("/109495B_Manifest.xml")
+                                                    : QStringLiteral("/109495C_Manifest.xml"));
+        if (!saveManifest(family, out.manifest, mj, &out.manifestError))
+            out.manifest.clear();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_env = std::make_unique<fw::test::TestEnv>();
+        QVERIFY2(!airtest::schemaDir().isEmpty(), "AIR schemas not found");
+        fw::Clock::setFixed(fixedTime());
+    }
+    void cleanupTestCase()
+    {
+        fw::Clock::setFixed(QDateTime());
+        m_env.reset();
+    }
+
+
+    // ---- the text sink -------------------------------------------------
+
+    void sinkEscapesOnce_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("ampersand") << QStringLiteral("A&B") << QByteArray("<x>A&amp;B</x>\r\n");
+        QTest::newRow("less-than") << QStringLiteral("a<b") << QByteArray("<x>a&lt;b</x>\r\n");
+        QTest::newRow("entity text") << QStringLiteral("&lt;") << QByteArray("<x>&amp;lt;</x>\r\n");
+        QTest::newRow("quotes") << QStringLiteral("\"'>") << QByteArray("<x>&quot;&apos;&gt;</x>\r\n");
+        QTest::newRow("empty") << QString() << QByteArray("<x></x>\r\n");
+        QTest::newRow("accent") << QStringLiteral("Jos\u00e9") << QByteArray("<x>Jos\xc3\xa9</x>\r\n");
+        QTest::newRow("forbidden controls") << QStringLiteral("a\u0001b\u000bc\uffffd") << QByteArray("<x>abcd</x>\r\n");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
+                                        << QByteArray("<x>ab</x>\r\n");
+    }
+    void sinkEscapesOnce()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TextReport out(&buf);
+        QVERIFY(out.Open());
+        out.PutXML_string(QStringLiteral("<x>"), value);
+        QVERIFY(out.Close());
+        QCOMPARE(buf.data(), line);
+    }
+
+    void sinkNumbersAndSize()
+    {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TextReport out(&buf);
+        QVERIFY(out.Open());
+        QCOMPARE(out.GetSize(), qint64(0));
+        out.PutXML_long(QStringLiteral("<p1:N>"), -1);
+        out.PutXML_long(QStringLiteral("<p1:N>"), 0);
+        out.PutXML(QStringLiteral("<g>"));
+        const qint64 size = out.GetSize();
+        QCOMPARE(size, qint64(buf.data().size()));
+        QCOMPARE(buf.data(), QByteArray("<p1:N>-1</p1:N>\r\n<p1:N>0</p1:N>\r\n<g>\r\n"));
+    }
+
+    void sinkErrorIsSticky()
+    {
+        FailDevice dev(10);
+        TextReport out(&dev);
+        QVERIFY(out.Open());
+        for (int i = 0; i < 20000; ++i) // more than one chunk
+            out.PutXML_string(QStringLiteral("<a>"), QStringLiteral("value"));
+        QVERIFY(!out.Close());
+        QVERIFY(out.hasError());
+        QCOMPARE(out.errorString(), QStringLiteral("disk full"));
+        QVERIFY(dev.data.isEmpty());
+        QBuffer closed;
+        TextReport notOpen(&closed);
+        QVERIFY(!notOpen.Open());
+    }
+
+    // ---- values as the schemas take them --------------------------------
+
+    void filterString_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tin") << QStringLiteral("12-3456789") << 15 << QStringLiteral("123456789");
+        QTest::newRow("phone") << QStringLiteral("(555) 123-4567") << 15 << QStringLiteral("555 1234567");
+        QTest::newRow("accent dropped") << QStringLiteral("Ren\u00e9e") << 15 << QStringLiteral("Rene");
+        QTest::newRow("capacity") << QStringLiteral("abcdefghijklmnopqrst") << 15 << QStringLiteral("abcdefghijklmn");
+        QTest::newRow("nothing left") << QStringLiteral("-.-") << 15 << QString();
+    }
+    void filterString()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, capacity);
+        QFETCH(QString, expected);
+        QCOMPARE(fw::efile::filterString(source, capacity), expected);
+    }
+
+    void fitText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int person = int(TextKind::PersonName), business = int(TextKind::BusinessName),
+                  street = int(TextKind::Street), city = int(TextKind::City), province = int(TextKind::Province);
+        QTest::newRow("accents folded") << person << QStringLiteral("Zo\u00eb \u00d8deg\u00e5rd") << QStringLiteral("Zoe Odegard");
+        QTest::newRow("hyphen kept, apostrophe dropped") << person << QStringLiteral("O'Neil-Smith") << QStringLiteral("ONeil-Smith");
+        QTest::newRow("blanks collapsed") << person << QStringLiteral("  Mary   Ann  ") << QStringLiteral("Mary Ann");
+        QTest::newRow("person cut at 20") << person << QStringLiteral("Abcdefghij Klmnopqrstuv") << QStringLiteral("Abcdefghij Klmnopqrs");
+        QTest::newRow("no trailing blank after a cut") << person << QStringLiteral("Abcdefghijklmnopqrs tu") << QStringLiteral("Abcdefghijklmnopqrs");
+        QTest::newRow("business keeps & ' ( ) -") << business << QStringLiteral("A&B's (Ohio) - Co., Inc.") << QStringLiteral("A&B's (Ohio) - Co Inc");
+        QTest::newRow("sharp s") << business << QStringLiteral("Stra\u00dfe GmbH") << QStringLiteral("Strasse GmbH");
+        QTest::newRow("street starts with alnum") << street << QStringLiteral("#5 - 12 Main St.") << QStringLiteral("5 - 12 Main St");
+        QTest::newRow("street cut at 35") << street << QStringLiteral("1234 West Very Long Boulevard Name Extension")
+                                          << QStringLiteral("1234 West Very Long Boulevard Name");
+        QTest::newRow("city letters only") << city << QStringLiteral("St. Paul 2") << QStringLiteral("St Paul");
+        QTest::newRow("province") << province << QStringLiteral("Qu\u00e9bec (QC)") << QStringLiteral("Quebec QC");
+    }
+    void fitText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(fw::efile::fitText(text, TextKind(kind)), expected);
+    }
+
+    void codesAndPatterns()
+    {
+        QCOMPARE(usStateCode(QStringLiteral("Alabama-AL")), QStringLiteral("AL"));
+        QCOMPARE(usStateCode(QStringLiteral("tx")), QStringLiteral("TX"));
+        QCOMPARE(usStateCode(QStringLiteral("texas")), QStringLiteral("TX"));
+        QCOMPARE(usStateCode(QStringLiteral("Ca.")), QStringLiteral("CA"));
+        QCOMPARE(usStateCode(QStringLiteral("None")), QString());
+        QCOMPARE(usStateCode(QStringLiteral("Narnia")), QString());
+        QCOMPARE(zipValue(QStringLiteral("12345-6789")), QStringLiteral("12345"));
+        QCOMPARE(zipValue(QStringLiteral("1234-5")), QStringLiteral("1234"));
+        QVERIFY(!isValidZip5(zipValue(QStringLiteral("1234-5"))));
+        QCOMPARE(countryValue(QStringLiteral("C.A.")).code, QStringLiteral("CA"));
+        QCOMPARE(countryValue(QStringLiteral("Canada")).name, QStringLiteral("Canada"));
+        QVERIFY(countryValue(QStringLiteral("")).isEmpty());
+        QVERIFY(isValidBirthDate(QStringLiteral("2020-02-29")));
+        QVERIFY(!isValidBirthDate(QStringLiteral("2019-02-30")));
+        QVERIFY(!isValidBirthDate(QStringLiteral("0999-01-01")));
+        QVERIFY(isValidTcc(QStringLiteral("BB12C")));
+        QVERIFY(!isValidTcc(QStringLiteral("BA12C"))); // a vowel
+        QVERIFY(!isValidTcc(QStringLiteral("bb12c"))); // lower case
+        QVERIFY(!isValidTcc(QStringLiteral("12BBC"))); // digits first
+        QVERIFY(isValidMessageFileName(QStringLiteral("1094C_Request_BB12C_20260203T140506789Z.xml")));
+        QVERIFY(!isValidMessageFileName(QStringLiteral("my efile.xml")));
+        QVERIFY(!isValidMessageFileName(QStringLiteral("1094C_Request_BB12C_20260203T140506789Z (1).xml")));
+        QCOMPARE(messageFileName(Family::GEN, QStringLiteral("BB12C"), fixedTime()),
+                 QStringLiteral("1094B_Request_BB12C_20260203T140506789Z.xml"));
+        QVERIFY(isValidReceiptId(QStringLiteral("1095C-25-00012345")));
+        QVERIFY(!isValidReceiptId(QStringLiteral("10 95")));
+    }
+
+
+    // ---- a table of fixtures, plain to awkward --------------------------
+
+    void fixturesValidate_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("records");
+        QTest::newRow("B as made") << int(Family::GEN) << 0 << 3;
+        QTest::newRow("B awkward names and streets") << int(Family::GEN) << 1 << 3;
+        QTest::newRow("B 18 covered individuals") << int(Family::GEN) << 2 << 3;
+        QTest::newRow("B filer abroad") << int(Family::GEN) << 3 << 3;
+        QTest::newRow("B replaces a transmission") << int(Family::GEN) << 4 << 3;
+        QTest::newRow("C no Part III, no entity, not corrected") << int(Family::ALE) << 5 << 3;
+        QTest::newRow("C 18 covered individuals") << int(Family::ALE) << 2 << 3;
+        QTest::newRow("C employer abroad") << int(Family::ALE) << 3 << 3;
+        QTest::newRow("C no offer code at all") << int(Family::ALE) << 6 << 3;
+        QTest::newRow("C replaces a submission") << int(Family::ALE) << 7 << 3;
+    }
+    void fixturesValidate()
+    {
+        QFETCH(int, family);
+        QFETCH(int, variant);
+        QFETCH(int, records);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Table 2025.db")));
+        CompanyDatabase& db = *w.db;
+        E_FileInfo t = db.getEFileInfo(0);
+        const int firstGen = w.genRecipients.first(), firstAle = w.aleEmployees.first();
+        switch (variant) {
+        case 1: {
+            RecipientGENInfo r = db.getGENRecipientInfo(firstGen);
+            r.setName(QStringLiteral("  Fran\u00e7ois   Ren\u00e9 "));
+            r.setLName(QStringLiteral("L'\u00c9cuyer & Sons"));
+            r.setStreet(QStringLiteral("Apt. #12, 4500 North Saint Lawrence Boulevard Extension West"));
+            r.setCity(QStringLiteral("Coeur d'Alene"));
+            r.setState(QStringLiteral("Idaho-ID"));
+            r.setZip(QStringLiteral("83814-0000"));
+            QVERIFY(db.updateGENRecipientInfo(r));
+            CompanyGENInfo c = db.getCompanyInfo(w.genKey);
+            c.setName(QStringLiteral("Smith & Wesson's \u00c9quipe (USA) - \"Benefits\" Trust #2, Inc."));
+            QVERIFY(db.updateCompanyInfo(c));
+            break;
+        }
+        case 2:
+            if (f == Family::GEN) {
+                RecipientGENInfo r = db.getGENRecipientInfo(firstGen);
+                for (int k = 1; k <= 18; ++k)
+                    airtest::setCovered(r, k, QStringLiteral("Kid"), QStringLiteral("Number %1").arg(QChar(u'A' + k)),
+                                        QString::number(100000000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
+                                        k % 2 == 0, {1, 2, 3});
+                QVERIFY(db.updateGENRecipientInfo(r));
+            } else {
+                RecipientALEInfo r = db.getALERecipientInfo(firstAle);
+                for (int k = 1; k <= 18; ++k)
+                    airtest::setCovered(r, k, QStringLiteral("Kid"), QStringLiteral("Number %1").arg(QChar(u'A' + k)),
+                                        QString::number(100000000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
+                                        k % 2 == 0, {1, 2, 3});
+                QVERIFY(db.updateALERecipientInfo(r));
+            }
+            break;
+        case 3:
+            if (f == Family::GEN) {
+                CompanyGENInfo c = db.getCompanyInfo(w.genKey);
+                c.setaddress_gencomp_notus(true);
+                c.setState(QStringLiteral("Ontario"));
+                c.setCountry(QStringLiteral("Canada"));
+                c.setCity(QStringLiteral("Toronto"));
+                QVERIFY(db.updateCompanyInfo(c));
+            } else {
+                CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+                c.setaddress_Alecomp_notus(true);
+                c.setState(QStringLiteral("Baja California"));
+                c.setCountry(QStringLiteral("MX"));
+                QVERIFY(db.updateCompanyALEInfo(c));
+            }
+            break;
+        case 4:
+            t.setReSubmit(true);
+            db.updateEFileInfo(t);
+            db.UpdateOrgRecipitId(QStringLiteral("1095B-24-00099999"), 0);
+            break;
+        case 5: {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            c.setIsMember(false);
+            c.setIsDesign(false);
+            c.setIsGroup(false);
+            c.setIsGroupNo(true);
+            c.setCorrected(false);
+            QVERIFY(db.updateCompanyALEInfo(c));
+            break;
+        }
+        case 6: {
+            RecipientALEInfo r = db.getALERecipientInfo(firstAle);
+            for (const char* m : {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}) {
+                r.setFieldValue(QLatin1String(m) + QStringLiteral("OffCov"), QStringLiteral("None"));
+                r.setFieldValue(QLatin1String(m) + QStringLiteral("Section"), QStringLiteral("2B"));
+            }
+            r.setStartMonth(-1);
+            QVERIFY(db.updateALERecipientInfo(r));
+            break;
+        }
+        case 7:
+            t.setReSubmit1(true);
+            db.updateEFileInfo(t);
+            break;
+        default:
+            break;
+        }
+        const Written out = writeBoth(f, w, dir.path(), f == Family::GEN ? w.genRecipients : w.aleEmployees);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
+        QCOMPARE(out.message.records, records);
+        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
+        QFile manifest(out.manifest);
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        const QByteArray m = manifest.readAll();
+        QVERIFY(m.contains("<irs:ChecksumAugmentationNum>" + airtest::sha256sum(out.message.path).toLatin1() + "<"));
+        QVERIFY(m.contains("<AttachmentByteSizeNum>" + QByteArray::number(QFileInfo(out.message.path).size()) + "<"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(out.message.path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(out.manifest).permissions() & others, QFileDevice::Permissions());
+    }
+
+    // ---- identifiers --------------------------------------------------
+
+    void countersAndStoredIds_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("B") << int(Family::GEN);
+        QTest::newRow("C") << int(Family::ALE);
+    }
+    void countersAndStoredIds()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Ids 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const bool gen = f == Family::GEN;
+        const int key = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        auto submission = [&] { return gen ? db.getSubmissionId(key) : db.getCompanyALEInfo(key).getSubmissionID(); };
+        auto recordCounter = [&] { return gen ? db.gettheRecordID(key) : db.gettheRecordID1(key); };
+        const int s0 = submission(), r0 = recordCounter();
+
+        // A run the tax authority would refuse moves nothing.
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setTCC(QStringLiteral("BA12C"));
+        db.updateEFileInfo(t);
+        QVERIFY(!writeBoth(f, w, dir.path(), keys).message.ok);
+        QCOMPARE(submission(), s0);
+        // So does a file that cannot be written.
+        t.setTCC(QStringLiteral("BB12C"));
+        db.updateEFileInfo(t);
+        MessageJob job{&db, key, keys, false, QString()};
+        const QString bad = dir.filePath(QStringLiteral("missing/") + messageFileName(f, t.getTCC(), fixedTime()));
+        QVERIFY(!saveMessageFile(f, bad, job, keys).ok);
+        QCOMPARE(submission(), s0);
+        QCOMPARE(recordCounter(), r0);
+        // A renamed file is refused with the reason.
+        const MessageOutcome renamed = saveMessageFile(f, dir.filePath(QStringLiteral("efile.xml")), job, keys);
+        QVERIFY(!renamed.ok);
+        QVERIFY(renamed.error.contains(QStringLiteral("name")));
+        QCOMPARE(submission(), s0);
+
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(submission(), s0 + 1);
+        QCOMPARE(recordCounter(), r0 + int(keys.size()));
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(gen ? db.getRec_RecordID(keys[i], key) : db.getRec_RecordID1(keys[i], key), r0 + i);
+            QCOMPARE(gen ? db.getRec_SubmissionID(keys[i], key) : db.getRec_SubmissionID1(keys[i], key), s0);
+        }
+        QCOMPARE(db.getFile_Size(0), int(out.message.size));
+        QCOMPARE(db.getFilePath(0), out.message.path);
+        QCOMPARE(db.getFileName(0), out.message.name);
+        QCOMPARE(db.getUUID(0), QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"));
+        // The next file continues both sequences.
+        QFile::remove(out.message.path);
+        const Written next = writeBoth(f, w, dir.path(), keys.mid(0, 1));
+        QVERIFY2(next.message.ok, qPrintable(next.message.error));
+        QCOMPARE(submission(), s0 + 2);
+        QCOMPARE(recordCounter(), r0 + int(keys.size()) + 1);
+    }
+
+    // ---- what the plan lists before anything moves ------------------------
+
+    void recordsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("listed");
+        const int b = int(Family::GEN), c = int(Family::ALE);
+        QTest::newRow("B no SSN and no birth date") << b << "SSN+DOB" << "" << "no SSN and no date of birth";
+        QTest::newRow("B impossible birth date") << b << "SSN+DOB" << "2019-02-30" << "not a real date";
+        QTest::newRow("B state None") << b << "State" << "None" << "is not a US state";
+        QTest::newRow("B empty origin code") << b << "PolicyOrigin" << "" << "origin-of-coverage";
+        QTest::newRow("B ZIP of four digits") << b << "Zip" << "4540" << "not 5 digits";
+        QTest::newRow("C no SSN") << c << "SSN" << "" << "has no SSN";
+        QTest::newRow("C state None") << c << "State" << "None" << "is not a US state";
+        QTest::newRow("C covered without SSN or birth date") << c << "SSN1" << "" << "no SSN and no date of birth";
+        QTest::newRow("C age 0") << c << "EmployeeAge_n" << "0" << "1 to 120";
+    }
+    void recordsThatCannotBeWritten()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, listed);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Problems 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        if (f == Family::GEN) {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            if (field == QLatin1String("SSN+DOB")) {
+                r.setSSN(QString());
+                r.setDOB(value);
+            } else {
+                QVERIFY(r.setFieldValue(field, value));
+            }
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            if (field == QLatin1String("SSN1"))
+                r.setDOB1(QString());
+            QVERIFY(r.setFieldValue(field, value));
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+        MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QCOMPARE(plan.problems.size(), 1);
+        QVERIFY2(plan.problems.first().contains(listed), qPrintable(plan.problems.first()));
+        QCOMPARE(plan.writable, keys.mid(1));
+        // Going on writes the others, whole and valid, and counts them.
+        const Written out = writeBoth(f, w, dir.path(), keys, true);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(out.message.records, int(keys.size()) - 1);
+        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+    }
+
+    void runsThatAreRefused_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("listed");
+        const int b = int(Family::GEN), c = int(Family::ALE);
+        QTest::newRow("B no recipient") << b << 0 << "No 1095-B recipient";
+        QTest::newRow("B replacement of submission 1") << b << 1 << "no earlier submission";
+        QTest::newRow("C correction of an employee never filed") << c << 2 << "never filed";
+        QTest::newRow("transmitter abroad") << c << 3 << "outside the US";
+        QTest::newRow("TCC with a vowel") << b << 4 << "not a TCC";
+        QTest::newRow("receipt id with a blank") << c << 5 << "receipt ID";
+        QTest::newRow("C named member without EIN") << c << 6 << "EIN";
+    }
+    void runsThatAreRefused()
+    {
+        QFETCH(int, family);
+        QFETCH(int, variant);
+        QFETCH(QString, listed);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Refused 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        E_FileInfo t = db.getEFileInfo(0);
+        switch (variant) {
+        case 0: keys.clear(); break;
+        case 1:
+            t.setReSubmit1(true);
+            QVERIFY(db.UpdateSubmissionID_B(w.genKey, 1));
+            break;
+        case 2: QVERIFY(db.UpdateRec_SubmissionID_C_1(keys.last(), w.aleKey, 0)); break;
+        case 3: t.setaddress_Tcomp_notus(true); break;
+        case 4: t.setTCC(QStringLiteral("BE12C")); break;
+        case 5: t.setRecipitId(QStringLiteral("1095C 25")); break;
+        case 6: {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            c.setEIN3(QString());
+            QVERIFY(db.updateCompanyALEInfo(c));
+            break;
+        }
+        }
+        db.updateEFileInfo(t);
+        const int before = f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID();
+        MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY(!plan.canGoOn() || !plan.blocking.isEmpty());
+        QVERIFY2(plan.blocking.join(QLatin1Char('\n')).contains(listed), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QVERIFY(!writeBoth(f, w, dir.path(), keys).message.ok);
+        QCOMPARE(f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID(), before);
+    }
+
+    void onlyThisEmployersRecipientsOnce()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Foreign 2025.db")));
+        // A C employee's key and a duplicate in a B selection.
+        QList<int> keys = w.genRecipients;
+        keys.prepend(w.genRecipients.first());
+        keys.append(w.aleEmployees.last() + 100);
+        MessageJob job{w.db.get(), w.genKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(Family::GEN, job);
+        QCOMPARE(plan.writable, w.genRecipients);
+        QCOMPARE(plan.foreignKeys, 1);
+        const Written out = writeBoth(Family::GEN, w, dir.path(), keys);
+        QVERIFY(out.message.ok);
+        QFile f(out.message.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text.count("<p1:Form1095BUpstreamDetail "), qsizetype(3));
+        QVERIFY(text.contains("<p1:Form1095BAttachedCnt>3<"));
+    }
+
+    void transmissionType_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("corrected"); // index of the one corrected record, -1 none
+        QTest::addColumn<bool>("replacement");
+        QTest::addColumn<QString>("type");
+        for (int family : {int(Family::GEN), int(Family::ALE)}) {
+            const char* name = family == int(Family::GEN) ? "B" : "C";
+            QTest::addRow("%s first corrected", name) << family << 0 << false << "C";
+            QTest::addRow("%s last corrected", name) << family << 2 << true << "C";
+            QTest::addRow("%s replacement", name) << family << -1 << true << "R";
+            QTest::addRow("%s original", name) << family << -1 << false << "O";
+        }
+    }
+    void transmissionType()
+    {
+        QFETCH(int, family);
+        QFETCH(int, corrected);
+        QFETCH(bool, replacement);
+        QFETCH(QString, type);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Type 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (f == Family::GEN) {
+                RecipientGENInfo r = db.getGENRecipientInfo(keys[i]);
+                r.setCorrected(i == corrected);
+                QVERIFY(db.updateGENRecipientInfo(r));
+            } else {
+                RecipientALEInfo r = db.getALERecipientInfo(keys[i]);
+                r.setCorrected(i == corrected);
+                QVERIFY(db.updateALERecipientInfo(r));
+            }
+        }
+        if (f == Family::ALE) {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            c.setCorrected(false);
+            QVERIFY(db.updateCompanyALEInfo(c));
+        }
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setReSubmit1(replacement);
+        db.updateEFileInfo(t);
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
+        QFile m(out.manifest);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        QVERIFY(m.readAll().contains("<TransmissionTypeCd>" + type.toLatin1() + "</TransmissionTypeCd>"));
+        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
+    }
+
+    void manifestOnlyForAWrittenFile()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Manifest 2025.db")));
+        ManifestJob mj;
+        mj.db = w.db.get();
+        mj.companyKey = w.genKey;
+        mj.settings = airtest::settings();
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("109495B_Manifest.xml"));
+        QVERIFY(!saveManifest(Family::GEN, path, mj, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path));
+        // A message file changed after writing is not described.
+        const Written out = writeBoth(Family::GEN, w, dir.path(), w.genRecipients);
+        QVERIFY(out.message.ok);
+        mj.message = out.message;
+        QFile f(out.message.path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("x");
+        f.close();
+        const QString second = dir.filePath(QStringLiteral("second/109495B_Manifest.xml"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("second"))));
+        QVERIFY(!saveManifest(Family::GEN, second, mj, &error));
+        QVERIFY(error.contains(QStringLiteral("changed")));
+        QVERIFY(!QFile::exists(second));
+        QCOMPARE(sha256OfRegularFile(dir.path()), QString());
+    }
+
+    void oversizeIsReported()
+    {
+        MessageOutcome o;
+        o.ok = true;
+        o.records = 12000;
+        o.size = 12000LL * 12000;
+        const QString text = oversizeMessage(o);
+        QVERIFY(text.contains(QStringLiteral("100 MB")));
+        QVERIFY2(text.contains(QStringLiteral("7916")), qPrintable(text));
+        o.size = kMaxMessageFileBytes;
+        QCOMPARE(oversizeMessage(o), QString());
+    }
+
+    void goldenFiles_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    void goldenFiles()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Golden 2025.db")));
+        E_FileInfo t = w.db->getEFileInfo(0);
+        if (f == Family::GEN)
+            t.setReSubmit1(true);
+        else
+            t.setReSubmit(true);
+        w.db->updateEFileInfo(t);
+        const Written out = writeBoth(f, w, dir.path(), f == Family::GEN ? w.genRecipients : w.aleEmployees);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
+        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
+        const QString golden = QStringLiteral(FW_SOURCE_DIR "/tests/fixtures/efile/")
+                               + (f == Family::GEN ? QStringLiteral("gen_") : QStringLiteral("ale_"));
+        if (qEnvironmentVariableIsSet("FW_WRITE_GOLDEN")) {
+            QFile::remove(golden + QStringLiteral("message.xml"));
+            QFile::remove(golden + QStringLiteral("manifest.xml"));
+            QFile::copy(out.message.path, golden + QStringLiteral("message.xml"));
+            QFile::copy(out.manifest, golden + QStringLiteral("manifest.xml"));
+        }
+        for (const auto& [written, expected] : {std::pair{out.message.path, golden + QStringLiteral("message.xml")},
+                                               std::pair{out.manifest, golden + QStringLiteral("manifest.xml")}}) {
+            QFile a(written), b(expected);
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(expected));
+            QCOMPARE(a.readAll(), b.readAll());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAirFiles)
+#include "tst_airfiles.moc"

@@ -1,0 +1,424 @@
+#include "app/SharedState.h"
+#include "efile/ERecord.h"
+#include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileWindows.h"
+#include "platform/Clock.h"
+#include "platform/InstallSettings.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/app/RecordingBoxes.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using fw::test::TestEnv;
+using airtest::Doc;
+
+class TestEFileFrame : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<fw::test::RecordingBoxes> m_boxes;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    airtest::World m_world;
+
+    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+
+    template <class T>
+    static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+
+    // A transmitter row every check accepts.
+    void storeGoodTransmitter(std::function<void(E_FileInfo&)> change = {})
+    {
+        E_FileInfo t = airtest::transmitter();
+        t.setPhone(QStringLiteral("217-555-1234"));
+        t.setRecipitId(QString());
+        if (change)
+            change(t);
+        db().updateEFileInfo(t);
+    }
+
+    void select(fw::efile::Family family, QList<int> keys)
+    {
+        const bool gen = family == fw::efile::Family::GEN;
+        comp_details.setSelectedCompanies(KeyArray({gen ? m_world.genKey : m_world.aleKey}));
+        comp_details.setSelectedType(KeyArray({gen ? 0 : 1}));
+        Recip_details.setSelectedRecipients(KeyArray(keys));
+        Recip_details.setSelectedType(KeyArray(QList<int>(keys.size(), gen ? 1 : 2)));
+    }
+
+    QStringList boxCaptions() const
+    {
+        QStringList out;
+        for (const auto& b : m_boxes->boxes)
+            out << b.caption;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_boxes = std::make_unique<fw::test::RecordingBoxes>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        airtest::makeWorld(m_world, m_dir->filePath(QStringLiteral("Window 2025.db")));
+        DBH = new DatabaseHolder;
+        DBH->setCompanyDatabase(std::move(m_world.db));
+        itsatestfiledb = 0;
+        testcompmess.clear();
+        storeGoodTransmitter();
+        fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
+    }
+    void cleanup()
+    {
+        fw::Clock::setFixed(QDateTime());
+        resetSharedState();
+        delete DBH;
+        DBH = nullptr;
+        m_boxes.reset();
+        m_env.reset();
+        m_dir.reset();
+    }
+
+    void testBoxFollowsTheDatabase()
+    {
+        storeGoodTransmitter([](E_FileInfo& t) { t.setTest(true); });
+        {
+            EFileFrameController w;
+            QVERIFY(!child<QCheckBox>(&w, "Test")->isChecked());
+            QVERIFY(child<QCheckBox>(&w, "Test")->isEnabled());
+        }
+        storeGoodTransmitter();
+        itsatestfiledb = 1;
+        EFileFrameController w;
+        QVERIFY(child<QCheckBox>(&w, "Test")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "Test")->isEnabled());
+    }
+
+    void typingLimits()
+    {
+        EFileFrameController w;
+        QLineEdit* tcc = child<QLineEdit>(&w, "TCC");
+        tcc->clear();
+        QTest::keyClicks(tcc, QStringLiteral("BB12CD"));
+        QCOMPARE(tcc->text(), QStringLiteral("BB12C"));
+        QLineEdit* name = child<QLineEdit>(&w, "TName");
+        name->clear();
+        name->insert(QString(41, QLatin1Char('x'))); // a paste of 41 characters
+        QCOMPARE(name->text(), QString());
+        QLineEdit* receipt = child<QLineEdit>(&w, "Recipt");
+        receipt->insert(QString(200, QLatin1Char('1')));
+        QCOMPARE(receipt->text().size(), 200);
+    }
+
+    void storedState_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("exact") << "Ohio-OH" << "Ohio-OH";
+        QTest::newRow("code") << "oh" << "Ohio-OH";
+        QTest::newRow("name") << "OHIO" << "Ohio-OH";
+        QTest::newRow("unknown") << "Narnia" << "None";
+    }
+    void storedState()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        storeGoodTransmitter([&](E_FileInfo& t) { t.setState(stored); });
+        EFileFrameController w;
+        QCOMPARE(child<QComboBox>(&w, "TState")->currentText(), shown);
+        QCOMPARE(w.theEFileInfo().getState(), shown);
+    }
+
+    void replacementBoxesExcludeEachOther()
+    {
+        storeGoodTransmitter([](E_FileInfo& t) {
+            t.setReSubmit(true);
+            t.setReSubmit1(true);
+        });
+        EFileFrameController w;
+        QCheckBox* a = child<QCheckBox>(&w, "ReSubmit");
+        QCheckBox* b = child<QCheckBox>(&w, "ReSubmit1");
+        QVERIFY(a->isChecked() && b->isChecked() && a->isEnabled() && b->isEnabled());
+        QTest::mouseClick(a, Qt::LeftButton); // unticks it: the other comes back
+        QVERIFY(!a->isChecked());
+        QVERIFY(!b->isChecked() && b->isEnabled());
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(a->isChecked());
+        QVERIFY(!b->isChecked() && !b->isEnabled());
+    }
+
+    void validityFlags()
+    {
+        EFileFrameController w;
+        child<QLineEdit>(&w, "CEmail")->clear();
+        QVERIFY(w.Validate());
+        child<QLineEdit>(&w, "CLName")->clear();
+        QVERIFY(!w.Validate());
+        QCOMPARE(w.generateErrorStrings(), QStringList{QStringLiteral("Contact LastName: Must be between 1 and 40 characters.")});
+        QCOMPARE(child<QLineEdit>(&w, "CLName")->palette().color(QPalette::Text), QColor(Qt::red));
+        child<QLineEdit>(&w, "CLName")->setText(QStringLiteral("Lee"));
+        child<QComboBox>(&w, "TState")->setCurrentIndex(0);
+        QVERIFY(!w.Validate());
+        QVERIFY(!w.flags()[6] && w.flags()[15]);
+        QTest::mouseClick(child<QCheckBox>(&w, "not_us_transmitter"), Qt::LeftButton);
+        for (const QString& state : {QStringLiteral(" "), QString()}) {
+            child<QLineEdit>(&w, "notus_state_transmitter")->setText(state);
+            QVERIFY(!w.Validate());
+            QVERIFY(w.flags()[6] && !w.flags()[15]);
+        }
+    }
+
+    void cancelAndCloseKeepTheRow()
+    {
+        const E_FileInfo before = db().getEFileInfo(0);
+        auto* w = new EFileFrameController;
+        w->show();
+        child<QLineEdit>(w, "TName")->setText(QStringLiteral("Changed"));
+        QTest::mouseClick(child<QPushButton>(w, "Cancel_btn"), Qt::LeftButton);
+        QCOMPARE(db().getEFileInfo(0).getName(), before.getName());
+        auto* w2 = new EFileFrameController;
+        w2->show();
+        child<QLineEdit>(w2, "TName")->setText(QStringLiteral("Changed"));
+        w2->close();
+        QCOMPARE(db().getEFileInfo(0).getName(), before.getName());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ---- the run ------------------------------------------------------------
+
+    void runStops_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("corrected employee, no receipt id")
+            << 0 << "Original Receipt ID is required while generating the Corrected forms. ";
+        QTest::newRow("replacement, no receipt id")
+            << 1 << "Original Receipt ID is required while generating the Replacement forms. ";
+        QTest::newRow("state None after Continue Anyway") << 2 << "Additional Information Missing!!";
+    }
+    void runStops()
+    {
+        QFETCH(int, variant);
+        QFETCH(QString, alert);
+        select(fw::efile::Family::ALE, {m_world.aleEmployees.last()}); // corrected
+        if (variant == 1) {
+            select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+            storeGoodTransmitter([](E_FileInfo& t) { t.setReSubmit1(true); });
+        }
+        auto* w = new EFileFrameController;
+        w->show();
+        if (variant == 2) {
+            select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+            child<QComboBox>(w, "TState")->setCurrentIndex(0);
+            m_env->platform().answerAlert(1001); // Continue Anyway
+        }
+        m_env->platform().answerAlert(1000); // OK
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QCOMPARE(m_env->platform().alerts.last().messageText, alert);
+        QVERIFY(m_env->platform().panels.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(m_env->platform().allAnswersUsed());
+        delete w;
+    }
+
+    void emptySelectionIsRefused()
+    {
+        comp_details.setSelectedCompanies(KeyArray());
+        comp_details.setSelectedType(KeyArray());
+        EFileFrameController w;
+        w.CreateEFile();
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is selected.")});
+        QVERIFY(m_env->platform().panels.isEmpty());
+    }
+
+    void originalReceiptId_data()
+    {
+        QTest::addColumn<bool>("storedTicked");
+        QTest::addColumn<QString>("storedOriginal");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("newly ticked") << false << "" << "1095C-25-00000077";
+        QTest::newRow("ticked before, none kept") << true << "" << "1095C-25-00000077";
+        QTest::newRow("ticked before, kept") << true << "1095C-24-00000001" << "1095C-24-00000001";
+    }
+    void originalReceiptId()
+    {
+        QFETCH(bool, storedTicked);
+        QFETCH(QString, storedOriginal);
+        QFETCH(QString, expected);
+        select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+        storeGoodTransmitter([&](E_FileInfo& t) { t.setReSubmit(storedTicked); });
+        db().UpdateOrgRecipitId(storedOriginal, 0);
+        auto* w = new EFileFrameController;
+        w->show();
+        if (!storedTicked)
+            QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        m_env->platform().answerSavePanel(QString()); // the message panel is cancelled
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QCOMPARE(db().getEFileInfo(0).getOrgRecipitId(), expected);
+        // A cancelled message panel ends the run: no success box, no manifest panel.
+        QCOMPARE(m_env->platform().panels.size(), 1);
+        QVERIFY(m_boxes->boxes.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void testCompanyPromptCutsAt30()
+    {
+        TestFileComp prompt;
+        QLineEdit* name = child<QLineEdit>(&prompt, "Testcomp");
+        QPushButton* ok = child<QPushButton>(&prompt, "okbuttontest");
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClicks(name, QString(31, QLatin1Char('a')));
+        QCOMPARE(name->text().size(), 30);
+        QVERIFY(ok->isEnabled());
+        ok->click();
+        QCOMPARE(testcompmess, QString(30, QLatin1Char('a')));
+    }
+
+    // Opens the database's employer of a family, runs E-File with scripted
+    // answers and checks both files.
+    void endToEnd_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(fw::efile::Family::GEN);
+        QTest::newRow("1094-C") << int(fw::efile::Family::ALE);
+    }
+    void endToEnd()
+    {
+        QFETCH(int, family);
+        const auto f = fw::efile::Family(family);
+        const bool gen = f == fw::efile::Family::GEN;
+        select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        itsatestfiledb = 1;
+        auto* w = new EFileFrameController;
+        w->show();
+        m_env->platform().answerModal([](QWidget* prompt) {
+            prompt->findChild<QLineEdit*>(QStringLiteral("Testcomp"))->setText(QStringLiteral("Test Scenario 1-0"));
+            prompt->findChild<QPushButton*>(QStringLiteral("okbuttontest"))->click();
+            return 0;
+        });
+        const QString message = m_dir->filePath(fw::efile::messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
+        const QString manifest = m_dir->filePath(gen ? QStringLiteral("109495B_Manifest.xml") : QStringLiteral("109495C_Manifest.xml"));
+        m_env->platform().answerSavePanel(message);
+        m_env->platform().answerSavePanel(manifest);
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        // Message job first, then the manifest, each with its own panel and box.
+        QCOMPARE(m_env->platform().panels.size(), 2);
+        QCOMPARE(m_env->platform().panels.at(0).title, QStringLiteral("Save Report"));
+        QCOMPARE(m_env->platform().panels.at(0).proposedName, QFileInfo(message).fileName());
+        QCOMPARE(m_env->platform().panels.at(1).proposedName, QFileInfo(manifest).fileName());
+        const QString b = gen ? QStringLiteral("B") : QStringLiteral("C");
+        QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("1094-1095%1 Message File").arg(b),
+                                             QStringLiteral("1094-1095%1 Manifest File").arg(b)}));
+        QCOMPARE(airtest::validate(gen ? Doc::MessageB : Doc::MessageC, message), QString());
+        QCOMPARE(airtest::validate(Doc::Manifest, manifest), QString());
+        QFile m(manifest), msg(message);
+        QVERIFY(m.open(QIODevice::ReadOnly) && msg.open(QIODevice::ReadOnly));
+        const QByteArray mtext = m.readAll();
+        QVERIFY(mtext.contains("<irs:ChecksumAugmentationNum>" + airtest::sha256sum(message).toLatin1() + "<"));
+        QVERIFY(mtext.contains("<DocumentSystemFileNm>" + QFileInfo(message).fileName().toUtf8() + "<"));
+        QVERIFY(mtext.contains("<TestFileCd>T<"));
+        QVERIFY(msg.readAll().contains("<p1:BusinessNameLine1Txt>Test Scenario 1-0<"));
+        QVERIFY(!w->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void howToLinks()
+    {
+        EFileFrameController w;
+        int runs = 0;
+        QPointer<QWidget> first;
+        bool same = true;
+        auto press = [&](QWidget* howTo) -> int {
+            ++runs;
+            if (!first)
+                first = howTo;
+            same = same && howTo == first.data();
+            for (const char* name : {"Form_4419", "Create_FIRE", "Login_FIRE", "Send_TestFile"})
+                howTo->findChild<QPushButton*>(QLatin1String(name))->click();
+            howTo->findChild<QPushButton*>(QStringLiteral("HowEFile_Close"))->click();
+            return 0;
+        };
+        m_env->platform().answerModal(press);
+        m_env->platform().answerModal(press);
+        QTest::mouseClick(child<QPushButton>(&w, "Howtoefile_btn"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w, "Howtoefile_btn"), Qt::LeftButton);
+        QCOMPARE(runs, 2);
+        QVERIFY(same); // the second press shows the same window again
+        QCOMPARE(m_env->platform().modals.last().result, HowToEFile::CloseCode);
+        const fw::InstallSettings& s = fw::InstallSettings::current();
+        QCOMPARE(m_env->platform().urlsOpened.mid(0, 4),
+                 (QList<QUrl>{QUrl(s.efileForm4419), QUrl(s.efileRegistration), QUrl(s.efileLogin),
+                              QUrl(s.efileDeveloperPage)}));
+        for (const QUrl& u : m_env->platform().urlsOpened)
+            QCOMPARE(u.scheme(), QStringLiteral("https"));
+    }
+
+    void unopenedWindows()
+    {
+        EFileFrame small;
+        m_env->platform().answerModal([](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("Cancel_A"))->click();
+            return 0;
+        });
+        QCOMPARE(small.runModal(), 1010);
+        InfoEfile info;
+        m_env->platform().answerModal([](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return 0;
+        });
+        QCOMPARE(info.runModal(), 1234);
+        QCOMPARE(info.getbuttonSelection(), 1);
+    }
+
+    void recordBuilder_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("start 10, upper case") << 10 << 5 << "abc" << 2 << false << false << (QString(10, QLatin1Char(' ')) + "ABC");
+        QTest::newRow("right, zero-filled") << 0 << 4 << "123" << 2 << true << true << "0123";
+        QTest::newRow("zero-filled behind") << 0 << 4 << "123" << 2 << false << true << "1230";
+        QTest::newRow("filter 0") << 0 << 0 << "A-B&1" << 0 << false << false << "AB1";
+        QTest::newRow("filter 2") << 0 << 0 << "A-B&1,." << 2 << false << false << "A-B&1";
+        QTest::newRow("filter 3") << 0 << 0 << "a,.!" << 3 << false << false << "A,.!";
+        QTest::newRow("negative filter") << 0 << 0 << "A1 B2" << -1 << false << false << "A B";
+        QTest::newRow("never cut") << 0 << 2 << "ABCDE" << 2 << false << false << "ABCDE";
+    }
+    void recordBuilder()
+    {
+        QFETCH(int, start);
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(int, filter);
+        QFETCH(bool, right);
+        QFETCH(bool, zero);
+        QFETCH(QString, line);
+        EFile::init(1, 0);
+        ERecord r;
+        QVERIFY(r.AddField(start, width, text, filter, true, right, zero));
+        QCOMPARE(showxmlfile, line);
+        QVERIFY(!r.AddChar(0, QLatin1Char('x')) && r.AddChar(1, QLatin1Char('x')) && r.AddChar(750, QLatin1Char('x'))
+                && !r.AddChar(751, QLatin1Char('x')));
+    }
+};
+
+QTEST_MAIN(TestEFileFrame)
+#include "tst_efileframe.moc"
