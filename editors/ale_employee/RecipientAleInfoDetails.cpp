@@ -12,9 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,8 +110,13 @@ RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBa
     wireActions();
     connect(this, &fw::EditorBase::modifiedChanged, this, &RecipientAleInfoDetails::refreshButtons);
 
-    resize(1240, 900);
     windowDidLoad();
+    // The whole form when the screen has room, else what fits; the scroll
+    // area shows the rest.
+    QSize want = page()->minimumSizeHint() + QSize(40, 70);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        want = want.boundedTo(screen->availableSize());
+    resize(want);
 }
 
 RecipientAleInfoDetails::~RecipientAleInfoDetails() = default;
@@ -222,8 +230,8 @@ QWidget* RecipientAleInfoDetails::setupPartTwo()
     g->setHorizontalSpacing(4);
     const QStringList lineTitles = {
         QStringLiteral("14 Offer of Coverage\n(enter required code)"),
-        QStringLiteral("15 Employee Required\nContribution (see instructions)"),
-        QStringLiteral("16 Section 4980H Safe Harbor\nCode and Other Relief"),
+        QStringLiteral("15 Employee Required\nContribution"),
+        QStringLiteral("16 Section 4980H Safe\nHarbor Code"),
         QStringLiteral("17 ZIP Code"),
     };
     for (int m = 0; m < kColumns; ++m) {
@@ -235,7 +243,6 @@ QWidget* RecipientAleInfoDetails::setupPartTwo()
         g->addWidget(new QLabel(lineTitles.at(line - 1), box), line, 0);
         for (int m = 0; m < kColumns; ++m) {
             QLineEdit* e = addLineEdit(gridField(line, m), lineLimit(line), box);
-            e->setMinimumWidth(m == 0 ? 92 : 62);
             e->setAlignment(line == 2 ? Qt::AlignRight : Qt::AlignCenter);
             g->addWidget(e, line, m + 1);
             if (line == 1 || line == 3) {
@@ -428,12 +435,22 @@ void RecipientAleInfoDetails::SetFonttxt()
     QFont font(QStringLiteral("Menlo"));
     if (!QFontDatabase::families().contains(QStringLiteral("Menlo")))
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(13);
+    // 13 points of the platform the form was drawn for, where a point is one
+    // logical pixel; a Linux point is larger and would clip the grid.
+    font.setPixelSize(13);
     lineEdit(QStringLiteral("StartMnth"))->setFont(font);
     lineEdit(QStringLiteral("EmpAge"))->setFont(font);
-    for (int m = 0; m < kColumns; ++m)
-        for (int line = 1; line <= 4; ++line)
-            lineEdit(gridField(line, m))->setFont(font);
+    // Each grid column is wide enough for the longest entry of its lines.
+    const QFontMetrics fm(font);
+    const QString widest[5] = {QString(), QStringLiteral("1A"), QStringLiteral("3500.00"), QStringLiteral("2A"),
+                               QStringLiteral("00000-0000")};
+    for (int m = 0; m < kColumns; ++m) {
+        for (int line = 1; line <= 4; ++line) {
+            QLineEdit* e = lineEdit(gridField(line, m));
+            e->setFont(font);
+            e->setMinimumWidth(fm.horizontalAdvance(widest[line]) + 14);
+        }
+    }
 }
 
 void RecipientAleInfoDetails::InitializeControls()

@@ -17,6 +17,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -177,6 +180,8 @@ private slots:
     void typingLimits();
     void tabChain();
     void instructionsLink();
+    void layoutIsTidy_data();
+    void layoutIsTidy();
 };
 
 void TestAleEmployeeWindow::controlsByNameAndKind()
@@ -224,7 +229,7 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     // The fixed-pitch font on the start month, the age and the 52 grid fields.
     for (const char* name : {"StartMnth", "EmpAge", "Alll1", "Dec4", "Jun2"}) {
         QVERIFY2(QFontInfo(field(w.get(), name)->font()).fixedPitch(), name);
-        QCOMPARE(field(w.get(), name)->font().pointSize(), 13);
+        QCOMPARE(field(w.get(), name)->font().pixelSize(), 13);
     }
     QVERIFY(w->findChild<QPlainTextEdit*>("instruc_1095c")->toPlainText().startsWith("    1095-C\n"));
     QCOMPARE(w->findChild<QComboBox*>("State")->count(), 59);
@@ -756,6 +761,83 @@ void TestAleEmployeeWindow::instructionsLink()
     QCOMPARE(url.path(), QString("/pub/irs-pdf/i109495c.pdf"));
     QVERIFY(!url.host().isEmpty());
     QVERIFY(!w->isModified());
+}
+
+void TestAleEmployeeWindow::layoutIsTidy_data()
+{
+    QTest::addColumn<bool>("withErrors");
+    QTest::newRow("filled employee") << false;
+    QTest::newRow("errors in red") << true;
+}
+
+void TestAleEmployeeWindow::layoutIsTidy()
+{
+    QFETCH(bool, withErrors);
+    World world;
+    const int key = world.addEmployee("Margaret", "Whitfield-Jones");
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setAllOffCov(QString());
+    for (int m = 1; m < ale::kColumns; ++m) {
+        r.setFieldValue(ale::gridRecordField(1, m), QStringLiteral("1E"));
+        r.setFieldValue(ale::gridRecordField(2, m), 350000);
+        r.setFieldValue(ale::gridRecordField(3, m), QStringLiteral("2C"));
+        r.setFieldValue(ale::gridRecordField(4, m), QStringLiteral("44301-1234"));
+    }
+    for (int row = 1; row <= ale::kFormRows; ++row) {
+        r.setFieldValue(ale::coveredRecordText(0, row), QStringLiteral("Christopher"));
+        r.setFieldValue(ale::coveredRecordText(2, row), QStringLiteral("Whitfield-Jones"));
+        r.setFieldValue(ale::coveredRecordText(3, row), QStringLiteral("123-45-6789"));
+        r.setFieldValue(ale::coveredRecordFlag(row % 12 + 1, row), true);
+    }
+    if (withErrors) {
+        r.setZip(QStringLiteral("4430"));
+        r.setMarOffCov(QStringLiteral("1I"));
+        r.setState(QStringLiteral("None"));
+        r.setDOB3(QStringLiteral("2001-13-01"));
+    }
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    w->resize(1500, 960);
+    QCoreApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>("editorScrollArea");
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(fw::EditorBase::isShownFailed(field(w.get(), "ZIP")), withErrors);
+    QCOMPARE(fw::EditorBase::isShownFailed(field(w.get(), "Marr1")), withErrors);
+
+    // No visible control overlaps a sibling or sticks out of its parent, and
+    // no label or button is cut short.
+    QList<QWidget*> leaves;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool leaf = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)
+            || qobject_cast<QComboBox*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QPlainTextEdit*>(c);
+        if (leaf && c->isVisibleTo(w.get()) && !qobject_cast<QLineEdit*>(c->parentWidget())
+            && !qobject_cast<QComboBox*>(c->parentWidget()) && !qobject_cast<QAbstractScrollArea*>(c->parentWidget()))
+            leaves << c;
+    }
+    QVERIFY2(leaves.size() > 350, qPrintable(QString::number(leaves.size())));
+    for (QWidget* c : leaves) {
+        QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(c->objectName()));
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->wordWrap())
+            QVERIFY2(l->width() >= l->minimumSizeHint().width(), qPrintable(l->text()));
+        if (auto* b = qobject_cast<QPushButton*>(c))
+            QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->text()));
+        // A shown entry fits its field.
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) + 8 <= e->width(), qPrintable(e->objectName()));
+    }
+    for (int i = 0; i < leaves.size(); ++i)
+        for (int j = i + 1; j < leaves.size(); ++j)
+            if (leaves.at(i)->parentWidget() == leaves.at(j)->parentWidget())
+                QVERIFY2(!leaves.at(i)->geometry().intersects(leaves.at(j)->geometry()),
+                         qPrintable(leaves.at(i)->objectName() + " / " + leaves.at(j)->objectName()));
+
+    const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        // The whole form, not only the part the scroll area shows.
+        QWidget* page = w->findChild<QWidget*>("editorPage");
+        page->grab().save(shots + (withErrors ? "/ale_employee_errors.png" : "/ale_employee_filled.png"));
+        w->grab().save(shots + (withErrors ? "/ale_employee_errors_window.png" : "/ale_employee_window.png"));
+    }
 }
 
 QTEST_MAIN(TestAleEmployeeWindow)
