@@ -174,6 +174,7 @@ private slots:
     void navigationAsksBeforeDroppingChanges();
     void nextAtTheEndKeepsTheEmployee();
     void gridSteps();
+    void commitActionsMarkTheEmployeeChanged();
     void coveredBoxesAreExclusive_data();
     void coveredBoxesAreExclusive();
     void notUsSwitch();
@@ -375,6 +376,18 @@ void TestAleEmployeeWindow::addStoresAndReportsBack()
     QVERIFY(!RecipientALEFrame);
     runDeferredDeletes();
     QVERIFY(w.isNull());
+
+    // Opened again, the window shows what was typed.
+    std::unique_ptr<RecipientAleInfoDetails> again(world.openEdit(added.getPK()));
+    QCOMPARE(field(again.get(), "FName")->text(), QString("Ann"));
+    QCOMPARE(field(again.get(), "Alll1")->text(), QString("1E"));
+    QCOMPARE(field(again.get(), "All2")->text(), QString("12.50"));
+    QCOMPARE(field(again.get(), "FName1")->text(), QString("Kid"));
+    QCOMPARE(field(again.get(), "DOB1")->text(), QString("2010-05-06"));
+    QVERIFY(box(again.get(), "MarCheckBox1")->isChecked());
+    QVERIFY(!box(again.get(), "AllCheckBox1")->isEnabled());
+    QCOMPARE(again->findChild<QComboBox*>("State")->currentText(), QString("Ohio-OH"));
+    QVERIFY(!again->flags().contains(false));
 }
 
 void TestAleEmployeeWindow::addWithoutFirstNameStoresNothing()
@@ -628,6 +641,28 @@ void TestAleEmployeeWindow::gridSteps()
     QVERIFY(!field(w.get(), "All2")->isEnabled());
     QVERIFY(field(w.get(), "All2")->text().isEmpty());
     QCOMPARE(field(w.get(), "Jun2")->text(), QString("8"));
+}
+
+void TestAleEmployeeWindow::commitActionsMarkTheEmployeeChanged()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    // Return on a line 16 code commits it: Update comes on and takes Return,
+    // but the same keystroke saves nothing.
+    field(w.get(), "Alll3")->setFocus();
+    QTest::keyClick(field(w.get(), "Alll3"), Qt::Key_Return);
+    QVERIFY(w->isModified());
+    QVERIFY(!w->isFinished());
+    QCOMPARE(w->returnButton(), button(w.get(), "UpdateBtn"));
+    QVERIFY(!button(w.get(), "AddBtn")->isEnabled());
+    // Picking a state marks the employee changed too.
+    std::unique_ptr<RecipientAleInfoDetails> v(world.openEdit(key));
+    emit v->findChild<QComboBox*>("State")->activated(3);
+    QVERIFY(button(v.get(), "UpdateBtn")->isEnabled());
+    // The next Return saves.
+    QTest::keyClick(field(w.get(), "Alll3"), Qt::Key_Return);
+    QVERIFY(w->isFinished());
 }
 
 void TestAleEmployeeWindow::coveredBoxesAreExclusive_data()
