@@ -694,12 +694,17 @@ bool RecipientAleInfoDetails::storeRecord(bool insert)
     return ok;
 }
 
+void RecipientAleInfoDetails::refuseNameless()
+{
+    fwDatabase::NewMessageDialog(
+        QString(), QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."),
+        4, QStringLiteral("Error"), false, false);
+}
+
 bool RecipientAleInfoDetails::VerifySave()
 {
     if (!m_flags.at(kFirstNameSlot)) {
-        fwDatabase::NewMessageDialog(
-            QString(), QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."),
-            4, QStringLiteral("Error"), false, false);
+        refuseNameless();
         refreshButtons();
         return false;
     }
@@ -750,19 +755,18 @@ bool RecipientAleInfoDetails::DoSave()
         return false;
     // A save without the error list still records whether the employee
     // passes, so an invalid employee is never stored as validated.
-    const bool pass = allPass(validateEmployee(snapshot()));
-    if (!m_editMode && !validateEmployee(snapshot()).at(kFirstNameSlot)) {
-        fwDatabase::NewMessageDialog(
-            QString(), QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."),
-            4, QStringLiteral("Error"), false, false);
+    const Flags flags = validateEmployee(snapshot());
+    // A new employee is not stored without the name Add would require.
+    if (!m_editMode && !flags.at(kFirstNameSlot)) {
+        refuseNameless();
         return false;
     }
     ViewToRecipientInfo();
-    theRecipient.setValidated(pass);
+    theRecipient.setValidated(allPass(flags));
     if (!storeRecord(!m_editMode))
         return false;
     if (!m_editMode) {
-        // A new employee stored: later saves update it.
+        // The window closes after this save, so the insert happens once.
         reportRecipientSaved(theRecipient.getPK(), 2, 1);
     } else if (AppDelegateLink* d = appDelegate()) {
         d->FillRecipientList(1);

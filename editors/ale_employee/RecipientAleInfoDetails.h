@@ -98,6 +98,7 @@ private:
     bool showEmployee(int index);
     bool storeRecord(bool insert);
     void reportWriteFailure();
+    void refuseNameless();
 
     RecipientALEInfo theRecipient;
     CompanyALEInfo theCompany;

@@ -551,6 +551,16 @@ void TestAleEmployeeWindow::newEmployeeAsksBeforeClosing()
     click(v.get(), "Cancel");
     QCOMPARE(world.boxes.boxes.size(), 1);
     QVERIFY(v->isFinished());
+
+    // Without a first name the save is refused and the window stays.
+    std::unique_ptr<RecipientAleInfoDetails> u(world.openNew());
+    type(u.get(), "LName", "Lee");
+    world.boxes.answers.enqueue(2);
+    click(u.get(), "Cancel");
+    QCOMPARE(world.boxes.boxes.size(), 3);
+    QCOMPARE(world.boxes.boxes.last().title, QString("Error"));
+    QVERIFY(!u->isFinished());
+    QCOMPARE(world.db().getALERecipients(world.employer).size(), 1);
 }
 
 void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
