@@ -4,6 +4,7 @@
 #include "dashboard/DashboardStartup.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
+#include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     installAleEmployerEditorHook();
     installEFileHooks();
     installPrintHooks();
+    installAleEmployeeEditor();
     const int rc = fwStartup::main(argc, argv);
     removePrintHooks();
     removeDashboard();

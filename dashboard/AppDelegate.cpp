@@ -282,6 +282,12 @@ void AppDelegate::buildWindow()
     connect(AllStatus, &QComboBox::activated, this, &AppDelegate::AllStatusChanged);
     connect(Empr_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Empr_table);
     connect(Emp_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Emp_table);
+    // A double-click on a recipient opens it, as Update does while Update is on.
+    connect(Emp_Sel, &QTableWidget::cellDoubleClicked, this, [this] {
+        Emp_table();
+        if (isOn(Update_Emp_B))
+            UpdateRecipient();
+    });
     connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
 
     // The list buttons open editors that may not have come yet.

@@ -295,8 +295,8 @@ bool Utils::isValidEmpShare_23(const QString& text) const
     bool fractionNonZero = false;
     if (i < text.size() && text.at(i) == u'.') {
         ++i;
-        while (i < text.size() && isDigit(text.at(i)))
-            fractionNonZero = fractionNonZero || text.at(i++) != u'0';
+        for (; i < text.size() && isDigit(text.at(i)); ++i)
+            fractionNonZero = fractionNonZero || text.at(i) != u'0';
     }
     while (whole.size() > 1 && whole.startsWith(u'0'))
         whole.remove(0, 1);

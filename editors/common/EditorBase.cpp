@@ -186,8 +186,10 @@ void EditorBase::track(QWidget* w)
 {
     // textEdited, clicked and activated come only from the user, never from
     // text or ticks set by code, so loading a record marks nothing.
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
         connect(e, &QLineEdit::textEdited, this, [this, e] { userChanged(e); });
+        e->installEventFilter(this);
+    }
     else if (auto* c = qobject_cast<QCheckBox*>(w))
         connect(c, &QCheckBox::clicked, this, [this, c] { userChanged(c); });
     else if (auto* p = qobject_cast<QComboBox*>(w))
@@ -205,13 +207,30 @@ void EditorBase::keyPressEvent(QKeyEvent* e)
     const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if (isReturn && mods == Qt::NoModifier) {
-        if (m_return && m_return->isEnabled() && m_return->isVisible()) {
-            m_return->click();
+        // The default button is the one that held Return when the key came,
+        // as on the desktop the form was drawn for: a field's action run by
+        // the same keystroke does not make it press a button it just chose.
+        QPushButton* target = e == m_returnPress ? m_returnAtPress.data() : m_return.data();
+        m_returnPress = nullptr;
+        if (target && target->isEnabled() && target->isVisible()) {
+            target->click();
             e->accept();
             return;
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+bool EditorBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_returnPress = event;
+            m_returnAtPress = m_return;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool EditorBase::confirmClose()

@@ -121,6 +121,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- report-back to the main window after a stored record: the key and
     // kind join the selection holder, the lists are refilled and the record
@@ -137,6 +138,10 @@ private:
     QHash<QString, QWidget*> m_controls;
     QStringList m_order;
     QPointer<QPushButton> m_return;
+    // The button that held Return when a Return reached a field, before the
+    // field's own action could move it; and that key event.
+    QPointer<QPushButton> m_returnAtPress;
+    const QEvent* m_returnPress = nullptr;
     QString m_promptTitle;
     bool m_modified = false;
     bool m_finished = false;

@@ -200,6 +200,7 @@ void tst_utils::singleTextChecks_data()
     row("empshare", "1,234", false);
     row("empshare", "INVALID", false);
     row("empshare", "12.5", true);
+    row("empshare", "12.34", true);    // two places of cents, the second after a non-zero one
     row("empshare", ".5", true);
     row("empshare", "-5", false);
     row("empshare", "1.2.3", false);   // the conversion stores this as invalid

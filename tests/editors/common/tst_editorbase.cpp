@@ -157,6 +157,18 @@ void TestEditorBase::returnKeyGoesToTheChosenButton()
     QTest::keyClick(e.lineEdit("City"), Qt::Key_Return);
     QCOMPARE(e.saveClicks, 2);
 
+    // A field whose own Return action hands the key to another button does
+    // not press that button with the same keystroke.
+    e.saveBtn->setEnabled(true);
+    e.setReturnButton(nullptr);
+    auto once = connect(e.lineEdit("City"), &QLineEdit::returnPressed, &e, [&] { e.setReturnButton(e.saveBtn); });
+    QTest::keyClick(e.lineEdit("City"), Qt::Key_Return);
+    QCOMPARE(e.saveClicks, 2);
+    QObject::disconnect(once);
+    QTest::keyClick(e.lineEdit("City"), Qt::Key_Return);
+    QCOMPARE(e.saveClicks, 3);
+    e.saveBtn->setEnabled(false);
+
     e.setReturnButton(e.otherBtn);
     QVERIFY(!e.saveBtn->isDefault());
     QVERIFY(e.otherBtn->isDefault());

@@ -1,0 +1,260 @@
+#include "editors/ale_employee/AleEmployeeForm.h"
+
+#include "records/Utils.h"
+
+#include <array>
+#include <limits>
+
+namespace ale {
+
+namespace {
+
+const std::array<const char*, kColumns> kWords = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const std::array<const char*, 5> kCoveredTexts = {"FName", "MName", "LName", "SSN", "DOB"};
+const std::array<const char*, 5> kCoveredRecordTexts = {"CName", "CMName", "CLName", "SSN", "DOB"};
+const std::array<const char*, 5> kGridRecordStems = {"", "OffCov", "EmpShare", "Section", "Zip"};
+
+bool isAmountChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
+
+} // namespace
+
+QString monthWord(int column) { return QString::fromLatin1(kWords.at(column)); }
+
+QString gridField(int line, int column)
+{
+    QString word = monthWord(column);
+    if (line == 1 || line == 3)
+        word += word.back();
+    return word + QString::number(line);
+}
+
+QString spareGridField(int line, int column) { return monthWord(column) + QString::number(line); }
+
+QString gridRecordField(int line, int column)
+{
+    return monthWord(column) + QString::fromLatin1(kGridRecordStems.at(line));
+}
+
+QString coveredBox(int column, int row) { return monthWord(column) + QStringLiteral("CheckBox") + QString::number(row); }
+QString coveredText(int field, int row) { return QString::fromLatin1(kCoveredTexts.at(field)) + QString::number(row); }
+QString coveredRecordText(int field, int row)
+{
+    return QString::fromLatin1(kCoveredRecordTexts.at(field)) + QString::number(row);
+}
+QString coveredRecordFlag(int column, int row) { return monthWord(column) + QString::number(row); }
+
+QStringList stateList() { return Utils().StateWithCode(); }
+
+QString instructionsText()
+{
+    const QString cr = QStringLiteral("\r");
+    return QStringList{
+        QStringLiteral("    1095-C"),
+        QString(),
+        QStringLiteral("    Instructions to enter the values in the Boxes from 14 to 17:"),
+        QString(),
+        cr + QStringLiteral("    Box 14 : Should enter any value between(1A, 1B, 1C, 1D, 1E, 1F, 1G, 1H, 1J, 1K, 1L, "
+                            "1M, 1N, 1O, 1P, 1Q, 1R, 1S, 1T, 1U)."),
+        QStringLiteral("                  1H : No offer of coverage."),
+        QStringLiteral("                  1I, 1V, 1W, 1X, 1Y and 1Z : Reserved by IRS for future use."),
+        QString(),
+        cr + QStringLiteral("    Box 15 : The amounts will be filled for the offer codes of(1B, 1C, 1D, 1E, 1J, 1K, "
+                            "1L, 1M, 1N, 1O, 1P, or 1Q) of box 14."),
+        cr + QStringLiteral("                  The amount should be less than equal to $3500.$0.00 will be entered "
+                            "for the amount not required to contribute."),
+        QString(),
+        cr + QStringLiteral("    Box 16 : Should enter applicable code(2A, 2B, 2C, 2D, 2E, 2F, 2G or 2H)."),
+        QString(),
+        cr + QStringLiteral("    Box 17 : Enter the Zip Code only for the Offer coverages of 1L, 1M, 1N, 1O, 1P or "
+                            "1Q of the box 14."),
+        QString(),
+        cr + QStringLiteral("    For covered Individuals, First Name, Last Name, and SSN or DOB are Mandatory."),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+QString positiveValueToString(int cents)
+{
+    if (cents == -1)
+        return QString();
+    if (cents < 0)
+        return QStringLiteral("INVALID");
+    return QString::asprintf("%d.%02d", cents / 100, cents % 100);
+}
+
+int ConverInt(const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    int points = 0;
+    for (QChar c : text) {
+        if (!isAmountChar(c))
+            return -2;
+        if (c == u'.')
+            ++points;
+    }
+    if (points > 1)
+        return -2;
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    if (decimals.size() > 2)
+        return -2;
+    // Digits only from here; count in 64 bits so that a long entry is
+    // refused instead of wrapping round.
+    qint64 cents = 0;
+    for (QChar c : whole) {
+        cents = cents * 10 + (c.unicode() - u'0');
+        if (cents > std::numeric_limits<int>::max())
+            return -2;
+    }
+    cents *= 100;
+    if (decimals.size() >= 1)
+        cents += 10 * (decimals.at(0).unicode() - u'0');
+    if (decimals.size() == 2)
+        cents += decimals.at(1).unicode() - u'0';
+    if (cents > std::numeric_limits<int>::max())
+        return -2;
+    return int(cents);
+}
+
+QString startMonthText(int month)
+{
+    if (month < 0)
+        return QString();
+    return month < 10 ? QStringLiteral("0") + QString::number(month) : QString::number(month);
+}
+
+QString ageText(int age) { return age < 0 ? QString() : QString::number(age); }
+
+int startMonthFromText(const QString& text)
+{
+    if (text.isEmpty() || text == QLatin1String("00"))
+        return 0;
+    return Utils().stringToPositive(text);
+}
+
+int ageFromText(const QString& text)
+{
+    if (text == QLatin1String("000") || text == QLatin1String("00"))
+        return 0;
+    return Utils().stringToPositive(text);
+}
+
+GridMode gridModeOf(const RecipientALEInfo& r)
+{
+    if (!r.fieldValue(gridRecordField(1, 0)).toString().isEmpty())
+        return GridMode::AllYear;
+    for (int m = 1; m < kColumns; ++m)
+        if (!r.fieldValue(gridRecordField(1, m)).toString().isEmpty())
+            return GridMode::ByMonth;
+    return GridMode::Open;
+}
+
+GridMode gridModeOf(const fw::FormSnapshot& s)
+{
+    for (int m = 1; m < kColumns; ++m)
+        if (!s.text(gridField(1, m)).isEmpty())
+            return GridMode::ByMonth;
+    return s.text(gridField(1, 0)).isEmpty() ? GridMode::Open : GridMode::AllYear;
+}
+
+RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
+{
+    for (int m = 1; m < kColumns; ++m)
+        if (r.fieldValue(coveredRecordFlag(m, row)).toBool())
+            return RowBoxes::Months;
+    return r.fieldValue(coveredRecordFlag(0, row)).toBool() ? RowBoxes::AllYear : RowBoxes::Clear;
+}
+
+fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
+{
+    fw::FormSnapshot s;
+    // Part II: only the column in use shows the record's values.
+    const GridMode mode = gridModeOf(r);
+    for (int line = 1; line <= 4; ++line) {
+        for (int m = 0; m < kColumns; ++m) {
+            const bool shown = (mode == GridMode::AllYear && m == 0) || (mode == GridMode::ByMonth && m > 0);
+            QString text;
+            if (shown) {
+                const QVariant v = r.fieldValue(gridRecordField(line, m));
+                text = line == 2 ? positiveValueToString(v.toInt()) : v.toString();
+            }
+            s.setText(gridField(line, m), text);
+        }
+    }
+    s.setTick(QStringLiteral("Void"), r.getVoided());
+    s.setTick(QStringLiteral("Corrected"), r.getCorrected());
+    s.setTick(QStringLiteral("checkbox_alerec_notus"), r.getaddress_alerec_notus());
+    s.setText(QStringLiteral("FName"), r.getName());
+    s.setText(QStringLiteral("MName"), r.getMName());
+    s.setText(QStringLiteral("LName"), r.getLName());
+    s.setText(QStringLiteral("SSN"), r.getSSN());
+    s.setText(QStringLiteral("Addr"), r.getStreet());
+    s.setText(QStringLiteral("City"), r.getCity());
+    if (r.getaddress_alerec_notus()) {
+        s.setText(QStringLiteral("state_notus_alerec"), r.getState());
+        s.setText(QStringLiteral("State"), QStringLiteral("None"));
+    } else {
+        s.setText(QStringLiteral("state_notus_alerec"), QString());
+        // A text the list lacks shows as its first entry, "None".
+        s.setText(QStringLiteral("State"), stateList().contains(r.getState()) ? r.getState() : QStringLiteral("None"));
+    }
+    s.setText(QStringLiteral("ZIP"), r.getZip());
+    s.setText(QStringLiteral("Country"), r.getCountry());
+    s.setText(QStringLiteral("StartMnth"), startMonthText(r.getStartMonth()));
+    s.setTick(QStringLiteral("SelfCoveredCB"), r.getSelfCoverage());
+    s.setText(QStringLiteral("EmpAge"), ageText(r.getEmployeeAge_n()));
+    for (int row = 1; row <= kFormRows; ++row) {
+        for (int f = 0; f < 5; ++f)
+            s.setText(coveredText(f, row), r.fieldValue(coveredRecordText(f, row)).toString());
+        // A row with months shows the months only; the all-year box stays
+        // unticked even when the record has it too.
+        const RowBoxes boxes = rowBoxesOf(r, row);
+        s.setTick(coveredBox(0, row), boxes == RowBoxes::AllYear);
+        for (int m = 1; m < kColumns; ++m)
+            s.setTick(coveredBox(m, row), boxes == RowBoxes::Months && r.fieldValue(coveredRecordFlag(m, row)).toBool());
+    }
+    return s;
+}
+
+void snapshotToRecord(const fw::FormSnapshot& s, RecipientALEInfo& r)
+{
+    r.setType(2);
+    r.setVoided(s.tick(QStringLiteral("Void")));
+    r.setCorrected(s.tick(QStringLiteral("Corrected")));
+    const bool notUs = s.tick(QStringLiteral("checkbox_alerec_notus"));
+    r.setaddress_alerec_notus(notUs);
+    r.setName(s.text(QStringLiteral("FName")));
+    r.setMName(s.text(QStringLiteral("MName")));
+    r.setLName(s.text(QStringLiteral("LName")));
+    r.setSSN(s.text(QStringLiteral("SSN")));
+    r.setDOB(QString());
+    r.setStreet(s.text(QStringLiteral("Addr")));
+    r.setCity(s.text(QStringLiteral("City")));
+    r.setState(notUs ? s.text(QStringLiteral("state_notus_alerec")) : s.text(QStringLiteral("State")));
+    r.setZip(s.text(QStringLiteral("ZIP")));
+    r.setCountry(s.text(QStringLiteral("Country")));
+    r.setStartMonth(startMonthFromText(s.text(QStringLiteral("StartMnth"))));
+    r.setEmployeeAge_n(ageFromText(s.text(QStringLiteral("EmpAge"))));
+    r.setSelfCoverage(s.tick(QStringLiteral("SelfCoveredCB")));
+    for (int m = 0; m < kColumns; ++m) {
+        for (int line = 1; line <= 4; ++line) {
+            const QString text = s.text(gridField(line, m));
+            // An emptied amount is stored as empty (-1), like any other field.
+            if (line == 2)
+                r.setFieldValue(gridRecordField(line, m), ConverInt(text));
+            else
+                r.setFieldValue(gridRecordField(line, m), text);
+        }
+    }
+    for (int row = 1; row <= kFormRows; ++row) {
+        for (int f = 0; f < 5; ++f)
+            r.setFieldValue(coveredRecordText(f, row), s.text(coveredText(f, row)));
+        for (int m = 0; m < kColumns; ++m)
+            r.setFieldValue(coveredRecordFlag(m, row), s.tick(coveredBox(m, row)));
+    }
+}
+
+} // namespace ale

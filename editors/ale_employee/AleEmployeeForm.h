@@ -1,0 +1,71 @@
+#pragma once
+// The 1095-C employee form without widgets: the names of its controls, the
+// display and conversion rules, and the transfers between an employee record
+// and a snapshot of the window. The window (RecipientAleInfoDetails) only
+// puts snapshots on screen and reads them back.
+
+#include "editors/common/FormSnapshot.h"
+#include "records/RecipientALEInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ale {
+
+// Columns of Part II and of the covered rows: 0 = All 12 Months, 1..12 = Jan..Dec.
+constexpr int kColumns = 13;
+// Covered rows the form shows and the record stores through this window.
+constexpr int kFormRows = 13;
+// Covered rows the window has controls for.
+constexpr int kWindowRows = 18;
+
+// "All", "Jan" ... "Dec": the words of the error texts and record stems.
+QString monthWord(int column);
+// Name of a Part II grid field: line 1..4 (form lines 14..17). Lines 1 and 3
+// spell the month with its last letter doubled ("Alll1", "Jann3").
+QString gridField(int line, int column);
+// The data-less twins "All1".."Dec1" and "All3".."Dec3".
+QString spareGridField(int line, int column);
+// Record field of a grid cell ("AllOffCov", "JanEmpShare", "DecSection", "MarZip").
+QString gridRecordField(int line, int column);
+// Covered-row controls: "AllCheckBox1", "JanCheckBox7"; and the row's text
+// fields in form order (first, middle, last name, SSN, date of birth).
+QString coveredBox(int column, int row);
+QString coveredText(int field, int row);        // field 0..4
+QString coveredRecordText(int field, int row);  // CName, CMName, CLName, SSN, DOB
+QString coveredRecordFlag(int column, int row); // All1, Jan1 ...
+
+// The state list of the pop-up, "None" first.
+QStringList stateList();
+// The fixed instructions text shown beside the form.
+QString instructionsText();
+
+// --- display and conversion rules
+// Whole cents as dollars "%0.2f"; "" for -1; "INVALID" for other negatives.
+QString positiveValueToString(int cents);
+// Dollars typed in a line 15 field to whole cents: -1 for "", -2 for a text
+// that is not an amount (any character but digits and one point, more than
+// two decimals, or more than fits).
+int ConverInt(const QString& text);
+QString startMonthText(int month);
+QString ageText(int age);
+int startMonthFromText(const QString& text);
+int ageFromText(const QString& text);
+
+// Which column of Part II is in use.
+enum class GridMode { Open, AllYear, ByMonth };
+GridMode gridModeOf(const RecipientALEInfo& r);
+// The same, decided by the line 14 texts of a window.
+GridMode gridModeOf(const fw::FormSnapshot& s);
+
+// How a covered row's boxes stand for a stored row.
+enum class RowBoxes { Clear, Months, AllYear };
+RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row);
+
+// The texts and ticks the window shows for a record (rows 1..13 only).
+fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r);
+// Copies a window into a record. Keys, status marks and covered rows 14..18
+// are left as the record holds them.
+void snapshotToRecord(const fw::FormSnapshot& s, RecipientALEInfo& r);
+
+} // namespace ale

@@ -1,0 +1,7 @@
+#include "dashboard/AppDelegate.h"
+#include "editors/ale_employee/RecipientAleInfoDetails.h"
+
+void installAleEmployeeEditor()
+{
+    AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [] { return new RecipientAleInfoDetails; };
+}

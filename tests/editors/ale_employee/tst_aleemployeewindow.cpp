@@ -1,0 +1,889 @@
+// The 1095-C employee window offscreen on a temporary company database:
+// controls, loading, navigation, the commands, the grid and box steps,
+// typing limits and the close prompt.
+#include "app/AppDatabase.h"
+#include "app/LengthLimit.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "editors/ale_employee/AleEmployeeForm.h"
+#include "editors/ale_employee/RecipientAleInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/editors/common/EditorTestKit.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace editortest;
+
+namespace {
+
+// A company database with one 1094-C employer, open in DBH, and the editor's
+// neighbours recorded.
+struct World {
+    fw::test::TestEnv env;
+    ScriptedBoxes boxes;
+    RecordingMainWindow main;
+    int employer = -1;
+
+    World()
+    {
+        resetSharedState();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
+            qFatal("fixture database");
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Acme Inc"));
+        c.setEIN(QStringLiteral("12-3456789"));
+        c.setStreet(QStringLiteral("9 Mill Rd"));
+        c.setCity(QStringLiteral("Dayton"));
+        c.setState(QStringLiteral("Ohio-OH"));
+        c.setZip(QStringLiteral("45402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContactPhone(QStringLiteral("937-555-0100"));
+        if (!db().insertCompanyALEInfo(c))
+            qFatal("fixture employer");
+        employer = c.getPK();
+        comp_details.selectedCompanies().append(employer);
+        comp_details.selectedType().append(1);
+    }
+    ~World()
+    {
+        db().Close();
+        resetStartupGlobals();
+        resetSharedState();
+    }
+    static CompanyDatabase& db() { return *DBH->companyDatabase(); }
+
+    // A valid stored employee.
+    int addEmployee(const QString& first, const QString& last)
+    {
+        RecipientALEInfo r;
+        r.setName(first);
+        r.setLName(last);
+        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setStreet(QStringLiteral("1 Main St"));
+        r.setCity(QStringLiteral("Akron"));
+        r.setState(QStringLiteral("Ohio-OH"));
+        r.setZip(QStringLiteral("44301"));
+        r.setCountry(QStringLiteral("US"));
+        r.setStartMonth(1);
+        r.setAllOffCov(QStringLiteral("1E"));
+        r.setAllEmpShare(12345);
+        r.setCompany_FK(employer);
+        if (!db().insertALERecipientInfo(r))
+            qFatal("fixture employee");
+        return r.getPK();
+    }
+
+    RecipientAleInfoDetails* openNew()
+    {
+        Recip_details.setModeToNew();
+        return show(new RecipientAleInfoDetails);
+    }
+    RecipientAleInfoDetails* openEdit(int key)
+    {
+        Recip_details.setModeToEdit();
+        Recip_details.selectedRecipients().clear();
+        Recip_details.selectedRecipients().append(key);
+        return show(new RecipientAleInfoDetails);
+    }
+    static RecipientAleInfoDetails* show(RecipientAleInfoDetails* w)
+    {
+        RecipientALEFrame = true;
+        w->show();
+        return w;
+    }
+};
+
+QLineEdit* field(QWidget* w, const QString& name) { return w->findChild<QLineEdit*>(name); }
+QCheckBox* box(QWidget* w, const QString& name) { return w->findChild<QCheckBox*>(name); }
+QPushButton* button(QWidget* w, const QString& name) { return w->findChild<QPushButton*>(name); }
+
+void type(QWidget* w, const QString& name, const QString& text)
+{
+    QLineEdit* e = field(w, name);
+    e->setFocus();
+    e->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(e, text);
+}
+
+void click(QWidget* w, const QString& name)
+{
+    QAbstractButton* b = w->findChild<QAbstractButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+// Fills a new employee that passes validation.
+void fillValid(QWidget* w)
+{
+    type(w, "FName", "Ann");
+    type(w, "LName", "Lee");
+    type(w, "SSN", "123-45-6789");
+    type(w, "Addr", "1 Main St");
+    type(w, "City", "Akron");
+    auto* state = w->findChild<QComboBox*>("State");
+    state->setCurrentText("Ohio-OH");
+    type(w, "ZIP", "44301");
+    type(w, "Country", "US");
+    type(w, "Alll1", "1E");
+}
+
+bool buttonsAre(QWidget* w, bool add, bool update, bool cancel, bool prev, bool next)
+{
+    return button(w, "AddBtn")->isEnabled() == add && button(w, "UpdateBtn")->isEnabled() == update
+        && button(w, "Cancel")->isEnabled() == cancel && button(w, "PrevBtn")->isEnabled() == prev
+        && button(w, "NextBtn")->isEnabled() == next;
+}
+
+} // namespace
+
+class TestAleEmployeeWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsByNameAndKind();
+    void editModeShowsEmployeeAndEmployer();
+    void navigationStates_data();
+    void navigationStates();
+    void newModeDefaults();
+    void addStoresAndReportsBack();
+    void addWithoutFirstNameStoresNothing();
+    void updateWithBadZip_data();
+    void updateWithBadZip();
+    void failedWriteKeepsTheWindowOpen();
+    void closePrompt_data();
+    void closePrompt();
+    void newEmployeeAsksBeforeClosing();
+    void navigationAsksBeforeDroppingChanges();
+    void nextAtTheEndKeepsTheEmployee();
+    void gridSteps();
+    void commitActionsMarkTheEmployeeChanged();
+    void coveredBoxesAreExclusive_data();
+    void coveredBoxesAreExclusive();
+    void notUsSwitch();
+    void typingLimits();
+    void tabChain();
+    void instructionsLink();
+    void layoutIsTidy_data();
+    void layoutIsTidy();
+};
+
+void TestAleEmployeeWindow::controlsByNameAndKind()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    int lines = 0, checks = 0, buttons = 0, popUps = 0, texts = 0, hidden = 0;
+    for (const QString& name : w->controlNames()) {
+        QWidget* c = w->control(name);
+        QCOMPARE(c->objectName(), name);
+        QCOMPARE(w->findChild<QWidget*>(name), c);
+        if (qobject_cast<QLineEdit*>(c)) {
+            ++lines;
+            hidden += c->isHidden() ? 1 : 0;
+        } else if (qobject_cast<QCheckBox*>(c)) {
+            ++checks;
+        } else if (qobject_cast<QPushButton*>(c)) {
+            ++buttons;
+        } else if (qobject_cast<QComboBox*>(c)) {
+            ++popUps;
+        } else if (qobject_cast<QPlainTextEdit*>(c)) {
+            ++texts;
+        }
+    }
+    QCOMPARE(lines + texts, 188);
+    QCOMPARE(checks, 238);
+    QCOMPARE(buttons, 5);
+    QCOMPARE(popUps, 1);
+    QCOMPARE(w->controlNames().size(), 432);
+    // The 26 data-less grid twins and rows 14..18 (5 texts each) are hidden.
+    QCOMPARE(hidden, 26 + 5 * 5);
+    QVERIFY(field(w.get(), "Jan1")->isHidden());
+    QVERIFY(!field(w.get(), "Jann1")->isHidden());
+    QVERIFY(box(w.get(), "DecCheckBox18")->isHidden());
+    QVERIFY(!box(w.get(), "DecCheckBox13")->isHidden());
+    QVERIFY(field(w.get(), "EmprName")->isReadOnly());
+
+    const QList<QPair<QString, int>> limits = {
+        {"FName", 17}, {"LName", 17}, {"Addr", 30}, {"City", 25}, {"state_notus_alerec", 25}, {"Country", 15},
+        {"ZIP", 10},   {"SSN", 11},   {"DOB1", 10}, {"StartMnth", 2}, {"EmpAge", 3}, {"Alll1", 2},
+        {"Decc3", 2},  {"Jan2", 10},  {"Dec4", 10}, {"FName18", 20}, {"LName1", 20}, {"SSN13", 11}};
+    for (const auto& [name, limit] : limits)
+        QCOMPARE(fw::lengthLimitOf(field(w.get(), name)), limit);
+
+    // The fixed-pitch font on the start month, the age and the 52 grid fields.
+    for (const char* name : {"StartMnth", "EmpAge", "Alll1", "Dec4", "Jun2"}) {
+        QVERIFY2(QFontInfo(field(w.get(), name)->font()).fixedPitch(), name);
+        QCOMPARE(field(w.get(), name)->font().pixelSize(), 13);
+    }
+    QVERIFY(w->findChild<QPlainTextEdit*>("instruc_1095c")->toPlainText().startsWith("    1095-C\n"));
+    QCOMPARE(w->findChild<QComboBox*>("State")->count(), 59);
+}
+
+void TestAleEmployeeWindow::editModeShowsEmployeeAndEmployer()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    // A stored employee with an error opens already coloured.
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setZip("1");
+    r.setCName1("Kid");
+    r.setAll1(true);
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    QVERIFY(w->isEditMode());
+    QCOMPARE(field(w.get(), "FName")->text(), QString("Ann"));
+    QCOMPARE(field(w.get(), "All2")->text(), QString("123.45"));
+    QCOMPARE(field(w.get(), "StartMnth")->text(), QString("01"));
+    QCOMPARE(w->findChild<QComboBox*>("State")->currentText(), QString("Ohio-OH"));
+    QVERIFY(!field(w.get(), "Jan2")->isEnabled());
+    QVERIFY(box(w.get(), "AllCheckBox1")->isChecked());
+    QVERIFY(!box(w.get(), "JanCheckBox1")->isEnabled());
+    const QList<QPair<QString, QString>> employer = {
+        {"EmprName", "Acme Inc"}, {"EmprEIN", "12-3456789"}, {"EmprAddr", "9 Mill Rd"}, {"EmprCity", "Dayton"},
+        {"EmprState", "Ohio-OH"}, {"EmprZIP", "45402"},      {"EmprCnty", "US"},        {"EmprTel", "937-555-0100"}};
+    for (const auto& [name, text] : employer) {
+        QCOMPARE(field(w.get(), name)->text(), text);
+        QVERIFY(!fw::EditorBase::hasInUseBackground(field(w.get(), name)));
+    }
+    QVERIFY(fw::EditorBase::isShownFailed(field(w.get(), "ZIP")));
+    QVERIFY(fw::EditorBase::isShownFailed(field(w.get(), "SSN1")));
+    QVERIFY(!fw::EditorBase::isShownFailed(field(w.get(), "FName")));
+    QVERIFY(!w->recipient().getValidated());
+    QVERIFY(!w->isModified());
+    QVERIFY(buttonsAre(w.get(), false, false, true, false, false));
+    QCOMPARE(w->returnButton(), nullptr);
+}
+
+void TestAleEmployeeWindow::navigationStates_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("open");
+    QTest::addColumn<bool>("prev");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("only one") << 1 << 0 << false << false;
+    QTest::newRow("first") << 3 << 0 << false << true;
+    QTest::newRow("middle") << 3 << 1 << true << true;
+    QTest::newRow("last") << 3 << 2 << true << false;
+}
+
+void TestAleEmployeeWindow::navigationStates()
+{
+    QFETCH(int, count);
+    QFETCH(int, open);
+    QFETCH(bool, prev);
+    QFETCH(bool, next);
+    World world;
+    // Stored out of order: the list is by last name, then first name.
+    const QStringList lasts = {"Cole", "adams", "Baker"};
+    QList<int> keys;
+    for (int i = 0; i < count; ++i)
+        keys << world.addEmployee("E" + QString::number(i), lasts.at(i));
+    QList<int> ordered = keys;
+    if (count == 3)
+        ordered = {keys.at(1), keys.at(2), keys.at(0)};
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(ordered.at(open)));
+    QCOMPARE(w->navigationKeys(), ordered);
+    QCOMPARE(w->currentIndex(), open);
+    QVERIFY(buttonsAre(w.get(), false, false, true, prev, next));
+    if (next) {
+        click(w.get(), "NextBtn");
+        QCOMPARE(w->currentIndex(), open + 1);
+        QCOMPARE(w->recipient().getPK(), ordered.at(open + 1));
+        QCOMPARE(field(w.get(), "LName")->text(), lasts.at(keys.indexOf(ordered.at(open + 1))));
+        QVERIFY(button(w.get(), "PrevBtn")->isEnabled());
+        QCOMPARE(button(w.get(), "NextBtn")->isEnabled(), open + 1 < count - 1);
+    }
+    if (prev) {
+        std::unique_ptr<RecipientAleInfoDetails> v(world.openEdit(ordered.at(open)));
+        click(v.get(), "PrevBtn");
+        QCOMPARE(v->currentIndex(), open - 1);
+        QCOMPARE(v->recipient().getPK(), ordered.at(open - 1));
+        QCOMPARE(button(v.get(), "PrevBtn")->isEnabled(), open - 1 > 0);
+        QVERIFY(button(v.get(), "NextBtn")->isEnabled());
+        QVERIFY(!v->isModified());
+    }
+}
+
+void TestAleEmployeeWindow::newModeDefaults()
+{
+    World world;
+    world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    QVERIFY(!w->isEditMode());
+    QCOMPARE(field(w.get(), "StartMnth")->text(), QString("00"));
+    QCOMPARE(w->returnButton(), button(w.get(), "AddBtn"));
+    QVERIFY(button(w.get(), "AddBtn")->isDefault());
+    QVERIFY(buttonsAre(w.get(), true, false, true, false, false));
+    QCOMPARE(w->navigationKeys().size(), 1);
+    QVERIFY(!w->flags().contains(false));
+    QCOMPARE(w->findChild<QComboBox*>("State")->currentText(), QString("None"));
+    for (int m = 0; m < ale::kColumns; ++m)
+        QVERIFY(field(w.get(), ale::gridField(2, m))->isEnabled());
+    // Typing changes nothing of the buttons in new mode.
+    type(w.get(), "FName", "A");
+    QVERIFY(buttonsAre(w.get(), true, false, true, false, false));
+}
+
+void TestAleEmployeeWindow::addStoresAndReportsBack()
+{
+    World world;
+    const int existing = world.addEmployee("Zed", "Young");
+    QPointer<RecipientAleInfoDetails> w = world.openNew();
+    fillValid(w);
+    type(w, "Jann1", "");
+    type(w, "All2", "12.5");
+    type(w, "FName1", "Kid");
+    type(w, "DOB1", "2010-05-06");
+    click(w, "MarCheckBox1");
+    // Return answers Add.
+    QTest::keyClick(field(w, "City"), Qt::Key_Return);
+    QVERIFY(world.boxes.boxes.isEmpty());
+    QVERIFY(w->isFinished());
+    const QList<RecipientALEInfo> stored = world.db().getALERecipients(world.employer);
+    QCOMPARE(stored.size(), 2);
+    const RecipientALEInfo added = stored.at(0).getPK() == existing ? stored.at(1) : stored.at(0);
+    const RecipientALEInfo full = world.db().getALERecipientInfo(added.getPK());
+    QCOMPARE(full.getName(), QString("Ann"));
+    QCOMPARE(full.getAllOffCov(), QString("1E"));
+    QCOMPARE(full.getAllEmpShare(), 1250);
+    QCOMPARE(full.getCName1(), QString("Kid"));
+    QVERIFY(full.getMar1());
+    QVERIFY(full.getValidated());
+    QCOMPARE(full.getCompany_FK(), world.employer);
+    // The key the insert gave goes to the selection, then the main window
+    // refills and reselects, and the editor lets go of itself.
+    QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{added.getPK()});
+    QCOMPARE(Recip_details.selectedType().values(), QList<int>{2});
+    QCOMPARE(world.main.calls, (QStringList{"Refresh", "FillRecipientList 1", "ReselectRecipients",
+                                            "setRecipAleInfo 0", "Refresh"}));
+    QVERIFY(!RecipientALEFrame);
+    runDeferredDeletes();
+    QVERIFY(w.isNull());
+
+    // Opened again, the window shows what was typed.
+    std::unique_ptr<RecipientAleInfoDetails> again(world.openEdit(added.getPK()));
+    QCOMPARE(field(again.get(), "FName")->text(), QString("Ann"));
+    QCOMPARE(field(again.get(), "Alll1")->text(), QString("1E"));
+    QCOMPARE(field(again.get(), "All2")->text(), QString("12.50"));
+    QCOMPARE(field(again.get(), "FName1")->text(), QString("Kid"));
+    QCOMPARE(field(again.get(), "DOB1")->text(), QString("2010-05-06"));
+    QVERIFY(box(again.get(), "MarCheckBox1")->isChecked());
+    QVERIFY(!box(again.get(), "AllCheckBox1")->isEnabled());
+    QCOMPARE(again->findChild<QComboBox*>("State")->currentText(), QString("Ohio-OH"));
+    QVERIFY(!again->flags().contains(false));
+}
+
+void TestAleEmployeeWindow::addWithoutFirstNameStoresNothing()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    type(w.get(), "LName", "Lee");
+    click(w.get(), "AddBtn");
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().title, QString("Error"));
+    QCOMPARE(world.boxes.boxes.first().details,
+             QString("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
+    QVERIFY(world.env.platform().modals.isEmpty()); // no error list
+    QVERIFY(world.db().getALERecipients(world.employer).isEmpty());
+    QVERIFY(!w->isFinished());
+    QVERIFY(buttonsAre(w.get(), true, false, true, false, false));
+    QVERIFY(fw::EditorBase::isShownFailed(field(w.get(), "FName")));
+}
+
+void TestAleEmployeeWindow::updateWithBadZip_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("save anyway") << true << false;
+    QTest::newRow("cancel") << false << false;
+    QTest::newRow("close box acts as cancel") << false << true;
+}
+
+void TestAleEmployeeWindow::updateWithBadZip()
+{
+    QFETCH(bool, goOn);
+    QFETCH(bool, closeBox);
+    World world;
+    world.addEmployee("Ann", "Adams");
+    const int key = world.addEmployee("Bob", "Brown");
+    world.addEmployee("Cy", "Cole");
+    QPointer<RecipientAleInfoDetails> w = world.openEdit(key);
+    type(w, "ZIP", "123");
+    QVERIFY(w->isModified());
+    QCOMPARE(w->returnButton(), button(w, "UpdateBtn"));
+    bool busyDuringList = false;
+    auto& platform = world.env.platform();
+    platform.answerModal([&](QWidget* dialog) {
+        busyDuringList = buttonsAre(w, false, false, false, false, false);
+        if (closeBox) {
+            dialog->close();
+            return 0;
+        }
+        click(dialog, goOn ? "ContinueAnyway" : "Cancel");
+        return 0;
+    });
+    click(w, "UpdateBtn");
+    QVERIFY(platform.allAnswersUsed());
+    QVERIFY(busyDuringList);
+    QCOMPARE(platform.modals.size(), 1);
+    QVERIFY(platform.modals.first().texts.join('\n').contains("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    const RecipientALEInfo stored = world.db().getALERecipientInfo(key);
+    if (goOn) {
+        QVERIFY(w->isFinished());
+        QCOMPARE(stored.getZip(), QString("123"));
+        QVERIFY(!stored.getValidated());
+        QVERIFY(world.main.calls.contains("ReselectRecipients"));
+    } else {
+        QVERIFY(!w->isFinished());
+        QCOMPARE(stored.getZip(), QString("44301"));
+        // Previous and Next come back; the changes stay marked.
+        QVERIFY(buttonsAre(w, false, true, true, true, true));
+        QVERIFY(w->isModified());
+        delete w;
+    }
+}
+
+void TestAleEmployeeWindow::failedWriteKeepsTheWindowOpen()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    type(w.get(), "City", "Kent");
+    world.db().Close();
+    click(w.get(), "UpdateBtn");
+    QVERIFY(!w->isFinished());
+    QVERIFY(w->isVisible());
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().caption, QString("The employee could not be saved."));
+    QVERIFY(world.boxes.boxes.first().details.contains("To resolve this issue, "));
+    QVERIFY(!world.main.calls.contains("ReselectRecipients"));
+    QVERIFY(w->isModified());
+}
+
+void TestAleEmployeeWindow::closePrompt_data()
+{
+    QTest::addColumn<bool>("viaCancelButton");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("storedCity");
+    QTest::newRow("Yes saves") << true << 2 << true << "Kent";
+    QTest::newRow("No drops") << true << 16 << true << "Akron";
+    QTest::newRow("Cancel stays") << true << 8 << false << "Akron";
+    QTest::newRow("close box, Yes") << false << 2 << true << "Kent";
+    QTest::newRow("close box, No") << false << 16 << true << "Akron";
+    QTest::newRow("close box, Cancel") << false << 8 << false << "Akron";
+}
+
+void TestAleEmployeeWindow::closePrompt()
+{
+    QFETCH(bool, viaCancelButton);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, storedCity);
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    QPointer<RecipientAleInfoDetails> w = world.openEdit(key);
+    type(w, "City", "Kent");
+    type(w, "All2", ""); // an emptied amount is stored empty
+    type(w, "ZIP", "1"); // invalid: the save without the list marks it so
+    world.boxes.answers.enqueue(answer);
+    if (viaCancelButton)
+        click(w, "Cancel");
+    else
+        w->close();
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().caption, QString("Save before closing?"));
+    QCOMPARE(world.boxes.boxes.first().title, QString("Employee ALE Details"));
+    const RecipientALEInfo stored = world.db().getALERecipientInfo(key);
+    QCOMPARE(stored.getCity(), storedCity);
+    if (answer == 2) {
+        QCOMPARE(stored.getAllEmpShare(), -1);
+        QVERIFY(!stored.getValidated());
+    } else {
+        QCOMPARE(stored.getAllEmpShare(), 12345);
+    }
+    QCOMPARE(w->isFinished(), closes);
+    QCOMPARE(RecipientALEFrame, !closes);
+    if (closes) {
+        QVERIFY(world.main.calls.contains("setRecipAleInfo 0"));
+        QCOMPARE(world.main.calls.last(), QString("Refresh"));
+        runDeferredDeletes();
+        QVERIFY(w.isNull());
+    } else {
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isModified());
+        delete w;
+    }
+}
+
+void TestAleEmployeeWindow::newEmployeeAsksBeforeClosing()
+{
+    World world;
+    QPointer<RecipientAleInfoDetails> w = world.openNew();
+    fillValid(w);
+    world.boxes.answers.enqueue(2);
+    click(w, "Cancel");
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    const QList<RecipientALEInfo> stored = world.db().getALERecipients(world.employer);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().getName(), QString("Ann"));
+    QVERIFY(w->isFinished());
+
+    // Untouched, it closes without asking.
+    std::unique_ptr<RecipientAleInfoDetails> v(world.openNew());
+    click(v.get(), "Cancel");
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QVERIFY(v->isFinished());
+
+    // Without a first name the save is refused and the window stays.
+    std::unique_ptr<RecipientAleInfoDetails> u(world.openNew());
+    type(u.get(), "LName", "Lee");
+    world.boxes.answers.enqueue(2);
+    click(u.get(), "Cancel");
+    QCOMPARE(world.boxes.boxes.size(), 3);
+    QCOMPARE(world.boxes.boxes.last().title, QString("Error"));
+    QVERIFY(!u->isFinished());
+    QCOMPARE(world.db().getALERecipients(world.employer).size(), 1);
+}
+
+void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
+{
+    World world;
+    const int first = world.addEmployee("Ann", "Adams");
+    const int second = world.addEmployee("Bob", "Brown");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(first));
+    type(w.get(), "City", "Kent");
+    world.boxes.answers.enqueue(8);
+    click(w.get(), "NextBtn");
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(w->recipient().getPK(), first);
+    QCOMPARE(field(w.get(), "City")->text(), QString("Kent"));
+
+    world.boxes.answers.enqueue(2);
+    click(w.get(), "NextBtn");
+    QCOMPARE(w->recipient().getPK(), second);
+    QCOMPARE(world.db().getALERecipientInfo(first).getCity(), QString("Kent"));
+    QVERIFY(!w->isModified());
+    QVERIFY(!button(w.get(), "UpdateBtn")->isEnabled());
+
+    type(w.get(), "City", "Lima");
+    world.boxes.answers.enqueue(16);
+    click(w.get(), "PrevBtn");
+    QCOMPARE(w->recipient().getPK(), first);
+    QCOMPARE(world.db().getALERecipientInfo(second).getCity(), QString("Akron"));
+}
+
+void TestAleEmployeeWindow::nextAtTheEndKeepsTheEmployee()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    box(w.get(), "JanCheckBox2")->setChecked(true);
+    w->NextBtn(); // the button is off; the command still must not clear anything
+    QCOMPARE(field(w.get(), "FName")->text(), QString("Ann"));
+    QVERIFY(box(w.get(), "JanCheckBox2")->isChecked());
+    QCOMPARE(field(w.get(), "StartMnth")->text(), QString("01"));
+}
+
+void TestAleEmployeeWindow::gridSteps()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setAllOffCov(QString());
+    r.setMarOffCov("1E");
+    r.setMarEmpShare(500);
+    r.setMarZip("44301");
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    for (int line = 1; line <= 4; ++line)
+        QVERIFY(!field(w.get(), ale::gridField(line, 0))->isEnabled());
+    QCOMPARE(field(w.get(), "Mar2")->text(), QString("5.00"));
+
+    // The last month code emptied: the All column opens, still empty.
+    type(w.get(), "Marr1", "");
+    for (int line = 1; line <= 4; ++line) {
+        QVERIFY(field(w.get(), ale::gridField(line, 0))->isEnabled());
+        QVERIFY(fw::EditorBase::hasInUseBackground(field(w.get(), ale::gridField(line, 0))));
+    }
+    QCOMPARE(field(w.get(), "Mar2")->text(), QString("5.00"));
+
+    // One character in Alll1 empties and locks the 48 month fields.
+    type(w.get(), "Alll1", "1");
+    QVERIFY(w->isModified());
+    for (int line = 1; line <= 4; ++line) {
+        for (int m = 1; m < ale::kColumns; ++m) {
+            QLineEdit* e = field(w.get(), ale::gridField(line, m));
+            QVERIFY(!e->isEnabled());
+            QVERIFY(e->text().isEmpty());
+            QVERIFY(!fw::EditorBase::hasInUseBackground(e));
+        }
+    }
+    QCOMPARE(field(w.get(), "Alll1")->text(), QString("1"));
+    // Deleting it reopens them, empty.
+    QTest::keyClick(field(w.get(), "Alll1"), Qt::Key_Backspace);
+    for (int line = 1; line <= 4; ++line)
+        for (int m = 1; m < ale::kColumns; ++m)
+            QVERIFY(field(w.get(), ale::gridField(line, m))->isEnabled());
+
+    // A month code locks and empties the All column; amounts alone do not.
+    type(w.get(), "All2", "7");
+    type(w.get(), "Jun2", "8");
+    QVERIFY(field(w.get(), "All2")->isEnabled());
+    type(w.get(), "Junn1", "1A");
+    QVERIFY(!field(w.get(), "All2")->isEnabled());
+    QVERIFY(field(w.get(), "All2")->text().isEmpty());
+    QCOMPARE(field(w.get(), "Jun2")->text(), QString("8"));
+}
+
+void TestAleEmployeeWindow::commitActionsMarkTheEmployeeChanged()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    // Return on a line 16 code commits it: Update comes on and takes Return,
+    // but the same keystroke saves nothing.
+    field(w.get(), "Alll3")->setFocus();
+    QTest::keyClick(field(w.get(), "Alll3"), Qt::Key_Return);
+    QVERIFY(w->isModified());
+    QVERIFY(!w->isFinished());
+    QCOMPARE(w->returnButton(), button(w.get(), "UpdateBtn"));
+    QVERIFY(!button(w.get(), "AddBtn")->isEnabled());
+    // Picking a state marks the employee changed too.
+    std::unique_ptr<RecipientAleInfoDetails> v(world.openEdit(key));
+    emit v->findChild<QComboBox*>("State")->activated(3);
+    QVERIFY(button(v.get(), "UpdateBtn")->isEnabled());
+    // The next Return saves.
+    QTest::keyClick(field(w.get(), "Alll3"), Qt::Key_Return);
+    QVERIFY(w->isFinished());
+}
+
+void TestAleEmployeeWindow::coveredBoxesAreExclusive_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("row 1") << 1;
+    QTest::newRow("row 13") << 13;
+    QTest::newRow("row 18") << 18;
+}
+
+void TestAleEmployeeWindow::coveredBoxesAreExclusive()
+{
+    QFETCH(int, row);
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    w->show();
+    QCheckBox* all = box(w.get(), ale::coveredBox(0, row));
+    QCheckBox* april = box(w.get(), ale::coveredBox(4, row));
+    QCheckBox* june = box(w.get(), ale::coveredBox(6, row));
+    april->setVisible(true); // rows 14..18 are hidden but keep their rules
+    june->setVisible(true);
+    all->setVisible(true);
+    all->setChecked(true);
+    april->click();
+    QVERIFY(april->isChecked());
+    QVERIFY(!all->isChecked());
+    QVERIFY(!all->isEnabled());
+    QVERIFY(w->isModified());
+    QVERIFY(button(w.get(), "UpdateBtn")->isEnabled());
+    june->click();
+    april->click(); // June still ticked
+    QVERIFY(!all->isEnabled());
+    june->click();
+    QVERIFY(all->isEnabled());
+    QVERIFY(!all->isChecked());
+
+    all->click();
+    for (int m = 1; m < ale::kColumns; ++m) {
+        QVERIFY(!box(w.get(), ale::coveredBox(m, row))->isEnabled());
+        QVERIFY(!box(w.get(), ale::coveredBox(m, row))->isChecked());
+    }
+    all->click();
+    for (int m = 1; m < ale::kColumns; ++m)
+        QVERIFY(box(w.get(), ale::coveredBox(m, row))->isEnabled());
+    // Other rows are untouched.
+    QVERIFY(box(w.get(), ale::coveredBox(0, row == 1 ? 2 : 1))->isEnabled());
+}
+
+void TestAleEmployeeWindow::notUsSwitch()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    auto* state = w->findChild<QComboBox*>("State");
+    state->setCurrentText("Ohio-OH");
+    QVERIFY(!field(w.get(), "state_notus_alerec")->isEnabled());
+    click(w.get(), "checkbox_alerec_notus");
+    QCOMPARE(state->currentText(), QString("None"));
+    QVERIFY(!state->isEnabled());
+    QVERIFY(field(w.get(), "state_notus_alerec")->isEnabled());
+    type(w.get(), "state_notus_alerec", "Ontario");
+    click(w.get(), "checkbox_alerec_notus");
+    QVERIFY(field(w.get(), "state_notus_alerec")->text().isEmpty());
+    QVERIFY(!field(w.get(), "state_notus_alerec")->isEnabled());
+    QVERIFY(state->isEnabled());
+    QCOMPARE(state->currentText(), QString("None"));
+}
+
+void TestAleEmployeeWindow::typingLimits()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    QLineEdit* zip = field(w.get(), "ZIP");
+    zip->setFocus();
+    zip->selectAll();
+    // An over-long paste is refused whole, and refused changes mark nothing.
+    QGuiApplication::clipboard()->setText("12345-678901");
+    zip->paste();
+    QCOMPARE(zip->text(), QString("44301"));
+    QVERIFY(!w->isModified());
+    QGuiApplication::clipboard()->setText("12345-6789");
+    zip->paste();
+    QCOMPARE(zip->text(), QString("12345-6789"));
+    QVERIFY(w->isModified());
+    // An astral character counts two.
+    QLineEdit* code = field(w.get(), "Alll1");
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_Backspace);
+    QTest::keyClicks(code, "1");
+    code->insert(QString::fromUcs4(U"\U0001F600"));
+    QCOMPARE(code->text(), QString("1"));
+    code->clear();
+    code->insert(QString::fromUcs4(U"\U0001F600"));
+    QCOMPARE(code->text().size(), 2);
+}
+
+void TestAleEmployeeWindow::tabChain()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    const QList<QPair<QString, QString>> pairs = {
+        {"FName", "MName"},   {"City", "state_notus_alerec"}, {"State", "Country"}, {"ZIP", "StartMnth"},
+        {"EmpAge", "Alll1"},  {"Alll1", "All2"},   {"All4", "Jann1"},  {"Jan4", "Febb1"},
+        {"Nov4", "Decc1"},    {"Dec4", "UpdateBtn"}, {"UpdateBtn", "AddBtn"}, {"AddBtn", "Cancel"},
+        {"Cancel", "Void"},   {"Corrected", "PrevBtn"}, {"PrevBtn", "NextBtn"}};
+    for (const auto& [from, to] : pairs)
+        QVERIFY2(w->control(from)->nextInFocusChain() == w->control(to), qPrintable(from + " -> " + to));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), w->control("FName"));
+    // Tab passes over the locked month fields and the disabled Update.
+    field(w.get(), "EmpAge")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("Alll1"));
+    QTest::keyClicks(field(w.get(), "Alll1"), "1A");
+    field(w.get(), "All4")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("AddBtn"));
+}
+
+void TestAleEmployeeWindow::instructionsLink()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    click(w.get(), "instructionsLink");
+    QCOMPARE(world.env.platform().urlsOpened.size(), 1);
+    const QUrl url = world.env.platform().urlsOpened.first();
+    QCOMPARE(url.scheme(), QString("https"));
+    QCOMPARE(url.path(), QString("/pub/irs-pdf/i109495c.pdf"));
+    QVERIFY(!url.host().isEmpty());
+    QVERIFY(!w->isModified());
+}
+
+void TestAleEmployeeWindow::layoutIsTidy_data()
+{
+    QTest::addColumn<bool>("withErrors");
+    QTest::newRow("filled employee") << false;
+    QTest::newRow("errors in red") << true;
+}
+
+void TestAleEmployeeWindow::layoutIsTidy()
+{
+    QFETCH(bool, withErrors);
+    World world;
+    const int key = world.addEmployee("Margaret", "Whitfield-Jones");
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setAllOffCov(QString());
+    for (int m = 1; m < ale::kColumns; ++m) {
+        r.setFieldValue(ale::gridRecordField(1, m), QStringLiteral("1E"));
+        r.setFieldValue(ale::gridRecordField(2, m), 350000);
+        r.setFieldValue(ale::gridRecordField(3, m), QStringLiteral("2C"));
+        r.setFieldValue(ale::gridRecordField(4, m), QStringLiteral("44301-1234"));
+    }
+    for (int row = 1; row <= ale::kFormRows; ++row) {
+        r.setFieldValue(ale::coveredRecordText(0, row), QStringLiteral("Christopher"));
+        r.setFieldValue(ale::coveredRecordText(2, row), QStringLiteral("Whitfield-Jones"));
+        r.setFieldValue(ale::coveredRecordText(3, row), QStringLiteral("123-45-6789"));
+        r.setFieldValue(ale::coveredRecordFlag(row % 12 + 1, row), true);
+    }
+    if (withErrors) {
+        r.setZip(QStringLiteral("4430"));
+        r.setMarOffCov(QStringLiteral("1I"));
+        r.setState(QStringLiteral("None"));
+        r.setDOB3(QStringLiteral("2001-13-01"));
+    }
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(key));
+    w->resize(1500, 960);
+    QCoreApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>("editorScrollArea");
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(fw::EditorBase::isShownFailed(field(w.get(), "ZIP")), withErrors);
+    QCOMPARE(fw::EditorBase::isShownFailed(field(w.get(), "Marr1")), withErrors);
+
+    // No visible control overlaps a sibling or sticks out of its parent, and
+    // no label or button is cut short.
+    QList<QWidget*> leaves;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool leaf = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)
+            || qobject_cast<QComboBox*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QPlainTextEdit*>(c);
+        if (leaf && c->isVisibleTo(w.get()) && !qobject_cast<QLineEdit*>(c->parentWidget())
+            && !qobject_cast<QComboBox*>(c->parentWidget()) && !qobject_cast<QAbstractScrollArea*>(c->parentWidget()))
+            leaves << c;
+    }
+    QVERIFY2(leaves.size() > 350, qPrintable(QString::number(leaves.size())));
+    for (QWidget* c : leaves) {
+        QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(c->objectName()));
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->wordWrap())
+            QVERIFY2(l->width() >= l->minimumSizeHint().width(), qPrintable(l->text()));
+        if (auto* b = qobject_cast<QPushButton*>(c))
+            QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->text()));
+        // A shown entry fits its field.
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) + 8 <= e->width(), qPrintable(e->objectName()));
+    }
+    for (int i = 0; i < leaves.size(); ++i)
+        for (int j = i + 1; j < leaves.size(); ++j)
+            if (leaves.at(i)->parentWidget() == leaves.at(j)->parentWidget())
+                QVERIFY2(!leaves.at(i)->geometry().intersects(leaves.at(j)->geometry()),
+                         qPrintable(leaves.at(i)->objectName() + " / " + leaves.at(j)->objectName()));
+
+    const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        // The whole form, not only the part the scroll area shows.
+        QWidget* page = w->findChild<QWidget*>("editorPage");
+        page->grab().save(shots + (withErrors ? "/ale_employee_errors.png" : "/ale_employee_filled.png"));
+        w->grab().save(shots + (withErrors ? "/ale_employee_errors_window.png" : "/ale_employee_window.png"));
+    }
+}
+
+QTEST_MAIN(TestAleEmployeeWindow)
+#include "tst_aleemployeewindow.moc"
