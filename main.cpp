@@ -1,7 +1,9 @@
 #include "app/AppMessageBoxes.h"
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
+#include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStartup.h"
+#include "editors/gen/CompanyGenInfoDetails.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
     fw::setMessageBoxService(&boxes);
 
     installDashboard();
+    fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
+                                   AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
     const int rc = fwStartup::main(argc, argv);
     removeDashboard();
 
