@@ -55,11 +55,11 @@ const QHash<QString, QString>& labels()
 } // namespace
 
 CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : fw::EditorBase(parent)
 {
     setObjectName(QStringLiteral("CompanyGenInfoDetails"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(windowTitleText());
+    setPromptTitle(windowTitleText());
     build();
 
     // As the window loads: Cancel on, every check passed, a new record, Add
@@ -67,20 +67,23 @@ CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
     Cancel_B->setEnabled(true);
     m_flags.fill(true);
     m_company = CompanyGENInfo();
-    setReturnKey(AddEmpr_P, true);
-    UpdateEmpr_P->setEnabled(false);
+    makeReturnButton(AddEmpr_P);
+    setUpdateOn(false);
     init();
 }
 
-QLineEdit* CompanyGenInfoDetails::field(const QString& name) const
+void CompanyGenInfoDetails::setUpdateOn(bool on)
 {
-    return qobject_cast<QLineEdit*>(m_controls.value(name));
+    UpdateEmpr_P->setEnabled(on);
+    setModified(on);
 }
+
+void CompanyGenInfoDetails::makeReturnButton(QPushButton* b) { setReturnButton(b); }
 
 void CompanyGenInfoDetails::build()
 {
-    auto* employerBox = new QGroupBox(QStringLiteral("Employer or Other Coverage Provider"), this);
-    auto* issuerBox = new QGroupBox(QStringLiteral("Issuer or Other Coverage Provider (shown on every 1095-B)"), this);
+    auto* employerBox = new QGroupBox(QStringLiteral("Employer or Other Coverage Provider"), page());
+    auto* issuerBox = new QGroupBox(QStringLiteral("Issuer or Other Coverage Provider (shown on every 1095-B)"), page());
     auto* employerForm = new QFormLayout(employerBox);
     auto* issuerForm = new QFormLayout(issuerBox);
     for (auto* f : {employerForm, issuerForm}) {
@@ -89,10 +92,8 @@ void CompanyGenInfoDetails::build()
     }
 
     auto addPopup = [this](const QString& name, QFormLayout* form) {
-        auto* popup = new QComboBox(this);
-        popup->setObjectName(name);
+        auto* popup = addPopUp(name, form->parentWidget());
         popup->setMaxVisibleItems(20);
-        m_controls.insert(name, popup);
         form->addRow(QStringLiteral("State"), popup);
         return popup;
     };
@@ -102,46 +103,33 @@ void CompanyGenInfoDetails::build()
         QFormLayout* form = issuer ? issuerForm : employerForm;
         if (f.outlet == kNotUsState) {
             State_Province_txt = addPopup(kStatePopup, form);
-            AddressCheckbox_GenComp = new QCheckBox(QStringLiteral("Address is outside the US"), this);
-            AddressCheckbox_GenComp->setObjectName(kNotUsBox);
-            m_controls.insert(kNotUsBox, AddressCheckbox_GenComp);
+            AddressCheckbox_GenComp = addCheckBox(kNotUsBox, QStringLiteral("Address is outside the US"), employerBox);
             form->addRow(QString(), AddressCheckbox_GenComp);
         }
         if (f.outlet == QLatin1String("Issuer_Country_txt"))
             Issuer_State_txt = addPopup(kIssuerStatePopup, form);
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(f.outlet);
-        m_controls.insert(f.outlet, edit);
-        fw::limitLength(edit, f.limit);
+        QLineEdit* edit = addLineEdit(f.outlet, f.limit, form->parentWidget());
         form->addRow(labels().value(f.outlet), edit);
-        connect(edit, &QLineEdit::textEdited, this, &CompanyGenInfoDetails::markChanged);
         if (f.cut > 0)
             cutOnLeaving(edit, f.cut);
     }
 
-    UpdateEmpr_P = new QPushButton(QStringLiteral("Update"), this);
-    UpdateEmpr_P->setObjectName(QStringLiteral("UpdateEmpr_P"));
-    AddEmpr_P = new QPushButton(QStringLiteral("Add"), this);
-    AddEmpr_P->setObjectName(QStringLiteral("AddEmpr_P"));
-    Cancel_B = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancel_B->setObjectName(QStringLiteral("Cancel_B"));
-    for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
-        m_controls.insert(b->objectName(), b);
+    Cancel_B = addButton(QStringLiteral("Cancel_B"), QStringLiteral("Cancel"), this);
+    UpdateEmpr_P = addButton(QStringLiteral("UpdateEmpr_P"), QStringLiteral("Update"), this);
+    AddEmpr_P = addButton(QStringLiteral("AddEmpr_P"), QStringLiteral("Add"), this);
 
     auto* parts = new QHBoxLayout;
     parts->addWidget(employerBox, 1);
     parts->addWidget(issuerBox, 1);
     parts->setAlignment(issuerBox, Qt::AlignTop);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Cancel_B);
-    buttons->addWidget(UpdateEmpr_P);
-    buttons->addWidget(AddEmpr_P);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(page());
     layout->addLayout(parts);
     layout->addStretch();
-    layout->addLayout(buttons);
-    resize(900, 520);
+    buttonBar()->addStretch();
+    buttonBar()->addWidget(Cancel_B);
+    buttonBar()->addWidget(UpdateEmpr_P);
+    buttonBar()->addWidget(AddEmpr_P);
+    resize(920, 560);
 
     connect(UpdateEmpr_P, &QPushButton::clicked, this, &CompanyGenInfoDetails::UpdateEmpr_Btn);
     connect(AddEmpr_P, &QPushButton::clicked, this, &CompanyGenInfoDetails::AddEmpr_Btn);
@@ -177,7 +165,7 @@ void CompanyGenInfoDetails::init()
             Validate(true);
     } else {
         AddEmpr_P->setEnabled(true);
-        UpdateEmpr_P->setEnabled(false);
+        setUpdateOn(false);
     }
     // The name is given when the database is made; a new employer needs one
     // typed here.
@@ -228,8 +216,8 @@ void CompanyGenInfoDetails::ViewToCompanyInfo() { snapshotToCompany(snapshot(), 
 void CompanyGenInfoDetails::showErrors()
 {
     for (const auto& [outlet, flag] : employerColouredFields())
-        setFieldColour(field(outlet), m_flags[flag]);
-    setFieldColour(field(kMiddleName), true);
+        setFailed(field(outlet), !m_flags[flag]);
+    setFailed(field(kMiddleName), false);
 }
 
 bool CompanyGenInfoDetails::Validate(bool storeWhenValid)
@@ -253,7 +241,7 @@ bool CompanyGenInfoDetails::VerifySave()
         fwDatabase::NewMessageDialog(
             QString(), QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."),
             4, QStringLiteral("Error"), false, false);
-        UpdateEmpr_P->setEnabled(false);
+        UpdateEmpr_P->setEnabled(isModified());
         AddEmpr_P->setEnabled(Button == 2);
         Cancel_B->setEnabled(true);
     }
@@ -262,7 +250,9 @@ bool CompanyGenInfoDetails::VerifySave()
     for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
         b->setEnabled(false);
     if (dialog.run() == FormErrorDialog::CancelCode) {
-        UpdateEmpr_P->setEnabled(false);
+        // Back in the window, its changes are still unsaved: Update stays
+        // available for them.
+        UpdateEmpr_P->setEnabled(isModified());
         AddEmpr_P->setEnabled(Button == 2);
         Cancel_B->setEnabled(true);
     }
@@ -278,26 +268,31 @@ bool CompanyGenInfoDetails::store(bool insert)
     return ok;
 }
 
+void CompanyGenInfoDetails::userChanged(QWidget* control)
+{
+    // Boxes and pop-ups mark the window through their own actions.
+    if (qobject_cast<QLineEdit*>(control))
+        markChanged();
+}
+
 void CompanyGenInfoDetails::markChanged()
 {
     // While a new employer is entered Add stays the default and Update off.
     if (AddEmpr_P->isEnabled())
         return;
-    UpdateEmpr_P->setEnabled(true);
-    setReturnKey(UpdateEmpr_P, true);
-    setReturnKey(AddEmpr_P, false);
+    setUpdateOn(true);
+    makeReturnButton(UpdateEmpr_P);
 }
 
 void CompanyGenInfoDetails::stateChanged()
 {
     if (comp_details.ModeIsEdit()) {
         AddEmpr_P->setEnabled(false);
-        UpdateEmpr_P->setEnabled(true);
-        setReturnKey(AddEmpr_P, false);
-        setReturnKey(UpdateEmpr_P, true);
+        setUpdateOn(true);
+        makeReturnButton(UpdateEmpr_P);
     } else {
         AddEmpr_P->setEnabled(true);
-        UpdateEmpr_P->setEnabled(false);
+        setUpdateOn(false);
     }
 }
 
@@ -328,12 +323,9 @@ void CompanyGenInfoDetails::UpdateEmpr_Btn()
         Cancel_B->setEnabled(true);
         return;
     }
-    UpdateEmpr_P->setEnabled(false);
-    comp_details.selectedCompanies().append(m_company.getPK());
-    comp_details.selectedType().append(0);
-    CompanyGENFrame = false;
-    reportBack();
-    closeWindow();
+    setUpdateOn(false);
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    finish(SavedCode);
 }
 
 void CompanyGenInfoDetails::AddEmpr_Btn()
@@ -356,93 +348,51 @@ void CompanyGenInfoDetails::AddEmpr_Btn()
     // The new employer becomes the only selection, under the key the insert gave it.
     comp_details.selectedCompanies().clear();
     comp_details.selectedType().clear();
-    comp_details.selectedCompanies().append(m_company.getPK());
-    comp_details.selectedType().append(0);
-    CompanyGENFrame = false;
-    reportBack();
-    closeWindow();
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    finish(SavedCode);
 }
 
 bool CompanyGenInfoDetails::DoSave()
 {
     if (!UpdateEmpr_P->isEnabled())
         return false;
-    if (!Validate(false) && !VerifySave()) {
-        // The user went back to the window: its changes are still unsaved.
-        UpdateEmpr_P->setEnabled(true);
-        return false;
-    }
+    if (!Validate(false) && !VerifySave())
+        return false; // back in the window with its changes
     ViewToCompanyInfo();
-    return store(false);
+    if (!store(false))
+        return false;
+    setUpdateOn(false);
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    return true;
 }
 
 void CompanyGenInfoDetails::CancelCommand()
 {
     companyedit = 1;
-    if (UpdateEmpr_P->isEnabled()) {
-        const int answer = askSaveBeforeClosing(windowTitleText());
-        if (answer == 8) {
-            setReturnKey(UpdateEmpr_P, true);
-            return;
-        }
-        if (answer == 2 && !DoSave())
-            return;
+    if (!confirmClose()) {
+        makeReturnButton(UpdateEmpr_P);
+        return;
     }
-    UpdateEmpr_P->setEnabled(false);
-    CompanyGENFrame = false;
-    reportBack();
-    closeWindow();
-}
-
-bool CompanyGenInfoDetails::windowShouldClose()
-{
-    companyedit = 1;
-    if (UpdateEmpr_P->isEnabled()) {
-        const int answer = askSaveBeforeClosing(windowTitleText());
-        if (answer == 8) {
-            setReturnKey(UpdateEmpr_P, false);
-            return false;
-        }
-        if (answer == 2 && !DoSave())
-            return false;
-    }
-    CompanyGENFrame = false;
-    reportBack();
-    return true;
-}
-
-void CompanyGenInfoDetails::reportBack()
-{
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyGenInfo(nullptr);
-        d->DashboardButtons();
-        d->Refresh();
-        d->FillCompanyList(0);
-        d->ReselectCompanies();
-    }
-}
-
-void CompanyGenInfoDetails::closeWindow()
-{
-    m_closing = true;
-    close();
+    setUpdateOn(false);
+    finish(CancelledCode);
 }
 
 void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 {
-    if (m_closing || windowShouldClose()) {
-        m_closing = true;
-        e->accept();
-    } else {
-        e->ignore();
-    }
+    if (!isFinished())
+        companyedit = 1;
+    fw::EditorBase::closeEvent(e);
 }
 
-void CompanyGenInfoDetails::keyPressEvent(QKeyEvent* e)
+void CompanyGenInfoDetails::closed(int)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && pressReturnKey(this))
-        return;
-    QWidget::keyPressEvent(e);
+    CompanyGENFrame = false;
+    if (AppDelegateLink* d = appDelegate()) {
+        d->setCmpyGenInfo(nullptr);
+        d->DashboardButtons();
+        d->FillCompanyList(0);
+        d->ReselectCompanies();
+    }
 }
 
 namespace fw::gen {

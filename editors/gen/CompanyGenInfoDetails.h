@@ -3,6 +3,7 @@
 // the issuer block every Form 1095-B of the filer shows. Opened by the main
 // window in new or edit mode (comp_details), one at a time.
 
+#include "editors/common/EditorBase.h"
 #include "editors/gen/CompanyGenForm.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class CompanyGenInfoDetails : public QWidget {
+class CompanyGenInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
     static QString windowTitleText() { return QStringLiteral("General Employer Details"); }
@@ -41,7 +42,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool saveForClose() override { return DoSave(); }
+    void closed(int code) override;
+    void userChanged(QWidget* control) override;
 
 private:
     void build();
@@ -54,14 +57,13 @@ private:
     void stateChanged(); // a state choice or the outside-the-US box
     void onclickingcheckbox_gen_comp();
     void selectState(QComboBox* popup, const QString& stored, QString& kept);
-    bool windowShouldClose();
-    void reportBack();
-    void closeWindow();
     bool store(bool insert);
+    // Update is on exactly while the window holds unsaved changes.
+    void setUpdateOn(bool on);
+    void makeReturnButton(QPushButton* b);
 
-    QLineEdit* field(const QString& name) const;
+    QLineEdit* field(const QString& name) const { return lineEdit(name); }
 
-    QHash<QString, QWidget*> m_controls;
     QComboBox* State_Province_txt = nullptr;
     QComboBox* Issuer_State_txt = nullptr;
     QCheckBox* AddressCheckbox_GenComp = nullptr;
@@ -76,7 +78,6 @@ private:
     // A stored state that no pop-up entry matches, kept until the user
     // chooses a state, so that a save does not turn it into "None".
     QString m_keptState, m_keptIssuerState;
-    bool m_closing = false;
 };
 
 namespace fw::gen {

@@ -1,23 +1,14 @@
 #pragma once
-// A plain copy of what an editor window shows: the text of each field and
-// pop-up (a pop-up by its selected title) and the tick of each box, keyed by
-// the control's object name. Validation and the record transfers work on it,
-// so they run and are tested without any widget.
+// The plain copy of an editor window that the B-family checks and transfers
+// work on, and the state pop-up's lookup of a stored state.
 
-#include <QHash>
-#include <QString>
+#include "editors/common/FormSnapshot.h"
+
+#include <QStringList>
 
 namespace fw::gen {
 
-struct FormSnapshot {
-    QHash<QString, QString> texts;
-    QHash<QString, bool> ticks;
-
-    QString text(const QString& name) const { return texts.value(name); }
-    bool tick(const QString& name) const { return ticks.value(name, false); }
-    void setText(const QString& name, const QString& v) { texts.insert(name, v); }
-    void setTick(const QString& name, bool v) { ticks.insert(name, v); }
-};
+using fw::FormSnapshot;
 
 // The pop-up entry a stored state selects: the entry equal to it, else the
 // entry whose two-letter code or name equals it (or its name and code parts)

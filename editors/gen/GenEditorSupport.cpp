@@ -5,27 +5,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
 
 namespace fw::gen {
-
-void setReturnKey(QPushButton* button, bool on)
-{
-    button->setAutoDefault(false);
-    button->setDefault(on);
-}
-
-bool pressReturnKey(QWidget* window)
-{
-    for (QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (b->isDefault() && b->isEnabled() && b->isVisibleTo(window)) {
-            b->click();
-            return true;
-        }
-    }
-    return false;
-}
 
 namespace {
 class LeavingCut : public QObject {
@@ -50,50 +31,25 @@ private:
 
 void cutOnLeaving(QLineEdit* field, int n) { new LeavingCut(field, n); }
 
-void setFieldColour(QLineEdit* field, bool ok)
+void setGridBackground(QLineEdit* field)
 {
     QPalette p = field->palette();
-    p.setColor(QPalette::Text, ok ? QColor(Qt::black) : QColor(255, 59, 48));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, QColor(0xe6, 0xe6, 0xe6));
     field->setPalette(p);
-}
-
-void setFieldBackground(QLineEdit* field, FieldBackground b)
-{
-    QPalette p = field->palette();
-    const QPalette standard = field->style()->standardPalette();
-    switch (b) {
-    case FieldBackground::Window: p.setColor(QPalette::Base, standard.color(QPalette::Window)); break;
-    case FieldBackground::Grid: p.setColor(QPalette::Base, QColor(0xe6, 0xe6, 0xe6)); break;
-    case FieldBackground::Text: p.setColor(QPalette::Base, standard.color(QPalette::Base)); break;
-    }
-    field->setPalette(p);
-}
-
-namespace {
-int askSave(const QString& caption, const QString& details, const QString& windowTitle)
-{
-    if (auto* d = appDelegate())
-        d->EnableMenus(false);
-    const int answer = fwDatabase::fwMessageBox(caption, details, 26, windowTitle, 1024, false);
-    if (auto* d = appDelegate())
-        d->EnableMenus(true);
-    return answer;
-}
-} // namespace
-
-int askSaveBeforeClosing(const QString& windowTitle)
-{
-    return askSave(QStringLiteral("Save before closing?"),
-                   QStringLiteral("You may have unsaved changes. Would you like to save before closing?"),
-                   windowTitle);
 }
 
 int askSaveBeforeMoving(const QString& windowTitle)
 {
-    return askSave(QStringLiteral("Save changes?"),
-                   QStringLiteral("You may have unsaved changes. Would you like to save them before another "
-                                  "employee is shown?"),
-                   windowTitle);
+    if (auto* d = appDelegate())
+        d->EnableMenus(false);
+    const int answer = fwDatabase::fwMessageBox(
+        QStringLiteral("Save changes?"),
+        QStringLiteral("You may have unsaved changes. Would you like to save them before another employee is shown?"),
+        26, windowTitle, 1024, false);
+    if (auto* d = appDelegate())
+        d->EnableMenus(true);
+    return answer;
 }
 
 void reportStoreFailure(const QString& what, const QString& windowTitle)

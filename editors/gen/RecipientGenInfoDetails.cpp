@@ -36,11 +36,11 @@ bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 } // namespace
 
 RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : fw::EditorBase(parent)
 {
     setObjectName(QStringLiteral("RecipientGenInfoDetails"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(windowTitleText());
+    setPromptTitle(windowTitleText());
     build();
 
     if (CompanyDatabase* db = companyDb()) {
@@ -52,21 +52,17 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     m_flags.fill(true);
     init();
     text(QStringLiteral("Fname"))->setFocus();
-    setReturnKey(Add_Emp_P, true);
-    UpdateEmp_P->setEnabled(false);
+    setReturnButton(Add_Emp_P);
+    setUpdateOn(false);
     // VOID and CORRECTED mark the window as changed.
     for (const QString& name : {kVoid, kCorrected})
         connect(box(name), &QCheckBox::clicked, this, &RecipientGenInfoDetails::UpdatingButtons);
 }
 
-QLineEdit* RecipientGenInfoDetails::text(const QString& name) const
+void RecipientGenInfoDetails::setUpdateOn(bool on)
 {
-    return qobject_cast<QLineEdit*>(m_controls.value(name));
-}
-
-QCheckBox* RecipientGenInfoDetails::box(const QString& name) const
-{
-    return qobject_cast<QCheckBox*>(m_controls.value(name));
+    UpdateEmp_P->setEnabled(on);
+    setModified(on);
 }
 
 int RecipientGenInfoDetails::firstCompanyKey() const
@@ -79,39 +75,30 @@ int RecipientGenInfoDetails::firstCompanyKey() const
 
 QLineEdit* RecipientGenInfoDetails::addText(const QString& name, int limit)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    fw::limitLength(edit, limit);
-    m_controls.insert(name, edit);
-    // textEdited comes only from the user: loading a record marks nothing.
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-        if (!Add_Emp_P->isEnabled()) {
-            UpdateEmp_P->setEnabled(true);
-            setReturnKey(UpdateEmp_P, true);
-            setReturnKey(Add_Emp_P, false);
-        }
-    });
-    return edit;
+    return addLineEdit(name, limit, page());
 }
 
 QCheckBox* RecipientGenInfoDetails::addBox(const QString& name, const QString& title)
 {
-    auto* b = new QCheckBox(title, this);
-    b->setObjectName(name);
-    m_controls.insert(name, b);
-    return b;
+    return addCheckBox(name, title, page());
+}
+
+void RecipientGenInfoDetails::userChanged(QWidget* control)
+{
+    // Boxes and the pop-up mark the window through their own actions; a
+    // keystroke marks a recipient on file as changed (textEdited comes only
+    // from the user, so loading a record marks nothing).
+    if (qobject_cast<QLineEdit*>(control))
+        UpdatingButtons();
 }
 
 void RecipientGenInfoDetails::build()
 {
-    QHash<QString, int> limits;
-    for (const RecipientTextField& f : recipientTextFields())
-        limits.insert(f.outlet, f.limit);
     // Text fields first, in the window's order, so every one has its limit.
     for (const RecipientTextField& f : recipientTextFields())
         addText(f.outlet, f.limit);
 
-    auto* content = new QWidget;
+    QWidget* content = page();
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(buildPartOne());
@@ -136,29 +123,16 @@ void RecipientGenInfoDetails::build()
     contentLayout->addLayout(top);
     contentLayout->addWidget(buildPartFour());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-
-    PrevEmp_P = new QPushButton(QStringLiteral("Previous"), this);
-    NextEmp_P = new QPushButton(QStringLiteral("Next"), this);
-    Add_Emp_P = new QPushButton(QStringLiteral("Add"), this);
-    UpdateEmp_P = new QPushButton(QStringLiteral("Update"), this);
-    CancelEmp_P = new QPushButton(QStringLiteral("Cancel"), this);
-    m_link = new QPushButton(QStringLiteral("Instructions for Forms 1094-B and 1095-B"), this);
+    PrevEmp_P = addButton(QStringLiteral("PrevEmp_P"), QStringLiteral("Previous"), this);
+    NextEmp_P = addButton(QStringLiteral("NextEmp_P"), QStringLiteral("Next"), this);
+    Add_Emp_P = addButton(QStringLiteral("Add_Emp_P"), QStringLiteral("Add"), this);
+    UpdateEmp_P = addButton(QStringLiteral("UpdateEmp_P"), QStringLiteral("Update"), this);
+    CancelEmp_P = addButton(QStringLiteral("CancelEmp_P"), QStringLiteral("Cancel"), this);
+    m_link = addButton(QStringLiteral("Link1095B"), QStringLiteral("Instructions for Forms 1094-B and 1095-B"), this);
     m_link->setFlat(true);
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setStyleSheet(QStringLiteral("QPushButton { color: #0b57d0; text-decoration: underline; border: none; }"));
-    const QList<QPair<QPushButton*, const char*>> named = {
-        {PrevEmp_P, "PrevEmp_P"}, {NextEmp_P, "NextEmp_P"}, {Add_Emp_P, "Add_Emp_P"},
-        {UpdateEmp_P, "UpdateEmp_P"}, {CancelEmp_P, "CancelEmp_P"}, {m_link, "Link1095B"}};
-    for (const auto& [b, name] : named) {
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        m_controls.insert(b->objectName(), b);
-    }
-    auto* buttons = new QHBoxLayout;
+    QHBoxLayout* buttons = buttonBar();
     buttons->addWidget(PrevEmp_P);
     buttons->addWidget(NextEmp_P);
     buttons->addSpacing(20);
@@ -167,10 +141,6 @@ void RecipientGenInfoDetails::build()
     buttons->addWidget(CancelEmp_P);
     buttons->addWidget(UpdateEmp_P);
     buttons->addWidget(Add_Emp_P);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll);
-    layout->addLayout(buttons);
     resize(1280, 900);
 
     connect(PrevEmp_P, &QPushButton::clicked, this, &RecipientGenInfoDetails::PrevEmp_Btn);
@@ -193,7 +163,7 @@ void RecipientGenInfoDetails::build()
 
 QWidget* RecipientGenInfoDetails::buildPartOne()
 {
-    auto* group = new QGroupBox(QStringLiteral("Part I  Responsible Individual"), this);
+    auto* group = new QGroupBox(QStringLiteral("Part I  Responsible Individual"), page());
     auto* grid = new QGridLayout(group);
     auto row = [&](int r, int c, const QString& label, QWidget* w, int span = 1) {
         auto* l = new QLabel(label, group);
@@ -201,10 +171,8 @@ QWidget* RecipientGenInfoDetails::buildPartOne()
         grid->addWidget(l, r, c);
         grid->addWidget(w, r, c + 1, 1, span);
     };
-    State = new QComboBox(this);
-    State->setObjectName(kStatePopup);
+    State = addPopUp(kStatePopup, group);
     State->setMaxVisibleItems(20);
-    m_controls.insert(kStatePopup, State);
 
     auto* status = new QHBoxLayout;
     status->addWidget(addBox(kVoid, QStringLiteral("VOID")));
@@ -236,7 +204,7 @@ QWidget* RecipientGenInfoDetails::buildPartOne()
 
 QWidget* RecipientGenInfoDetails::buildPartTwo()
 {
-    auto* group = new QGroupBox(QStringLiteral("Part II  Employer Sponsored Coverage"), this);
+    auto* group = new QGroupBox(QStringLiteral("Part II  Employer Sponsored Coverage"), page());
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(QString(), addBox(kSponsorBox, QStringLiteral("The employer of this database")));
@@ -251,7 +219,7 @@ QWidget* RecipientGenInfoDetails::buildPartTwo()
 
 QWidget* RecipientGenInfoDetails::buildPartThree()
 {
-    auto* group = new QGroupBox(QStringLiteral("Part III  Issuer or Other Coverage Provider"), this);
+    auto* group = new QGroupBox(QStringLiteral("Part III  Issuer or Other Coverage Provider"), page());
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight);
     const QStringList labels = {QStringLiteral("16 Name"), QStringLiteral("17 EIN"),
@@ -270,7 +238,7 @@ QWidget* RecipientGenInfoDetails::buildPartThree()
 
 QWidget* RecipientGenInfoDetails::buildPartFour()
 {
-    auto* group = new QGroupBox(QStringLiteral("Part IV  Covered Individuals"), this);
+    auto* group = new QGroupBox(QStringLiteral("Part IV  Covered Individuals"), page());
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
@@ -323,7 +291,6 @@ void RecipientGenInfoDetails::init()
     const bool edit = Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty();
     if (edit) {
         Add_Emp_P->setEnabled(false);
-        UpdateEmp_P->setEnabled(true);
         const int key = Recip_details.selectedRecipients().at(0);
         if (CompanyDatabase* db = companyDb()) {
             m_recipient = db->getGENRecipientInfo(key);
@@ -352,7 +319,7 @@ void RecipientGenInfoDetails::init()
         SponsoredEnable(m_recipient.getSelf());
         Validate(true);
     } else {
-        UpdateEmp_P->setEnabled(false);
+        setUpdateOn(false);
         Add_Emp_P->setEnabled(true);
         PrevEmp_P->setEnabled(false);
         NextEmp_P->setEnabled(false);
@@ -373,11 +340,13 @@ void RecipientGenInfoDetails::EnableControls()
             box(monthBox(m, k))->setChecked(false);
     }
     text(QStringLiteral("Shop"))->setEnabled(false);
-    setFieldBackground(text(QStringLiteral("Shop")), FieldBackground::Window);
-    for (const QString& name : issuerFields())
-        setFieldBackground(text(name), (name == QLatin1String("Isr_name") || name == QLatin1String("Isr_EIN"))
-                                           ? FieldBackground::Grid
-                                           : FieldBackground::Window);
+    setInUseBackground(text(QStringLiteral("Shop")), false);
+    for (const QString& name : issuerFields()) {
+        if (name == QLatin1String("Isr_name") || name == QLatin1String("Isr_EIN"))
+            setGridBackground(text(name));
+        else
+            setInUseBackground(text(name), false);
+    }
 }
 
 void RecipientGenInfoDetails::Clear_CheckBoxes()
@@ -463,7 +432,7 @@ void RecipientGenInfoDetails::CompanyInfoToView()
     issuerToSnapshot(m_company, s);
     for (const QString& name : issuerFields()) {
         text(name)->setText(s.text(name));
-        setFieldBackground(text(name), FieldBackground::Window);
+        setInUseBackground(text(name), false);
     }
 }
 
@@ -517,20 +486,19 @@ void RecipientGenInfoDetails::UpdatingButtons()
 {
     if (Add_Emp_P->isEnabled())
         return;
-    UpdateEmp_P->setEnabled(true);
-    setReturnKey(UpdateEmp_P, true);
-    setReturnKey(Add_Emp_P, false);
+    setUpdateOn(true);
+    setReturnButton(UpdateEmp_P);
 }
 
 void RecipientGenInfoDetails::changeStep()
 {
     if (Recip_details.ModeIsEdit()) {
-        UpdateEmp_P->setEnabled(true);
-        setReturnKey(UpdateEmp_P, true);
+        setUpdateOn(true);
+        setReturnButton(UpdateEmp_P);
         Add_Emp_P->setEnabled(false);
     } else {
         Add_Emp_P->setEnabled(true);
-        UpdateEmp_P->setEnabled(false);
+        setUpdateOn(false);
     }
 }
 
@@ -542,12 +510,12 @@ void RecipientGenInfoDetails::SI_checkbox()
         setPartTwoEnabled(false);
         for (const QString& name : sponsorFields()) {
             text(name)->clear();
-            setFieldBackground(text(name), FieldBackground::Window);
+            setInUseBackground(text(name), false);
         }
     } else {
         setPartTwoEnabled(true);
         for (const QString& name : sponsorFields())
-            setFieldBackground(text(name), FieldBackground::Text);
+            setInUseBackground(text(name), true);
         if (ticked(box(kSponsorBox)))
             CompanyInfoToView1();
     }
@@ -625,7 +593,7 @@ void RecipientGenInfoDetails::monthClicked(int row)
 void RecipientGenInfoDetails::showErrors()
 {
     for (const auto& [outlet, slot] : recipientColouredFields())
-        setFieldColour(text(outlet), m_flags[slot]);
+        setFailed(text(outlet), !m_flags[slot]);
 }
 
 bool RecipientGenInfoDetails::Validate(bool storeWhenValid)
@@ -654,7 +622,7 @@ bool RecipientGenInfoDetails::VerifySave()
         fwDatabase::NewMessageDialog(
             QString(), QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."),
             4, QStringLiteral("Error"), false, false);
-        UpdateEmp_P->setEnabled(editing);
+        UpdateEmp_P->setEnabled(editing && isModified());
         Add_Emp_P->setEnabled(!editing);
         CancelEmp_P->setEnabled(true);
         return false;
@@ -670,7 +638,7 @@ bool RecipientGenInfoDetails::VerifySave()
         if (!editing) {
             Add_Emp_P->setEnabled(true);
         } else {
-            UpdateEmp_P->setEnabled(true);
+            UpdateEmp_P->setEnabled(isModified());
             PrevEmp_P->setEnabled(prev);
             NextEmp_P->setEnabled(next);
         }
@@ -699,7 +667,7 @@ void RecipientGenInfoDetails::showEntry(int index)
     PrevEmp_P->setEnabled(index > 0);
     NextEmp_P->setEnabled(index < v_Recipient_Info.size() - 1);
     // The recipient shown is as stored.
-    UpdateEmp_P->setEnabled(false);
+    setUpdateOn(false);
 }
 
 bool RecipientGenInfoDetails::dropOrSaveChanges()
@@ -756,17 +724,8 @@ void RecipientGenInfoDetails::Add_Emp_Btn()
         CancelEmp_P->setEnabled(true);
         return;
     }
-    Recip_details.selectedRecipients().append(m_recipient.getPK());
-    Recip_details.selectedType().append(1);
-    RecipientGENFrame = false;
-    if (AppDelegateLink* d = appDelegate()) {
-        d->Refresh();
-        d->FillRecipientList(0);
-        d->ReselectRecipients();
-        d->setRecipGenInfo(nullptr);
-        d->DashboardButtons();
-    }
-    closeWindow();
+    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    finish(SavedCode);
 }
 
 bool RecipientGenInfoDetails::Doupdate()
@@ -786,13 +745,8 @@ bool RecipientGenInfoDetails::Doupdate()
         CancelEmp_P->setEnabled(true);
         return false;
     }
-    Recip_details.selectedRecipients().append(m_recipient.getPK());
-    Recip_details.selectedType().append(1);
-    if (AppDelegateLink* d = appDelegate()) {
-        d->Refresh();
-        d->FillRecipientList(0);
-        d->ReselectRecipients();
-    }
+    setUpdateOn(false);
+    reportRecipientSaved(m_recipient.getPK(), 1, 0);
     return true;
 }
 
@@ -811,66 +765,26 @@ bool RecipientGenInfoDetails::DoSave()
 void RecipientGenInfoDetails::UpdateEmp_Btn()
 {
     if (Doupdate())
-        closeWindow();
+        finish(SavedCode);
 }
 
 void RecipientGenInfoDetails::CancelEmp_Btn()
 {
-    if (windowShouldClose())
-        closeWindow();
-}
-
-bool RecipientGenInfoDetails::windowShouldClose()
-{
-    if (UpdateEmp_P->isEnabled()) {
-        const int answer = askSaveBeforeClosing(windowTitleText());
-        if (answer == 8) {
-            setReturnKey(UpdateEmp_P, true);
-            CancelEmp_P->setEnabled(true);
-            return false;
-        }
-        // Going back from the error list keeps the window and its changes.
-        if (answer != 16 && !Doupdate())
-            return false;
+    // Yes in the close question runs the Update save; going back from its
+    // error list keeps the window and its changes.
+    if (!confirmClose()) {
+        setReturnButton(UpdateEmp_P);
+        CancelEmp_P->setEnabled(true);
+        return;
     }
-    return true;
+    finish(CancelledCode);
 }
 
-void RecipientGenInfoDetails::closeWindow()
+void RecipientGenInfoDetails::closed(int)
 {
     RecipientGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setRecipGenInfo(nullptr);
         d->DashboardButtons();
-        d->Refresh();
     }
-    m_closing = true;
-    close();
-}
-
-void RecipientGenInfoDetails::closeEvent(QCloseEvent* e)
-{
-    if (m_closing) {
-        e->accept();
-        return;
-    }
-    if (!windowShouldClose()) {
-        e->ignore();
-        return;
-    }
-    RecipientGENFrame = false;
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setRecipGenInfo(nullptr);
-        d->DashboardButtons();
-        d->Refresh();
-    }
-    m_closing = true;
-    e->accept();
-}
-
-void RecipientGenInfoDetails::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && pressReturnKey(this))
-        return;
-    QWidget::keyPressEvent(e);
 }

@@ -5,6 +5,7 @@
 // the main window in new or edit mode (Recip_details); in edit mode Previous
 // and Next step through the employer's 1095-B recipients.
 
+#include "editors/common/EditorBase.h"
 #include "editors/gen/RecipientGenForm.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class RecipientGenInfoDetails : public QWidget {
+class RecipientGenInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
     static QString windowTitleText() { return QStringLiteral("Employee General Details"); }
@@ -54,8 +55,9 @@ public:
     int currentIndex() const { return CurrentIndex; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool saveForClose() override { return Doupdate(); }
+    void closed(int code) override;
+    void userChanged(QWidget* control) override;
 
 private:
     void build();
@@ -82,14 +84,13 @@ private:
     fw::gen::FormSnapshot snapshot() const;
     void showEntry(int index);
     bool dropOrSaveChanges();
-    bool windowShouldClose();
-    void closeWindow();
     int firstCompanyKey() const;
+    // Update is on exactly while the window holds unsaved changes.
+    void setUpdateOn(bool on);
 
-    QLineEdit* text(const QString& name) const;
-    QCheckBox* box(const QString& name) const;
+    QLineEdit* text(const QString& name) const { return lineEdit(name); }
+    QCheckBox* box(const QString& name) const { return checkBox(name); }
 
-    QHash<QString, QWidget*> m_controls;
     QComboBox* State = nullptr;
     QLabel* instruc_1095b = nullptr;
     QPushButton* PrevEmp_P = nullptr;
@@ -108,5 +109,4 @@ private:
     int CurrentIndex = 0;
     int Button = 0;
     QString m_keptState; // a stored state no entry matches, until a choice
-    bool m_closing = false;
 };

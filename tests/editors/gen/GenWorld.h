@@ -4,6 +4,7 @@
 // queue, and a main window that records what the editors report back.
 
 #include "app/SharedState.h"
+#include "tests/editors/common/EditorTestKit.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
@@ -19,76 +20,18 @@
 
 namespace genworld {
 
-struct Box {
-    QString kind, caption, details, title;
-    int style = 0;
-    int image = 0;
-};
-
-class Boxes : public fw::MessageBoxService {
-public:
-    QList<Box> boxes;
-    QQueue<int> answers;
-    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
-    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
-    {
-        boxes.append({QStringLiteral("fwMessageBox"), c, d, t, style, image});
-        return next();
-    }
-    int fwMessageBox_2(const QString& c, const QString& d, int style, const QString& t, int image, const QString&,
-                       const QString&, bool, bool) override
-    {
-        boxes.append({QStringLiteral("fwMessageBox_2"), c, d, t, style, image});
-        return next();
-    }
-    int NewMessageDialog(const QString& c, const QString& d, int style, const QString& t, bool, bool) override
-    {
-        boxes.append({QStringLiteral("NewMessageDialog"), c, d, t, style, 0});
-        return 2;
-    }
-};
-
-// Records the report-back calls in order.
-class MainWindow : public AppDelegateLink {
-public:
-    QStringList calls;
-    QWidget* mainWindow() override { return nullptr; }
-    void Refresh() override { calls << QStringLiteral("Refresh"); }
-    void FillCompanyList(int f) override { calls << QStringLiteral("FillCompanyList %1").arg(f); }
-    void FillRecipientList(int f) override { calls << QStringLiteral("FillRecipientList %1").arg(f); }
-    void ReselectCompanies() override { calls << QStringLiteral("ReselectCompanies"); }
-    void ReselectRecipients() override { calls << QStringLiteral("ReselectRecipients"); }
-    void SelectCompany() override {}
-    void SelectRecipient() override {}
-    void DashboardButtons() override { calls << QStringLiteral("DashboardButtons"); }
-    void EnableMenus(bool f) override { calls << QStringLiteral("EnableMenus %1").arg(f); }
-    void DisableMenuButtons() override {}
-    void UpdateCompanyButtons(int) override {}
-    void UpdateRecipientButtons(int) override {}
-    void toolsandsort() override {}
-    bool OpenRecentDatabase(int, bool, bool) override { return true; }
-    bool CloseDatabase(bool, bool) override { return true; }
-    void setCmpyGenInfo(QWidget* w) override { calls << (w ? "setCmpyGenInfo window" : "setCmpyGenInfo nil"); }
-    void setCmpyAleInfo(QWidget*) override {}
-    void setRecipGenInfo(QWidget* w) override { calls << (w ? "setRecipGenInfo window" : "setRecipGenInfo nil"); }
-    void setRecipAleInfo(QWidget*) override {}
-    void setEfileframe(QWidget*) override {}
-    void setErrorDlg(QWidget*) override {}
-    void setDBManager(QWidget*) override {}
-};
+using editortest::Box;
 
 class World {
 public:
     fw::test::TestEnv env;
-    Boxes boxes;
-    MainWindow main;
+    editortest::ScriptedBoxes boxes;
+    editortest::RecordingMainWindow main;
     DatabaseHolder holder;
 
     World()
     {
         resetSharedState();
-        fw::setMessageBoxService(&boxes);
-        setAppDelegate(&main);
         DBH = &holder;
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("company database");
@@ -98,8 +41,6 @@ public:
         // Windows closed by the test go before the database they use.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DBH = nullptr;
-        setAppDelegate(nullptr);
-        fw::setMessageBoxService(nullptr);
         resetSharedState();
     }
     CompanyDatabase& db() { return *holder.companyDatabase(); }

@@ -89,7 +89,7 @@ void TestEmployerWindow::addNewEmployer()
     QCOMPARE(stored.getIssuerState(), QStringLiteral("None"));
     QVERIFY(stored.getValidated());
     QVERIFY(world.boxes.boxes.isEmpty());
-    QVERIFY(world.main.calls.contains(QStringLiteral("setCmpyGenInfo nil")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("setCmpyGenInfo 0")));
     QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 0")));
     QVERIFY(world.main.calls.contains(QStringLiteral("ReselectCompanies")));
 }
@@ -159,7 +159,8 @@ void TestEmployerWindow::closeQuestion()
     QVERIFY(world.main.calls.contains(QStringLiteral("EnableMenus 0")));
     if (!closed) {
         QVERIFY(w->isVisible());
-        QCOMPARE(button(w, "UpdateEmpr_P")->isDefault(), viaCancelButton);
+        QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
+        QVERIFY(w->isModified());
         delete w;
     }
 }

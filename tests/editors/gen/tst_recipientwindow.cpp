@@ -185,7 +185,7 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     QCOMPARE(Recip_details.selectedType().values(), (QList<int>{1, 1}));
     QVERIFY(!RecipientGENFrame);
     QVERIFY(world.main.calls.contains(QStringLiteral("FillRecipientList 0")));
-    QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo nil")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
 
     // Reopened, the window shows what was entered.
     QPointer<RecipientGenInfoDetails> again = openEditor(co, key);
@@ -279,7 +279,7 @@ void TestRecipientWindow::closeQuestion()
         QVERIFY(button(w, "UpdateEmp_P")->isDefault());
         delete w;
     } else {
-        QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo nil")));
+        QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
     }
 }
 
@@ -368,7 +368,6 @@ void TestRecipientWindow::siAndSponsorBoxes()
     const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
     QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
     auto* name = child<QLineEdit>(w, QStringLiteral("EmprName"));
-    const QColor windowColour = name->style()->standardPalette().color(QPalette::Window);
 
     clickBox(w, QStringLiteral("Empr_CheckBox"));
     QCOMPARE(name->text(), QStringLiteral("Acme Health"));
@@ -381,14 +380,14 @@ void TestRecipientWindow::siAndSponsorBoxes()
     QVERIFY(!name->isEnabled());
     QCOMPARE(name->text(), QString());
     QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
-    QCOMPARE(name->palette().color(QPalette::Base), windowColour);
+    QVERIFY(!fw::EditorBase::hasInUseBackground(name));
 
     clickBox(w, QStringLiteral("SI_CheckBox"));
     QVERIFY(name->isEnabled());
     QVERIFY(box(w, QStringLiteral("Empr_CheckBox"))->isEnabled());
     QCOMPARE(name->text(), QString());
     QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
-    QCOMPARE(name->palette().color(QPalette::Base), name->style()->standardPalette().color(QPalette::Base));
+    QVERIFY(fw::EditorBase::hasInUseBackground(name));
 
     clickBox(w, QStringLiteral("Empr_CheckBox"));
     clickBox(w, QStringLiteral("Empr_CheckBox"));
@@ -400,7 +399,8 @@ void TestRecipientWindow::siAndSponsorBoxes()
     auto* issuer = child<QLineEdit>(w, QStringLiteral("Isr_City"));
     QCOMPARE(issuer->text(), QStringLiteral("Hartford"));
     QVERIFY(issuer->isReadOnly());
-    QCOMPARE(issuer->palette().color(QPalette::Base), windowColour);
+    QVERIFY(!fw::EditorBase::hasInUseBackground(issuer));
+    QCOMPARE(issuer->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Window));
     delete w;
 }
 
