@@ -106,7 +106,8 @@ void RecipientGenInfoDetails::build()
     parts23->addWidget(buildPartTwo());
     parts23->addWidget(buildPartThree());
     left->addLayout(parts23);
-    top->addLayout(left, 3);
+    left->addStretch(1);
+    left->setContentsMargins(0, 0, 0, 0);
 
     instruc_1095b = new QLabel(content);
     instruc_1095b->setObjectName(QStringLiteral("instruc_1095b"));
@@ -117,11 +118,23 @@ void RecipientGenInfoDetails::build()
     QFont small = instruc_1095b->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     instruc_1095b->setFont(small);
-    top->addWidget(instruc_1095b, 2);
+    // The instructions scroll beside Parts I to III rather than pushing the
+    // covered individuals down.
+    auto* instructions = new QScrollArea(content);
+    instructions->setObjectName(QStringLiteral("instructionsScroll"));
+    instructions->setWidget(instruc_1095b);
+    instructions->setWidgetResizable(true);
+    instructions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* leftWidget = new QWidget(content);
+    leftWidget->setLayout(left);
+    top->addWidget(leftWidget, 3);
+    top->addWidget(instructions, 2, Qt::AlignTop);
+    instructions->setMaximumHeight(leftWidget->sizeHint().height());
 
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->addLayout(top);
     contentLayout->addWidget(buildPartFour());
+    contentLayout->addStretch(1);
 
     PrevEmp_P = addButton(QStringLiteral("PrevEmp_P"), QStringLiteral("Previous"), this);
     NextEmp_P = addButton(QStringLiteral("NextEmp_P"), QStringLiteral("Next"), this);
@@ -199,6 +212,10 @@ QWidget* RecipientGenInfoDetails::buildPartOne()
     row(6, 2, QStringLiteral("9 (reserved)"), text(QStringLiteral("Shop")));
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
+    for (const QString& name : partOneFields())
+        if (name != QLatin1String("ID_HealthCov"))
+            text(name)->setMinimumWidth(150);
+    grid->setRowStretch(7, 1);
     return group;
 }
 
@@ -208,6 +225,7 @@ QWidget* RecipientGenInfoDetails::buildPartTwo()
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(QString(), addBox(kSponsorBox, QStringLiteral("The employer of this database")));
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const QStringList labels = {QStringLiteral("10 Employer Name"), QStringLiteral("11 EIN"),
                                 QStringLiteral("12 Street Address"), QStringLiteral("13 City or Town"),
                                 QStringLiteral("14 State or Province"), QStringLiteral("15 Country"),
@@ -222,6 +240,7 @@ QWidget* RecipientGenInfoDetails::buildPartThree()
     auto* group = new QGroupBox(QStringLiteral("Part III  Issuer or Other Coverage Provider"), page());
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const QStringList labels = {QStringLiteral("16 Name"), QStringLiteral("17 EIN"),
                                 QStringLiteral("18 Contact Telephone"), QStringLiteral("19 Street Address"),
                                 QStringLiteral("20 City or Town"), QStringLiteral("21 State or Province"),
@@ -268,6 +287,7 @@ QWidget* RecipientGenInfoDetails::buildPartFour()
     }
     for (int c = 1; c <= 5; ++c)
         grid->setColumnStretch(c, 1);
+    grid->setRowStretch(kRows + 1, 1);
     return group;
 }
 
