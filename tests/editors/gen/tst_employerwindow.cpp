@@ -1,6 +1,7 @@
 // The 1094-B employer window driven offscreen on a temporary company database.
 
 #include "editors/gen/CompanyGenInfoDetails.h"
+#include "editors/gen/RecipientGenInfoDetails.h"
 #include "tests/editors/gen/GenWorld.h"
 
 using namespace genworld;
@@ -50,6 +51,7 @@ private slots:
     void validatesOnOpenAfterAnEditorClosed();
     void saveKeepsFilingCounters();
     void storageFailureKeepsWindowOpen();
+    void hooksMakeBothEditors();
 };
 
 void TestEmployerWindow::addNewEmployer()
@@ -333,6 +335,21 @@ void TestEmployerWindow::storageFailureKeepsWindowOpen()
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
     QVERIFY(CompanyGENFrame);
     delete w;
+}
+
+void TestEmployerWindow::hooksMakeBothEditors()
+{
+    World world;
+    const int co = world.addEmployer();
+    comp_details.selectedCompanies().append(co);
+    std::function<QWidget*()> employer, recipient;
+    fw::gen::installGenEditorHooks(employer, recipient);
+    QVERIFY(employer && recipient);
+    std::unique_ptr<QWidget> e(employer());
+    std::unique_ptr<QWidget> r(recipient());
+    QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
+    QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
+    QCOMPARE(r->windowTitle(), QStringLiteral("Employee General Details"));
 }
 
 QTEST_MAIN(TestEmployerWindow)

@@ -62,6 +62,7 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void errorListCancelAfterYesKeepsWindow();
+    void updateErrorListCancelRestoresNavigation();
     void missingFirstNameSavesNothing();
     void typingLimitFromTag();
     void newModeNeverEnablesUpdate();
@@ -305,6 +306,35 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     button(w, "CancelEmp_P")->click();
     QVERIFY(gone(w));
     QCOMPARE(world.boxes.boxes.size(), 2);
+}
+
+void TestRecipientWindow::updateErrorListCancelRestoresNavigation()
+{
+    World world;
+    const int co = world.addEmployer();
+    world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
+    const int b = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    world.addRecipient(co, QStringLiteral("Cy"), QStringLiteral("Cole"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, b);
+    typeInto(w, QStringLiteral("ID_HealthCov"), QStringLiteral("Z"));
+    bool navigationOffDuringList = false;
+    world.platform().answerModal([&](QWidget* dialog) {
+        navigationOffDuringList = !button(w, "PrevEmp_P")->isEnabled() && !button(w, "NextEmp_P")->isEnabled() &&
+                                  !button(w, "CancelEmp_P")->isEnabled();
+        child<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+        return -1;
+    });
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(navigationOffDuringList);
+    QVERIFY(!gone(w));
+    QVERIFY(button(w, "PrevEmp_P")->isEnabled());
+    QVERIFY(button(w, "NextEmp_P")->isEnabled());
+    QVERIFY(button(w, "CancelEmp_P")->isEnabled());
+    QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
+    // The change is still pending rather than silently dropped.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QCOMPARE(world.db().getGENRecipientInfo(b).getPolicyOrigin(), QStringLiteral("B"));
+    delete w;
 }
 
 void TestRecipientWindow::missingFirstNameSavesNothing()
