@@ -72,6 +72,7 @@ private slots:
     void monthAndAllYearBoxes();
     void notUsSwitch_data();
     void notUsSwitch();
+    void storedStateMatchedOrKept();
     void instructionsLink();
     void saveKeepsFilingIds();
 };
@@ -554,6 +555,28 @@ void TestRecipientWindow::notUsSwitch()
     } else {
         delete w;
     }
+}
+
+void TestRecipientWindow::storedStateMatchedOrKept()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int coded = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"),
+                                         [](RecipientGENInfo& r) { r.setState(QStringLiteral("tx")); });
+    const int odd = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"),
+                                       [](RecipientGENInfo& r) { r.setState(QStringLiteral("Atlantis")); });
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, coded);
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Texas-TX"));
+    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("Texas-TX")); // valid: stored on opening
+    button(w, "NextEmp_P")->click();
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("None"));
+    QVERIFY(!w->flags()[7]);
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(gone(w));
+    QCOMPARE(world.db().getGENRecipientInfo(odd).getState(), QStringLiteral("Atlantis"));
+    QCOMPARE(world.db().getGENRecipientInfo(odd).getCity(), QStringLiteral("Waco"));
 }
 
 void TestRecipientWindow::instructionsLink()
