@@ -1,10 +1,12 @@
 #include "app/AppMessageBoxes.h"
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
+#include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStartup.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
+#include "editors/gen/CompanyGenInfoDetails.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
     installEFileHooks();
     installPrintHooks();
     installAleEmployeeEditor();
+    fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
+                                   AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
     const int rc = fwStartup::main(argc, argv);
     removePrintHooks();
     removeDashboard();

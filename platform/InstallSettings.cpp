@@ -54,6 +54,7 @@ bool InstallSettings::load(const QString& path, QString* error)
     n.companyName = str(s, "web/companyName");
     n.productCode = str(s, "web/productCode");
     n.tccPage = str(s, "web/tccPage");
+    n.instructions1095B = str(s, "web/instructions1095B");
     n.updatePublicKey = QByteArray::fromBase64(str(s, "web/updatePublicKey").toLatin1());
     n.efileForm4419 = str(s, "efile/form4419");
     n.efileRegistration = str(s, "efile/registration");

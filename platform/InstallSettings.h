@@ -28,6 +28,7 @@ struct InstallSettings {
     QString companyName;        // the maker, as the welcome text names it
     QString productCode;        // product and edition, as the cloud portal knows it
     QString tccPage;            // the tax authority's page on applying for a TCC
+    QString instructions1095B;  // the tax authority's instructions for Forms 1094-B and 1095-B
     QByteArray updatePublicKey; // DER form of the patch-signing public key
 
     // The tax authority's pages the how-to-e-file window links to.

@@ -1,0 +1,58 @@
+#pragma once
+// The 1094-B employer window without widgets: its text fields with their
+// typing limits and end-of-editing cuts, the transfers between the record and
+// a snapshot of the window, and the eleven checks with their messages.
+
+#include "editors/gen/FormSnapshot.h"
+#include "records/CompanyGENInfo.h"
+
+#include <QList>
+#include <QStringList>
+#include <array>
+
+namespace fw::gen {
+
+// Control names of the 1094-B window that are not plain text fields.
+namespace employer {
+inline const QString kStatePopup = QStringLiteral("State_Province_txt");
+inline const QString kIssuerStatePopup = QStringLiteral("Issuer_State_txt");
+inline const QString kNotUsBox = QStringLiteral("AddressCheckbox_GenComp");
+inline const QString kNotUsState = QStringLiteral("Gen_Comp_NotUS_State");
+inline const QString kName = QStringLiteral("EmprName_text");
+inline const QString kMiddleName = QStringLiteral("Middle_Name_Contact_txt");
+} // namespace employer
+
+struct EmployerTextField {
+    QString outlet;  // object name of the field
+    QString field;   // CompanyGENInfo field it shows
+    int limit;       // longest text accepted while typing
+    int cut;         // cut to this many characters on leaving the field; 0 = not cut
+    bool trimmed;    // blanks at both ends removed when copied into the record
+};
+
+// The 18 text fields in the window's order (the free-text state included).
+const QList<EmployerTextField>& employerTextFields();
+
+// Record -> window: the states go in as stored, the window selects the
+// pop-up entries (stateEntryIndex).
+FormSnapshot companyToSnapshot(const CompanyGENInfo& company);
+// Window -> record: trimmed texts, the state from the free text when the box
+// is ticked, else the pop-up title; type 0. Key, validated flag and filing
+// counters stay as they are.
+void snapshotToCompany(const FormSnapshot& s, CompanyGENInfo& company);
+
+struct CompanyGenCheck {
+    std::array<bool, 11> flags{};
+    QStringList messages; // in the order the error list shows them
+    bool passed() const;
+};
+
+// The eleven checks on the window as the user left it. Texts are judged
+// trimmed, so a blank alone never fills a required field; outside the US the
+// postal code is not judged by the US ZIP rule.
+CompanyGenCheck validateCompanyGen(const FormSnapshot& s);
+
+// Fields coloured by the checks: (outlet, flag), in painting order.
+const QList<QPair<QString, int>>& employerColouredFields();
+
+} // namespace fw::gen

@@ -1,0 +1,406 @@
+#include "editors/gen/CompanyGenInfoDetails.h"
+
+#include "app/FormErrorDialog.h"
+#include "app/LengthLimit.h"
+#include "app/SharedState.h"
+#include "editors/gen/GenEditorSupport.h"
+#include "editors/gen/RecipientGenInfoDetails.h"
+#include "records/Utils.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace fw::gen;
+using namespace fw::gen::employer;
+
+namespace {
+
+CompanyDatabase* companyDb() { return DBH ? DBH->companyDatabase() : nullptr; }
+
+const QHash<QString, QString>& labels()
+{
+    static const QHash<QString, QString> l = {
+        {kName, QStringLiteral("Employer Name")},
+        {QStringLiteral("EIN_text"), QStringLiteral("EIN")},
+        {QStringLiteral("Fname_txt"), QStringLiteral("Contact First Name")},
+        {kMiddleName, QStringLiteral("Contact Middle Name")},
+        {QStringLiteral("Lname_txt"), QStringLiteral("Contact Last Name")},
+        {QStringLiteral("Contact_Tel_no_txt"), QStringLiteral("Contact Telephone")},
+        {QStringLiteral("Street_txt"), QStringLiteral("Street Address")},
+        {QStringLiteral("City_town_txt"), QStringLiteral("City or Town")},
+        {kNotUsState, QStringLiteral("State or Province")},
+        {QStringLiteral("Country_txt"), QStringLiteral("Country")},
+        {QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("ZIP or Foreign Postal Code")},
+        {QStringLiteral("Issuer_Name_txt"), QStringLiteral("Name")},
+        {QStringLiteral("Issuer_EIN_txt"), QStringLiteral("EIN")},
+        {QStringLiteral("Issuer_Contact_Telno_txt"), QStringLiteral("Contact Telephone")},
+        {QStringLiteral("Issuer_Street_txt"), QStringLiteral("Street Address")},
+        {QStringLiteral("Issuer_CityTown"), QStringLiteral("City or Town")},
+        {QStringLiteral("Issuer_Country_txt"), QStringLiteral("Country")},
+        {QStringLiteral("Issuer_ZipForeignPostalCode_txt"), QStringLiteral("ZIP or Foreign Postal Code")},
+    };
+    return l;
+}
+
+} // namespace
+
+CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
+    : fw::EditorBase(parent)
+{
+    setObjectName(QStringLiteral("CompanyGenInfoDetails"));
+    setWindowTitle(windowTitleText());
+    setPromptTitle(windowTitleText());
+    build();
+
+    // As the window loads: Cancel on, every check passed, a new record, Add
+    // the Return-key button and Update off.
+    Cancel_B->setEnabled(true);
+    m_flags.fill(true);
+    m_company = CompanyGENInfo();
+    makeReturnButton(AddEmpr_P);
+    setUpdateOn(false);
+    init();
+}
+
+void CompanyGenInfoDetails::setUpdateOn(bool on)
+{
+    UpdateEmpr_P->setEnabled(on);
+    setModified(on);
+}
+
+void CompanyGenInfoDetails::makeReturnButton(QPushButton* b) { setReturnButton(b); }
+
+void CompanyGenInfoDetails::build()
+{
+    auto* employerBox = new QGroupBox(QStringLiteral("Employer or Other Coverage Provider"), page());
+    auto* issuerBox = new QGroupBox(QStringLiteral("Issuer or Other Coverage Provider (shown on every 1095-B)"), page());
+    auto* employerForm = new QFormLayout(employerBox);
+    auto* issuerForm = new QFormLayout(issuerBox);
+    for (auto* f : {employerForm, issuerForm}) {
+        f->setLabelAlignment(Qt::AlignRight);
+        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    }
+
+    auto addPopup = [this](const QString& name, QFormLayout* form) {
+        auto* popup = addPopUp(name, form->parentWidget());
+        popup->setMaxVisibleItems(20);
+        form->addRow(QStringLiteral("State"), popup);
+        return popup;
+    };
+
+    for (const EmployerTextField& f : employerTextFields()) {
+        const bool issuer = f.outlet.startsWith(QLatin1String("Issuer_"));
+        QFormLayout* form = issuer ? issuerForm : employerForm;
+        if (f.outlet == kNotUsState) {
+            State_Province_txt = addPopup(kStatePopup, form);
+            AddressCheckbox_GenComp = addCheckBox(kNotUsBox, QStringLiteral("Address is outside the US"), employerBox);
+            form->addRow(QString(), AddressCheckbox_GenComp);
+        }
+        if (f.outlet == QLatin1String("Issuer_Country_txt"))
+            Issuer_State_txt = addPopup(kIssuerStatePopup, form);
+        QLineEdit* edit = addLineEdit(f.outlet, f.limit, form->parentWidget());
+        form->addRow(labels().value(f.outlet), edit);
+        if (f.cut > 0)
+            cutOnLeaving(edit, f.cut);
+    }
+
+    Cancel_B = addButton(QStringLiteral("Cancel_B"), QStringLiteral("Cancel"), this);
+    UpdateEmpr_P = addButton(QStringLiteral("UpdateEmpr_P"), QStringLiteral("Update"), this);
+    AddEmpr_P = addButton(QStringLiteral("AddEmpr_P"), QStringLiteral("Add"), this);
+
+    auto* parts = new QHBoxLayout;
+    parts->addWidget(employerBox, 1);
+    parts->addWidget(issuerBox, 1);
+    parts->setAlignment(issuerBox, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(page());
+    layout->addLayout(parts);
+    layout->addStretch();
+    buttonBar()->addStretch();
+    buttonBar()->addWidget(Cancel_B);
+    buttonBar()->addWidget(UpdateEmpr_P);
+    buttonBar()->addWidget(AddEmpr_P);
+    resize(920, 560);
+
+    connect(UpdateEmpr_P, &QPushButton::clicked, this, &CompanyGenInfoDetails::UpdateEmpr_Btn);
+    connect(AddEmpr_P, &QPushButton::clicked, this, &CompanyGenInfoDetails::AddEmpr_Btn);
+    connect(Cancel_B, &QPushButton::clicked, this, &CompanyGenInfoDetails::CancelCommand);
+    connect(AddressCheckbox_GenComp, &QCheckBox::clicked, this, &CompanyGenInfoDetails::onclickingcheckbox_gen_comp);
+    connect(State_Province_txt, &QComboBox::activated, this, [this] {
+        m_keptState.clear();
+        stateChanged();
+    });
+    connect(Issuer_State_txt, &QComboBox::activated, this, [this] {
+        m_keptIssuerState.clear();
+        stateChanged();
+    });
+}
+
+void CompanyGenInfoDetails::init()
+{
+    for (QComboBox* popup : {State_Province_txt, Issuer_State_txt}) {
+        popup->clear();
+        popup->addItems(Utils().StateWithCode());
+        popup->setCurrentIndex(0);
+    }
+    ViewToCompanyInfo();
+    CompanyInfoToView();
+
+    const bool edit = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    if (edit) {
+        AddEmpr_P->setEnabled(false);
+        if (CompanyDatabase* db = companyDb())
+            m_company = db->getCompanyInfo(comp_details.selectedCompanies().at(0));
+        CompanyInfoToView();
+        if (companyedit)
+            Validate(true);
+    } else {
+        AddEmpr_P->setEnabled(true);
+        setUpdateOn(false);
+    }
+    // The name is given when the database is made; a new employer needs one
+    // typed here.
+    field(kName)->setEnabled(!edit);
+}
+
+void CompanyGenInfoDetails::selectState(QComboBox* popup, const QString& stored, QString& kept)
+{
+    const int i = stateEntryIndex(stored, Utils().StateWithCode());
+    popup->setCurrentIndex(i < 0 ? 0 : i);
+    kept = (i < 0 && !stored.trimmed().isEmpty()) ? stored : QString();
+}
+
+void CompanyGenInfoDetails::CompanyInfoToView()
+{
+    const FormSnapshot s = companyToSnapshot(m_company);
+    const bool notUs = s.tick(kNotUsBox);
+    AddressCheckbox_GenComp->setChecked(notUs);
+    for (const EmployerTextField& f : employerTextFields())
+        field(f.outlet)->setText(s.text(f.outlet));
+    if (notUs) {
+        State_Province_txt->setCurrentIndex(0);
+        m_keptState.clear();
+    } else {
+        selectState(State_Province_txt, s.text(kStatePopup), m_keptState);
+    }
+    State_Province_txt->setEnabled(!notUs);
+    field(kNotUsState)->setEnabled(notUs);
+    selectState(Issuer_State_txt, s.text(kIssuerStatePopup), m_keptIssuerState);
+}
+
+FormSnapshot CompanyGenInfoDetails::snapshot() const
+{
+    FormSnapshot s;
+    for (const EmployerTextField& f : employerTextFields())
+        s.setText(f.outlet, field(f.outlet)->text());
+    s.setTick(kNotUsBox, AddressCheckbox_GenComp->isChecked());
+    auto title = [](QComboBox* popup, const QString& kept) {
+        return (!kept.isEmpty() && popup->currentIndex() == 0) ? kept : popup->currentText();
+    };
+    s.setText(kStatePopup, title(State_Province_txt, m_keptState));
+    s.setText(kIssuerStatePopup, title(Issuer_State_txt, m_keptIssuerState));
+    return s;
+}
+
+void CompanyGenInfoDetails::ViewToCompanyInfo() { snapshotToCompany(snapshot(), m_company); }
+
+void CompanyGenInfoDetails::showErrors()
+{
+    for (const auto& [outlet, flag] : employerColouredFields())
+        setFailed(field(outlet), !m_flags[flag]);
+    setFailed(field(kMiddleName), false);
+}
+
+bool CompanyGenInfoDetails::Validate(bool storeWhenValid)
+{
+    const CompanyGenCheck check = validateCompanyGen(snapshot());
+    m_flags = check.flags;
+    m_messages = check.messages;
+    ViewToCompanyInfo();
+    showErrors();
+    m_company.setValidated(check.passed());
+    if (check.passed() && storeWhenValid && m_company.getPK() >= 0)
+        store(false);
+    return check.passed();
+}
+
+bool CompanyGenInfoDetails::VerifySave()
+{
+    if (!m_flags[0]) {
+        for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
+            b->setEnabled(false);
+        fwDatabase::NewMessageDialog(
+            QString(), QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."),
+            4, QStringLiteral("Error"), false, false);
+        UpdateEmpr_P->setEnabled(isModified());
+        AddEmpr_P->setEnabled(Button == 2);
+        Cancel_B->setEnabled(true);
+    }
+    FormErrorDialog dialog;
+    dialog.geterrors(m_messages);
+    for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
+        b->setEnabled(false);
+    if (dialog.run() == FormErrorDialog::CancelCode) {
+        // Back in the window, its changes are still unsaved: Update stays
+        // available for them.
+        UpdateEmpr_P->setEnabled(isModified());
+        AddEmpr_P->setEnabled(Button == 2);
+        Cancel_B->setEnabled(true);
+    }
+    return dialog.getbuttonSelection() == 1;
+}
+
+bool CompanyGenInfoDetails::store(bool insert)
+{
+    CompanyDatabase* db = companyDb();
+    const bool ok = db && (insert ? db->insertCompanyInfo(m_company) : db->updateCompanyInfo(m_company));
+    if (!ok)
+        reportStoreFailure(QStringLiteral("the employer"), windowTitleText());
+    return ok;
+}
+
+void CompanyGenInfoDetails::userChanged(QWidget* control)
+{
+    // Boxes and pop-ups mark the window through their own actions.
+    if (qobject_cast<QLineEdit*>(control))
+        markChanged();
+}
+
+void CompanyGenInfoDetails::markChanged()
+{
+    // While a new employer is entered Add stays the default and Update off.
+    if (AddEmpr_P->isEnabled())
+        return;
+    setUpdateOn(true);
+    makeReturnButton(UpdateEmpr_P);
+}
+
+void CompanyGenInfoDetails::stateChanged()
+{
+    if (comp_details.ModeIsEdit()) {
+        AddEmpr_P->setEnabled(false);
+        setUpdateOn(true);
+        makeReturnButton(UpdateEmpr_P);
+    } else {
+        AddEmpr_P->setEnabled(true);
+        setUpdateOn(false);
+    }
+}
+
+void CompanyGenInfoDetails::onclickingcheckbox_gen_comp()
+{
+    const bool notUs = AddressCheckbox_GenComp->isChecked();
+    m_keptState.clear();
+    if (notUs) {
+        State_Province_txt->setEnabled(false);
+        State_Province_txt->setCurrentIndex(0);
+        field(kNotUsState)->setEnabled(true);
+    } else {
+        State_Province_txt->setEnabled(true);
+        field(kNotUsState)->clear();
+        field(kNotUsState)->setEnabled(false);
+    }
+    stateChanged();
+}
+
+void CompanyGenInfoDetails::UpdateEmpr_Btn()
+{
+    if (!Validate(false) && !VerifySave())
+        return;
+    ViewToCompanyInfo();
+    CompanyInfoToView();
+    if (!store(false)) {
+        UpdateEmpr_P->setEnabled(true);
+        Cancel_B->setEnabled(true);
+        return;
+    }
+    setUpdateOn(false);
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    finish(SavedCode);
+}
+
+void CompanyGenInfoDetails::AddEmpr_Btn()
+{
+    if (!Validate(false)) {
+        Button = 2;
+        const bool goOn = VerifySave();
+        UpdateEmpr_P->setEnabled(false);
+        if (!goOn)
+            return;
+    }
+    ViewToCompanyInfo();
+    CompanyInfoToView();
+    if (!store(true)) {
+        AddEmpr_P->setEnabled(true);
+        Cancel_B->setEnabled(true);
+        return;
+    }
+    AddEmpr_P->setEnabled(false);
+    // The new employer becomes the only selection, under the key the insert gave it.
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedType().clear();
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    finish(SavedCode);
+}
+
+bool CompanyGenInfoDetails::DoSave()
+{
+    if (!UpdateEmpr_P->isEnabled())
+        return false;
+    if (!Validate(false) && !VerifySave())
+        return false; // back in the window with its changes
+    ViewToCompanyInfo();
+    if (!store(false))
+        return false;
+    setUpdateOn(false);
+    reportCompanySaved(m_company.getPK(), 0, 0);
+    return true;
+}
+
+void CompanyGenInfoDetails::CancelCommand()
+{
+    companyedit = 1;
+    if (!confirmClose()) {
+        makeReturnButton(UpdateEmpr_P);
+        return;
+    }
+    setUpdateOn(false);
+    finish(CancelledCode);
+}
+
+void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
+{
+    if (!isFinished())
+        companyedit = 1;
+    fw::EditorBase::closeEvent(e);
+}
+
+void CompanyGenInfoDetails::closed(int)
+{
+    CompanyGENFrame = false;
+    if (AppDelegateLink* d = appDelegate()) {
+        d->setCmpyGenInfo(nullptr);
+        d->DashboardButtons();
+        d->FillCompanyList(0);
+        d->ReselectCompanies();
+    }
+}
+
+namespace fw::gen {
+
+void installGenEditorHooks(std::function<QWidget*()>& companyGen, std::function<QWidget*()>& recipientGen)
+{
+    companyGen = [] { return new CompanyGenInfoDetails; };
+    recipientGen = [] { return new RecipientGenInfoDetails; };
+}
+
+} // namespace fw::gen

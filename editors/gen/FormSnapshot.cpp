@@ -1,0 +1,35 @@
+#include "editors/gen/FormSnapshot.h"
+
+#include <QStringList>
+
+namespace fw::gen {
+
+int stateEntryIndex(const QString& stored, const QStringList& entries)
+{
+    const int exact = int(entries.indexOf(stored));
+    if (exact >= 0)
+        return exact;
+    const QString s = stored.trimmed();
+    if (s.isEmpty())
+        return -1;
+    // Older files and imports hold bare codes ("AL"), bare names or entries
+    // in another letter case; "None" itself never stands for a state.
+    const qsizetype dash = s.lastIndexOf(u'-');
+    const QString namePart = dash >= 0 ? s.left(dash).trimmed() : s;
+    const QString codePart = dash >= 0 ? s.mid(dash + 1).trimmed() : QString();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString& e = entries.at(i);
+        const qsizetype d = e.lastIndexOf(u'-');
+        if (d < 0)
+            continue;
+        const QString name = e.left(d);
+        const QString code = e.mid(d + 1);
+        const bool nameHit = namePart.compare(name, Qt::CaseInsensitive) == 0;
+        const bool codeHit = (dash < 0 ? s : codePart).compare(code, Qt::CaseInsensitive) == 0;
+        if (dash >= 0 ? (nameHit && (codePart.isEmpty() || codeHit)) : (nameHit || codeHit))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace fw::gen

@@ -1,0 +1,413 @@
+#include "editors/gen/RecipientGenForm.h"
+
+#include "records/Utils.h"
+
+namespace fw::gen {
+
+using namespace recipient;
+
+namespace recipient {
+
+const QStringList& rowTextPrefixes()
+{
+    static const QStringList p = {QStringLiteral("Fname"), QStringLiteral("Mname"), QStringLiteral("Lname"),
+                                  QStringLiteral("SSN"), QStringLiteral("DOB")};
+    return p;
+}
+
+const QStringList& monthNames()
+{
+    static const QStringList m = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                  QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                  QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                  QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    return m;
+}
+
+QString rowName(const QString& prefix, int row) { return prefix + QString::number(row); }
+QString allYearBox(int row) { return rowName(QStringLiteral("All"), row); }
+QString monthBox(int month, int row) { return rowName(monthNames().at(month), row); }
+
+const QStringList& partOneFields()
+{
+    static const QStringList f = {QStringLiteral("Fname"), QStringLiteral("Mname"), QStringLiteral("Lname"),
+                                  QStringLiteral("SSN"), QStringLiteral("DOB"), QStringLiteral("Street"),
+                                  QStringLiteral("City"), kNotUsState, QStringLiteral("Country"),
+                                  QStringLiteral("ZIP"), QStringLiteral("ID_HealthCov"), QStringLiteral("Shop")};
+    return f;
+}
+
+const QStringList& sponsorFields()
+{
+    static const QStringList f = {QStringLiteral("EmprName"), QStringLiteral("EmprEIN"), QStringLiteral("EmprAddr"),
+                                  QStringLiteral("EmprCity"), QStringLiteral("EmprState"),
+                                  QStringLiteral("EmprCountry"), QStringLiteral("EmprZIP")};
+    return f;
+}
+
+const QStringList& issuerFields()
+{
+    static const QStringList f = {QStringLiteral("Isr_name"), QStringLiteral("Isr_EIN"), QStringLiteral("Isr_Phone"),
+                                  QStringLiteral("Isr_Street"), QStringLiteral("Isr_City"),
+                                  QStringLiteral("Isr_State"), QStringLiteral("Isr_Country"),
+                                  QStringLiteral("Isr_ZIP")};
+    return f;
+}
+
+} // namespace recipient
+
+namespace {
+
+// Part I field -> RecipientGENInfo field (the state is handled apart).
+const QList<QPair<QString, QString>>& partOneRecordFields()
+{
+    static const QList<QPair<QString, QString>> m = {
+        {QStringLiteral("Fname"), QStringLiteral("Name")},   {QStringLiteral("Mname"), QStringLiteral("MName")},
+        {QStringLiteral("Lname"), QStringLiteral("LName")},  {QStringLiteral("SSN"), QStringLiteral("SSN")},
+        {QStringLiteral("DOB"), QStringLiteral("DOB")},      {QStringLiteral("Street"), QStringLiteral("Street")},
+        {QStringLiteral("City"), QStringLiteral("City")},    {QStringLiteral("ZIP"), QStringLiteral("Zip")},
+        {QStringLiteral("Country"), QStringLiteral("Country1")},
+        {QStringLiteral("ID_HealthCov"), QStringLiteral("PolicyOrigin")},
+        {QStringLiteral("Shop"), QStringLiteral("Shop")},
+    };
+    return m;
+}
+
+// Covered-row text prefix -> record field stem.
+const QStringList& rowRecordStems()
+{
+    static const QStringList s = {QStringLiteral("CName"), QStringLiteral("CMName"), QStringLiteral("CLName"),
+                                  QStringLiteral("SSN"), QStringLiteral("DOB")};
+    return s;
+}
+
+bool flagOf(const RecipientGENInfo& r, const QString& name) { return r.fieldValue(name).toBool(); }
+
+} // namespace
+
+const QList<RecipientTextField>& recipientTextFields()
+{
+    static const QList<RecipientTextField> fields = [] {
+        QList<RecipientTextField> f = {
+            {QStringLiteral("Fname"), 23},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 22},
+            {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), 35},
+            {QStringLiteral("City"), 22},        {kNotUsState, 25},               {QStringLiteral("Country"), 15},
+            {QStringLiteral("ZIP"), 10},         {QStringLiteral("ID_HealthCov"), 1},
+            {QStringLiteral("Shop"), 20},
+            {QStringLiteral("EmprName"), 30},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), 35},
+            {QStringLiteral("EmprCity"), 25},    {QStringLiteral("EmprState"), 30},
+            {QStringLiteral("EmprCountry"), 15}, {QStringLiteral("EmprZIP"), 10},
+            {QStringLiteral("Isr_name"), 30},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
+            {QStringLiteral("Isr_Street"), 30},  {QStringLiteral("Isr_City"), 25},
+            {QStringLiteral("Isr_State"), 30},   {QStringLiteral("Isr_Country"), 15},
+            {QStringLiteral("Isr_ZIP"), 10},
+        };
+        const int rowLimits[5] = {20, 20, 20, 11, 10};
+        for (int p = 0; p < 5; ++p)
+            for (int k = 1; k <= kRows; ++k)
+                f.append({rowName(rowTextPrefixes().at(p), k), rowLimits[p]});
+        return f;
+    }();
+    return fields;
+}
+
+const QStringList& recipientBoxes()
+{
+    static const QStringList boxes = [] {
+        QStringList b = {kSIBox, kNotUsBox, kSponsorBox, kVoid, kCorrected};
+        for (int k = 1; k <= kRows; ++k) {
+            b << allYearBox(k);
+            for (int m = 0; m < 12; ++m)
+                b << monthBox(m, k);
+        }
+        return b;
+    }();
+    return boxes;
+}
+
+RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row)
+{
+    for (int m = 0; m < 12; ++m)
+        if (flagOf(r, monthBox(m, row)))
+            return RowBoxes::Months;
+    return flagOf(r, allYearBox(row)) ? RowBoxes::AllYear : RowBoxes::Untouched;
+}
+
+FormSnapshot recipientToSnapshot(const RecipientGENInfo& r)
+{
+    FormSnapshot s;
+    s.setTick(kSIBox, r.getSelf());
+    s.setTick(kVoid, r.getVoided());
+    s.setTick(kCorrected, r.getCorrected());
+    const bool notUs = r.getaddress_genrec_notus();
+    s.setTick(kNotUsBox, notUs);
+    for (const auto& [outlet, field] : partOneRecordFields())
+        s.setText(outlet, r.fieldValue(field).toString());
+    s.setText(kNotUsState, notUs ? r.getState() : QString());
+    s.setText(kStatePopup, notUs ? QStringLiteral("None") : r.getState());
+    for (int k = 1; k <= kRows; ++k) {
+        for (int p = 0; p < 5; ++p)
+            s.setText(rowName(rowTextPrefixes().at(p), k), r.fieldValue(rowName(rowRecordStems().at(p), k)).toString());
+        const RowBoxes how = rowBoxesFor(r, k);
+        s.setTick(allYearBox(k), how == RowBoxes::AllYear);
+        for (int m = 0; m < 12; ++m)
+            s.setTick(monthBox(m, k), how == RowBoxes::Months && flagOf(r, monthBox(m, k)));
+    }
+    return s;
+}
+
+void snapshotToRecipient(const FormSnapshot& s, RecipientGENInfo& r)
+{
+    r.setType(1);
+    r.setVoided(s.tick(kVoid));
+    const bool notUs = s.tick(kNotUsBox);
+    r.setaddress_genrec_notus(notUs);
+    r.setCorrected(s.tick(kCorrected));
+    for (const auto& [outlet, field] : partOneRecordFields())
+        r.setFieldValue(field, s.text(outlet));
+    r.setState(notUs ? s.text(kNotUsState) : s.text(kStatePopup));
+    r.setSelf(s.tick(kSIBox));
+    for (int k = 1; k <= kRows; ++k) {
+        for (int p = 0; p < 5; ++p) {
+            const QString t = s.text(rowName(rowTextPrefixes().at(p), k));
+            r.setFieldValue(rowName(rowRecordStems().at(p), k), k == 1 ? Utils().removeSpace(t) : t);
+        }
+        r.setFieldValue(allYearBox(k), s.tick(allYearBox(k)));
+        for (int m = 0; m < 12; ++m)
+            r.setFieldValue(monthBox(m, k), s.tick(monthBox(m, k)));
+    }
+}
+
+namespace {
+const QStringList& sponsorRecordFields()
+{
+    static const QStringList f = {QStringLiteral("SName"),  QStringLiteral("SEIN"),     QStringLiteral("SStreet"),
+                                  QStringLiteral("SCity"),  QStringLiteral("SState"),   QStringLiteral("SCountry"),
+                                  QStringLiteral("SZip")};
+    return f;
+}
+} // namespace
+
+void sponsorToSnapshot(const RecipientGENInfo1& sponsor, FormSnapshot& s)
+{
+    s.setTick(kSponsorBox, sponsor.getSponCheck());
+    for (int i = 0; i < sponsorFields().size(); ++i)
+        s.setText(sponsorFields().at(i), sponsor.fieldValue(sponsorRecordFields().at(i)).toString());
+}
+
+void employerToSponsorSnapshot(const CompanyGENInfo& e, FormSnapshot& s)
+{
+    const QString values[7] = {e.getName(), e.getTaxID1(), e.getAddress(), e.getCity(),
+                               e.getState(), e.getCountry(), e.getZip()};
+    for (int i = 0; i < 7; ++i)
+        s.setText(sponsorFields().at(i), values[i]);
+}
+
+void snapshotToSponsor(const FormSnapshot& s, RecipientGENInfo1& sponsor)
+{
+    sponsor.setSponCheck(s.tick(kSponsorBox));
+    for (int i = 0; i < sponsorFields().size(); ++i)
+        sponsor.setFieldValue(sponsorRecordFields().at(i), Utils().removeSpace(s.text(sponsorFields().at(i))));
+}
+
+void issuerToSnapshot(const CompanyGENInfo& e, FormSnapshot& s)
+{
+    const QString values[8] = {e.getIssuerName(),   e.getIssuerEIN(),  e.getIssuerCtPhone(),
+                               e.getIssuerStreet(), e.getIssuerCity(), e.getIssuerState(),
+                               e.getIssuerCountry(), e.getIssuerZip()};
+    for (int i = 0; i < 8; ++i)
+        s.setText(issuerFields().at(i), values[i]);
+}
+
+bool RecipientGenCheck::passed() const
+{
+    for (bool f : flags)
+        if (!f)
+            return false;
+    return true;
+}
+
+void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor)
+{
+    auto trimmed = [&s](const char* name) { return Utils().removeSpace(s.text(QString::fromLatin1(name))); };
+    const bool notUs = s.tick(kNotUsBox);
+    r.setaddress_genrec_notus(notUs);
+    r.setName(trimmed("Fname"));
+    r.setMName(trimmed("Mname"));
+    r.setLName(trimmed("Lname"));
+    r.setSSN(s.text(QStringLiteral("SSN")));
+    r.setDOB(s.text(QStringLiteral("DOB")));
+    r.setStreet(trimmed("Street"));
+    r.setCity(trimmed("City"));
+    r.setState(notUs ? s.text(kNotUsState) : s.text(kStatePopup));
+    r.setZip(s.text(QStringLiteral("ZIP")));
+    r.setCountry(trimmed("Country"));
+    r.setPolicyOrigin(s.text(QStringLiteral("ID_HealthCov")));
+    snapshotToSponsor(s, sponsor);
+    for (int k = 1; k <= kRows; ++k) {
+        r.setFieldValue(rowName(QStringLiteral("CName"), k), s.text(rowName(QStringLiteral("Fname"), k)));
+        r.setFieldValue(rowName(QStringLiteral("SSN"), k), s.text(rowName(QStringLiteral("SSN"), k)));
+        r.setFieldValue(rowName(QStringLiteral("DOB"), k), s.text(rowName(QStringLiteral("DOB"), k)));
+    }
+    for (int k = 1; k <= kRows; ++k)
+        r.setFieldValue(rowName(QStringLiteral("CLName"), k), s.text(rowName(QStringLiteral("Lname"), k)));
+}
+
+namespace {
+
+QString rowMessage(const char* text, int row)
+{
+    QString m = QString::fromLatin1(text);
+    return m.replace(QLatin1String("%L"), QString::number(22 + row));
+}
+
+} // namespace
+
+RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
+{
+    const Utils u;
+    auto trimmed = [&s, &u](const char* name) { return u.removeSpace(s.text(QString::fromLatin1(name))); };
+    const bool notUs = s.tick(kNotUsBox);
+    const QString first = trimmed("Fname"), middle = trimmed("Mname"), last = trimmed("Lname");
+    const QString ssn = s.text(QStringLiteral("SSN")), dob = s.text(QStringLiteral("DOB"));
+
+    RecipientGenCheck r;
+    auto& f = r.flags;
+    f.fill(true);
+    if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
+        f[2] = u.IsValidEmprName(last, 1, 22);
+        if (ssn.isEmpty() && dob.isEmpty()) {
+            f[3] = f[4] = false;
+        } else if (dob.isEmpty()) {
+            f[3] = u.isValidTaxID1(ssn);
+        } else if (ssn.isEmpty()) {
+            f[4] = u.isValidDateFormat(dob);
+        } else {
+            f[3] = u.isValidTaxID1(ssn);
+            f[4] = false;
+        }
+    }
+    f[0] = u.IsValidEmprName(first, 1, 23);
+    f[5] = u.isValidAddress(trimmed("Street"), 1, 35);
+    f[6] = u.isValidCity(trimmed("City"), 1, 22);
+    if (notUs)
+        f[67] = u.isValidAddress_notus(s.text(kNotUsState), 1, 25);
+    else
+        f[7] = s.text(kStatePopup) != QLatin1String("None") && u.StateWithCode().contains(s.text(kStatePopup));
+    f[8] = u.isValidZip(s.text(QStringLiteral("ZIP")));
+    const QString country = trimmed("Country");
+    f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
+    f[10] = u.isValidPolicy(s.text(QStringLiteral("ID_HealthCov")));
+
+    for (int k = 1; k <= kRows; ++k) {
+        const QString cf = s.text(rowName(QStringLiteral("Fname"), k));
+        const QString cs = s.text(rowName(QStringLiteral("SSN"), k));
+        const QString cd = s.text(rowName(QStringLiteral("DOB"), k));
+        const int n = firstNameSlot(k), sl = ssnSlot(k), d = dobSlot(k);
+        if (cf.isEmpty() && cs.isEmpty())
+            continue; // row not in use
+        f[n] = !cf.isEmpty() && u.isValidLength(cf, 1, 20);
+        // Without an SSN a named individual needs a date of birth instead.
+        f[sl] = cs.isEmpty() ? !cd.isEmpty() : u.isValidTaxID1(cs);
+        f[d] = cd.isEmpty() ? true : (cs.isEmpty() ? u.isValidDateFormat(cd) : false);
+    }
+
+    // Messages in the order of the form.
+    auto add = [&r](bool ok, const QString& m) {
+        if (!ok)
+            r.messages << m;
+    };
+    add(f[0], QStringLiteral("Employee's First Name: Must be between 1 and 23 characters."));
+    add(f[2], QStringLiteral("Employee's Last Name: Must be between 1 and 22 characters."));
+    add(f[3], QStringLiteral("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then "
+                             "SSN is must."));
+    if (!f[4]) {
+        if (!ssn.isEmpty() || dob.isEmpty())
+            r.messages << QStringLiteral("Employee's DOB is not required if SSN is given.");
+        else if (!u.isValidDateFormat(dob))
+            r.messages << QStringLiteral("Employee's Date of Birth: Invalid format. Format must be (YYYY-MM-DD)");
+    }
+    add(f[5], QStringLiteral("Employee's Address: Must be between 1 and 35 characters."));
+    add(f[6], QStringLiteral("Employee's City: Must be between 1 and 22 characters."));
+    add(f[7], QStringLiteral("Employee's State: Please select a State or Province."));
+    add(f[67], QStringLiteral("Employee's State: Must be between 1 and 25 characters."));
+    add(f[9], QStringLiteral("Employee's Country: Must be between 1 and 15 characters and it should not have any "
+                             "numerics."));
+    add(f[8], QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    add(f[10], QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
+                              "'g'."));
+    for (int k = 1; k <= kRows; ++k) {
+        // Row 15's name messages have always been written without the full stop.
+        const char* stop = k == 15 ? "" : ".";
+        add(f[firstNameSlot(k)],
+            rowMessage("Employee's Covered Individual First Name%L: Must be between 1 and 20 characters", k) + QLatin1String(stop));
+        add(f[lastNameSlot(k)],
+            rowMessage("Employee's Covered Individual Last Name%L: Must be between 1 and 20 characters", k) + QLatin1String(stop));
+        add(f[ssnSlot(k)], rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX "
+                                      "and if DOB%L is blank then SSN%L is must.", k));
+        const bool rowSsnEmpty = s.text(rowName(QStringLiteral("SSN"), k)).isEmpty();
+        add(f[dobSlot(k)],
+            rowSsnEmpty ? rowMessage("Employee's Covered Individual DOB%L: Invalid format. Format must be (YYYY-MM-DD).", k)
+                        : rowMessage("Employee's Covered Individual DOB%L is not required if SSN%L is given.", k));
+    }
+    return r;
+}
+
+const QList<QPair<QString, int>>& recipientColouredFields()
+{
+    static const QList<QPair<QString, int>> list = [] {
+        QList<QPair<QString, int>> l = {
+            {QStringLiteral("Fname"), 0},  {QStringLiteral("Lname"), 2},  {QStringLiteral("SSN"), 3},
+            {QStringLiteral("DOB"), 4},    {QStringLiteral("Street"), 5}, {QStringLiteral("City"), 6},
+            {kNotUsState, 67},             {QStringLiteral("ZIP"), 8},    {QStringLiteral("Country"), 9},
+            {QStringLiteral("ID_HealthCov"), 10},
+        };
+        for (int k = 1; k <= kRows; ++k) {
+            l.append({rowName(QStringLiteral("Fname"), k), firstNameSlot(k)});
+            l.append({rowName(QStringLiteral("SSN"), k), ssnSlot(k)});
+            l.append({rowName(QStringLiteral("DOB"), k), dobSlot(k)});
+        }
+        for (int k = 1; k <= kRows; ++k)
+            l.append({rowName(QStringLiteral("Lname"), k), lastNameSlot(k)});
+        return l;
+    }();
+    return list;
+}
+
+QString recipientInstructions()
+{
+    auto line = [](int blanks, const char* text) { return QString(blanks, u' ') + QString::fromLatin1(text); };
+    QString t;
+    t += line(3, "1095-B") + u'\n' + u'\n';
+    // Each part of the form starts with a carriage return.
+    t += u'\r' + line(4, "Lines 1-7:  Enter the Responsible Individual Name and address details where SSN "
+                         "(111-11-1111) DOB in the format as YYYY/MM/DD if SSN is blank.") + u'\n';
+    t += line(4, "Line 8: This is the code for the type of coverage in which you or other covered individuals "
+                 "were enrolled.Only one letter will be entered on this line. (A - G / a - g)") + u'\n';
+    for (const char* code : {"A.Small Business Health Options Program(SHOP)", "B.Employer - sponsored coverage",
+                             "C.Government - sponsored program", "D.Individual market insurance",
+                             "E.Multiemployer plan", "F.Other designated minimum essential coverage",
+                             "G.Individual coverage health reimbursement arrangement(HRA)"})
+        t += line(16, code) + u'\n';
+    t += u'\r' + line(4, "Lines 10 - 15: If you had employer - sponsored health insurance, this section may provide "
+                         "information on the employer that provided the coverage.") + u'\n';
+    t += line(28, "Even if you have employer - sponsored health insurance, you may leave this section blank.") + u'\n';
+    t += line(28, "If this section is left blank, you do not need to fill it out or submit it to your employer or "
+                  "other coverage provider.") + u'\n';
+    t += u'\r' + line(4, "Lines 16 - 22: This section contains information about the coverage provider(insurance "
+                         "company, self - insured employer, government agency sponsoring") + u'\n';
+    t += line(21, "coverage through a government programme such as Medicaid or Medicare, or other coverage "
+                  "sponsor).") + u'\n';
+    t += u'\r' + line(4, "Covered Individuals: This section includes each covered individual's name, SSN, or other "
+                         "TIN, and coverage details.") + u'\r';
+    t += line(39, "If no SSN or other TIN is supplied in column(b), a date of birth will be entered in column (c).") + u'\r';
+    t += line(39, "If the individual was covered for at least one day in each month of the year, column (d) will "
+                  "be checked.") + u'\r';
+    t += line(39, "Individuals who were covered for some but not all months will have data entered in column (e) "
+                  "showing the months for which they were covered.") + u'\r';
+    t += line(39, "If there are more than six covered individuals, information regarding the extra covered "
+                  "individuals can be found in Continuation Sheet(s).");
+    return t;
+}
+
+} // namespace fw::gen

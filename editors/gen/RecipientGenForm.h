@@ -1,0 +1,89 @@
+#pragma once
+// The 1095-B recipient window without widgets: the names and typing limits of
+// its 117 text fields and 239 boxes, the transfers between the records and a
+// snapshot of the window, the 86 validation slots with their messages, and
+// the instruction text.
+
+#include "editors/gen/FormSnapshot.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecipientGENInfo1.h"
+
+#include <QList>
+#include <QStringList>
+#include <array>
+
+namespace fw::gen {
+
+namespace recipient {
+constexpr int kRows = 18;
+inline const QString kStatePopup = QStringLiteral("State");
+inline const QString kNotUsBox = QStringLiteral("Address_not_inUS_GenRec_Checkbox");
+inline const QString kNotUsState = QStringLiteral("state_not_inus_RecGen");
+inline const QString kSIBox = QStringLiteral("SI_CheckBox");
+inline const QString kSponsorBox = QStringLiteral("Empr_CheckBox");
+inline const QString kVoid = QStringLiteral("VOID");
+inline const QString kCorrected = QStringLiteral("CORRECTED");
+
+// Column prefixes of a covered row's text fields and boxes.
+const QStringList& rowTextPrefixes();  // Fname Mname Lname SSN DOB
+const QStringList& monthNames();       // Jan .. Dec
+QString rowName(const QString& prefix, int row); // "Fname" 3 -> "Fname3"
+QString allYearBox(int row);
+QString monthBox(int month, int row); // month 0 = Jan
+
+const QStringList& partOneFields();   // the 12 text fields of Part I
+const QStringList& sponsorFields();   // the 7 text fields of Part II
+const QStringList& issuerFields();    // the 8 text fields of Part III
+} // namespace recipient
+
+struct RecipientTextField {
+    QString outlet;
+    int limit; // the field's tag: the longest text accepted while typing
+};
+// All 117 text fields in the window's order, with their limits.
+const QList<RecipientTextField>& recipientTextFields();
+// All 239 boxes: SI, not-in-US, Part II, VOID, CORRECTED, then row by row
+// the all-year box and January to December.
+const QStringList& recipientBoxes();
+
+// Record -> window for Part I, the status boxes and Part IV. A row whose
+// months are set shows its months and not its all-year box.
+FormSnapshot recipientToSnapshot(const RecipientGENInfo& r);
+// Window -> record: kind 1, the boxes, Part I (the state from the free text
+// when the address is outside the US), SI, and rows 1 to 18 (row 1 trimmed).
+void snapshotToRecipient(const FormSnapshot& s, RecipientGENInfo& r);
+
+// Part II.
+void sponsorToSnapshot(const RecipientGENInfo1& sponsor, FormSnapshot& s);
+void employerToSponsorSnapshot(const CompanyGENInfo& employer, FormSnapshot& s);
+void snapshotToSponsor(const FormSnapshot& s, RecipientGENInfo1& sponsor); // trimmed
+// Part III, shown from the employer's issuer block.
+void issuerToSnapshot(const CompanyGENInfo& employer, FormSnapshot& s);
+
+// How a stored row sets its boxes: months win over the all-year box, and a
+// row with neither leaves the boxes as they are.
+enum class RowBoxes { Months, AllYear, Untouched };
+RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
+
+struct RecipientGenCheck {
+    std::array<bool, 86> flags{};
+    QStringList messages;
+    bool passed() const;
+};
+// Slot numbers of a covered row.
+inline int firstNameSlot(int row) { return 13 + 3 * (row - 1); }
+inline int ssnSlot(int row) { return firstNameSlot(row) + 1; }
+inline int dobSlot(int row) { return firstNameSlot(row) + 2; }
+inline int lastNameSlot(int row) { return 68 + (row - 1); }
+
+RecipientGenCheck validateRecipientGen(const FormSnapshot& s);
+// What validation copies into the records before it judges them.
+void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
+// Fields coloured by the slots: (outlet, slot), 82 of them.
+const QList<QPair<QString, int>>& recipientColouredFields();
+
+// The instruction text of the window.
+QString recipientInstructions();
+
+} // namespace fw::gen

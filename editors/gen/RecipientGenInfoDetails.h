@@ -1,0 +1,112 @@
+#pragma once
+// The 1095-B window: one responsible individual's form with Part I, the
+// sponsoring employer (Part II), the employer's issuer (Part III, shown only)
+// and 18 covered individuals with their all-year and month boxes. Opened by
+// the main window in new or edit mode (Recip_details); in edit mode Previous
+// and Next step through the employer's 1095-B recipients.
+
+#include "editors/common/EditorBase.h"
+#include "editors/gen/RecipientGenForm.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class RecipientGenInfoDetails : public fw::EditorBase {
+    Q_OBJECT
+public:
+    static QString windowTitleText() { return QStringLiteral("Employee General Details"); }
+
+    explicit RecipientGenInfoDetails(QWidget* parent = nullptr);
+
+    // Commands.
+    void PrevEmp_Btn();
+    void NextEmp_Btn();
+    void Add_Emp_Btn();
+    void UpdateEmp_Btn();
+    void CancelEmp_Btn();
+    // Validates and stores the recipient shown; false when nothing was stored.
+    bool Doupdate();
+    bool DoSave();
+
+    bool Validate(bool storeWhenValid = true);
+    bool VerifySave();
+
+    // Box and field actions.
+    void UpdatingButtons();
+    void SI_checkbox();
+    void Sponcheckbox();
+    void onclicking_address_not_inus_genrec_checkbox();
+    void EmpGenState_A();
+    void CovEmprState_A();
+    void onclick1095link();
+    void allYearClicked(int row);
+    void monthClicked(int row);
+
+    const RecipientGENInfo& theRecipient() const { return m_recipient; }
+    const RecipientGENInfo1& theRecipient1() const { return m_sponsor; }
+    const std::array<bool, 86>& flags() const { return m_flags; }
+    int currentIndex() const { return CurrentIndex; }
+
+protected:
+    bool saveForClose() override { return Doupdate(); }
+    void closed(int code) override;
+    void userChanged(QWidget* control) override;
+
+private:
+    void build();
+    QWidget* buildPartOne();
+    QWidget* buildPartTwo();
+    QWidget* buildPartThree();
+    QWidget* buildPartFour();
+    QLineEdit* addText(const QString& name, int limit);
+    QCheckBox* addBox(const QString& name, const QString& title);
+
+    void init();
+    void EnableControls();
+    void Clear_CheckBoxes();
+    void RecipientInfoToView();
+    void ViewToRecipientInfo();
+    void ViewToRecipientInfo1();
+    void RecipientInfoToView1(int key);
+    void CompanyInfoToView();
+    void CompanyInfoToView1();
+    void SponsoredEnable(bool self);
+    void showErrors();
+    void changeStep();
+    void setPartTwoEnabled(bool on);
+    fw::gen::FormSnapshot snapshot() const;
+    void showEntry(int index);
+    bool dropOrSaveChanges();
+    int firstCompanyKey() const;
+    // Update is on exactly while the window holds unsaved changes.
+    void setUpdateOn(bool on);
+
+    QLineEdit* text(const QString& name) const { return lineEdit(name); }
+    QCheckBox* box(const QString& name) const { return checkBox(name); }
+
+    QComboBox* State = nullptr;
+    QLabel* instruc_1095b = nullptr;
+    QPushButton* PrevEmp_P = nullptr;
+    QPushButton* NextEmp_P = nullptr;
+    QPushButton* Add_Emp_P = nullptr;
+    QPushButton* UpdateEmp_P = nullptr;
+    QPushButton* CancelEmp_P = nullptr;
+    QPushButton* m_link = nullptr;
+
+    RecipientGENInfo m_recipient;
+    RecipientGENInfo1 m_sponsor;
+    CompanyGENInfo m_company;
+    QList<RecipientGENInfo> v_Recipient_Info;
+    std::array<bool, 86> m_flags;
+    QStringList m_messages;
+    int CurrentIndex = 0;
+    int Button = 0;
+    QString m_keptState; // a stored state no entry matches, until a choice
+};

@@ -1,0 +1,490 @@
+// The 1094-B and 1095-B windows' checks and transfers, without widgets.
+
+#include "editors/gen/CompanyGenForm.h"
+#include "editors/gen/RecipientGenForm.h"
+#include "records/Utils.h"
+
+#include <QtTest>
+
+using namespace fw::gen;
+
+namespace {
+
+using Overrides = QList<QPair<QString, QString>>; // name -> text; "tick:" prefix sets a box ("1"/"0")
+
+void applyChanges(FormSnapshot& s, const Overrides& o)
+{
+    for (const auto& [name, value] : o) {
+        if (name.startsWith(QLatin1String("tick:")))
+            s.setTick(name.mid(5), value == QLatin1String("1"));
+        else
+            s.setText(name, value);
+    }
+}
+
+FormSnapshot validEmployer()
+{
+    FormSnapshot s;
+    s.setText(QStringLiteral("EmprName_text"), QStringLiteral("Acme Health & Co."));
+    s.setText(QStringLiteral("EIN_text"), QStringLiteral("12-3456789"));
+    s.setText(QStringLiteral("Fname_txt"), QStringLiteral("Mary-Ann"));
+    s.setText(QStringLiteral("Lname_txt"), QStringLiteral("O. Smith"));
+    s.setText(QStringLiteral("Contact_Tel_no_txt"), QStringLiteral("555-123-4567"));
+    s.setText(QStringLiteral("Street_txt"), QStringLiteral("12 Main St #4/B"));
+    s.setText(QStringLiteral("City_town_txt"), QStringLiteral("Springfield"));
+    s.setText(QStringLiteral("State_Province_txt"), QStringLiteral("Illinois-IL"));
+    s.setText(QStringLiteral("Country_txt"), QStringLiteral("US"));
+    s.setText(QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("62701"));
+    s.setTick(QStringLiteral("AddressCheckbox_GenComp"), false);
+    return s;
+}
+
+const char* const kEmployerMessages[11] = {
+    "Emplyer's Name: Must be between 1 and 30 characters.",
+    "Employer's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX.",
+    "Contact Person First Name: Numerics and Special characters are not allowed.",
+    "Contact Person Last Name: Numerics and Special characters are not allowed.",
+    "Employer's Street address must be valid.",
+    "Employer's City: Must be between 1 and 25 characters.",
+    "Employer's State: Please select a State or Province.",
+    "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
+    "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
+    "Contact's Phone: Must be of form XXXXXXXXXX or XXX-XXX-XXXX.",
+    "Employer's State: Must be between 1 and 25 characters.",
+};
+
+FormSnapshot validRecipient()
+{
+    FormSnapshot s;
+    s.setText(QStringLiteral("Fname"), QStringLiteral("John"));
+    s.setText(QStringLiteral("Lname"), QStringLiteral("Doe"));
+    s.setText(QStringLiteral("SSN"), QStringLiteral("123-45-6789"));
+    s.setText(QStringLiteral("Street"), QStringLiteral("1 Elm Rd"));
+    s.setText(QStringLiteral("City"), QStringLiteral("Austin"));
+    s.setText(QStringLiteral("State"), QStringLiteral("Texas-TX"));
+    s.setText(QStringLiteral("Country"), QStringLiteral("US"));
+    s.setText(QStringLiteral("ZIP"), QStringLiteral("73301"));
+    s.setText(QStringLiteral("ID_HealthCov"), QStringLiteral("B"));
+    return s;
+}
+
+QList<int> failing(const auto& flags)
+{
+    QList<int> out;
+    for (int i = 0; i < int(flags.size()); ++i)
+        if (!flags[i])
+            out << i;
+    return out;
+}
+
+} // namespace
+
+class TestGenForms : public QObject {
+    Q_OBJECT
+private slots:
+    void employerChecks_data();
+    void employerChecks();
+    void employerMessageOrder();
+    void employerTransfer();
+    void stateEntries_data();
+    void stateEntries();
+    void recipientChecks_data();
+    void recipientChecks();
+    void recipientRowMessages();
+    void recipientTransferRoundTrip();
+    void recipientRowBoxes();
+    void sponsorAndIssuer();
+    void instructions();
+};
+
+void TestGenForms::employerChecks_data()
+{
+    QTest::addColumn<Overrides>("changes");
+    QTest::addColumn<QList<int>>("failed");
+    QTest::addColumn<QString>("firstMessage");
+
+    QTest::newRow("valid") << Overrides{} << QList<int>{} << QString();
+    QTest::newRow("empty name") << Overrides{{"EmprName_text", ""}} << QList<int>{0} << kEmployerMessages[0];
+    QTest::newRow("blank name is empty") << Overrides{{"EmprName_text", " "}} << QList<int>{0} << kEmployerMessages[0];
+    QTest::newRow("ein in ssn form") << Overrides{{"EIN_text", "123-45-6789"}} << QList<int>{1} << kEmployerMessages[1];
+    QTest::newRow("ein nine digits") << Overrides{{"EIN_text", "123456789"}} << QList<int>{} << QString();
+    QTest::newRow("first name blank") << Overrides{{"Fname_txt", " "}} << QList<int>{2} << kEmployerMessages[2];
+    QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2} << kEmployerMessages[2];
+    QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{3} << kEmployerMessages[3];
+    QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{4} << kEmployerMessages[4];
+    QTest::newRow("city digit") << Overrides{{"City_town_txt", "Area 51"}} << QList<int>{5} << kEmployerMessages[5];
+    QTest::newRow("city 30 letters") << Overrides{{"City_town_txt", QString(30, 'a')}} << QList<int>{} << QString();
+    QTest::newRow("state none") << Overrides{{"State_Province_txt", "None"}} << QList<int>{6} << kEmployerMessages[6];
+    QTest::newRow("kept unmatched state") << Overrides{{"State_Province_txt", "Xanadu"}} << QList<int>{6}
+                                          << kEmployerMessages[6];
+    QTest::newRow("country 16") << Overrides{{"Country_txt", QString(16, 'a')}} << QList<int>{7} << kEmployerMessages[7];
+    QTest::newRow("country digit") << Overrides{{"Country_txt", "U5"}} << QList<int>{7} << kEmployerMessages[7];
+    QTest::newRow("country empty") << Overrides{{"Country_txt", ""}} << QList<int>{7} << kEmployerMessages[7];
+    QTest::newRow("zip nine digits") << Overrides{{"Zip_ForeignPostalCode_txt", "123456789"}} << QList<int>{8}
+                                     << kEmployerMessages[8];
+    QTest::newRow("zip plus four") << Overrides{{"Zip_ForeignPostalCode_txt", "12345-6789"}} << QList<int>{} << QString();
+    QTest::newRow("phone parens") << Overrides{{"Contact_Tel_no_txt", "(555)1234567"}} << QList<int>{9}
+                                  << kEmployerMessages[9];
+    QTest::newRow("phone sixteen") << Overrides{{"Contact_Tel_no_txt", QString(16, '5')}} << QList<int>{9}
+                                   << kEmployerMessages[9];
+    QTest::newRow("phone trailing blank is trimmed") << Overrides{{"Contact_Tel_no_txt", "5551234567 "}}
+                                                     << QList<int>{} << QString();
+    QTest::newRow("abroad province") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                  {"Gen_Comp_NotUS_State", "Nova Scotia"},
+                                                  {"State_Province_txt", "None"},
+                                                  {"Zip_ForeignPostalCode_txt", "B3H 1A1"}}
+                                     << QList<int>{} << QString();
+    QTest::newRow("abroad empty state") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                     {"Gen_Comp_NotUS_State", ""}}
+                                        << QList<int>{10} << kEmployerMessages[10];
+    QTest::newRow("abroad blank state") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                     {"Gen_Comp_NotUS_State", " "}}
+                                        << QList<int>{10} << kEmployerMessages[10];
+    QTest::newRow("abroad accented state") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                        {"Gen_Comp_NotUS_State", QString::fromUtf8("Québec")}}
+                                           << QList<int>{10} << kEmployerMessages[10];
+    QTest::newRow("abroad no postal code") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                        {"Gen_Comp_NotUS_State", "Kent"},
+                                                        {"Zip_ForeignPostalCode_txt", ""}}
+                                           << QList<int>{} << QString();
+    QTest::newRow("abroad bad postal code")
+        << Overrides{{"tick:AddressCheckbox_GenComp", "1"}, {"Gen_Comp_NotUS_State", "Kent"},
+                     {"Zip_ForeignPostalCode_txt", "CT1*2AB"}}
+        << QList<int>{8} << "Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.";
+    QTest::newRow("issuer never checked") << Overrides{{"Issuer_EIN_txt", "bad"}, {"Issuer_Name_txt", "!!"}}
+                                          << QList<int>{} << QString();
+}
+
+void TestGenForms::employerChecks()
+{
+    QFETCH(Overrides, changes);
+    QFETCH(QList<int>, failed);
+    QFETCH(QString, firstMessage);
+    FormSnapshot s = validEmployer();
+    applyChanges(s, changes);
+    const CompanyGenCheck r = validateCompanyGen(s);
+    QCOMPARE(failing(r.flags), failed);
+    QCOMPARE(r.passed(), failed.isEmpty());
+    QCOMPARE(r.messages.size(), failed.size());
+    if (!failed.isEmpty())
+        QCOMPARE(r.messages.first(), firstMessage);
+}
+
+void TestGenForms::employerMessageOrder()
+{
+    // Everything empty in the US: every check but the free-text state fails,
+    // listed name, EIN, contact names, phone, street, city, state, country, ZIP.
+    FormSnapshot s;
+    s.setText(QStringLiteral("State_Province_txt"), QStringLiteral("None"));
+    const CompanyGenCheck r = validateCompanyGen(s);
+    QStringList expected;
+    for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 7, 8})
+        expected << QString::fromLatin1(kEmployerMessages[i]);
+    QCOMPARE(r.messages, expected);
+
+    s.setTick(QStringLiteral("AddressCheckbox_GenComp"), true);
+    s.setText(QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("??"));
+    expected.clear();
+    for (int i : {0, 1, 2, 3, 9, 4, 5, 10, 7})
+        expected << QString::fromLatin1(kEmployerMessages[i]);
+    expected << QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+    QCOMPARE(validateCompanyGen(s).messages, expected);
+}
+
+void TestGenForms::employerTransfer()
+{
+    CompanyGENInfo c;
+    c.setName(QStringLiteral("Acme"));
+    c.setTaxID1(QStringLiteral("12-3456789"));
+    c.setState(QStringLiteral("Ohio-OH"));
+    c.setIssuerState(QStringLiteral("Iowa-IA"));
+    c.setContactmiddle(QStringLiteral("Q"));
+    c.setIssuerZip(QStringLiteral("50001"));
+    c.setPK(7);
+    c.setSubmissionID(9);
+    c.setValidated(true);
+
+    FormSnapshot s = companyToSnapshot(c);
+    QCOMPARE(s.text(QStringLiteral("State_Province_txt")), QStringLiteral("Ohio-OH"));
+    QCOMPARE(s.text(QStringLiteral("Gen_Comp_NotUS_State")), QString());
+    QCOMPARE(s.text(QStringLiteral("Issuer_State_txt")), QStringLiteral("Iowa-IA"));
+
+    // Trimmed on the way back, but not the free-text state; key, flag and
+    // counters untouched.
+    s.setText(QStringLiteral("Street_txt"), QStringLiteral("  1 Main  Rd \n"));
+    s.setText(QStringLiteral("Issuer_Name_txt"), QStringLiteral(" Ins Co "));
+    s.setTick(QStringLiteral("AddressCheckbox_GenComp"), true);
+    s.setText(QStringLiteral("Gen_Comp_NotUS_State"), QStringLiteral(" Kent "));
+    CompanyGENInfo back = c;
+    snapshotToCompany(s, back);
+    QCOMPARE(back.getAddress(), QStringLiteral("1 Main  Rd"));
+    QCOMPARE(back.getIssuerName(), QStringLiteral("Ins Co"));
+    QCOMPARE(back.getState(), QStringLiteral(" Kent "));
+    QVERIFY(back.getaddress_gencomp_notus());
+    QCOMPARE(back.getContactmiddle(), QStringLiteral("Q"));
+    QCOMPARE(back.getIssuerZip(), QStringLiteral("50001"));
+    QCOMPARE(back.getPK(), 7);
+    QCOMPARE(back.getSubmissionID(), 9);
+    QVERIFY(back.getValidated());
+
+    // Abroad on the way in: the free text holds the state, the pop-up "None".
+    const FormSnapshot abroad = companyToSnapshot(back);
+    QCOMPARE(abroad.text(QStringLiteral("Gen_Comp_NotUS_State")), QStringLiteral(" Kent "));
+    QCOMPARE(abroad.text(QStringLiteral("State_Province_txt")), QStringLiteral("None"));
+}
+
+void TestGenForms::stateEntries_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("entry"); // "" = none
+
+    QTest::newRow("exact") << "Alabama-AL" << "Alabama-AL";
+    QTest::newRow("none") << "None" << "None";
+    QTest::newRow("bare code") << "tx" << "Texas-TX";
+    QTest::newRow("bare name any case") << "new york" << "New York-NY";
+    QTest::newRow("entry in lower case") << "district of columbia-dc" << "District of Columbia-DC";
+    QTest::newRow("name with wrong code") << "Texas-OK" << "";
+    QTest::newRow("unknown") << "Xanadu" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestGenForms::stateEntries()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, entry);
+    const QStringList list = Utils().StateWithCode();
+    const int i = stateEntryIndex(stored, list);
+    QCOMPARE(i < 0 ? QString() : list.at(i), entry);
+}
+
+void TestGenForms::recipientChecks_data()
+{
+    QTest::addColumn<Overrides>("changes");
+    QTest::addColumn<QList<int>>("failed");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString dobNotRequired = QStringLiteral("Employee's DOB is not required if SSN is given.");
+    const QString ssnMsg = QStringLiteral(
+        "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then SSN is must.");
+    const QString firstMsg = QStringLiteral("Employee's First Name: Must be between 1 and 23 characters.");
+    const QString lastMsg = QStringLiteral("Employee's Last Name: Must be between 1 and 22 characters.");
+
+    QTest::newRow("valid") << Overrides{} << QList<int>{} << QStringList{};
+    QTest::newRow("dob instead of ssn") << Overrides{{"SSN", ""}, {"DOB", "1980-02-29"}} << QList<int>{}
+                                        << QStringList{};
+    QTest::newRow("no names at all") << Overrides{{"Fname", " "}, {"Lname", ""}, {"SSN", ""}} << QList<int>{0}
+                                     << QStringList{firstMsg};
+    QTest::newRow("middle name alone")
+        << Overrides{{"Fname", ""}, {"Lname", ""}, {"Mname", "Q"}} << QList<int>{0, 2} << QStringList{firstMsg, lastMsg};
+    QTest::newRow("ssn and dob") << Overrides{{"DOB", "1980-01-01"}} << QList<int>{4} << QStringList{dobNotRequired};
+    QTest::newRow("bad ssn and dob") << Overrides{{"SSN", "12-3456789"}, {"DOB", "1980-01-01"}} << QList<int>{3, 4}
+                                     << QStringList{ssnMsg, dobNotRequired};
+    QTest::newRow("neither ssn nor dob") << Overrides{{"SSN", ""}} << QList<int>{3, 4}
+                                         << QStringList{ssnMsg, dobNotRequired};
+    QTest::newRow("dob with slashes")
+        << Overrides{{"SSN", ""}, {"DOB", "2025/01/31"}} << QList<int>{4}
+        << QStringList{QStringLiteral("Employee's Date of Birth: Invalid format. Format must be (YYYY-MM-DD)")};
+    QTest::newRow("first name judged by 23") << Overrides{{"Fname", QString(23, 'a') + "#"}} << QList<int>{}
+                                             << QStringList{};
+    QTest::newRow("street city zip country origin")
+        << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "1234"}, {"Country", QString(16, 'a')},
+                     {"ID_HealthCov", "H"}}
+        << QList<int>{5, 6, 8, 9, 10}
+        << QStringList{QStringLiteral("Employee's Address: Must be between 1 and 35 characters."),
+                       QStringLiteral("Employee's City: Must be between 1 and 22 characters."),
+                       QStringLiteral("Employee's Country: Must be between 1 and 15 characters and it should not "
+                                      "have any numerics."),
+                       QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."),
+                       QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                                      "'a' to 'g'.")};
+    QTest::newRow("origin lower case") << Overrides{{"ID_HealthCov", "b"}} << QList<int>{} << QStringList{};
+    QTest::newRow("state none") << Overrides{{"State", "None"}} << QList<int>{7}
+                                << QStringList{QStringLiteral("Employee's State: Please select a State or Province.")};
+    QTest::newRow("abroad empty state")
+        << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"}, {"state_not_inus_RecGen", ""}}
+        << QList<int>{67} << QStringList{QStringLiteral("Employee's State: Must be between 1 and 25 characters.")};
+    QTest::newRow("abroad province")
+        << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"},
+                     {"state_not_inus_RecGen", "Nova Scotia"}}
+        << QList<int>{} << QStringList{};
+    QTest::newRow("row with only dob") << Overrides{{"DOB3", "garbage"}} << QList<int>{} << QStringList{};
+    QTest::newRow("row with ssn no name")
+        << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2)}
+        << QStringList{QStringLiteral("Employee's Covered Individual First Name24: Must be between 1 and 20 characters.")};
+    QTest::newRow("row with name only")
+        << Overrides{{"Fname18", "Kid"}} << QList<int>{ssnSlot(18)}
+        << QStringList{QStringLiteral("Employee's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
+                                      "and if DOB40 is blank then SSN40 is must.")};
+    QTest::newRow("row name 21 chars")
+        << Overrides{{"Fname4", QString(21, 'a')}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
+        << QStringList{QStringLiteral("Employee's Covered Individual First Name26: Must be between 1 and 20 characters.")};
+    QTest::newRow("row 15 no full stop")
+        << Overrides{{"SSN15", "123-45-6789"}} << QList<int>{firstNameSlot(15)}
+        << QStringList{QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters")};
+    QTest::newRow("row ssn and dob")
+        << Overrides{{"Fname1", "Ann"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}} << QList<int>{dobSlot(1)}
+        << QStringList{QStringLiteral("Employee's Covered Individual DOB23 is not required if SSN23 is given.")};
+    QTest::newRow("row bad dob")
+        << Overrides{{"Fname6", "Ann"}, {"DOB6", "01/01/2001"}} << QList<int>{dobSlot(6)}
+        << QStringList{QStringLiteral("Employee's Covered Individual DOB28: Invalid format. Format must be (YYYY-MM-DD).")};
+    QTest::newRow("row long last name has no rule")
+        << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}} << QList<int>{}
+        << QStringList{};
+}
+
+void TestGenForms::recipientChecks()
+{
+    QFETCH(Overrides, changes);
+    QFETCH(QList<int>, failed);
+    QFETCH(QStringList, messages);
+    FormSnapshot s = validRecipient();
+    applyChanges(s, changes);
+    const RecipientGenCheck r = validateRecipientGen(s);
+    QCOMPARE(failing(r.flags), failed);
+    QCOMPARE(r.messages, messages);
+    QCOMPARE(r.passed(), failed.isEmpty());
+}
+
+void TestGenForms::recipientRowMessages()
+{
+    // Every row failing at once: rows in order, each row's first name then
+    // SSN message, with its own line number; the Part I messages first.
+    FormSnapshot s = validRecipient();
+    s.setText(QStringLiteral("Fname"), QString());
+    for (int k = 1; k <= 18; ++k) {
+        s.setText(recipient::rowName(QStringLiteral("SSN"), k), QStringLiteral("bad"));
+        s.setText(recipient::rowName(QStringLiteral("DOB"), k), QStringLiteral("1999-01-01"));
+    }
+    const RecipientGenCheck r = validateRecipientGen(s);
+    QCOMPARE(r.messages.size(), 1 + 18 * 3);
+    QCOMPARE(r.messages.at(0), QStringLiteral("Employee's First Name: Must be between 1 and 23 characters."));
+    QCOMPARE(r.messages.at(1),
+             QStringLiteral("Employee's Covered Individual First Name23: Must be between 1 and 20 characters."));
+    QCOMPARE(r.messages.at(2), QStringLiteral("Employee's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
+                                              "XXXXXXXXX and if DOB23 is blank then SSN23 is must."));
+    QCOMPARE(r.messages.at(3), QStringLiteral("Employee's Covered Individual DOB23 is not required if SSN23 is given."));
+    QCOMPARE(r.messages.last(), QStringLiteral("Employee's Covered Individual DOB40 is not required if SSN40 is given."));
+    QCOMPARE(r.messages.at(1 + 14 * 3),
+             QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters"));
+    QCOMPARE(recipientColouredFields().size(), 82);
+}
+
+void TestGenForms::recipientTransferRoundTrip()
+{
+    RecipientGENInfo r;
+    r.setName(QStringLiteral("Jane"));
+    r.setLName(QStringLiteral("Roe"));
+    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setState(QStringLiteral("Utah-UT"));
+    r.setPolicyOrigin(QStringLiteral("C"));
+    r.setShop(QStringLiteral("shop"));
+    r.setSelf(true);
+    r.setCorrected(true);
+    for (int k = 1; k <= 18; ++k) {
+        r.setFieldValue(recipient::rowName(QStringLiteral("CName"), k), QStringLiteral("Kid%1").arg(k));
+        r.setFieldValue(recipient::rowName(QStringLiteral("CMName"), k), QStringLiteral("M%1").arg(k));
+        r.setFieldValue(recipient::rowName(QStringLiteral("CLName"), k), QStringLiteral("Roe%1").arg(k));
+        r.setFieldValue(recipient::rowName(QStringLiteral("SSN"), k), QStringLiteral("00000%1").arg(k, 4, 10, QChar('0')));
+        r.setFieldValue(recipient::rowName(QStringLiteral("DOB"), k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar('0')));
+        if (k % 2)
+            r.setFieldValue(recipient::allYearBox(k), true);
+        else
+            r.setFieldValue(recipient::monthBox(k % 12, k), true);
+    }
+    r.setPK(4);
+    r.setCompany_FK(2);
+    r.setRecordID(11);
+
+    RecipientGENInfo back;
+    back.setPK(4);
+    back.setCompany_FK(2);
+    back.setRecordID(11);
+    snapshotToRecipient(recipientToSnapshot(r), back);
+    for (const auto& f : RecipientGENInfo::fields())
+        QVERIFY2(f.get(back) == f.get(r), f.name);
+
+    // Row 1 is trimmed, later rows are kept as typed.
+    FormSnapshot s = recipientToSnapshot(r);
+    s.setText(QStringLiteral("Fname1"), QStringLiteral("  Ann "));
+    s.setText(QStringLiteral("Fname2"), QStringLiteral("  Ann "));
+    snapshotToRecipient(s, back);
+    QCOMPARE(back.getCName1(), QStringLiteral("Ann"));
+    QCOMPARE(back.getCName2(), QStringLiteral("  Ann "));
+}
+
+void TestGenForms::recipientRowBoxes()
+{
+    RecipientGENInfo r;
+    r.setAll1(true);
+    r.setAll6(true);
+    r.setMar6(true);
+    r.setDec18(true);
+    QCOMPARE(rowBoxesFor(r, 1), RowBoxes::AllYear);
+    QCOMPARE(rowBoxesFor(r, 6), RowBoxes::Months);
+    QCOMPARE(rowBoxesFor(r, 18), RowBoxes::Months);
+    QCOMPARE(rowBoxesFor(r, 2), RowBoxes::Untouched);
+
+    // Months win: the row 6 all-year flag is not shown, so a save clears it.
+    const FormSnapshot s = recipientToSnapshot(r);
+    QVERIFY(s.tick(QStringLiteral("All1")));
+    QVERIFY(!s.tick(QStringLiteral("All6")));
+    QVERIFY(s.tick(QStringLiteral("Mar6")));
+    RecipientGENInfo back;
+    snapshotToRecipient(s, back);
+    QVERIFY(!back.getAll6());
+    QVERIFY(back.getMar6());
+    QVERIFY(back.getDec18());
+    QCOMPARE(recipientBoxes().size(), 239);
+    QCOMPARE(recipientTextFields().size(), 117);
+}
+
+void TestGenForms::sponsorAndIssuer()
+{
+    CompanyGENInfo e;
+    e.setName(QStringLiteral("Acme"));
+    e.setTaxID1(QStringLiteral("12-3456789"));
+    e.setAddress(QStringLiteral("1 Main"));
+    e.setCity(QStringLiteral("Dover"));
+    e.setState(QStringLiteral("Delaware-DE"));
+    e.setZip(QStringLiteral("19901"));
+    e.setCountry(QStringLiteral("US"));
+    e.setIssuerName(QStringLiteral("Ins"));
+    e.setIssuerCtPhone(QStringLiteral("5551234567"));
+    e.setIssuerZip(QStringLiteral("10001"));
+
+    FormSnapshot s;
+    employerToSponsorSnapshot(e, s);
+    issuerToSnapshot(e, s);
+    QCOMPARE(s.text(QStringLiteral("EmprName")), QStringLiteral("Acme"));
+    QCOMPARE(s.text(QStringLiteral("EmprState")), QStringLiteral("Delaware-DE"));
+    QCOMPARE(s.text(QStringLiteral("EmprZIP")), QStringLiteral("19901"));
+    QCOMPARE(s.text(QStringLiteral("Isr_Phone")), QStringLiteral("5551234567"));
+    QCOMPARE(s.text(QStringLiteral("Isr_ZIP")), QStringLiteral("10001"));
+
+    s.setText(QStringLiteral("EmprCity"), QStringLiteral("  Dover  "));
+    s.setTick(QStringLiteral("Empr_CheckBox"), true);
+    RecipientGENInfo1 sp;
+    snapshotToSponsor(s, sp);
+    QVERIFY(sp.getSponCheck());
+    QCOMPARE(sp.getSCity(), QStringLiteral("Dover"));
+    QCOMPARE(sp.getSEIN(), QStringLiteral("12-3456789"));
+    QCOMPARE(sp.getSCountry(), QStringLiteral("US"));
+
+    FormSnapshot again;
+    sponsorToSnapshot(sp, again);
+    QVERIFY(again.tick(QStringLiteral("Empr_CheckBox")));
+    QCOMPARE(again.text(QStringLiteral("EmprCity")), QStringLiteral("Dover"));
+}
+
+void TestGenForms::instructions()
+{
+    const QString t = recipientInstructions();
+    QCOMPARE(t.size(), 2161);
+    QVERIFY(t.startsWith(QStringLiteral("   1095-B\n\n\r    Lines 1-7:  Enter")));
+    QCOMPARE(t.count(u'\r'), 4 + 4);
+    QVERIFY(t.contains(QStringLiteral("\n                G.Individual coverage health reimbursement arrangement(HRA)\n\r")));
+    QVERIFY(t.endsWith(QStringLiteral("can be found in Continuation Sheet(s).")));
+}
+
+QTEST_GUILESS_MAIN(TestGenForms)
+#include "tst_genforms.moc"

@@ -1,0 +1,612 @@
+// The 1095-B recipient window driven offscreen on a temporary company database.
+
+#include "editors/gen/RecipientGenInfoDetails.h"
+#include "app/LengthLimit.h"
+#include "platform/InstallSettings.h"
+#include "tests/editors/gen/GenWorld.h"
+
+using namespace genworld;
+using namespace fw::gen::recipient;
+
+namespace {
+
+RecipientGenInfoDetails* openEditor(int company, int key)
+{
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedCompanies().append(company);
+    comp_details.selectedType().append(0);
+    if (key < 0) {
+        Recip_details.setModeToNew();
+    } else {
+        Recip_details.setModeToEdit();
+        Recip_details.selectedRecipients().clear();
+        Recip_details.selectedRecipients().append(key);
+        Recip_details.selectedType().append(1);
+    }
+    auto* w = new RecipientGenInfoDetails;
+    w->show();
+    RecipientGENFrame = true;
+    return w;
+}
+
+QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, QString::fromLatin1(name)); }
+QCheckBox* box(QWidget* w, const QString& name) { return child<QCheckBox>(w, name); }
+QString textOf(QWidget* w, const QString& name) { return child<QLineEdit>(w, name)->text(); }
+
+bool gone(const QPointer<RecipientGenInfoDetails>& w)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+}
+
+// Makes a small change that a user could make, to enable Update.
+void touch(QWidget* w)
+{
+    auto* f = child<QLineEdit>(w, QStringLiteral("Mname"));
+    f->setFocus();
+    f->end(false);
+    QTest::keyClicks(f, QStringLiteral("Q"));
+    QTest::keyClick(f, Qt::Key_Backspace);
+}
+
+} // namespace
+
+class TestRecipientWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void navigationOrderAndButtons();
+    void navigationAsksBeforeDroppingChanges_data();
+    void navigationAsksBeforeDroppingChanges();
+    void addNewRecipientWithSponsorAndRows();
+    void roundTripOfEighteenRows();
+    void closeQuestion_data();
+    void closeQuestion();
+    void errorListCancelAfterYesKeepsWindow();
+    void updateErrorListCancelRestoresNavigation();
+    void missingFirstNameSavesNothing();
+    void typingLimitFromTag();
+    void newModeNeverEnablesUpdate();
+    void siAndSponsorBoxes();
+    void storedSiAndSponsorCheck();
+    void monthAndAllYearBoxes_data();
+    void monthAndAllYearBoxes();
+    void notUsSwitch_data();
+    void notUsSwitch();
+    void storedStateMatchedOrKept();
+    void instructionsLink();
+    void saveKeepsFilingIds();
+};
+
+void TestRecipientWindow::navigationOrderAndButtons()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int b = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("baker"));
+    const int a = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
+    const int c = world.addRecipient(co, QStringLiteral("Cy"), QStringLiteral("Cole"));
+    world.addRecipient(world.addEmployer(QStringLiteral("Else")), QStringLiteral("Zed"), QStringLiteral("Aaron"));
+    Q_UNUSED(c);
+
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, b);
+    QCOMPARE(w->currentIndex(), 1);
+    QVERIFY(button(w, "PrevEmp_P")->isEnabled());
+    QVERIFY(button(w, "NextEmp_P")->isEnabled());
+    QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
+    button(w, "NextEmp_P")->click();
+    QCOMPARE(textOf(w, QStringLiteral("Fname")), QStringLiteral("Cy"));
+    QVERIFY(!button(w, "NextEmp_P")->isEnabled());
+    button(w, "PrevEmp_P")->click();
+    button(w, "PrevEmp_P")->click();
+    QCOMPARE(textOf(w, QStringLiteral("Fname")), QStringLiteral("Al"));
+    QCOMPARE(w->theRecipient().getPK(), a);
+    QVERIFY(!button(w, "PrevEmp_P")->isEnabled());
+    QVERIFY(button(w, "NextEmp_P")->isEnabled());
+    QVERIFY(world.boxes.boxes.isEmpty());
+    delete w;
+
+    // The only recipient of an employer: neither button.
+    World single;
+    const int co2 = single.addEmployer();
+    QPointer<RecipientGenInfoDetails> one = openEditor(co2, single.addRecipient(co2, "Al", "Adams"));
+    QVERIFY(!button(one, "PrevEmp_P")->isEnabled());
+    QVERIFY(!button(one, "NextEmp_P")->isEnabled());
+    delete one;
+}
+
+void TestRecipientWindow::navigationAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QString>("storedCity");
+    QTest::newRow("yes saves and moves") << 2 << "Cy" << "Waco";
+    QTest::newRow("no drops and moves") << 16 << "Cy" << "Austin";
+    QTest::newRow("cancel stays") << 8 << "Bo" << "Austin";
+}
+
+void TestRecipientWindow::navigationAsksBeforeDroppingChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, shownAfter);
+    QFETCH(QString, storedCity);
+    World world;
+    const int co = world.addEmployer();
+    const int b = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    world.addRecipient(co, QStringLiteral("Cy"), QStringLiteral("Cole"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, b);
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    world.boxes.answers.enqueue(answer);
+    button(w, "NextEmp_P")->click();
+    QCOMPARE(world.captions(), QStringList{QStringLiteral("Save changes?")});
+    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("Employee General Details"));
+    QCOMPARE(textOf(w, QStringLiteral("Fname")), shownAfter);
+    QCOMPARE(world.db().getGENRecipientInfo(b).getCity(), storedCity);
+    QCOMPARE(button(w, "UpdateEmp_P")->isEnabled(), answer == 8);
+    delete w;
+}
+
+void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int other = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
+    Recip_details.selectedRecipients().append(other);
+    Recip_details.selectedType().append(1);
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    QVERIFY(button(w, "Add_Emp_P")->isEnabled());
+    QVERIFY(!button(w, "PrevEmp_P")->isEnabled());
+    QCOMPARE(textOf(w, QStringLiteral("Isr_name")), QStringLiteral("Blue Health Ins"));
+
+    typeInto(w, QStringLiteral("Fname"), QStringLiteral("Dana"));
+    typeInto(w, QStringLiteral("Lname"), QStringLiteral("Diaz"));
+    typeInto(w, QStringLiteral("DOB"), QStringLiteral("1985-06-15"));
+    typeInto(w, QStringLiteral("Street"), QStringLiteral("4 Pine Ct"));
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Tulsa"));
+    child<QComboBox>(w, QStringLiteral("State"))->setCurrentText(QStringLiteral("Oklahoma-OK"));
+    typeInto(w, QStringLiteral("Country"), QStringLiteral("US"));
+    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("74101"));
+    typeInto(w, QStringLiteral("ID_HealthCov"), QStringLiteral("b"));
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
+    QCOMPARE(textOf(w, QStringLiteral("EmprName")), QStringLiteral("Acme Health"));
+    typeInto(w, QStringLiteral("Fname1"), QStringLiteral("Dana"));
+    typeInto(w, QStringLiteral("DOB1"), QStringLiteral("1985-06-15"));
+    clickBox(w, QStringLiteral("All1"));
+    typeInto(w, QStringLiteral("Fname2"), QStringLiteral("Kim"));
+    typeInto(w, QStringLiteral("SSN2"), QStringLiteral("987-65-4321"));
+    clickBox(w, QStringLiteral("Mar2"));
+    clickBox(w, QStringLiteral("Apr2"));
+    QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
+
+    button(w, "Add_Emp_P")->click();
+    QVERIFY(gone(w));
+    QVERIFY(world.boxes.boxes.isEmpty());
+    QCOMPARE(world.platform().modals.size(), 0);
+    const int key = world.db().getGENRecipientPK();
+    QCOMPARE(Recip_details.selectedRecipients().values(), (QList<int>{other, key}));
+    QCOMPARE(Recip_details.selectedType().values(), (QList<int>{1, 1}));
+    QVERIFY(!RecipientGENFrame);
+    QVERIFY(world.main.calls.contains(QStringLiteral("FillRecipientList 0")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
+
+    // Reopened, the window shows what was entered.
+    QPointer<RecipientGenInfoDetails> again = openEditor(co, key);
+    QCOMPARE(textOf(again, QStringLiteral("Lname")), QStringLiteral("Diaz"));
+    QCOMPARE(child<QComboBox>(again, QStringLiteral("State"))->currentText(), QStringLiteral("Oklahoma-OK"));
+    QVERIFY(box(again, QStringLiteral("Empr_CheckBox"))->isChecked());
+    QCOMPARE(textOf(again, QStringLiteral("EmprEIN")), QStringLiteral("12-3456789"));
+    QVERIFY(box(again, QStringLiteral("All1"))->isChecked());
+    QVERIFY(!box(again, QStringLiteral("Jan1"))->isEnabled());
+    QVERIFY(box(again, QStringLiteral("Mar2"))->isChecked());
+    QVERIFY(!box(again, QStringLiteral("All2"))->isEnabled());
+    QCOMPARE(textOf(again, QStringLiteral("SSN2")), QStringLiteral("987-65-4321"));
+    QVERIFY(again->theRecipient().getValidated());
+    delete again;
+}
+
+void TestRecipientWindow::roundTripOfEighteenRows()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Pat"), QStringLiteral("Lee"), [](RecipientGENInfo& r) {
+        r.setVoided(true);
+        r.setShop(QStringLiteral("kept"));
+        for (int k = 1; k <= kRows; ++k) {
+            r.setFieldValue(rowName(QStringLiteral("CName"), k), QStringLiteral("Child%1").arg(k));
+            r.setFieldValue(rowName(QStringLiteral("CMName"), k), QStringLiteral("M"));
+            r.setFieldValue(rowName(QStringLiteral("CLName"), k), QStringLiteral("Lee"));
+            r.setFieldValue(rowName(QStringLiteral("SSN"), k), QStringLiteral("123-45-%1").arg(1000 + k));
+            if (k % 3 == 0)
+                r.setFieldValue(allYearBox(k), true);
+            else
+                r.setFieldValue(monthBox((k * 5) % 12, k), true);
+        }
+    });
+    const RecipientGENInfo before = world.db().getGENRecipientInfo(key);
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    touch(w);
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(gone(w));
+    const RecipientGENInfo after = world.db().getGENRecipientInfo(key);
+    for (const auto& f : RecipientGENInfo::fields()) {
+        if (QByteArray(f.name) == "validated" || QByteArray(f.name) == "Shop" || QByteArray(f.name) == "shop")
+            continue;
+        QVERIFY2(f.get(after) == f.get(before), f.name);
+    }
+    QVERIFY(after.getValidated());
+}
+
+void TestRecipientWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("viaCancelButton");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("storedCity");
+    QTest::newRow("close yes") << 2 << false << true << "Waco";
+    QTest::newRow("close no") << 16 << false << true << "Austin";
+    QTest::newRow("close cancel") << 8 << false << false << "Austin";
+    QTest::newRow("button yes") << 2 << true << true << "Waco";
+    QTest::newRow("button no") << 16 << true << true << "Austin";
+    QTest::newRow("button cancel") << 8 << true << false << "Austin";
+}
+
+void TestRecipientWindow::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, viaCancelButton);
+    QFETCH(bool, closed);
+    QFETCH(QString, storedCity);
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    world.boxes.answers.enqueue(answer);
+    if (viaCancelButton)
+        button(w, "CancelEmp_P")->click();
+    else
+        w->close();
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    const Box& b = world.boxes.boxes.first();
+    QCOMPARE(b.caption, QStringLiteral("Save before closing?"));
+    QCOMPARE(b.details, QStringLiteral("You may have unsaved changes. Would you like to save before closing?"));
+    QCOMPARE(b.title, QStringLiteral("Employee General Details"));
+    QCOMPARE(b.style, 26);
+    QCOMPARE(b.image, 1024);
+    QCOMPARE(gone(w), closed);
+    QCOMPARE(RecipientGENFrame, !closed);
+    QCOMPARE(world.db().getGENRecipientInfo(key).getCity(), storedCity);
+    if (!closed) {
+        QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+        QVERIFY(button(w, "UpdateEmp_P")->isDefault());
+        delete w;
+    } else {
+        QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
+    }
+}
+
+void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("7330"));
+    world.boxes.answers.enqueue(2);
+    world.platform().answerModalClick(QStringLiteral("Cancel"));
+    w->close();
+    QVERIFY(!gone(w));
+    QVERIFY(RecipientGENFrame);
+    QCOMPARE(world.db().getGENRecipientInfo(key).getZip(), QStringLiteral("73301"));
+    QVERIFY(world.platform().modals.first().texts.join('\n').contains(
+        QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
+    // The changes are still pending: closing asks again.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "CancelEmp_P")->isEnabled());
+    world.boxes.answers.enqueue(16);
+    button(w, "CancelEmp_P")->click();
+    QVERIFY(gone(w));
+    QCOMPARE(world.boxes.boxes.size(), 2);
+}
+
+void TestRecipientWindow::updateErrorListCancelRestoresNavigation()
+{
+    World world;
+    const int co = world.addEmployer();
+    world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
+    const int b = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    world.addRecipient(co, QStringLiteral("Cy"), QStringLiteral("Cole"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, b);
+    typeInto(w, QStringLiteral("ID_HealthCov"), QStringLiteral("Z"));
+    bool navigationOffDuringList = false;
+    world.platform().answerModal([&](QWidget* dialog) {
+        navigationOffDuringList = !button(w, "PrevEmp_P")->isEnabled() && !button(w, "NextEmp_P")->isEnabled() &&
+                                  !button(w, "CancelEmp_P")->isEnabled();
+        child<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+        return -1;
+    });
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(navigationOffDuringList);
+    QVERIFY(!gone(w));
+    QVERIFY(button(w, "PrevEmp_P")->isEnabled());
+    QVERIFY(button(w, "NextEmp_P")->isEnabled());
+    QVERIFY(button(w, "CancelEmp_P")->isEnabled());
+    QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
+    // The change is still pending rather than silently dropped.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QCOMPARE(world.db().getGENRecipientInfo(b).getPolicyOrigin(), QStringLiteral("B"));
+    delete w;
+}
+
+void TestRecipientWindow::missingFirstNameSavesNothing()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    typeInto(w, QStringLiteral("Lname"), QStringLiteral("Diaz"));
+    button(w, "Add_Emp_P")->click();
+    QVERIFY(!gone(w));
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().details,
+             QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."));
+    QCOMPARE(world.platform().modals.size(), 0);
+    QCOMPARE(world.db().getGENRecipientPK(), -1);
+    QVERIFY(button(w, "Add_Emp_P")->isEnabled());
+    QVERIFY(button(w, "CancelEmp_P")->isEnabled());
+    delete w;
+}
+
+void TestRecipientWindow::typingLimitFromTag()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    auto* zip = child<QLineEdit>(w, QStringLiteral("ZIP"));
+    QCOMPARE(fw::lengthLimitOf(zip), 10);
+    zip->setFocus();
+    zip->selectAll();
+    QTest::keyClicks(zip, QStringLiteral("1234567890"));
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QTest::keyClicks(zip, QStringLiteral("1"));
+    QCOMPARE(zip->text(), QStringLiteral("1234567890"));
+    // Every text field carries a limit.
+    for (const auto& f : fw::gen::recipientTextFields())
+        QVERIFY2(fw::lengthLimitOf(child<QLineEdit>(w, f.outlet)) == f.limit, qPrintable(f.outlet));
+    delete w;
+}
+
+void TestRecipientWindow::newModeNeverEnablesUpdate()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    clickBox(w, QStringLiteral("VOID"));
+    clickBox(w, QStringLiteral("Jan5"));
+    QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "Add_Emp_P")->isEnabled());
+    QVERIFY(button(w, "Add_Emp_P")->isDefault());
+    w->close(); // nothing to ask: a new recipient
+    QVERIFY(gone(w));
+    QVERIFY(world.boxes.boxes.isEmpty());
+}
+
+void TestRecipientWindow::siAndSponsorBoxes()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    auto* name = child<QLineEdit>(w, QStringLiteral("EmprName"));
+
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
+    QCOMPARE(name->text(), QStringLiteral("Acme Health"));
+    QCOMPARE(textOf(w, QStringLiteral("EmprState")), QStringLiteral("Delaware-DE"));
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+
+    clickBox(w, QStringLiteral("SI_CheckBox"));
+    QVERIFY(!box(w, QStringLiteral("Empr_CheckBox"))->isChecked());
+    QVERIFY(!box(w, QStringLiteral("Empr_CheckBox"))->isEnabled());
+    QVERIFY(!name->isEnabled());
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
+    QVERIFY(!fw::EditorBase::hasInUseBackground(name));
+
+    clickBox(w, QStringLiteral("SI_CheckBox"));
+    QVERIFY(name->isEnabled());
+    QVERIFY(box(w, QStringLiteral("Empr_CheckBox"))->isEnabled());
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
+    QVERIFY(fw::EditorBase::hasInUseBackground(name));
+
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
+    QVERIFY(!w->theRecipient1().getSponCheck());
+
+    // Part III is the employer's issuer, read-only on the window colour.
+    auto* issuer = child<QLineEdit>(w, QStringLiteral("Isr_City"));
+    QCOMPARE(issuer->text(), QStringLiteral("Hartford"));
+    QVERIFY(issuer->isReadOnly());
+    QVERIFY(!fw::EditorBase::hasInUseBackground(issuer));
+    QCOMPARE(issuer->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Window));
+    delete w;
+}
+
+void TestRecipientWindow::storedSiAndSponsorCheck()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"),
+                                       [](RecipientGENInfo& r) { r.setSelf(true); });
+    RecipientGENInfo stored = world.db().getGENRecipientInfo(key);
+    RecipientGENInfo1 sponsor;
+    sponsor.setSponCheck(true);
+    sponsor.setSName(QStringLiteral("Old Name"));
+    QVERIFY(world.db().updateGENRecipientInfo(stored, &sponsor));
+
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    QVERIFY(box(w, QStringLiteral("Empr_CheckBox"))->isChecked());
+    QVERIFY(!box(w, QStringLiteral("Empr_CheckBox"))->isEnabled());
+    QCOMPARE(textOf(w, QStringLiteral("EmprName")), QString());
+    clickBox(w, QStringLiteral("SI_CheckBox"));
+    QCOMPARE(textOf(w, QStringLiteral("EmprName")), QStringLiteral("Acme Health"));
+    QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
+    delete w;
+}
+
+void TestRecipientWindow::monthAndAllYearBoxes_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("row 1") << 1;
+    QTest::newRow("row 6") << 6;
+    QTest::newRow("row 18") << 18;
+}
+
+void TestRecipientWindow::monthAndAllYearBoxes()
+{
+    QFETCH(int, row);
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    const int other = row == 1 ? 2 : row - 1;
+    QCheckBox* all = box(w, allYearBox(row));
+
+    clickBox(w, monthBox(3, row));
+    QVERIFY(!all->isEnabled());
+    QVERIFY(!all->isChecked());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isDefault());
+    clickBox(w, monthBox(7, row));
+    clickBox(w, monthBox(3, row));
+    QVERIFY(!all->isEnabled());
+    clickBox(w, monthBox(7, row));
+    QVERIFY(all->isEnabled());
+    QVERIFY(!all->isChecked());
+
+    clickBox(w, allYearBox(row));
+    for (int m = 0; m < 12; ++m) {
+        QVERIFY(!box(w, monthBox(m, row))->isEnabled());
+        QVERIFY(!box(w, monthBox(m, row))->isChecked());
+    }
+    // Other rows are untouched.
+    QVERIFY(box(w, monthBox(0, other))->isEnabled());
+    QVERIFY(box(w, allYearBox(other))->isEnabled());
+    clickBox(w, allYearBox(row));
+    for (int m = 0; m < 12; ++m)
+        QVERIFY(box(w, monthBox(m, row))->isEnabled());
+
+    // A mixed state counts as ticked.
+    box(w, monthBox(0, row))->setTristate(true);
+    box(w, monthBox(0, row))->setCheckState(Qt::PartiallyChecked);
+    w->monthClicked(row);
+    QVERIFY(!all->isEnabled());
+    delete w;
+}
+
+void TestRecipientWindow::notUsSwitch_data()
+{
+    QTest::addColumn<bool>("editMode");
+    QTest::newRow("edit") << true;
+    QTest::newRow("new") << false;
+}
+
+void TestRecipientWindow::notUsSwitch()
+{
+    QFETCH(bool, editMode);
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, editMode ? key : -1);
+    auto* popup = child<QComboBox>(w, QStringLiteral("State"));
+    auto* free = child<QLineEdit>(w, QStringLiteral("state_not_inus_RecGen"));
+    popup->setCurrentText(QStringLiteral("Alabama-AL"));
+    clickBox(w, QStringLiteral("Address_not_inUS_GenRec_Checkbox"));
+    QCOMPARE(popup->currentText(), QStringLiteral("None"));
+    QVERIFY(!popup->isEnabled());
+    QVERIFY(free->isEnabled());
+    QCOMPARE(free->text(), QString());
+    QCOMPARE(button(w, "UpdateEmp_P")->isEnabled(), editMode);
+    QCOMPARE(button(w, "Add_Emp_P")->isEnabled(), !editMode);
+    typeInto(w, QStringLiteral("state_not_inus_RecGen"), QStringLiteral("Ontario"));
+    clickBox(w, QStringLiteral("Address_not_inUS_GenRec_Checkbox"));
+    QVERIFY(popup->isEnabled());
+    QCOMPARE(popup->currentText(), QStringLiteral("None"));
+    QCOMPARE(free->text(), QString());
+    QVERIFY(!free->isEnabled());
+    clickBox(w, QStringLiteral("Address_not_inUS_GenRec_Checkbox"));
+    QCOMPARE(free->text(), QString());
+
+    if (editMode) {
+        // Stored abroad, reopened: the province in the free text, "None" locked.
+        typeInto(w, QStringLiteral("state_not_inus_RecGen"), QStringLiteral("Ontario"));
+        typeInto(w, QStringLiteral("ZIP"), QStringLiteral("12345"));
+        button(w, "UpdateEmp_P")->click();
+        QVERIFY(gone(w));
+        QCOMPARE(world.db().getGENRecipientInfo(key).getState(), QStringLiteral("Ontario"));
+        QPointer<RecipientGenInfoDetails> again = openEditor(co, key);
+        QVERIFY(box(again, QStringLiteral("Address_not_inUS_GenRec_Checkbox"))->isChecked());
+        QCOMPARE(textOf(again, QStringLiteral("state_not_inus_RecGen")), QStringLiteral("Ontario"));
+        QVERIFY(!child<QComboBox>(again, QStringLiteral("State"))->isEnabled());
+        delete again;
+    } else {
+        delete w;
+    }
+}
+
+void TestRecipientWindow::storedStateMatchedOrKept()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int coded = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"),
+                                         [](RecipientGENInfo& r) { r.setState(QStringLiteral("tx")); });
+    const int odd = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"),
+                                       [](RecipientGENInfo& r) { r.setState(QStringLiteral("Atlantis")); });
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, coded);
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Texas-TX"));
+    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("Texas-TX")); // valid: stored on opening
+    button(w, "NextEmp_P")->click();
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("None"));
+    QVERIFY(!w->flags()[7]);
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(gone(w));
+    QCOMPARE(world.db().getGENRecipientInfo(odd).getState(), QStringLiteral("Atlantis"));
+    QCOMPARE(world.db().getGENRecipientInfo(odd).getCity(), QStringLiteral("Waco"));
+}
+
+void TestRecipientWindow::instructionsLink()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    button(w, "Link1095B")->click();
+    QCOMPARE(world.platform().urlsOpened.size(), 1);
+    QCOMPARE(world.platform().urlsOpened.first(), QUrl(fw::InstallSettings::current().instructions1095B));
+    QCOMPARE(world.platform().urlsOpened.first().scheme(), QStringLiteral("https"));
+    delete w;
+}
+
+void TestRecipientWindow::saveKeepsFilingIds()
+{
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    QVERIFY(world.db().UpdateRec_RecordId_B(key, co, 77));
+    QVERIFY(world.db().UpdateRec_SubmissionID_B(key, co, 5));
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    button(w, "UpdateEmp_P")->click();
+    QVERIFY(gone(w));
+    const RecipientGENInfo stored = world.db().getGENRecipientInfo(key);
+    QCOMPARE(stored.getCity(), QStringLiteral("Waco"));
+    QCOMPARE(stored.getRecordID(), 77);
+    QCOMPARE(stored.getSubmissionID(), 5);
+}
+
+QTEST_MAIN(TestRecipientWindow)
+#include "tst_recipientwindow.moc"
