@@ -2,6 +2,7 @@
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
 #include "dashboard/DashboardStartup.h"
+#include "import/ui/ImportHooks.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     fw::setMessageBoxService(&boxes);
 
     installDashboard();
+    installImportHooks();
     const int rc = fwStartup::main(argc, argv);
     removeDashboard();
 

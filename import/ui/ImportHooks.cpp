@@ -1,0 +1,39 @@
+#include "import/ui/ImportHooks.h"
+
+#include "app/SharedState.h"
+#include "dashboard/AppDelegate.h"
+#include "import/ui/ImportWindow.h"
+
+namespace {
+
+// Closes the open editors through their own close (which offers to save);
+// answers NO when one of them stayed open.
+bool closeEditors()
+{
+    auto* w = dynamic_cast<AppDelegate*>(appDelegate());
+    if (!w)
+        return true;
+    for (QWidget* editor : {w->cmpyGenInfo(), w->cmpyAleInfo(), w->recipGenInfo(), w->recipAleInfo()}) {
+        if (editor && editor->isVisible()) {
+            editor->close();
+            if (editor->isVisible())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void installImportHooks()
+{
+    AppDelegate::Hooks& hooks = AppDelegate::hooks();
+    hooks.runEmployeeImport = [](int family) {
+        // Imported rows must not be overwritten by an editor still holding old values.
+        if (!closeEditors())
+            return;
+        ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployee : fw::import::ImportKind::AleEmployee,
+                            appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        window.runModal();
+    };
+}
