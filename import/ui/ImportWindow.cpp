@@ -82,6 +82,11 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     SelectedFields = new QListWidget(this);
     SelectedFields->setObjectName(QStringLiteral("SelectedFields"));
     SelectedFields->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QListWidget* list : {AvailableFields, SelectedFields}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideRight);
+        list->setUniformItemSizes(true);
+    }
 
     m_addField = button(this, QStringLiteral("Add >"), "AddField");
     m_addAll = button(this, QStringLiteral("Add All >>"), look.addAllName);
@@ -123,7 +128,7 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     layout->addWidget(intro);
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
-    resize(820, 520);
+    resize(900, 540);
 
     connect(m_addField, &QPushButton::clicked, this, &ImportWindow::AddField);
     connect(m_addAll, &QPushButton::clicked, this, &ImportWindow::AddAllFields);
