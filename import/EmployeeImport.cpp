@@ -113,42 +113,64 @@ public:
     ImportOutcome fromText(const ImportText& text, const QString& fileName)
     {
         ImportOutcome out;
-        QList<ImportLine> lines;
-        ReadProblem problem = text.problem;
-        if (problem == ReadProblem::None) {
-            lines = splitImportLines(text.text, m_setup.separator);
-            if (lines.isEmpty())
-                problem = ReadProblem::Empty;
-        }
-        if (problem != ReadProblem::None) {
-            const QString which = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
-            m_ask.message(kUnableTitle, QStringLiteral("No employees found in %1. %2").arg(which, problemText(problem)));
+        if (text.problem != ReadProblem::None) {
+            noData(fileName, text.problem);
             out.end = ImportEnd::NoData;
             return out;
         }
 
-        // One record per line; the line is kept for a later overwrite.
-        QList<Record> records;
-        QList<qsizetype> lineOf;
-        records.reserve(lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            Record r;
-            r.setValidated(true);
-            applyLine(r, lines.at(i));
-            if (r.getName().isEmpty()) {
-                if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(lines.at(i).number),
-                                   F::noNameErrorIcon(m_setup.separator))) {
-                    out.end = ImportEnd::CancelledAtLine;
-                    return out;
-                }
-                continue;
-            }
-            r.setCompany_FK(m_setup.employerKey);
-            records << r;
-            lineOf << i;
+        // The employees on file by SSN, dashes left out.
+        QHash<QString, QList<int>> onFile;
+        for (const Record& s : F::onFile(m_db, m_setup.selectedCompanies)) {
+            const QString key = ssnKey(s.getSSN());
+            if (!key.isEmpty())
+                onFile[key] << s.getPK();
         }
 
-        if (hasDuplicateSsn(records)) {
+        // One record per line, read one line at a time; only the lines of
+        // employees on file are kept, for their overwrite.
+        QList<Record> records;
+        QHash<qsizetype, ImportLine> keptLines; // by record
+        bool anyLine = false;
+        bool cancelled = false;
+        bool duplicate = false;
+        QSet<QString> seen;
+        forEachImportLine(text.text, m_setup.separator, [&](ImportLine&& line) {
+            anyLine = true;
+            Record r;
+            r.setValidated(true);
+            applyLine(r, line);
+            if (r.getName().isEmpty()) {
+                if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
+                                   F::noNameErrorIcon(m_setup.separator))) {
+                    cancelled = true;
+                    return false;
+                }
+                return true;
+            }
+            const QString key = ssnKey(r.getSSN());
+            if (!key.isEmpty()) {
+                if (seen.contains(key))
+                    duplicate = true;
+                seen.insert(key);
+                if (onFile.contains(key))
+                    keptLines.insert(records.size(), std::move(line));
+            }
+            r.setCompany_FK(m_setup.employerKey);
+            records << std::move(r);
+            return true;
+        });
+        if (cancelled) {
+            out.end = ImportEnd::CancelledAtLine;
+            return out;
+        }
+        if (!anyLine) {
+            noData(fileName, ReadProblem::Empty);
+            out.end = ImportEnd::NoData;
+            return out;
+        }
+
+        if (duplicate) {
             m_ask.message(QStringLiteral("Employee Import Error"),
                           QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
             out.end = ImportEnd::DuplicateSsn;
@@ -173,12 +195,6 @@ public:
         };
         QList<Conflict> conflicts;
         {
-            QHash<QString, QList<int>> onFile;
-            for (const Record& s : F::onFile(m_db, m_setup.selectedCompanies)) {
-                const QString key = ssnKey(s.getSSN());
-                if (!key.isEmpty())
-                    onFile[key] << s.getPK();
-            }
             fw::sql::Transaction t(m_db.db());
             bool ok = t.ok();
             const int total = int(records.size());
@@ -227,7 +243,7 @@ public:
                     if (r.getPK() != c.storedKey)
                         continue;
                     // Only what the file has columns for is replaced.
-                    applyLine(r, lines.at(lineOf.at(c.record)));
+                    applyLine(r, keptLines.value(c.record));
                     r.setValidated(false);
                     ok = F::update(m_db, r);
                     if (ok)
@@ -261,19 +277,10 @@ private:
         F::finish(r, state);
     }
 
-    static bool hasDuplicateSsn(const QList<Record>& records)
+    void noData(const QString& fileName, ReadProblem problem)
     {
-        QSet<QString> seen;
-        seen.reserve(records.size());
-        for (const Record& r : records) {
-            const QString key = ssnKey(r.getSSN());
-            if (key.isEmpty())
-                continue;
-            if (seen.contains(key))
-                return true;
-            seen.insert(key);
-        }
-        return false;
+        const QString which = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+        m_ask.message(kUnableTitle, QStringLiteral("No employees found in %1. %2").arg(which, problemText(problem)));
     }
 
     CompanyDatabase& m_db;

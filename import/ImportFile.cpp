@@ -17,7 +17,7 @@ ImportText decodeImportBytes(const QByteArray& bytes)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     out.text = std::move(text);
-    if (splitImportLines(out.text, Separator::Tab).isEmpty())
+    if (firstImportLine(out.text, Separator::Tab).isEmpty())
         out.problem = ReadProblem::Empty;
     return out;
 }
@@ -79,9 +79,8 @@ qsizetype pastBreak(const QString& text, qsizetype i)
 }
 
 // Tab files: plain lines cut at every tab.
-QList<ImportLine> tabLines(const QString& text, bool firstOnly)
+void tabLines(const QString& text, const LineSink& sink)
 {
-    QList<ImportLine> lines;
     qsizetype start = 0;
     int number = 1;
     const qsizetype n = text.size();
@@ -95,22 +94,19 @@ QList<ImportLine> tabLines(const QString& text, bool firstOnly)
             l.number = number;
             for (QStringView f : line.split(QLatin1Char('\t')))
                 l.fields << f.toString();
-            lines << std::move(l);
-            if (firstOnly)
-                break;
+            if (!sink(std::move(l)))
+                return;
         }
         if (end >= n)
             break;
         start = pastBreak(text, end);
         ++number;
     }
-    return lines;
 }
 
 // Comma files with spreadsheet quoting.
-QList<ImportLine> commaLines(const QString& text, bool firstOnly)
+void commaLines(const QString& text, const LineSink& sink)
 {
-    QList<ImportLine> lines;
     const qsizetype n = text.size();
     qsizetype i = 0;
     int number = 1;
@@ -147,8 +143,11 @@ QList<ImportLine> commaLines(const QString& text, bool firstOnly)
                 }
             }
             // Unquoted text, or what follows a closing quote, up to the next comma.
-            while (i < n && text.at(i) != QLatin1Char(',') && !isLineBreak(text.at(i)))
-                field += text.at(i++);
+            qsizetype j = i;
+            while (j < n && text.at(j) != QLatin1Char(',') && !isLineBreak(text.at(j)))
+                ++j;
+            field += QStringView(text).mid(i, j - i);
+            i = j;
             fields << field;
             if (i < n && text.at(i) == QLatin1Char(',')) {
                 ++i;
@@ -166,23 +165,39 @@ QList<ImportLine> commaLines(const QString& text, bool firstOnly)
         ImportLine l;
         l.number = startNumber;
         l.fields = std::move(fields);
-        lines << std::move(l);
-        if (firstOnly)
-            break;
+        if (!sink(std::move(l)))
+            return;
     }
-    return lines;
 }
 
 } // namespace
 
+void forEachImportLine(const QString& text, Separator separator, const LineSink& sink)
+{
+    if (separator == Separator::Tab)
+        tabLines(text, sink);
+    else
+        commaLines(text, sink);
+}
+
 QList<ImportLine> splitImportLines(const QString& text, Separator separator)
 {
-    return separator == Separator::Tab ? tabLines(text, false) : commaLines(text, false);
+    QList<ImportLine> lines;
+    forEachImportLine(text, separator, [&lines](ImportLine&& l) {
+        lines << std::move(l);
+        return true;
+    });
+    return lines;
 }
 
 QList<ImportLine> firstImportLine(const QString& text, Separator separator)
 {
-    return separator == Separator::Tab ? tabLines(text, true) : commaLines(text, true);
+    QList<ImportLine> lines;
+    forEachImportLine(text, separator, [&lines](ImportLine&& l) {
+        lines << std::move(l);
+        return false;
+    });
+    return lines;
 }
 
 QList<int> selectedPositions(const QStringList& selected, const QStringList& available)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fw::import {
 
@@ -44,6 +45,10 @@ struct ImportLine {
 // and loses its enclosing quotes; a quote anywhere else is an ordinary
 // character. Fields are never trimmed.
 QList<ImportLine> splitImportLines(const QString& text, Separator separator);
+// The same lines one by one, without holding them all; the sink answers
+// whether to go on.
+using LineSink = std::function<bool(ImportLine&&)>;
+void forEachImportLine(const QString& text, Separator separator, const LineSink& sink);
 // Only the first non-blank line (employer files).
 QList<ImportLine> firstImportLine(const QString& text, Separator separator);
 
