@@ -1,7 +1,9 @@
 #include "import/ui/ImportWindow.h"
 
 #include "app/SharedState.h"
+#include "app/AppDatabase.h"
 #include "import/EmployeeImport.h"
+#include "import/EmployerImport.h"
 #include "import/ui/WindowQuestions.h"
 #include "storage/company/fwDatabase.h"
 
@@ -147,6 +149,10 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     if (employees)
         m_engine = [this](Separator sep, bool, const QStringList& selected, ImportQuestions& ask) {
             runEmployeeImport(sep, selected, ask);
+        };
+    else
+        m_engine = [this](Separator sep, bool payroll, const QStringList& selected, ImportQuestions& ask) {
+            runEmployerImport(sep, payroll, selected, ask);
         };
 
     LoadTblList();
@@ -330,4 +336,29 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     setup.employerKey = companies.first();
     setup.selectedCompanies = companies;
     fw::import::runEmployeeImport(*db, setup, ask);
+}
+
+void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,
+                                     ImportQuestions& ask)
+{
+    EmployerImportSetup setup;
+    setup.kind = kind();
+    setup.separator = separator;
+    setup.payroll = payroll;
+    setup.selected = selected;
+    setup.yearFolder = configDir.GetDir();
+    AppDatabase* app = DBH ? DBH->appDatabase() : nullptr;
+    if (app && app->IsReady()) {
+        for (const databaseInfo& entry : app->SelectDatabaseList_nontestfiledbs())
+            setup.catalogue.append({entry.path(), entry.name()});
+        setup.addToCatalogue = [app](const QString& path, const QString& stem) {
+            databaseInfo entry;
+            entry.setPath(path);
+            entry.setName(stem);
+            entry.setYear(2025);
+            entry.setFed_Id(QString());
+            return app->InsertDatabaseInfo(entry);
+        };
+    }
+    fw::import::runEmployerImport(setup, ask);
 }

@@ -61,6 +61,8 @@ private:
     void availableSelectionChanged();
     void runEmployeeImport(fw::import::Separator separator, const QStringList& selected,
                            fw::import::ImportQuestions& ask);
+    void runEmployerImport(fw::import::Separator separator, bool payroll, const QStringList& selected,
+                           fw::import::ImportQuestions& ask);
 
     fw::import::ImportSelection m_selection;
     Engine m_engine;

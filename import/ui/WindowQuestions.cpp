@@ -44,6 +44,24 @@ bool WindowQuestions::continueDespiteErrors(const QStringList& names)
     return dialog.run() == FormErrorDialog::ContinueCode;
 }
 
+bool WindowQuestions::continueEmployerErrors(const QStringList& names)
+{
+    FormErrorDialog dialog(m_owner);
+    dialog.setWindowFlag(Qt::Window);
+    dialog.geterrors(names);
+    return dialog.run() == FormErrorDialog::ContinueCode;
+}
+
+void WindowQuestions::alert(const QString& title, const QString& text)
+{
+    AlertRequest r;
+    r.windowTitle = title;
+    r.messageText = text;
+    r.style = AlertStyle::Critical;
+    r.buttons = {QStringLiteral("OK")};
+    fw::platform().alert(r);
+}
+
 std::optional<QList<int>> WindowQuestions::chooseConflicts(const QStringList& names)
 {
     ConflictRecipientDlg dialog(m_owner);

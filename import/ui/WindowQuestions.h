@@ -21,6 +21,8 @@ public:
     void message(const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QStringList& names) override;
+    bool continueEmployerErrors(const QStringList& names) override;
+    void alert(const QString& title, const QString& text) override;
     std::optional<QList<int>> chooseConflicts(const QStringList& names) override;
     void progress(int done, int total) override;
 
