@@ -6,6 +6,9 @@
 #include "app/StartupGlobals.h"
 #include "import/ImportCaptions.h"
 #include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/ImportEmployer.h"
+#include "storage/company/fwDatabase.h"
+#include <QRadioButton>
 #include "import/ui/ImportWindow.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
@@ -226,6 +229,71 @@ private slots:
         QCOMPARE(*d.getselection(), (QList<int>{0, 2}));
         list->clearSelection();
         QCOMPARE(*d.getselection(), QList<int>{});
+    }
+
+    void chooserAnswers()
+    {
+        {
+            ImportEmployer chooser;
+            chooser.show();
+            chooser.Ok(); // neither family chosen: stays open
+            QVERIFY(chooser.isVisible());
+            platform().answerModal([](QWidget* w) {
+                auto* ok = w->findChild<QPushButton*>(QStringLiteral("Ok"));
+                w->findChild<QRadioButton*>(QStringLiteral("GeneralBtn"))->click();
+                w->findChild<QRadioButton*>(QStringLiteral("ALEBtn"))->click();
+                ok->click();
+                return -1;
+            });
+            QCOMPARE(chooser.runModal(), ImportEmployer::AleCode);
+        }
+        {
+            ImportEmployer chooser;
+            platform().answerModal([](QWidget* w) {
+                w->findChild<QRadioButton*>(QStringLiteral("GeneralBtn"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+                return -1;
+            });
+            QCOMPARE(chooser.runModal(), ImportEmployer::GeneralCode);
+        }
+        ImportEmployer chooser;
+        platform().answerModalClick(QStringLiteral("Cancel"));
+        QCOMPARE(chooser.runModal(), ImportEmployer::CancelCode);
+    }
+
+    void employerWindowCreatesACataloguedFile()
+    {
+        db().Close(); // the employer import runs with the company file closed
+        configDir = FennowickDir();
+        configDir.SetBaseDir(m_env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        QVERIFY(DBH->appDatabase()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        m_boxes.titles.clear(); // the data folder's welcome box
+
+        ImportWindow w(ImportKind::AleEmployer);
+        QCOMPARE(w.objectName(), QStringLiteral("ImportAleEmployer"));
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("AddFields")));
+        const QString file = m_env->writeFile(QStringLiteral("payroll.txt"),
+                                              "Acme Payroll\t12-3456789\t1 Elm St\tTown\tOH\t43004\t555-1234\r");
+        platform().answerOpenPanel(file);
+        QTest::mouseClick(child<QPushButton>(w, "ImportFromPayroll"), Qt::LeftButton);
+        QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
+        const QString path = configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db");
+        QVERIFY(QFileInfo::exists(path));
+        bool listed = false;
+        for (const databaseInfo& e : DBH->appDatabase()->SelectDatabaseList())
+            listed = listed || (e.path() == path && e.name() == QLatin1String("Acme Payroll"));
+        QVERIFY(listed);
+
+        // The same employer again: refused by the duplicate search, nothing added.
+        ImportWindow again(ImportKind::AleEmployer);
+        platform().answerOpenPanel(file);
+        platform().answerAlert(1000);
+        again.ImportFromPayroll();
+        QCOMPARE(platform().alerts.size(), 1);
+        QCOMPARE(platform().alerts.first().windowTitle, QStringLiteral("Duplicate Company Warning."));
+        QCOMPARE(DBH->appDatabase()->SelectDatabaseList().size(), 1);
     }
 
     void screenshot()
