@@ -177,6 +177,13 @@ void ImportWindow::reloadSelected()
     SelectedFields->clear();
     SelectedFields->addItems(m_selection.selected());
     m_lastSelected = -1;
+    // Captions already in the file's columns are shown dimmed.
+    const QBrush normal = palette().brush(QPalette::Active, QPalette::Text);
+    const QBrush dimmed = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < AvailableFields->count(); ++i) {
+        QListWidgetItem* item = AvailableFields->item(i);
+        item->setForeground(m_selection.selected().contains(item->text()) ? dimmed : normal);
+    }
 }
 
 void ImportWindow::EnableControls()

@@ -7,6 +7,9 @@
 #include "import/ImportCaptions.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "import/ui/ImportEmployer.h"
+#include "import/ui/ImportHooks.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/HelpLinks.h"
 #include "storage/company/fwDatabase.h"
 #include <QRadioButton>
 #include "import/ui/ImportWindow.h"
@@ -294,6 +297,18 @@ private slots:
         QCOMPARE(platform().alerts.size(), 1);
         QCOMPARE(platform().alerts.first().windowTitle, QStringLiteral("Duplicate Company Warning."));
         QCOMPARE(DBH->appDatabase()->SelectDatabaseList().size(), 1);
+    }
+
+    void hooksInstalled()
+    {
+        installImportHooks();
+        const AppDelegate::Hooks& hooks = AppDelegate::hooks();
+        QVERIFY(hooks.runEmployeeImport && hooks.importEmployer && hooks.convertGENtoALE && hooks.convertALEtoGEN);
+        QVERIFY(HelpCommands::importWindows().runChooser && HelpCommands::importWindows().runEmployerImport);
+        // Without a main window the commands do nothing (and ask nothing).
+        hooks.importEmployer();
+        hooks.convertGENtoALE();
+        QVERIFY(m_boxes.titles.isEmpty());
     }
 
     void screenshot()
