@@ -2,6 +2,7 @@
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
 #include "dashboard/DashboardStartup.h"
+#include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "import/ui/ImportHooks.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     fw::setMessageBoxService(&boxes);
 
     installDashboard();
+    installAleEmployerEditorHook();
     installImportHooks();
     const int rc = fwStartup::main(argc, argv);
     removeDashboard();

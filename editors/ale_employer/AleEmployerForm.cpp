@@ -1,0 +1,422 @@
+#include "editors/ale_employer/AleEmployerForm.h"
+
+#include "records/Utils.h"
+
+namespace aleemployer {
+
+const QStringList RowPrefixes = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+namespace {
+
+// Text controls of the window and the record fields they stand for.
+struct TextPair {
+    const char* control;
+    const char* field;
+};
+const TextPair kPartOne[] = {{"Firstname", "Name"}, {"EIN", "EIN"},       {"City", "City"},
+                             {"ZIP", "Zip"},        {"Country", "Country1"}, {"Fname", "CtName"},
+                             {"Lname", "CtName1"},  {"Phone", "CtPhone"}};
+const TextPair kEntity[] = {{"DGEname", "DesignName"},       {"DGEEIN", "DesignEIN"},
+                            {"DGEAddr", "DesignStreet"},     {"DGECity", "DesignCity"},
+                            {"DGEZIP", "DesignZip"},         {"DGECountry", "DesignCountry"},
+                            {"DGEFname", "DesignCtName"},    {"DGELname", "DesignCtLName"},
+                            {"DGEPhone", "DesignCtPhone"}};
+
+QString trimmed(const QString& s) { return Utils().removeSpace(s); }
+
+bool allDigits(const QString& s)
+{
+    for (const QChar c : s)
+        if (!Utils::isDigit(c)) return false;
+    return true;
+}
+
+QString memberName(int k) { return QStringLiteral("Name%1").arg(k); }
+QString memberEIN(int k) { return QStringLiteral("EIN%1").arg(k); }
+
+const char* const kMonthNames[] = {"All", "January", "February", "March", "April", "May", "June",
+                                   "July", "August", "September", "October", "November", "December"};
+
+} // namespace
+
+QStringList partOneTextFields()
+{
+    return {"Firstname", "EIN", "Addr", "City", "state_not_in_us_aleComp", "ZIP", "Country", "Fname", "Lname",
+            "Phone"};
+}
+
+QStringList entityTextFields()
+{
+    QStringList l;
+    for (const auto& p : kEntity) l << QLatin1String(p.control);
+    return l;
+}
+
+QStringList countFields(int row)
+{
+    return {RowPrefixes[row] + "FTEmpCount", RowPrefixes[row] + "TotEmpCount"};
+}
+
+QStringList memberFields(int k) { return {memberName(k), memberEIN(k)}; }
+
+QStringList plainCheckBoxes()
+{
+    QStringList l{"Corrected", "Eligible_A", "Eligible_D"};
+    for (const QString& p : RowPrefixes) l << p + "EssCover" << p + "EssCoverNo" << p + "AggGrp";
+    return l;
+}
+
+void ViewToCompanyInfo(const Snapshot& v, CompanyALEInfo& r)
+{
+    for (const auto& p : kPartOne) r.setFieldValue(QLatin1String(p.field), trimmed(v.text(QLatin1String(p.control))));
+    const QString street = v.text("Addr");
+    r.setStreet(!street.isEmpty() && street.endsWith(QLatin1Char(' ')) ? trimmed(street) : street);
+    const bool notUs = v.tick("Address_notus_alecomp_check");
+    r.setaddress_Alecomp_notus(notUs);
+    r.setState(notUs ? v.text("state_not_in_us_aleComp") : v.text("State"));
+    r.setCorrected(v.tick("Corrected"));
+
+    r.setIsDesign(v.tick("DesignCB"));
+    for (const auto& p : kEntity) r.setFieldValue(QLatin1String(p.field), trimmed(v.text(QLatin1String(p.control))));
+    r.setDesignState(v.text("DEState"));
+
+    r.setIsMember(v.tick("IsAuthorize"));
+    r.setNoOFAdd(intValue(v.text("no_of_forms")));
+    r.setIsGroup(v.tick("IsGroup"));
+    r.setIsGroupNo(v.tick("IsGroupNo"));
+    r.setQualify(v.tick("Eligible_A"));
+    r.setPercentage(v.tick("Eligible_D"));
+
+    for (const QString& p : RowPrefixes) {
+        r.setFieldValue(p + "Cover", v.tick(p + "EssCover"));
+        r.setFieldValue(p + "CoverNo", v.tick(p + "EssCoverNo"));
+        r.setFieldValue(p + "Count", trimmed(v.text(p + "FTEmpCount")));
+        r.setFieldValue(p + "Total", trimmed(v.text(p + "TotEmpCount")));
+        r.setFieldValue(p + "Agg", v.tick(p + "AggGrp"));
+        r.setFieldValue(p + "_Section", QString());
+    }
+    for (int k = 1; k <= Members; ++k) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(k), trimmed(v.text(memberName(k))));
+        r.setFieldValue(QStringLiteral("EIN%1").arg(k), trimmed(v.text(memberEIN(k))));
+    }
+    r.setType(1);
+    r.setVoided(false);
+    r.setQualifyMTR(false);
+    r.setSection(false);
+}
+
+void CompanyInfoToView(const CompanyALEInfo& r, Snapshot& v)
+{
+    v.setTick("Address_notus_alecomp_check", r.getaddress_Alecomp_notus());
+    v.setTick("Corrected", r.getcorrected());
+    v.setText("Firstname", r.getName());
+    v.setText("EIN", r.getEIN());
+    v.setText("Addr", r.getStreet());
+    v.setText("City", r.getCity());
+    if (r.getaddress_Alecomp_notus()) {
+        v.setText("state_not_in_us_aleComp", r.getState());
+        v.setText("State", QStringLiteral("None"));
+    } else {
+        v.setText("State", r.getState());
+        v.setText("state_not_in_us_aleComp", QString());
+    }
+    v.setText("ZIP", r.getZip());
+    v.setText("Country", r.getCountry());
+    v.setText("Fname", r.getContact());
+    v.setText("Lname", r.getContact1());
+    v.setText("Phone", r.getContactPhone());
+
+    v.setTick("DesignCB", r.getIsDesign());
+    if (r.getIsDesign()) {
+        for (const auto& p : kEntity)
+            v.setText(QLatin1String(p.control), r.fieldValue(QLatin1String(p.field)).toString());
+        v.setText("DEState", r.getDesignState());
+    }
+    v.setTick("IsAuthorize", r.getIsMember());
+    v.setTick("IsGroup", r.getIsGroup());
+    v.setTick("IsGroupNo", r.getIsGroupNo());
+    if (r.getIsMember()) {
+        v.setText("no_of_forms", QString::number(r.getNoOFAdd()));
+        v.setTick("Eligible_A", r.getQualify());
+        v.setTick("Eligible_D", r.getPercentage());
+        for (const QString& p : RowPrefixes) {
+            v.setTick(p + "EssCover", r.fieldValue(p + "Cover").toBool());
+            v.setTick(p + "EssCoverNo", r.fieldValue(p + "CoverNo").toBool());
+            v.setText(p + "FTEmpCount", r.fieldValue(p + "Count").toString());
+            v.setText(p + "TotEmpCount", r.fieldValue(p + "Total").toString());
+        }
+    }
+    if (r.getIsGroup()) {
+        for (const QString& p : RowPrefixes) v.setTick(p + "AggGrp", r.fieldValue(p + "Agg").toBool());
+        for (int k = 1; k <= Members; ++k) {
+            v.setText(memberName(k), r.fieldValue(QStringLiteral("CName%1").arg(k)).toString());
+            v.setText(memberEIN(k), r.fieldValue(QStringLiteral("EIN%1").arg(k)).toString());
+        }
+    }
+}
+
+void copyValidatedFields(const Snapshot& v, CompanyALEInfo& r)
+{
+    const bool notUs = v.tick("Address_notus_alecomp_check");
+    r.setaddress_Alecomp_notus(notUs);
+    r.setName(v.text("Firstname"));
+    r.setEIN(v.text("EIN"));
+    r.setStreet(v.text("Addr"));
+    r.setCity(v.text("City"));
+    r.setState(notUs ? v.text("state_not_in_us_aleComp") : v.text("State"));
+    r.setZip(v.text("ZIP"));
+    r.setCountry(v.text("Country"));
+    r.setContact(v.text("Fname"));
+    r.setContactPhone(v.text("Phone"));
+    r.setDesignCtLName(v.text("DGELname"));
+    for (int k = 1; k <= Members; ++k) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(k), v.text(memberName(k)));
+        r.setFieldValue(QStringLiteral("EIN%1").arg(k), v.text(memberEIN(k)));
+    }
+}
+
+static bool countryPasses(const Utils& u, const QString& c)
+{
+    return u.isValidLength(c, 1, 15) && u.isValidCountry(c);
+}
+
+Flags Validate(const Snapshot& v)
+{
+    const Utils u;
+    Flags f;
+    f.fill(true);
+    f[slot::Name] = u.isValidLength(v.text("Firstname"), 1, 30);
+    f[slot::EIN] = u.isValidTaxID(v.text("EIN"));
+    f[slot::Street] = u.isValidAddress(v.text("Addr"), 1, 35);
+    f[slot::City] = u.isValidCity(v.text("City"), 1, 25);
+    if (v.tick("Address_notus_alecomp_check")) {
+        const QString s = v.text("state_not_in_us_aleComp");
+        f[slot::FreeState] = s != QLatin1String(" ") && u.isValidAddress_notus(s, 1, 25);
+    } else {
+        f[slot::State] = isListedState(v.text("State"));
+    }
+    f[slot::Zip] = u.isValidZip(v.text("ZIP"));
+    f[slot::Country] = countryPasses(u, v.text("Country"));
+    f[slot::CtFirst] = u.isValidContactName(v.text("Fname"), 1, 30);
+    f[slot::CtLast] = u.isValidContactName(v.text("Lname"), 1, 30);
+    f[slot::Phone] = u.isValidPhone(v.text("Phone"));
+
+    if (v.tick("DesignCB")) {
+        f[slot::DGEname] = u.IsValidEmprName(v.text("DGEname"), 1, 30);
+        f[slot::DGEEIN] = u.isValidTaxID(v.text("DGEEIN"));
+        f[slot::DGEAddr] = u.isValidAddress(v.text("DGEAddr"), 1, 30);
+        f[slot::DGECity] = u.isValidCity(v.text("DGECity"), 1, 25);
+        f[slot::DEState] = isListedState(v.text("DEState"));
+        f[slot::DGEZIP] = u.isValidZip(v.text("DGEZIP"));
+        f[slot::DGECountry] = countryPasses(u, v.text("DGECountry"));
+        f[slot::DGEFname] = u.isValidContactName(v.text("DGEFname"), 1, 30);
+        f[slot::DGELname] = u.isValidContactName(v.text("DGELname"), 1, 30);
+        f[slot::DGEPhone] = u.isValidPhone(v.text("DGEPhone"));
+    }
+
+    for (int row = 0; row < Rows; ++row) {
+        const QString ftText = v.text(RowPrefixes[row] + "FTEmpCount");
+        const QString totText = v.text(RowPrefixes[row] + "TotEmpCount");
+        const int ft = u.stringToPositive(ftText);
+        const int tot = u.stringToPositive(totText);
+        bool ok = ft <= tot;
+        if (ft == 0 && tot == 0) ok = false;
+        // A count is a whole number of digits; "-5" or "12abc" is not.
+        if ((!ftText.isEmpty() && !allDigits(ftText)) || (!totText.isEmpty() && !allDigits(totText))) ok = false;
+        f[slot::rowCounts(row)] = ok;
+    }
+
+    if (v.tick("IsGroup")) {
+        bool anyFilled = false;
+        for (int k = 1; k <= Members && !anyFilled; ++k)
+            anyFilled = !v.text(memberName(k)).isEmpty() || !v.text(memberEIN(k)).isEmpty();
+        for (int k = 1; k <= Members; ++k) {
+            const QString name = v.text(memberName(k));
+            const QString ein = v.text(memberEIN(k));
+            bool nameOk = true, einOk = true;
+            if (!anyFilled) {
+                nameOk = einOk = false;
+            } else if (!name.isEmpty()) {
+                nameOk = u.isValidLength(name, 1, 30);
+                einOk = !ein.isEmpty() && u.isValidTaxID(ein);
+            } else if (!ein.isEmpty()) {
+                nameOk = false;
+                einOk = u.isValidTaxID(ein);
+            }
+            f[slot::memberName(k)] = nameOk;
+            f[slot::memberEIN(k)] = einOk;
+        }
+    }
+    return f;
+}
+
+bool allPass(const Flags& flags)
+{
+    for (bool b : flags)
+        if (!b) return false;
+    return true;
+}
+
+QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
+{
+    static const QList<QPair<int, const char*>> fixed = {
+        {slot::Name, "Employer's Name: Must be between 1 and 30 characters."},
+        {slot::EIN, "Employer's  EIN  Must be of form XX-XXXXXXX or XXXXXXXXX."},
+        {slot::Street, "Employer's Street address must be valid."},
+        {slot::City, "Employer's City: Must be between 1 and 25 characters."},
+        {slot::State, "Employer's State: Please select a State or Province."},
+        {slot::FreeState, "Employer's State: Must be between 1 and 25 characters."},
+        {slot::Country, "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics."},
+        {slot::Zip, "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX."},
+        {slot::CtFirst, "Contact Person First Name: Contact person name must be upto 30 characters or less."},
+        {slot::CtLast, "Contact Person Last Name: Contact person name must be upto 30 characters or less."},
+        {slot::Phone, "Contact's Phone: Must be of form XXXXXXXXXX or XXX-XXX-XXXX."},
+        {slot::DGEname, " Name of Designated Government Entity : Must be between 1 and 30 characters."},
+        {slot::DGEEIN, "EIN of Designated Government Entity: Must be of form XX-XXXXXXX or XXXXXXXXX."},
+        {slot::DGEAddr, "Address of Designated Government Entity: Must be between 1 and 30 characters."},
+        {slot::DGECity, " City of Designated Government Entity: Must be between 1 and 25 characters."},
+        {slot::DEState, "State of Designated Government Entity: Please select a State or Province."},
+        {slot::DGEZIP, "ZIP of Designated Government Entity: Must be of form XXXXX or XXXXX-XXXX."},
+        {slot::DGECountry,
+         "Country of Designated Government Entity: Must be between 1 and 15 characters and it should not have any "
+         "numerics."},
+        {slot::DGEFname,
+         "Contact Person of Designated Government First Name: Contact person name must be upto 30 characters or less."},
+        {slot::DGELname,
+         "Contact Person of Designated Government Last Name: Contact person name must be upto 30 characters or less."},
+        {slot::DGEPhone, "Contact's Phone of Designated Government Entity: Must be of form XXX-XXX-XXXX or XXXXXXXXXX."},
+    };
+    QStringList out;
+    for (const auto& [s, text] : fixed)
+        if (!f[s]) out << QString::fromUtf8(text);
+    for (int row = 0; row < Rows; ++row)
+        if (!f[slot::rowCounts(row)])
+            out << QString::fromLatin1(kMonthNames[row])
+                       + QStringLiteral(" 'Total employee count' must be greater than or equal to it's 'Full time "
+                                        "employee Count'.");
+    if (isGroupTicked) {
+        bool allFail = true;
+        for (int k = 1; k <= Members; ++k)
+            allFail = allFail && !f[slot::memberName(k)] && !f[slot::memberEIN(k)];
+        if (allFail) {
+            out << QStringLiteral("Enter at least any one of the other ALE Member of Aggregated Group information.");
+        } else {
+            for (int k = 1; k <= Members; ++k) {
+                const int line = 35 + k;
+                if (!f[slot::memberName(k)])
+                    out << QStringLiteral("Aggregated ALE Name%1: Must be between 1 and 30 characters.").arg(line);
+                if (!f[slot::memberEIN(k)])
+                    out << QStringLiteral("Aggregated ALE EIN No%1: Must be of form XX-XXXXXXX or XXXXXXXXX.").arg(line);
+            }
+        }
+    }
+    return out;
+}
+
+QStringList stateEntries(const QString& stored)
+{
+    QStringList entries = Utils().StateWithCode();
+    if (!stored.isEmpty() && stateIndex(entries, stored) < 0) entries << stored;
+    return entries;
+}
+
+int stateIndex(const QStringList& entries, const QString& stored)
+{
+    if (stored.isEmpty() || stored == QLatin1String("None")) return 0;
+    for (int i = 1; i < entries.size(); ++i)
+        if (entries[i] == stored) return i;
+    const QString key = stored.trimmed();
+    for (int i = 1; i < entries.size(); ++i) {
+        const QString& e = entries[i];
+        const int dash = e.lastIndexOf(QLatin1Char('-'));
+        if (dash < 0) continue;
+        if (e.compare(key, Qt::CaseInsensitive) == 0 || e.left(dash).compare(key, Qt::CaseInsensitive) == 0
+            || e.mid(dash + 1).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isListedState(const QString& title)
+{
+    const QStringList list = Utils().StateWithCode();
+    return title != QLatin1String("None") && list.indexOf(title) > 0;
+}
+
+int intValue(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 value = 0;
+    for (; i < text.size() && Utils::isDigit(text.at(i)); ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            value = std::numeric_limits<int>::max();
+            break;
+        }
+    }
+    return int(negative ? -value : value);
+}
+
+int typingLimit(const QString& c)
+{
+    static const QHash<QString, int> limits = [] {
+        QHash<QString, int> h{{"EIN", 11},      {"Addr", 35},     {"City", 25},    {"state_not_in_us_aleComp", 25},
+                              {"ZIP", 10},      {"Country", 15},  {"Fname", 30},   {"Lname", 30},
+                              {"Phone", 12},    {"DGEname", 30},  {"DGEEIN", 11},  {"DGEAddr", 30},
+                              {"DGECity", 25},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 30},
+                              {"DGELname", 30}, {"DGEPhone", 12}, {"no_of_forms", 5}, {"Firstname", 30}};
+        for (const QString& p : RowPrefixes) {
+            h.insert(p + "FTEmpCount", 6);
+            h.insert(p + "TotEmpCount", 6);
+        }
+        for (int k = 1; k <= Members; ++k) {
+            h.insert(memberName(k), 30);
+            h.insert(memberEIN(k), 11);
+        }
+        return h;
+    }();
+    return limits.value(c, -1);
+}
+
+bool hasEndOfEditingCut(const QString& c)
+{
+    static const QStringList cut = {"City", "Country", "ZIP", "Phone", "DGEEIN", "DGECity", "DGECountry", "DGEZIP",
+                                    "DGEPhone"};
+    return cut.contains(c);
+}
+
+QString endOfEditingCut(const QString& c, const QString& text)
+{
+    const int limit = typingLimit(c);
+    if (!hasEndOfEditingCut(c) || limit < 0 || text.size() <= limit) return text;
+    QString cut = text.left(limit);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1); // never split a pair
+    return cut;
+}
+
+QString instructionText()
+{
+    return QStringLiteral(
+        "1094-C\n\n"
+        "    Lines 1–6: Enter the complete details of the ALE(Applicable Large Employer) member, including the ALE Member's name, address, and EIN (Employer Identification Number).\n"
+        "                     This address should match the ALE Member’s address used on Form 1095-C.\n\n\n"
+        "    Lines 7 and 8 : Provide the contact information for the person on 1094 - C or 1095 - C.    This may be different than the contact information on line 10 of Form 1095 - C.\n\n\n"
+        "    Lines 9 - 16 : If a DGE is filing on behalf of the ALE Member, select the check box and enter the details of the Designated Government Entity.\n\n\n"
+        "    Line 19 : Check If this Form 1094 - C transmittal is the Authoritative Transmittal that reports aggregate employer - level data for the ALE Member, check the box on line 19 and\n"
+        "                    complete to the extent applicable; Otherwise, leave blank.\n\n\n"
+        "    Line 20: Enter the total number of Forms 1095 - C that the ALE Member will file for and/or on behalf of.This includes all Forms 1095 - C filed with this transmittal, including\n"
+        "                   those for persons who registered in the employer - sponsored, self - insured plan, if any, as well as any Forms 1095 - C filed with a separate transmittal filed by or\n"
+        "                   on behalf of the ALE Member.\n\n\n"
+        "    Line 21 : If during any month of the calendar year the ALE Member was a member of an Aggregated ALE Group, check “Yes.” If you check “Yes, ” also complete the “Aggregated\n"
+        "                   Group Indicator” in column(d), and then complete to list the other members of the Aggregated ALE Group.If, for all 12 months of the calendar year, the employer was not\n"
+        "                    a member of an Aggregated ALE Group, check “No, ” and do not complete column(d).\n\n\n"
+        "    Line 22 : If the ALE Member meets the eligibility requirements and is using one of the Offer Methods, it must check the applicable box.See the descriptions of Qualifying Offer\n"
+        "                  Method and 98 % Offer Method, later.");
+}
+
+} // namespace aleemployer

@@ -1,0 +1,87 @@
+#pragma once
+// The 1094-C employer window: Part I with the designated government entity,
+// Part II, Part III's monthly member information and Part IV's other members
+// of the aggregated group, on three tabs. Rules, messages and transfers live
+// in AleEmployerForm; this class holds the window's behaviour.
+
+#include "editors/ale_employer/AleEmployerForm.h"
+#include "editors/common/EditorBase.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+
+class CompanyAleInfoDetails : public fw::EditorBase {
+    Q_OBJECT
+public:
+    // Opens the employer that comp_details selects (edit mode) or a new one.
+    explicit CompanyAleInfoDetails(QWidget* parent = nullptr);
+
+    const CompanyALEInfo& company() const { return theCompany; }
+    const aleemployer::Flags& flags() const { return m_flags; }
+    bool editMode() const { return m_editMode; }
+
+    // The window's commands, as its buttons run them.
+    void AddEmployer();
+    void UpdateEmpr();
+    void Cancel();
+
+    // Runs the rules on the window; true when every rule passed (the record
+    // has then been stored as validated when it is already on file).
+    bool Validate();
+
+protected:
+    bool saveForClose() override;
+    void closed(int code) override;
+    void userChanged(QWidget* control) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildPartOne(QWidget* tab);
+    void buildPartThree(QWidget* tab);
+    void buildPartFour(QWidget* tab);
+    void load();
+    void LoadStates(const QString& name, const QString& stored);
+    void InitializeValues();
+    void ViewToCompanyInfo();
+    void CompanyInfoToView();
+    void showErrors();
+    bool VerifySave();
+    bool save();
+    void reportSaveFailure();
+
+    // Section boxes.
+    void DesignCBAction();
+    void IsAuthorized();
+    void AggGrpCB();
+    void onclicking_alecomp_addressnotus_checkbox();
+    void EnableControls();
+    void tab2controls(bool open);
+    void tab3controls(bool open);
+    void AggGrp12CBs(bool enabled);
+    void setEntityEnabled(bool on);
+    bool askDataLost(const QString& details);
+
+    // Change marks on the buttons.
+    void UpdatingButtons();
+    void stateChoiceButtons();
+
+    void setEnabled(const QString& name, bool on);
+    void setTick(const QString& name, bool on);
+    void setText(const QString& name, const QString& text);
+    void setInUse(const QString& name, bool inUse);
+
+    CompanyALEInfo theCompany;
+    aleemployer::Flags m_flags;
+    int Button = 0;
+    bool m_editMode = false;
+
+    QTabWidget* ALE_FrameTab = nullptr;
+    QPlainTextEdit* ale_instruc = nullptr;
+    QPushButton* AddBtn = nullptr;
+    QPushButton* UpdateBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+};
+
+// Connects the window to the main window's 1094-C employer editor hook.
+void installAleEmployerEditorHook();

@@ -1,0 +1,300 @@
+#include "editors/common/EditorBase.h"
+
+#include "app/LengthLimit.h"
+#include "app/SharedState.h"
+#include "platform/Platform.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace fw {
+
+namespace {
+const char* const kFailedProperty = "fwFailed";
+const char* const kInUseProperty = "fwInUse";
+} // namespace
+
+EditorBase::EditorBase(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 8);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("editorScrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_page = new QWidget;
+    m_page->setObjectName(QStringLiteral("editorPage"));
+    m_scroll->setWidget(m_page);
+    outer->addWidget(m_scroll, 1);
+    m_buttonBar = new QHBoxLayout;
+    m_buttonBar->setContentsMargins(12, 0, 12, 0);
+    outer->addLayout(m_buttonBar);
+}
+
+EditorBase::~EditorBase() = default;
+
+void EditorBase::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+QLineEdit* EditorBase::lineEdit(const QString& name) const { return control<QLineEdit>(name); }
+QCheckBox* EditorBase::checkBox(const QString& name) const { return control<QCheckBox>(name); }
+QComboBox* EditorBase::popUp(const QString& name) const { return control<QComboBox>(name); }
+QPushButton* EditorBase::button(const QString& name) const { return control<QPushButton>(name); }
+
+FormSnapshot EditorBase::snapshot() const
+{
+    FormSnapshot s;
+    for (const QString& name : m_order) {
+        QWidget* w = m_controls.value(name);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            s.setText(name, e->text());
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            s.setTick(name, c->isChecked());
+        else if (auto* p = qobject_cast<QComboBox*>(w))
+            s.setText(name, p->currentText());
+    }
+    return s;
+}
+
+void EditorBase::showSnapshot(const FormSnapshot& s)
+{
+    for (auto it = s.texts.cbegin(); it != s.texts.cend(); ++it) {
+        QWidget* w = m_controls.value(it.key());
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(it.value());
+        } else if (auto* p = qobject_cast<QComboBox*>(w)) {
+            const int i = p->findText(it.value(), Qt::MatchExactly);
+            p->setCurrentIndex(i >= 0 ? i : 0);
+        }
+    }
+    for (auto it = s.ticks.cbegin(); it != s.ticks.cend(); ++it)
+        if (auto* c = qobject_cast<QCheckBox*>(m_controls.value(it.key())))
+            c->setChecked(it.value());
+}
+
+QColor EditorBase::failedColour() { return QColor(255, 59, 48); }
+
+void EditorBase::setFailed(QWidget* control, bool failed)
+{
+    if (!control)
+        return;
+    QPalette pal = control->palette();
+    const QColor c = failed ? failedColour() : QColor(Qt::black);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Text, c);
+        pal.setColor(g, QPalette::WindowText, c);
+        pal.setColor(g, QPalette::ButtonText, c);
+    }
+    control->setPalette(pal);
+    control->setProperty(kFailedProperty, failed);
+}
+
+bool EditorBase::isShownFailed(const QWidget* control)
+{
+    return control && control->property(kFailedProperty).toBool()
+        && control->palette().color(QPalette::Active, QPalette::Text) == failedColour();
+}
+
+void EditorBase::setInUseBackground(QLineEdit* field, bool inUse)
+{
+    if (!field)
+        return;
+    QPalette pal = field->palette();
+    const QColor bg = inUse ? QColor(Qt::white) : QApplication::palette().color(QPalette::Window);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(g, QPalette::Base, bg);
+    field->setPalette(pal);
+    field->setProperty(kInUseProperty, inUse);
+}
+
+bool EditorBase::hasInUseBackground(const QLineEdit* field)
+{
+    return field && field->property(kInUseProperty).toBool();
+}
+
+void EditorBase::setReturnButton(QPushButton* b)
+{
+    if (m_return && m_return != b)
+        m_return->setDefault(false);
+    m_return = b;
+    if (b)
+        b->setDefault(true);
+}
+
+QLineEdit* EditorBase::addLineEdit(const QString& name, int limit, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (limit > 0)
+        limitLength(e, limit);
+    registerControl(e);
+    return e;
+}
+
+QCheckBox* EditorBase::addCheckBox(const QString& name, const QString& title, QWidget* parent)
+{
+    auto* c = new QCheckBox(title, parent);
+    c->setObjectName(name);
+    registerControl(c);
+    return c;
+}
+
+QComboBox* EditorBase::addPopUp(const QString& name, QWidget* parent)
+{
+    auto* p = new QComboBox(parent);
+    p->setObjectName(name);
+    registerControl(p);
+    return p;
+}
+
+QPushButton* EditorBase::addButton(const QString& name, const QString& title, QWidget* parent)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(name);
+    // Return goes only to the chosen button (keyPressEvent), never to the
+    // button that happens to hold the focus.
+    b->setAutoDefault(false);
+    registerControl(b);
+    return b;
+}
+
+void EditorBase::registerControl(QWidget* w)
+{
+    const QString name = w->objectName();
+    Q_ASSERT_X(!name.isEmpty() && !m_controls.contains(name), "EditorBase::registerControl",
+               "every control needs a name of its own");
+    m_controls.insert(name, w);
+    m_order.append(name);
+    track(w);
+}
+
+void EditorBase::track(QWidget* w)
+{
+    // textEdited, clicked and activated come only from the user, never from
+    // text or ticks set by code, so loading a record marks nothing.
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        connect(e, &QLineEdit::textEdited, this, [this, e] { userChanged(e); });
+    else if (auto* c = qobject_cast<QCheckBox*>(w))
+        connect(c, &QCheckBox::clicked, this, [this, c] { userChanged(c); });
+    else if (auto* p = qobject_cast<QComboBox*>(w))
+        connect(p, &QComboBox::activated, this, [this, p] { userChanged(p); });
+}
+
+void EditorBase::userChanged(QWidget* control)
+{
+    setModified(true);
+    emit edited(control);
+}
+
+void EditorBase::keyPressEvent(QKeyEvent* e)
+{
+    const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (isReturn && mods == Qt::NoModifier) {
+        if (m_return && m_return->isEnabled() && m_return->isVisible()) {
+            m_return->click();
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool EditorBase::confirmClose()
+{
+    if (!m_modified)
+        return true;
+    AppDelegateLink* d = appDelegate();
+    if (d)
+        d->EnableMenus(false);
+    const int answer = fwDatabase::fwMessageBox(
+        QStringLiteral("Save before closing?"),
+        QStringLiteral("You may have unsaved changes. Would you like to save before closing?"), 26, m_promptTitle,
+        1024, false);
+    if (d)
+        d->EnableMenus(true);
+    if (answer == PromptCancel)
+        return false;
+    if (answer == PromptDiscard)
+        return true;
+    m_savedOnClose = saveForClose();
+    return m_savedOnClose;
+}
+
+void EditorBase::finish(int code)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_endCode = code;
+    if (m_inRun)
+        platform().stopModal(this, code);
+    close();
+    closed(code);
+    // The main window's buttons and lists follow every way an editor ends.
+    if (AppDelegateLink* d = appDelegate())
+        d->Refresh();
+    emit finishedWith(code);
+    // Usually called from inside one of the window's own actions.
+    deleteLater();
+}
+
+int EditorBase::runModal()
+{
+    m_inRun = true;
+    const int code = platform().runModal(this, CancelledCode);
+    m_inRun = false;
+    return m_finished ? m_endCode : code;
+}
+
+void EditorBase::closeEvent(QCloseEvent* e)
+{
+    if (m_finished) {
+        e->accept();
+        return;
+    }
+    if (!confirmClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    finish(m_savedOnClose ? SavedCode : CancelledCode);
+}
+
+void EditorBase::reportRecipientSaved(int key, int kind, int family)
+{
+    Recip_details.selectedRecipients().append(key);
+    Recip_details.selectedType().append(kind);
+    if (AppDelegateLink* d = appDelegate()) {
+        d->Refresh();
+        d->FillRecipientList(family);
+        d->ReselectRecipients();
+    }
+}
+
+void EditorBase::reportCompanySaved(int key, int kind, int family)
+{
+    comp_details.selectedCompanies().append(key);
+    comp_details.selectedType().append(kind);
+    if (AppDelegateLink* d = appDelegate()) {
+        d->Refresh();
+        d->FillCompanyList(family);
+        d->ReselectCompanies();
+    }
+}
+
+} // namespace fw

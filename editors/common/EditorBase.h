@@ -1,0 +1,148 @@
+#pragma once
+// What every form editor shares: the form in a scroll area above a button
+// bar, controls made by name and reached through one name-to-control map, the
+// modified mark driven only by the user's own edits, the Return key on the
+// default button, red and black error text, the "Save before closing?"
+// prompt, and the end of the window's life (report-back and deleteLater).
+//
+// A subclass builds its form into page() and its buttons into buttonBar(),
+// fills the form (texts set by code never mark it modified), clears the mark
+// with setModified(false), and implements saveForClose() and closed().
+
+#include "editors/common/FormSnapshot.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QScrollArea;
+
+namespace fw {
+
+class EditorBase : public QWidget {
+    Q_OBJECT
+public:
+    // Answers of the close prompt, as the message box gives them.
+    enum PromptAnswer { PromptSave = 2, PromptCancel = 8, PromptDiscard = 16 };
+    // End codes of the window.
+    static constexpr int SavedCode = 1234;
+    static constexpr int CancelledCode = 1000;
+
+    explicit EditorBase(QWidget* parent = nullptr);
+    ~EditorBase() override;
+
+    // --- the modified mark
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified = true);
+
+    // --- the controls, by object name
+    QWidget* control(const QString& name) const { return m_controls.value(name); }
+    template <class T>
+    T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+    QLineEdit* lineEdit(const QString& name) const;
+    QCheckBox* checkBox(const QString& name) const;
+    QComboBox* popUp(const QString& name) const;
+    QPushButton* button(const QString& name) const;
+    // Every registered name, in the order the controls were made.
+    const QStringList& controlNames() const { return m_order; }
+
+    // The texts and ticks of the registered fields, check boxes and pop-ups.
+    FormSnapshot snapshot() const;
+    // Puts a snapshot's entries into their controls (names it lacks are left
+    // alone). Text set here never marks the window modified.
+    void showSnapshot(const FormSnapshot& s);
+
+    // --- error colouring: red text for a field that failed, black otherwise
+    static void setFailed(QWidget* control, bool failed);
+    static bool isShownFailed(const QWidget* control);
+    static QColor failedColour();
+    // White for a field in use, the window's background for one that is
+    // locked or only shown.
+    static void setInUseBackground(QLineEdit* field, bool inUse);
+    static bool hasInUseBackground(const QLineEdit* field);
+
+    // --- the Return key: the button that answers it (drawn as default);
+    // nullptr gives it to none. A disabled button does not answer it.
+    void setReturnButton(QPushButton* b);
+    QPushButton* returnButton() const { return m_return; }
+
+    // --- closing
+    // The title of the close prompt box (each editor names its window).
+    void setPromptTitle(const QString& title) { m_promptTitle = title; }
+    // Asks "Save before closing?" while modified; answers true when the
+    // window may close (nothing to save, No, or Yes with a save that stored).
+    bool confirmClose();
+    // Ends the window without asking: closes it, runs closed(code), refreshes
+    // the main window and releases the window with deleteLater.
+    void finish(int code);
+    bool isFinished() const { return m_finished; }
+    // Runs the window application-modally through the platform until finish().
+    int runModal();
+
+signals:
+    void modifiedChanged(bool modified);
+    // A change the user made to one control (typing, a click, a choice).
+    void edited(QWidget* control);
+    void finishedWith(int code);
+
+protected:
+    // The form's content, inside the scroll area; and the bar below it.
+    QWidget* page() const { return m_page; }
+    QHBoxLayout* buttonBar() const { return m_buttonBar; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+    // Control makers: set the object name, enter the map and track the
+    // user's changes. A limit below 1 leaves the field unlimited.
+    QLineEdit* addLineEdit(const QString& name, int limit, QWidget* parent);
+    QCheckBox* addCheckBox(const QString& name, const QString& title, QWidget* parent);
+    QComboBox* addPopUp(const QString& name, QWidget* parent);
+    QPushButton* addButton(const QString& name, const QString& title, QWidget* parent);
+    // Enters a control made elsewhere (its object name set) into the map and
+    // tracks it as the makers do.
+    void registerControl(QWidget* w);
+
+    // The save the prompt's Yes runs; answers whether the record was stored.
+    // A failed save has told the user why and keeps the window open.
+    virtual bool saveForClose() = 0;
+    // Runs once when the window ends, on every path: clear the main window's
+    // reference and the open flag here.
+    virtual void closed(int code) { Q_UNUSED(code); }
+    // A user change of one control; the default marks the window modified.
+    virtual void userChanged(QWidget* control);
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    // --- report-back to the main window after a stored record: the key and
+    // kind join the selection holder, the lists are refilled and the record
+    // selected again.
+    static void reportRecipientSaved(int key, int kind, int family);
+    static void reportCompanySaved(int key, int kind, int family);
+
+private:
+    void track(QWidget* w);
+
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_page = nullptr;
+    QHBoxLayout* m_buttonBar = nullptr;
+    QHash<QString, QWidget*> m_controls;
+    QStringList m_order;
+    QPointer<QPushButton> m_return;
+    QString m_promptTitle;
+    bool m_modified = false;
+    bool m_finished = false;
+    bool m_inRun = false;
+    bool m_savedOnClose = false;
+    int m_endCode = CancelledCode;
+};
+
+} // namespace fw

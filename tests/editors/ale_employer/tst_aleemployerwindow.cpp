@@ -1,0 +1,405 @@
+// The 1094-C employer window offscreen on a temporary company database, with
+// scripted answers: modes and buttons, Add and Update, the close prompt, the
+// section boxes, typing limits and the report-back to the main window.
+#include "app/AppDatabase.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/editors/common/EditorTestKit.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace editortest;
+
+namespace {
+
+struct World {
+    fw::test::TestEnv env;
+    ScriptedBoxes boxes;
+    RecordingMainWindow main;
+    int employer = -1;
+
+    World()
+    {
+        resetSharedState();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
+            qFatal("fixture database");
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Acme Inc"));
+        c.setEIN(QStringLiteral("12-3456789"));
+        c.setStreet(QStringLiteral("9 Mill Rd"));
+        c.setCity(QStringLiteral("Dayton"));
+        c.setState(QStringLiteral("TX"));
+        c.setZip(QStringLiteral("45402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContact(QStringLiteral("Ann"));
+        c.setContact1(QStringLiteral("Lee"));
+        c.setContactPhone(QStringLiteral("937-555-0100"));
+        c.setIsMember(true);
+        c.setNoOFAdd(12);
+        c.setFieldValue(QStringLiteral("MarCount"), QStringLiteral("10"));
+        c.setFieldValue(QStringLiteral("MarTotal"), QStringLiteral("12"));
+        if (!db().insertCompanyALEInfo(c))
+            qFatal("fixture employer");
+        employer = c.getPK();
+    }
+    ~World()
+    {
+        db().Close();
+        resetStartupGlobals();
+        resetSharedState();
+    }
+    static CompanyDatabase& db() { return *DBH->companyDatabase(); }
+
+    void editMode()
+    {
+        comp_details.setModeToEdit();
+        comp_details.selectedCompanies().clear();
+        comp_details.selectedCompanies().append(employer);
+    }
+    void newMode()
+    {
+        comp_details.setModeToNew();
+        comp_details.selectedCompanies().clear();
+    }
+};
+
+template <class T>
+T* find(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c) qFatal("no control %s", qPrintable(name));
+    return c;
+}
+QLineEdit* field(QWidget* w, const QString& n) { return find<QLineEdit>(w, n); }
+QCheckBox* box(QWidget* w, const QString& n) { return find<QCheckBox>(w, n); }
+QPushButton* button(QWidget* w, const QString& n) { return find<QPushButton>(w, n); }
+
+void type(QWidget* w, const QString& name, const QString& text)
+{
+    QLineEdit* e = field(w, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+void fillValidNew(QWidget* w)
+{
+    type(w, "Firstname", "Beta Foods");
+    type(w, "EIN", "98-7654321");
+    type(w, "Addr", "5 Oak Ave");
+    type(w, "City", "Columbus");
+    auto* state = find<QComboBox>(w, "State");
+    state->setCurrentIndex(state->findText("Ohio-OH"));
+    type(w, "ZIP", "43004");
+    type(w, "Country", "US");
+    type(w, "Fname", "Bo");
+    type(w, "Lname", "Ray");
+    type(w, "Phone", "6145550100");
+}
+
+int employerCount() { return World::db().getCompanyALEPK() + 1; }
+
+} // namespace
+
+class TestAleEmployerWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAndEditMode();
+    void changesMoveUpdateAndReturn();
+    void addStoresNewEmployer();
+    void addWithoutNameStoresNothing();
+    void updateAfterErrorListContinue();
+    void closePrompt_data();
+    void closePrompt();
+    void yesWithErrorsThenCancelKeepsWindow();
+    void newModeTypedDataAsksBeforeClosing();
+    void sectionBoxes();
+    void typingLimits();
+};
+
+void TestAleEmployerWindow::controlsAndEditMode()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    QCOMPARE(find<QTabWidget>(&w, "ALE_FrameTab")->count(), 3);
+    for (const char* n : {"General_Infromation", "ALE_Information", "Agg_Grp"}) QVERIFY(w.findChild<QWidget*>(n));
+    for (const QString& p : aleemployer::RowPrefixes)
+        for (const char* s : {"EssCover", "EssCoverNo", "AggGrp"}) QVERIFY(w.findChild<QCheckBox*>(p + s));
+    QVERIFY(w.findChild<QLineEdit*>("Name30") && w.findChild<QLineEdit*>("EIN30"));
+    QCOMPARE(find<QPlainTextEdit>(&w, "ale_instruc")->toPlainText().size(), 1978);
+
+    QCOMPARE(field(&w, "Firstname")->text(), QString("Acme Inc"));
+    QVERIFY(!field(&w, "Firstname")->isEnabled());
+    // A stored code is shown as its list entry, not as "None".
+    QCOMPARE(find<QComboBox>(&w, "State")->currentText(), QString("Texas-TX"));
+    QCOMPARE(field(&w, "MarFTEmpCount")->text(), QString("10"));
+    QVERIFY(field(&w, "MarFTEmpCount")->isEnabled());
+    QCOMPARE(field(&w, "no_of_forms")->text(), QString("12"));
+    QVERIFY(!field(&w, "Name1")->isEnabled());
+    QVERIFY(!field(&w, "AllSectionTRI")->isEnabled());
+    QVERIFY(!button(&w, "AddBtn")->isEnabled());
+    QVERIFY(!button(&w, "UpdateBtn")->isEnabled());
+    QVERIFY(!w.isModified());
+    QVERIFY(world.boxes.boxes.isEmpty());
+}
+
+void TestAleEmployerWindow::changesMoveUpdateAndReturn()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    // A state choice makes Update available without the Return key.
+    auto* state = find<QComboBox>(&w, "State");
+    state->setCurrentIndex(state->findText("Ohio-OH"));
+    emit state->activated(state->currentIndex());
+    QVERIFY(button(&w, "UpdateBtn")->isEnabled());
+    QVERIFY(w.returnButton() != button(&w, "UpdateBtn"));
+    // Typing gives it the Return key.
+    type(&w, "City", "Kettering");
+    QCOMPARE(w.returnButton(), button(&w, "UpdateBtn"));
+    QVERIFY(w.isModified());
+
+    // Update stores the stored employer under its key and closes.
+    QPointer<CompanyAleInfoDetails> guard(&w);
+    button(&w, "UpdateBtn")->click();
+    const CompanyALEInfo stored = World::db().getCompanyALEInfo(world.employer);
+    QCOMPARE(stored.getCity(), QString("Kettering"));
+    QCOMPARE(stored.getState(), QString("Ohio-OH"));
+    QVERIFY(stored.getValidated());
+    QCOMPARE(comp_details.selectedCompanies().values().last(), world.employer);
+    QVERIFY(world.main.calls.contains("FillCompanyList 1"));
+    QVERIFY(w.isFinished());
+}
+
+void TestAleEmployerWindow::addStoresNewEmployer()
+{
+    World world;
+    world.newMode();
+    auto* w = new CompanyAleInfoDetails;
+    QPointer<CompanyAleInfoDetails> guard(w);
+    w->show();
+    QVERIFY(field(w, "Firstname")->isEnabled());
+    QCOMPARE(w->returnButton(), button(w, "AddBtn"));
+    fillValidNew(w);
+    QVERIFY(!button(w, "UpdateBtn")->isEnabled()); // new mode: buttons stay
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(employerCount(), 2);
+    const int key = World::db().getCompanyALEPK();
+    const CompanyALEInfo stored = World::db().getCompanyALEInfo(key);
+    QCOMPARE(stored.getName(), QString("Beta Foods"));
+    QVERIFY(stored.getValidated());
+    QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{key});
+    QCOMPARE(comp_details.selectedType().values(), QList<int>{1});
+    QCOMPARE(world.main.calls.mid(0, 5), (QStringList{"setCmpyAleInfo 0", "Refresh", "FillCompanyList 1",
+                                                       "ReselectCompanies", "FillCompanyList 1"}));
+    runDeferredDeletes();
+    QVERIFY(guard.isNull());
+}
+
+void TestAleEmployerWindow::addWithoutNameStoresNothing()
+{
+    World world;
+    world.newMode();
+    CompanyAleInfoDetails w;
+    fillValidNew(&w);
+    type(&w, "Firstname", "");
+    field(&w, "Firstname")->clear();
+    button(&w, "AddBtn")->click();
+    QCOMPARE(employerCount(), 1);
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes[0].details,
+             QString("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+    QCOMPARE(world.boxes.boxes[0].title, QString("Error"));
+    QVERIFY(!w.isFinished());
+    QVERIFY(button(&w, "AddBtn")->isEnabled());
+    QVERIFY(button(&w, "CancelBtn")->isEnabled());
+    QVERIFY(fw::EditorBase::isShownFailed(field(&w, "Firstname")));
+}
+
+void TestAleEmployerWindow::updateAfterErrorListContinue()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    type(&w, "ZIP", "123");
+    world.env.platform().answerModalClick("Cancel");
+    button(&w, "UpdateBtn")->click();
+    QCOMPARE(world.env.platform().modals.size(), 1);
+    QVERIFY(world.env.platform().modals[0].texts.join('\n').contains("Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    QCOMPARE(World::db().getCompanyALEInfo(world.employer).getZip(), QString("45402"));
+    QVERIFY(!w.isFinished());
+    QVERIFY(w.isModified());
+    QVERIFY(button(&w, "UpdateBtn")->isEnabled()); // the changes are still there to save
+
+    world.env.platform().answerModalClick("Continue Anyway");
+    button(&w, "UpdateBtn")->click();
+    const CompanyALEInfo stored = World::db().getCompanyALEInfo(world.employer);
+    QCOMPARE(stored.getZip(), QString("123"));
+    QVERIFY(!stored.getValidated());
+    QVERIFY(w.isFinished());
+}
+
+void TestAleEmployerWindow::closePrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("yes saves") << 2 << false << "Kettering";
+    QTest::newRow("no discards") << 16 << false << "Dayton";
+    QTest::newRow("cancel stays") << 8 << true << "Dayton";
+}
+
+void TestAleEmployerWindow::closePrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    QFETCH(QString, city);
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    w.show();
+    type(&w, "City", "Kettering");
+    world.boxes.answers.enqueue(answer);
+    w.close();
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes[0].caption, QString("Save before closing?"));
+    QCOMPARE(world.boxes.boxes[0].title, QString("General Employer Details"));
+    QCOMPARE(world.boxes.boxes[0].style, 26);
+    QCOMPARE(World::db().getCompanyALEInfo(world.employer).getCity(), city);
+    QCOMPARE(w.isFinished(), !stays);
+    QCOMPARE(companyedit, 1);
+    if (stays) {
+        QVERIFY(button(&w, "UpdateBtn")->isEnabled());
+        QVERIFY(w.returnButton() != button(&w, "UpdateBtn"));
+    } else {
+        QVERIFY(world.main.calls.contains("setCmpyAleInfo 0"));
+        QVERIFY(!CompanyALEFrame);
+    }
+    if (answer == 2) QVERIFY(world.main.calls.contains("ReselectCompanies"));
+}
+
+void TestAleEmployerWindow::yesWithErrorsThenCancelKeepsWindow()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    w.show();
+    type(&w, "Phone", "1");
+    world.boxes.answers.enqueue(2);
+    world.env.platform().answerModalClick("Cancel");
+    w.close();
+    QVERIFY(!w.isFinished());
+    QVERIFY(w.isVisible());
+    QCOMPARE(World::db().getCompanyALEInfo(world.employer).getContactPhone(), QString("937-555-0100"));
+}
+
+void TestAleEmployerWindow::newModeTypedDataAsksBeforeClosing()
+{
+    World world;
+    world.newMode();
+    CompanyAleInfoDetails w;
+    w.show();
+    w.close(); // nothing typed: no question
+    QVERIFY(world.boxes.boxes.isEmpty());
+    QVERIFY(w.isFinished());
+
+    CompanyAleInfoDetails w2;
+    w2.show();
+    fillValidNew(&w2);
+    world.boxes.answers.enqueue(2);
+    w2.close();
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(employerCount(), 2); // Yes added the new employer
+}
+
+void TestAleEmployerWindow::sectionBoxes()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    // The designated entity: only a last name entered, the question comes.
+    box(&w, "DesignCB")->click();
+    QVERIFY(field(&w, "DGEname")->isEnabled());
+    type(&w, "DGELname", "Ray");
+    world.boxes.answers.enqueue(16);
+    box(&w, "DesignCB")->click();
+    QCOMPARE(world.boxes.boxes.last().details, QString("Designated Government Entity's Data will be lost!!"));
+    QCOMPARE(world.boxes.boxes.last().title, QString("1095C Validation"));
+    QVERIFY(box(&w, "DesignCB")->isChecked());
+    QCOMPARE(field(&w, "DGELname")->text(), QString("Ray"));
+    world.boxes.answers.enqueue(2);
+    box(&w, "DesignCB")->click();
+    QCOMPARE(field(&w, "DGELname")->text(), QString());
+    QVERIFY(!field(&w, "DGELname")->isEnabled());
+    const int asked = world.boxes.boxes.size();
+
+    // Line 19 with only counts entered still asks before clearing them.
+    world.boxes.answers.enqueue(16);
+    box(&w, "IsAuthorize")->click();
+    QCOMPARE(world.boxes.boxes.size(), asked + 1);
+    QCOMPARE(world.boxes.boxes.last().details, QString("ALE Member Information - Monthly Data will be lost!!"));
+    QVERIFY(box(&w, "IsAuthorize")->isChecked());
+    QCOMPARE(field(&w, "MarFTEmpCount")->text(), QString("10"));
+    world.boxes.answers.enqueue(2);
+    box(&w, "IsAuthorize")->click();
+    QCOMPARE(field(&w, "MarFTEmpCount")->text(), QString());
+    QCOMPARE(field(&w, "no_of_forms")->text(), QString());
+    QVERIFY(!field(&w, "no_of_forms")->isEnabled());
+
+    // Line 21 opens Part IV; leaving it with a member entered asks.
+    box(&w, "IsGroup")->click();
+    QVERIFY(field(&w, "Name1")->isEnabled());
+    QVERIFY(!box(&w, "JanAggGrp")->isEnabled()); // line 19 is clear
+    type(&w, "EIN7", "11-1111111");
+    world.boxes.answers.enqueue(2);
+    box(&w, "IsGroup")->click();
+    QCOMPARE(world.boxes.boxes.last().details, QString("Aggregated ALE Group's Data will be lost!!"));
+    QCOMPARE(field(&w, "EIN7")->text(), QString());
+    QVERIFY(!field(&w, "Name1")->isEnabled());
+
+    // The not-in-US box swaps the pop-up for the free text.
+    box(&w, "Address_notus_alecomp_check")->click();
+    QVERIFY(!find<QComboBox>(&w, "State")->isEnabled());
+    QCOMPARE(find<QComboBox>(&w, "State")->currentText(), QString("None"));
+    QVERIFY(field(&w, "state_not_in_us_aleComp")->isEnabled());
+    QVERIFY(button(&w, "UpdateBtn")->isEnabled());
+}
+
+void TestAleEmployerWindow::typingLimits()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    type(&w, "Addr", QString(35, 'a'));
+    QTest::keyClicks(field(&w, "Addr"), "b");
+    QCOMPARE(field(&w, "Addr")->text(), QString(35, 'a'));
+    box(&w, "DesignCB")->click();
+    type(&w, "DGEAddr", QString(31, 'c'));
+    QCOMPARE(field(&w, "DGEAddr")->text(), QString(30, 'c'));
+    box(&w, "IsGroup")->click();
+    field(&w, "Name1")->setFocus();
+    QGuiApplication::clipboard()->setText(QString(40, 'n'));
+    field(&w, "Name1")->paste();
+    QCOMPARE(field(&w, "Name1")->text(), QString());
+    type(&w, "JanFTEmpCount", "12345678");
+    QCOMPARE(field(&w, "JanFTEmpCount")->text(), QString("123456"));
+}
+
+QTEST_MAIN(TestAleEmployerWindow)
+#include "tst_aleemployerwindow.moc"
