@@ -7,6 +7,7 @@
 #include "efile/ui/EFileFrameController.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "editors/gen/CompanyGenInfoDetails.h"
+#include "import/ui/ImportHooks.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     installAleEmployeeEditor();
     fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
                                    AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
+    installImportHooks();
     const int rc = fwStartup::main(argc, argv);
     removePrintHooks();
     removeDashboard();

@@ -1,0 +1,262 @@
+// Employee import throughput: comma-separated and tab-delimited files of N
+// 1095-C employees (every column of the caption list filled, 13 covered
+// individuals) and N 1095-B employees (18 covered individuals), each imported
+// into a fresh company database through the import run with its questions
+// answered by a script; against the floor of writing as many rows of the same
+// tables with plain prepared statements in one transaction.
+// Usage: bench_import [N]
+
+#include "import/EmployeeImport.h"
+#include "import/ImportCaptions.h"
+#include "platform/InstallSettings.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+using namespace fw::import;
+
+namespace {
+
+class ScriptAnswers : public ImportQuestions {
+public:
+    QString path;
+    QStringList shown;
+    QString chooseFile(Separator) override { return path; }
+    void message(const QString& title, const QString&) override { shown << title; }
+    bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    bool continueDespiteErrors(const QStringList&) override { return true; }
+    std::optional<QList<int>> chooseConflicts(const QStringList&) override { return std::nullopt; }
+};
+
+// A filled value for the caption at a position of each employee list.
+QString aleValue(int p, int i)
+{
+    if (p >= 63 && p <= 296) {
+        const int n = (p - 63) / 18 + 1;
+        switch ((p - 63) % 18) {
+        case 0: return QStringLiteral("Child%1").arg(n);
+        case 1: return QStringLiteral("A");
+        case 2: return QStringLiteral("Last%1").arg(i);
+        case 3: return QStringLiteral("2%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+        case 4: return QStringLiteral("2010-01-01");
+        default: return QStringLiteral("1");
+        }
+    }
+    if (p >= 10 && p <= 61) {
+        switch ((p - 10) % 4) {
+        case 0: return QStringLiteral("1E");
+        case 1: return QStringLiteral("99.50");
+        case 2: return QStringLiteral("2C");
+        default: return QStringLiteral("75001");
+        }
+    }
+    switch (p) {
+    case 0: return QStringLiteral("First%1").arg(i);
+    case 1: return QStringLiteral("Q");
+    case 2: return QStringLiteral("Last%1").arg(i);
+    case 3: return QStringLiteral("%1 Main Street").arg(i);
+    case 4: return QStringLiteral("Austin");
+    case 5: return QStringLiteral("TX");
+    case 6: return QStringLiteral("75001");
+    case 7: return QStringLiteral("1%1").arg(i, 8, 10, QLatin1Char('0'));
+    case 8: return QStringLiteral("01");
+    case 9: return QStringLiteral("45");
+    case 62: return QStringLiteral("1");
+    case 297: return QStringLiteral("US");
+    default: return QStringLiteral("0");
+    }
+}
+
+QString genValue(int p, int i)
+{
+    if (p >= 11 && p <= 334) {
+        const int n = (p - 11) / 18 + 1;
+        switch ((p - 11) % 18) {
+        case 0: return QStringLiteral("Child%1").arg(n);
+        case 1: return QStringLiteral("A");
+        case 2: return QStringLiteral("Last%1").arg(i);
+        case 3: return QStringLiteral("3%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+        case 4: return QStringLiteral("2010-01-01");
+        default: return QStringLiteral("1");
+        }
+    }
+    switch (p) {
+    case 0: return QStringLiteral("First%1").arg(i);
+    case 1: return QStringLiteral("B");
+    case 2: return QStringLiteral("Last%1").arg(i);
+    case 3: return QStringLiteral("%1 Oak Avenue").arg(i);
+    case 4: return QStringLiteral("Columbus");
+    case 5: return QStringLiteral("Ohio");
+    case 6: return QStringLiteral("43004");
+    case 7: return QStringLiteral("4%1").arg(i, 8, 10, QLatin1Char('0'));
+    case 8: return QStringLiteral("1980-05-06");
+    case 9: return QStringLiteral("A");
+    case 335: return QStringLiteral("US");
+    default: return QStringLiteral("0");
+    }
+}
+
+QString writeFile(const QString& path, ImportKind kind, int n, char sep)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    const int columns = int(captions(kind).size());
+    QByteArray line;
+    for (int i = 0; i < n; ++i) {
+        line.clear();
+        for (int p = 0; p < columns; ++p) {
+            if (p)
+                line += sep;
+            line += (kind == ImportKind::AleEmployee ? aleValue(p, i) : genValue(p, i)).toUtf8();
+        }
+        line += "\r\n";
+        f.write(line);
+    }
+    return path;
+}
+
+// Peak resident memory in kB since the last reset.
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Every table of the family: one row per employee of all its columns, plain
+// prepared statements, one transaction.
+double floorMs(CompanyDatabase& cdb, const QStringList& tables, int n)
+{
+    fw::sql::Database& db = cdb.db();
+    struct Table {
+        QString sql;
+        QStringList columns;
+    };
+    QList<Table> list;
+    for (const QString& t : tables) {
+        Table table;
+        fw::sql::Statement info = db.prepare(QStringLiteral("pragma table_info(%1);").arg(t));
+        while (info.next())
+            table.columns << info.text(1);
+        table.sql = QStringLiteral("insert into %1(%2) values (%3);")
+                        .arg(t, table.columns.join(','), QStringList(table.columns.size(), QStringLiteral("?")).join(','));
+        list << table;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    db.begin();
+    std::vector<fw::sql::Statement> statements;
+    for (const Table& t : list)
+        statements.push_back(db.prepare(t.sql));
+    for (int i = 0; i < n; ++i) {
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            fw::sql::Statement& s = statements[k];
+            s.reset();
+            const QStringList& cols = list.at(k).columns;
+            for (int c = 0; c < cols.size(); ++c) {
+                const QString& name = cols.at(c);
+                if (name.compare(QLatin1String("pk"), Qt::CaseInsensitive) == 0 || name.endsWith(QLatin1String("_FK")))
+                    s.bind(c + 1, i);
+                else
+                    s.bind(c + 1, QStringLiteral("v%1").arg(c));
+            }
+            s.exec();
+        }
+    }
+    db.commit();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Case {
+    const char* what;
+    ImportKind kind;
+    Separator sep;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath()) &&
+        !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
+        std::fprintf(stderr, "installation settings not found\n");
+        return 2;
+    }
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    QTemporaryDir dir;
+    std::printf("N = %d employees per file\n", n);
+    std::printf("%-22s %10s %10s %9s %10s\n", "file", "import ms", "floor ms", "ratio", "peak MB");
+
+    const Case cases[] = {{"1095-C comma", ImportKind::AleEmployee, Separator::Comma},
+                          {"1095-C tab", ImportKind::AleEmployee, Separator::Tab},
+                          {"1095-B comma", ImportKind::GenEmployee, Separator::Comma},
+                          {"1095-B tab", ImportKind::GenEmployee, Separator::Tab}};
+    int failures = 0;
+    int index = 0;
+    for (const Case& c : cases) {
+        ++index;
+        const bool ale = c.kind == ImportKind::AleEmployee;
+        const QString file = writeFile(dir.filePath(QStringLiteral("employees%1.%2").arg(index).arg(
+                                           c.sep == Separator::Comma ? QStringLiteral("csv") : QStringLiteral("txt"))),
+                                       c.kind, n, c.sep == Separator::Comma ? ',' : '\t');
+        CompanyDatabase db;
+        db.Init(dir.filePath(QStringLiteral("import%1 2025.db").arg(index)), false, true, true, QString());
+        if (ale) {
+            CompanyALEInfo employer;
+            employer.setName(QStringLiteral("Bench"));
+            db.insertCompanyALEInfo(employer);
+        } else {
+            CompanyGENInfo employer;
+            employer.setName(QStringLiteral("Bench"));
+            db.insertCompanyInfo(employer);
+        }
+        EmployeeImportSetup setup;
+        setup.kind = c.kind;
+        setup.separator = c.sep;
+        setup.selected = captions(c.kind);
+        setup.employerKey = 0;
+        setup.selectedCompanies = {0};
+        ScriptAnswers answers;
+        answers.path = file;
+
+        resetPeak();
+        const long before = peakKb();
+        QElapsedTimer timer;
+        timer.start();
+        const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
+        const double importMs = double(timer.nsecsElapsed()) / 1e6;
+        const long peak = peakKb();
+        if (outcome.end != ImportEnd::Completed || outcome.stored != n) {
+            std::fprintf(stderr, "%s: the import stored %d of %d\n", c.what, outcome.stored, n);
+            ++failures;
+        }
+
+        CompanyDatabase floorDb;
+        floorDb.Init(dir.filePath(QStringLiteral("floor%1 2025.db").arg(index)), false, true, true, QString());
+        const double floor = floorMs(floorDb, ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
+                                                  : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"},
+                                     n);
+        std::printf("%-22s %10.0f %10.0f %8.2fx %10.1f\n", c.what, importMs, floor, importMs / floor,
+                    double(peak) / 1024.0);
+        Q_UNUSED(before);
+    }
+    return failures ? 1 : 0;
+}

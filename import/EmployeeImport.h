@@ -1,0 +1,52 @@
+#pragma once
+// The employee import run of both families: required caption, file, lines,
+// field mapping, duplicate test, error list, storing of the new employees,
+// conflicts with those on file, overwriting of the chosen ones and the
+// completion box. Widget-free; questions go through ImportQuestions.
+
+#include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
+#include "import/ImportQuestions.h"
+
+#include <QList>
+#include <QStringList>
+
+class CompanyDatabase;
+
+namespace fw::import {
+
+struct EmployeeImportSetup {
+    ImportKind kind = ImportKind::GenEmployee; // GenEmployee or AleEmployee
+    Separator separator = Separator::Tab;
+    QStringList selected;          // chosen captions in file-column order
+    int employerKey = -1;          // the employer that receives new employees
+    QList<int> selectedCompanies;  // whose employees count as already on file
+};
+
+enum class ImportEnd {
+    MissingCaption,  // the required caption was not chosen
+    NoFile,          // the panel was cancelled
+    NoData,          // nothing readable in the file
+    CancelledAtLine, // Yes to the first-name question
+    DuplicateSsn,    // one SSN on two lines
+    ErrorListCancelled,
+    StoreFailed,     // the database refused; nothing of the run was kept
+    Completed,
+};
+
+struct ImportOutcome {
+    ImportEnd end = ImportEnd::NoFile;
+    int stored = 0;      // new employees
+    int overwritten = 0; // employees on file written over
+};
+
+// Runs the whole import against the open company database.
+ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask);
+// The same from text already read (the file step is skipped).
+ImportOutcome runEmployeeImportText(CompanyDatabase& db, const EmployeeImportSetup& setup, const ImportText& text,
+                                    ImportQuestions& ask);
+
+// Records stored per progress report.
+constexpr int kProgressStep = 250;
+
+} // namespace fw::import

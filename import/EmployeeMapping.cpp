@@ -1,0 +1,389 @@
+#include "import/EmployeeMapping.h"
+
+#include "import/ImportCaptions.h"
+#include "import/RecordMembers.h"
+#include "records/Utils.h"
+
+
+namespace fw::import {
+
+namespace {
+
+constexpr int kGenCoveredStart = 11;
+constexpr int kGenCoveredRows = 18;
+constexpr int kAleCoveredStart = 63;
+constexpr int kAleCoveredRows = 13;
+constexpr int kCoveredWidth = 18;
+
+// The covered-individual fields of one row, reached by row number.
+template <class R>
+struct CoveredRow {
+    QString R::*first;
+    QString R::*middle;
+    QString R::*last;
+    QString R::*ssn;
+    QString R::*dob;
+    bool R::*boxes[13]; // All, Jan..Dec
+};
+
+template <class R>
+const QList<CoveredRow<R>>& coveredRows()
+{
+    static const QList<CoveredRow<R>> rows = [] {
+        QList<CoveredRow<R>> list;
+        QStringList columns = {QStringLiteral("All")};
+        columns += monthWords();
+        for (int k = 1; k <= 18; ++k) {
+            const QString n = QString::number(k);
+            CoveredRow<R> row;
+            row.first = textMember<R>(QStringLiteral("CName") + n);
+            row.middle = textMember<R>(QStringLiteral("CMName") + n);
+            row.last = textMember<R>(QStringLiteral("CLName") + n);
+            row.ssn = textMember<R>(QStringLiteral("SSN") + n);
+            row.dob = textMember<R>(QStringLiteral("DOB") + n);
+            for (int c = 0; c < 13; ++c)
+                row.boxes[c] = flagMember<R>(columns.at(c) + n);
+            list << row;
+        }
+        return list;
+    }();
+    return rows;
+}
+
+// The 1095-C columns of lines 14 to 17, All first.
+struct AleColumn {
+    QString RecipientALEInfo::*offer;
+    int RecipientALEInfo::*share;
+    QString RecipientALEInfo::*section;
+    QString RecipientALEInfo::*zip;
+};
+
+const QList<AleColumn>& aleColumns()
+{
+    static const QList<AleColumn> columns = [] {
+        QList<AleColumn> list;
+        QStringList words = {QStringLiteral("All")};
+        words += monthWords();
+        for (const QString& w : words)
+            list << AleColumn{textMember<RecipientALEInfo>(w + QStringLiteral("OffCov")),
+                              intMember<RecipientALEInfo>(w + QStringLiteral("EmpShare")),
+                              textMember<RecipientALEInfo>(w + QStringLiteral("Section")),
+                              textMember<RecipientALEInfo>(w + QStringLiteral("Zip"))};
+        return list;
+    }();
+    return columns;
+}
+
+bool lengthOk(const QString& text, int least, int most)
+{
+    return text.size() >= least && text.size() <= most;
+}
+
+template <class R>
+void check(R& r, bool ok)
+{
+    if (!ok)
+        r.setValidated(false);
+}
+
+template <class R>
+void setBox(R& r, bool R::*member, const QString& text)
+{
+    const BoxValue b = boxValue(text);
+    r.*member = b.on;
+    check(r, b.ok);
+}
+
+// Covered row k (from 0), column j; both records map them alike.
+template <class R>
+void mapCovered(R& r, int k, int j, const QString& text)
+{
+    const CoveredRow<R>& row = coveredRows<R>().at(k);
+    switch (j) {
+    case 0:
+        r.*row.first = text;
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 1:
+        r.*row.middle = text.left(1);
+        check(r, text.size() >= 1);
+        return;
+    case 2:
+        r.*row.last = text;
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 3:
+        r.*row.ssn = text;
+        check(r, Utils().isValidTaxID1(text));
+        return;
+    case 4:
+        r.*row.dob = text;
+        return;
+    default:
+        setBox(r, row.boxes[j - 5], text);
+        return;
+    }
+}
+
+// The first code of the list (from its second entry) that contains the text.
+QString containingCode(const QStringList& codes, const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    for (qsizetype i = 1; i < codes.size(); ++i)
+        if (codes.at(i).contains(text))
+            return codes.at(i);
+    return QString();
+}
+
+} // namespace
+
+MappingContext MappingContext::make(const QStringList& selected, const QString& middleCaption, bool commaRun)
+{
+    const Utils u;
+    MappingContext ctx;
+    ctx.states = u.StateWithCode();
+    ctx.coverage = u.CoverageCode();
+    ctx.section = u.SectionCode();
+    ctx.middleSelected = selected.contains(middleCaption);
+    ctx.commaRun = commaRun;
+    return ctx;
+}
+
+QString matchStateEntry(const QStringList& states, const QString& text)
+{
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        const QString& entry = states.at(i);
+        const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+        const QStringView code = QStringView(entry).mid(dash + 1, 2);
+        const QStringView name = QStringView(entry).left(entry.size() - 3);
+        if (code.compare(text, Qt::CaseInsensitive) == 0 || name.compare(text, Qt::CaseInsensitive) == 0
+            || entry.compare(text, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return text.isEmpty() ? states.value(0) : text;
+}
+
+BoxValue boxValue(const QString& text)
+{
+    if (text == QLatin1String("1"))
+        return {true, true};
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return {false, true};
+    return {false, false};
+}
+
+QString ssnKey(const QString& ssn)
+{
+    QString key = ssn;
+    key.remove(QLatin1Char('-'));
+    return key;
+}
+
+int amountCents(const QString& text)
+{
+    return Utils().dollarStringToInt(text);
+}
+
+void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line)
+{
+    if (position >= kGenCoveredStart && position < kGenCoveredStart + kGenCoveredRows * kCoveredWidth) {
+        const int offset = position - kGenCoveredStart;
+        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text);
+        return;
+    }
+    switch (position) {
+    case 0: {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank >= 0 && !ctx.middleSelected) {
+            const QString middle = text.mid(blank + 1);
+            r.setMName(middle);
+            check(r, lengthOk(middle, 1, 1));
+            r.setName(text.left(blank));
+            check(r, lengthOk(r.getName(), 1, 40));
+        } else {
+            r.setName(text);
+            check(r, lengthOk(text, 1, 40));
+        }
+        return;
+    }
+    case 1:
+        r.setMName(text);
+        check(r, lengthOk(text, 1, 22));
+        return;
+    case 2:
+        r.setLName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 3:
+        r.setStreet(text);
+        return;
+    case 4:
+        r.setCity(text);
+        return;
+    case 5:
+        line.stateText = text;
+        line.hadState = true;
+        r.setState(matchStateEntry(ctx.states, text));
+        return;
+    case 6:
+        r.setZip(text);
+        return;
+    case 7:
+        r.setSSN(text.left(11));
+        check(r, Utils().isValidTaxID1(r.getSSN()));
+        return;
+    case 8:
+        r.setDOB(text);
+        return;
+    case 9:
+        r.setPolicyOrigin(text);
+        return;
+    case 10: {
+        const BoxValue b = boxValue(text);
+        r.setSelf(b.on);
+        check(r, b.ok);
+        return;
+    }
+    case 335:
+        r.setCountry(text);
+        return;
+    case 336: {
+        const BoxValue b = boxValue(text);
+        r.setaddress_genrec_notus(b.on);
+        check(r, b.ok);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line)
+{
+    if (position >= kAleCoveredStart && position < kAleCoveredStart + kAleCoveredRows * kCoveredWidth) {
+        const int offset = position - kAleCoveredStart;
+        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text);
+        return;
+    }
+    if (position >= 10 && position <= 61) {
+        const int group = (position - 10) / 4;
+        const AleColumn& col = aleColumns().at(group);
+        const bool allYear = group == 0;
+        switch ((position - 10) % 4) {
+        case 0:
+            if (allYear) {
+                r.*col.offer = text;
+            } else {
+                const QString code = containingCode(ctx.coverage, text);
+                r.*col.offer = code.isEmpty() ? ctx.coverage.value(0) : code;
+            }
+            return;
+        case 1:
+            r.*col.share = amountCents(text);
+            return;
+        case 2:
+            if (allYear && !ctx.commaRun) {
+                r.*col.section = text;
+            } else {
+                const QString code = containingCode(ctx.section, text);
+                if (!code.isEmpty())
+                    r.*col.section = code;
+            }
+            return;
+        default:
+            r.*col.zip = text;
+            return;
+        }
+    }
+    const Utils u;
+    switch (position) {
+    case 0: {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank >= 0 && !ctx.middleSelected) {
+            r.setName(text.left(blank));
+            if (blank + 1 < text.size()) {
+                r.setMName(text.mid(blank + 1, 1));
+                check(r, lengthOk(r.getMName(), 1, 1));
+            }
+        } else {
+            r.setName(text);
+        }
+        check(r, lengthOk(r.getName(), 1, 40));
+        return;
+    }
+    case 1:
+        r.setMName(text.left(1));
+        check(r, lengthOk(r.getMName(), 1, 1));
+        return;
+    case 2:
+        r.setLName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 3:
+        r.setStreet(text);
+        return;
+    case 4:
+        r.setCity(text);
+        return;
+    case 5:
+        line.stateText = text;
+        line.hadState = true;
+        r.setState(matchStateEntry(ctx.states, text));
+        return;
+    case 6:
+        r.setZip(text);
+        return;
+    case 7:
+        r.setEIN(text.left(11));
+        check(r, u.isValidTaxID1(r.getEIN()));
+        return;
+    case 8:
+        r.setStartMonth(u.stringToPositive(text));
+        return;
+    case 9:
+        r.setEmployeeAge_n(u.stringToPositive(text));
+        return;
+    case 62: {
+        const BoxValue b = boxValue(text);
+        r.setSelfCoverage(b.on);
+        check(r, b.ok);
+        return;
+    }
+    case 297:
+        r.setCountry(text);
+        return;
+    case 298: {
+        const BoxValue b = boxValue(text);
+        r.setaddress_alerec_notus(b.on);
+        check(r, b.ok);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void finishGenEmployee(RecipientGENInfo& r, const LineState& line)
+{
+    if (r.getCountry().isEmpty())
+        r.setCountry(QStringLiteral("US"));
+    check(r, lengthOk(r.getStreet(), 1, 40));
+    // A new record has no state until its state column; a stored one being
+    // overwritten keeps its own when the file has no state column.
+    if (r.getaddress_genrec_notus() && line.hadState)
+        r.setState(line.stateText);
+}
+
+void finishAleEmployee(RecipientALEInfo& r, const LineState& line)
+{
+    if (r.getCountry().isEmpty())
+        r.setCountry(QStringLiteral("US"));
+    check(r, lengthOk(r.getStreet(), 1, 40));
+    if (r.getaddress_alerec_notus() && line.hadState)
+        r.setState(line.stateText);
+}
+
+} // namespace fw::import

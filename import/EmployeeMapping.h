@@ -1,0 +1,60 @@
+#pragma once
+// The field mappings of the two employee imports: one field text of a line,
+// with the position of its column's caption, goes into the record. A check
+// that refuses a value clears the record's validated flag; nothing is ever
+// refused outright and nothing is shown.
+
+#include "import/ImportFile.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+
+#include <QStringList>
+
+namespace fw::import {
+
+// The lists a run needs, made once per run.
+struct MappingContext {
+    QStringList states;   // Utils::StateWithCode
+    QStringList coverage; // Utils::CoverageCode
+    QStringList section;  // Utils::SectionCode
+    bool middleSelected = false; // the middle-name caption is one of the columns
+    bool commaRun = false;       // the 1095-C all-year safe harbor is matched in comma files
+
+    static MappingContext make(const QStringList& selected, const QString& middleCaption, bool commaRun);
+};
+
+// What one line leaves besides the record.
+struct LineState {
+    QString stateText;     // the line's state field as typed
+    bool hadState = false; // the line reached the state column
+};
+
+// The state rule: the list entry whose code, name or whole text equals the
+// text without regard to case; otherwise the text itself, or "None" when empty.
+QString matchStateEntry(const QStringList& states, const QString& text);
+
+// The box rule: "1" sets, "" and "0" clear; any other text clears and fails.
+struct BoxValue {
+    bool on;
+    bool ok;
+};
+BoxValue boxValue(const QString& text);
+
+// An SSN with its dashes removed, for comparing SSNs written either way.
+QString ssnKey(const QString& ssn);
+
+// Amounts: whole cents as Utils::dollarStringToInt (which takes the
+// thousands separators a spreadsheet writes, "1,234.50").
+int amountCents(const QString& text);
+
+void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line);
+void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line);
+
+// The rules after the last column of a line (country, street, the state of an
+// address outside the US). The first-name question is the run's own.
+void finishGenEmployee(RecipientGENInfo& r, const LineState& line);
+void finishAleEmployee(RecipientALEInfo& r, const LineState& line);
+
+} // namespace fw::import

@@ -1,0 +1,593 @@
+#include "import/EmployerImport.h"
+
+#include "import/RecordMembers.h"
+#include "platform/Log.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fw::import {
+
+namespace {
+
+bool lengthOk(const QString& text, int least, int most)
+{
+    return text.size() >= least && text.size() <= most;
+}
+
+template <class R>
+void check(R& r, bool ok)
+{
+    if (!ok)
+        r.setValidated(false);
+}
+
+template <class R>
+void setBox(R& r, bool R::*member, const QString& text)
+{
+    const BoxValue b = boxValue(text);
+    r.*member = b.on;
+    check(r, b.ok);
+}
+
+// An issuer's or government entity's state: the list entry, else the text as
+// typed (a foreign province), else "None".
+QString otherStateEntry(const QStringList& states, const QString& text)
+{
+    return matchStateEntry(states, text);
+}
+
+QString trimBlanksAndTabs(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && (text.at(b) == u' ' || text.at(b) == u'\t'))
+        ++b;
+    while (e > b && (text.at(e - 1) == u' ' || text.at(e - 1) == u'\t'))
+        --e;
+    return text.mid(b, e - b);
+}
+
+struct AleMonthGroup {
+    bool CompanyALEInfo::*cover;
+    bool CompanyALEInfo::*coverNo;
+    QString CompanyALEInfo::*count;
+    QString CompanyALEInfo::*total;
+    bool CompanyALEInfo::*agg;
+};
+
+const QList<AleMonthGroup>& aleMonthGroups()
+{
+    static const QList<AleMonthGroup> groups = [] {
+        QList<AleMonthGroup> list;
+        QStringList words = {QStringLiteral("All")};
+        words += monthWords();
+        for (const QString& w : words)
+            list << AleMonthGroup{flagMember<CompanyALEInfo>(w + QStringLiteral("Cover")),
+                                  flagMember<CompanyALEInfo>(w + QStringLiteral("CoverNo")),
+                                  textMember<CompanyALEInfo>(w + QStringLiteral("Count")),
+                                  textMember<CompanyALEInfo>(w + QStringLiteral("Total")),
+                                  flagMember<CompanyALEInfo>(w + QStringLiteral("Agg"))};
+        return list;
+    }();
+    return groups;
+}
+
+struct AleMember {
+    QString CompanyALEInfo::*name;
+    QString CompanyALEInfo::*ein;
+};
+
+const QList<AleMember>& aleMembers()
+{
+    static const QList<AleMember> members = [] {
+        QList<AleMember> list;
+        for (int k = 1; k <= 30; ++k)
+            list << AleMember{textMember<CompanyALEInfo>(QStringLiteral("CName%1").arg(k)),
+                              textMember<CompanyALEInfo>(QStringLiteral("EIN%1").arg(k))};
+        return list;
+    }();
+    return members;
+}
+
+// ---- the two families ------------------------------------------------------
+
+struct GenEmployerFamily {
+    using Record = CompanyGENInfo;
+    static QString missingCaptionText()
+    {
+        return QStringLiteral("'Employer's Name' is a required field. Please add 'Employer's Name' to the list of "
+                              "selected fields any position.");
+    }
+    static QString namelessText(int line, Separator)
+    {
+        return QStringLiteral("Unable to import General Employer information on line %1. Does not have an entry for "
+                              "the required field 'Employer's Name'. Must skip this employer. Do you want to cancel "
+                              "import instead?")
+            .arg(line);
+    }
+    static QString completeText()
+    {
+        return QStringLiteral("Imported General employer will be marked as 'NOT Validated'. Until you review the "
+                              "Employer's data using the 'Update Employer' button. Some employers may still need "
+                              "more information before filing.");
+    }
+    static void map(Record& r, int pos, const QString& text, const MappingContext& ctx, LineState& line, bool payroll)
+    {
+        mapGenEmployerField(r, pos, text, ctx, line, payroll);
+    }
+    static void finish(Record& r, const LineState& line, bool payroll)
+    {
+        if (r.getCountry().isEmpty())
+            r.setCountry(QStringLiteral("US"));
+        if (r.getIssuerCountry().isEmpty())
+            r.setIssuerCountry(QStringLiteral("US"));
+        check(r, lengthOk(r.getAddress(), 1, 40));
+        if (!payroll && r.getaddress_gencomp_notus())
+            r.setState(line.hadState ? line.stateText : QString());
+    }
+    static void setName(Record& r, const QString& name) { r.setName(name); }
+    static bool store(CompanyDatabase& db, Record& r) { return db.insertCompanyInfo(r); }
+};
+
+struct AleEmployerFamily {
+    using Record = CompanyALEInfo;
+    static QString missingCaptionText()
+    {
+        return QStringLiteral("'Name of ALE Member's(Employer)' is a required field. Please add 'Name of ALE "
+                              "Member's(Employer)' to the list of selected fields any position.");
+    }
+    static QString namelessText(int line, Separator sep)
+    {
+        return QStringLiteral("Unable to import Employer information on line %1. Does not have an entry for the "
+                              "required field 'Name of ALE Member's(Employer)'. Must skip this %2. Do you want to "
+                              "cancel import instead?")
+            .arg(line)
+            .arg(sep == Separator::Comma ? QStringLiteral("Employer") : QStringLiteral("Company"));
+    }
+    static QString completeText()
+    {
+        return QStringLiteral("Imported ALE employer will be marked as 'NOT Validated'. Until you review the "
+                              "Employer's data using the 'Update Employer' button. Some employers may still need "
+                              "more information before filing.");
+    }
+    static void map(Record& r, int pos, const QString& text, const MappingContext& ctx, LineState& line, bool payroll)
+    {
+        mapAleEmployerField(r, pos, text, ctx, line, payroll);
+    }
+    static void finish(Record& r, const LineState& line, bool payroll)
+    {
+        if (r.getCountry().isEmpty())
+            r.setCountry(QStringLiteral("US"));
+        if (r.getDesignCountry().isEmpty())
+            r.setDesignCountry(QStringLiteral("US"));
+        check(r, lengthOk(r.getStreet(), 1, 40));
+        if (!payroll && r.getaddress_Alecomp_notus())
+            r.setState(line.hadState ? line.stateText : QString());
+    }
+    static void setName(Record& r, const QString& name) { r.setName(name); }
+    static bool store(CompanyDatabase& db, Record& r)
+    {
+        r.setPK(0);
+        return db.insertCompanyALEInfo(r);
+    }
+};
+
+QString creationFailedText(const QString& folder)
+{
+    return QStringLiteral("The company database could not be created in the folder \"%1\". Nothing was imported. "
+                          "To resolve this issue, make sure that you may write in that folder and that the disk has "
+                          "free space, then import again.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+// Makes the new file exclusively (never an existing one), owner-only.
+bool createExclusively(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.close();
+    return true;
+}
+
+template <class F>
+EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask, const MappingContext& ctx)
+{
+    using Record = typename F::Record;
+    EmployerOutcome out;
+    const ImportKind kind = setup.kind;
+    QStringList selected = setup.payroll ? QStringList() : setup.selected;
+    if (setup.payroll)
+        for (int p : payrollPreset(kind))
+            selected << captions(kind).at(p);
+    else if (!selected.contains(requiredCaption(kind))) {
+        ask.message(QStringLiteral("Unable to Import"), F::missingCaptionText());
+        out.end = EmployerImportEnd::MissingCaption;
+        return out;
+    }
+
+    const QString path = ask.chooseFile(setup.separator);
+    if (path.isEmpty()) {
+        out.end = EmployerImportEnd::NoFile;
+        return out;
+    }
+    const ImportText text = readImportFile(path);
+    QList<ImportLine> lines;
+    ReadProblem problem = text.problem;
+    if (problem == ReadProblem::None) {
+        lines = firstImportLine(text.text, setup.separator);
+        if (lines.isEmpty())
+            problem = ReadProblem::Empty;
+    }
+    if (problem != ReadProblem::None) {
+        ask.message(QStringLiteral("Unable to Import"),
+                    QStringLiteral("No employer found in \"%1\". %2").arg(QFileInfo(path).fileName(), problemText(problem)));
+        out.end = EmployerImportEnd::NoData;
+        return out;
+    }
+
+    const ImportLine& line = lines.first();
+    Record r;
+    r.setValidated(true);
+    LineState state;
+    const QList<int> positions = selectedPositions(selected, captions(kind));
+    QStringList fields = line.fields;
+    if (setup.payroll)
+        while (fields.size() < positions.size())
+            fields << QString(); // the payroll layout has all seven columns
+    const qsizetype count = std::min(fields.size(), positions.size());
+    for (qsizetype c = 0; c < count; ++c)
+        F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
+    F::finish(r, state, setup.payroll);
+
+    const QString name = trimBlanksAndTabs(r.getName());
+    if (name.isEmpty()) {
+        const bool cancel = ask.askYesNo(QStringLiteral("Import Error"), F::namelessText(line.number, setup.separator),
+                                         true);
+        out.end = cancel ? EmployerImportEnd::NamelessCancelled : EmployerImportEnd::NamelessSkipped;
+        return out;
+    }
+    if (!r.getValidated() && !ask.continueEmployerErrors({r.getName()})) {
+        out.end = EmployerImportEnd::ErrorListCancelled;
+        return out;
+    }
+    r.setValidated(false);
+    F::setName(r, name);
+
+    const QString inUse = employerNameInUse(setup.catalogue, name);
+    if (!inUse.isEmpty()) {
+        ask.alert(QStringLiteral("Duplicate Company Warning."),
+                  QStringLiteral("A company with the same Name is already created in the following database:\n\n    "
+                                 "%1\n\nTo avoid duplication issues. we recommend not importing a new company with "
+                                 "this name.")
+                      .arg(inUse));
+        out.end = EmployerImportEnd::DuplicateName;
+        return out;
+    }
+
+    const QString stem = databaseFileStem(name);
+    const QString file = stem + QStringLiteral(" 2025.db");
+    const QString target = setup.yearFolder + file;
+    if (QFileInfo::exists(target)) {
+        ask.message(QStringLiteral("Unable to Import"),
+                    QStringLiteral("A company database named \"%1\" already exists in the year folder, so the employer "
+                                   "was not imported. To resolve this issue, open that database, or rename the "
+                                   "employer in the file (or the existing database) and import again.")
+                        .arg(file));
+        out.end = EmployerImportEnd::FileExists;
+        return out;
+    }
+
+    bool ok = createExclusively(target);
+    if (ok) {
+        CompanyDatabase db;
+        ok = db.Init(target, true, true, true, name) && db.IsReady();
+        ok = ok && F::store(db, r);
+        ok = ok && db.SetYear(2025) && db.SetBackup(0) && db.SetName(stem);
+        db.Close();
+        if (!ok)
+            QFile::remove(target);
+    }
+    if (!ok) {
+        qCWarning(fwLog) << "employer import: the new company database could not be created";
+        ask.message(QStringLiteral("Import Failed"), creationFailedText(setup.yearFolder));
+        out.end = EmployerImportEnd::CreateFailed;
+        return out;
+    }
+    if (setup.addToCatalogue && !setup.addToCatalogue(target, stem))
+        ask.message(QStringLiteral("Import Complete"),
+                    QStringLiteral("The company database \"%1\" was created, but it could not be entered in the list "
+                                   "of databases. To resolve this issue, add it with Find Database.")
+                        .arg(file));
+    ask.message(QStringLiteral("Import Complete"), F::completeText());
+    out.end = EmployerImportEnd::Completed;
+    out.path = target;
+    return out;
+}
+
+} // namespace
+
+QString payrollStateEntry(const QStringList& states, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return states.value(0);
+    return matchStateEntry(states, text);
+}
+
+void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line, bool payroll)
+{
+    const Utils u;
+    switch (position) {
+    case 0:
+        r.setName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 1:
+        r.setTaxID1(text);
+        check(r, u.isValidTaxID(text));
+        return;
+    case 2:
+        r.setAddress(text);
+        return;
+    case 3:
+        r.setCity(text);
+        return;
+    case 4:
+        if (payroll) {
+            r.setState(payrollStateEntry(ctx.states, text));
+        } else {
+            line.stateText = text;
+            line.hadState = true;
+            r.setState(matchStateEntry(ctx.states, text));
+        }
+        return;
+    case 5:
+        r.setZip(text);
+        return;
+    case 6:
+        r.setContactPhone(text);
+        return;
+    case 7:
+        r.setContact(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 8:
+        r.setContactmiddle(text);
+        return;
+    case 9:
+        r.setContact1(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 10:
+        r.setIssuerName(text);
+        return;
+    case 11:
+        r.setIssuerEIN(text);
+        check(r, u.isValidTaxID(text));
+        return;
+    case 12:
+        r.setIssuerCtPhone(text);
+        return;
+    case 13:
+        r.setIssuerStreet(text);
+        return;
+    case 14:
+        r.setIssuerCity(text);
+        return;
+    case 15:
+        r.setIssuerState(otherStateEntry(ctx.states, text));
+        return;
+    case 16:
+        r.setIssuerZip(text);
+        return;
+    case 17:
+        r.setCountry(text);
+        return;
+    case 18:
+        r.setIssuerCountry(text);
+        return;
+    case 19: {
+        const BoxValue b = boxValue(text);
+        r.setaddress_gencomp_notus(b.on);
+        check(r, b.ok);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, const MappingContext& ctx,
+                         LineState& line, bool payroll)
+{
+    const Utils u;
+    if (position >= 25 && position <= 89) {
+        const AleMonthGroup& g = aleMonthGroups().at((position - 25) / 5);
+        switch ((position - 25) % 5) {
+        case 0:
+            setBox(r, g.cover, text);
+            return;
+        case 1:
+            setBox(r, g.coverNo, text);
+            return;
+        case 2:
+            r.*g.count = text;
+            return;
+        case 3:
+            r.*g.total = text;
+            return;
+        default:
+            setBox(r, g.agg, text);
+            return;
+        }
+    }
+    if (position >= 90 && position <= 149) {
+        const AleMember& m = aleMembers().at((position - 90) / 2);
+        if ((position - 90) % 2 == 0) {
+            r.*m.name = text;
+            check(r, lengthOk(text, 1, 40));
+        } else {
+            r.*m.ein = text;
+            check(r, u.isValidTaxID(text));
+        }
+        return;
+    }
+    switch (position) {
+    case 0:
+        r.setName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 1:
+        r.setEIN(text);
+        check(r, u.isValidTaxID(text));
+        return;
+    case 2:
+        r.setStreet(text);
+        return;
+    case 3:
+        r.setCity(text);
+        return;
+    case 4:
+        if (payroll) {
+            r.setState(payrollStateEntry(ctx.states, text));
+        } else {
+            line.stateText = text;
+            line.hadState = true;
+            r.setState(matchStateEntry(ctx.states, text));
+        }
+        return;
+    case 5:
+        r.setZip(text);
+        return;
+    case 6:
+        r.setContactPhone(text);
+        return;
+    case 7:
+        r.setContact(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 8:
+        r.setContact1(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 10:
+        r.setDesignName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 11:
+        r.setDesignEIN(text);
+        check(r, u.isValidTaxID(text));
+        return;
+    case 12:
+        r.setDesignStreet(text);
+        return;
+    case 13:
+        r.setDesignCity(text);
+        return;
+    case 14:
+        r.setDesignState(otherStateEntry(ctx.states, text));
+        return;
+    case 15:
+        r.setDesignZip(text);
+        return;
+    case 16:
+        r.setDesignCtName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 17:
+        r.setDesignCtLName(text);
+        check(r, lengthOk(text, 1, 40));
+        return;
+    case 18:
+        r.setDesignCtPhone(text);
+        return;
+    case 20:
+        r.setNoOFAdd(u.stringToPositive(text));
+        return;
+    case 150:
+        r.setCountry(text);
+        return;
+    case 151:
+        r.setDesignCountry(text);
+        return;
+    default:
+        break;
+    }
+    // The boxes.
+    const BoxValue b = boxValue(text);
+    switch (position) {
+    case 9:
+        r.setIsDesign(b.on);
+        break;
+    case 19:
+        r.setIsMember(b.on);
+        break;
+    case 21:
+        r.setIsGroup(b.on);
+        break;
+    case 22:
+        r.setIsGroupNo(b.on);
+        break;
+    case 23:
+        r.setQualify(b.on);
+        break;
+    case 24:
+        r.setPercentage(b.on);
+        break;
+    case 152:
+        r.setaddress_Alecomp_notus(b.on);
+        break;
+    default:
+        return;
+    }
+    check(r, b.ok);
+}
+
+QString employerNameInUse(const QList<CatalogueFile>& catalogue, const QString& name)
+{
+    for (const CatalogueFile& entry : catalogue) {
+        if (!QFileInfo::exists(entry.path))
+            continue;
+        fw::sql::Database db;
+        if (!db.open(entry.path, fw::sql::Database::Mode::ReadOnly))
+            continue;
+        QStringList names;
+        for (const QString& table : {QStringLiteral("companies_B"), QStringLiteral("companies_C_1")}) {
+            if (!names.isEmpty() || !db.tableExists(table))
+                continue;
+            fw::sql::Statement s = db.prepare(QStringLiteral("select name from %1 where name is not null;").arg(table));
+            while (s.next())
+                names << s.text(0);
+        }
+        if (names.contains(name))
+            return entry.name;
+    }
+    return QString();
+}
+
+QString databaseFileStem(const QString& employerName)
+{
+    QString stem = Utils().trimdbcomp(employerName);
+    // The stem is ASCII; " 2025.db" takes 8 of the 255 bytes a file name may have.
+    constexpr int kMaxStem = 255 - 8;
+    if (stem.size() > kMaxStem)
+        stem.truncate(kMaxStem);
+    return stem;
+}
+
+EmployerOutcome runEmployerImport(const EmployerImportSetup& setup, ImportQuestions& ask)
+{
+    const MappingContext ctx = MappingContext::make(setup.selected, QString(), setup.separator == Separator::Comma);
+    if (setup.kind == ImportKind::AleEmployer)
+        return runFamily<AleEmployerFamily>(setup, ask, ctx);
+    return runFamily<GenEmployerFamily>(setup, ask, ctx);
+}
+
+} // namespace fw::import

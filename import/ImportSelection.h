@@ -1,0 +1,52 @@
+#pragma once
+// The chosen columns of an import window: the captions the user picked, in
+// the file's column order, each at most once, and their saved form (caption
+// positions in column order).
+
+#include "import/ImportCaptions.h"
+
+#include <QList>
+#include <QStringList>
+
+class CompanyDatabase;
+
+namespace fw::import {
+
+class ImportSelection {
+public:
+    explicit ImportSelection(ImportKind kind) : m_kind(kind) {}
+
+    ImportKind kind() const { return m_kind; }
+    const QStringList& available() const { return captions(m_kind); }
+    const QStringList& selected() const { return m_selected; }
+    bool isEmpty() const { return m_selected.isEmpty(); }
+    bool isComplete() const { return m_selected.size() == available().size(); }
+
+    // Appends the captions of the given available rows in position order,
+    // leaving out those chosen already. Answers whether anything was added.
+    bool add(const QList<int>& availableRows);
+    // Employee windows append every missing caption after those chosen;
+    // employer windows take the whole list in position order.
+    void addAll();
+    void remove(int selectedRow);
+    void removeAll() { m_selected.clear(); }
+    void usePayrollPreset();
+    void setSelected(const QStringList& captionsInOrder);
+
+    // The positions to save, in column order.
+    QList<int> positions() const;
+    // Restores from saved positions in their saved order; positions outside
+    // the caption list and repeats are skipped.
+    void restore(const QList<int>& saved);
+
+    // The saved choice of this window in a company database (nothing when
+    // the database is not open).
+    void load(CompanyDatabase* db);
+    bool save(CompanyDatabase* db) const;
+
+private:
+    ImportKind m_kind;
+    QStringList m_selected;
+};
+
+} // namespace fw::import

@@ -1,0 +1,43 @@
+#pragma once
+// The employees of an import already on file: the user selects the rows whose
+// stored employee the imported one overwrites. The dialog only collects the
+// choice; the import does the writing.
+
+#include "app/ModalWindow.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+class QListWidget;
+class QPushButton;
+
+class ConflictRecipientDlg : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int OkCode = 1234;
+    static constexpr int CancelCode = 1000; // also the close box
+
+    explicit ConflictRecipientDlg(QWidget* parent = nullptr);
+
+    // The display lines, one per conflict, in the caller's order.
+    void geterrors(const QStringList& lines);
+    int run();
+    // The selected rows in ascending order, as at the user's last click;
+    // nothing when the user never clicked in the list.
+    std::optional<QList<int>> getselection() const { return m_selectedIndexes; }
+
+    void Conflict_Action();
+    void OK_ACTION() { endModal(OkCode); }
+    void CANCEL_ACTION() { endModal(CancelCode); }
+
+private:
+    void LoadData();
+
+    QStringList m_errorString;
+    std::optional<QList<int>> m_selectedIndexes;
+    QListWidget* Conflict_Outlet = nullptr;
+    QPushButton* OK_OUTLET = nullptr;
+    QPushButton* CANCEL_OUTLET = nullptr;
+    QPushButton* m_selectAll = nullptr;
+};

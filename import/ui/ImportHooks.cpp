@@ -1,0 +1,91 @@
+#include "import/ui/ImportHooks.h"
+
+#include "app/SharedState.h"
+#include "dashboard/AppDelegate.h"
+#include "convert/FamilyConversion.h"
+#include "dashboard/HelpLinks.h"
+#include "import/ui/ImportEmployer.h"
+#include "import/ui/ImportWindow.h"
+
+namespace {
+
+// Closes the open editors through their own close (which offers to save);
+// answers NO when one of them stayed open.
+bool closeEditors()
+{
+    auto* w = dynamic_cast<AppDelegate*>(appDelegate());
+    if (!w)
+        return true;
+    for (QWidget* editor : {w->cmpyGenInfo(), w->cmpyAleInfo(), w->recipGenInfo(), w->recipAleInfo()}) {
+        if (editor && editor->isVisible()) {
+            editor->close();
+            if (editor->isVisible())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void installImportHooks()
+{
+    AppDelegate::Hooks& hooks = AppDelegate::hooks();
+    hooks.runEmployeeImport = [](int family) {
+        // Imported rows must not be overwritten by an editor still holding old values.
+        if (!closeEditors())
+            return;
+        ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployee : fw::import::ImportKind::AleEmployee,
+                            appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        window.runModal();
+    };
+
+    HelpCommands::ImportWindows& employer = HelpCommands::importWindows();
+    employer.runChooser = [] {
+        ImportEmployer chooser(appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        return chooser.runModal();
+    };
+    employer.runEmployerImport = [](int family) {
+        ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployer : fw::import::ImportKind::AleEmployer,
+                            appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        window.runModal();
+    };
+    hooks.importEmployer = [] {
+        auto* w = dynamic_cast<AppDelegate*>(appDelegate());
+        if (!w)
+            return;
+        // An editor that refused to close keeps the database open: no import then.
+        if (!w->CloseDatabase(false, false)) {
+            w->Refresh();
+            return;
+        }
+        w->DisableMenuButtons();
+        const HelpCommands::ImportWindows& windows = HelpCommands::importWindows();
+        const int code = windows.runChooser();
+        if (code == ImportEmployer::GeneralCode || code == ImportEmployer::AleCode)
+            windows.runEmployerImport(code == ImportEmployer::GeneralCode ? 0 : 1);
+        w->FillCompanyList(w->companyTypeIndex());
+        w->Refresh();
+    };
+
+    auto convert = [](bool toAle) {
+        auto* w = dynamic_cast<AppDelegate*>(appDelegate());
+        if (!w || !DBH || !closeEditors())
+            return;
+        const int family = w->companyTypeIndex();
+        const QList<int> selected = comp_details.selectedCompanies().values();
+        CompanyDatabase& db = *DBH->companyDatabase();
+        const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected)
+                                   : fw::convert::ConvertALEtoGEN(db, family, selected);
+        if (!refresh)
+            return;
+        w->FillCompanyList(family);
+        w->ReselectCompanies();
+        w->UpdateCompanyButtons(1);
+        w->FillRecipientList(family);
+        w->ReselectRecipients();
+        w->UpdateRecipientButtons(NoOfRecipients);
+    };
+    hooks.convertGENtoALE = [convert] { convert(true); };
+    hooks.convertALEtoGEN = [convert] { convert(false); };
+}

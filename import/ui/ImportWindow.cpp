@@ -1,0 +1,371 @@
+#include "import/ui/ImportWindow.h"
+
+#include "app/SharedState.h"
+#include "app/AppDatabase.h"
+#include "import/EmployeeImport.h"
+#include "import/EmployerImport.h"
+#include "import/ui/WindowQuestions.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace fw::import;
+
+namespace {
+
+struct KindLook {
+    const char* objectName;
+    const char* title;
+    const char* addAllName;
+};
+
+KindLook lookOf(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::GenEmployer:
+        return {"ImportGeneralEmployer", "Import 1094-B Employer", "AddAllFields"};
+    case ImportKind::AleEmployer:
+        return {"ImportAleEmployer", "Import 1094-C Employer", "AddFields"};
+    case ImportKind::GenEmployee:
+        return {"ImportGENEmployee", "Import 1095-B Employees", "AddAllFields"};
+    case ImportKind::AleEmployee:
+        return {"ImportALEEmployee", "Import 1095-C Employees", "AddAllFields"};
+    }
+    return {"ImportWindow", "Import", "AddAllFields"};
+}
+
+QPushButton* button(QWidget* parent, const QString& title, const char* name)
+{
+    auto* b = new QPushButton(title, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QList<int> selectedRows(QListWidget* list)
+{
+    QList<int> rows;
+    for (const QModelIndex& i : list->selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+} // namespace
+
+ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(CancelCode, parent), m_selection(kind)
+{
+    const KindLook look = lookOf(kind);
+    setObjectName(QLatin1String(look.objectName));
+    setWindowTitle(QLatin1String(look.title));
+    setWindowFlag(Qt::Window);
+
+    const bool employees = kind == ImportKind::GenEmployee || kind == ImportKind::AleEmployee;
+    auto* intro = new QLabel(
+        employees ? QStringLiteral("Add the fields your file holds, in the order of its columns. Each line of the file "
+                                   "is one employee; the file has no heading line.")
+                  : QStringLiteral("Add the fields your file holds, in the order of its columns. The first line of "
+                                   "the file is the employer; the file has no heading line."),
+        this);
+    intro->setObjectName(QStringLiteral("IntroText"));
+    intro->setWordWrap(true);
+
+    auto* availableLabel = new QLabel(QStringLiteral("Available Fields"), this);
+    auto* selectedLabel = new QLabel(QStringLiteral("Selected Fields (file column order)"), this);
+    AvailableFields = new QListWidget(this);
+    AvailableFields->setObjectName(QStringLiteral("AvailableFields"));
+    AvailableFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AvailableFields->addItems(m_selection.available());
+    SelectedFields = new QListWidget(this);
+    SelectedFields->setObjectName(QStringLiteral("SelectedFields"));
+    SelectedFields->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QListWidget* list : {AvailableFields, SelectedFields}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideRight);
+        list->setUniformItemSizes(true);
+    }
+
+    m_addField = button(this, QStringLiteral("Add >"), "AddField");
+    m_addAll = button(this, QStringLiteral("Add All >>"), look.addAllName);
+    m_removeField = button(this, QStringLiteral("< Remove"), "RemoveField");
+    m_removeAll = button(this, QStringLiteral("<< Remove All"), "RemoveAllFields");
+    m_importFromPayroll = button(this, QStringLiteral("Import from Payroll"), "ImportFromPayroll");
+    m_importTxt = button(this, QStringLiteral("Import TXT..."), "ImportTXT");
+    m_importCsv = button(this, QStringLiteral("Import CSV..."), "ImportCSV");
+    m_cancel = button(this, QStringLiteral("Cancel"), "Cancel");
+    m_importFromPayroll->setToolTip(
+        QStringLiteral("Import a tab-delimited payroll export with the fixed payroll columns."));
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(m_addField);
+    middle->addWidget(m_addAll);
+    middle->addSpacing(12);
+    middle->addWidget(m_removeField);
+    middle->addWidget(m_removeAll);
+    middle->addStretch();
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(selectedLabel, 0, 2);
+    grid->addWidget(AvailableFields, 1, 0);
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(SelectedFields, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_importFromPayroll);
+    bottom->addStretch();
+    bottom->addWidget(m_cancel);
+    bottom->addWidget(m_importCsv);
+    bottom->addWidget(m_importTxt);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(grid, 1);
+    layout->addLayout(bottom);
+    resize(900, 540);
+
+    connect(m_addField, &QPushButton::clicked, this, &ImportWindow::AddField);
+    connect(m_addAll, &QPushButton::clicked, this, &ImportWindow::AddAllFields);
+    connect(m_removeField, &QPushButton::clicked, this, &ImportWindow::RemoveField);
+    connect(m_removeAll, &QPushButton::clicked, this, &ImportWindow::RemoveAllFields);
+    connect(m_importFromPayroll, &QPushButton::clicked, this, &ImportWindow::ImportFromPayroll);
+    connect(m_importTxt, &QPushButton::clicked, this, &ImportWindow::ImportTXT);
+    connect(m_importCsv, &QPushButton::clicked, this, &ImportWindow::ImportCSV);
+    connect(m_cancel, &QPushButton::clicked, this, &ImportWindow::Cancel);
+    connect(AvailableFields, &QListWidget::itemDoubleClicked, this, &ImportWindow::doubleClickInTable1);
+    connect(SelectedFields, &QListWidget::itemDoubleClicked, this, &ImportWindow::doubleClickInTable2);
+    connect(AvailableFields, &QListWidget::itemSelectionChanged, this, &ImportWindow::availableSelectionChanged);
+    connect(SelectedFields, &QListWidget::itemClicked, this, &ImportWindow::selectedClicked);
+    connect(SelectedFields, &QListWidget::itemSelectionChanged, this, &ImportWindow::EnableControls);
+
+    if (employees)
+        m_engine = [this](Separator sep, bool, const QStringList& selected, ImportQuestions& ask) {
+            runEmployeeImport(sep, selected, ask);
+        };
+    else
+        m_engine = [this](Separator sep, bool payroll, const QStringList& selected, ImportQuestions& ask) {
+            runEmployerImport(sep, payroll, selected, ask);
+        };
+
+    LoadTblList();
+    reloadSelected();
+    EnableControls();
+}
+
+void ImportWindow::LoadTblList()
+{
+    m_selection.load(DBH ? DBH->companyDatabase() : nullptr);
+}
+
+void ImportWindow::InsertTblList()
+{
+    m_selection.save(DBH ? DBH->companyDatabase() : nullptr);
+    m_saved = true;
+}
+
+void ImportWindow::reloadSelected()
+{
+    const QSignalBlocker block(SelectedFields);
+    SelectedFields->clear();
+    SelectedFields->addItems(m_selection.selected());
+    m_lastSelected = -1;
+    // Captions already in the file's columns are shown dimmed.
+    const QBrush normal = palette().brush(QPalette::Active, QPalette::Text);
+    const QBrush dimmed = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < AvailableFields->count(); ++i) {
+        QListWidgetItem* item = AvailableFields->item(i);
+        item->setForeground(m_selection.selected().contains(item->text()) ? dimmed : normal);
+    }
+}
+
+void ImportWindow::EnableControls()
+{
+    const bool any = !m_selection.isEmpty();
+    m_addField->setEnabled(!AvailableFields->selectionModel()->selectedRows().isEmpty());
+    m_addAll->setEnabled(!m_selection.isComplete());
+    m_removeField->setEnabled(any && !SelectedFields->selectionModel()->selectedRows().isEmpty());
+    m_removeAll->setEnabled(any);
+    m_importTxt->setEnabled(any);
+    m_importCsv->setEnabled(any);
+}
+
+void ImportWindow::availableSelectionChanged()
+{
+    // A click on empty space keeps the row chosen last.
+    const QList<int> rows = selectedRows(AvailableFields);
+    if (rows.isEmpty() && m_lastAvailable >= 0 && m_lastAvailable < AvailableFields->count()) {
+        const QSignalBlocker block(AvailableFields);
+        AvailableFields->item(m_lastAvailable)->setSelected(true);
+    } else if (!rows.isEmpty()) {
+        m_lastAvailable = AvailableFields->currentRow() >= 0 ? AvailableFields->currentRow() : rows.first();
+    }
+    EnableControls();
+}
+
+void ImportWindow::selectedClicked()
+{
+    // A second click on the chosen row clears the choice.
+    const int row = SelectedFields->currentRow();
+    if (row >= 0 && row == m_lastSelected) {
+        SelectedFields->clearSelection();
+        m_lastSelected = -1;
+    } else {
+        m_lastSelected = row;
+    }
+    EnableControls();
+}
+
+void ImportWindow::AddField()
+{
+    const int before = int(m_selection.selected().size());
+    if (m_selection.add(selectedRows(AvailableFields))) {
+        reloadSelected();
+        SelectedFields->scrollToItem(SelectedFields->item(std::max(0, before - 1)));
+    }
+    EnableControls();
+}
+
+void ImportWindow::AddAllFields()
+{
+    m_selection.addAll();
+    reloadSelected();
+    EnableControls();
+}
+
+void ImportWindow::RemoveField()
+{
+    const QList<int> rows = selectedRows(SelectedFields);
+    if (rows.isEmpty())
+        return;
+    m_selection.remove(rows.first());
+    reloadSelected();
+    EnableControls();
+}
+
+void ImportWindow::RemoveAllFields()
+{
+    m_selection.removeAll();
+    reloadSelected();
+    EnableControls();
+}
+
+void ImportWindow::doubleClickInTable1()
+{
+    const int row = AvailableFields->currentRow();
+    if (row < 0)
+        return;
+    const int before = int(m_selection.selected().size());
+    if (m_selection.add({row})) {
+        reloadSelected();
+        SelectedFields->scrollToItem(SelectedFields->item(std::max(0, before - 1)));
+    }
+    EnableControls();
+}
+
+void ImportWindow::doubleClickInTable2()
+{
+    const int row = SelectedFields->currentRow();
+    if (row < 0)
+        return;
+    m_selection.remove(row);
+    reloadSelected();
+    EnableControls();
+}
+
+void ImportWindow::runEngine(Separator separator, bool payroll)
+{
+    // Nothing may close or re-enter the window while the engine asks its questions.
+    setEnabled(false);
+    fw::import::WindowQuestions ask(this);
+    if (m_engine)
+        m_engine(separator, payroll, m_selection.selected(), ask);
+    setEnabled(true);
+    InsertTblList();
+    endModal(ImportCode);
+}
+
+void ImportWindow::ImportFromPayroll()
+{
+    m_selection.usePayrollPreset();
+    reloadSelected();
+    EnableControls();
+    runEngine(Separator::Tab, true);
+}
+
+void ImportWindow::ImportTXT()
+{
+    runEngine(Separator::Tab, false);
+}
+
+void ImportWindow::ImportCSV()
+{
+    runEngine(Separator::Comma, false);
+}
+
+void ImportWindow::Cancel()
+{
+    InsertTblList();
+    endModal(CancelCode);
+}
+
+void ImportWindow::closeEvent(QCloseEvent* e)
+{
+    if (!m_saved) {
+        InsertTblList();
+        if (AppDelegateLink* d = appDelegate())
+            d->Refresh();
+    }
+    ModalWindow::closeEvent(e);
+}
+
+void ImportWindow::runEmployeeImport(Separator separator, const QStringList& selected, ImportQuestions& ask)
+{
+    CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
+    const QList<int> companies = comp_details.selectedCompanies().values();
+    if (!db || !db->IsReady() || companies.isEmpty()) {
+        ask.message(QStringLiteral("Unable to Import"),
+                    QStringLiteral("Open a company database and select the employer that receives the employees, "
+                                   "then import again."));
+        return;
+    }
+    EmployeeImportSetup setup;
+    setup.kind = kind();
+    setup.separator = separator;
+    setup.selected = selected;
+    setup.employerKey = companies.first();
+    setup.selectedCompanies = companies;
+    fw::import::runEmployeeImport(*db, setup, ask);
+}
+
+void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,
+                                     ImportQuestions& ask)
+{
+    EmployerImportSetup setup;
+    setup.kind = kind();
+    setup.separator = separator;
+    setup.payroll = payroll;
+    setup.selected = selected;
+    setup.yearFolder = configDir.GetDir();
+    AppDatabase* app = DBH ? DBH->appDatabase() : nullptr;
+    if (app && app->IsReady()) {
+        for (const databaseInfo& entry : app->SelectDatabaseList_nontestfiledbs())
+            setup.catalogue.append({entry.path(), entry.name()});
+        setup.addToCatalogue = [app](const QString& path, const QString& stem) {
+            databaseInfo entry;
+            entry.setPath(path);
+            entry.setName(stem);
+            entry.setYear(2025);
+            entry.setFed_Id(QString());
+            return app->InsertDatabaseInfo(entry);
+        };
+    }
+    fw::import::runEmployerImport(setup, ask);
+}

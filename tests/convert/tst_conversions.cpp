@@ -1,0 +1,338 @@
+// Family conversions and the whitespace passes on a temporary company file.
+#include "convert/FamilyConversion.h"
+#include "convert/WhitespacePasses.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+#include "tests/support/TestEnv.h"
+
+#include <QtTest>
+
+using namespace fw::convert;
+
+namespace {
+
+class Boxes : public fw::MessageBoxService {
+public:
+    QStringList shown; // "title|details"
+    QList<int> answers;
+    int fwMessageBox(const QString&, const QString& d, int, const QString& t, int, bool) override
+    {
+        shown << t + QLatin1Char('|') + d;
+        return 2;
+    }
+    int fwMessageBox_2(const QString&, const QString& d, int, const QString& t, int, const QString&, const QString&,
+                       bool, bool) override
+    {
+        shown << t + QLatin1Char('|') + d;
+        return 2;
+    }
+    int NewMessageDialog(const QString&, const QString& d, int, const QString& t, bool, bool) override
+    {
+        shown << t + QLatin1Char('|') + d;
+        return answers.isEmpty() ? 2 : answers.takeFirst();
+    }
+};
+
+} // namespace
+
+class TestConversions : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    std::unique_ptr<CompanyDatabase> m_db;
+    Boxes m_boxes;
+
+    // Every row of every recipient and employer table, for before/after checks.
+    QStringList dump()
+    {
+        QStringList out;
+        for (const char* t : {"companies_B", "Companies_B_Issuer", "companies_C_1", "companies_C_2", "companies_C_3",
+                              "recipient_B_1", "recipient_B_2", "recipient_B_3", "recipient_C_1", "recipient_C_2",
+                              "recipient_C_3"}) {
+            fw::sql::Statement s = m_db->db().prepare(QStringLiteral("select * from %1 order by rowid;").arg(QLatin1String(t)));
+            while (s.next()) {
+                QStringList row{QLatin1String(t)};
+                for (int c = 0; c < s.columnCount(); ++c)
+                    row << (s.isNull(c) ? QStringLiteral("NULL") : s.text(c));
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    int count(const QString& sql)
+    {
+        fw::sql::Statement s = m_db->db().prepare(sql);
+        return s.next() ? s.toInt(0) : -1;
+    }
+    QString text(const QString& sql)
+    {
+        fw::sql::Statement s = m_db->db().prepare(sql);
+        return s.next() ? (s.isNull(0) ? QStringLiteral("<NULL>") : s.text(0)) : QStringLiteral("<none>");
+    }
+
+    // A 1094-B employer with two recipients, the first with the cases that matter.
+    int genFixture()
+    {
+        CompanyGENInfo e;
+        e.setName(QStringLiteral("Acme Health"));
+        e.setTaxID1(QStringLiteral("12-3456789"));
+        e.setAddress(QStringLiteral("1 Elm St"));
+        e.setState(QStringLiteral("Ohio-OH"));
+        e.setContact(QStringLiteral("Pat"));
+        e.setContactmiddle(QStringLiteral("Q"));
+        e.setIssuerName(QStringLiteral("Issuer"));
+        if (!m_db->insertCompanyInfo(e))
+            return -1;
+        for (int i = 0; i < 2; ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(e.getPK());
+            r.setName(i ? QStringLiteral("Bob") : QStringLiteral("Abcdefghijklmnopqr")); // 18 characters
+            r.setMName(i ? QString() : QStringLiteral("Marie"));
+            r.setLName(QStringLiteral("Stone"));
+            r.setSSN(QStringLiteral("123-45-678%1").arg(i));
+            r.setDOB(QStringLiteral("1970-01-01"));
+            r.setValidated(true);
+            r.setCName15(QStringLiteral("Fifteenth Child Name Long"));
+            r.setSSN15(QStringLiteral("987654321"));
+            r.setMar15(true);
+            if (!m_db->insertGENRecipientInfo(r))
+                return -1;
+            RecipientGENInfo1 sponsor;
+            sponsor.setSponCheck(true);
+            sponsor.setSName(QStringLiteral("Sponsor"));
+            if (!m_db->insertGENRecipientInfo_2(r, sponsor, r.getPK()))
+                return -1;
+        }
+        return e.getPK();
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        fw::setMessageBoxService(&m_boxes);
+        m_boxes = Boxes();
+        m_db = std::make_unique<CompanyDatabase>();
+        QVERIFY(m_db->Init(m_env->path(QStringLiteral("Conv 2025.db")), false, false, true, QString()));
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        fw::setMessageBoxService(nullptr);
+        m_env.reset();
+    }
+
+    void genToAleGivesThePromisedRows()
+    {
+        const int gen = genFixture();
+        QVERIFY(gen >= 0);
+        const int ale = convertGENtoALE(*m_db, gen);
+        QCOMPARE(ale, 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from companies_B")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from Companies_B_Issuer")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_B_1")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_B_3")), 0);
+        const CompanyALEInfo employer = m_db->getCompanyALEInfo(ale);
+        QCOMPARE(employer.getName(), QStringLiteral("Acme Health"));
+        QCOMPARE(employer.getEIN(), QStringLiteral("12-3456789"));
+        QCOMPARE(employer.getStreet(), QStringLiteral("1 Elm St"));
+        QCOMPARE(employer.getContact(), QStringLiteral("Pat"));
+        QVERIFY(!employer.getValidated());
+        const QList<RecipientALEInfo> employees = m_db->getALERecipients(ale);
+        QCOMPARE(employees.size(), 2);
+        const RecipientALEInfo first = employees.at(0);
+        QCOMPARE(first.getName(), QStringLiteral("Abcdefghijklmnopq")); // cut to 17
+        QCOMPARE(first.getMName(), QStringLiteral("M"));
+        QCOMPARE(first.getSSN(), QStringLiteral("123-45-6780"));
+        QCOMPARE(first.getCompany_FK(), ale);
+        QCOMPARE(first.getCName15(), QStringLiteral("Fifteenth Child Name Long"));
+        QCOMPARE(first.getSSN15(), QStringLiteral("987654321"));
+        QVERIFY(first.getMar15());
+        QVERIFY(!first.getValidated());
+        QCOMPARE(first.getJanOffCov(), QString());
+        QCOMPARE(employees.at(1).getMName(), QString());
+    }
+
+    void aleToGenGivesOneEmptySponsorRowEach()
+    {
+        CompanyALEInfo e;
+        e.setName(QStringLiteral("Big Co"));
+        e.setEIN(QStringLiteral("98-7654321"));
+        e.setIsDesign(true);
+        e.setDesignName(QStringLiteral("Gov"));
+        QVERIFY(m_db->insertCompanyALEInfo(e));
+        for (int i = 0; i < 3; ++i) {
+            RecipientALEInfo r;
+            r.setCompany_FK(e.getPK());
+            r.setName(QStringLiteral("Averyveryverylongfirstname%1").arg(i));
+            r.setSSN(QStringLiteral("11122333%1").arg(i));
+            r.setJanOffCov(QStringLiteral("1E"));
+            r.setAllEmpShare(1234);
+            QVERIFY(m_db->insertALERecipientInfo(r));
+        }
+        const int gen = convertALEtoGEN(*m_db, e.getPK());
+        QCOMPARE(gen, 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from companies_C_1")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_2")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_B_1")), 3);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_B_3")), 3);
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_B_3 b3 join recipient_B_1 b1 on "
+                                      "b3.recipient_B_1_FK = b1.pk where b3.company_FK = 0 and "
+                                      "coalesce(b3.SponCheck,0) = 0 and coalesce(b3.name,'') = '' and "
+                                      "coalesce(b3.zip,'') = ''")),
+                 3);
+        const CompanyGENInfo filer = m_db->getCompanyInfo(gen);
+        QCOMPARE(filer.getName(), QStringLiteral("Big Co"));
+        QCOMPARE(filer.getIssuerState(), QStringLiteral("None"));
+        QCOMPARE(filer.getIssuerName(), QString());
+        const QList<RecipientGENInfo> recs = m_db->getGENRecipients(gen);
+        QCOMPARE(recs.first().getName(), QStringLiteral("Averyveryverylongfirstname0")); // not cut
+    }
+
+    void injectedFailureLeavesEveryRow_data()
+    {
+        QTest::addColumn<bool>("toAle");
+        QTest::newRow("B to C") << true;
+        QTest::newRow("C to B") << false;
+    }
+    void injectedFailureLeavesEveryRow()
+    {
+        QFETCH(bool, toAle);
+        int key;
+        if (toAle) {
+            key = genFixture();
+            QVERIFY(m_db->db().exec(QStringLiteral("create trigger refuse before insert on recipient_C_1 when "
+                                                   "new.name = 'Bob' begin select raise(abort, 'refused'); end;")));
+        } else {
+            CompanyALEInfo e;
+            e.setName(QStringLiteral("Big Co"));
+            QVERIFY(m_db->insertCompanyALEInfo(e));
+            key = e.getPK();
+            for (const char* name : {"Ann", "Bob", "Cy"}) {
+                RecipientALEInfo r;
+                r.setCompany_FK(key);
+                r.setName(QLatin1String(name));
+                QVERIFY(m_db->insertALERecipientInfo(r));
+            }
+            QVERIFY(m_db->db().exec(QStringLiteral("create trigger refuse before insert on recipient_B_1 when "
+                                                   "new.respo_name = 'Bob' begin select raise(abort, 'refused'); end;")));
+        }
+        const QStringList before = dump();
+        QVERIFY(!before.isEmpty());
+        m_boxes.answers = {8}; // Yes
+        const bool refresh = toAle ? ConvertGENtoALE(*m_db, 0, {key}) : ConvertALEtoGEN(*m_db, 1, {key});
+        QVERIFY(refresh);
+        QCOMPARE(dump(), before);
+        QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
+    }
+
+    void commandChecksAndAnswers()
+    {
+        const int gen = genFixture();
+        // Wrong family: one box, nothing else.
+        QVERIFY(!ConvertGENtoALE(*m_db, 1, {gen}));
+        QCOMPARE(m_boxes.shown, QStringList{"Conversion Failed|Please Select General Employer to Convert."});
+        // Empty selection: nothing at all.
+        m_boxes.shown.clear();
+        QVERIFY(!ConvertGENtoALE(*m_db, 0, {}));
+        QVERIFY(m_boxes.shown.isEmpty());
+        // No: nothing changes.
+        const QStringList before = dump();
+        m_boxes.answers = {2};
+        ConvertGENtoALE(*m_db, 0, {gen});
+        QCOMPARE(dump(), before);
+        // Yes: converted and told.
+        m_boxes.answers = {8};
+        QVERIFY(ConvertGENtoALE(*m_db, 0, {gen}));
+        QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|General to ALE Conversion Successfully Completed"));
+        QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 2);
+    }
+
+    void whitespacePasses()
+    {
+        const QString ends = QStringLiteral("\t\r\n\u00A0\u2028 ");
+        CompanyGENInfo e;
+        e.setName(ends + QStringLiteral("Acme  Co") + ends);
+        e.setTaxID1(QStringLiteral(" 12-3456789 "));
+        e.setIssuerName(QStringLiteral("  Issuer  "));
+        QVERIFY(m_db->insertCompanyInfo(e));
+        RecipientGENInfo r;
+        r.setCompany_FK(e.getPK());
+        r.setName(QStringLiteral(" Ann\tMarie "));
+        r.setSSN(QStringLiteral(" 123-45-6789 "));
+        r.setStreet(QStringLiteral("   "));
+        r.setDOB(QStringLiteral("\u20281970-01-01\u2029"));
+        r.setValidated(true);
+        r.setPrinted(true);
+        r.setCName18(QStringLiteral(" Kid "));
+        r.setSSN18(QStringLiteral("\u00A0987654321"));
+        r.setDec18(true);
+        QVERIFY(m_db->insertGENRecipientInfo(r));
+        RecipientGENInfo1 sponsor;
+        sponsor.setSEIN(QStringLiteral(" 11-1111111"));
+        sponsor.setSStreet(QStringLiteral(" 2 Oak "));
+        QVERIFY(m_db->insertGENRecipientInfo_2(r, sponsor, r.getPK()));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_1 set city = NULL;")));
+        CompanyALEInfo a;
+        a.setName(QStringLiteral(" Big "));
+        a.setJanCount(QStringLiteral(" 12 "));
+        a.setEIN3(QStringLiteral(" 22-2222222 "));
+        QVERIFY(m_db->insertCompanyALEInfo(a));
+        RecipientALEInfo c;
+        c.setCompany_FK(a.getPK());
+        c.setName(QStringLiteral("\tZed "));
+        c.setSSN(QStringLiteral("111223333 "));
+        c.setJanOffCov(QStringLiteral(" 1E"));
+        c.setAllEmpShare(500);
+        QVERIFY(m_db->insertALERecipientInfo(c));
+
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(RemoveSpace_GenRecipient(*m_db));
+            QVERIFY(RemoveSpace_GenCompany(*m_db));
+            QVERIFY(RemoveSpace_ALECompany(*m_db));
+            QVERIFY(RemoveSpace_ALERecipient(*m_db));
+            const QStringList after = dump();
+            if (run == 1)
+                break;
+            // A second run changes nothing: compare after the next run.
+            QVERIFY(RemoveSpace_GenRecipient(*m_db));
+            QVERIFY(RemoveSpace_GenCompany(*m_db));
+            QVERIFY(RemoveSpace_ALECompany(*m_db));
+            QVERIFY(RemoveSpace_ALERecipient(*m_db));
+            QCOMPARE(dump(), after);
+        }
+
+        const RecipientGENInfo g = m_db->getGENRecipientInfo(r.getPK());
+        QCOMPARE(g.getName(), QStringLiteral("Ann\tMarie"));
+        QCOMPARE(g.getSSN(), QStringLiteral("123-45-6789"));
+        QCOMPARE(text(QStringLiteral("select taxID from recipient_B_1")), fwDatabase::Encrypt(QStringLiteral("123-45-6789")));
+        QCOMPARE(g.getStreet(), QString());
+        QCOMPARE(text(QStringLiteral("select street from recipient_B_1")), QString());
+        QCOMPARE(text(QStringLiteral("select city from recipient_B_1")), QStringLiteral("<NULL>"));
+        QCOMPARE(g.getDOB(), QStringLiteral("1970-01-01"));
+        QCOMPARE(g.getCName18(), QStringLiteral("Kid"));
+        QCOMPARE(g.getSSN18(), QStringLiteral("987654321"));
+        QVERIFY(g.getDec18() && g.getPrinted() && g.getValidated());
+        QCOMPARE(g.getPK(), r.getPK());
+        const RecipientGENInfo1 sp = m_db->getGENRecipientInfo1(r.getPK());
+        QCOMPARE(sp.getSEIN(), QStringLiteral("11-1111111"));
+        QCOMPARE(sp.getSStreet(), QStringLiteral("2 Oak"));
+        const CompanyGENInfo ge = m_db->getCompanyInfo(e.getPK());
+        QCOMPARE(ge.getName(), QStringLiteral("Acme  Co")); // inner blanks kept
+        QCOMPARE(ge.getTaxID1(), QStringLiteral("12-3456789"));
+        QCOMPARE(ge.getIssuerName(), QStringLiteral("Issuer"));
+        const CompanyALEInfo ae = m_db->getCompanyALEInfo(a.getPK());
+        QCOMPARE(ae.getName(), QStringLiteral("Big"));
+        QCOMPARE(ae.getJanCount(), QStringLiteral("12"));
+        QCOMPARE(ae.getEIN3(), QStringLiteral("22-2222222"));
+        const RecipientALEInfo ce = m_db->getALERecipientInfo(c.getPK());
+        QCOMPARE(ce.getName(), QStringLiteral("Zed"));
+        QCOMPARE(ce.getSSN(), QStringLiteral("111223333"));
+        QCOMPARE(ce.getJanOffCov(), QStringLiteral("1E"));
+        QCOMPARE(ce.getAllEmpShare(), 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversions)
+#include "tst_conversions.moc"

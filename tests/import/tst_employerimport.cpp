@@ -1,0 +1,326 @@
+// The employer imports' core: mappings with their state, count and box rules,
+// the payroll state matching, the file-name stem, the read-only duplicate
+// search, and whole runs into a temporary year folder.
+#include "import/EmployerImport.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+using namespace fw::import;
+
+namespace {
+
+class Answers : public ImportQuestions {
+public:
+    QString file;
+    QStringList shown; // "title|text"
+    QList<bool> yesNo;
+    bool continueErrors = true;
+    QStringList errorNames;
+    QString chooseFile(Separator) override { return file; }
+    void message(const QString& t, const QString& x) override { shown << t + QLatin1Char('|') + x; }
+    void alert(const QString& t, const QString& x) override { shown << QStringLiteral("alert ") + t + QLatin1Char('|') + x; }
+    bool askYesNo(const QString& t, const QString& x, bool) override
+    {
+        shown << t + QLatin1Char('|') + x;
+        return yesNo.isEmpty() ? false : yesNo.takeFirst();
+    }
+    bool continueDespiteErrors(const QStringList&) override { return true; }
+    bool continueEmployerErrors(const QStringList& names) override
+    {
+        errorNames = names;
+        return continueErrors;
+    }
+    std::optional<QList<int>> chooseConflicts(const QStringList&) override { return std::nullopt; }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const QString& s : shown)
+            t << s.section(QLatin1Char('|'), 0, 0);
+        return t;
+    }
+};
+
+QStringList caps(ImportKind kind, std::initializer_list<int> positions)
+{
+    QStringList out;
+    for (int p : positions)
+        out << captions(kind).at(p);
+    return out;
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+} // namespace
+
+class TestEmployerImport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    QStringList m_catalogued;
+
+    EmployerImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected, bool payroll = false)
+    {
+        EmployerImportSetup s;
+        s.kind = kind;
+        s.separator = sep;
+        s.payroll = payroll;
+        s.selected = selected;
+        s.yearFolder = m_env->path(QStringLiteral("2025/"));
+        QDir().mkpath(s.yearFolder);
+        s.addToCatalogue = [this](const QString& path, const QString& stem) {
+            m_catalogued << stem + QLatin1Char('|') + path;
+            return true;
+        };
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        m_catalogued.clear();
+    }
+    void cleanup() { m_env.reset(); }
+
+    void payrollStates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("kansas is Kansas") << "kansas" << "Kansas-KS";
+        QTest::newRow("code any case") << "ny" << "New York-NY";
+        QTest::newRow("whole entry") << "virginia-va" << "Virginia-VA";
+        QTest::newRow("Virgin is no state") << "Virgin" << "Virgin";
+        QTest::newRow("blank") << " " << "None";
+        QTest::newRow("empty") << "" << "None";
+    }
+    void payrollStates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, state);
+        const MappingContext ctx = MappingContext::make({}, QString(), false);
+        QCOMPARE(payrollStateEntry(ctx.states, text), state);
+    }
+
+    void employerRules_data()
+    {
+        QTest::addColumn<int>("family"); // 0 B, 1 C
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("B filer state code") << 0 << 4 << "ny" << "state" << "New York-NY" << true;
+        QTest::newRow("B filer province kept") << 0 << 4 << "Ontario" << "state" << "Ontario" << true;
+        QTest::newRow("B filer empty state") << 0 << 4 << "" << "state" << "None" << true;
+        QTest::newRow("B issuer state name") << 0 << 15 << "new york" << "IssuerState" << "New York-NY" << true;
+        QTest::newRow("B issuer province kept") << 0 << 15 << "Ontario" << "IssuerState" << "Ontario" << true;
+        QTest::newRow("B issuer empty") << 0 << 15 << "" << "IssuerState" << "None" << true;
+        QTest::newRow("B EIN 8 digits") << 0 << 1 << "12345678" << "EIN" << "12345678" << false;
+        QTest::newRow("B issuer EIN ok") << 0 << 11 << "12-3456789" << "IssuerEIN" << "12-3456789" << true;
+        QTest::newRow("B name 41") << 0 << 0 << QString(41, 'n') << "name1" << QString(41, 'n') << false;
+        QTest::newRow("B box word") << 0 << 19 << "yes" << "address_not_us_checkbox" << "false" << false;
+        QTest::newRow("C DGE state") << 1 << 14 << "ny" << "DesignState" << "New York-NY" << true;
+        QTest::newRow("C DGE province kept") << 1 << 14 << "Ontario" << "DesignState" << "Ontario" << true;
+        QTest::newRow("C DGE empty") << 1 << 14 << "" << "DesignState" << "None" << true;
+        QTest::newRow("C SSN form is no EIN") << 1 << 1 << "123-45-6789" << "EIN" << "123-45-6789" << false;
+        QTest::newRow("C count empty") << 1 << 20 << "" << "noofadd" << "-1" << true;
+        QTest::newRow("C count negative") << 1 << 20 << "-5" << "noofadd" << "-2" << true;
+        QTest::newRow("C count 12abc") << 1 << 20 << "12abc" << "noofadd" << "12" << true;
+        QTest::newRow("C count abc") << 1 << 20 << "abc" << "noofadd" << "0" << true;
+        QTest::newRow("C box Y") << 1 << 9 << "Y" << "IsDesign" << "false" << false;
+        QTest::newRow("C box 1") << 1 << 24 << "1" << "Percentage" << "true" << true;
+        QTest::newRow("C May no box") << 1 << 51 << "1" << "MayCoverNo" << "true" << true;
+        QTest::newRow("C Dec count text") << 1 << 87 << " 12" << "DecCount" << " 12" << true;
+        QTest::newRow("C member 30 EIN") << 1 << 149 << "bad" << "EIN30" << "bad" << false;
+        QTest::newRow("C member 1 name") << 1 << 90 << "Sub Co" << "CName1" << "Sub Co" << true;
+        QTest::newRow("C DGE country") << 1 << 151 << "CA" << "DesignCountry" << "CA" << true;
+    }
+    void employerRules()
+    {
+        QFETCH(int, family);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(bool, ok);
+        const MappingContext ctx = MappingContext::make({}, QString(), false);
+        LineState line;
+        if (family == 0) {
+            CompanyGENInfo r;
+            r.setValidated(true);
+            mapGenEmployerField(r, position, text, ctx, line, false);
+            QCOMPARE(r.fieldValue(field).toString(), stored);
+            QCOMPARE(r.getValidated(), ok);
+        } else {
+            CompanyALEInfo r;
+            r.setValidated(true);
+            mapAleEmployerField(r, position, text, ctx, line, false);
+            QCOMPARE(r.fieldValue(field).toString(), stored);
+            QCOMPARE(r.getValidated(), ok);
+        }
+    }
+
+    void stems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("punctuation") << " Acme / West\t" << "Acme _ West";
+        QTest::newRow("leading digit") << "1st Choice" << "_1st Choice";
+        QTest::newRow("long") << QString(300, 'a') << QString(247, 'a');
+    }
+    void stems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stem);
+        QCOMPARE(databaseFileStem(name), stem);
+    }
+
+    void duplicateSearchReadsOnly()
+    {
+        const QString path = m_env->path(QStringLiteral("Other 2025.db"));
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, false, false, true, QString()));
+            CompanyALEInfo e;
+            e.setName(QStringLiteral("Acme"));
+            QVERIFY(db.insertCompanyALEInfo(e));
+        }
+        const QByteArray before = digest(path);
+        const QList<CatalogueFile> catalogue = {{m_env->path(QStringLiteral("missing.db")), QStringLiteral("Gone")},
+                                                {path, QStringLiteral("Other")}};
+        QCOMPARE(employerNameInUse(catalogue, QStringLiteral("Acme")), QStringLiteral("Other"));
+        QCOMPARE(employerNameInUse(catalogue, QStringLiteral("acme")), QString()); // letter case counts
+        QCOMPARE(digest(path), before);
+    }
+
+    void eachRunCreatesOneFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<bool>("payroll");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("B txt") << 0 << 0 << false << QByteArray("Acme Health\t12-3456789\t1 Elm St\t98-7654321\r\nignored\n");
+        QTest::newRow("B csv") << 0 << 1 << false << QByteArray("Acme Health,12-3456789,1 Elm St,98-7654321\n");
+        QTest::newRow("B payroll") << 0 << 0 << true << QByteArray("Acme Health\t12-3456789\t1 Elm St\tTown\tkansas\r");
+        QTest::newRow("C txt") << 1 << 0 << false << QByteArray("Acme Health\t12-3456789\t1 Elm St\t98-7654321\n");
+        QTest::newRow("C csv") << 1 << 1 << false << QByteArray("Acme Health,12-3456789,1 Elm St,98-7654321\n");
+        QTest::newRow("C payroll") << 1 << 0 << true << QByteArray("Acme Health\t12-3456789\t1 Elm St\tTown\tkansas\r");
+    }
+    void eachRunCreatesOneFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, separator);
+        QFETCH(bool, payroll);
+        QFETCH(QByteArray, bytes);
+        const ImportKind k = kind ? ImportKind::AleEmployer : ImportKind::GenEmployer;
+        // Name, EIN, street and the second EIN column of each family.
+        const QStringList selected = caps(k, {0, 1, 2, kind ? 11 : 11});
+        Answers a;
+        a.file = m_env->writeFile(QStringLiteral("employer.") + (separator ? "csv" : "txt"), bytes);
+        const EmployerOutcome o = runEmployerImport(setup(k, Separator(separator), selected, payroll), a);
+        QCOMPARE(int(o.end), int(EmployerImportEnd::Completed));
+        const QString path = m_env->path(QStringLiteral("2025/Acme Health 2025.db"));
+        QCOMPARE(o.path, path);
+        QCOMPARE(m_catalogued, QStringList{QStringLiteral("Acme Health|") + path});
+        QCOMPARE(QDir(m_env->path(QStringLiteral("2025"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(a.titles().last(), QStringLiteral("Import Complete"));
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, false, false, false, QString()));
+        QCOMPARE(db.GetName(), QStringLiteral("Acme Health"));
+        QCOMPARE(db.GetYear(), 2025);
+        fw::sql::Statement s = db.db().prepare(kind ? QStringLiteral("select EIN, DesignEIN, name, state from companies_C_1")
+                                                    : QStringLiteral("select EIN, '', name, state from companies_B"));
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), fwDatabase::Encrypt(QStringLiteral("12-3456789")));
+        QVERIFY(s.text(0) != QLatin1String("12-3456789"));
+        QCOMPARE(s.text(2), QStringLiteral("Acme Health"));
+        const QString designEin = s.text(1);
+        if (payroll)
+            QCOMPARE(s.text(3), QStringLiteral("Kansas-KS"));
+        QVERIFY(!s.next()); // one employer
+        if (kind && !payroll)
+            QCOMPARE(designEin, fwDatabase::Encrypt(QStringLiteral("98-7654321")));
+        if (!kind && !payroll)
+            QCOMPARE(db.getCompanyInfo(0).getIssuerEIN(), QStringLiteral("98-7654321"));
+        if (kind)
+            QVERIFY(!db.getCompanyALEInfo(0).getValidated());
+    }
+
+    void refusalsLeaveNoFileAndNoCatalogueRow_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("end");
+        QTest::newRow("existing file") << 0 << "Unable to Import" << int(EmployerImportEnd::FileExists);
+        QTest::newRow("unwritable folder") << 1 << "Import Failed" << int(EmployerImportEnd::CreateFailed);
+        QTest::newRow("duplicate name") << 2 << "alert Duplicate Company Warning." << int(EmployerImportEnd::DuplicateName);
+        QTest::newRow("nameless, No") << 3 << "Import Error" << int(EmployerImportEnd::NamelessSkipped);
+        QTest::newRow("error list cancelled") << 4 << "" << int(EmployerImportEnd::ErrorListCancelled);
+        QTest::newRow("not UTF-8") << 5 << "Unable to Import" << int(EmployerImportEnd::NoData);
+        QTest::newRow("no name column") << 6 << "Unable to Import" << int(EmployerImportEnd::MissingCaption);
+    }
+    void refusalsLeaveNoFileAndNoCatalogueRow()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, title);
+        QFETCH(int, end);
+        EmployerImportSetup s = setup(ImportKind::GenEmployer, Separator::Tab, caps(ImportKind::GenEmployer, {0, 2}));
+        Answers a;
+        QByteArray bytes = "Acme\t1 Elm St\n";
+        const QString existing = s.yearFolder + QStringLiteral("Acme 2025.db");
+        QByteArray existingBytes = "not ours";
+        if (what == 0)
+            QVERIFY(QFile::copy(m_env->writeFile(QStringLiteral("x"), existingBytes), existing));
+        if (what == 1) {
+            m_env->writeFile(QStringLiteral("plainfile"), "x");
+            s.yearFolder = m_env->path(QStringLiteral("plainfile/")); // a folder nothing can be written in
+        }
+        if (what == 2) {
+            const QString other = m_env->path(QStringLiteral("Other 2025.db"));
+            CompanyDatabase db;
+            QVERIFY(db.Init(other, false, false, true, QString()));
+            CompanyGENInfo e;
+            e.setName(QStringLiteral("Acme"));
+            QVERIFY(db.insertCompanyInfo(e));
+            s.catalogue = {{other, QStringLiteral("Other DB")}};
+            bytes = " Acme \t1 Elm St\n"; // trimmed before the search
+        }
+        if (what == 3)
+            bytes = " \t1 Elm St\n";
+        if (what == 4) {
+            bytes = "Acme\t\n"; // no street
+            a.continueErrors = false;
+        }
+        if (what == 5)
+            bytes = "Acm\xe9\t1 Elm\n";
+        if (what == 6)
+            s.selected = caps(ImportKind::GenEmployer, {2});
+        a.file = m_env->writeFile(QStringLiteral("e.txt"), bytes);
+        const EmployerOutcome o = runEmployerImport(s, a);
+        QCOMPARE(int(o.end), end);
+        QCOMPARE(a.titles(), title.isEmpty() ? QStringList() : QStringList{title});
+        QVERIFY(m_catalogued.isEmpty());
+        const QStringList files = QDir(m_env->path(QStringLiteral("2025"))).entryList(QDir::Files);
+        QCOMPARE(files, what == 0 ? QStringList{"Acme 2025.db"} : QStringList());
+        if (what == 0) {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), existingBytes); // never opened as a database
+        }
+        if (what == 2)
+            QVERIFY(a.shown.first().contains(QLatin1String("\n\n    Other DB\n\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmployerImport)
+#include "tst_employerimport.moc"

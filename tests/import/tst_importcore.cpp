@@ -1,0 +1,911 @@
+// The widget-free import core: reading and cutting files, the caption lists,
+// the column choice, the two employee mappings and the employee import run
+// against a temporary company database with scripted answers.
+#include "import/EmployeeImport.h"
+#include "import/EmployeeMapping.h"
+#include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
+#include "import/ImportSelection.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "tests/support/TestEnv.h"
+
+#include <QQueue>
+#include <QtTest>
+
+using namespace fw::import;
+
+namespace {
+
+// Answers the run's questions from queues and records what it was asked.
+class ScriptedQuestions : public ImportQuestions {
+public:
+    QString file;
+    QStringList messages;        // "title|text"
+    QList<bool> yesNoAnswers;    // consumed in order
+    QStringList yesNoAsked;
+    bool continueAnswer = true;
+    QStringList errorNames;
+    std::optional<QList<int>> conflictAnswer;
+    QStringList conflictNames;
+    int progressCalls = 0;
+
+    QString chooseFile(Separator) override { return file; }
+    void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
+    bool askYesNo(const QString&, const QString& text, bool) override
+    {
+        yesNoAsked << text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    bool continueDespiteErrors(const QStringList& names) override
+    {
+        errorNames = names;
+        return continueAnswer;
+    }
+    std::optional<QList<int>> chooseConflicts(const QStringList& names) override
+    {
+        conflictNames = names;
+        return conflictAnswer;
+    }
+    void progress(int, int) override { ++progressCalls; }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const QString& m : messages)
+            t << m.section(QLatin1Char('|'), 0, 0);
+        return t;
+    }
+};
+
+QStringList fieldsOf(const QList<ImportLine>& lines, int i)
+{
+    return lines.value(i).fields;
+}
+
+QStringList caps(ImportKind kind, std::initializer_list<int> positions)
+{
+    QStringList out;
+    for (int p : positions)
+        out << captions(kind).at(p);
+    return out;
+}
+
+MappingContext genCtx(bool middle = false)
+{
+    return MappingContext::make(middle ? QStringList{QStringLiteral("Middle Name of responsible individual")}
+                                       : QStringList(),
+                                QStringLiteral("Middle Name of responsible individual"), false);
+}
+
+MappingContext aleCtx(bool comma = false, bool middle = false)
+{
+    return MappingContext::make(middle ? QStringList{QStringLiteral("Middle Name of employee (Initial)")} : QStringList(),
+                                QStringLiteral("Middle Name of employee (Initial)"), comma);
+}
+
+} // namespace
+
+class TestImportCore : public QObject {
+    Q_OBJECT
+    fw::test::TestEnv* m_env = nullptr;
+    CompanyDatabase* m_db = nullptr;
+
+    QString write(const QString& name, const QByteArray& bytes) { return m_env->writeFile(name, bytes); }
+
+    EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
+    {
+        EmployeeImportSetup s;
+        s.kind = kind;
+        s.separator = sep;
+        s.selected = selected;
+        s.employerKey = 0;
+        s.selectedCompanies = {0};
+        return s;
+    }
+    QTemporaryDir m_template;
+
+    // A fresh company file at the name given.
+    bool openCopy(CompanyDatabase& db, const QString& name)
+    {
+        const QString path = m_env->path(name);
+        return QFile::copy(m_template.filePath(QStringLiteral("t.db")), path)
+            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && db.Init(path, false, false, true, QString());
+    }
+    void openCompany()
+    {
+        if (!m_db->IsReady())
+            QVERIFY(openCopy(*m_db, QStringLiteral("Company 2025.db")));
+    }
+    int count(const char* table)
+    {
+        fw::sql::Statement s = m_db->db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
+        return s.next() ? s.toInt(0) : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // One empty company file made once; each test opens a copy (making a schema costs time).
+        fw::test::TestEnv env;
+        CompanyDatabase db;
+        QVERIFY(m_template.isValid());
+        QVERIFY(db.Init(m_template.filePath(QStringLiteral("t.db")), false, false, true, QString()));
+        db.Close();
+    }
+    void init()
+    {
+        m_env = new fw::test::TestEnv;
+        m_db = new CompanyDatabase;
+    }
+    void cleanup()
+    {
+        delete m_db;
+        delete m_env;
+    }
+
+    // ---- the caption lists are a stored format ----------------------------
+
+    void captionLists_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("B employer first") << 0 << 20 << 0 << "Employer's Name";
+        QTest::newRow("B employer 11") << 0 << 20 << 11 << "Employer identification number(EIN).";
+        QTest::newRow("B employer last") << 0 << 20 << 19 << "Address not in U.S. - Checkbox";
+        QTest::newRow("C employer 24") << 1 << 153 << 24 << "98% Offer Method";
+        QTest::newRow("C employer 25") << 1 << 153 << 25 << "Essential Coverage Offer All 12 Months If Yes";
+        QTest::newRow("C employer May no") << 1 << 153 << 51 << "Essential Coverage OfferMay  If No";
+        QTest::newRow("C employer Jun no") << 1 << 153 << 56 << "Essential Coverage Offer Jun If No";
+        QTest::newRow("C employer Dec agg") << 1 << 153 << 89 << "Aggregated Group Dec";
+        QTest::newRow("C employer Name1") << 1 << 153 << 90 << "Name1";
+        QTest::newRow("C employer EIN30") << 1 << 153 << 149 << "EIN30";
+        QTest::newRow("C employer last") << 1 << 153 << 152 << "Address not in U.S. -Checkbox";
+        QTest::newRow("B employee SSN") << 2 << 337 << 7 << "Social security number(SSN or other TIN)";
+        QTest::newRow("B employee cov1") << 2 << 337 << 11 << "First Name of CoveredIndividual1";
+        QTest::newRow("B employee DEC1") << 2 << 337 << 28 << "DEC1";
+        QTest::newRow("B employee DEC18") << 2 << 337 << 334 << "DEC18";
+        QTest::newRow("B employee country") << 2 << 337 << 335 << "7a.Country";
+        QTest::newRow("C employee 12") << 3 << 299 << 12 << "Section 4980H Safe Harbor and Other Relief ALL12M";
+        QTest::newRow("C employee Jan zip") << 3 << 299 << 17 << "JANZIP";
+        QTest::newRow("C employee Dec offer") << 3 << 299 << 58 << "Offer of Coverage Dec";
+        QTest::newRow("C employee self") << 3 << 299 << 62 << "Is Employee Provided Self Insured Coverage";
+        QTest::newRow("C employee cov13") << 3 << 299 << 279 << "First Name of CoveredIndividual13";
+        QTest::newRow("C employee DEC13") << 3 << 299 << 296 << "DEC13";
+        QTest::newRow("C employee last") << 3 << 299 << 298 << "Address not in U.S. -Checkbox";
+    }
+    void captionLists()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, size);
+        QFETCH(int, position);
+        QFETCH(QString, caption);
+        const QStringList& list = captions(ImportKind(kind));
+        QCOMPARE(list.size(), size);
+        QCOMPARE(list.at(position), caption);
+        QCOMPARE(QSet<QString>(list.begin(), list.end()).size(), size); // positions are unambiguous
+    }
+
+    // ---- reading and cutting ----------------------------------------------
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("separator"); // 0 tab, 1 comma
+        QTest::addColumn<QStringList>("joined"); // each line's fields joined by "|"
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("LF, last piece empty") << QByteArray("a\tb\nc\td\n") << 0 << QStringList{"a|b", "c|d"}
+                                              << QList<int>{1, 2};
+        QTest::newRow("no final LF") << QByteArray("a\tb\nc") << 0 << QStringList{"a|b", "c"} << QList<int>{1, 2};
+        QTest::newRow("CR LF with a blank CR LF line") << QByteArray("a\r\nb\r\n\r\n") << 0 << QStringList{"a", "b"}
+                                                      << QList<int>{1, 2};
+        QTest::newRow("CR alone") << QByteArray("a\tb\rc\td\r") << 0 << QStringList{"a|b", "c|d"} << QList<int>{1, 2};
+        QTest::newRow("blank middle line skipped") << QByteArray("a\n\nb\n  \nc\n") << 0 << QStringList{"a", "b", "c"}
+                                                   << QList<int>{1, 3, 5};
+        QTest::newRow("first line empty") << QByteArray("\nx\n") << 0 << QStringList{"x"} << QList<int>{2};
+        QTest::newRow("empty text") << QByteArray("") << 0 << QStringList{} << QList<int>{};
+        QTest::newRow("tab keeps quotes and commas") << QByteArray("\"a,b\"\tc\n") << 0 << QStringList{"\"a,b\"|c"}
+                                                     << QList<int>{1};
+        QTest::newRow("csv unquoted") << QByteArray("Ann,Lee, Elm St\n") << 1 << QStringList{"Ann|Lee| Elm St"}
+                                      << QList<int>{1};
+        QTest::newRow("csv quoted comma") << QByteArray("\"Smith, Jr.\",Bob\n") << 1 << QStringList{"Smith, Jr.|Bob"}
+                                          << QList<int>{1};
+        QTest::newRow("csv doubled quote") << QByteArray("\"say \"\"hi\"\"\",x\n") << 1
+                                           << QStringList{"say \"hi\"|x"} << QList<int>{1};
+        QTest::newRow("csv inner quote is text") << QByteArray("ab\"c,d\n") << 1 << QStringList{"ab\"c|d"}
+                                                 << QList<int>{1};
+        QTest::newRow("csv trailing comma") << QByteArray("a,b,\n") << 1 << QStringList{"a|b|"} << QList<int>{1};
+        QTest::newRow("csv quoted line break") << QByteArray("\"1 Elm\nApt 2\",x\r\ny,z\r\n") << 1
+                                               << QStringList{"1 Elm\nApt 2|x", "y|z"} << QList<int>{1, 3};
+        QTest::newRow("csv CR alone") << QByteArray("a,b\rc,d") << 1 << QStringList{"a|b", "c|d"} << QList<int>{1, 2};
+        QTest::newRow("csv blank line") << QByteArray("a\r\n\r\nb\r\n") << 1 << QStringList{"a", "b"}
+                                        << QList<int>{1, 3};
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, separator);
+        QFETCH(QStringList, joined);
+        QFETCH(QList<int>, numbers);
+        const QList<ImportLine> lines =
+            splitImportLines(QString::fromUtf8(bytes), separator ? Separator::Comma : Separator::Tab);
+        QStringList got;
+        QList<int> gotNumbers;
+        for (const ImportLine& l : lines) {
+            got << l.fields.join(QLatin1Char('|'));
+            gotNumbers << l.number;
+        }
+        QCOMPARE(got, joined);
+        QCOMPARE(gotNumbers, numbers);
+    }
+
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("utf8") << QByteArray("Jos\xc3\xa9\n") << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
+        QTest::newRow("bom dropped") << QByteArray("\xef\xbb\xbf" "Ann\n") << int(ReadProblem::None) << "Ann";
+        QTest::newRow("code page") << QByteArray("Jos\xe9\n") << int(ReadProblem::NotUtf8) << QString();
+        QTest::newRow("empty") << QByteArray() << int(ReadProblem::Empty) << QString();
+        QTest::newRow("only blank lines") << QByteArray("\r\n \r\n") << int(ReadProblem::Empty) << QString();
+    }
+    void decoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, problem);
+        QFETCH(QString, first);
+        const ImportText t = decodeImportBytes(bytes);
+        QCOMPARE(int(t.problem), problem);
+        if (problem == int(ReadProblem::None))
+            QCOMPARE(splitImportLines(t.text, Separator::Tab).first().fields.first(), first);
+    }
+
+    void unreadableAndOddPaths()
+    {
+        QCOMPARE(int(readImportFile(m_env->path(QStringLiteral("missing.txt"))).problem), int(ReadProblem::Unreadable));
+        const QString odd = write(QString::fromUtf8("Pay r\xc3\xb4ll/list #2.txt"), "Ann\tLee\n");
+        const ImportText t = readImportFile(odd);
+        QCOMPARE(int(t.problem), int(ReadProblem::None));
+        QCOMPARE(fieldsOf(splitImportLines(t.text, Separator::Tab), 0), (QStringList{"Ann", "Lee"}));
+    }
+
+    void columnRule()
+    {
+        const QStringList available = captions(ImportKind::AleEmployee);
+        const QStringList selected = caps(ImportKind::AleEmployee, {2, 0, 4, 5, 6});
+        const QList<int> positions = selectedPositions(selected, available);
+        QCOMPARE(positions, (QList<int>{2, 0, 4, 5, 6}));
+        QCOMPARE(columnFields({"a", "b", "c"}, positions).size(), 3); // fewer fields: the rest unset
+        const QList<ColumnField> many = columnFields({"a", "b", "c", "d", "e", "f", "g"}, positions);
+        QCOMPARE(many.size(), 5); // surplus fields ignored
+        QCOMPARE(many.at(1).position, 0);
+        QCOMPARE(many.at(1).text, QStringLiteral("b"));
+    }
+
+    // ---- selection and saved choices ---------------------------------------
+
+    void selectionEditing()
+    {
+        ImportSelection s(ImportKind::AleEmployee);
+        QVERIFY(s.add({4}));
+        QVERIFY(s.add({0}));
+        QVERIFY(!s.add({4})); // already chosen
+        QVERIFY(s.add({9, 7})); // several rows: position order
+        QCOMPARE(s.selected(), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
+        s.addAll();
+        QCOMPARE(s.selected().size(), 299);
+        QCOMPARE(s.selected().mid(0, 4), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
+        QCOMPARE(s.selected().at(4), captions(ImportKind::AleEmployee).at(1));
+        s.remove(1);
+        QCOMPARE(s.selected().at(1), captions(ImportKind::AleEmployee).at(7));
+        s.removeAll();
+        QVERIFY(s.isEmpty());
+
+        ImportSelection employer(ImportKind::AleEmployer);
+        employer.add({5});
+        employer.add({0});
+        employer.addAll(); // replaces, in position order
+        QCOMPARE(employer.selected(), captions(ImportKind::AleEmployer));
+
+        ImportSelection gen(ImportKind::GenEmployee);
+        gen.add({30});
+        gen.usePayrollPreset();
+        QCOMPARE(gen.positions(), (QList<int>{0, 2, 3, 4, 5, 6, 7}));
+    }
+
+    void savedChoicePerDatabase_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("B employer") << 0;
+        QTest::newRow("C employer") << 1;
+        QTest::newRow("B employees") << 2;
+        QTest::newRow("C employees") << 3;
+    }
+    void savedChoicePerDatabase()
+    {
+        openCompany();
+        QFETCH(int, kind);
+        ImportSelection s{ImportKind(kind)};
+        s.add({5});
+        s.add({2});
+        s.add({0});
+        QVERIFY(s.save(m_db));
+
+        CompanyDatabase other;
+        QVERIFY(openCopy(other, QStringLiteral("Other 2025.db")));
+        ImportSelection o{ImportKind(kind)};
+        o.add({3});
+        QVERIFY(o.save(&other));
+
+        ImportSelection back{ImportKind(kind)};
+        back.load(m_db);
+        QCOMPARE(back.positions(), (QList<int>{5, 2, 0})); // the stored column order
+        back.load(&other);
+        QCOMPARE(back.positions(), (QList<int>{3}));
+
+        // Positions outside the list are skipped; an empty choice saves empty.
+        QVERIFY(m_db->db().exec(QStringLiteral("delete from importFields2; delete from importFields3;")));
+        QVERIFY(m_db->InsertCompImportList3({1, 299, -1, 4}));
+        ImportSelection ale(ImportKind::AleEmployee);
+        ale.load(m_db);
+        QCOMPARE(ale.positions(), (QList<int>{1, 4}));
+        ale.removeAll();
+        QVERIFY(ale.save(m_db));
+        ale.add({1});
+        ale.load(m_db);
+        QVERIFY(ale.isEmpty());
+
+        CompanyDatabase closed;
+        ImportSelection none{ImportKind(kind)};
+        none.add({1});
+        QVERIFY(!none.save(&closed));
+        none.load(&closed);
+        QVERIFY(none.isEmpty());
+    }
+
+    // ---- the mapping rules ------------------------------------------------
+
+    void states_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("code lower") << "ca" << "California-CA";
+        QTest::newRow("name") << "California" << "California-CA";
+        QTest::newRow("entry mixed case") << "california-ca" << "California-CA";
+        QTest::newRow("two words") << "new york" << "New York-NY";
+        QTest::newRow("kansas is not arkansas") << "Kansas" << "Kansas-KS";
+        QTest::newRow("province kept") << "Ontario" << "Ontario";
+        QTest::newRow("code with blank kept") << "CA " << "CA ";
+        QTest::newRow("empty") << "" << "None";
+    }
+    void states()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        RecipientGENInfo g;
+        LineState line;
+        mapGenEmployeeField(g, 5, text, genCtx(), line);
+        QCOMPARE(g.getState(), stored);
+        QCOMPARE(line.stateText, text);
+        RecipientALEInfo a;
+        mapAleEmployeeField(a, 5, text, aleCtx(), line);
+        QCOMPARE(a.getState(), stored);
+    }
+
+    void notInUsState()
+    {
+        // The state as typed when the address is outside the US; a line
+        // without a state column keeps none.
+        for (bool hasState : {true, false}) {
+            RecipientGENInfo g;
+            LineState line;
+            if (hasState)
+                mapGenEmployeeField(g, 5, QStringLiteral("CA"), genCtx(), line);
+            mapGenEmployeeField(g, 336, QStringLiteral("1"), genCtx(), line);
+            finishGenEmployee(g, line);
+            QCOMPARE(g.getState(), hasState ? QStringLiteral("CA") : QString());
+            QCOMPARE(g.getCountry(), QStringLiteral("US"));
+        }
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("1") << "1" << true << true;
+        QTest::newRow("0") << "0" << false << true;
+        QTest::newRow("empty") << "" << false << true;
+        QTest::newRow("yes") << "yes" << false << false;
+        QTest::newRow("X") << "X" << false << false;
+        QTest::newRow("blank 1") << " 1" << false << false;
+    }
+    void boxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, on);
+        QFETCH(bool, ok);
+        // The self-insured box of each family and a covered month box.
+        RecipientGENInfo g;
+        g.setValidated(true);
+        LineState line;
+        mapGenEmployeeField(g, 10, text, genCtx(), line);
+        QCOMPARE(g.getSelf(), on);
+        QCOMPARE(g.getValidated(), ok);
+        RecipientALEInfo a;
+        a.setValidated(true);
+        mapAleEmployeeField(a, 63 + 18 + 17, text, aleCtx(), line); // DEC2
+        QCOMPARE(a.getDec2(), on);
+        QCOMPARE(a.getValidated(), ok);
+    }
+
+    void ssnForms_data()
+    {
+        QTest::addColumn<int>("position"); // 0 employee, 1 covered individual
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("nine digits") << 0 << "123456789" << "123456789" << true;
+        QTest::newRow("dashed SSN") << 0 << "123-45-6789" << "123-45-6789" << true;
+        QTest::newRow("EIN form is no SSN") << 0 << "12-3456789" << "12-3456789" << false;
+        QTest::newRow("cut to 11") << 0 << "1234567890123" << "12345678901" << false;
+        QTest::newRow("empty") << 0 << "" << "" << false;
+        QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
+        QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
+        QTest::newRow("covered not cut") << 1 << "1234567890123" << "1234567890123" << false;
+        QTest::newRow("covered empty") << 1 << "" << "" << false;
+    }
+    void ssnForms()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QFETCH(bool, ok);
+        LineState line;
+        RecipientGENInfo g;
+        g.setValidated(true);
+        mapGenEmployeeField(g, position ? 11 + 18 * 4 + 3 : 7, text, genCtx(), line); // SSN5 / own SSN
+        QCOMPARE(position ? g.getSSN5() : g.getSSN(), stored);
+        QCOMPARE(g.getValidated(), ok);
+        RecipientALEInfo a;
+        a.setValidated(true);
+        mapAleEmployeeField(a, position ? 63 + 18 * 12 + 3 : 7, text, aleCtx(), line); // SSN13 / own SSN
+        QCOMPARE(position ? a.getSSN13() : a.getSSN(), stored);
+        QCOMPARE(a.getValidated(), ok);
+    }
+
+    void firstNameSplit_data()
+    {
+        QTest::addColumn<int>("family"); // 0 B, 1 C
+        QTest::addColumn<bool>("middleSelected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("middle");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("B two words, initial") << 0 << false << "Ann B" << "Ann" << "B" << true;
+        QTest::newRow("B long middle fails") << 0 << false << "Ann Beth" << "Ann" << "Beth" << false;
+        QTest::newRow("B trailing blank") << 0 << false << "Ann " << "Ann" << "" << false;
+        QTest::newRow("B middle column chosen") << 0 << true << "Ann Beth" << "Ann Beth" << "" << true;
+        QTest::newRow("B 41 characters") << 0 << false << QString(41, 'a') << QString(41, 'a') << "" << false;
+        QTest::newRow("C Jon Q Public") << 1 << false << "Jon Q Public" << "Jon" << "Q" << true;
+        QTest::newRow("C trailing blank") << 1 << false << "Jon " << "Jon" << "" << true;
+        QTest::newRow("C leading blank") << 1 << false << " Jon" << "" << "J" << false;
+        QTest::newRow("C middle column chosen") << 1 << true << "Jon Q" << "Jon Q" << "" << true;
+        QTest::newRow("C quoted name counts quotes") << 1 << false << QString("\"") + QString(39, 'a') + "\""
+                                                     << QString("\"") + QString(39, 'a') + "\"" << "" << false;
+    }
+    void firstNameSplit()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, middleSelected);
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QFETCH(QString, middle);
+        QFETCH(bool, ok);
+        LineState line;
+        if (family == 0) {
+            RecipientGENInfo g;
+            g.setValidated(true);
+            mapGenEmployeeField(g, 0, text, genCtx(middleSelected), line);
+            QCOMPARE(g.getName(), first);
+            QCOMPARE(g.getMName(), middle);
+            QCOMPARE(g.getValidated(), ok);
+        } else {
+            RecipientALEInfo a;
+            a.setValidated(true);
+            mapAleEmployeeField(a, 0, text, aleCtx(false, middleSelected), line);
+            QCOMPARE(a.getName(), first);
+            QCOMPARE(a.getMName(), middle);
+            QCOMPARE(a.getValidated(), ok);
+        }
+    }
+
+    void middleNames()
+    {
+        LineState line;
+        RecipientGENInfo g;
+        g.setValidated(true);
+        mapGenEmployeeField(g, 1, QString(22, 'm'), genCtx(true), line);
+        QVERIFY(g.getValidated());
+        mapGenEmployeeField(g, 1, QString(23, 'm'), genCtx(true), line);
+        QCOMPARE(g.getMName().size(), 23); // stored whole, fails
+        QVERIFY(!g.getValidated());
+        RecipientGENInfo c;
+        c.setValidated(true);
+        mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
+        QCOMPARE(c.getCMName1(), QStringLiteral("M"));
+        QVERIFY(c.getValidated());
+        mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), line);
+        QVERIFY(!c.getValidated());
+        RecipientALEInfo a;
+        a.setValidated(true);
+        mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);
+        QCOMPARE(a.getMName(), QStringLiteral("Q"));
+        QVERIFY(a.getValidated());
+    }
+
+    void offersAndSafeHarbors_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("comma");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Jan offer 1") << 14 << false << "1" << "1A";
+        QTest::newRow("Jan offer E") << 14 << false << "E" << "1E";
+        QTest::newRow("Jan offer 1e") << 14 << false << "1e" << "None";
+        QTest::newRow("Jan offer empty") << 14 << false << "" << "None";
+        QTest::newRow("Dec offer 1H") << 58 << false << "1H" << "1H";
+        QTest::newRow("All offer verbatim") << 10 << false << "xyz" << "xyz";
+        QTest::newRow("Jan harbor 2") << 16 << false << "2" << "2A";
+        QTest::newRow("Jan harbor Z") << 16 << false << "Z" << "";
+        QTest::newRow("Jan harbor 2c") << 16 << false << "2c" << "";
+        QTest::newRow("All harbor tab verbatim") << 12 << false << "C" << "C";
+        QTest::newRow("All harbor csv 2C") << 12 << true << "2C" << "2C";
+        QTest::newRow("All harbor csv C") << 12 << true << "C" << "2C";
+        QTest::newRow("All harbor csv 2") << 12 << true << "2" << "2A";
+        QTest::newRow("All harbor csv None") << 12 << true << "None" << "";
+        QTest::newRow("All harbor csv empty") << 12 << true << "" << "";
+    }
+    void offersAndSafeHarbors()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, comma);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        RecipientALEInfo a;
+        a.setValidated(true);
+        LineState line;
+        mapAleEmployeeField(a, position, text, aleCtx(comma), line);
+        const QString names[] = {QStringLiteral("AllOffCov"), QStringLiteral("AllSection")};
+        QString field;
+        if (position == 10)
+            field = names[0];
+        else if (position == 12)
+            field = names[1];
+        else if (position == 14)
+            field = QStringLiteral("JanOffCov");
+        else if (position == 16)
+            field = QStringLiteral("JanSection");
+        else
+            field = QStringLiteral("DecOffCov");
+        QCOMPARE(a.fieldValue(field).toString(), stored);
+        QVERIFY(a.getValidated()); // codes never fail a line
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("12.34") << 11 << "12.34" << 1234;
+        QTest::newRow("9.5") << 15 << "9.5" << 950;
+        QTest::newRow("empty") << 11 << "" << -1;
+        QTest::newRow("abc") << 11 << "abc" << -2;
+        QTest::newRow("thousands") << 11 << "1,234.50" << 123450;
+        QTest::newRow("start month 01") << 8 << "01" << 1;
+        QTest::newRow("start month empty") << 8 << "" << -1;
+        QTest::newRow("start month x") << 8 << "x" << 0;
+        QTest::newRow("age negative") << 9 << "-4" << -2;
+    }
+    void amounts()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        RecipientALEInfo a;
+        a.setValidated(true);
+        LineState line;
+        mapAleEmployeeField(a, position, text, aleCtx(), line);
+        const int got = position == 8   ? a.getStartMonth()
+                        : position == 9 ? a.getEmployeeAge_n()
+                        : position == 15 ? a.getJanEmpShare()
+                                         : a.getAllEmpShare();
+        QCOMPARE(got, value);
+        QVERIFY(a.getValidated());
+    }
+
+    void coveredRowsLandInTheirOwnFields()
+    {
+        RecipientGENInfo g;
+        LineState line;
+        for (int k = 0; k < 18; ++k)
+            mapGenEmployeeField(g, 11 + 18 * k + 4, QStringLiteral("dob%1").arg(k + 1), genCtx(), line);
+        mapGenEmployeeField(g, 11 + 18 * 17 + 16, QStringLiteral("1"), genCtx(), line); // NOV18
+        QCOMPARE(g.getDOB1(), QStringLiteral("dob1"));
+        QCOMPARE(g.getDOB18(), QStringLiteral("dob18"));
+        QVERIFY(g.getNov18());
+        QVERIFY(!g.getDec18());
+        RecipientALEInfo a;
+        mapAleEmployeeField(a, 63 + 18 * 12 + 5, QStringLiteral("1"), aleCtx(), line); // Covered All 12M13
+        QVERIFY(a.getAll13());
+        mapAleEmployeeField(a, 297, QStringLiteral("Canada"), aleCtx(), line);
+        QCOMPARE(a.getCountry(), QStringLiteral("Canada"));
+    }
+
+    // ---- the run ----------------------------------------------------------
+
+    void runStoresNewEmployeesNotValidated()
+    {
+        openCompany();
+        const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 7, 14});
+        const QString path = write(QStringLiteral("c.csv"),
+                                   "Ann,\"Lee, Jr.\",1 Elm St,123-45-6789,E\r\n\r\nBob,Ray,2 Oak St,987654321,1\r\n");
+        ScriptedQuestions q;
+        q.file = path;
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 2);
+        QCOMPARE(q.titles(), QStringList{"Import Complete"});
+        const QList<RecipientALEInfo> stored = m_db->getALERecipients(0);
+        QCOMPARE(stored.size(), 2);
+        for (const RecipientALEInfo& r : stored) {
+            QVERIFY(!r.getValidated());
+            QCOMPARE(r.getCompany_FK(), 0);
+            QCOMPARE(r.getCountry(), QStringLiteral("US"));
+        }
+        const RecipientALEInfo ann = stored.at(0).getName() == QLatin1String("Ann") ? stored.at(0) : stored.at(1);
+        QCOMPARE(ann.getLName(), QStringLiteral("Lee, Jr."));
+        QCOMPARE(m_db->getALERecipientInfo(ann.getPK()).getJanOffCov(), QStringLiteral("1E"));
+    }
+
+    void runEarlyEndsStoreNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withFirstName");
+        QTest::addColumn<QList<bool>>("yesNo");
+        QTest::addColumn<bool>("continueErrors");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no first-name column") << QByteArray("Lee\n") << false << QList<bool>{} << true
+                                              << int(ImportEnd::MissingCaption) << "Unable to Import";
+        QTest::newRow("empty file") << QByteArray("") << true << QList<bool>{} << true << int(ImportEnd::NoData)
+                                    << "Unable to Import";
+        QTest::newRow("not UTF-8") << QByteArray("Jos\xe9\tLee\t1 Elm\n") << true << QList<bool>{} << true
+                                   << int(ImportEnd::NoData) << "Unable to Import";
+        QTest::newRow("yes at a nameless line") << QByteArray("Ann\tLee\t1 Elm\n\tRay\t2 Oak\n") << true
+                                                << QList<bool>{true} << true << int(ImportEnd::CancelledAtLine)
+                                                << "";
+        QTest::newRow("duplicate SSN written two ways")
+            << QByteArray("Ann\tLee\t1 Elm\t123-45-6789\nBob\tRay\t2 Oak\t123456789\n") << true << QList<bool>{}
+            << true << int(ImportEnd::DuplicateSsn) << "Employee Import Error";
+        QTest::newRow("error list cancelled") << QByteArray("Ann\tLee\t\n") << true << QList<bool>{} << false
+                                              << int(ImportEnd::ErrorListCancelled) << "";
+    }
+    void runEarlyEndsStoreNothing()
+    {
+        openCompany();
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withFirstName);
+        QFETCH(QList<bool>, yesNo);
+        QFETCH(bool, continueErrors);
+        QFETCH(int, end);
+        QFETCH(QString, title);
+        for (ImportKind kind : {ImportKind::GenEmployee, ImportKind::AleEmployee}) {
+            const QStringList sel = withFirstName ? caps(kind, {0, 2, 3, 7}) : caps(kind, {2});
+            ScriptedQuestions q;
+            q.file = write(QStringLiteral("f.txt"), bytes);
+            q.yesNoAnswers = yesNo;
+            q.continueAnswer = continueErrors;
+            const ImportOutcome o = runEmployeeImport(*m_db, setup(kind, Separator::Tab, sel), q);
+            QCOMPARE(int(o.end), end);
+            QCOMPARE(q.titles(), title.isEmpty() ? QStringList() : QStringList{title});
+            QCOMPARE(count("recipient_B_1") + count("recipient_C_1"), 0);
+        }
+    }
+
+    void noDataNamesTheReason()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("latin1.csv"), "Jos\xe9,Lee\n");
+        runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Comma, caps(ImportKind::GenEmployee, {0})), q);
+        QCOMPARE(q.messages.size(), 1);
+        QVERIFY(q.messages.first().contains(QLatin1String("No employees found in \"latin1.csv\"")));
+        QVERIFY(q.messages.first().contains(QLatin1String("not UTF-8")));
+    }
+
+    void namelessLineSkippedOnNo()
+    {
+        openCompany();
+        // Line 3 has no first name; line 2 is blank and skipped silently.
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("b.txt"), "Ann\tLee\t1 Elm\n\n\tRay\t2 Oak\nCy\tDo\t3 Ash\n");
+        q.yesNoAnswers = {false};
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(q.yesNoAsked.size(), 1);
+        QVERIFY(q.yesNoAsked.first().contains(QLatin1String("on line 3.")));
+        QCOMPARE(o.stored, 2);
+        QCOMPARE(count("recipient_B_1"), 2);
+        QCOMPARE(count("recipient_B_3"), 2); // each with its empty sponsor part
+    }
+
+    void errorListNamesFailingEmployees()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\nBob\tRay\t" +
+                                                    QByteArray(40, 's') + "\nCy\tDo\t\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
+        QCOMPARE(q.errorNames, (QStringList{"Ann", "Cy"}));
+        QCOMPARE(o.stored, 3);
+        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
+            QVERIFY(!r.getValidated());
+    }
+
+    void twoEmployeesWithoutSsnAreNoDuplicates()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("n.txt"), "Ann\tLee\t1 Elm\t\nBob\tRay\t2 Oak\t\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 2);
+    }
+
+    void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
+    {
+        openCompany();
+        // Two employees on file under employers 0 and 1, one marked printed,
+        // corrected and void, with a sponsor part.
+        for (int company : {0, 1}) {
+            RecipientGENInfo r;
+            r.setName(company ? QStringLiteral("Old1") : QStringLiteral("Old0"));
+            r.setLName(QStringLiteral("Keep"));
+            r.setCity(QStringLiteral("Old City"));
+            r.setSSN(company ? QStringLiteral("111-22-3333") : QStringLiteral("444556666"));
+            r.setCompany_FK(company);
+            r.setPrinted(true);
+            r.setCorrected(true);
+            r.setVoided(true);
+            r.setValidated(true);
+            QVERIFY(m_db->insertGENRecipientInfo(r));
+            RecipientGENInfo1 sponsor;
+            sponsor.setSName(QStringLiteral("Sponsor %1").arg(company));
+            QVERIFY(m_db->insertGENRecipientInfo_2(r, sponsor, r.getPK()));
+        }
+        const QStringList sel = caps(ImportKind::GenEmployee, {0, 2, 3, 7});
+        const QByteArray file = "New0\tLast0\t1 Elm\t444-55-6666\nNew1\tLast1\t2 Oak\t111223333\nNew2\tLast2\t3 Ash\t\n";
+        EmployeeImportSetup s = setup(ImportKind::GenEmployee, Separator::Tab, sel);
+        s.selectedCompanies = {0, 1};
+
+        // Cancel: nothing on file changes, the new employee is stored.
+        ScriptedQuestions cancel;
+        cancel.file = write(QStringLiteral("k.txt"), file);
+        ImportOutcome o = runEmployeeImport(*m_db, s, cancel);
+        QCOMPARE(cancel.conflictNames, (QStringList{"New0", "New1"}));
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.overwritten, 0);
+        QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0"));
+
+        // OK with row 1 only: the stored employee under employer 1 takes the
+        // mapped fields and keeps its employer, city, marks and sponsor.
+        QVERIFY(m_db->db().exec(QStringLiteral("delete from recipient_B_1 where pk > 1;")));
+        ScriptedQuestions ok;
+        ok.file = cancel.file;
+        ok.conflictAnswer = QList<int>{1};
+        o = runEmployeeImport(*m_db, s, ok);
+        QCOMPARE(o.overwritten, 1);
+        const RecipientGENInfo over = m_db->getGENRecipientInfo(1);
+        QCOMPARE(over.getName(), QStringLiteral("New1"));
+        QCOMPARE(over.getLName(), QStringLiteral("Last1"));
+        QCOMPARE(over.getSSN(), QStringLiteral("111223333"));
+        QCOMPARE(over.getCompany_FK(), 1);
+        QCOMPARE(over.getCity(), QStringLiteral("Old City"));
+        QVERIFY(over.getPrinted() && over.getCorrected() && over.getVoided());
+        QVERIFY(!over.getValidated());
+        QCOMPARE(m_db->getGENRecipientInfo1(1).getSName(), QStringLiteral("Sponsor 1"));
+        QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0")); // row 0 not chosen
+    }
+
+    void aleConflictsMatchDashedSsnOnFile()
+    {
+        openCompany();
+        RecipientALEInfo r;
+        r.setName(QStringLiteral("Old"));
+        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setCompany_FK(0);
+        r.setPrinted(true);
+        QVERIFY(m_db->insertALERecipientInfo(r));
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("a.txt"), "New\tLee\t1 Elm\t123456789\n");
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.overwritten, 1);
+        const RecipientALEInfo over = m_db->getALERecipientInfo(r.getPK());
+        QCOMPARE(over.getName(), QStringLiteral("New"));
+        QVERIFY(over.getPrinted());
+        QVERIFY(!over.getValidated());
+    }
+
+    void storeFailureKeepsNothing()
+    {
+        openCompany();
+        // A trigger makes the third insert fail: the two before it go too.
+        QVERIFY(m_db->db().exec(QStringLiteral(
+            "create trigger refuse before insert on recipient_C_1 when new.name = 'Cy' "
+            "begin select raise(abort, 'refused'); end;")));
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("f.txt"), "Ann\tLee\t1 Elm\nBob\tRay\t2 Oak\nCy\tDo\t3 Ash\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::StoreFailed));
+        QCOMPARE(q.titles(), QStringList{"Import Failed"});
+        QCOMPARE(count("recipient_C_1"), 0);
+        QCOMPARE(count("recipient_C_2"), 0);
+    }
+
+    void tabAndCommaFilesGiveEqualRecords()
+    {
+        openCompany();
+        const QStringList sel = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 335, 336});
+        const QByteArray row[] = {"Ann B", "Lee", "1 Elm St", "Town", "tx", "75001", "123456789", "1980-01-02", "A",
+                                  "1", "Kid", "Lee", "1", "", "0"};
+        QByteArray tab, comma;
+        for (const QByteArray& f : row) {
+            tab += f + '\t';
+            comma += f + ',';
+        }
+        tab.chop(1);
+        comma.chop(1);
+        ScriptedQuestions q1;
+        q1.file = write(QStringLiteral("t.txt"), tab + "\n");
+        runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Tab, sel), q1);
+        CompanyDatabase other;
+        QVERIFY(openCopy(other, QStringLiteral("o.db")));
+        ScriptedQuestions q2;
+        q2.file = write(QStringLiteral("c.csv"), comma + "\n");
+        runEmployeeImport(other, setup(ImportKind::GenEmployee, Separator::Comma, sel), q2);
+        const RecipientGENInfo a = m_db->getGENRecipientInfo(0);
+        const RecipientGENInfo b = other.getGENRecipientInfo(0);
+        for (const auto& f : RecipientGENInfo::fields())
+            QCOMPARE(f.get(a), f.get(b));
+        QCOMPARE(a.getState(), QStringLiteral("Texas-TX"));
+        QCOMPARE(a.getMName(), QStringLiteral("B"));
+        QVERIFY(a.getSelf());
+        QCOMPARE(a.getCName1(), QStringLiteral("Kid"));
+    }
+
+    void whitespacePassRunsAfterAGenImport()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("w.txt"), "Ann\tLee \t 1 Elm  St \n");
+        runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})),
+                          q);
+        const RecipientGENInfo r = m_db->getGENRecipientInfo(0);
+        QCOMPARE(r.getLName(), QStringLiteral("Lee"));
+        QCOMPARE(r.getStreet(), QStringLiteral("1 Elm  St"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCore)
+#include "tst_importcore.moc"

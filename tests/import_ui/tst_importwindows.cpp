@@ -1,0 +1,330 @@
+// The import windows driven offscreen: choosing columns, the saved choice,
+// a spreadsheet's comma-separated file imported end to end through the
+// panels, boxes, error list and conflict dialog answered by the script.
+#include "app/AppDatabase.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "import/ImportCaptions.h"
+#include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/ImportEmployer.h"
+#include "import/ui/ImportHooks.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/HelpLinks.h"
+#include "storage/company/fwDatabase.h"
+#include <QRadioButton>
+#include "import/ui/ImportWindow.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using fw::import::ImportKind;
+
+namespace {
+
+class Boxes : public fw::MessageBoxService {
+public:
+    QStringList titles;
+    QStringList details;
+    QList<int> answers;
+    int take() { return answers.isEmpty() ? 2 : answers.takeFirst(); }
+    int fwMessageBox(const QString&, const QString& d, int, const QString& t, int, bool) override
+    {
+        titles << t;
+        details << d;
+        return take();
+    }
+    int fwMessageBox_2(const QString&, const QString& d, int, const QString& t, int, const QString&, const QString&,
+                       bool, bool) override
+    {
+        titles << t;
+        details << d;
+        return take();
+    }
+    int NewMessageDialog(const QString&, const QString& d, int, const QString& t, bool, bool) override
+    {
+        titles << t;
+        details << d;
+        return 2;
+    }
+};
+
+template <class T>
+T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+} // namespace
+
+class TestImportWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    Boxes m_boxes;
+
+    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    fw::test::ScriptedPlatform& platform() { return m_env->platform(); }
+
+    void openCompany(const QString& name)
+    {
+        db().Close();
+        QVERIFY(db().Init(m_env->path(name), false, false, true, QString()));
+        CompanyALEInfo employer;
+        employer.setName(QStringLiteral("Acme"));
+        if (db().getCompanyALEInfo(0).getPK() != 0)
+            QVERIFY(db().insertCompanyALEInfo(employer));
+        comp_details.setSelectedCompanies(KeyArray({0}));
+        comp_details.setSelectedType(KeyArray({1}));
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        fw::setMessageBoxService(&m_boxes);
+        m_boxes = Boxes();
+        resetSharedState();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        openCompany(QStringLiteral("Acme 2025.db"));
+    }
+    void cleanup()
+    {
+        resetStartupGlobals();
+        fw::setMessageBoxService(nullptr);
+        m_env.reset();
+    }
+
+    void buttonsFollowTheChoice()
+    {
+        ImportWindow w(ImportKind::AleEmployee);
+        auto* available = child<QListWidget>(w, "AvailableFields");
+        auto* selected = child<QListWidget>(w, "SelectedFields");
+        auto* txt = child<QPushButton>(w, "ImportTXT");
+        auto* csv = child<QPushButton>(w, "ImportCSV");
+        auto* remove = child<QPushButton>(w, "RemoveField");
+        QCOMPARE(available->count(), 299);
+        QVERIFY(!txt->isEnabled() && !csv->isEnabled());
+
+        available->setCurrentRow(4);
+        QTest::mouseClick(child<QPushButton>(w, "AddField"), Qt::LeftButton);
+        QVERIFY(txt->isEnabled() && csv->isEnabled());
+        // A double click on a caption already chosen adds nothing.
+        w.doubleClickInTable1();
+        QCOMPARE(selected->count(), 1);
+
+        // A second click on the chosen row of the selected list clears it.
+        const QRect r = selected->visualItemRect(selected->item(0));
+        QTest::mouseClick(selected->viewport(), Qt::LeftButton, {}, r.center());
+        QVERIFY(remove->isEnabled());
+        QTest::mouseClick(selected->viewport(), Qt::LeftButton, {}, r.center());
+        QVERIFY(!remove->isEnabled());
+
+        selected->setCurrentRow(0);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(selected->count(), 0);
+        QVERIFY(!txt->isEnabled() && !csv->isEnabled());
+
+        // Several available rows: added in position order.
+        available->setCurrentRow(9, QItemSelectionModel::ClearAndSelect);
+        available->item(2)->setSelected(true);
+        w.AddField();
+        QCOMPARE(w.selectedCaptions(), (QStringList{fw::import::captions(ImportKind::AleEmployee).at(2),
+                                                    fw::import::captions(ImportKind::AleEmployee).at(9)}));
+    }
+
+    void eachDatabaseRestoresItsOwnChoiceInOrder()
+    {
+        const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
+        {
+            ImportWindow w(ImportKind::AleEmployee);
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
+            w.AddField();
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
+            w.AddField();
+            w.Cancel();
+        }
+        openCompany(QStringLiteral("Other 2025.db"));
+        {
+            ImportWindow w(ImportKind::AleEmployee);
+            QVERIFY(w.selectedCaptions().isEmpty());
+            QVERIFY(!child<QPushButton>(w, "ImportTXT")->isEnabled());
+            platform().answerOpenPanel(QString());
+            w.ImportFromPayroll(); // the preset becomes this file's choice; the panel is cancelled
+        }
+        QCOMPARE(platform().panels.size(), 1);
+        QCOMPARE(platform().panels.first().allowedTypes, QStringList{"txt"});
+        openCompany(QStringLiteral("Acme 2025.db"));
+        ImportWindow back(ImportKind::AleEmployee);
+        QCOMPARE(back.selectedCaptions(), (QStringList{caps.at(2), caps.at(0)}));
+        openCompany(QStringLiteral("Other 2025.db"));
+        ImportWindow other(ImportKind::AleEmployee);
+        QCOMPARE(other.selectedCaptions().size(), 7);
+        QCOMPARE(other.selectedCaptions().at(6), QStringLiteral("Social security number (SSN)"));
+    }
+
+    void spreadsheetCsvEndToEnd()
+    {
+        // Fifty employees as a spreadsheet writes them: quoted names with
+        // commas, CR LF line ends, one blank line; one employee is on file.
+        RecipientALEInfo onFile;
+        onFile.setName(QStringLiteral("Old"));
+        onFile.setSSN(QStringLiteral("100-00-0007"));
+        onFile.setCompany_FK(0);
+        QVERIFY(db().insertALERecipientInfo(onFile));
+
+        QByteArray csv;
+        for (int i = 1; i <= 50; ++i) {
+            csv += "Emp" + QByteArray::number(i) + ",\"Smith, Jr.\"," + QByteArray::number(i) + " Elm St,Austin,TX," +
+                   (i == 3 ? QByteArray("") : QByteArray("100-00-") + QByteArray::number(i).rightJustified(4, '0')) +
+                   "\r\n";
+            if (i == 25)
+                csv += "\r\n";
+        }
+        const QString path = m_env->writeFile(QStringLiteral("Employees.csv"), csv);
+
+        ImportWindow w(ImportKind::AleEmployee);
+        const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
+        for (int p : {0, 2, 3, 4, 5, 7}) {
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
+            w.AddField();
+        }
+        platform().answerOpenPanel(path);
+        platform().answerModalClick(QStringLiteral("Continue Anyway")); // employee 3 has no SSN
+        platform().answerModal([](QWidget* dlg) {
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("Conflict_Outlet"));
+            list->item(0)->setSelected(true);
+            dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
+            return -1;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
+
+        QVERIFY(platform().allAnswersUsed());
+        QCOMPARE(platform().panels.first().allowedTypes, QStringList{"csv"});
+        QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
+        const QList<RecipientALEInfo> stored = db().getALERecipients(0);
+        QCOMPARE(stored.size(), 50); // 49 new, one overwritten
+        const RecipientALEInfo over = db().getALERecipientInfo(onFile.getPK());
+        QCOMPARE(over.getName(), QStringLiteral("Emp7"));
+        QCOMPARE(over.getLName(), QStringLiteral("Smith, Jr."));
+        QCOMPARE(over.getState(), QStringLiteral("Texas-TX"));
+        QVERIFY(!w.isVisible());
+        ImportWindow again(ImportKind::AleEmployee);
+        QCOMPARE(again.selectedCaptions().size(), 6);
+        QCOMPARE(caps.indexOf(again.selectedCaptions().at(5)), 7);
+    }
+
+    void conflictDialogSelection()
+    {
+        ConflictRecipientDlg d;
+        d.geterrors({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+        QVERIFY(!d.getselection().has_value()); // never clicked
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("Conflict_Outlet"));
+        QCOMPARE(list->count(), 3);
+        list->item(2)->setSelected(true);
+        list->item(0)->setSelected(true);
+        QCOMPARE(*d.getselection(), (QList<int>{0, 2}));
+        list->clearSelection();
+        QCOMPARE(*d.getselection(), QList<int>{});
+    }
+
+    void chooserAnswers()
+    {
+        {
+            ImportEmployer chooser;
+            chooser.show();
+            chooser.Ok(); // neither family chosen: stays open
+            QVERIFY(chooser.isVisible());
+            platform().answerModal([](QWidget* w) {
+                auto* ok = w->findChild<QPushButton*>(QStringLiteral("Ok"));
+                w->findChild<QRadioButton*>(QStringLiteral("GeneralBtn"))->click();
+                w->findChild<QRadioButton*>(QStringLiteral("ALEBtn"))->click();
+                ok->click();
+                return -1;
+            });
+            QCOMPARE(chooser.runModal(), ImportEmployer::AleCode);
+        }
+        {
+            ImportEmployer chooser;
+            platform().answerModal([](QWidget* w) {
+                w->findChild<QRadioButton*>(QStringLiteral("GeneralBtn"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+                return -1;
+            });
+            QCOMPARE(chooser.runModal(), ImportEmployer::GeneralCode);
+        }
+        ImportEmployer chooser;
+        platform().answerModalClick(QStringLiteral("Cancel"));
+        QCOMPARE(chooser.runModal(), ImportEmployer::CancelCode);
+    }
+
+    void employerWindowCreatesACataloguedFile()
+    {
+        db().Close(); // the employer import runs with the company file closed
+        configDir = FennowickDir();
+        configDir.SetBaseDir(m_env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        QVERIFY(DBH->appDatabase()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        m_boxes.titles.clear(); // the data folder's welcome box
+
+        ImportWindow w(ImportKind::AleEmployer);
+        QCOMPARE(w.objectName(), QStringLiteral("ImportAleEmployer"));
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("AddFields")));
+        const QString file = m_env->writeFile(QStringLiteral("payroll.txt"),
+                                              "Acme Payroll\t12-3456789\t1 Elm St\tTown\tOH\t43004\t555-1234\r");
+        platform().answerOpenPanel(file);
+        QTest::mouseClick(child<QPushButton>(w, "ImportFromPayroll"), Qt::LeftButton);
+        QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
+        const QString path = configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db");
+        QVERIFY(QFileInfo::exists(path));
+        bool listed = false;
+        for (const databaseInfo& e : DBH->appDatabase()->SelectDatabaseList())
+            listed = listed || (e.path() == path && e.name() == QLatin1String("Acme Payroll"));
+        QVERIFY(listed);
+
+        // The same employer again: refused by the duplicate search, nothing added.
+        ImportWindow again(ImportKind::AleEmployer);
+        platform().answerOpenPanel(file);
+        platform().answerAlert(1000);
+        again.ImportFromPayroll();
+        QCOMPARE(platform().alerts.size(), 1);
+        QCOMPARE(platform().alerts.first().windowTitle, QStringLiteral("Duplicate Company Warning."));
+        QCOMPARE(DBH->appDatabase()->SelectDatabaseList().size(), 1);
+    }
+
+    void hooksInstalled()
+    {
+        installImportHooks();
+        const AppDelegate::Hooks& hooks = AppDelegate::hooks();
+        QVERIFY(hooks.runEmployeeImport && hooks.importEmployer && hooks.convertGENtoALE && hooks.convertALEtoGEN);
+        QVERIFY(HelpCommands::importWindows().runChooser && HelpCommands::importWindows().runEmployerImport);
+        // Without a main window the commands do nothing (and ask nothing).
+        hooks.importEmployer();
+        hooks.convertGENtoALE();
+        QVERIFY(m_boxes.titles.isEmpty());
+    }
+
+    void screenshot()
+    {
+        const QString out = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set FW_SCREENSHOT_DIR to write the screenshots");
+        ImportWindow w(ImportKind::GenEmployee);
+        for (int p : {0, 2, 3, 4, 5, 6, 7}) {
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(p);
+            w.AddField();
+        }
+        w.show();
+        QVERIFY(w.grab().save(out + QStringLiteral("/import-window.png")));
+    }
+};
+
+QTEST_MAIN(TestImportWindows)
+#include "tst_importwindows.moc"
