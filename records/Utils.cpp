@@ -295,8 +295,9 @@ bool Utils::isValidEmpShare_23(const QString& text) const
     bool fractionNonZero = false;
     if (i < text.size() && text.at(i) == u'.') {
         ++i;
-        while (i < text.size() && isDigit(text.at(i)))
-            fractionNonZero = fractionNonZero || text.at(i++) != u'0';
+        for (; i < text.size() && isDigit(text.at(i)); ++i)
+            if (text.at(i) != u'0')
+                fractionNonZero = true;
     }
     while (whole.size() > 1 && whole.startsWith(u'0'))
         whole.remove(0, 1);
@@ -592,7 +593,7 @@ bool Utils::CheckInternet() const
         return false;
     // Ask the site's root, whatever page the setting names.
     const QUrl root = site.resolved(QUrl(QStringLiteral("/")));
-    constexpr int defaultTimeoutMs = 60000;
+    constexpr int defaultTimeoutMs = 10000;
     return fw::platform().httpHead(root, defaultTimeoutMs).status == 200;
 }
 
