@@ -1,8 +1,10 @@
 #include "app/AboutFennowick1095.h"
 
+#include "app/OpenLink.h"
 #include "app/SharedState.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr const char* ProgramVersion = "25.0.1";
@@ -64,11 +67,13 @@ AboutFennowick1095::AboutFennowick1095(QWidget* parent)
     connect(link, &QPushButton::clicked, this, &AboutFennowick1095::WebLink);
     connect(close, &QPushButton::clicked, this, &AboutFennowick1095::Close);
     setReturnButton(close);
+    // The content alone is narrower than the title bar needs for the title.
+    setMinimumWidth(std::max(sizeHint().width(), fw::widthForTitle(windowTitle(), font())));
 }
 
 void AboutFennowick1095::WebLink()
 {
-    fw::platform().openUrl(QUrl(fw::InstallSettings::current().webSite));
+    fw::openLink(QUrl(fw::InstallSettings::current().webSite));
 }
 
 void AboutFennowick1095::Close()

@@ -1,5 +1,6 @@
 #include "app/CommonName.h"
 
+#include "app/LengthLimit.h"
 #include "app/SharedState.h"
 
 #include <QLabel>
@@ -37,11 +38,6 @@ CommonName::CommonName(QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, &CommonName::Ok_Click);
     connect(m_cancel, &QPushButton::clicked, this, &CommonName::Cancel_Click);
     connect(m_field, &QLineEdit::textEdited, this, &CommonName::controlTextDidChange);
-    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!m_editing)
-            m_lastText = t;
-    });
-    connect(m_field, &QLineEdit::editingFinished, this, [this] { m_editing = false; });
     connect(m_field, &QLineEdit::returnPressed, this, &CommonName::Txt_Name_EditComplete);
     // Return in the field tidies the text, then answers OK while OK is available.
     setReturnButton(m_ok);
@@ -55,7 +51,6 @@ void CommonName::setName(const QString& text)
 
 void CommonName::load()
 {
-    m_editing = false;
     m_field->clear();
 
     switch (m_len) {
@@ -83,7 +78,7 @@ void CommonName::load()
     m_label->setText(m_labelName);
     if (m_setNameCalled)
         m_field->setText(m_valStr);
-    m_lastText = m_field->text();
+    LengthValidation(m_field, m_len);
     m_ok->setEnabled(true);
     NameEntered = QString();
     m_field->setFocus();
@@ -97,11 +92,9 @@ int CommonName::run()
 
 void CommonName::LengthValidation(QLineEdit* field, int maximum)
 {
-    // No maximum given means no limit.
-    if (maximum > 0 && field->text().length() > maximum)
-        field->setText(PreviousValue);
-    else
-        PreviousValue = field->text();
+    // A keystroke or paste that would pass the maximum is refused whole; no
+    // maximum means no limit.
+    fw::limitLength(field, maximum);
 }
 
 QString CommonName::TextValidations(const QString& text) const
@@ -112,14 +105,6 @@ QString CommonName::TextValidations(const QString& text) const
 
 void CommonName::controlTextDidChange(const QString&)
 {
-    if (!m_editing) {
-        // Editing begins: the text before this first change is the last good one.
-        m_editing = true;
-        PreviousValue = m_lastText;
-    }
-    LengthValidation(m_field, m_len);
-    m_lastText = m_field->text();
-
     const bool empty = m_field->text().trimmed().isEmpty();
     if (!m_ok->isEnabled()) {
         m_ok->setEnabled(true);

@@ -40,6 +40,7 @@ public:
     void Ok_Click();
     void Cancel_Click();
     void Txt_Name_EditComplete();
+    // Installs the field's typing limit.
     void LengthValidation(QLineEdit* field, int maximum);
     QString TextValidations(const QString& text) const;
 
@@ -52,9 +53,6 @@ private:
     int m_len = 0;
     QString m_valStr;
     bool m_setNameCalled = false;
-
-    bool m_editing = false;
-    QString m_lastText;
 
     QLabel* m_label = nullptr;
     QLineEdit* m_field = nullptr;

@@ -80,11 +80,11 @@ std::function<void(int)>& Configuration_Setup::exitProcess()
 QString Configuration_Setup::explanationText()
 {
     return QStringLiteral(
-        "In order to run, Fennowick 1095 needs a place to save 1095 information. Please choose a directory on this "
-        "computer's local hard drive (usually 'Macintosh HD') in which to save the necessary data files.\n\n    "
-        "Using the default directory is recommended.\n\n    You can change the location of this directory at any "
-        "time by selecting 'Change Data Location' from the Tools menu, but it is recommended that you do not change "
-        "this directory once set.");
+        "In order to run, Fennowick 1095 needs a place to save 1095 information. Please choose a folder in your "
+        "home folder (the default is your Documents folder) in which to save the necessary data files.\n\n    "
+        "Using the default folder is recommended.\n\n    New databases can later be made in another folder with "
+        "'Choose Folder...' in the Create Database window, and a database can be moved with 'Move Database' in the "
+        "Database Manager (File menu), but it is recommended that you do not change this folder once set.");
 }
 
 QString Configuration_Setup::documentsFolder()

@@ -4,7 +4,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 ModalWindow::ModalWindow(int closeCode, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_closeCode(closeCode)
@@ -19,6 +22,19 @@ int ModalWindow::runModal()
     return code;
 }
 
+namespace {
+bool typingIn(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return false;
+}
+} // namespace
+
 void ModalWindow::setReturnButton(QPushButton* b)
 {
     for (QPushButton* p : findChildren<QPushButton*>()) {
@@ -28,7 +44,11 @@ void ModalWindow::setReturnButton(QPushButton* b)
     m_return = b;
     if (b) {
         b->setDefault(true);
-        b->setFocus();
+        // The Return key reaches the button from anywhere in the window, so a
+        // field the user is typing in keeps the focus: a button that took it
+        // would swallow the next letters and press itself on a space.
+        if (!typingIn(focusWidget()))
+            b->setFocus();
     }
 }
 

@@ -20,7 +20,8 @@ public:
     int closeCode() const { return m_closeCode; }
 
     // The button that answers the Return key (highlighted as default and
-    // given the focus); nullptr gives Return to none.
+    // given the focus unless a text field being typed in holds it); nullptr
+    // gives Return to none.
     void setReturnButton(QPushButton* b);
     QPushButton* returnButton() const { return m_return; }
 

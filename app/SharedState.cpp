@@ -1,7 +1,6 @@
 #include "app/SharedState.h"
 
 QString NameEntered;
-QString PreviousValue;
 bool checkoxtestfile = false;
 
 Company comp_details;
@@ -31,6 +30,5 @@ void resetSharedState()
     CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
     companyedit = 0;
     NameEntered.clear();
-    PreviousValue.clear();
     resetLoginInfo();
 }

@@ -1,6 +1,7 @@
 #include "app/UpdateCheck.h"
 
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/StartupGlobals.h"
 #include "app/UrlDownload.h"
 #include "app/VersionDatabase.h"
@@ -8,10 +9,13 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -78,25 +82,72 @@ QUrl Vers::PatchSignatureUrl(const QUrl& archiveUrl, const QString& archiveName)
     return archiveUrl.resolved(QUrl(relative, QUrl::StrictMode));
 }
 
-bool Vers::LatestVersion(bool interactive, bool)
+QString Vers::PrepareVersionFile(bool interactive)
 {
     AppDatabase* app = appDatabaseOfDBH();
     if (!app || !app->IsReady())
-        return false;
+        return QString();
 
     if (ControlledTempDir.contains(QLatin1String("//_")))
         ControlledTempDir.replace(QLatin1String("//_"), QLatin1String("/_"));
     const QString path = ControlledTempDir + QStringLiteral("/") + VersionFileName();
-    VersionInfo info;
-    VersionDatabase versionDb;
     QFile::remove(path);
 
     if (!fwDatabaseHelpers::CanCreateFile(path, interactive, kCannotCheck,
                                           QStringLiteral("Unable to save the downloaded version file.")))
-        return false;
+        return QString();
+    return path;
+}
 
-    data download;
-    if (!download.DownloadFile(VersionDatabaseUrl().toString(), path, interactive) || !QFileInfo::exists(path)) {
+bool Vers::LatestVersion(bool interactive, bool)
+{
+    const QString path = PrepareVersionFile(interactive);
+    if (path.isEmpty())
+        return false;
+    // The download runs off the window's thread; the user sees the busy
+    // cursor and may cancel. The worker owns what it writes into.
+    auto downloaded = std::make_shared<std::atomic<bool>>(false);
+    const QString address = VersionDatabaseUrl().toString();
+    auto fetch = [downloaded, address, path, interactive] {
+        data download;
+        *downloaded = download.DownloadFile(address, path, interactive);
+    };
+    if (interactive) {
+        if (!fw::runCancellable(QStringLiteral("Checking for updates..."), fetch))
+            return false; // cancelled by the user: nothing to report
+    } else {
+        fetch();
+    }
+    return CheckDownloadedVersion(path, *downloaded, interactive);
+}
+
+void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool patchOpened)> done)
+{
+    const QString path = PrepareVersionFile(false);
+    if (path.isEmpty())
+        return;
+    auto downloaded = std::make_shared<std::atomic<bool>>(false);
+    const QString address = VersionDatabaseUrl().toString();
+    fw::runInBackground(
+        context,
+        [downloaded, address, path] {
+            if (!Utils().CheckInternet())
+                return;
+            data download;
+            *downloaded = download.DownloadFile(address, path, false);
+        },
+        [downloaded, path, done] {
+            const bool opened = Vers().CheckDownloadedVersion(path, *downloaded, false);
+            if (done)
+                done(opened);
+        });
+}
+
+bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive)
+{
+    VersionInfo info;
+    VersionDatabase versionDb;
+    if (!downloaded || !QFileInfo::exists(path)) {
         if (interactive) {
             fwDatabase::fwMessageBox_2(kCannotCheck,
                                        QStringLiteral("Unable to download version file from the Internet.\n\n"

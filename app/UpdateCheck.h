@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+class QObject;
 
 class Vers {
 public:
@@ -22,6 +25,15 @@ public:
     // must then end the program. Interactive checks also report failures and
     // that the latest version is installed. The second flag is ignored.
     bool LatestVersion(bool interactive, bool ignored = false);
+    // The start-up check: the network part runs on a worker thread and never
+    // holds up the window; done then runs on the main thread with whether a
+    // patch installer was opened (the program must then end).
+    void LatestVersionInBackground(QObject* context, std::function<void(bool patchOpened)> done);
+
+    // The version file's download place, emptied; "" when checking cannot start.
+    QString PrepareVersionFile(bool interactive);
+    // Reads a downloaded version file and offers what it names.
+    bool CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive);
 
     // Downloads, verifies and unpacks the patch named in info and opens its
     // installer. YES when the installer was opened.

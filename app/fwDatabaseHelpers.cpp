@@ -48,7 +48,9 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
 {
     if (!fw::fileAccess().exists(path))
         return CanCreateFile(path, report, headline, explanation);
-    const bool ok = readWrite(path);
+    // SQLite writes its journal beside the file, so a file in a folder that
+    // cannot be written cannot be changed either.
+    const bool ok = readWrite(path) && readWrite(folderOf(path));
     if (!ok && report && !headline.isEmpty()) {
         errorBox(headline, lead(explanation) + Remedy + QStringLiteral("directory and all of its contents:\n\n    ")
                                + folderOf(path) + QStringLiteral("\n\nand the following file:\n\n    ") + path);

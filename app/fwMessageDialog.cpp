@@ -1,6 +1,7 @@
 #include "app/fwMessageDialog.h"
 
 #include "app/AppMessageBoxes.h"
+#include "app/OpenLink.h"
 #include "app/PrintPreview.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
@@ -347,5 +348,5 @@ void fwMessageDialog::Print_Message()
 
 void fwMessageDialog::WebLink()
 {
-    fw::platform().openUrl(QUrl(m_accessURl));
+    fw::openLink(QUrl(m_accessURl));
 }

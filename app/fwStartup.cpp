@@ -15,6 +15,7 @@
 #include "storage/company/DatabaseHolder.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,15 +134,38 @@ bool askCreateNewConfiguration()
     BoxRequest s;
     s.caption = QStringLiteral("Create new configuration files?");
     s.details = QStringLiteral(
-        "If you are unable to resolve this issue, Fennowick 2023 can create new configuration files in a different "
-        "location. Creating new files may help resolve this issue, but will also result in the loss of the database "
-        "list in the Database Manager, and reset some application preferences to thier default values. You may also "
-        "be prompted to re-install any Automatic Tax Table Updates. Do you want to exit Fennowick 2023 now to "
+        "If you are unable to resolve this issue, Fennowick 1095 can create new configuration files for the 2025 "
+        "tax year, in this or a different location. Creating new files may help resolve this issue, but will also "
+        "result in the loss of the database list in the Database Manager, and reset some application preferences "
+        "to their default values; a configuration file that could not be used is kept aside, not deleted. You may "
+        "also be prompted to re-install any Automatic Tax Table Updates. Do you want to exit Fennowick 1095 now to "
         "resolve this issue, or create new configuration files?");
     s.style = 10;
     s.yesTitle = QStringLiteral("Exit Fennowick 1095");
     s.noTitle = QStringLiteral("Create New Configuration Files");
     return showBox(s) == fwMessageDialog::No;
+}
+
+// Moves an application database that could not be used out of the way, so
+// that new configuration files can be made in its place; the file is kept,
+// renamed, for support or for recovering its database list. Answers the new
+// path, "" when there was nothing to move or it could not be moved.
+QString keepAside(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return QString();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int k = 2; QFileInfo::exists(aside); ++k)
+        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(k);
+    if (!QFile::rename(path, aside)) {
+        qCWarning(fwLog) << "configuration database could not be moved aside";
+        return QString();
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    qCInfo(fwLog).noquote() << "unusable configuration database kept as" << QFileInfo(aside).fileName();
+    return aside;
 }
 
 // A byte copy that lands whole or not at all.
@@ -265,18 +289,27 @@ bool fwStartup::InitConfigInfo()
         }
 
         configDir.SetBaseDir(base);
+        bool appDbFailed = false;
         if (configDir.Init()) {
             if (InitAppDatabase(havePrior ? &prior : nullptr)) {
                 if (Prefs && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
                     showFolderNotRecorded(configDir.GetDir());
                 return true;
             }
+            appDbFailed = true;
         } else {
             showTreeFailed();
         }
 
         if (!askCreateNewConfiguration())
             return false;
+        // Without this the same unusable file would be found again wherever
+        // the user points the set-up window, and the question would return.
+        if (appDbFailed) {
+            if (AppDatabase* app = appDatabaseOfDBH())
+                app->Close();
+            keepAside(GetAppDbPath());
+        }
         needSetup = true;
     }
 }

@@ -202,7 +202,9 @@ void AppDelegate::buildWindow()
 
     Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection);
     Empr_Sel->setHorizontalHeaderLabels({tr("Employer")});
-    Empr_Sel->setMaximumHeight(64);
+    // Room for a few employers at least; both lists share any growth.
+    Empr_Sel->setMinimumHeight(Empr_Sel->horizontalHeader()->sizeHint().height()
+                               + 3 * Empr_Sel->verticalHeader()->defaultSectionSize() + 2 * Empr_Sel->frameWidth());
     Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection);
     Emp_Sel->setHorizontalHeaderLabels({tr("Employee")});
 
@@ -234,7 +236,7 @@ void AppDelegate::buildWindow()
     emprFilter->addWidget(Filter_Text, 1);
     emprFilter->addWidget(Filter_B);
     emprLay->addLayout(emprFilter);
-    emprLay->addWidget(Empr_Sel);
+    emprLay->addWidget(Empr_Sel, 1);
     auto* emprButtons = new QHBoxLayout;
     emprButtons->addStretch();
     emprButtons->addWidget(New_Empr_B);
@@ -265,8 +267,8 @@ void AppDelegate::buildWindow()
     auto* main = new QVBoxLayout(central);
     main->addLayout(header);
     main->addLayout(familyRow);
-    main->addWidget(emprBox);
-    main->addWidget(empBox, 1);
+    main->addWidget(emprBox, 1);
+    main->addWidget(empBox, 2);
     main->addLayout(bottom);
     resize(820, 640);
 
@@ -547,16 +549,23 @@ void AppDelegate::applicationWillFinishLaunching()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
-    if (Utils().CheckInternet()) {
-        const bool patchOpened =
-            hooks().checkForUpdates ? hooks().checkForUpdates(false) : Vers().LatestVersion(false);
-        if (patchOpened)
+    if (hooks().checkForUpdates) {
+        if (Utils().CheckInternet() && hooks().checkForUpdates(false))
             return false;
+    } else {
+        // The start-up check never holds up the window: its network part runs
+        // on a worker thread, and only what it finds is shown, when it comes.
+        Vers().LatestVersionInBackground(this, [](bool patchOpened) {
+            if (patchOpened)
+                QCoreApplication::quit();
+        });
     }
     OpenRecentDatabase(-1, false, false);
     CompanyType->clear();
     CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
     CompanyType->setCurrentIndex(0);
+    if (hasOpenDatabase())
+        showFamilyOfEmployers();
     const int status = AllStatus->count();
     if (status != 11 || AllStatus->currentIndex() != 0)
         AllStatus->setCurrentIndex(0);
@@ -1493,8 +1502,14 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     }
     CloseDatabase(false, false);
     if (!db.Init(path, true, true, true, entry->name())) {
+        const QString why = db.openFailure();
         if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
             db.Init(previous.path(), false, false, false, previous.name());
+        Refresh();
+        if (!why.isEmpty())
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
+                                     explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n") + why,
+                                     4, QString(), 0x200, false);
         return false;
     }
     itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
@@ -1517,6 +1532,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         db.getLoginInfo();
     }
     Context_B->setEnabled(false);
+    showFamilyOfEmployers();
     FillRecipientList(-1);
     ReselectRecipients();
     FillCompanyList(companyTypeIndex());
@@ -1525,6 +1541,18 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
         setOn(a, true);
     return true;
+}
+
+void AppDelegate::showFamilyOfEmployers()
+{
+    // A database is made for one employer of one family: showing the other
+    // family's empty list would look like lost data. With employers of both
+    // families, or none, the pop-up stays as the user left it.
+    const int family = dashboard::familyOfEmployers();
+    if ((family == 0 || family == 1) && CompanyType->currentIndex() != family) {
+        CompanyType->setCurrentIndex(family);
+        Recip_details.setType(family);
+    }
 }
 
 bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
@@ -1574,8 +1602,8 @@ bool AppDelegate::CloseCompany()
         db.SetInUse(0);
         CloseFrames();
     }
-    Db_name->clear();
-    Db_Path->clear();
+    Db_name->setText(QStringLiteral("Not Open"));
+    Db_Path->setText(QStringLiteral(" "));
     EmprVec.clear();
     Company_PTL.clear();
     Empr_Sel->clearSelection();

@@ -224,6 +224,8 @@ private:
     void setSort(int which, int order);
     bool recipientEditorAvailable(int family) const;
     bool employerEditorAvailable(int family) const;
+    // Sets the Form Type pop-up to the family of the open database's employers.
+    void showFamilyOfEmployers();
 
     // Lists.
     QStringList EmprVec, Empvec;

@@ -1,6 +1,7 @@
 #include "dashboard/CloudBackupDialog.h"
 
 #include "app/AppDatabase.h"
+#include "app/LengthLimit.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/Digest.h"
 #include "platform/InstallSettings.h"
@@ -122,9 +123,8 @@ CloudBackupDialog::CloudBackupDialog(QWidget* parent) : ModalWindow(CancelCode, 
     connect(Cancel, &QPushButton::clicked, this, &CloudBackupDialog::Cancel_A);
     connect(EmailAdress, &QLineEdit::editingFinished, this, &CloudBackupDialog::EmailAddress_A);
     connect(CustID, &QLineEdit::editingFinished, this, &CloudBackupDialog::CustId_A);
-    connect(EmailAdress, &QLineEdit::textEdited, this,
-            [this](const QString& t) { limitLength(EmailAdress, EmailLimit, t); });
-    connect(CustID, &QLineEdit::textEdited, this, [this](const QString& t) { limitLength(CustID, CustomerLimit, t); });
+    fw::limitLength(EmailAdress, EmailLimit);
+    fw::limitLength(CustID, CustomerLimit);
 
     setFieldsOn(false);
     databaseInfo stored;
@@ -134,8 +134,6 @@ CloudBackupDialog::CloudBackupDialog(QWidget* parent) : ModalWindow(CancelCode, 
         CloudBackupCB->setChecked(true);
         CustID->setText(stored.CustomerId());
         EmailAdress->setText(stored.Emailaddress());
-        CustID->setProperty("previousValue", CustID->text());
-        EmailAdress->setProperty("previousValue", EmailAdress->text());
         setFieldsOn(true);
     }
     setReturnButton(Continue);
@@ -148,18 +146,6 @@ void CloudBackupDialog::setFieldsOn(bool on)
         QPalette p = f->palette();
         p.setColor(QPalette::Base, on ? QColor(Qt::white) : palette().color(QPalette::Window));
         f->setPalette(p);
-    }
-}
-
-void CloudBackupDialog::limitLength(QLineEdit* field, int maximum, const QString& text)
-{
-    // Each field remembers its own last text within the limit, so a paste that
-    // is too long puts back what was there.
-    if (text.size() > maximum) {
-        field->setText(field->property("previousValue").toString().left(maximum));
-    } else {
-        PreviousValue_ = text;
-        field->setProperty("previousValue", text);
     }
 }
 
@@ -179,8 +165,6 @@ void CloudBackupDialog::CloudBackupCB_A()
     if (!on) {
         EmailAdress->clear();
         CustID->clear();
-        EmailAdress->setProperty("previousValue", QString());
-        CustID->setProperty("previousValue", QString());
     }
     setFieldsOn(on);
     AppDatabase& app = dashboard::appDb();

@@ -50,8 +50,6 @@ public:
 
 private:
     void setFieldsOn(bool on);
-    void limitLength(QLineEdit* field, int maximum, const QString& text);
     void alert(const QString& title, const QString& message, const QString& informative);
 
-    QString PreviousValue_;
 };

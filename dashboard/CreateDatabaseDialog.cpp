@@ -3,6 +3,7 @@
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
 #include "app/FileAccess.h"
+#include "app/LengthLimit.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/Platform.h"
@@ -93,7 +94,7 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget* parent) : ModalWindow(Cancel
         const QSignalBlocker block(Comp_Name);
         Comp_Name->setText(name);
     }
-    PreviousValue_ = name;
+    fw::limitLength(Comp_Name, NameLimit);
     rebuildPath(dir, name);
     showFolder(dir);
     CreateDB->setEnabled(true);
@@ -161,12 +162,6 @@ void CreateDatabaseDialog::followName()
 
 void CreateDatabaseDialog::nameChanged()
 {
-    if (Comp_Name->text().size() > NameLimit) {
-        const QSignalBlocker block(Comp_Name);
-        Comp_Name->setText(PreviousValue_);
-    } else {
-        PreviousValue_ = Comp_Name->text();
-    }
     rebuildPath(Comp_Dir->text(), Comp_Name->text().trimmed());
     followName();
 }
@@ -178,7 +173,6 @@ void CreateDatabaseDialog::DBname()
         const QSignalBlocker block(Comp_Name);
         Comp_Name->setText(name);
     }
-    PreviousValue_ = name;
     rebuildPath(dir, name);
     followName();
     if (CreateDB->isEnabled())

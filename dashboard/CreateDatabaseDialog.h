@@ -49,6 +49,5 @@ private:
 
     QString dir;
     bool useUnderscores = false;
-    QString PreviousValue_;
     databaseInfo dbInfo;
 };

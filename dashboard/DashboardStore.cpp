@@ -264,4 +264,21 @@ bool companyNameInUse(const QString& name, QString& databaseName)
     return fwDatabaseHelpers::CompanyNameInUse(appDb(), name, databaseName);
 }
 
+int familyOfEmployers()
+{
+    CompanyDatabase& db = companyDb();
+    if (!db.IsReady())
+        return -1;
+    auto has = [&db](const char* table) {
+        fw::sql::Statement s =
+            db.db().prepare(QStringLiteral("select exists(select 1 from %1);").arg(QLatin1String(table)));
+        return s.isValid() && s.next() && s.toInt(0) == 1;
+    };
+    const bool gen = has("companies_B");
+    const bool ale = has("companies_C_1");
+    if (gen == ale)
+        return -1;
+    return ale ? 1 : 0;
+}
+
 } // namespace dashboard

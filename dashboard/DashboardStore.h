@@ -77,4 +77,8 @@ bool useUnderscoresInDatabasePath();
 // A catalogued non-test database holds an employer of exactly this name.
 bool companyNameInUse(const QString& name, QString& databaseName);
 
+// The family every employer of the open database belongs to (0: 1094-B,
+// 1: 1094-C); -1 when it holds none, or employers of both families.
+int familyOfEmployers();
+
 } // namespace dashboard

@@ -662,7 +662,8 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
     const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     CompanyDatabase copy;
     if (!copy.Init(t, false, true, true, kScratchName)) {
-        message(headline, cannotOpen, 4, 0x200);
+        const QString why = copy.openFailure();
+        message(headline, why.isEmpty() ? cannotOpen : cannotOpen + QStringLiteral("\n\n") + why, 4, 0x200);
         return r;
     }
     r.setName(copy.GetName());

@@ -1,5 +1,6 @@
 #include "dashboard/FindDatabase.h"
 
+#include "app/LengthLimit.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
 #include "storage/company/fwDatabase.h"
@@ -27,7 +28,7 @@ FindDatabase::FindDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
     connect(Adddblist, &QPushButton::clicked, this, &FindDatabase::FindDB_Add);
     connect(Cancel_FindDB, &QPushButton::clicked, this, &FindDatabase::FindDB_Cancel);
     connect(DB_List, &QTableWidget::itemSelectionChanged, this, &FindDatabase::DBList_finddb);
-    connect(Version_year, &QLineEdit::textEdited, this, &FindDatabase::LengthValidation);
+    fw::limitLength(Version_year, YearLimit);
 
     Adddblist->setEnabled(false);
     lastselected = -1;
@@ -38,12 +39,6 @@ void FindDatabase::SetDbYear(int y)
 {
     year = y;
     Version_year->setText(QString::number(y));
-    PreviousValue_ = Version_year->text();
-}
-
-void FindDatabase::LengthValidation(const QString& text)
-{
-    dbsearch::keepYearLength(Version_year, PreviousValue_, text, YearLimit);
 }
 
 void FindDatabase::FindDB_Find()

@@ -45,10 +45,7 @@ public:
     QPushButton* Cancel_FindDB = nullptr;
 
 private:
-    void LengthValidation(const QString& text);
-
     int year = 0;
     int lastselected = -1;
-    QString PreviousValue_;
     QStringList Find_List;
 };

@@ -1,5 +1,6 @@
 #include "dashboard/FindDatabaseFrame.h"
 
+#include "app/LengthLimit.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
 #include "storage/company/fwDatabase.h"
@@ -28,7 +29,7 @@ FindDatabaseFrame::FindDatabaseFrame(QWidget* parent) : ModalWindow(CancelCode, 
     connect(AddList_P, &QPushButton::clicked, this, &FindDatabaseFrame::AddList_FindDB);
     connect(Cancel_FindDB, &QPushButton::clicked, this, &FindDatabaseFrame::Cancel_findDB);
     connect(DB_List, &QTableWidget::cellClicked, this, &FindDatabaseFrame::DbList_A);
-    connect(Version_year, &QLineEdit::textEdited, this, &FindDatabaseFrame::LengthValidation);
+    fw::limitLength(Version_year, YearLimit);
 
     AddList_P->setEnabled(false);
     setReturnButton(Find_DB);
@@ -38,12 +39,6 @@ void FindDatabaseFrame::SetDbYear(int y)
 {
     year = y;
     Version_year->setText(QString::number(y));
-    PreviousValue_ = Version_year->text();
-}
-
-void FindDatabaseFrame::LengthValidation(const QString& text)
-{
-    dbsearch::keepYearLength(Version_year, PreviousValue_, text, YearLimit);
 }
 
 void FindDatabaseFrame::Search_DB()

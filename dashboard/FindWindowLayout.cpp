@@ -52,14 +52,6 @@ FindWindowControls buildFindWindow(QWidget* window, const QString& addObjectName
     return c;
 }
 
-void keepYearLength(QLineEdit* year, QString& accepted, const QString& edited, int limit)
-{
-    if (edited.size() > limit)
-        year->setText(accepted);
-    else
-        accepted = edited;
-}
-
 void fillList(QTableWidget* list, const QStringList& paths)
 {
     list->clearSelection();

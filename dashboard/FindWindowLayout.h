@@ -25,10 +25,6 @@ struct FindWindowControls {
 // addObjectName, the others the names both windows use.
 FindWindowControls buildFindWindow(QWidget* window, const QString& addObjectName);
 
-// The year field's length check: an edit longer than limit puts back the last
-// accepted text, any other edit becomes the accepted text.
-void keepYearLength(QLineEdit* year, QString& accepted, const QString& edited, int limit);
-
 // Shows paths as the list's rows, nothing selected.
 void fillList(QTableWidget* list, const QStringList& paths);
 

@@ -1,11 +1,11 @@
 #include "dashboard/HelpLinks.h"
 
 #include "app/AboutFennowick1095.h"
+#include "app/OpenLink.h"
 #include "app/UpdateCheck.h"
 #include "dashboard/AppDelegate.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
-#include "records/Utils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,24 +81,26 @@ HelpCommands* HelpCommands::install(AppDelegate& w)
     return c;
 }
 
-void HelpCommands::_1095_Manual() { fw::platform().openUrl(documentUrl(Manual)); }
-void HelpCommands::Quick_StartGuid() { fw::platform().openUrl(documentUrl(QuickStart)); }
-void HelpCommands::_1095_CloudBackup_Instr() { fw::platform().openUrl(documentUrl(CloudBackupInstructions)); }
-void HelpCommands::License_Agreement() { fw::platform().openUrl(documentUrl(LicenseAgreement)); }
-void HelpCommands::_1095Efile_requirement() { fw::platform().openUrl(documentUrl(EFileRequirements)); }
+void HelpCommands::_1095_Manual() { fw::openLink(documentUrl(Manual)); }
+void HelpCommands::Quick_StartGuid() { fw::openLink(documentUrl(QuickStart)); }
+void HelpCommands::_1095_CloudBackup_Instr() { fw::openLink(documentUrl(CloudBackupInstructions)); }
+void HelpCommands::License_Agreement() { fw::openLink(documentUrl(LicenseAgreement)); }
+void HelpCommands::_1095Efile_requirement() { fw::openLink(documentUrl(EFileRequirements)); }
 
 void HelpCommands::CheckforUpdates()
 {
     // From the menu the answer is not used: the program goes on running.
-    CheckFor_Updates(true, Utils().CheckInternet());
+    CheckFor_Updates(true, true);
 }
 
 bool HelpCommands::CheckFor_Updates(bool interactive, bool)
 {
-    const bool online = Utils().CheckInternet();
+    // No separate reachability request first: it would hold the window up
+    // on a slow network, and the download itself tells whether the server
+    // answers (cancellable, with the busy cursor, when the user asked).
     if (AppDelegate::hooks().checkForUpdates)
         return AppDelegate::hooks().checkForUpdates(interactive);
-    return Vers().LatestVersion(interactive, online);
+    return Vers().LatestVersion(interactive);
 }
 
 void HelpCommands::AboutFennowick1095()

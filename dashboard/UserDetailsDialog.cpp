@@ -90,6 +90,13 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
     UserName->setFocus();
 }
 
+QString UserDetailsDialog::notSavedText()
+{
+    return QStringLiteral("The change could not be saved in the following database, which may be read-only or on "
+                          "a full or disconnected disk:\n\n    ")
+        + dashboard::companyDb().GetPath();
+}
+
 void UserDetailsDialog::errorAlert(const QString& title, const QString& headline, const QString& informative)
 {
     fw::AlertRequest request;
@@ -152,7 +159,10 @@ void UserDetailsDialog::AddUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
-    dashboard::companyDb().insertUserInfo(u);
+    if (!dashboard::companyDb().insertUser(u)) {
+        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to add the user."), notSavedText());
+        return;
+    }
     endModal(AddedCode);
 }
 
@@ -165,7 +175,10 @@ void UserDetailsDialog::UpdateUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
-    dashboard::companyDb().updateUserInfo(u);
+    if (!dashboard::companyDb().updateUser(u)) {
+        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to update the user."), notSavedText());
+        return;
+    }
     endModal(UpdatedCode);
 }
 

@@ -38,6 +38,7 @@ public:
 private:
     // The input checks shared by Add and Update; false after an alert.
     bool checkInput(bool adding);
+    static QString notSavedText();
     void errorAlert(const QString& title, const QString& headline, const QString& informative);
 
     int theMode = 0;

@@ -592,7 +592,7 @@ bool Utils::CheckInternet() const
         return false;
     // Ask the site's root, whatever page the setting names.
     const QUrl root = site.resolved(QUrl(QStringLiteral("/")));
-    constexpr int defaultTimeoutMs = 60000;
+    constexpr int defaultTimeoutMs = 10000;
     return fw::platform().httpHead(root, defaultTimeoutMs).status == 200;
 }
 

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace fw {
 
@@ -95,26 +97,64 @@ void QtPlatform::stopModal(QWidget* window, int code)
     run->loop->exit(0);
 }
 
-int QtPlatform::alert(const AlertRequest& request)
+int widthForTitle(const QString& title, const QFont& font)
 {
-    QMessageBox box;
-    box.setWindowTitle(request.windowTitle);
-    box.setText(request.messageText);
-    box.setInformativeText(request.informativeText);
+    if (title.isEmpty())
+        return 0;
+    // Title bars draw in a bold, often larger face and keep room for their
+    // own buttons on the left or right.
+    QFont bold = font;
+    bold.setBold(true);
+    constexpr int kTitleBarButtons = 150;
+    return QFontMetrics(bold).horizontalAdvance(title) * 11 / 10 + kTitleBarButtons;
+}
+
+std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAbstractButton*>& buttons)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(request.windowTitle);
+    box->setText(request.messageText);
+    box->setInformativeText(request.informativeText);
     if (!request.accessoryText.isEmpty())
-        box.setDetailedText(request.accessoryText);
+        box->setDetailedText(request.accessoryText);
     switch (request.style) {
-    case AlertStyle::Warning: box.setIcon(QMessageBox::Warning); break;
-    case AlertStyle::Informational: box.setIcon(QMessageBox::Information); break;
-    case AlertStyle::Critical: box.setIcon(QMessageBox::Critical); break;
+    case AlertStyle::Warning: box->setIcon(QMessageBox::Warning); break;
+    case AlertStyle::Informational: box->setIcon(QMessageBox::Information); break;
+    case AlertStyle::Critical: box->setIcon(QMessageBox::Critical); break;
     }
     const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    QList<QAbstractButton*> buttons;
+    buttons.clear();
     for (const QString& t : titles)
-        buttons << box.addButton(t, QMessageBox::ActionRole);
-    box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
-    box.exec();
-    const int i = buttons.indexOf(box.clickedButton());
+        buttons << box->addButton(t, QMessageBox::ActionRole);
+    box->setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+
+    // The box sizes itself to the screen, not to its title, and on a small
+    // screen breaks even short lines. It is made wide enough for the title
+    // and for the longest line of its text, up to a readable measure.
+    QFont bold = box->font();
+    bold.setBold(true);
+    const QFontMetrics plain(box->font());
+    const QFontMetrics strong(bold);
+    constexpr int kIconAndMargins = 130;
+    constexpr int kMost = 620;
+    int want = widthForTitle(request.windowTitle, box->font());
+    for (const QString& line : request.messageText.split(QLatin1Char('\n')))
+        want = std::max(want, strong.horizontalAdvance(line) + kIconAndMargins);
+    for (const QString& line : request.informativeText.split(QLatin1Char('\n')))
+        want = std::max(want, plain.horizontalAdvance(line) + kIconAndMargins);
+    want = std::min(want, kMost);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
+
+int QtPlatform::alert(const AlertRequest& request)
+{
+    QList<QAbstractButton*> buttons;
+    std::unique_ptr<QMessageBox> box = makeAlertBox(request, buttons);
+    box->exec();
+    const int i = buttons.indexOf(box->clickedButton());
     return AlertFirstButtonReturn + (i < 0 ? 0 : i);
 }
 
@@ -246,7 +286,10 @@ HttpReply QtPlatform::http(const QUrl& url, int timeoutMs, bool head)
     QNetworkAccessManager nam;
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setTransferTimeout(timeoutMs);
+    // However long the whole exchange may take, a request that hears nothing
+    // (a name lookup or a server that does not answer) gives up soon.
+    constexpr int kSilenceMs = 15000;
+    req.setTransferTimeout(std::min(timeoutMs, kSilenceMs));
     QNetworkReply* reply = head ? nam.head(req) : nam.get(req);
     QEventLoop loop;
     QTimer timer;

@@ -4,7 +4,12 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
+class QAbstractButton;
 class QEventLoop;
+class QFont;
+class QMessageBox;
 
 namespace fw {
 
@@ -35,6 +40,14 @@ private:
     QHash<QWidget*, Run*> m_runs;
     HttpReply http(const QUrl& url, int timeoutMs, bool head);
 };
+
+// The width a top-level window needs so that the title bar does not cut its
+// title short.
+int widthForTitle(const QString& title, const QFont& font);
+
+// The alert box of a request, sized to its title and text; buttons receives
+// its buttons in the request's order.
+std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAbstractButton*>& buttons);
 
 // Qt file-dialog name filters for a list of extensions.
 QString nameFilterFor(const QStringList& types);

@@ -96,13 +96,16 @@ bool CompanyDatabase::insertUser(const UserInfo& user)
 
 void CompanyDatabase::insertUserInfo(const UserInfo& user) { insertUser(user); }
 
-void CompanyDatabase::updateUserInfo(const UserInfo& user)
+void CompanyDatabase::updateUserInfo(const UserInfo& user) { updateUser(user); }
+
+bool CompanyDatabase::updateUser(const UserInfo& user)
 {
     fw::sql::Transaction t(*m_db);
     if (t.ok()
         && run(QStringLiteral("update logins set name = (?), password = (?),userType = (?) where pk = (?);"),
                {user.userName(), fwDatabase::Encrypt(user.password()), user.userType(), user.PK()}))
-        t.commit();
+        return t.commit();
+    return false;
 }
 
 QList<UserInfo> CompanyDatabase::getUsers()

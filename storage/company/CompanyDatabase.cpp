@@ -8,6 +8,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+namespace {
+const QString kDamaged = QStringLiteral("The file is damaged, cut short or is not a database.");
+} // namespace
+
 bool CompanyDeleted = false;
 Login_Info loginInfo;
 
@@ -61,6 +65,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_checkInUse = inUse;
     Close();
     m_filePath = path;
+    m_openFailure.clear();
 
     // Only the patterns that may bring a file to the current schema create
     // one; a reader whose file has gone must not leave an empty file behind.
@@ -69,11 +74,42 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                               : fw::sql::Database::Mode::ReadWrite;
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
+        m_openFailure = QFileInfo::exists(path) ? kDamaged : QStringLiteral("The file cannot be opened.");
         return false;
     }
 
+    // Look before changing anything: a damaged file, or one that is not a
+    // company database (another program's, or this program's own settings
+    // file), is left exactly as it was.
+    int allTables = -1;
+    {
+        fw::sql::Statement s = m_db->prepare(QStringLiteral("select count(*) from sqlite_master;"));
+        if (s.isValid() && s.next())
+            allTables = s.toInt(0);
+    }
+    bool intact = allTables >= 0;
+    if (intact && allTables > 0) {
+        fw::sql::Statement s = m_db->prepare(QStringLiteral("pragma quick_check(1);"));
+        intact = s.isValid() && s.next() && s.text(0) == QLatin1String("ok");
+    }
+    if (!intact) {
+        qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
+        m_openFailure = kDamaged;
+        m_db->close();
+        return false;
+    }
     const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
                                 {QStringLiteral("database")}, 0);
+    // Every company file holds its accounts beside its database row; the
+    // program's own settings file has a "database" table but no accounts.
+    const int accounts = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
+                                  {QStringLiteral("logins")}, 0);
+    if (allTables > 0 && (tables == 0 || accounts == 0)) {
+        qCWarning(fwLog).noquote() << "not a company database:" << QFileInfo(path).fileName();
+        m_openFailure = QStringLiteral("The file is not a Fennowick 1095 company database.");
+        m_db->close();
+        return false;
+    }
     bool ok = true;
     if (tables == 0) {
         ok = update(1);
@@ -88,9 +124,17 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     if (tables == 0 || upgrade)
         createReadIndexes();
 
+    if (m_checkInUse && !run(QStringLiteral("update database set in_Use = ?;"), {1})) {
+        // SQLite opens a read-only file for reading without a word, and a
+        // read-only folder refuses the journal: every later change would be
+        // lost, so such a file is not opened for work.
+        qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
+        m_openFailure = QStringLiteral("The database cannot be changed: the file or its folder is read-only, or the "
+                                       "disk is full or locked. Nothing in the database was changed.");
+        m_db->close();
+        return false;
+    }
     m_isReady = true;
-    if (m_checkInUse)
-        SetInUse(1);
     return true;
 }
 

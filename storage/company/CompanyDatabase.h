@@ -54,7 +54,13 @@ public:
     // an existing one brought to the current schema; with NO a missing file is
     // never created. Answers NO when the file cannot be opened, its version is
     // unknown to this program, or its schema could not be created or upgraded.
+    // A file that holds tables but is not a company database, or that is
+    // damaged, is refused untouched; with inUse YES a file that cannot be
+    // written is refused too.
     bool Init(const QString& path, bool inUse, bool unused, bool upgrade, const QString& name);
+    // Why the last Init answered NO, in words for the user; "" when it opened
+    // or when it already showed its own message (an upgrade that failed).
+    QString openFailure() const { return m_openFailure; }
     void Close();
     bool IsReady() const { return m_isReady; }
     void verifySchema();
@@ -260,6 +266,9 @@ public:
     int getNewUserPK();
     void insertUserInfo(const UserInfo& user);
     void updateUserInfo(const UserInfo& user);
+    // As the two above, answering whether the change was stored.
+    bool insertUser(const UserInfo& user);
+    bool updateUser(const UserInfo& user);
     QList<UserInfo> getUsers();
     UserInfo getUserInfo(int key);
     void deleteUser(const UserInfo& user);
@@ -312,8 +321,6 @@ private:
     bool clearMark(const QString& table, const QString& column);
     void reportUpgradeFailure(int version);
 
-    bool insertUser(const UserInfo& user);
-
     // Statement helpers.
     bool run(const QString& sql, std::initializer_list<QVariant> values = {});
     // First column of the first row; fallback when there is no row or it failed.
@@ -326,4 +333,5 @@ private:
     bool m_dbIsOpen = false;
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;
+    QString m_openFailure;
 };

@@ -199,6 +199,10 @@ void TestDataDir::setupFinishDefault()
     Configuration_Setup w;
     QCOMPARE(w.ListOfFiles()->objectName(), QStringLiteral("ListOfFiles"));
     QVERIFY(w.ListOfFiles()->toPlainText().startsWith("In order to run, Fennowick 1095 needs a place"));
+    // It speaks of this platform's folders and of no command that is missing.
+    for (const char* foreign : {"Macintosh HD", "Change Data Location", "Tools menu"})
+        QVERIFY2(!w.ListOfFiles()->toPlainText().contains(foreign), foreign);
+    QVERIFY(w.ListOfFiles()->toPlainText().contains("home folder"));
     QCOMPARE(w.Dir_Path()->text(), docs + "Fennowick/1095/2025/");
     QVERIFY(w.Dir_Path()->isReadOnly());
     env.platform().answerModal([](QWidget* win) {

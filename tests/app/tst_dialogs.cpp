@@ -312,7 +312,6 @@ void TestDialogs::namePromptLengthLimit()
     });
     QCOMPARE(d.run(), 1000);
     QCOMPARE(NameEntered, sixty);
-    QCOMPARE(PreviousValue, sixty);
 }
 
 void TestDialogs::namePromptBlanksAndTrim()

@@ -116,6 +116,7 @@ private slots:
     void treeFailureThenNewConfiguration();
     void appDbPaths();
     void unreadableAppDatabase();
+    void damagedAppDatabaseReplaced();
     void invalidPreferencesVersion();
     void folderNotRecordedIsReported();
     void newYearNotWrittenIsDropped();
@@ -432,6 +433,44 @@ void TestStartup::unreadableAppDatabase()
     QVERIFY(p.modals.at(0).buttons.contains("No"));
     QVERIFY(p.modals.at(1).texts.contains("Create new configuration files?"));
     QVERIFY(!appDatabaseOfDBH()->IsReady());
+}
+
+// Choosing new configuration files after a damaged configuration database
+// ends in a working one, the damaged file kept aside, and no second question.
+void TestStartup::damagedAppDatabaseReplaced()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    const QByteArray damaged = "this is not a database, it was overwritten by something else";
+    env.writeFile(QDir(env.root()).relativeFilePath(appDb), damaged);
+    record(2025, yearDir);
+
+    p.answerModal([](QWidget* w) {
+        // The question names this program and this year, not another edition.
+        const QString text = fw::test::ScriptedPlatform::snapshot(w).texts.join('\n');
+        if (!text.contains("Fennowick 1095") || !text.contains("2025") || text.contains("2023"))
+            return -1;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "Create New Configuration Files")
+                b->click();
+        return 0;
+    });
+    clickFinish(p); // the set-up window, keeping the same folder
+    Run r = startProgram();
+    QVERIFY(p.allAnswersUsed());
+    QCOMPARE(p.modals.first().result, 16);
+    QVERIFY(r.reachedLoop);
+    QVERIFY(!anyText(p.modals.mid(1), "Create new configuration files?"));
+    QVERIFY(appDatabaseOfDBH()->IsReady());
+    QVERIFY(QFileInfo::exists(appDb));
+
+    const QStringList kept = QDir(yearDir + "__Configuration").entryList({"Fennowick_1095_2025.db.damaged-*"});
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(yearDir + "__Configuration/" + kept.first());
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), damaged);
 }
 
 void TestStartup::invalidPreferencesVersion()

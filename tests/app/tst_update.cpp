@@ -2,6 +2,7 @@
 // the offers, URL download, and the signed patch download and unpack.
 
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/PatchArchive.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -23,6 +24,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTimer>
 #include <QFile>
 #include <QSettings>
 #include <QtEndian>
@@ -32,6 +38,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <atomic>
 #include <memory>
 
 using fw::test::LoopbackHttp;
@@ -51,6 +58,25 @@ public:
 
 private:
     fw::QtPlatform m_qt;
+};
+
+// Network requests that hang until the test lets them answer, as with a
+// network whose name lookups time out. Every request is answered from body.
+class HangingPlatform : public fw::test::ScriptedPlatform {
+public:
+    QSemaphore release;
+    QByteArray body;
+    std::atomic<int> asked{0};
+    fw::HttpReply httpGet(const QUrl&, int) override { return hang(); }
+    fw::HttpReply httpHead(const QUrl&, int) override { return hang(); }
+
+private:
+    fw::HttpReply hang()
+    {
+        ++asked;
+        release.acquire();
+        return fw::HttpReply{200, body, {}};
+    }
 };
 
 struct Box {
@@ -295,6 +321,8 @@ private slots:
     void versionWarning();
     void versionReadsAreTimeLimited();
     void versionDownloadFails();
+    void startupCheckNeverBlocks();
+    void userCheckIsBusyAndCancellable();
     void configFolderRepaired();
     void signedPatchInstalled();
     void onlyTheNamedInstallerIsOpened_data();
@@ -594,6 +622,73 @@ void TestUpdate::versionReadsAreTimeLimited()
     VersionInfo info;
     QCOMPARE(v.SelectVersionInfo(info, 2025, 0), 1);
     v.Close();
+}
+
+// The start-up check returns at once while the network hangs; what it finds
+// is shown once the answer comes.
+void TestUpdate::startupCheckNeverBlocks()
+{
+    World w;
+    VersionFixture f;
+    f.recentMajor = 26;
+    HangingPlatform hanging;
+    hanging.body = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
+    fw::setPlatform(&hanging);
+    w.boxes.answers = {16}; // not now, to the new version
+    QObject context;
+    int done = 0;
+    bool opened = true;
+    Vers().LatestVersionInBackground(&context, [&](bool patchOpened) {
+        ++done;
+        opened = patchOpened;
+    });
+    QTRY_COMPARE(hanging.asked.load(), 1); // the reachability request hangs...
+    QCoreApplication::processEvents();     // ...and the window's thread runs on
+    QCOMPARE(done, 0);
+    QVERIFY(w.boxes.shown.isEmpty());
+    hanging.release.release(2);
+    QTRY_COMPARE(done, 1);
+    QVERIFY(!opened);
+    QCOMPARE(w.boxes.captions(), QStringList{QStringLiteral("A new version of 1095 is available for purchase.")});
+    fw::setPlatform(&w.platform);
+}
+
+// A check the user asked for shows the busy cursor and a Cancel button while
+// the network hangs; Cancel ends it at once without a message.
+void TestUpdate::userCheckIsBusyAndCancellable()
+{
+    World w;
+    HangingPlatform hanging;
+    fw::setPlatform(&hanging);
+    bool sawBusy = false;
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = qApp->findChild<QProgressDialog*>(QStringLiteral("BusyProgress"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!progress && top->objectName() == QLatin1String("BusyProgress"))
+                progress = qobject_cast<QProgressDialog*>(top);
+        if (!progress || !progress->isVisible() || clicked)
+            return;
+        sawBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        clicked = true;
+        for (QPushButton* b : progress->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Cancel"))
+                b->click();
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QVERIFY(clicked);
+    QVERIFY(sawBusy);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(w.boxes.shown.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+    poll.stop();
+    hanging.release.release(1);
+    fw::waitForBackgroundWork();
+    fw::setPlatform(&w.platform);
 }
 
 void TestUpdate::versionDownloadFails()

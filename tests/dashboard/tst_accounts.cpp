@@ -248,6 +248,39 @@ private slots:
         QCOMPARE(db().getUserInfo(key).getPassword(), QStringLiteral("new"));
     }
 
+    // A database that refuses writes (here: put in query-only mode, as a
+    // read-only file would be) makes the change fail: the user is told and
+    // the window stays open, instead of the change being dropped silently.
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("add") << true;
+        QTest::newRow("update") << false;
+    }
+
+    void failedWriteIsReported()
+    {
+        QFETCH(bool, adding);
+        addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
+        newuser = adding ? 1 : 0;
+        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
+        QVERIFY(db().db().exec(QStringLiteral("pragma query_only = 1;")));
+        UserDetailsDialog d(adding ? 0 : 1);
+        world->platform().answerAlert(1000);
+        world->platform().answerModal([&](QWidget* w) {
+            fill(w, QStringLiteral("carol"), QStringLiteral("new"), QStringLiteral("new"));
+            (adding ? d.AddUser : d.UpdateUser)->click();
+            return 77;
+        });
+        QCOMPARE(d.runModal(), 77);
+        QCOMPARE(world->platform().alerts.size(), 1);
+        QCOMPARE(world->platform().alerts.first().messageText,
+                 adding ? QStringLiteral("Unable to add the user.") : QStringLiteral("Unable to update the user."));
+        QVERIFY(world->platform().alerts.first().informativeText.contains(QStringLiteral("Acme 2025.db")));
+        QVERIFY(db().db().exec(QStringLiteral("pragma query_only = 0;")));
+        QCOMPARE(keyOf(QStringLiteral("carol")), -1);
+    }
+
     void administratorBox_data()
     {
         QTest::addColumn<bool>("ownAccount");

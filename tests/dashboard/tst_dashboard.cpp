@@ -7,7 +7,13 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
+#include "app/Configuration_Setup.h"
+#include "app/LengthLimit.h"
+#include "dashboard/CloudBackupDialog.h"
 #include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/FindDatabase.h"
+#include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/DeleteDialogs.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/LoginDialog.h"
@@ -30,6 +36,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,7 +273,8 @@ private slots:
         QCOMPARE(dashboard::companyDb().GetPath(), e.path());
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
-        QCOMPARE(w.CompanyType->currentText(), QStringLiteral("1094-B"));
+        // The recent database holds a 1094-C employer: its family is shown.
+        QCOMPARE(w.CompanyType->currentText(), QStringLiteral("1094-C"));
         QCOMPARE(w.AllStatus->currentText(), QStringLiteral("All Status"));
         QCOMPARE(w.AllStatus->count(), 11);
         QVERIFY(on(w, "FileMenu"));
@@ -758,7 +766,7 @@ private slots:
         QCOMPARE(inUseOnDisk(e.path()), 0);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
         QCOMPARE(w.Empr_Sel->rowCount(), 0);
-        QCOMPARE(w.Db_name->text(), QString());
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
         QCOMPARE(w.AllStatus->currentIndex(), 0);
         QVERIFY(w.Context_B->isEnabled());
         for (const char* n : {"CloseDB_FM", "CompanyType", "AllStatus", "EFile", "Admin", "Backup_DB"})
@@ -876,6 +884,124 @@ private slots:
         env->platform().answerModalClick(QStringLiteral("Cancel"));
         QVERIFY(!w.OpenDB());
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+    }
+
+    // A listed file that is damaged, cut short or not a company database is
+    // refused with a message naming it and why, left untouched, and the
+    // window says "Not Open".
+    void openBadFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << "damaged" << "The file is damaged, cut short or is not a database.";
+        QTest::newRow("cut short") << "cut short" << "The file is damaged, cut short or is not a database.";
+        QTest::newRow("settings file") << "settings" << "The file is not a Fennowick 1095 company database.";
+    }
+
+    void openBadFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                      {{"Smith", "John", ""}, {"Adams", "Ann", ""}, {"Brown", "Bea", ""}});
+        QFile file(e.path());
+        if (kind == QLatin1String("damaged")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, 'x'));
+            file.close();
+        } else if (kind == QLatin1String("cut short")) {
+            QVERIFY(file.resize(file.size() / 2));
+        } else {
+            QVERIFY(file.remove());
+            QVERIFY(QFile::copy(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), e.path()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        AppDelegate w;
+        env->platform().answerModalCode(2);
+        QVERIFY(!w.OpenDatabase(e));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("Unable to open database.")), qPrintable(shown));
+        QVERIFY2(shown.contains(e.path()), qPrintable(shown));
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("Upgrade")));
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // A database in a folder that cannot be written is refused with a
+    // message, instead of opening and losing every change.
+    void openInReadOnlyFolder()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        files.readOnly << QFileInfo(e.path()).absolutePath();
+        AppDelegate w;
+        env->platform().answerModalCode(2);
+        env->platform().answerModalCode(2);
+        QVERIFY(!w.OpenDatabase(e));
+        QVERIFY(!dashboard::companyDb().IsReady());
+        QCOMPARE(env->platform().modals.size(), 2);
+        const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QFileInfo(e.path()).absolutePath()), qPrintable(shown));
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+    }
+
+    // Growing the window grows both lists; the employer list always shows
+    // a few rows.
+    void listsGrowWithTheWindow()
+    {
+        AppDelegate w;
+        w.resize(820, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int rowHeight = w.Empr_Sel->verticalHeader()->defaultSectionSize();
+        QVERIFY(w.Empr_Sel->height() >= 3 * rowHeight);
+        const int employers = w.Empr_Sel->height();
+        const int employees = w.Emp_Sel->height();
+        w.resize(820, 1040);
+        QTRY_VERIFY(w.Emp_Sel->height() > employees);
+        QVERIFY(w.Empr_Sel->height() > employers);
+        QVERIFY2(w.Empr_Sel->height() >= 6 * rowHeight, qPrintable(QString::number(w.Empr_Sel->height())));
+        QVERIFY(w.Emp_Sel->height() > w.Empr_Sel->height());
+    }
+
+    void closeShowsNotOpen()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(w.Db_name->text().startsWith(QStringLiteral("Acme")));
+        w.CloseDB_Fm();
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+    }
+
+    // Opening a database shows the family that holds its employer, whatever
+    // the Form Type pop-up showed before.
+    void openShowsFamilyOfEmployer_data()
+    {
+        QTest::addColumn<int>("shownBefore");
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-C file, 1094-B shown") << 0 << 1;
+        QTest::newRow("1094-B file, 1094-C shown") << 1 << 0;
+        QTest::newRow("1094-C file, 1094-C shown") << 1 << 1;
+    }
+
+    void openShowsFamilyOfEmployer()
+    {
+        QFETCH(int, shownBefore);
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Smith", "John", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(shownBefore);
+        w.CompanyTypeChanged();
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(w.CompanyType->currentIndex(), family);
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
     }
 
     void openRecentWithoutEntry()
@@ -1114,6 +1240,94 @@ private slots:
         QCOMPARE(env->platform().modals.first().title, refusal);
         QVERIFY(d.GetDatabaseInfo().IsNull());
         QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
+    }
+
+    // Typing a new name after clearing the field: every key goes to the
+    // field (a key goes wherever the window's focus is), then Return creates.
+    void createDatabaseTypingKeepsFocus()
+    {
+        CreateDatabaseDialog d;
+        env->platform().answerModal([](QWidget* win) {
+            auto* d = qobject_cast<CreateDatabaseDialog*>(win);
+            d->Comp_Name->setFocus();
+            d->Comp_Name->selectAll();
+            QTest::keyClick(win->focusWidget(), Qt::Key_Backspace);
+            for (const QChar c : QStringLiteral("Acme Payroll"))
+                QTest::keyClick(win->focusWidget(), c.toLatin1());
+            if (d->Comp_Name->text() != QStringLiteral("Acme Payroll") || win->focusWidget() != d->Comp_Name)
+                return -1;
+            QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+            return -2;
+        });
+        QCOMPARE(d.runModal(), CreateDatabaseDialog::CreatedCode);
+        QCOMPARE(d.GetDatabaseInfo().name(), QStringLiteral("Acme Payroll"));
+        QVERIFY(QFile::exists(configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db")));
+    }
+
+    // The database windows' fields stop at their limits through the shared
+    // validator: typing past the limit and an over-long paste change nothing.
+    void windowFieldLimits_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("create database name") << "create" << 60;
+        QTest::newRow("find databases year") << "find" << 4;
+        QTest::newRow("find prior year databases year") << "findPrior" << 4;
+        QTest::newRow("cloud backup e-mail") << "cloudEmail" << 100;
+        QTest::newRow("cloud backup customer number") << "cloudCustomer" << 20;
+    }
+
+    void windowFieldLimits()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, limit);
+        std::unique_ptr<QWidget> owner;
+        QLineEdit* field = nullptr;
+        if (window == QLatin1String("create")) {
+            auto* d = new CreateDatabaseDialog;
+            owner.reset(d);
+            field = d->Comp_Name;
+        } else if (window == QLatin1String("find")) {
+            auto* d = new FindDatabase;
+            owner.reset(d);
+            field = d->Version_year;
+        } else if (window == QLatin1String("findPrior")) {
+            auto* d = new FindDatabaseFrame;
+            owner.reset(d);
+            field = d->Version_year;
+        } else {
+            auto* d = new CloudBackupDialog;
+            owner.reset(d);
+            d->CloudBackupCB->click();
+            field = window == QLatin1String("cloudEmail") ? d->EmailAdress : d->CustID;
+        }
+        QCOMPARE(fw::lengthLimitOf(field), limit);
+        field->clear();
+        QTest::keyClicks(field, QString(limit - 1, QLatin1Char('1')));
+        QTest::keyClicks(field, QStringLiteral("23"));
+        QCOMPARE(field->text(), QString(limit - 1, QLatin1Char('1')) + QLatin1Char('2'));
+        field->selectAll();
+        field->insert(QString(limit + 1, QLatin1Char('9')));
+        QCOMPARE(field->text(), QString(limit - 1, QLatin1Char('1')) + QLatin1Char('2'));
+    }
+
+    // The set-up window's text sends the user to commands that exist.
+    void setupTextNamesRealCommands()
+    {
+        const QString text = Configuration_Setup::explanationText();
+        CreateDatabaseDialog create;
+        DatabaseManagerDialog manager;
+        QList<QPushButton*> buttons = create.findChildren<QPushButton*>();
+        buttons += manager.findChildren<QPushButton*>();
+        for (const QString& command : {QStringLiteral("Choose Folder..."), QStringLiteral("Move Database")}) {
+            QVERIFY2(text.contains(QLatin1Char('\'') + command + QLatin1Char('\'')), qPrintable(command));
+            QVERIFY2(std::any_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->text() == command; }),
+                     qPrintable(command));
+        }
+        QVERIFY(text.contains(QStringLiteral("Database Manager")));
+        AppDelegate w;
+        auto* item = w.findChild<QAction*>(QStringLiteral("DB_Manager_P"));
+        QVERIFY(item && item->text().startsWith(QStringLiteral("Database Manager")));
     }
 
     void createDatabaseDialogFolder()

@@ -489,6 +489,34 @@ private slots:
         QCOMPARE(w.found().size(), 1);
     }
 
+    // The program's own settings file, found and added, is refused as not a
+    // company database: no upgrade is tried and no upgrade error shown.
+    void findingTheSettingsFileRefusesIt()
+    {
+        const QString folder = ControlledTempDir + QStringLiteral("/");
+        const QString settings = folder + QStringLiteral("Fennowick_1095_2025.db");
+        QVERIFY(QFile::exists(settings));
+        DatabaseManagerDialog m;
+        world->platform().answerModal([&](QWidget* w) {
+            auto* finder = static_cast<FindDatabase*>(w);
+            world->platform().answerFolderPanel(folder);
+            finder->FindDB_Find();
+            finder->DB_List->selectAll();
+            finder->DBList_finddb();
+            finder->Adddblist->click();
+            return -1;
+        });
+        m.DBManager_BtnFindDB();
+        QCOMPARE(selected_list, QStringList{settings});
+        QVERIFY2(!world->boxes.captions().contains(QStringLiteral("Database Upgrade Error!")),
+                 qPrintable(world->boxes.captions().join(QLatin1Char('|'))));
+        const kit::Box& refusal = world->boxes.boxes.last();
+        QCOMPARE(refusal.caption, QStringLiteral("Unable to add database to list."));
+        QVERIFY(refusal.details.contains(settings));
+        QVERIFY(refusal.details.contains(QStringLiteral("not a Fennowick 1095 company database")));
+        QVERIFY(world->cataloguePaths().isEmpty());
+    }
+
     void findAndAddThreeOfWhichOneIsAnotherYear()
     {
         const QString root = world->path(QStringLiteral("search/"));

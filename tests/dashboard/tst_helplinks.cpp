@@ -84,6 +84,44 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
     }
 
+    // With no browser to take the address the user is told and given it.
+    void helpDocumentWithoutBrowser_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("clipboardRefuses");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("alertCount");
+        const QString manual = QStringLiteral("https://site.test/1095/2024/1095Manual.pdf");
+        QTest::newRow("OK") << 1000 << false << QString() << 1;
+        QTest::newRow("copy address") << 1001 << false << manual << 1;
+        QTest::newRow("clipboard refuses") << 1001 << true << QString() << 2;
+    }
+
+    void helpDocumentWithoutBrowser()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, clipboardRefuses);
+        QFETCH(QString, clipboard);
+        QFETCH(int, alertCount);
+        const QString manual = QStringLiteral("https://site.test/1095/2024/1095Manual.pdf");
+        env->platform().setOpenUrlResult(false);
+        env->platform().setClipboardRefuses(clipboardRefuses);
+        env->platform().answerAlert(answer);
+        if (alertCount > 1)
+            env->platform().answerAlert(1000);
+        AppDelegate w;
+        HelpCommands::install(w);
+        action(w, "_1095_Manual")->trigger();
+        const auto& alerts = env->platform().alerts;
+        QCOMPARE(alerts.size(), alertCount);
+        QCOMPARE(alerts.first().messageText, QStringLiteral("Unable to open the web page."));
+        QVERIFY(alerts.first().informativeText.contains(manual));
+        QCOMPARE(alerts.first().buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Copy Address")}));
+        QCOMPARE(env->platform().clipboardText(), clipboard);
+        if (alertCount > 1)
+            QVERIFY(alerts.last().informativeText.contains(manual));
+    }
+
     void checkForUpdatesIsInteractive()
     {
         QList<bool> asked;

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QVBoxLayout>
@@ -204,6 +205,47 @@ private slots:
             QCOMPARE(s.codeTable.size(), 256);
             QCOMPARE(s.cipherKey.size(), 15);
             QCOMPARE(s.updatePublicKey.size(), 44); // Ed25519 public key in DER form
+        }
+    }
+
+    // Alerts size themselves to their title and text: the title bar keeps
+    // the whole title and a short line is not broken.
+    void alertsFitTheirText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("short text, longer title") << "Invalid Login" << "" << "Invalid Login, Please try again";
+        QTest::newRow("one sentence") << "Passwords do not match!" << ""
+                                      << "Passwords do not match. Please re-enter both passwords.";
+        QTest::newRow("headline") << "Error" << "Please enter both a User Name and a Password." << "";
+    }
+
+    void alertsFitTheirText()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, informative);
+        AlertRequest r;
+        r.windowTitle = title;
+        r.messageText = message;
+        r.informativeText = informative;
+        QList<QAbstractButton*> buttons;
+        std::unique_ptr<QMessageBox> box = makeAlertBox(r, buttons);
+        QCOMPARE(buttons.size(), 1);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QVERIFY(box->width() >= widthForTitle(title, box->font()));
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible())
+                continue;
+            // Not broken: at its width the label needs no more height than
+            // its text laid out on unbounded lines.
+            if (!label->wordWrap())
+                continue;
+            const int needed = label->heightForWidth(label->width());
+            const int unbroken = label->heightForWidth(5000);
+            QVERIFY2(needed <= unbroken, qPrintable(label->text()));
         }
     }
 

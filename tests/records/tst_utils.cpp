@@ -205,6 +205,15 @@ void tst_utils::singleTextChecks_data()
     row("empshare", "-5", false);
     row("empshare", "1.2.3", false);   // the conversion stores this as invalid
     row("empshare", "12.345", false);  // likewise: three places of cents
+    // Everyday amounts: a non-zero digit of cents followed by another digit.
+    row("empshare", "12.34", true);
+    row("empshare", "99.99", true);
+    row("empshare", "0.15", true);
+    row("empshare", "0.05", true);
+    row("empshare", "3499.99", true);
+    row("empshare", "3500.10", false);
+    row("empshare", "3500.05", false);
+    row("empshare", "215.40", true);
     // Offer and safe-harbor codes
     row("coverage", "", true);
     row("coverage", "1A", true);
@@ -402,6 +411,11 @@ void tst_utils::money_data()
     QTest::newRow("letters") << "12a" << -2;
     QTest::newRow("negative") << "-5" << -2;
     QTest::newRow("blank") << " 5" << -2;
+    QTest::newRow("everyday 12.34") << "12.34" << 1234;
+    QTest::newRow("everyday 99.99") << "99.99" << 9999;
+    QTest::newRow("everyday 0.15") << "0.15" << 15;
+    QTest::newRow("everyday 3499.99") << "3499.99" << 349999;
+    QTest::newRow("everyday 215.40") << "215.40" << 21540;
     QTest::newRow("largest") << "21474836.47" << 2147483647;
     QTest::newRow("one cent over") << "21474836.48" << -2;
     QTest::newRow("far over") << "99999999999999999999999" << -2;
