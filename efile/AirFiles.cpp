@@ -43,7 +43,8 @@ MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob
     return family == Family::GEN ? detail::writeGEN(out, job, keys) : detail::writeALE(out, job, keys);
 }
 
-MessageOutcome saveMessageFile(Family family, const QString& path, const MessageJob& job, const QList<int>& keys)
+MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
+                                  const QList<int>& keys)
 {
     MessageOutcome o;
     const QString name = QFileInfo(path).fileName();
@@ -55,6 +56,28 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
                       .arg(name);
         return o;
     }
+    TextReport out(device);
+    o = writeMessageFile(family, out, job, keys);
+    if (o.ok && !out.Close()) {
+        o.ok = false;
+        o.error = out.errorString();
+    }
+    if (!o.ok)
+        return o;
+    o.path = QFileInfo(path).absoluteFilePath();
+    o.name = name;
+    CompanyDatabase& db = *job.db;
+    db.UpdateFileName(0, o.name);
+    db.UpdateFilePath(0, o.path);
+    db.UpdateFile_Size(0, int(qMin<qint64>(o.size, std::numeric_limits<int>::max())));
+    return o;
+}
+
+MessageOutcome saveMessageFile(Family family, const QString& path, const MessageJob& job, const QList<int>& keys)
+{
+    MessageOutcome o;
+    if (!isValidMessageFileName(QFileInfo(path).fileName()))
+        return writeMessageFileAt(family, nullptr, path, job, keys); // answers why
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         o.error = file.errorString();
@@ -68,21 +91,12 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
         o.error = QStringLiteral("The company database could not be written.");
         return o;
     }
-    TextReport out(&file);
-    o = writeMessageFile(family, out, job, keys);
-    if (!o.ok || !out.Close()) {
-        if (o.error.isEmpty())
-            o.error = out.errorString();
-        o.ok = false;
+    o = writeMessageFileAt(family, &file, path, job, keys);
+    if (!o.ok) {
         file.cancelWriting();
         t.rollback();
         return o;
     }
-    o.path = QFileInfo(path).absoluteFilePath();
-    o.name = name;
-    db.UpdateFileName(0, o.name);
-    db.UpdateFilePath(0, o.path);
-    db.UpdateFile_Size(0, int(qMin<qint64>(o.size, std::numeric_limits<int>::max())));
     if (!file.commit()) {
         t.rollback();
         o.ok = false;

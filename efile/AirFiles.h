@@ -16,6 +16,7 @@
 #include <functional>
 
 class CompanyDatabase;
+class QIODevice;
 
 namespace fw::efile {
 
@@ -65,6 +66,13 @@ struct MessageOutcome {
 // on the sink, storing the filing identifiers as it goes. The caller owns the
 // transaction that makes those stores count only for a file that was kept.
 MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys);
+
+// The message job on an open device whose file is to be called path: the
+// name is checked against the tax authority's pattern, the file written and
+// its name, path and size stored. The caller keeps the file and the
+// identifiers together (one transaction, committed only with the file).
+MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
+                                  const QList<int>& keys);
 
 // The whole message job on a file: written beside the target and renamed
 // into place with owner-only permissions, the identifiers, the file's name,

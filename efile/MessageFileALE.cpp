@@ -29,7 +29,7 @@ const QString kRootALE = QStringLiteral(
     "xmlns:p=\"urn:us:gov:treasury:irs:msg:form1094-1095Ctransmitterupstreammessage\">");
 
 // Employees are read this many at a time.
-constexpr qsizetype kBatch = 200;
+constexpr qsizetype kBatch = 500;
 
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");

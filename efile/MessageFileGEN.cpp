@@ -27,7 +27,7 @@ const char* const kMonthInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:M
                                    "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
 
 // Recipients are read this many at a time.
-constexpr qsizetype kBatch = 200;
+constexpr qsizetype kBatch = 500;
 
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");

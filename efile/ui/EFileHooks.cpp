@@ -1,7 +1,9 @@
 #include "dashboard/AppDelegate.h"
 #include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileJobs.h"
 
 void installEFileHooks()
 {
+    efileui::installWriters();
     AppDelegate::hooks().makeEFileFrame = [] { return static_cast<QWidget*>(new EFileFrameController); };
 }

@@ -5,8 +5,14 @@
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "efile/TextReport.h"
+#include "print/Report.h"
+#include "print/ReportWriters.h"
+#include "print/jobs/rept.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
+
+#include <QFile>
 
 using fw::efile::Family;
 
@@ -30,16 +36,6 @@ JobTexts manifestJob(Family f)
 {
     return f == Family::GEN ? JobTexts{10, "1094-1095B Manifest File", "1094-1095B Manifest File Created Successfully."}
                             : JobTexts{12, "1094-1095C Manifest File", "1094-1095C Manifest File Created Successfully."};
-}
-
-QString askPath(const QString& proposed)
-{
-    fw::PanelRequest r;
-    r.title = QStringLiteral("Save Report");
-    r.directory = configDir.GetReportsDir();
-    r.allowedTypes = {QStringLiteral("xml")};
-    r.proposedName = proposed;
-    return fw::platform().savePanel(r);
 }
 
 void unableToSave(const QString& why)
@@ -105,45 +101,101 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     return list.run() == FormErrorDialog::ContinueCode && list.getbuttonSelection() == 1;
 }
 
+namespace {
+
+// What the current run hands its two jobs: the message job's inputs and,
+// once written, the message file it wrote. The report driver calls the
+// writers by report number only.
+struct RunContext {
+    fw::efile::MessageJob job;
+    QList<int> keys;
+    fw::efile::MessageOutcome message;
+};
+RunContext* g_run = nullptr;
+
+bool writeMessage(Family family, TextReport& out)
+{
+    if (!g_run) {
+        unableToSave(QStringLiteral("The message file is written by the E-File command of the transmitter window."));
+        return false;
+    }
+    g_run->message = fw::efile::writeMessageFileAt(family, out.TextFile.device(), out.TextFile.path(), g_run->job,
+                                                  g_run->keys);
+    if (!g_run->message.ok)
+        unableToSave(g_run->message.error);
+    return g_run->message.ok;
+}
+
+bool writeManifest(Family family, TextReport& out)
+{
+    if (!g_run || !g_run->message.ok) {
+        unableToSave(QStringLiteral("A manifest describes the message file written just before it in the same "
+                                    "E-File run; none was written."));
+        return false;
+    }
+    const fw::InstallSettings& s = fw::InstallSettings::current();
+    fw::efile::ManifestJob mj;
+    mj.db = g_run->job.db;
+    mj.companyKey = g_run->job.companyKey;
+    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
+                   s.softwareIdALE};
+    mj.message = g_run->message;
+    fw::efile::TextReport sink(out.TextFile.device());
+    QString error;
+    if (!sink.Open() || !fw::efile::writeManifest(family, sink, mj, &error)) {
+        unableToSave(error.isEmpty() ? sink.errorString() : error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void installWriters()
+{
+    ReportWriters::setFileWriter(11, [](TextReport& out) { return writeMessage(Family::GEN, out); });
+    ReportWriters::setFileWriter(13, [](TextReport& out) { return writeMessage(Family::ALE, out); });
+    ReportWriters::setFileWriter(10, [](TextReport& out) { return writeManifest(Family::GEN, out); });
+    ReportWriters::setFileWriter(12, [](TextReport& out) { return writeManifest(Family::ALE, out); });
+}
+
 void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& keys)
 {
+    RunContext run{job, keys, {}};
+    g_run = &run;
+    struct Reset {
+        ~Reset() { g_run = nullptr; }
+    } reset;
+
+    // The identifiers the message file carries are kept only with the file.
+    CompanyDatabase& db = *job.db;
     const JobTexts m = messageJob(family);
-    Rept = REPDATA();
-    Rept.reptnum = m.report;
-    const QString tcc = job.db->getEFileInfo(0).getTCC();
-    const QString messagePath = askPath(fw::efile::messageFileName(family, tcc, fw::Clock::now()));
-    if (messagePath.isEmpty())
-        return;
-    const fw::efile::MessageOutcome message = fw::efile::saveMessageFile(family, messagePath, job, keys);
-    if (!message.ok) {
-        unableToSave(message.error);
-        return;
+    {
+        fw::sql::Transaction t(db.db());
+        Rept = REPDATA();
+        Rept.reptnum = m.report;
+        if (!t.ok() || !rept().DoReport(REPDATA::FileMode) || !run.message.ok) {
+            t.rollback();
+            return;
+        }
+        if (!t.commit()) {
+            QFile::remove(run.message.path);
+            unableToSave(QStringLiteral("The filing numbers could not be stored in the company database, so the "
+                                        "message file was removed. To resolve this issue, check that the database "
+                                        "file can be written and create the e-file again."));
+            return;
+        }
     }
     success(m);
-    const QString oversize = fw::efile::oversizeMessage(message);
+    const QString oversize = fw::efile::oversizeMessage(run.message);
     if (!oversize.isEmpty())
         fwDatabase::fwMessageBox(QStringLiteral("The message file is too large to upload."), oversize, 4, QString(),
                                  0x200, false);
 
     const JobTexts mf = manifestJob(family);
     Rept.reptnum = mf.report;
-    const QString manifestPath =
-        askPath(family == Family::GEN ? QStringLiteral("109495B_Manifest.xml") : QStringLiteral("109495C_Manifest.xml"));
-    if (manifestPath.isEmpty())
-        return;
-    const fw::InstallSettings& s = fw::InstallSettings::current();
-    fw::efile::ManifestJob mj;
-    mj.db = job.db;
-    mj.companyKey = job.companyKey;
-    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
-                   s.softwareIdALE};
-    mj.message = message;
-    QString error;
-    if (!fw::efile::saveManifest(family, manifestPath, mj, &error)) {
-        unableToSave(error);
-        return;
-    }
-    success(mf);
+    if (rept().DoReport(REPDATA::FileMode))
+        success(mf);
 }
 
 } // namespace efileui

@@ -15,7 +15,11 @@ bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int
 // Shows what cannot be filed: refused runs in a box, recipients that would be
 // left out in the error list where the user may go on. True to go on.
 bool confirmPlan(const fw::efile::AirPlan& plan);
-// The message job, then (only after a written message file) the manifest job.
+// The message job, then (only after a written message file) the manifest job,
+// each through the report driver with its own "Save Report" panel and box.
 void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys);
+
+// Registers the AIR writers for reports 10 to 13 with the report driver.
+void installWriters();
 
 } // namespace efileui

@@ -1,6 +1,7 @@
 #include "app/SharedState.h"
 #include "efile/ERecord.h"
 #include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
@@ -76,6 +77,7 @@ private slots:
         DBH->setCompanyDatabase(std::move(m_world.db));
         itsatestfiledb = 0;
         testcompmess.clear();
+        efileui::installWriters();
         storeGoodTransmitter();
         fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
     }
@@ -333,6 +335,26 @@ private slots:
         QVERIFY(mtext.contains("<TestFileCd>T<"));
         QVERIFY(msg.readAll().contains("<p1:BusinessNameLine1Txt>Test Scenario 1-0<"));
         QVERIFY(!w->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void messageFileThatIsNotWrittenStopsTheRun()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        auto* w = new EFileFrameController;
+        w->show();
+        const QString renamed = m_dir->filePath(QStringLiteral("my efile.xml"));
+        m_env->platform().answerSavePanel(renamed);
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QCOMPARE(m_env->platform().panels.size(), 1); // no manifest panel
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save file.")});
+        QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("name")));
+        QVERIFY(!QFile::exists(renamed));
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
+        QCOMPARE(db().getRec_RecordID1(m_world.aleEmployees.first(), m_world.aleKey), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
