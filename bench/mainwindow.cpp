@@ -2,7 +2,8 @@
 // and 40,000 recipients of each family (13 covered individuals each, every
 // month filled; 1095-C monthly lines filled), each made inside one
 // transaction, opened through the main window's open path offscreen. Each
-// list operation is timed until the event loop is idle, beside its floor: the
+// list operation is timed until the event loop is idle (the median of three
+// rounds), beside its floor (the median of three runs): the
 // SQL the operation runs now, through plain sqlite3 prepared statements in the
 // same process, every row stepped and every column read. The floor of the
 // full-record query the lists used before ("select *") is shown beside it.
@@ -46,6 +47,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -186,16 +188,14 @@ double floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The fastest of a few runs: the floor is what SQLite needs at best.
+// The median of three runs, as the operations are measured.
 double bestFloor(sqlite3* db, const QList<Query>& queries)
 {
-    double best = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double ms = floorOf(db, queries);
-        if (best < 0 || (ms >= 0 && ms < best))
-            best = ms;
-    }
-    return best;
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i)
+        runs << floorOf(db, queries);
+    std::sort(runs.begin(), runs.end());
+    return runs.at(1);
 }
 
 double peakMiB()
@@ -269,52 +269,94 @@ int measure(int family, const QString& path)
         sqlite3_close(raw);
 
         lines.append({"open the database", openMs, -1, -1});
-        lines.append({"click the employer, list filled", timeUntilIdle([&] {
-                          const QRect cell = w.Empr_Sel->visualRect(w.Empr_Sel->model()->index(0, 0));
-                          QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, cell.center());
-                      }),
-                      listFloor, oldList});
-        shownRows = w.Emp_Sel->rowCount();
-        lines.append({"search \"ast123\"", timeUntilIdle([&] {
-                          w.FilterEmp_Text->setText(QStringLiteral("ast123"));
-                          w.Filter_Emp_B->click();
-                      }),
-                      searchFloor, oldSearch});
-        const QString searchCount = w.EmployeeCount->text();
-        lines.append({"clear the search", timeUntilIdle([&] {
-                          w.FilterEmp_Text->clear();
-                          w.Filter_Emp_B->click();
-                      }),
-                      listFloor, oldList});
+        // Three rounds of the operations; each figure is the median of its
+        // three runs (the first run of the first click, on memory the process
+        // has never touched, is shown on its own line).
         const int notPrinted = w.AllStatus->findText(QStringLiteral("NOT Printed"));
-        lines.append({"status filter \"NOT Printed\"", timeUntilIdle([&] {
-                          w.AllStatus->setCurrentIndex(notPrinted);
-                          emit w.AllStatus->activated(notPrinted);
-                      }),
-                      listFloor, oldList});
-        const int filtered = w.Emp_Sel->rowCount();
-        lines.append({"status filter back to \"All Status\"", timeUntilIdle([&] {
-                          w.AllStatus->setCurrentIndex(0);
-                          emit w.AllStatus->activated(0);
-                      }),
-                      listFloor, oldList});
-        w.Emp_Sel->setFocus();
-        lines.append({"select all (Ctrl+A)", timeUntilIdle([&] {
-                          QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
-                      }),
-                      -1, oldList});
-        const int selectedAll = Recip_details.selectedRecipients().count();
-        w.Emp_Sel->setCurrentCell(0, 0);
-        w.Emp_table();
-        waitIdle();
-        lines.append({"one Down arrow in the list", timeUntilIdle([&] {
-                          QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
-                      }),
-                      -1, oldList});
+        struct Op {
+            const char* what;
+            std::function<void()> run;
+            double floorMs, oldFloorMs;
+            QList<double> ms;
+        };
+        QList<Op> ops = {
+            {"click the employer, list filled",
+             [&] {
+                 const QRect cell = w.Empr_Sel->visualRect(w.Empr_Sel->model()->index(0, 0));
+                 QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, cell.center());
+             },
+             listFloor, oldList, {}},
+            {"search \"ast123\"",
+             [&] {
+                 w.FilterEmp_Text->setText(QStringLiteral("ast123"));
+                 w.Filter_Emp_B->click();
+             },
+             searchFloor, oldSearch, {}},
+            {"clear the search",
+             [&] {
+                 w.FilterEmp_Text->clear();
+                 w.Filter_Emp_B->click();
+             },
+             listFloor, oldList, {}},
+            {"status filter \"NOT Printed\"",
+             [&] {
+                 w.AllStatus->setCurrentIndex(notPrinted);
+                 emit w.AllStatus->activated(notPrinted);
+             },
+             listFloor, oldList, {}},
+            {"status filter back to \"All Status\"",
+             [&] {
+                 w.AllStatus->setCurrentIndex(0);
+                 emit w.AllStatus->activated(0);
+             },
+             listFloor, oldList, {}},
+            {"select all (Ctrl+A)",
+             [&] {
+                 w.Emp_Sel->setFocus();
+                 QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
+             },
+             -1, oldList, {}},
+            {"one Down arrow in the list",
+             [&] {
+                 w.Emp_Sel->setCurrentCell(0, 0);
+                 w.Emp_table();
+                 waitIdle();
+             },
+             -1, oldList, {}},
+        };
+        QString searchCount;
+        int filtered = 0, selectedAll = 0;
+        double firstClick = -1;
+        for (int round = 0; round < 3; ++round) {
+            for (qsizetype k = 0; k < ops.size(); ++k) {
+                Op& op = ops[k];
+                if (k == ops.size() - 1) {
+                    op.run(); // puts the cursor on row 0, not timed
+                    op.ms << timeUntilIdle([&] { QTest::keyClick(w.Emp_Sel, Qt::Key_Down); });
+                } else {
+                    op.ms << timeUntilIdle(op.run);
+                }
+                if (round == 0 && k == 0) {
+                    firstClick = op.ms.last();
+                    shownRows = w.Emp_Sel->rowCount();
+                }
+                if (k == 1)
+                    searchCount = w.EmployeeCount->text();
+                if (k == 3)
+                    filtered = w.Emp_Sel->rowCount();
+                if (k == 5)
+                    selectedAll = Recip_details.selectedRecipients().count();
+            }
+        }
+        lines.append({"first click after opening", firstClick, listFloor, oldList});
+        for (Op& op : ops) {
+            std::sort(op.ms.begin(), op.ms.end());
+            lines.append({op.what, op.ms.at(op.ms.size() / 2), op.floorMs, op.oldFloorMs});
+        }
         const bool downOk = Recip_details.selectedRecipients().count() == 1 && w.Emp_Sel->currentRow() == 1;
 
-        std::printf("%s, %d recipients: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
-                    family == 0 ? "1095-B" : "1095-C", shownRows, shownRows, qPrintable(searchCount.trimmed()),
+        std::printf("%s: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
+                    family == 0 ? "1095-B" : "1095-C", shownRows, qPrintable(searchCount.trimmed()),
                     filtered, selectedAll, downOk ? "moves to row 1" : "FAILED");
         std::printf("  %-36s %10s %10s %7s %14s %7s\n", "operation", "ms", "floor ms", "ratio", "select* floor", "ratio");
         for (const Line& l : lines) {

@@ -36,10 +36,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <utility>
 
 int no_ofSelections = 0;
 int NoOfRecipients = 0;
@@ -77,7 +77,7 @@ public:
             }
         }
     }
-    bool accepts(const dashboard::RecipientRow& r) const
+    bool accepts(const dashboard::RecipientListRow& r) const
     {
         if (m_all)
             return true;
@@ -96,13 +96,6 @@ private:
     int m_flag = -1;
     bool m_wanted = false;
 };
-
-QString rowText(const QString& last, const QString& first, const QString& middle)
-{
-    if (first.isEmpty())
-        return last;
-    return last + QStringLiteral(", ") + first + QStringLiteral(" ") + middle;
-}
 
 bool* openFlag(int kind)
 {
@@ -489,13 +482,23 @@ void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
     if (table == Emp_Sel)
         m_recipientFill.reset();
     // Rows that remain keep their selection, as a reload does.
-    table->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        if (QTableWidgetItem* it = table->item(i, 0))
-            it->setText(rows.at(i));
-        else
-            table->setItem(i, 0, new QTableWidgetItem(rows.at(i)));
+    const int n = int(rows.size());
+    table->setRowCount(n);
+    // Every item change would be announced to the view on its own; with tens
+    // of thousands of rows one notice for the whole column is much cheaper
+    // and tells the view the same.
+    QAbstractItemModel* model = table->model();
+    {
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < n; ++i) {
+            if (QTableWidgetItem* it = table->item(i, 0))
+                it->setText(rows.at(i));
+            else
+                table->setItem(i, 0, new QTableWidgetItem(rows.at(i)));
+        }
     }
+    if (n > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(n - 1, 0));
 }
 
 void AppDelegate::selectOnlyRow(QTableWidget* table, int row)
@@ -639,9 +642,8 @@ void AppDelegate::keyReleaseEvent(QKeyEvent* e)
 {
     QMainWindow::keyReleaseEvent(e);
     // An arrow key or Ctrl+A moves the selection only: the list stands.
-    const bool keep = std::exchange(m_keepUnchangedRecipientList, true);
+    const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
     SelectCompany();
-    m_keepUnchangedRecipientList = keep;
 }
 
 // ---------------------------------------------------------------------------
@@ -716,7 +718,7 @@ void AppDelegate::FillRecipientList(int family)
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
     if (family == 0 || family == 1) {
-        const QList<dashboard::RecipientRow> shown = dashboard::listRecipients(
+        const QList<dashboard::RecipientListRow> shown = dashboard::listRecipients(
             family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
         // Without a search text the list holds every recipient: one read
         // serves both numbers of the count line.
@@ -730,10 +732,10 @@ void AppDelegate::FillRecipientList(int family)
         Recipient_PTL.reserve(shown.size());
         const StatusFilter status(AllStatus->currentText());
         for (int i = 0; i < shown.size(); ++i) {
-            const dashboard::RecipientRow& r = shown.at(i);
+            const dashboard::RecipientListRow& r = shown.at(i);
             if (!status.accepts(r))
                 continue;
-            Empvec << rowText(r.lastName, r.firstName, r.middleName);
+            Empvec << r.text;
             theRecipientPKMap = Recipient_PK_Map();
             theRecipientPKMap.setRecipientPK(r.key);
             theRecipientPKMap.setRecipientType(family == 0 ? 1 : 2);
@@ -822,6 +824,9 @@ void AppDelegate::EmprFilterBtn()
     FillCompanyList(companyTypeIndex());
     SelectCompany();
     SelectRecipient();
+    // The recipient list was just read; reselecting the same employer
+    // leaves it standing.
+    const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
     ReselectCompanies();
 }
 
@@ -829,6 +834,8 @@ void AppDelegate::EmpFilterBtn()
 {
     RecipientFilterString = FilterEmp_Text->text();
     FillRecipientList(companyTypeIndex());
+    // The list was just read from these very inputs.
+    const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
     SelectCompany();
     SelectRecipient();
 }
@@ -896,6 +903,8 @@ void AppDelegate::setSort(int which, int order)
         loginInfo.setCompanySort(order);
         FillCompanyList(companyTypeIndex());
         ReselectCompanies();
+        // Reselecting the employer has just read the recipient list.
+        const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
         FillRecipientList(companyTypeIndex());
         ReselectRecipients();
     } else {

@@ -122,22 +122,20 @@ QList<EmployerRow> listEmployers(int family, const QString& search, int order)
     return rows;
 }
 
-QList<RecipientRow> listRecipients(int family, const QString& search, int order, int /*status*/)
+QList<RecipientListRow> listRecipients(int family, const QString& search, int order, int /*status*/)
 {
-    QList<RecipientRow> rows;
+    QList<RecipientListRow> rows;
     CompanyDatabase& db = companyDb();
     if (!db.IsReady() || (family != 0 && family != 1))
         return rows;
-    const QList<CompanyDatabase::RecipientListEntry> entries =
+    QList<CompanyDatabase::RecipientListEntry> entries =
         db.recipientListEntries(family, search, order, selectedEmployers());
     rows.reserve(entries.size());
-    for (const CompanyDatabase::RecipientListEntry& e : entries) {
-        RecipientRow& row = rows.emplace_back();
+    for (CompanyDatabase::RecipientListEntry& e : entries) {
+        RecipientListRow& row = rows.emplace_back();
         row.type = family == 0 ? 1 : 2;
         row.key = e.key;
-        row.lastName = e.lastName;
-        row.firstName = e.firstName;
-        row.middleName = e.middleName;
+        row.text = std::move(e.text);
         row.voided = e.voided;
         row.printed = e.printed;
         row.completed = e.completed;

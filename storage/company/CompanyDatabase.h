@@ -219,7 +219,9 @@ public:
     // same order, with only what a list row shows and its status filter reads.
     struct RecipientListEntry {
         int key = -1;
-        QString lastName, firstName, middleName;
+        // The row text: the last name, or "last, first middle" when the
+        // first name is not empty (an empty middle name leaves the blank).
+        QString text;
         bool voided = false, printed = false, completed = false, validated = false, corrected = false;
     };
     QList<RecipientListEntry> recipientListEntries(int family, const QString& search, int sortOrder,

@@ -56,13 +56,21 @@ QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries
     fw::sql::Statement& s = *sCached;
     bindList(s, search, selectedCompanies);
     QList<RecipientListEntry> list;
-    // Flags read as set when not 0, as the record readers read them.
+    // One string per row, made from the stored bytes at once. The separators
+    // are ASCII, so decoding the joined bytes equals joining decoded parts.
+    QByteArray joined;
     while (s.next()) {
         RecipientListEntry& e = list.emplace_back();
         e.key = s.toInt(0);
-        e.lastName = s.text(1);
-        e.firstName = s.text(2);
-        e.middleName = s.text(3);
+        const QByteArrayView last = s.utf8(1), first = s.utf8(2);
+        if (first.isEmpty()) {
+            e.text = QString::fromUtf8(last);
+        } else {
+            joined.clear();
+            joined.append(last).append(", ").append(first).append(' ').append(s.utf8(3));
+            e.text = QString::fromUtf8(joined);
+        }
+        // Flags read as set when not 0, as the record readers read them.
         e.voided = s.toInt(4) != 0;
         e.printed = s.toInt(5) != 0;
         e.completed = s.toInt(6) != 0;

@@ -200,6 +200,15 @@ QString Statement::text(int col) const
     return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
 }
 
+QByteArrayView Statement::utf8(int col) const
+{
+    if (!m_stmt || col < 0 || col >= columnCount())
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    return p ? QByteArrayView(p, n) : QByteArrayView();
+}
+
 int Statement::toInt(int col) const
 {
     return (!m_stmt || col < 0 || col >= columnCount()) ? 0 : sqlite3_column_int(m_stmt, col);

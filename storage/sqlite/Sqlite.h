@@ -4,6 +4,7 @@
 // as UTF-8; everything else stays QString.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -54,6 +55,8 @@ public:
     int columnIndex(const QString& name) const; // -1 when absent
     bool isNull(int col) const;
     QString text(int col) const;   // NULL reads as ""
+    // The column's text as SQLite holds it (UTF-8), valid until the next step.
+    QByteArrayView utf8(int col) const;
     int toInt(int col) const;      // NULL reads as 0
     qint64 toInt64(int col) const;
     double toDouble(int col) const;
