@@ -148,7 +148,10 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
     bool same = last.columnCount == s.columnCount() && last.idx.size() == cols.size();
     for (qsizetype i = 0; same && i < cols.size(); ++i) {
         const int at = last.idx.at(i);
-        same = at < 0 || s.columnName(at).compare(cols.at(i).name, Qt::CaseInsensitive) == 0;
+        // Compared as stored (the schema's names are ASCII): a single-record
+        // read checks hundreds of names and must not copy each.
+        const QByteArrayView name = at < 0 ? QByteArrayView() : s.columnNameUtf8(at);
+        same = at < 0 || QLatin1String(name.data(), name.size()).compare(cols.at(i).name, Qt::CaseInsensitive) == 0;
     }
     if (same)
         return last.idx;

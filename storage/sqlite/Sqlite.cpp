@@ -177,6 +177,12 @@ QString Statement::columnName(int col) const
     return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, col)) : QString();
 }
 
+QByteArrayView Statement::columnNameUtf8(int col) const
+{
+    const char* name = m_stmt ? sqlite3_column_name(m_stmt, col) : nullptr;
+    return name ? QByteArrayView(name) : QByteArrayView();
+}
+
 int Statement::columnIndex(const QString& name) const
 {
     const int n = columnCount();

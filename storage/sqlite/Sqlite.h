@@ -52,6 +52,8 @@ public:
 
     int columnCount() const;
     QString columnName(int col) const;
+    // The column's name as SQLite holds it (UTF-8), without a copy.
+    QByteArrayView columnNameUtf8(int col) const;
     int columnIndex(const QString& name) const; // -1 when absent
     bool isNull(int col) const;
     QString text(int col) const;   // NULL reads as ""
