@@ -72,6 +72,12 @@ QImage FormRenderer::background(const QString& name, QString* error)
     };
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("was not found"));
+    {
+        // Only a file that starts as a PDF is handed to the PDF reader.
+        QFile head(path);
+        if (!head.open(QIODevice::ReadOnly) || !head.read(5).startsWith("%PDF-"))
+            return fail(QStringLiteral("could not be read"));
+    }
     QPdfDocument doc;
     if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
         return fail(QStringLiteral("could not be read"));
