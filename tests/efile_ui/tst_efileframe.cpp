@@ -10,7 +10,10 @@
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
 
+#include "app/FormErrorDialog.h"
+
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -356,6 +359,30 @@ private slots:
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QCOMPARE(db().getRec_RecordID1(m_world.aleEmployees.first(), m_world.aleKey), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void recordsThatCannotBeFiledAreListedFirst()
+    {
+        select(fw::efile::Family::GEN, m_world.genRecipients);
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
+        r.setDOB(QStringLiteral("2019-02-30"));
+        QVERIFY(db().updateGENRecipientInfo(r));
+        auto* w = new EFileFrameController;
+        w->show();
+        QStringList listed;
+        m_env->platform().answerModal([&listed](QWidget* list) -> int {
+            for (auto* view : list->findChildren<QPlainTextEdit*>())
+                listed << view->toPlainText();
+            return FormErrorDialog::CancelCode;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QVERIFY2(listed.join(QString()).contains(QStringLiteral("2019-02-30")), qPrintable(listed.join(QString())));
+        QVERIFY(m_env->platform().panels.isEmpty()); // nothing written, no counter moved
+        QCOMPARE(db().getSubmissionId(m_world.genKey), 3);
+        QVERIFY(w->isVisible());
+        delete w;
     }
 
     void howToLinks()
