@@ -1,5 +1,6 @@
 #include "editors/ale_employer/AleEmployerForm.h"
 
+#include "records/StateMatch.h"
 #include "records/Utils.h"
 
 namespace aleemployer {
@@ -324,18 +325,7 @@ QStringList stateEntries(const QString& stored)
 int stateIndex(const QStringList& entries, const QString& stored)
 {
     if (stored.isEmpty() || stored == QLatin1String("None")) return 0;
-    for (int i = 1; i < entries.size(); ++i)
-        if (entries[i] == stored) return i;
-    const QString key = stored.trimmed();
-    for (int i = 1; i < entries.size(); ++i) {
-        const QString& e = entries[i];
-        const int dash = e.lastIndexOf(QLatin1Char('-'));
-        if (dash < 0) continue;
-        if (e.compare(key, Qt::CaseInsensitive) == 0 || e.left(dash).compare(key, Qt::CaseInsensitive) == 0
-            || e.mid(dash + 1).compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return stateEntryIndex(stored, entries);
 }
 
 bool isListedState(const QString& title)

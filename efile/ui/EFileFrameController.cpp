@@ -6,6 +6,7 @@
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Platform.h"
+#include "records/StateMatch.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
@@ -179,21 +180,8 @@ void EFileFrameController::windowDidLoad()
 QString EFileFrameController::matchState(const QString& stored)
 {
     const QStringList states = Utils().StateWithCode();
-    for (int i = 1; i < states.size(); ++i)
-        if (states.at(i) == stored)
-            return stored;
-    const QString wanted = stored.trimmed();
-    if (!wanted.isEmpty()) {
-        for (int i = 1; i < states.size(); ++i) {
-            const QString& entry = states.at(i);
-            const qsizetype dash = entry.lastIndexOf(QLatin1Char('-'));
-            if (entry.mid(dash + 1).compare(wanted, Qt::CaseInsensitive) == 0
-                || entry.left(dash).compare(wanted, Qt::CaseInsensitive) == 0
-                || entry.compare(wanted, Qt::CaseInsensitive) == 0)
-                return entry;
-        }
-    }
-    return states.first();
+    const int i = stateEntryIndex(stored, states);
+    return i > 0 ? states.at(i) : states.first();
 }
 
 void EFileFrameController::EFileInfoToView()

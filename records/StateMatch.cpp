@@ -1,8 +1,4 @@
-#include "editors/gen/FormSnapshot.h"
-
-#include <QStringList>
-
-namespace fw::gen {
+#include "records/StateMatch.h"
 
 int stateEntryIndex(const QString& stored, const QStringList& entries)
 {
@@ -31,5 +27,3 @@ int stateEntryIndex(const QString& stored, const QStringList& entries)
     }
     return -1;
 }
-
-} // namespace fw::gen

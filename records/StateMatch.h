@@ -1,0 +1,9 @@
+#pragma once
+// Finds the state-list entry ("Texas-TX") for a stored state as older files
+// and imports hold it: the entry itself, its bare code or name, or the entry
+// in another letter case. Answers the entry's index, or -1 when none matches.
+
+#include <QString>
+#include <QStringList>
+
+int stateEntryIndex(const QString& stored, const QStringList& entries);
