@@ -300,8 +300,11 @@ HttpReply QtPlatform::http(const QUrl& url, int timeoutMs, bool head)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A transfer that broke off (cut short, a missing last chunk, a stall
-    // ended by the timer) is an error whatever the status said.
+    // A transfer that broke off (cut short, a stall ended by the timer) is an
+    // error whatever the status said. A chunked body whose connection closes
+    // before its last chunk may still pass as whole (the network stack takes
+    // the close as the end when both arrive at once), which is why every file
+    // the updater runs is checked against its signed digest.
     if (reply->error() != QNetworkReply::NoError)
         out.error = reply->errorString();
     if (!head) {
