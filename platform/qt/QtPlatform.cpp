@@ -1,4 +1,5 @@
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/HttpExchange.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QNetworkInterface>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -282,42 +281,10 @@ bool QtPlatform::networkUp()
 
 HttpReply QtPlatform::http(const QUrl& url, int timeoutMs, bool head)
 {
-    HttpReply out;
-    QNetworkAccessManager nam;
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // However long the whole exchange may take, a request that hears nothing
     // (a name lookup or a server that does not answer) gives up soon.
     constexpr int kSilenceMs = 15000;
-    req.setTransferTimeout(std::min(timeoutMs, kSilenceMs));
-    QNetworkReply* reply = head ? nam.head(req) : nam.get(req);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A transfer that broke off (cut short, a stall ended by the timer) is an
-    // error whatever the status said. A chunked body whose connection closes
-    // before its last chunk may still pass as whole (the network stack takes
-    // the close as the end when both arrive at once), which is why every file
-    // the updater runs is checked against its signed digest.
-    if (reply->error() != QNetworkReply::NoError)
-        out.error = reply->errorString();
-    if (!head) {
-        out.body = reply->readAll();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        // The announced length counts the bytes on the wire, so only an
-        // unencoded body can be held against it.
-        const bool encoded = !reply->rawHeader("Content-Encoding").isEmpty();
-        if (out.error.isEmpty() && !encoded && length.isValid() && length.toLongLong() != out.body.size())
-            out.error = QStringLiteral("the body is shorter than its announced length");
-    }
-    delete reply;
-    return out;
+    return http::exchange(url, timeoutMs, kSilenceMs, head);
 }
 
 HttpReply QtPlatform::httpHead(const QUrl& url, int timeoutMs) { return http(url, timeoutMs, true); }

@@ -384,9 +384,13 @@ void TestUpdate::brokenTransfersAreNotSaved_data()
     QTest::addColumn<QByteArray>("response");
     QTest::newRow("body shorter than its length")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly the first part");
-    // No row for a chunked body cut at the close: the HTTP stack finishes such a
-    // reply as whole when the close and the data arrive together, so only the
-    // signature checks of the patch tests stand behind it.
+    QTest::newRow("chunked without its last chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                      "5\r\nhello\r\n6\r\n world\r\n");
+    QTest::newRow("cut inside a chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                      "5\r\nhello\r\n10\r\n wor");
+    QTest::newRow("cut inside the headers") << QByteArray("HTTP/1.1 200 OK\r\nContent-Len");
 }
 
 void TestUpdate::brokenTransfersAreNotSaved()
