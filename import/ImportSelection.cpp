@@ -1,6 +1,13 @@
 #include "import/ImportSelection.h"
 
+#include "platform/Folders.h"
+#include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -86,13 +93,88 @@ QList<int> savedInOrder(CompanyDatabase& db, const QString& table)
             out << s.toInt(0);
     return out;
 }
+
+// An employer import runs with no company file open, so its windows keep
+// their choice in a small file of the user's: one line per window, its name,
+// a tab and the positions separated by commas.
+QString employerChoicesFile()
+{
+    return fw::Folders::configuration() + QStringLiteral("/Fennowick/Employer Import Columns.txt");
+}
+
+QString employerWindowName(ImportKind kind)
+{
+    return kind == ImportKind::GenEmployer ? QStringLiteral("1094-B") : QStringLiteral("1094-C");
+}
+
+QStringList employerChoiceLines()
+{
+    QFile f(employerChoicesFile());
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<int> loadEmployerChoice(ImportKind kind)
+{
+    const QString prefix = employerWindowName(kind) + QLatin1Char('\t');
+    QList<int> out;
+    for (const QString& line : employerChoiceLines()) {
+        if (!line.startsWith(prefix))
+            continue;
+        for (const QString& item : line.mid(prefix.size()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int p = item.trimmed().toInt(&ok);
+            if (ok)
+                out << p;
+        }
+    }
+    return out;
+}
+
+bool saveEmployerChoice(ImportKind kind, const QList<int>& positions)
+{
+    const QString prefix = employerWindowName(kind) + QLatin1Char('\t');
+    QStringList lines;
+    for (const QString& line : employerChoiceLines())
+        if (!line.startsWith(prefix))
+            lines << line;
+    QStringList numbers;
+    for (int p : positions)
+        numbers << QString::number(p);
+    lines << prefix + numbers.join(QLatin1Char(','));
+
+    const QString path = employerChoicesFile();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return false;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QSaveFile out(path);
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const bool ok = out.open(QIODevice::WriteOnly)
+                    && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                    && out.write(text) == text.size() && out.commit();
+    if (!ok)
+        qCWarning(fwLog).noquote() << "cannot keep the import column choice in" << path;
+    return ok;
+}
+
+bool isEmployerWindow(ImportKind kind)
+{
+    return kind == ImportKind::GenEmployer || kind == ImportKind::AleEmployer;
+}
 } // namespace
 
 void ImportSelection::load(CompanyDatabase* db)
 {
     m_selected.clear();
-    if (!db || !db->IsReady())
+    if (!db || !db->IsReady()) {
+        if (isEmployerWindow(m_kind))
+            restore(loadEmployerChoice(m_kind));
         return;
+    }
     QList<int> saved;
     switch (m_kind) {
     case ImportKind::GenEmployer:
@@ -114,7 +196,7 @@ void ImportSelection::load(CompanyDatabase* db)
 bool ImportSelection::save(CompanyDatabase* db) const
 {
     if (!db || !db->IsReady())
-        return false;
+        return isEmployerWindow(m_kind) && saveEmployerChoice(m_kind, positions());
     const QList<int> p = positions();
     switch (m_kind) {
     case ImportKind::GenEmployer:

@@ -39,8 +39,9 @@ public:
     // the caption list and repeats are skipped.
     void restore(const QList<int>& saved);
 
-    // The saved choice of this window in a company database (nothing when
-    // the database is not open).
+    // The saved choice of this window in a company database. With none open,
+    // the employer windows keep theirs in the user's configuration folder and
+    // the employee windows keep none.
     void load(CompanyDatabase* db);
     bool save(CompanyDatabase* db) const;
 

@@ -358,12 +358,27 @@ private slots:
         ale.load(m_db);
         QVERIFY(ale.isEmpty());
 
+        // With no company file open (as during an employer import) only the
+        // employer windows keep their choice, each its own, in the user's file.
         CompanyDatabase closed;
+        const bool employer = kind < 2;
         ImportSelection none{ImportKind(kind)};
+        none.add({4});
         none.add({1});
-        QVERIFY(!none.save(&closed));
-        none.load(&closed);
-        QVERIFY(none.isEmpty());
+        QCOMPARE(none.save(&closed), employer);
+        ImportSelection otherWindow{ImportKind(kind ^ 1)};
+        otherWindow.add({2});
+        QCOMPARE(otherWindow.save(nullptr), employer);
+        ImportSelection reopened{ImportKind(kind)};
+        reopened.load(&closed);
+        QCOMPARE(reopened.positions(), employer ? (QList<int>{4, 1}) : QList<int>{});
+        reopened.load(nullptr);
+        QCOMPARE(reopened.positions(), employer ? (QList<int>{4, 1}) : QList<int>{});
+        if (employer) {
+            const QString file = m_env->path(QStringLiteral("home/.config/Fennowick/Employer Import Columns.txt"));
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            QCOMPARE(QFile::permissions(file) & 0x0077, QFileDevice::Permissions{});
+        }
     }
 
     // ---- the mapping rules ------------------------------------------------

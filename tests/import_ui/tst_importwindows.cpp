@@ -291,6 +291,9 @@ private slots:
 
         // The same employer again: refused by the duplicate search, nothing added.
         ImportWindow again(ImportKind::AleEmployer);
+        // The next employer window opens with the columns chosen last time.
+        QVERIFY(!w.selectedCaptions().isEmpty());
+        QCOMPARE(again.selectedCaptions(), w.selectedCaptions());
         platform().answerOpenPanel(file);
         platform().answerAlert(1000);
         again.ImportFromPayroll();
