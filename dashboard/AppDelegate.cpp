@@ -478,7 +478,7 @@ int AppDelegate::selectedRecipientRowCount() const
     return int(Emp_Sel->selectionModel()->selectedRows().size());
 }
 
-void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
+void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems)
 {
     if (table == Emp_Sel)
         m_recipientFill.reset();
@@ -487,11 +487,16 @@ void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
     QAbstractItemModel* model = table->model();
     // A search can shrink the recipient list from tens of thousands of rows
     // to a few, and clearing it grows the list back. Deleting and making
-    // every item again cost more than the rest of the fill, so the items of
-    // the rows that go are taken out first and reused when the list grows.
-    // An emptied list (another family, a closed file) lets them go.
-    const bool reuse = table == Emp_Sel;
-    if (reuse && n > 0 && n < table->rowCount()) {
+    // every item again cost more than the rest of the fill, so a recipient
+    // fill takes the items of the rows that go out first and reuses them
+    // when the list grows. Any other reload of the list lets them go.
+    const bool reuse = keepItems && table == Emp_Sel;
+    if (table == Emp_Sel && !reuse) {
+        qDeleteAll(m_spareRecipientItems);
+        m_spareRecipientItems.clear();
+        m_spareRecipientTextsHeld = false;
+    }
+    if (reuse && n < table->rowCount()) {
         const QSignalBlocker quiet(model);
         for (int i = table->rowCount() - 1; i >= n; --i) {
             if (QTableWidgetItem* it = table->takeItem(i, 0))
@@ -500,11 +505,6 @@ void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
         m_spareRecipientTextsHeld = true;
     }
     table->setRowCount(n);
-    if (reuse && n == 0) {
-        qDeleteAll(m_spareRecipientItems);
-        m_spareRecipientItems.clear();
-        m_spareRecipientTextsHeld = false;
-    }
     // Every item change would be announced to the view on its own; with tens
     // of thousands of rows one notice for the whole column is much cheaper
     // and tells the view the same.
@@ -779,7 +779,7 @@ void AppDelegate::FillRecipientList(int family)
             theRecipientPKMap.setLocationInRecipientList(i);
             Recipient_PTL << theRecipientPKMap;
         }
-        reloadTable(Emp_Sel, Empvec);
+        reloadTable(Emp_Sel, Empvec, true);
         m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);

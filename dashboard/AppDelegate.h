@@ -219,7 +219,7 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableWidget* table, const QStringList& rows);
+    void reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems = false);
     void selectOnlyRow(QTableWidget* table, int row);
     void releaseSpareRecipientTexts();
     void setTestFlagFromCatalogue();
