@@ -138,6 +138,7 @@ AppDelegate::~AppDelegate()
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe})
         delete w->data();
     delete mes_view;
+    qDeleteAll(m_spareRecipientItems);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,28 +478,63 @@ int AppDelegate::selectedRecipientRowCount() const
     return int(Emp_Sel->selectionModel()->selectedRows().size());
 }
 
-void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows)
+void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems)
 {
     if (table == Emp_Sel)
         m_recipientFill.reset();
     // Rows that remain keep their selection, as a reload does.
     const int n = int(rows.size());
+    QAbstractItemModel* model = table->model();
+    // A search can shrink the recipient list from tens of thousands of rows
+    // to a few, and clearing it grows the list back. Deleting and making
+    // every item again cost more than the rest of the fill, so a recipient
+    // fill takes the items of the rows that go out first and reuses them
+    // when the list grows. Any other reload of the list lets them go.
+    const bool reuse = keepItems && table == Emp_Sel;
+    if (table == Emp_Sel && !reuse) {
+        qDeleteAll(m_spareRecipientItems);
+        m_spareRecipientItems.clear();
+        m_spareRecipientTextsHeld = false;
+    }
+    if (reuse && n < table->rowCount()) {
+        const QSignalBlocker quiet(model);
+        for (int i = table->rowCount() - 1; i >= n; --i) {
+            if (QTableWidgetItem* it = table->takeItem(i, 0))
+                m_spareRecipientItems.append(it);
+        }
+        m_spareRecipientTextsHeld = true;
+    }
     table->setRowCount(n);
     // Every item change would be announced to the view on its own; with tens
     // of thousands of rows one notice for the whole column is much cheaper
     // and tells the view the same.
-    QAbstractItemModel* model = table->model();
     {
         const QSignalBlocker quiet(model);
         for (int i = 0; i < n; ++i) {
-            if (QTableWidgetItem* it = table->item(i, 0))
+            if (QTableWidgetItem* it = table->item(i, 0)) {
                 it->setText(rows.at(i));
-            else
+            } else if (reuse && !m_spareRecipientItems.isEmpty()) {
+                it = m_spareRecipientItems.takeLast();
+                it->setText(rows.at(i));
+                table->setItem(i, 0, it);
+            } else {
                 table->setItem(i, 0, new QTableWidgetItem(rows.at(i)));
+            }
         }
     }
     if (n > 0)
         emit model->dataChanged(model->index(0, 0), model->index(n - 1, 0));
+}
+
+void AppDelegate::releaseSpareRecipientTexts()
+{
+    // The texts of the rows a shrink took out are let go before a new list
+    // is read, so that they and the new texts are never held at once.
+    if (!m_spareRecipientTextsHeld)
+        return;
+    for (QTableWidgetItem* it : std::as_const(m_spareRecipientItems))
+        it->setText(QString());
+    m_spareRecipientTextsHeld = false;
 }
 
 void AppDelegate::selectOnlyRow(QTableWidget* table, int row)
@@ -717,6 +753,7 @@ void AppDelegate::FillRecipientList(int family)
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
+    releaseSpareRecipientTexts();
     if (family == 0 || family == 1) {
         const QList<dashboard::RecipientListRow> shown = dashboard::listRecipients(
             family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
@@ -742,7 +779,7 @@ void AppDelegate::FillRecipientList(int family)
             theRecipientPKMap.setLocationInRecipientList(i);
             Recipient_PTL << theRecipientPKMap;
         }
-        reloadTable(Emp_Sel, Empvec);
+        reloadTable(Emp_Sel, Empvec, true);
         m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class fwDatabase;
 
 // Number of selected recipient rows after each recipient selection; the
@@ -218,8 +219,9 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableWidget* table, const QStringList& rows);
+    void reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems = false);
     void selectOnlyRow(QTableWidget* table, int row);
+    void releaseSpareRecipientTexts();
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);
     bool recipientEditorAvailable(int family) const;
@@ -250,6 +252,10 @@ private:
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
+    // Items of recipient rows the list no longer shows, kept for its next
+    // growth (owned here while out of the table).
+    QList<QTableWidgetItem*> m_spareRecipientItems;
+    bool m_spareRecipientTextsHeld = false;
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;

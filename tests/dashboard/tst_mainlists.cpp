@@ -314,6 +314,64 @@ private slots:
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Later ")));
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
+
+    // A search shrinks the list and clearing it grows it back (the rows a
+    // shrink takes out are reused for the growth): every row comes back with
+    // its own text, and rows that remain keep their selection.
+    void searchThenClearGivesTheListBack()
+    {
+        const databaseInfo e = makeDatabase(0);
+        AppDelegate w;
+        openAndSelect(w, 0, e);
+        const QList<Listed> before = shownRows(w);
+        const QString countLine = w.EmployeeCount->text();
+        auto selectedRows = [&w] {
+            QList<int> rows;
+            for (const QModelIndex& i : w.Emp_Sel->selectionModel()->selectedRows())
+                rows << i.row();
+            return rows;
+        };
+        w.Emp_Sel->selectRow(1);
+        w.Emp_table();
+
+        w.FilterEmp_Text->setText(QStringLiteral("mi"));
+        w.EmpFilterBtn();
+        const QList<Listed> found = shownRows(w);
+        QVERIFY(found.size() > 1 && found.size() < before.size());
+        QCOMPARE(selectedRows(), QList<int>{1});
+        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{found.at(1).key});
+
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(w.EmployeeCount->text(), countLine);
+        QCOMPARE(selectedRows(), QList<int>{1});
+        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{before.at(1).key});
+
+        // A search that finds nothing, the status filter, and the other
+        // family (which empties the list) on the way back.
+        w.FilterEmp_Text->setText(QStringLiteral("zzz"));
+        w.EmpFilterBtn();
+        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QVERIFY(selectedRows().isEmpty());
+        w.FilterEmp_Text->clear();
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
+        w.EmpFilterBtn();
+        const qsizetype notPrinted = w.Emp_Sel->rowCount();
+        QVERIFY(notPrinted > 0 && notPrinted < before.size());
+        w.AllStatus->setCurrentIndex(0);
+        w.EmpFilterBtn();
+        QCOMPARE(shownRows(w), before);
+        w.CompanyType->setCurrentIndex(1);
+        w.CompanyTypeChanged();
+        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        w.CompanyType->setCurrentIndex(0);
+        w.CompanyTypeChanged();
+        w.Empr_Sel->selectRow(0);
+        w.Empr_table();
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(w.EmployeeCount->text(), countLine);
+    }
 };
 
 QTEST_MAIN(TestMainLists)
