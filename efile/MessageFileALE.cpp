@@ -16,7 +16,7 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
 void writeBusinessName(Emit& e, const QString& name, const QString& whose);
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose);
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
-                         const QString& who);
+                         const Label& who);
 
 namespace {
 
@@ -36,6 +36,21 @@ const QString P2 = QStringLiteral("p2:");
 
 const char* const kMonthGroup[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
 const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// The month elements of lines 14 to 17.
+const char* const kOfferTag[12] = {"<p1:JanOfferCd>", "<p1:FebOfferCd>", "<p1:MarOfferCd>", "<p1:AprOfferCd>",
+                                   "<p1:MayOfferCd>", "<p1:JunOfferCd>", "<p1:JulOfferCd>", "<p1:AugOfferCd>",
+                                   "<p1:SepOfferCd>", "<p1:OctOfferCd>", "<p1:NovOfferCd>", "<p1:DecOfferCd>"};
+const char* const kAmountTag[12] = {"<p1:JanuaryAmt>", "<p1:FebruaryAmt>", "<p1:MarchAmt>", "<p1:AprilAmt>",
+                                    "<p1:MayAmt>", "<p1:JuneAmt>", "<p1:JulyAmt>", "<p1:AugustAmt>",
+                                    "<p1:SeptemberAmt>", "<p1:OctoberAmt>", "<p1:NovemberAmt>", "<p1:DecemberAmt>"};
+const char* const kHarborTag[12] = {
+    "<p1:JanSafeHarborCd>", "<p1:FebSafeHarborCd>", "<p1:MarSafeHarborCd>", "<p1:AprSafeHarborCd>",
+    "<p1:MaySafeHarborCd>", "<p1:JunSafeHarborCd>", "<p1:JulSafeHarborCd>", "<p1:AugSafeHarborCd>",
+    "<p1:SepSafeHarborCd>", "<p1:OctSafeHarborCd>", "<p1:NovSafeHarborCd>", "<p1:DecSafeHarborCd>"};
+const char* const kZipTag[12] = {
+    "<p1:JanICHRAZipCd>", "<p1:FebICHRAZipCd>", "<p1:MarICHRAZipCd>", "<p1:AprICHRAZipCd>",
+    "<p1:MayICHRAZipCd>", "<p1:JunICHRAZipCd>", "<p1:JulICHRAZipCd>", "<p1:AugICHRAZipCd>",
+    "<p1:SepICHRAZipCd>", "<p1:OctICHRAZipCd>", "<p1:NovICHRAZipCd>", "<p1:DecICHRAZipCd>"};
 const char* const kMonthLong[12] = {"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};
 
@@ -91,7 +106,19 @@ QString amountText(int cents)
 {
     if (cents < 0)
         return QString();
-    return QString::asprintf("%d.%02d", cents / 100, cents % 100);
+    // "%d.%02d" of the dollars and cents, without a format parse each time.
+    char text[16];
+    char* end = text + sizeof text;
+    char* d = end;
+    *--d = char('0' + cents % 10);
+    *--d = char('0' + cents / 10 % 10);
+    *--d = '.';
+    int dollars = cents / 100;
+    do {
+        *--d = char('0' + dollars % 10);
+        dollars /= 10;
+    } while (dollars);
+    return QString::fromLatin1(d, end - d);
 }
 
 // A count of Part III: its digits; a text that holds other letters or digits
@@ -260,7 +287,7 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
             e.num(QStringLiteral("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
             first = false;
         }
-        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l);
+        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l); };
         e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
         e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
@@ -285,23 +312,25 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
     QString offer[13], harbor[13], zip[13];
     bool anyOffer = false;
     for (int m = 0; m < 13; ++m) {
-        const QString column = m == 0 ? QStringLiteral("All 12 Months") : QLatin1String(kMonthLong[m - 1]);
+        const auto column = [m] {
+            return m == 0 ? QStringLiteral("All 12 Months") : QString(QLatin1StringView(kMonthLong[m - 1]));
+        };
         const QString o = filterString(rec.*cols.offer[m], 10).trimmed();
         if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
             if (!isKnownOfferCode(o))
-                e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column, o));
+                e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
             offer[m] = o;
             anyOffer = true;
         }
         const QString h = filterString(rec.*cols.section[m], 10).trimmed();
         if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
             if (!isKnownSafeHarborCode(h))
-                e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column, h));
+                e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
             harbor[m] = h;
         }
         zip[m] = zipValue(rec.*cols.zip[m]);
         if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
-            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column, rec.*cols.zip[m]));
+            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
     }
     e.raw(QStringLiteral("<p1:EmployeeOfferAndCoverageGrp>"));
     if (!offer[0].isEmpty()) {
@@ -316,12 +345,12 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         e.raw(QStringLiteral("<p1:MonthlyOfferCoverageGrp>"));
         for (int m = 1; m < 13; ++m)
             if (!offer[m].isEmpty())
-                e.el(QStringLiteral("<p1:%1OfferCd>").arg(QLatin1String(kMonthShort[m - 1])), offer[m]);
+                e.el(QLatin1StringView(kOfferTag[m - 1]), offer[m]);
         e.raw(QStringLiteral("</p1:MonthlyOfferCoverageGrp>"));
         e.raw(QStringLiteral("<p1:MonthlyEmployeeRequiredContriGrp>"));
         for (int m = 1; m < 13; ++m)
             if (rec.*cols.share[m] >= 0 && !offer[m].isEmpty())
-                e.el(QStringLiteral("<p1:%1Amt>").arg(QLatin1String(kMonthLong[m - 1])), amountText(rec.*cols.share[m]));
+                e.el(QLatin1StringView(kAmountTag[m - 1]), amountText(rec.*cols.share[m]));
         e.raw(QStringLiteral("</p1:MonthlyEmployeeRequiredContriGrp>"));
         bool anyHarbor = false, anyZip = false;
         for (int m = 1; m < 13; ++m) {
@@ -333,14 +362,14 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
             e.raw(QStringLiteral("<p1:MonthlySafeHarborGrp>"));
             for (int m = 1; m < 13; ++m)
                 if (!harbor[m].isEmpty())
-                    e.el(QStringLiteral("<p1:%1SafeHarborCd>").arg(QLatin1String(kMonthShort[m - 1])), harbor[m]);
+                    e.el(QLatin1StringView(kHarborTag[m - 1]), harbor[m]);
             e.raw(QStringLiteral("</p1:MonthlySafeHarborGrp>"));
         }
         if (anyZip && anyOffer) {
             e.raw(QStringLiteral("<p1:MonthlyICHRAZipCdGrp>"));
             for (int m = 1; m < 13; ++m)
                 if (!zip[m].isEmpty())
-                    e.el(QStringLiteral("<p1:%1ICHRAZipCd>").arg(QLatin1String(kMonthShort[m - 1])), zip[m]);
+                    e.el(QLatin1StringView(kZipTag[m - 1]), zip[m]);
             e.raw(QStringLiteral("</p1:MonthlyICHRAZipCdGrp>"));
         }
     }
@@ -352,7 +381,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
 void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int recordId, int storedSubmission,
                     int storedRecord)
 {
-    e.setWho(personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName()));
+    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
     const bool corrected = rec.getCorrected();
     e.raw(QStringLiteral("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QStringLiteral("<p1:RecordId>"), recordId);
@@ -405,6 +434,8 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     }
     writeALEOffer(e, rec);
     writeALECovered(e, rec);
+    // The person's texts go with the record.
+    e.setWho(QString());
 }
 
 ALERun startALE(const MessageJob& job)
@@ -515,8 +546,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                 writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
             if (!problems.isEmpty())
                 break;
-            const bool stored = db.UpdateRec_RecordId_C(key, job.companyKey, recordId)
-                                && db.UpdateRec_SubmissionID_C_1(key, job.companyKey, r.submission());
+            const bool stored = db.UpdateRec_FilingIds_C(key, job.companyKey, recordId, r.submission());
             e.raw(QStringLiteral("</p1:Form1095CUpstreamDetail>"));
             if (!stored) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");

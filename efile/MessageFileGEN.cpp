@@ -78,23 +78,23 @@ void writePhone(Emit& e, const QString& tag, const QString& stored, const QStrin
 // Writes the person's identification: the SSN when there is one, else the
 // date of birth; the schema takes only one of them.
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
-                         const QString& who)
+                         const Label& who)
 {
     const QString ssn = digitsOnly(ssnStored);
     if (!ssn.isEmpty()) {
         if (ssn.size() != 9)
-            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who));
+            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who.text()));
         e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
         e.el(ssnTag, ssn);
         return;
     }
     const QString dob = dobStored.trimmed();
     if (dob.isEmpty()) {
-        e.problem(QStringLiteral("%1 has no SSN and no date of birth.").arg(who));
+        e.problem(QStringLiteral("%1 has no SSN and no date of birth.").arg(who.text()));
         return;
     }
     if (!isValidBirthDate(dob))
-        e.problem(QStringLiteral("the date of birth %1 of %2 is not a real date.").arg(dob, who));
+        e.problem(QStringLiteral("the date of birth %1 of %2 is not a real date.").arg(dob, who.text()));
     e.el(QStringLiteral("<p1:BirthDt>"), dob);
 }
 
@@ -168,8 +168,7 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
 void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const RecipientGENInfo1& sponsor,
                     int recordId)
 {
-    const QString who = personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName());
-    e.setWho(who);
+    e.setPerson(QLatin1StringView("Recipient"), rec.getName(), rec.getLName());
     const bool corrected = rec.getCorrected();
     e.raw(QStringLiteral("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QStringLiteral("<p1:RecordId>"), recordId);
@@ -229,7 +228,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         if (first.isEmpty() || last.isEmpty())
             continue;
         ++written;
-        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last);
+        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last); };
         e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
         e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
@@ -366,8 +365,7 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                 writeGENRecord(e, r, rec, sponsors.at(i), recordId);
             if (!problems.isEmpty())
                 break;
-            const bool stored = db.UpdateRec_RecordId_B(key, job.companyKey, recordId)
-                                && db.UpdateRec_SubmissionID_B(key, job.companyKey, r.submission);
+            const bool stored = db.UpdateRec_FilingIds_B(key, job.companyKey, recordId, r.submission);
             e.raw(QStringLiteral("</p1:Form1095BUpstreamDetail>"));
             if (!stored) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");

@@ -25,6 +25,14 @@ public:
     // <tag>escaped value</tag> CR LF. The tag is a plain start tag.
     void PutXML_string(const QString& startTag, const QString& value);
     void PutXML_long(const QString& startTag, qint64 value);
+    // The same with a Latin-1 tag, so constant tags need no string built.
+    void PutXML(QLatin1StringView text, bool lineEnd = true);
+    void PutXML_string(QLatin1StringView startTag, const QString& value);
+    void PutXML_long(QLatin1StringView startTag, qint64 value);
+    // <prefix name>escaped value</prefix name> CR LF, and the start or end tag
+    // alone on its line.
+    void PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value);
+    void PutXML_tag(QStringView prefix, QLatin1StringView name, bool end);
     // Bytes handed to the device so far (the file's size once flushed).
     qint64 GetSize();
     // Flushes what is pending; false when any write failed.
@@ -40,6 +48,8 @@ public:
     static QString removeForbidden(const QString& value);
 
 private:
+    void appendValue(const QString& value);
+    void appendNumber(qint64 value);
     void lineDone();
     void flush();
 

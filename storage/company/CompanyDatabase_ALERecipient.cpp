@@ -276,9 +276,7 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
     const QString marks = placeholders(keys.size());
     fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_1 where pk in (%1);").arg(marks));
     bindKeys(s);
-    for (RecipientALEInfo& r : employeeRows(s))
-        if (at.contains(r.getPK()))
-            out[at.value(r.getPK())] = r;
+    const bool mainOk = fillMainRows(s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
     fw::sql::Statement monthly =
         db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
     bindKeys(monthly);
@@ -287,7 +285,7 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
         db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
     bindKeys(covered);
     const bool coveredOk = fillChildRows(covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
-    if (s.failed() || !monthlyOk || !coveredOk)
+    if (!mainOk || !monthlyOk || !coveredOk)
         return {};
     return out;
 }

@@ -310,9 +310,7 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     const QString marks = placeholders(keys.size());
     fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where pk in (%1);").arg(marks));
     bindKeys(s);
-    for (RecipientGENInfo& r : recipientRows(s))
-        if (at.contains(r.getPK()))
-            recipients[at.value(r.getPK())] = r;
+    const bool mainOk = fillMainRows(s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
     fw::sql::Statement covered =
         db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
     bindKeys(covered);
@@ -321,5 +319,5 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
         db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
     bindKeys(sponsor);
     const bool sponsorOk = fillChildRows(sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
-    return !s.failed() && coveredOk && sponsorOk;
+    return mainOk && coveredOk && sponsorOk;
 }

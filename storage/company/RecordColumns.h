@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace fw::storage {
 
@@ -163,6 +165,19 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
     return idx;
 }
 
+// Stores a value read from a row straight into the field's member when the
+// field is of the value's kind (no QVariant on the way: a batch read fills
+// hundreds of fields a record), else through the field's converting setter.
+template <class R, class T>
+void storeField(R& r, const fw::RecordField<R>& f, T&& value)
+{
+    using V = std::decay_t<T>;
+    if (const auto* m = std::get_if<V R::*>(&f.member))
+        r.*(*m) = std::forward<T>(value);
+    else
+        f.set(r, QVariant::fromValue(V(value)));
+}
+
 template <class R>
 void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const QList<int>& idx)
 {
@@ -174,22 +189,22 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
         case Conv::FlagWriteOnly:
             break;
         case Conv::Text:
-            c.field->set(r, row.text(at));
+            storeField(r, *c.field, row.text(at));
             break;
         case Conv::Cipher:
-            c.field->set(r, fwDatabase::Decrypt(row.text(at)));
+            storeField(r, *c.field, fwDatabase::Decrypt(row.text(at)));
             break;
         case Conv::Int:
-            c.field->set(r, row.toInt(at));
+            storeField(r, *c.field, row.toInt(at));
             break;
         case Conv::Flag:
-            c.field->set(r, row.toInt(at) > 0);
+            storeField(r, *c.field, row.toInt(at) > 0);
             break;
         case Conv::FlagNZ:
-            c.field->set(r, row.toInt(at) != 0);
+            storeField(r, *c.field, row.toInt(at) != 0);
             break;
         case Conv::FlagOne:
-            c.field->set(r, row.toInt(at) == 1);
+            storeField(r, *c.field, row.toInt(at) == 1);
             break;
         }
     }

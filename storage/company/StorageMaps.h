@@ -87,10 +87,35 @@ bool fillChildRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsize
             fkAt = row.index(fkColumn);
         }
         const int fk = row.toInt(fkAt);
-        if (filled.contains(fk) || !at.contains(fk))
+        const auto it = at.constFind(fk);
+        if (it == at.cend() || filled.contains(fk))
             return;
         filled.insert(fk);
-        fillFromRow(list[at.value(fk)], row, cols, idx);
+        fillFromRow(list[it.value()], row, cols, idx);
+    });
+}
+
+// Fills the records of `at` (key -> list position) in place from a query over
+// their main table's rows, the key in column "pk"; the column positions are
+// resolved once for the query. Answers NO when stepping failed.
+template <class R>
+bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
+                  const QList<Column<R>>& cols, const QList<Column<R>>& readCols)
+{
+    QList<int> idx, readIdx;
+    int keyAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            readIdx = resolveColumns(row, readCols);
+            keyAt = row.index(QStringLiteral("pk"));
+        }
+        const auto it = at.constFind(row.toInt(keyAt));
+        if (it == at.cend())
+            return;
+        R& r = list[it.value()];
+        fillFromRow(r, row, cols, idx);
+        fillFromRow(r, row, readCols, readIdx);
     });
 }
 
