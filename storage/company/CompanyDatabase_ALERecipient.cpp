@@ -278,13 +278,13 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
     bindKeys(s);
     const bool mainOk = fillMainRows(s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
     fw::sql::Statement monthly =
-        db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
+        db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);").arg(marks));
     bindKeys(monthly);
-    const bool monthlyOk = fillChildRows(monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
+    const bool monthlyOk = fillChildRowsLowestKey(monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
     fw::sql::Statement covered =
-        db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
+        db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);").arg(marks));
     bindKeys(covered);
-    const bool coveredOk = fillChildRows(covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
+    const bool coveredOk = fillChildRowsLowestKey(covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
     if (!mainOk || !monthlyOk || !coveredOk)
         return {};
     return out;

@@ -312,12 +312,12 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     bindKeys(s);
     const bool mainOk = fillMainRows(s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
     fw::sql::Statement covered =
-        db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
+        db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);").arg(marks));
     bindKeys(covered);
-    const bool coveredOk = fillChildRows(covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    const bool coveredOk = fillChildRowsLowestKey(covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
     fw::sql::Statement sponsor =
-        db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
+        db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);").arg(marks));
     bindKeys(sponsor);
-    const bool sponsorOk = fillChildRows(sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
+    const bool sponsorOk = fillChildRowsLowestKey(sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
     return mainOk && coveredOk && sponsorOk;
 }

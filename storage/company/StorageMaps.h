@@ -95,6 +95,39 @@ bool fillChildRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsize
     });
 }
 
+// The same from a query in no particular order: of a record's rows the one
+// with the lowest "pk" counts, as when they come ordered by pk. Sorting the
+// wide child rows in the query costs more than this check.
+template <class R>
+bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
+                            const QList<Column<R>>& cols, const QString& fkColumn)
+{
+    QHash<int, int> filledFrom; // owner key -> pk of the row it holds
+    QList<int> idx;
+    int fkAt = -1, pkAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            fkAt = row.index(fkColumn);
+            pkAt = row.index(QStringLiteral("pk"));
+        }
+        const int fk = row.toInt(fkAt);
+        const auto it = at.constFind(fk);
+        if (it == at.cend())
+            return;
+        const int pk = row.toInt(pkAt);
+        const auto held = filledFrom.find(fk);
+        if (held != filledFrom.end()) {
+            if (held.value() <= pk)
+                return;
+            held.value() = pk;
+        } else {
+            filledFrom.insert(fk, pk);
+        }
+        fillFromRow(list[it.value()], row, cols, idx);
+    });
+}
+
 // Fills the records of `at` (key -> list position) in place from a query over
 // their main table's rows, the key in column "pk"; the column positions are
 // resolved once for the query. Answers NO when stepping failed.
