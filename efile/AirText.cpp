@@ -242,6 +242,11 @@ const QSet<QString>& countryCodes()
 
 QString usStateCode(const QString& stored)
 {
+    // The records of one file mostly share a few states: the last answer is kept.
+    thread_local QString lastStored, lastCode;
+    thread_local bool known = false;
+    if (known && stored == lastStored)
+        return lastCode;
     const Utils u;
     const QString trimmed = stored.trimmed();
     QString code = u.getStateCode(trimmed, false);
@@ -261,7 +266,10 @@ QString usStateCode(const QString& stored)
         }
     }
     code = code.toUpper();
-    return stateCodes().contains(code) ? code : QString();
+    lastStored = stored;
+    lastCode = stateCodes().contains(code) ? code : QString();
+    known = true;
+    return lastCode;
 }
 
 CountryValue countryValue(const QString& stored)
