@@ -1,17 +1,18 @@
 #include "efile/TextReport.h"
 
 #include <QIODevice>
+#include <cstring>
 
 namespace fw::efile {
 
 namespace {
 constexpr qsizetype kChunk = 64 * 1024;
-const QByteArray kLineEnd("\r\n", 2);
 } // namespace
 
 TextReport::TextReport(QIODevice* device) : m_device(device)
 {
-    m_pending.reserve(kChunk + 4096);
+    // One chunk and the longest line past it; a longer line grows the buffer.
+    m_pending.resize(kChunk + 4096);
 }
 
 TextReport::~TextReport() = default;
@@ -27,29 +28,6 @@ bool TextReport::Open()
 
 namespace {
 
-// Appends text as UTF-8; plain ASCII is copied without a temporary.
-void appendUtf8(QByteArray& out, QStringView text)
-{
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* d = out.data() + at;
-    const QChar* p = text.data();
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        if (p[i].unicode() >= 0x80) {
-            out.resize(at);
-            out.append(text.toUtf8());
-            return;
-        }
-        d[i] = char(p[i].unicode());
-    }
-}
-
-void appendLatin1(QByteArray& out, QLatin1StringView text)
-{
-    // Tags are ASCII, so their Latin-1 bytes are their UTF-8.
-    out.append(text.data(), text.size());
-}
-
 bool needsEscape(QStringView value)
 {
     for (QChar c : value) {
@@ -63,19 +41,52 @@ bool needsEscape(QStringView value)
 
 } // namespace
 
+// The pending text lives in m_pending's first m_used bytes; the buffer keeps
+// its size, so appending is a copy into room made sure of first.
+char* TextReport::room(qsizetype n)
+{
+    if (m_used + n > m_pending.size())
+        m_pending.resize(qMax(m_used + n, m_pending.size() * 2));
+    return m_pending.data() + m_used;
+}
+
+void TextReport::put(const char* text, qsizetype n)
+{
+    memcpy(room(n), text, size_t(n));
+    m_used += n;
+}
+
+// Text as UTF-8; plain ASCII is copied without a temporary.
+void TextReport::putUtf8(QStringView text)
+{
+    const qsizetype n = text.size();
+    char* d = room(n);
+    const QChar* p = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            put(utf8.constData(), utf8.size());
+            return;
+        }
+        d[i] = char(u);
+    }
+    m_used += n;
+}
+
 void TextReport::lineDone()
 {
-    m_pending.append(kLineEnd);
-    if (m_pending.size() >= kChunk)
+    put("\r\n", 2);
+    if (m_used >= kChunk)
         flush();
 }
 
 void TextReport::flush()
 {
-    if (m_failed || m_pending.isEmpty())
+    if (m_failed || m_used == 0)
         return;
-    const qint64 n = m_device->write(m_pending);
-    if (n != m_pending.size()) {
+    const qint64 n = m_device->write(m_pending.constData(), m_used);
+    if (n != m_used) {
         m_failed = true;
         m_error = m_device->errorString();
         if (m_error.isEmpty())
@@ -83,14 +94,14 @@ void TextReport::flush()
     } else {
         m_written += n;
     }
-    m_pending.resize(0); // keeps the buffer's room for the next chunk
+    m_used = 0;
 }
 
 void TextReport::PutXML(const QString& text, bool lineEnd)
 {
     if (m_failed)
         return;
-    appendUtf8(m_pending, text);
+    putUtf8(text);
     if (lineEnd)
         lineDone();
 }
@@ -99,25 +110,28 @@ void TextReport::PutXML(const QString& text, bool lineEnd)
 // way; any other text goes through escape() whole.
 void TextReport::appendValue(const QString& value)
 {
-    const qsizetype at = m_pending.size();
-    const QChar* p = value.constData();
     const qsizetype n = value.size();
+    const qsizetype at = m_used;
+    // The longest escape is six bytes a character.
+    char* d = room(6 * n);
+    const QChar* p = value.constData();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i].unicode();
         if (u >= 0x80 || u < 0x20) {
-            m_pending.resize(at);
-            appendUtf8(m_pending, needsEscape(value) ? escape(value) : value);
+            m_used = at;
+            putUtf8(needsEscape(value) ? escape(value) : value);
             return;
         }
         switch (u) {
-        case u'&': m_pending.append("&amp;", 5); break;
-        case u'<': m_pending.append("&lt;", 4); break;
-        case u'>': m_pending.append("&gt;", 4); break;
-        case u'"': m_pending.append("&quot;", 6); break;
-        case u'\'': m_pending.append("&apos;", 6); break;
-        default: m_pending.append(char(u)); break;
+        case u'&': memcpy(d, "&amp;", 5); d += 5; break;
+        case u'<': memcpy(d, "&lt;", 4); d += 4; break;
+        case u'>': memcpy(d, "&gt;", 4); d += 4; break;
+        case u'"': memcpy(d, "&quot;", 6); d += 6; break;
+        case u'\'': memcpy(d, "&apos;", 6); d += 6; break;
+        default: *d++ = char(u); break;
         }
     }
+    m_used = d - m_pending.constData();
 }
 
 void TextReport::appendNumber(qint64 value)
@@ -133,7 +147,7 @@ void TextReport::appendNumber(qint64 value)
     } while (magnitude);
     if (value < 0)
         *--d = '-';
-    m_pending.append(d, end - d);
+    put(d, end - d);
 }
 
 void TextReport::PutXML_string(const QString& startTag, const QString& value)
@@ -141,10 +155,10 @@ void TextReport::PutXML_string(const QString& startTag, const QString& value)
     if (m_failed)
         return;
     // The start tag is plain ("<name>"), so its end tag is "</" + "name>".
-    appendUtf8(m_pending, startTag);
+    putUtf8(startTag);
     appendValue(value);
-    m_pending.append("</", 2);
-    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    put("</", 2);
+    putUtf8(QStringView(startTag).mid(1));
     lineDone();
 }
 
@@ -152,18 +166,19 @@ void TextReport::PutXML_long(const QString& startTag, qint64 value)
 {
     if (m_failed)
         return;
-    appendUtf8(m_pending, startTag);
+    putUtf8(startTag);
     appendNumber(value);
-    m_pending.append("</", 2);
-    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    put("</", 2);
+    putUtf8(QStringView(startTag).mid(1));
     lineDone();
 }
 
+// Tags are ASCII, so their Latin-1 bytes are their UTF-8.
 void TextReport::PutXML(QLatin1StringView text, bool lineEnd)
 {
     if (m_failed)
         return;
-    appendLatin1(m_pending, text);
+    put(text.data(), text.size());
     if (lineEnd)
         lineDone();
 }
@@ -172,10 +187,10 @@ void TextReport::PutXML_string(QLatin1StringView startTag, const QString& value)
 {
     if (m_failed)
         return;
-    appendLatin1(m_pending, startTag);
+    put(startTag.data(), startTag.size());
     appendValue(value);
-    m_pending.append("</", 2);
-    appendLatin1(m_pending, startTag.mid(1));
+    put("</", 2);
+    put(startTag.data() + 1, startTag.size() - 1);
     lineDone();
 }
 
@@ -183,10 +198,10 @@ void TextReport::PutXML_long(QLatin1StringView startTag, qint64 value)
 {
     if (m_failed)
         return;
-    appendLatin1(m_pending, startTag);
+    put(startTag.data(), startTag.size());
     appendNumber(value);
-    m_pending.append("</", 2);
-    appendLatin1(m_pending, startTag.mid(1));
+    put("</", 2);
+    put(startTag.data() + 1, startTag.size() - 1);
     lineDone();
 }
 
@@ -194,15 +209,15 @@ void TextReport::PutXML_element(QStringView prefix, QLatin1StringView name, cons
 {
     if (m_failed)
         return;
-    m_pending.append('<');
-    appendUtf8(m_pending, prefix);
-    appendLatin1(m_pending, name);
-    m_pending.append('>');
+    put("<", 1);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
     appendValue(value);
-    m_pending.append("</", 2);
-    appendUtf8(m_pending, prefix);
-    appendLatin1(m_pending, name);
-    m_pending.append('>');
+    put("</", 2);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
     lineDone();
 }
 
@@ -210,10 +225,10 @@ void TextReport::PutXML_tag(QStringView prefix, QLatin1StringView name, bool end
 {
     if (m_failed)
         return;
-    m_pending.append(end ? "</" : "<", end ? 2 : 1);
-    appendUtf8(m_pending, prefix);
-    appendLatin1(m_pending, name);
-    m_pending.append('>');
+    put(end ? "</" : "<", end ? 2 : 1);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
     lineDone();
 }
 

@@ -48,6 +48,9 @@ public:
     static QString removeForbidden(const QString& value);
 
 private:
+    char* room(qsizetype n);
+    void put(const char* text, qsizetype n);
+    void putUtf8(QStringView text);
     void appendValue(const QString& value);
     void appendNumber(qint64 value);
     void lineDone();
@@ -55,6 +58,7 @@ private:
 
     QIODevice* m_device;
     QByteArray m_pending;
+    qsizetype m_used = 0;
     qint64 m_written = 0;
     bool m_failed = false;
     QString m_error;
