@@ -161,6 +161,32 @@ inline QString placeholders(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
+// A query over a batch of keys, "%1" in its text standing for the key list.
+// Batches of up to kKeyBatch keys share one prepared text per connection (the
+// places past the keys stay NULL, which matches no key), so a run of batches
+// parses it once; a larger batch is prepared for itself.
+class KeyBatchStatement {
+public:
+    static constexpr qsizetype kKeyBatch = 500;
+    KeyBatchStatement(fw::sql::Database& db, const QString& sqlWithList, const QList<int>& keys)
+    {
+        if (keys.size() <= kKeyBatch) {
+            m_cached.emplace(db, sqlWithList.arg(placeholders(kKeyBatch)));
+            m_s = &**m_cached;
+        } else {
+            m_own = db.prepare(sqlWithList.arg(placeholders(keys.size())));
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_s->bind(int(i) + 1, keys.at(i));
+    }
+    fw::sql::Statement& operator*() { return *m_s; }
+
+private:
+    std::optional<fw::sql::CachedStatement> m_cached;
+    fw::sql::Statement m_own;
+    fw::sql::Statement* m_s = &m_own;
+};
+
 // Runs a prepared statement; on failure logs which operation failed (never a
 // value) and answers NO.
 bool execLogged(fw::sql::Statement& s, const char* what);

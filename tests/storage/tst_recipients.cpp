@@ -192,6 +192,18 @@ private slots:
             QCOMPARE(firstDifference(ales.at(i), a, {}), QString());
             QCOMPARE(ales.at(i).getPK(), key);
         }
+        // A batch larger than the shared statement takes is read as well.
+        QList<int> many;
+        for (int k = 700; k >= 0; --k)
+            many << k;
+        QVERIFY(m_db->getGENRecipientInfos(many, gens, sponsors));
+        const QList<RecipientALEInfo> manyAle = m_db->getALERecipientInfos(many);
+        QCOMPARE(manyAle.size(), many.size());
+        for (int key : {0, 2}) {
+            QCOMPARE(firstDifference(gens.at(700 - key), m_db->getGENRecipientInfo(key), {}), QString());
+            QCOMPARE(firstDifference(manyAle.at(700 - key), m_db->getALERecipientInfo(key), {}), QString());
+        }
+        QCOMPARE(gens.at(0).getPK(), -1);
     }
 
     void enciphersEveryTaxNumber()
