@@ -2,10 +2,13 @@
 
 namespace fw::efile::detail {
 
-namespace {
-QString open(const QString& p, const char* name) { return QStringLiteral("<") + p + QLatin1String(name) + QStringLiteral(">"); }
-QString close(const QString& p, const char* name) { return QStringLiteral("</") + p + QLatin1String(name) + QStringLiteral(">"); }
-} // namespace
+void Emit::problem(const QString& what)
+{
+    if (!m_problems)
+        return;
+    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last) : m_who;
+    m_problems->append(who.isEmpty() ? what : who + QStringLiteral(": ") + what);
+}
 
 void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& common)
 {
@@ -22,45 +25,45 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
             e.problem(QStringLiteral("the state \"%1\" is not a US state.").arg(a.state));
         if (!isValidZip5(zip))
             e.problem(QStringLiteral("the ZIP code \"%1\" is not 5 digits.").arg(a.zip));
-        e.raw(open(ext, "USAddressGrp"));
-        e.el(open(ext, "AddressLine1Txt"), street);
-        e.el(open(common, "CityNm"), city);
-        e.el(open(ext, "USStateCd"), state);
-        e.el(open(common, "USZIPCd"), zip);
-        e.raw(close(ext, "USAddressGrp"));
+        e.open(ext, QLatin1StringView("USAddressGrp"));
+        e.el(ext, QLatin1StringView("AddressLine1Txt"), street);
+        e.el(common, QLatin1StringView("CityNm"), city);
+        e.el(ext, QLatin1StringView("USStateCd"), state);
+        e.el(common, QLatin1StringView("USZIPCd"), zip);
+        e.close(ext, QLatin1StringView("USAddressGrp"));
         return;
     }
     const CountryValue country = countryValue(a.country);
     const QString province = fitText(a.state, TextKind::Province);
     if (country.isEmpty())
         e.problem(QStringLiteral("the country of the foreign address is empty."));
-    e.raw(open(ext, "ForeignAddressGrp"));
-    e.el(open(ext, "AddressLine1Txt"), street);
+    e.open(ext, QLatin1StringView("ForeignAddressGrp"));
+    e.el(ext, QLatin1StringView("AddressLine1Txt"), street);
     if (!city.isEmpty())
-        e.el(open(common, "CityNm"), city);
+        e.el(common, QLatin1StringView("CityNm"), city);
     if (!country.code.isEmpty())
-        e.el(open(ext, "CountryCd"), country.code);
+        e.el(ext, QLatin1StringView("CountryCd"), country.code);
     else
-        e.el(open(ext, "CountryNm"), country.name);
+        e.el(ext, QLatin1StringView("CountryNm"), country.name);
     if (!province.isEmpty())
-        e.el(open(ext, "ForeignProvinceNm"), province);
-    e.raw(close(ext, "ForeignAddressGrp"));
+        e.el(ext, QLatin1StringView("ForeignProvinceNm"), province);
+    e.close(ext, QLatin1StringView("ForeignAddressGrp"));
 }
 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
-                     const QString& what)
+                     const Label& what)
 {
     const QString f = fitText(first, TextKind::PersonName);
     const QString m = fitText(middle, TextKind::PersonName);
     const QString l = fitText(last, TextKind::PersonName);
     if (f.isEmpty())
-        e.problem(QStringLiteral("the %1 has no first name.").arg(what));
+        e.problem(QStringLiteral("the %1 has no first name.").arg(what.text()));
     if (l.isEmpty())
-        e.problem(QStringLiteral("the %1 has no last name.").arg(what));
-    e.el(open(ext, "PersonFirstNm"), f);
+        e.problem(QStringLiteral("the %1 has no last name.").arg(what.text()));
+    e.el(ext, QLatin1StringView("PersonFirstNm"), f);
     if (!m.isEmpty())
-        e.el(open(ext, "PersonMiddleNm"), m);
-    e.el(open(ext, "PersonLastNm"), l);
+        e.el(ext, QLatin1StringView("PersonMiddleNm"), m);
+    e.el(ext, QLatin1StringView("PersonLastNm"), l);
 }
 
 QString personLabel(const QString& kind, const QString& first, const QString& last)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace fw::efile {
 
@@ -84,8 +85,42 @@ bool needsAlnumStart(TextKind kind) { return kind == TextKind::Street || kind ==
 
 } // namespace
 
+namespace {
+bool isAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether fitText would answer the text itself: every character allowed,
+// blanks single and inside, the first character right, the length within
+// the limit. Most stored values are already clean, and answering the text
+// itself spares building a copy.
+bool alreadyFit(const QString& text, TextKind kind, int limit)
+{
+    if (text.size() > limit)
+        return false;
+    QChar previous;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            if (c != QLatin1Char(' ') || i == 0 || i + 1 == text.size() || previous == QLatin1Char(' '))
+                return false;
+        } else if (!allowed(c, kind)) {
+            return false;
+        }
+        previous = c;
+    }
+    return text.isEmpty() || !needsAlnumStart(kind) || Utils::isLetter(text.at(0)) || Utils::isDigit(text.at(0));
+}
+} // namespace
+
 QString asciiFold(const QString& text)
 {
+    if (isAscii(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -113,6 +148,8 @@ QString fitText(const QString& text, TextKind kind, int room)
     int limit = maxLength(kind);
     if (room >= 0 && room < limit)
         limit = room;
+    if (alreadyFit(folded, kind, limit))
+        return folded;
     QString out;
     out.reserve(qMin<qsizetype>(folded.size(), limit));
     bool pendingBlank = false;
@@ -140,6 +177,8 @@ QString fitText(const QString& text, TextKind kind, int room)
 
 QString digitsOnly(const QString& text)
 {
+    if (std::all_of(text.begin(), text.end(), Utils::isDigit))
+        return text;
     QString out;
     for (QChar c : text)
         if (Utils::isDigit(c))
@@ -203,6 +242,11 @@ const QSet<QString>& countryCodes()
 
 QString usStateCode(const QString& stored)
 {
+    // The records of one file mostly share a few states: the last answer is kept.
+    thread_local QString lastStored, lastCode;
+    thread_local bool known = false;
+    if (known && stored == lastStored)
+        return lastCode;
     const Utils u;
     const QString trimmed = stored.trimmed();
     QString code = u.getStateCode(trimmed, false);
@@ -222,7 +266,10 @@ QString usStateCode(const QString& stored)
         }
     }
     code = code.toUpper();
-    return stateCodes().contains(code) ? code : QString();
+    lastStored = stored;
+    lastCode = stateCodes().contains(code) ? code : QString();
+    known = true;
+    return lastCode;
 }
 
 CountryValue countryValue(const QString& stored)

@@ -16,7 +16,7 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
 void writeBusinessName(Emit& e, const QString& name, const QString& whose);
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose);
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
-                         const QString& who);
+                         const Label& who);
 
 namespace {
 
@@ -36,6 +36,21 @@ const QString P2 = QStringLiteral("p2:");
 
 const char* const kMonthGroup[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
 const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// The month elements of lines 14 to 17.
+const char* const kOfferTag[12] = {"<p1:JanOfferCd>", "<p1:FebOfferCd>", "<p1:MarOfferCd>", "<p1:AprOfferCd>",
+                                   "<p1:MayOfferCd>", "<p1:JunOfferCd>", "<p1:JulOfferCd>", "<p1:AugOfferCd>",
+                                   "<p1:SepOfferCd>", "<p1:OctOfferCd>", "<p1:NovOfferCd>", "<p1:DecOfferCd>"};
+const char* const kAmountTag[12] = {"<p1:JanuaryAmt>", "<p1:FebruaryAmt>", "<p1:MarchAmt>", "<p1:AprilAmt>",
+                                    "<p1:MayAmt>", "<p1:JuneAmt>", "<p1:JulyAmt>", "<p1:AugustAmt>",
+                                    "<p1:SeptemberAmt>", "<p1:OctoberAmt>", "<p1:NovemberAmt>", "<p1:DecemberAmt>"};
+const char* const kHarborTag[12] = {
+    "<p1:JanSafeHarborCd>", "<p1:FebSafeHarborCd>", "<p1:MarSafeHarborCd>", "<p1:AprSafeHarborCd>",
+    "<p1:MaySafeHarborCd>", "<p1:JunSafeHarborCd>", "<p1:JulSafeHarborCd>", "<p1:AugSafeHarborCd>",
+    "<p1:SepSafeHarborCd>", "<p1:OctSafeHarborCd>", "<p1:NovSafeHarborCd>", "<p1:DecSafeHarborCd>"};
+const char* const kZipTag[12] = {
+    "<p1:JanICHRAZipCd>", "<p1:FebICHRAZipCd>", "<p1:MarICHRAZipCd>", "<p1:AprICHRAZipCd>",
+    "<p1:MayICHRAZipCd>", "<p1:JunICHRAZipCd>", "<p1:JulICHRAZipCd>", "<p1:AugICHRAZipCd>",
+    "<p1:SepICHRAZipCd>", "<p1:OctICHRAZipCd>", "<p1:NovICHRAZipCd>", "<p1:DecICHRAZipCd>"};
 const char* const kMonthLong[12] = {"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};
 
@@ -91,7 +106,19 @@ QString amountText(int cents)
 {
     if (cents < 0)
         return QString();
-    return QString::asprintf("%d.%02d", cents / 100, cents % 100);
+    // "%d.%02d" of the dollars and cents, without a format parse each time.
+    char text[16];
+    char* end = text + sizeof text;
+    char* d = end;
+    *--d = char('0' + cents % 10);
+    *--d = char('0' + cents / 10 % 10);
+    *--d = '.';
+    int dollars = cents / 100;
+    do {
+        *--d = char('0' + dollars % 10);
+        dollars /= 10;
+    } while (dollars);
+    return QString::fromLatin1(d, end - d);
 }
 
 // A count of Part III: its digits; a text that holds other letters or digits
@@ -124,82 +151,82 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
 {
     const CompanyALEInfo& c = r.employer;
     const EmployerColumns& cols = EmployerColumns::get();
-    e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    e.raw(QLatin1StringView("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
     e.raw(kRootALE);
-    e.raw(QStringLiteral("<p1:Form1094CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
-    e.num(QStringLiteral("<p1:SubmissionId>"), r.submission());
+    e.raw(QLatin1StringView("<p1:Form1094CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
+    e.num(QLatin1StringView("<p1:SubmissionId>"), r.submission());
     if (r.transmitter.getReSubmit1())
-        e.el(QStringLiteral("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
-    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
-    e.num(QStringLiteral("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
+        e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
+    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
     const QString name = fitText(c.getName(), TextKind::BusinessName, 30);
     if (c.getcorrected()) {
-        e.raw(QStringLiteral("<p1:CorrectedSubmissionInfoGrp>"));
-        e.el(QStringLiteral("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
-        e.raw(QStringLiteral("<p1:CorrectedSubmissionPayerName>"));
-        e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
-        e.raw(QStringLiteral("</p1:CorrectedSubmissionPayerName>"));
-        e.el(QStringLiteral("<p1:CorrectedSubmissionPayerTIN>"), digitsOnly(c.getEIN()));
-        e.raw(QStringLiteral("</p1:CorrectedSubmissionInfoGrp>"));
+        e.raw(QLatin1StringView("<p1:CorrectedSubmissionInfoGrp>"));
+        e.el(QLatin1StringView("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
+        e.raw(QLatin1StringView("<p1:CorrectedSubmissionPayerName>"));
+        e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
+        e.raw(QLatin1StringView("</p1:CorrectedSubmissionPayerName>"));
+        e.el(QLatin1StringView("<p1:CorrectedSubmissionPayerTIN>"), digitsOnly(c.getEIN()));
+        e.raw(QLatin1StringView("</p1:CorrectedSubmissionInfoGrp>"));
     }
-    e.raw(QStringLiteral("<p1:EmployerInformationGrp>"));
+    e.raw(QLatin1StringView("<p1:EmployerInformationGrp>"));
     if (r.useTestName)
         writeBusinessName(e, fitText(r.testCompanyName, TextKind::BusinessName, 39), QStringLiteral("the test company"));
     else
         writeBusinessName(e, name, QStringLiteral("the employer's"));
-    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getEIN(), QStringLiteral("the employer's"), true);
-    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {c.getStreet(), c.getCity(), c.getState(), c.getZip(), c.getCountry(), c.getaddress_Alecomp_notus()},
                  P1, P2);
-    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     if (!fitText(c.getContact(), TextKind::PersonName).isEmpty()
         || !fitText(c.getContact1(), TextKind::PersonName).isEmpty()) {
-        e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+        e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
         writePersonName(e, P1, c.getContact(), QString(), c.getContact1(), QStringLiteral("employer's contact"));
-        e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+        e.raw(QLatin1StringView("</p1:ContactNameGrp>"));
     }
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), c.getContactPhone(), QStringLiteral("the contact's"));
-    e.raw(QStringLiteral("</p1:EmployerInformationGrp>"));
+    e.raw(QLatin1StringView("</p1:EmployerInformationGrp>"));
 
     const QString design = fitText(c.getDesignName(), TextKind::BusinessName);
     if (c.getIsDesign() && !design.isEmpty()) {
-        e.raw(QStringLiteral("<p1:GovtEntityEmployerInfoGrp>"));
+        e.raw(QLatin1StringView("<p1:GovtEntityEmployerInfoGrp>"));
         writeBusinessName(e, design, QStringLiteral("the designated government entity's"));
-        e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+        e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
         writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getDesignEIN(),
                  QStringLiteral("the designated government entity's"), true);
         if (!c.getDesignStreet().trimmed().isEmpty()) {
-            e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+            e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
             writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), QString(), false},
                          P1, P2);
-            e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+            e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
         }
         if (!fitText(c.getDesignCtName(), TextKind::PersonName).isEmpty()
             || !fitText(c.getDesignCtLName(), TextKind::PersonName).isEmpty()) {
-            e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+            e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
             writePersonName(e, P1, c.getDesignCtName(), QString(), c.getDesignCtLName(),
                             QStringLiteral("designated government entity's contact"));
-            e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+            e.raw(QLatin1StringView("</p1:ContactNameGrp>"));
         }
         writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), c.getDesignCtPhone(),
                    QStringLiteral("the designated government entity's"));
-        e.raw(QStringLiteral("</p1:GovtEntityEmployerInfoGrp>"));
+        e.raw(QLatin1StringView("</p1:GovtEntityEmployerInfoGrp>"));
     }
 
-    e.num(QStringLiteral("<p1:Form1095CAttachedCnt>"), count);
-    e.num(QStringLiteral("<p1:AuthoritativeTransmittalInd>"), c.getIsMember() ? 1 : 0);
+    e.num(QLatin1StringView("<p1:Form1095CAttachedCnt>"), count);
+    e.num(QLatin1StringView("<p1:AuthoritativeTransmittalInd>"), c.getIsMember() ? 1 : 0);
     if (c.getIsMember() && c.getNoOFAdd() > 0)
-        e.el(QStringLiteral("<p1:TotalForm1095CALEMemberCnt>"), QString::number(c.getNoOFAdd()));
-    e.num(QStringLiteral("<p1:AggregatedGroupMemberCd>"),
+        e.el(QLatin1StringView("<p1:TotalForm1095CALEMemberCnt>"), QString::number(c.getNoOFAdd()));
+    e.num(QLatin1StringView("<p1:AggregatedGroupMemberCd>"),
           (c.getIsGroup() ? 1 : 0) + (c.getIsGroupNo() ? 2 : 0));
     if (c.getQualify())
-        e.num(QStringLiteral("<p1:QualifyingOfferMethodInd>"), 1);
+        e.num(QLatin1StringView("<p1:QualifyingOfferMethodInd>"), 1);
     if (c.getPercentage())
-        e.num(QStringLiteral("<p1:NinetyEightPctOfferMethodInd>"), 1);
+        e.num(QLatin1StringView("<p1:NinetyEightPctOfferMethodInd>"), 1);
 
     if (c.getIsMember()) {
-        e.raw(QStringLiteral("<p1:ALEMemberInformationGrp>"));
+        e.raw(QLatin1StringView("<p1:ALEMemberInformationGrp>"));
         for (int m = 0; m < 13; ++m) {
             const bool yes = c.*cols.cover[m];
             const bool no = c.*cols.coverNo[m];
@@ -215,30 +242,30 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
                                          : QStringLiteral("p1:%1ALEMonthlyInfoGrp").arg(QLatin1String(kMonthGroup[m - 1]));
             e.raw(QLatin1Char('<') + group + QLatin1Char('>'));
             if (yes || no)
-                e.num(QStringLiteral("<p1:MinEssentialCvrOffrCd>"), (yes ? 1 : 0) + (no ? 2 : 0));
+                e.num(QLatin1StringView("<p1:MinEssentialCvrOffrCd>"), (yes ? 1 : 0) + (no ? 2 : 0));
             if (!fte.isEmpty())
-                e.el(QStringLiteral("<p1:ALEMemberFTECnt>"), fte);
+                e.el(QLatin1StringView("<p1:ALEMemberFTECnt>"), fte);
             if (!total.isEmpty())
-                e.el(QStringLiteral("<p1:TotalEmployeeCnt>"), total);
+                e.el(QLatin1StringView("<p1:TotalEmployeeCnt>"), total);
             if (agg)
-                e.num(QStringLiteral("<p1:AggregatedGroupInd>"), 1);
-            e.raw(QStringLiteral("</") + group + QLatin1Char('>'));
+                e.num(QLatin1StringView("<p1:AggregatedGroupInd>"), 1);
+            e.raw(QLatin1StringView("</") + group + QLatin1Char('>'));
         }
-        e.raw(QStringLiteral("</p1:ALEMemberInformationGrp>"));
+        e.raw(QLatin1StringView("</p1:ALEMemberInformationGrp>"));
     }
     if (c.getIsGroup()) {
         for (int k = 0; k < 30; ++k) {
             const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName, 49);
             if (member.isEmpty())
                 continue;
-            e.raw(QStringLiteral("<p1:OtherALEMembersGrp>"));
-            e.raw(QStringLiteral("<p1:BusinessName>"));
-            e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), member);
-            e.raw(QStringLiteral("</p1:BusinessName>"));
-            e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+            e.raw(QLatin1StringView("<p1:OtherALEMembersGrp>"));
+            e.raw(QLatin1StringView("<p1:BusinessName>"));
+            e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), member);
+            e.raw(QLatin1StringView("</p1:BusinessName>"));
+            e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
             writeEIN(e, QStringLiteral("<p2:EIN>"), c.*cols.memberEIN[k],
                      QStringLiteral("the other group member %1's").arg(member), true);
-            e.raw(QStringLiteral("</p1:OtherALEMembersGrp>"));
+            e.raw(QLatin1StringView("</p1:OtherALEMembersGrp>"));
         }
     }
 }
@@ -257,25 +284,25 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
             continue;
         // The self-insured indicator goes before the first individual written.
         if (first) {
-            e.num(QStringLiteral("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
+            e.num(QLatin1StringView("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
             first = false;
         }
-        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l);
-        e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
-        e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
+        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l); };
+        e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
+        e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
-        e.raw(QStringLiteral("</p1:CoveredIndividualName>"));
+        e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
         if (rec.*rows.all[k]) {
-            e.num(QStringLiteral("<p1:CoveredIndividualAnnualInd>"), 1);
+            e.num(QLatin1StringView("<p1:CoveredIndividualAnnualInd>"), 1);
         } else {
-            e.raw(QStringLiteral("<p1:CoveredIndividualMonthlyIndGrp>"));
+            e.raw(QLatin1StringView("<p1:CoveredIndividualMonthlyIndGrp>"));
             for (int m = 0; m < 12; ++m)
                 if (rec.*rows.month[m][k])
                     e.num(QLatin1String(kInd[m]), 1);
-            e.raw(QStringLiteral("</p1:CoveredIndividualMonthlyIndGrp>"));
+            e.raw(QLatin1StringView("</p1:CoveredIndividualMonthlyIndGrp>"));
         }
-        e.raw(QStringLiteral("</p1:CoveredIndividualGrp>"));
+        e.raw(QLatin1StringView("</p1:CoveredIndividualGrp>"));
     }
 }
 
@@ -285,44 +312,46 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
     QString offer[13], harbor[13], zip[13];
     bool anyOffer = false;
     for (int m = 0; m < 13; ++m) {
-        const QString column = m == 0 ? QStringLiteral("All 12 Months") : QLatin1String(kMonthLong[m - 1]);
+        const auto column = [m] {
+            return m == 0 ? QStringLiteral("All 12 Months") : QString(QLatin1StringView(kMonthLong[m - 1]));
+        };
         const QString o = filterString(rec.*cols.offer[m], 10).trimmed();
         if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
             if (!isKnownOfferCode(o))
-                e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column, o));
+                e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
             offer[m] = o;
             anyOffer = true;
         }
         const QString h = filterString(rec.*cols.section[m], 10).trimmed();
         if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
             if (!isKnownSafeHarborCode(h))
-                e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column, h));
+                e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
             harbor[m] = h;
         }
         zip[m] = zipValue(rec.*cols.zip[m]);
         if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
-            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column, rec.*cols.zip[m]));
+            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
     }
-    e.raw(QStringLiteral("<p1:EmployeeOfferAndCoverageGrp>"));
+    e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
     if (!offer[0].isEmpty()) {
-        e.el(QStringLiteral("<p1:AnnualOfferOfCoverageCd>"), offer[0]);
+        e.el(QLatin1StringView("<p1:AnnualOfferOfCoverageCd>"), offer[0]);
         if (rec.*cols.share[0] >= 0)
-            e.el(QStringLiteral("<p1:AnnlEmployeeRequiredContriAmt>"), amountText(rec.*cols.share[0]));
+            e.el(QLatin1StringView("<p1:AnnlEmployeeRequiredContriAmt>"), amountText(rec.*cols.share[0]));
         if (!harbor[0].isEmpty())
-            e.el(QStringLiteral("<p1:AnnualSafeHarborCd>"), harbor[0]);
+            e.el(QLatin1StringView("<p1:AnnualSafeHarborCd>"), harbor[0]);
         if (!zip[0].isEmpty())
-            e.el(QStringLiteral("<p1:AnnualICHRAZipCd>"), zip[0]);
+            e.el(QLatin1StringView("<p1:AnnualICHRAZipCd>"), zip[0]);
     } else {
-        e.raw(QStringLiteral("<p1:MonthlyOfferCoverageGrp>"));
+        e.raw(QLatin1StringView("<p1:MonthlyOfferCoverageGrp>"));
         for (int m = 1; m < 13; ++m)
             if (!offer[m].isEmpty())
-                e.el(QStringLiteral("<p1:%1OfferCd>").arg(QLatin1String(kMonthShort[m - 1])), offer[m]);
-        e.raw(QStringLiteral("</p1:MonthlyOfferCoverageGrp>"));
-        e.raw(QStringLiteral("<p1:MonthlyEmployeeRequiredContriGrp>"));
+                e.el(QLatin1StringView(kOfferTag[m - 1]), offer[m]);
+        e.raw(QLatin1StringView("</p1:MonthlyOfferCoverageGrp>"));
+        e.raw(QLatin1StringView("<p1:MonthlyEmployeeRequiredContriGrp>"));
         for (int m = 1; m < 13; ++m)
             if (rec.*cols.share[m] >= 0 && !offer[m].isEmpty())
-                e.el(QStringLiteral("<p1:%1Amt>").arg(QLatin1String(kMonthLong[m - 1])), amountText(rec.*cols.share[m]));
-        e.raw(QStringLiteral("</p1:MonthlyEmployeeRequiredContriGrp>"));
+                e.el(QLatin1StringView(kAmountTag[m - 1]), amountText(rec.*cols.share[m]));
+        e.raw(QLatin1StringView("</p1:MonthlyEmployeeRequiredContriGrp>"));
         bool anyHarbor = false, anyZip = false;
         for (int m = 1; m < 13; ++m) {
             anyHarbor = anyHarbor || !harbor[m].isEmpty();
@@ -330,21 +359,21 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         }
         // Lines 16 and 17 go with an offer of coverage, never without one.
         if (anyHarbor && anyOffer) {
-            e.raw(QStringLiteral("<p1:MonthlySafeHarborGrp>"));
+            e.raw(QLatin1StringView("<p1:MonthlySafeHarborGrp>"));
             for (int m = 1; m < 13; ++m)
                 if (!harbor[m].isEmpty())
-                    e.el(QStringLiteral("<p1:%1SafeHarborCd>").arg(QLatin1String(kMonthShort[m - 1])), harbor[m]);
-            e.raw(QStringLiteral("</p1:MonthlySafeHarborGrp>"));
+                    e.el(QLatin1StringView(kHarborTag[m - 1]), harbor[m]);
+            e.raw(QLatin1StringView("</p1:MonthlySafeHarborGrp>"));
         }
         if (anyZip && anyOffer) {
-            e.raw(QStringLiteral("<p1:MonthlyICHRAZipCdGrp>"));
+            e.raw(QLatin1StringView("<p1:MonthlyICHRAZipCdGrp>"));
             for (int m = 1; m < 13; ++m)
                 if (!zip[m].isEmpty())
-                    e.el(QStringLiteral("<p1:%1ICHRAZipCd>").arg(QLatin1String(kMonthShort[m - 1])), zip[m]);
-            e.raw(QStringLiteral("</p1:MonthlyICHRAZipCdGrp>"));
+                    e.el(QLatin1StringView(kZipTag[m - 1]), zip[m]);
+            e.raw(QLatin1StringView("</p1:MonthlyICHRAZipCdGrp>"));
         }
     }
-    e.raw(QStringLiteral("</p1:EmployeeOfferAndCoverageGrp>"));
+    e.raw(QLatin1StringView("</p1:EmployeeOfferAndCoverageGrp>"));
 }
 
 // One 1095-C record; the correction names the submission and record that
@@ -352,59 +381,61 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
 void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int recordId, int storedSubmission,
                     int storedRecord)
 {
-    e.setWho(personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName()));
+    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
     const bool corrected = rec.getCorrected();
-    e.raw(QStringLiteral("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
-    e.num(QStringLiteral("<p1:RecordId>"), recordId);
-    e.num(QStringLiteral("<p1:CorrectedInd>"), corrected ? 1 : 0);
+    e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
+    e.num(QLatin1StringView("<p1:RecordId>"), recordId);
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     const QString ssn = digitsOnly(rec.getSSN());
     if (corrected) {
         if (!idsUsable({storedSubmission, storedRecord}))
             e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
-        e.raw(QStringLiteral("<p1:CorrectedRecordRecipientGrp>"));
-        e.el(QStringLiteral("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
+        e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
+        e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
                  + QString::number(storedSubmission) + QLatin1Char('|') + QString::number(storedRecord));
-        e.raw(QStringLiteral("<p1:CorrectedRecRecipientPrsnName>"));
+        e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
         writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
-        e.raw(QStringLiteral("</p1:CorrectedRecRecipientPrsnName>"));
+        e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
         if (!ssn.isEmpty())
-            e.el(QStringLiteral("<p1:CorrectedRecRecipientTIN>"), ssn);
-        e.raw(QStringLiteral("</p1:CorrectedRecordRecipientGrp>"));
+            e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
+        e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
-    e.raw(QStringLiteral("<p1:EmployeeInfoGrp>"));
-    e.raw(QStringLiteral("<p1:OtherCompletePersonName>"));
+    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
+    e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
     writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
-    e.raw(QStringLiteral("</p1:OtherCompletePersonName>"));
-    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
+    e.raw(QLatin1StringView("</p1:OtherCompletePersonName>"));
+    e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
     if (ssn.isEmpty())
         e.problem(QStringLiteral("the employee has no SSN."));
     else if (ssn.size() != 9)
         e.problem(QStringLiteral("the SSN of the employee is not 9 digits."));
     if (!ssn.isEmpty())
-        e.el(QStringLiteral("<p2:SSN>"), ssn);
-    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+        e.el(QLatin1StringView("<p2:SSN>"), ssn);
+    e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
                      rec.getaddress_alerec_notus()},
                  P1, P2);
-    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
-    e.raw(QStringLiteral("</p1:EmployeeInfoGrp>"));
+    e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("</p1:EmployeeInfoGrp>"));
     const QString phone = digitsOnly(r.employer.getContactPhone());
     if (isValidPhoneDigits(phone))
-        e.el(QStringLiteral("<p1:ALEContactPhoneNum>"), phone);
+        e.el(QLatin1StringView("<p1:ALEContactPhoneNum>"), phone);
     const int start = rec.getStartMonth();
     if (start < -1 || start > 12)
         e.problem(QStringLiteral("the plan start month is not 0 to 12."));
     // The schema always wants a start month; "00" stands for none.
-    e.el(QStringLiteral("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
+    e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
     const int age = rec.getEmployeeAge_n();
     if (age != -1) {
         if (age < 1 || age > 120)
             e.problem(QStringLiteral("the age on January 1 is not 1 to 120."));
-        e.el(QStringLiteral("<p1:AgeNum>"), QString::number(age));
+        e.el(QLatin1StringView("<p1:AgeNum>"), QString::number(age));
     }
     writeALEOffer(e, rec);
     writeALECovered(e, rec);
+    // The person's texts go with the record.
+    e.setWho(QString());
 }
 
 ALERun startALE(const MessageJob& job)
@@ -515,9 +546,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                 writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
             if (!problems.isEmpty())
                 break;
-            const bool stored = db.UpdateRec_RecordId_C(key, job.companyKey, recordId)
-                                && db.UpdateRec_SubmissionID_C_1(key, job.companyKey, r.submission());
-            e.raw(QStringLiteral("</p1:Form1095CUpstreamDetail>"));
+            const bool stored = db.UpdateRec_FilingIds_C(key, job.companyKey, recordId, r.submission());
+            e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
             if (!stored) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");
                 return o;
@@ -535,8 +565,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("An employee changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
         return o;
     }
-    e.raw(QStringLiteral("</p1:Form1094CUpstreamDetail>"));
-    e.raw(QStringLiteral("</p:Form109495CTransmittalUpstream>"));
+    e.raw(QLatin1StringView("</p1:Form1094CUpstreamDetail>"));
+    e.raw(QLatin1StringView("</p:Form109495CTransmittalUpstream>"));
     o.size = out.GetSize();
     o.ok = !out.hasError();
     if (!o.ok)

@@ -60,9 +60,9 @@ void writeBusinessName(Emit& e, const QString& name, const QString& whose)
 {
     if (name.isEmpty())
         e.problem(QStringLiteral("%1 name is empty.").arg(whose));
-    e.raw(QStringLiteral("<p1:BusinessName>"));
-    e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
-    e.raw(QStringLiteral("</p1:BusinessName>"));
+    e.raw(QLatin1StringView("<p1:BusinessName>"));
+    e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
+    e.raw(QLatin1StringView("</p1:BusinessName>"));
 }
 
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose)
@@ -78,89 +78,89 @@ void writePhone(Emit& e, const QString& tag, const QString& stored, const QStrin
 // Writes the person's identification: the SSN when there is one, else the
 // date of birth; the schema takes only one of them.
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
-                         const QString& who)
+                         const Label& who)
 {
     const QString ssn = digitsOnly(ssnStored);
     if (!ssn.isEmpty()) {
         if (ssn.size() != 9)
-            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who));
-        e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
+            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who.text()));
+        e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
         e.el(ssnTag, ssn);
         return;
     }
     const QString dob = dobStored.trimmed();
     if (dob.isEmpty()) {
-        e.problem(QStringLiteral("%1 has no SSN and no date of birth.").arg(who));
+        e.problem(QStringLiteral("%1 has no SSN and no date of birth.").arg(who.text()));
         return;
     }
     if (!isValidBirthDate(dob))
-        e.problem(QStringLiteral("the date of birth %1 of %2 is not a real date.").arg(dob, who));
-    e.el(QStringLiteral("<p1:BirthDt>"), dob);
+        e.problem(QStringLiteral("the date of birth %1 of %2 is not a real date.").arg(dob, who.text()));
+    e.el(QLatin1StringView("<p1:BirthDt>"), dob);
 }
 
 void writeGENHeader(Emit& e, const GENRun& r, int count)
 {
     const CompanyGENInfo& f = r.filer;
-    e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    e.raw(QLatin1StringView("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
     e.raw(kRootGEN);
-    e.raw(QStringLiteral("<p1:Form1094BUpstreamDetail  lineNum=\"0\" recordType=\"\">"));
-    e.num(QStringLiteral("<p1:SubmissionId>"), r.submission);
+    e.raw(QLatin1StringView("<p1:Form1094BUpstreamDetail  lineNum=\"0\" recordType=\"\">"));
+    e.num(QLatin1StringView("<p1:SubmissionId>"), r.submission);
     if (r.transmitter.getReSubmit1())
-        e.el(QStringLiteral("<p1:OriginalUniqueSubmissionId>"),
+        e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
              r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
-    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     const QString name = r.useTestName ? fitText(r.testCompanyName, TextKind::BusinessName, 39)
                                        : fitText(f.getName(), TextKind::BusinessName, 39);
     writeBusinessName(e, name, r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"));
-    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
     const QString first = fitText(f.getContact(), TextKind::PersonName, 39);
     const QString last = fitText(f.getContact1(), TextKind::PersonName, 39);
     if (!first.isEmpty() || !last.isEmpty()) {
-        e.raw(QStringLiteral("<p1:ContactNameGrp>"));
+        e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
         writePersonName(e, P1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
-        e.raw(QStringLiteral("</p1:ContactNameGrp>"));
+        e.raw(QLatin1StringView("</p1:ContactNameGrp>"));
     }
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getContactPhone(), QStringLiteral("the contact's"));
-    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()},
                  P1, P2);
-    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
-    e.num(QStringLiteral("<p1:Form1095BAttachedCnt>"), count);
+    e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
+    e.num(QLatin1StringView("<p1:Form1095BAttachedCnt>"), count);
 }
 
 void writeSponsor(Emit& e, const QString& name, const QString& ein, const Address& a)
 {
-    e.raw(QStringLiteral("<p1:SponsoringEmployerInfoGrp>"));
+    e.raw(QLatin1StringView("<p1:SponsoringEmployerInfoGrp>"));
     if (!name.isEmpty()) {
-        e.raw(QStringLiteral("<p1:BusinessName>"));
-        e.el(QStringLiteral("<p1:BusinessNameLine1Txt>"), name);
-        e.raw(QStringLiteral("</p1:BusinessName>"));
+        e.raw(QLatin1StringView("<p1:BusinessName>"));
+        e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
+        e.raw(QLatin1StringView("</p1:BusinessName>"));
     }
     writeEIN(e, QStringLiteral("<p2:EIN>"), ein, QStringLiteral("the sponsoring employer's"), false);
-    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     if (!a.street.trimmed().isEmpty()) {
-        e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+        e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
         writeAddress(e, a, P1, P2);
-        e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+        e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     }
-    e.raw(QStringLiteral("</p1:SponsoringEmployerInfoGrp>"));
+    e.raw(QLatin1StringView("</p1:SponsoringEmployerInfoGrp>"));
 }
 
 void writeIssuer(Emit& e, const CompanyGENInfo& f)
 {
-    e.raw(QStringLiteral("<p1:IssuerInfoGrp>"));
+    e.raw(QLatin1StringView("<p1:IssuerInfoGrp>"));
     writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"));
-    e.el(QStringLiteral("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
+    e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
     if (!f.getIssuerStreet().trimmed().isEmpty()) {
-        e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+        e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
         writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false},
                      P1, P2);
-        e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+        e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     }
-    e.raw(QStringLiteral("</p1:IssuerInfoGrp>"));
+    e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
 
 // One 1095-B record with id recordId. Answers the correction id it needs
@@ -168,42 +168,41 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
 void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const RecipientGENInfo1& sponsor,
                     int recordId)
 {
-    const QString who = personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName());
-    e.setWho(who);
+    e.setPerson(QLatin1StringView("Recipient"), rec.getName(), rec.getLName());
     const bool corrected = rec.getCorrected();
-    e.raw(QStringLiteral("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
-    e.num(QStringLiteral("<p1:RecordId>"), recordId);
-    e.num(QStringLiteral("<p1:CorrectedInd>"), corrected ? 1 : 0);
+    e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
+    e.num(QLatin1StringView("<p1:RecordId>"), recordId);
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     if (corrected) {
         if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()}))
             e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
-        e.raw(QStringLiteral("<p1:CorrectedRecordRecipientGrp>"));
-        e.el(QStringLiteral("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
+        e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
+        e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
                  + QString::number(rec.getSubmissionID()) + QLatin1Char('|') + QString::number(rec.getRecordID()));
-        e.raw(QStringLiteral("<p1:CorrectedRecRecipientPrsnName>"));
+        e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
         writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
-        e.raw(QStringLiteral("</p1:CorrectedRecRecipientPrsnName>"));
+        e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
         const QString ssn = digitsOnly(rec.getSSN());
         if (!ssn.isEmpty())
-            e.el(QStringLiteral("<p1:CorrectedRecRecipientTIN>"), ssn);
-        e.raw(QStringLiteral("</p1:CorrectedRecordRecipientGrp>"));
+            e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
+        e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QStringLiteral("<p1:TaxYr>"), QString::number(kTaxYear));
-    e.raw(QStringLiteral("<p1:ResponsibleIndividualGrp>"));
-    e.raw(QStringLiteral("<p1:ResponsibleIndividualName>"));
+    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
+    e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
     writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
-    e.raw(QStringLiteral("</p1:ResponsibleIndividualName>"));
+    e.raw(QLatin1StringView("</p1:ResponsibleIndividualName>"));
     writeIdentification(e, QStringLiteral("<p1:TIN>"), rec.getSSN(), rec.getDOB(), QStringLiteral("the recipient"));
-    e.raw(QStringLiteral("<p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
                      rec.getaddress_genrec_notus()},
                  P1, P2);
-    e.raw(QStringLiteral("</p1:MailingAddressGrp>"));
+    e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     const QString origin = rec.getPolicyOrigin().trimmed().left(1);
     if (origin.isEmpty() || !QStringLiteral("ABCDEFGabcdefg").contains(origin))
         e.problem(QStringLiteral("the origin-of-coverage code \"%1\" is not a letter A to G.").arg(rec.getPolicyOrigin()));
-    e.el(QStringLiteral("<p1:HealthCoverageOriginCd>"), origin);
-    e.raw(QStringLiteral("</p1:ResponsibleIndividualGrp>"));
+    e.el(QLatin1StringView("<p1:HealthCoverageOriginCd>"), origin);
+    e.raw(QLatin1StringView("</p1:ResponsibleIndividualGrp>"));
 
     if (!rec.getSelf()) {
         const CompanyGENInfo& f = r.filer;
@@ -229,22 +228,22 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         if (first.isEmpty() || last.isEmpty())
             continue;
         ++written;
-        const QString person = QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last);
-        e.raw(QStringLiteral("<p1:CoveredIndividualGrp>"));
-        e.raw(QStringLiteral("<p1:CoveredIndividualName>"));
+        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last); };
+        e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
+        e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
-        e.raw(QStringLiteral("</p1:CoveredIndividualName>"));
+        e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
         if (rec.*rows.all[k]) {
-            e.num(QStringLiteral("<p1:CoveredIndividualAnnualInd>"), 1);
+            e.num(QLatin1StringView("<p1:CoveredIndividualAnnualInd>"), 1);
         } else {
-            e.raw(QStringLiteral("<p1:CoveredIndividualMonthlyIndGrp>"));
+            e.raw(QLatin1StringView("<p1:CoveredIndividualMonthlyIndGrp>"));
             for (int m = 0; m < 12; ++m)
                 if (rec.*rows.month[m][k])
                     e.num(QLatin1String(kMonthInd[m]), 1);
-            e.raw(QStringLiteral("</p1:CoveredIndividualMonthlyIndGrp>"));
+            e.raw(QLatin1StringView("</p1:CoveredIndividualMonthlyIndGrp>"));
         }
-        e.raw(QStringLiteral("</p1:CoveredIndividualGrp>"));
+        e.raw(QLatin1StringView("</p1:CoveredIndividualGrp>"));
     }
     if (written == 0)
         e.problem(QStringLiteral("has no covered individual with a first and a last name."));
@@ -366,9 +365,8 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                 writeGENRecord(e, r, rec, sponsors.at(i), recordId);
             if (!problems.isEmpty())
                 break;
-            const bool stored = db.UpdateRec_RecordId_B(key, job.companyKey, recordId)
-                                && db.UpdateRec_SubmissionID_B(key, job.companyKey, r.submission);
-            e.raw(QStringLiteral("</p1:Form1095BUpstreamDetail>"));
+            const bool stored = db.UpdateRec_FilingIds_B(key, job.companyKey, recordId, r.submission);
+            e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
             if (!stored) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");
                 return o;
@@ -386,8 +384,8 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("A recipient changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
         return o;
     }
-    e.raw(QStringLiteral("</p1:Form1094BUpstreamDetail>"));
-    e.raw(QStringLiteral("</p:Form109495BTransmittalUpstream>"));
+    e.raw(QLatin1StringView("</p1:Form1094BUpstreamDetail>"));
+    e.raw(QLatin1StringView("</p:Form109495BTransmittalUpstream>"));
     o.size = out.GetSize();
     o.ok = !out.hasError();
     if (!o.ok)

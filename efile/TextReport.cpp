@@ -1,17 +1,18 @@
 #include "efile/TextReport.h"
 
 #include <QIODevice>
+#include <cstring>
 
 namespace fw::efile {
 
 namespace {
 constexpr qsizetype kChunk = 64 * 1024;
-const QByteArray kLineEnd("\r\n", 2);
 } // namespace
 
 TextReport::TextReport(QIODevice* device) : m_device(device)
 {
-    m_pending.reserve(kChunk + 4096);
+    // One chunk and the longest line past it; a longer line grows the buffer.
+    m_pending.resize(kChunk + 4096);
 }
 
 TextReport::~TextReport() = default;
@@ -27,22 +28,6 @@ bool TextReport::Open()
 
 namespace {
 
-// Appends text as UTF-8; plain ASCII is copied without a temporary.
-void appendUtf8(QByteArray& out, QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out.append(text.toUtf8());
-            return;
-        }
-    }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* d = out.data() + at;
-    for (QChar c : text)
-        *d++ = char(c.unicode());
-}
-
 bool needsEscape(QStringView value)
 {
     for (QChar c : value) {
@@ -56,19 +41,52 @@ bool needsEscape(QStringView value)
 
 } // namespace
 
+// The pending text lives in m_pending's first m_used bytes; the buffer keeps
+// its size, so appending is a copy into room made sure of first.
+char* TextReport::room(qsizetype n)
+{
+    if (m_used + n > m_pending.size())
+        m_pending.resize(qMax(m_used + n, m_pending.size() * 2));
+    return m_pending.data() + m_used;
+}
+
+void TextReport::put(const char* text, qsizetype n)
+{
+    memcpy(room(n), text, size_t(n));
+    m_used += n;
+}
+
+// Text as UTF-8; plain ASCII is copied without a temporary.
+void TextReport::putUtf8(QStringView text)
+{
+    const qsizetype n = text.size();
+    char* d = room(n);
+    const QChar* p = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            put(utf8.constData(), utf8.size());
+            return;
+        }
+        d[i] = char(u);
+    }
+    m_used += n;
+}
+
 void TextReport::lineDone()
 {
-    m_pending.append(kLineEnd);
-    if (m_pending.size() >= kChunk)
+    put("\r\n", 2);
+    if (m_used >= kChunk)
         flush();
 }
 
 void TextReport::flush()
 {
-    if (m_failed || m_pending.isEmpty())
+    if (m_failed || m_used == 0)
         return;
-    const qint64 n = m_device->write(m_pending);
-    if (n != m_pending.size()) {
+    const qint64 n = m_device->write(m_pending.constData(), m_used);
+    if (n != m_used) {
         m_failed = true;
         m_error = m_device->errorString();
         if (m_error.isEmpty())
@@ -76,16 +94,60 @@ void TextReport::flush()
     } else {
         m_written += n;
     }
-    m_pending.resize(0); // keeps the buffer's room for the next chunk
+    m_used = 0;
 }
 
 void TextReport::PutXML(const QString& text, bool lineEnd)
 {
     if (m_failed)
         return;
-    appendUtf8(m_pending, text);
+    putUtf8(text);
     if (lineEnd)
         lineDone();
+}
+
+// Element text: plain ASCII with the five markup characters escaped on the
+// way; any other text goes through escape() whole.
+void TextReport::appendValue(const QString& value)
+{
+    const qsizetype n = value.size();
+    const qsizetype at = m_used;
+    // The longest escape is six bytes a character.
+    char* d = room(6 * n);
+    const QChar* p = value.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u >= 0x80 || u < 0x20) {
+            m_used = at;
+            putUtf8(needsEscape(value) ? escape(value) : value);
+            return;
+        }
+        switch (u) {
+        case u'&': memcpy(d, "&amp;", 5); d += 5; break;
+        case u'<': memcpy(d, "&lt;", 4); d += 4; break;
+        case u'>': memcpy(d, "&gt;", 4); d += 4; break;
+        case u'"': memcpy(d, "&quot;", 6); d += 6; break;
+        case u'\'': memcpy(d, "&apos;", 6); d += 6; break;
+        default: *d++ = char(u); break;
+        }
+    }
+    m_used = d - m_pending.constData();
+}
+
+void TextReport::appendNumber(qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* d = end;
+    // Counted as unsigned so that the smallest value turns positive too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--d = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--d = '-';
+    put(d, end - d);
 }
 
 void TextReport::PutXML_string(const QString& startTag, const QString& value)
@@ -93,13 +155,10 @@ void TextReport::PutXML_string(const QString& startTag, const QString& value)
     if (m_failed)
         return;
     // The start tag is plain ("<name>"), so its end tag is "</" + "name>".
-    appendUtf8(m_pending, startTag);
-    if (needsEscape(value))
-        appendUtf8(m_pending, escape(value));
-    else
-        appendUtf8(m_pending, value);
-    m_pending.append("</", 2);
-    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    putUtf8(startTag);
+    appendValue(value);
+    put("</", 2);
+    putUtf8(QStringView(startTag).mid(1));
     lineDone();
 }
 
@@ -107,10 +166,69 @@ void TextReport::PutXML_long(const QString& startTag, qint64 value)
 {
     if (m_failed)
         return;
-    appendUtf8(m_pending, startTag);
-    m_pending.append(QByteArray::number(value));
-    m_pending.append("</", 2);
-    appendUtf8(m_pending, QStringView(startTag).mid(1));
+    putUtf8(startTag);
+    appendNumber(value);
+    put("</", 2);
+    putUtf8(QStringView(startTag).mid(1));
+    lineDone();
+}
+
+// Tags are ASCII, so their Latin-1 bytes are their UTF-8.
+void TextReport::PutXML(QLatin1StringView text, bool lineEnd)
+{
+    if (m_failed)
+        return;
+    put(text.data(), text.size());
+    if (lineEnd)
+        lineDone();
+}
+
+void TextReport::PutXML_string(QLatin1StringView startTag, const QString& value)
+{
+    if (m_failed)
+        return;
+    put(startTag.data(), startTag.size());
+    appendValue(value);
+    put("</", 2);
+    put(startTag.data() + 1, startTag.size() - 1);
+    lineDone();
+}
+
+void TextReport::PutXML_long(QLatin1StringView startTag, qint64 value)
+{
+    if (m_failed)
+        return;
+    put(startTag.data(), startTag.size());
+    appendNumber(value);
+    put("</", 2);
+    put(startTag.data() + 1, startTag.size() - 1);
+    lineDone();
+}
+
+void TextReport::PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value)
+{
+    if (m_failed)
+        return;
+    put("<", 1);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
+    appendValue(value);
+    put("</", 2);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
+    lineDone();
+}
+
+void TextReport::PutXML_tag(QStringView prefix, QLatin1StringView name, bool end)
+{
+    if (m_failed)
+        return;
+    put(end ? "</" : "<", end ? 2 : 1);
+    putUtf8(prefix);
+    put(name.data(), name.size());
+    put(">", 1);
     lineDone();
 }
 

@@ -25,6 +25,14 @@ public:
     // <tag>escaped value</tag> CR LF. The tag is a plain start tag.
     void PutXML_string(const QString& startTag, const QString& value);
     void PutXML_long(const QString& startTag, qint64 value);
+    // The same with a Latin-1 tag, so constant tags need no string built.
+    void PutXML(QLatin1StringView text, bool lineEnd = true);
+    void PutXML_string(QLatin1StringView startTag, const QString& value);
+    void PutXML_long(QLatin1StringView startTag, qint64 value);
+    // <prefix name>escaped value</prefix name> CR LF, and the start or end tag
+    // alone on its line.
+    void PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value);
+    void PutXML_tag(QStringView prefix, QLatin1StringView name, bool end);
     // Bytes handed to the device so far (the file's size once flushed).
     qint64 GetSize();
     // Flushes what is pending; false when any write failed.
@@ -40,11 +48,17 @@ public:
     static QString removeForbidden(const QString& value);
 
 private:
+    char* room(qsizetype n);
+    void put(const char* text, qsizetype n);
+    void putUtf8(QStringView text);
+    void appendValue(const QString& value);
+    void appendNumber(qint64 value);
     void lineDone();
     void flush();
 
     QIODevice* m_device;
     QByteArray m_pending;
+    qsizetype m_used = 0;
     qint64 m_written = 0;
     bool m_failed = false;
     QString m_error;

@@ -300,6 +300,10 @@ public:
     bool UpdateRec_RecordId_C(int recipient, int company, int value);
     bool UpdateRec_SubmissionID_B(int recipient, int company, int value);
     bool UpdateRec_SubmissionID_C_1(int recipient, int company, int value);
+    // Both filing identifiers of one recipient in one statement, prepared once
+    // per connection: the file writers store them for every record written.
+    bool UpdateRec_FilingIds_B(int recipient, int company, int recordId, int submissionId);
+    bool UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);

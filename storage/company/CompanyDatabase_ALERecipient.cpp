@@ -261,33 +261,20 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
 
 QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)
 {
-    // One query per table for the batch: the child tables have no index on
-    // their owner's key, so a query per employee would read them whole each time.
+    // One query per table for the batch.
     QList<RecipientALEInfo> out(keys.size());
     if (keys.isEmpty())
         return out;
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    auto bindKeys = [&keys](fw::sql::Statement& s) {
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            s.bind(int(i) + 1, keys.at(i));
-    };
-    const QString marks = placeholders(keys.size());
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_C_1 where pk in (%1);").arg(marks));
-    bindKeys(s);
-    for (RecipientALEInfo& r : employeeRows(s))
-        if (at.contains(r.getPK()))
-            out[at.value(r.getPK())] = r;
-    fw::sql::Statement monthly =
-        db().prepare(QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
-    bindKeys(monthly);
-    const bool monthlyOk = fillChildRows(monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
-    fw::sql::Statement covered =
-        db().prepare(QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1) order by pk;").arg(marks));
-    bindKeys(covered);
-    const bool coveredOk = fillChildRows(covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
-    if (s.failed() || !monthlyOk || !coveredOk)
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
+    KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
+    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
+    if (!mainOk || !monthlyOk || !coveredOk)
         return {};
     return out;
 }

@@ -294,8 +294,7 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                                            QList<RecipientGENInfo1>& sponsors)
 {
-    // One query per table for the batch: the child tables have no index on
-    // their owner's key, so a query per recipient would read them whole each time.
+    // One query per table for the batch.
     recipients = QList<RecipientGENInfo>(keys.size());
     sponsors = QList<RecipientGENInfo1>(keys.size());
     if (keys.isEmpty())
@@ -303,23 +302,15 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    auto bindKeys = [&keys](fw::sql::Statement& s) {
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            s.bind(int(i) + 1, keys.at(i));
-    };
-    const QString marks = placeholders(keys.size());
-    fw::sql::Statement s = db().prepare(QStringLiteral("select * from recipient_B_1 where pk in (%1);").arg(marks));
-    bindKeys(s);
-    for (RecipientGENInfo& r : recipientRows(s))
-        if (at.contains(r.getPK()))
-            recipients[at.value(r.getPK())] = r;
-    fw::sql::Statement covered =
-        db().prepare(QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
-    bindKeys(covered);
-    const bool coveredOk = fillChildRows(covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
-    fw::sql::Statement sponsor =
-        db().prepare(QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1) order by pk;").arg(marks));
-    bindKeys(sponsor);
-    const bool sponsorOk = fillChildRows(sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
-    return !s.failed() && coveredOk && sponsorOk;
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool coveredOk =
+        fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool sponsorOk =
+        fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
+    return mainOk && coveredOk && sponsorOk;
 }

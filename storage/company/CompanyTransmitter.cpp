@@ -202,6 +202,33 @@ bool CompanyDatabase::UpdateRec_SubmissionID_C_1(int recipient, int company, int
                {value, recipient, company});
 }
 
+namespace {
+bool runCached(fw::sql::Database& db, const QString& sql, std::initializer_list<QVariant> values)
+{
+    fw::sql::CachedStatement s(db, sql);
+    if (!s->isValid())
+        return false;
+    s->bindAll(values);
+    return s->exec();
+}
+} // namespace
+
+bool CompanyDatabase::UpdateRec_FilingIds_B(int recipient, int company, int recordId, int submissionId)
+{
+    return runCached(*m_db,
+                     QStringLiteral("Update recipient_B_1 set RecordID = ?, SubmissionID = ? where pk = ? and "
+                                    "company_FK = ?;"),
+                     {recordId, submissionId, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId)
+{
+    return runCached(*m_db,
+                     QStringLiteral("Update recipient_C_1 set RecordID = ?, SubmissionID = ? where pk = ? and "
+                                    "Company_FK = ?;"),
+                     {recordId, submissionId, recipient, company});
+}
+
 int CompanyDatabase::getRec_RecordID(int recipient, int company)
 {
     return intQuery(QStringLiteral("select RecordID from recipient_B_1 where pk = ? and company_FK= ?"),

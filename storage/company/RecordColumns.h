@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <sqlite3.h>
+#include <type_traits>
+#include <utility>
 
 namespace fw::storage {
 
@@ -163,9 +166,34 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
     return idx;
 }
 
+// Stores a value read from a row straight into the field's member when the
+// field is of the value's kind (no QVariant on the way: a batch read fills
+// hundreds of fields a record), else through the field's converting setter.
+template <class R, class T>
+void storeField(R& r, const fw::RecordField<R>& f, T&& value)
+{
+    using V = std::decay_t<T>;
+    if (const auto* m = std::get_if<V R::*>(&f.member))
+        r.*(*m) = std::forward<T>(value);
+    else
+        f.set(r, QVariant::fromValue(V(value)));
+}
+
 template <class R>
 void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const QList<int>& idx)
 {
+    // Read straight from SQLite: a child row has hundreds of columns. A
+    // column the row lacks reads as "" or 0, as RowReader answers.
+    sqlite3_stmt* st = row.statement().handle();
+    const int count = st ? sqlite3_column_count(st) : 0;
+    auto text = [st, count](int at) {
+        if (at < 0 || at >= count)
+            return QString(QLatin1String(""));
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
+        const int n = sqlite3_column_bytes(st, at);
+        return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
+    };
+    auto number = [st, count](int at) { return at < 0 || at >= count ? 0 : sqlite3_column_int(st, at); };
     for (qsizetype i = 0; i < cols.size(); ++i) {
         const Column<R>& c = cols.at(i);
         const int at = idx.at(i);
@@ -174,22 +202,22 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
         case Conv::FlagWriteOnly:
             break;
         case Conv::Text:
-            c.field->set(r, row.text(at));
+            storeField(r, *c.field, text(at));
             break;
         case Conv::Cipher:
-            c.field->set(r, fwDatabase::Decrypt(row.text(at)));
+            storeField(r, *c.field, fwDatabase::Decrypt(text(at)));
             break;
         case Conv::Int:
-            c.field->set(r, row.toInt(at));
+            storeField(r, *c.field, number(at));
             break;
         case Conv::Flag:
-            c.field->set(r, row.toInt(at) > 0);
+            storeField(r, *c.field, number(at) > 0);
             break;
         case Conv::FlagNZ:
-            c.field->set(r, row.toInt(at) != 0);
+            storeField(r, *c.field, number(at) != 0);
             break;
         case Conv::FlagOne:
-            c.field->set(r, row.toInt(at) == 1);
+            storeField(r, *c.field, number(at) == 1);
             break;
         }
     }

@@ -87,10 +87,68 @@ bool fillChildRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsize
             fkAt = row.index(fkColumn);
         }
         const int fk = row.toInt(fkAt);
-        if (filled.contains(fk) || !at.contains(fk))
+        const auto it = at.constFind(fk);
+        if (it == at.cend() || filled.contains(fk))
             return;
         filled.insert(fk);
-        fillFromRow(list[at.value(fk)], row, cols, idx);
+        fillFromRow(list[it.value()], row, cols, idx);
+    });
+}
+
+// The same from a query in no particular order: of a record's rows the one
+// with the lowest "pk" counts, as when they come ordered by pk. Sorting the
+// wide child rows in the query costs more than this check.
+template <class R>
+bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
+                            const QList<Column<R>>& cols, const QString& fkColumn)
+{
+    QHash<int, int> filledFrom; // owner key -> pk of the row it holds
+    QList<int> idx;
+    int fkAt = -1, pkAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            fkAt = row.index(fkColumn);
+            pkAt = row.index(QStringLiteral("pk"));
+        }
+        const int fk = row.toInt(fkAt);
+        const auto it = at.constFind(fk);
+        if (it == at.cend())
+            return;
+        const int pk = row.toInt(pkAt);
+        const auto held = filledFrom.find(fk);
+        if (held != filledFrom.end()) {
+            if (held.value() <= pk)
+                return;
+            held.value() = pk;
+        } else {
+            filledFrom.insert(fk, pk);
+        }
+        fillFromRow(list[it.value()], row, cols, idx);
+    });
+}
+
+// Fills the records of `at` (key -> list position) in place from a query over
+// their main table's rows, the key in column "pk"; the column positions are
+// resolved once for the query. Answers NO when stepping failed.
+template <class R>
+bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
+                  const QList<Column<R>>& cols, const QList<Column<R>>& readCols)
+{
+    QList<int> idx, readIdx;
+    int keyAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            readIdx = resolveColumns(row, readCols);
+            keyAt = row.index(QStringLiteral("pk"));
+        }
+        const auto it = at.constFind(row.toInt(keyAt));
+        if (it == at.cend())
+            return;
+        R& r = list[it.value()];
+        fillFromRow(r, row, cols, idx);
+        fillFromRow(r, row, readCols, readIdx);
     });
 }
 
@@ -102,6 +160,32 @@ inline QString placeholders(qsizetype n)
         marks << QStringLiteral("?");
     return marks.join(QStringLiteral(", "));
 }
+
+// A query over a batch of keys, "%1" in its text standing for the key list.
+// Batches of up to kKeyBatch keys share one prepared text per connection (the
+// places past the keys stay NULL, which matches no key), so a run of batches
+// parses it once; a larger batch is prepared for itself.
+class KeyBatchStatement {
+public:
+    static constexpr qsizetype kKeyBatch = 500;
+    KeyBatchStatement(fw::sql::Database& db, const QString& sqlWithList, const QList<int>& keys)
+    {
+        if (keys.size() <= kKeyBatch) {
+            m_cached.emplace(db, sqlWithList.arg(placeholders(kKeyBatch)));
+            m_s = &**m_cached;
+        } else {
+            m_own = db.prepare(sqlWithList.arg(placeholders(keys.size())));
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_s->bind(int(i) + 1, keys.at(i));
+    }
+    fw::sql::Statement& operator*() { return *m_s; }
+
+private:
+    std::optional<fw::sql::CachedStatement> m_cached;
+    fw::sql::Statement m_own;
+    fw::sql::Statement* m_s = &m_own;
+};
 
 // Runs a prepared statement; on failure logs which operation failed (never a
 // value) and answers NO.

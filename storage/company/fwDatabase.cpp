@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr int kKeyLength = 15;
@@ -40,14 +42,27 @@ QString fwDatabase::Encrypt(const QString& text)
 namespace {
 // The code table's reverse: a pair's position among the first 255 entries
 // (the last entry is never searched for), built once per table. A pair that
-// matches no entry counts as the last one, 255.
+// matches no entry counts as the last one, 255. Pairs of ASCII characters
+// (all of a usual table) are found in a flat array, others in a hash.
 class ReverseTable {
 public:
+    ReverseTable() { std::fill(std::begin(m_ascii), std::end(m_ascii), quint8(255)); }
     int position(const QStringList& table, QChar a, QChar b)
     {
         if (!(table == m_table)) // same shared list: a pointer comparison
             rebuild(table);
+        if (a.unicode() < 128 && b.unicode() < 128)
+            return m_ascii[(a.unicode() << 7) | b.unicode()];
         return m_positions.value(pairKey(a, b), 255);
+    }
+    // The key's bytes, kept while the key stays the same.
+    const QByteArray& keyBytes(const QString& key)
+    {
+        if (key != m_key) {
+            m_key = key;
+            m_keyBytes = key.toLatin1();
+        }
+        return m_keyBytes;
     }
 
 private:
@@ -56,17 +71,24 @@ private:
     {
         m_table = table;
         m_positions.clear();
+        std::fill(std::begin(m_ascii), std::end(m_ascii), quint8(255));
         const qsizetype searchable = qMin<qsizetype>(table.size(), 255);
         m_positions.reserve(searchable);
         for (qsizetype e = 0; e < searchable; ++e) {
             const QString& entry = table.at(e);
             // Only two-character entries can equal a pair; the first wins.
-            if (entry.size() == 2 && !m_positions.contains(pairKey(entry.at(0), entry.at(1))))
+            if (entry.size() == 2 && !m_positions.contains(pairKey(entry.at(0), entry.at(1)))) {
                 m_positions.insert(pairKey(entry.at(0), entry.at(1)), int(e));
+                if (entry.at(0).unicode() < 128 && entry.at(1).unicode() < 128)
+                    m_ascii[(entry.at(0).unicode() << 7) | entry.at(1).unicode()] = quint8(e);
+            }
         }
     }
     QStringList m_table;
     QHash<quint32, int> m_positions;
+    quint8 m_ascii[128 * 128];
+    QString m_key;
+    QByteArray m_keyBytes;
 };
 } // namespace
 
@@ -75,13 +97,15 @@ QString fwDatabase::Decrypt(const QString& text)
     if (text.size() < 2)
         return QString(QLatin1String(""));
     const auto& settings = fw::InstallSettings::current();
-    const QByteArray key = settings.cipherKey.toLatin1();
     thread_local ReverseTable reverse;
-    QByteArray bytes;
-    bytes.reserve(text.size() / 2);
-    for (qsizetype p = 0; 2 * p + 1 < text.size(); ++p) {
-        const int j = reverse.position(settings.codeTable, text.at(2 * p), text.at(2 * p + 1));
-        bytes.append(char(j ^ keyByte(key, p)));
+    const QByteArray& key = reverse.keyBytes(settings.cipherKey);
+    const qsizetype pairs = text.size() / 2;
+    QByteArray bytes(pairs, Qt::Uninitialized);
+    char* out = bytes.data();
+    const QChar* in = text.constData();
+    for (qsizetype p = 0; p < pairs; ++p) {
+        const int j = reverse.position(settings.codeTable, in[2 * p], in[2 * p + 1]);
+        out[p] = char(j ^ keyByte(key, p));
     }
     return QString::fromUtf8(bytes);
 }

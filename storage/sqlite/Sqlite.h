@@ -30,6 +30,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool isValid() const { return m_stmt != nullptr; }
+    // The SQLite statement, for readers that walk many columns of each row.
+    sqlite3_stmt* handle() const { return m_stmt; }
 
     Statement& bind(int index, const QString& text);   // a null QString binds NULL
     Statement& bind(int index, const char* text) { return bind(index, QString::fromUtf8(text)); }

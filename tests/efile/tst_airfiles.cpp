@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <limits>
 
 using namespace fw::efile;
 using airtest::Doc;
@@ -145,6 +146,27 @@ private slots:
         QCOMPARE(buf.data(), QByteArray("<p1:N>-1</p1:N>\r\n<p1:N>0</p1:N>\r\n<g>\r\n"));
     }
 
+    void sinkConstantTagsAndElements()
+    {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TextReport out(&buf);
+        QVERIFY(out.Open());
+        out.PutXML(QLatin1StringView("<g>"));
+        out.PutXML_string(QLatin1StringView("<p1:A>"), QStringLiteral("R&D <\u00e9>"));
+        out.PutXML_long(QLatin1StringView("<p1:N>"), std::numeric_limits<qint64>::min());
+        out.PutXML_long(QLatin1StringView("<p1:N>"), 1234567890123);
+        out.PutXML_element(QStringLiteral("p2:"), QLatin1StringView("CityNm"), QStringLiteral("a\u0001'b\""));
+        out.PutXML_element(QString(), QLatin1StringView("Empty"), QString());
+        out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), false);
+        out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), true);
+        QVERIFY(out.Close());
+        QCOMPARE(buf.data(), QByteArray("<g>\r\n<p1:A>R&amp;D &lt;\xc3\xa9&gt;</p1:A>\r\n"
+                                        "<p1:N>-9223372036854775808</p1:N>\r\n<p1:N>1234567890123</p1:N>\r\n"
+                                        "<p2:CityNm>a&apos;b&quot;</p2:CityNm>\r\n<Empty></Empty>\r\n"
+                                        "<p1:Grp>\r\n</p1:Grp>\r\n"));
+    }
+
     void sinkErrorIsSticky()
     {
         FailDevice dev(10);
@@ -201,6 +223,15 @@ private slots:
                                           << QStringLiteral("1234 West Very Long Boulevard Name");
         QTest::newRow("city letters only") << city << QStringLiteral("St. Paul 2") << QStringLiteral("St Paul");
         QTest::newRow("province") << province << QStringLiteral("Qu\u00e9bec (QC)") << QStringLiteral("Quebec QC");
+        // Texts that are nearly clean: each must still be mended.
+        QTest::newRow("clean at the limit") << person << QStringLiteral("Abcdefghij Klmnopqrs") << QStringLiteral("Abcdefghij Klmnopqrs");
+        QTest::newRow("one past the limit") << person << QStringLiteral("Abcdefghij Klmnopqrst") << QStringLiteral("Abcdefghij Klmnopqrs");
+        QTest::newRow("tab inside") << person << QStringLiteral("Mary\tAnn") << QStringLiteral("Mary Ann");
+        QTest::newRow("trailing blank") << person << QStringLiteral("Mary ") << QStringLiteral("Mary");
+        QTest::newRow("leading blank") << city << QStringLiteral(" Dayton") << QStringLiteral("Dayton");
+        QTest::newRow("two blanks inside") << city << QStringLiteral("Fort  Wayne") << QStringLiteral("Fort Wayne");
+        QTest::newRow("street starts with a hyphen") << street << QStringLiteral("-12 Main") << QStringLiteral("12 Main");
+        QTest::newRow("blank only") << person << QStringLiteral(" ") << QString();
     }
     void fitText()
     {

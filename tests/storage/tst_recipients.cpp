@@ -131,6 +131,81 @@ private slots:
         QCOMPARE(firstDifference(all.first(), changed, aleRecipientSkip()), QString());
     }
 
+    // The file writers read recipients in batches: each comes back whole at its
+    // key's position, an unknown key as a new record, and of two child rows of
+    // one recipient the one with the lower key counts, whatever the row order.
+    void batchReadsMatchSingleReads()
+    {
+        for (int v = 1; v <= 3; ++v) {
+            RecipientGENInfo g = genSample(v, 4);
+            QVERIFY(m_db->insertGENRecipientInfo(g));
+            const RecipientGENInfo1 sponsor = filled<RecipientGENInfo1>(v);
+            QVERIFY(m_db->insertGENRecipientInfo_2(g, sponsor, g.getPK()));
+            RecipientALEInfo a = aleSample(v, 3);
+            QVERIFY(m_db->insertALERecipientInfo(a));
+        }
+        for (const char* table : {"recipient_B_2", "recipient_B_3", "recipient_C_2", "recipient_C_3"}) {
+            const QString fk = QLatin1String(table).startsWith(QLatin1String("recipient_B"))
+                                   ? QStringLiteral("recipient_B_1_FK") : QStringLiteral("Rec_C_1_FK");
+            // Copies of recipient 1's row, added after it: a lower key counts, a higher one does not.
+            for (int pk : {-5, 900}) {
+                QVERIFY(m_db->db().exec(QStringLiteral("create temp table copyRow as select * from %1 where %2 = 1 and pk >= 0;")
+                                            .arg(QLatin1String(table), fk)));
+                QVERIFY(m_db->db().exec(QStringLiteral("update copyRow set pk = ?;"), {pk}));
+                QVERIFY(m_db->db().exec(QStringLiteral("insert into %1 select * from copyRow;").arg(QLatin1String(table))));
+                QVERIFY(m_db->db().exec(QStringLiteral("drop table copyRow;")));
+            }
+        }
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_2 set name1 = 'Lower' where pk = -5;")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_B_3 set name = 'Lower' where pk = -5;")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_C_2 set Jan_App = '2A' where pk = -5;")));
+        QVERIFY(m_db->db().exec(QStringLiteral("update recipient_C_3 set name1 = 'Lower' where pk = -5;")));
+
+        const QList<int> keys{2, 99, 1, 0};
+        QList<RecipientGENInfo> gens;
+        QList<RecipientGENInfo1> sponsors;
+        QVERIFY(m_db->getGENRecipientInfos(keys, gens, sponsors));
+        const QList<RecipientALEInfo> ales = m_db->getALERecipientInfos(keys);
+        QCOMPARE(gens.size(), keys.size());
+        QCOMPARE(sponsors.size(), keys.size());
+        QCOMPARE(ales.size(), keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const int key = keys.at(i);
+            if (key == 99) {
+                QCOMPARE(firstDifference(gens.at(i), RecipientGENInfo(), {}), QString());
+                QCOMPARE(firstDifference(sponsors.at(i), RecipientGENInfo1(), {}), QString());
+                QCOMPARE(firstDifference(ales.at(i), RecipientALEInfo(), {}), QString());
+                continue;
+            }
+            RecipientGENInfo g = m_db->getGENRecipientInfo(key);
+            RecipientGENInfo1 sponsor = m_db->getGENRecipientInfo1(key);
+            RecipientALEInfo a = m_db->getALERecipientInfo(key);
+            if (key == 1) {
+                g.setCName1(QStringLiteral("Lower"));
+                sponsor.setSName(QStringLiteral("Lower"));
+                a.setJanSection(QStringLiteral("2A"));
+                a.setCName1(QStringLiteral("Lower"));
+            }
+            QCOMPARE(firstDifference(gens.at(i), g, {}), QString());
+            QCOMPARE(gens.at(i).getPK(), key);
+            QCOMPARE(firstDifference(sponsors.at(i), sponsor, {}), QString());
+            QCOMPARE(firstDifference(ales.at(i), a, {}), QString());
+            QCOMPARE(ales.at(i).getPK(), key);
+        }
+        // A batch larger than the shared statement takes is read as well.
+        QList<int> many;
+        for (int k = 700; k >= 0; --k)
+            many << k;
+        QVERIFY(m_db->getGENRecipientInfos(many, gens, sponsors));
+        const QList<RecipientALEInfo> manyAle = m_db->getALERecipientInfos(many);
+        QCOMPARE(manyAle.size(), many.size());
+        for (int key : {0, 2}) {
+            QCOMPARE(firstDifference(gens.at(700 - key), m_db->getGENRecipientInfo(key), {}), QString());
+            QCOMPARE(firstDifference(manyAle.at(700 - key), m_db->getALERecipientInfo(key), {}), QString());
+        }
+        QCOMPARE(gens.at(0).getPK(), -1);
+    }
+
     void enciphersEveryTaxNumber()
     {
         RecipientGENInfo gen = genSample(1, 0);
