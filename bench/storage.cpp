@@ -258,11 +258,17 @@ int main(int argc, char** argv)
         rd.getALERecipientInfo(i);
     const Figure oneC{"read 1095-C one by one", t.nsecsElapsed() / 1e6, n};
     t.start();
+    for (int i = 0; i < n; ++i)
+        rd.getGENRecipientInfo(i);
+    const Figure oneB{"read 1095-B one by one", t.nsecsElapsed() / 1e6, n};
+    // What the 1095-B window reads: the sponsor table too, which the read-all
+    // pass does not touch, so it is shown apart from the ratio.
+    t.start();
     for (int i = 0; i < n; ++i) {
         rd.getGENRecipientInfo(i);
         rd.getGENRecipientInfo1(i);
     }
-    const Figure oneB{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
+    const Figure oneBS{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
     db.Close();
     db2.Close();
 
@@ -284,6 +290,7 @@ int main(int argc, char** argv)
     print(allB);
     print(oneC);
     print(oneB);
+    print(oneBS);
     // The goal: a single read within 2x the per-record cost of reading all
     // in one pass, whatever the file's size.
     std::printf("single read / per-record read-all: 1095-C %.2fx, 1095-B %.2fx\n",

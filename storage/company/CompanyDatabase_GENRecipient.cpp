@@ -163,6 +163,8 @@ bool CompanyDatabase::updateGENRecipientInfo_2(const RecipientGENInfo& info, con
 RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
 {
     RecipientGENInfo info;
+    // Both reads under one shared lock instead of taking it for each.
+    fw::sql::Transaction read(db(), false);
     {
         fw::sql::CachedStatement sCached(db(), QStringLiteral("select * from recipient_B_1 where pk = (?);"));
         fw::sql::Statement& s = *sCached;
@@ -177,6 +179,8 @@ RecipientGENInfo CompanyDatabase::getGENRecipientInfo(int key)
         RowReader row(s);
         fillFromRow(info, row, genCoveredColumns());
     }
+    s.reset();
+    read.commit();
     return info;
 }
 

@@ -144,25 +144,31 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
     struct Layout {
         int columnCount = -1;
         QList<int> idx;
+        QList<QByteArray> names; // the statement's names at idx, as SQLite gave them
     };
     static QHash<const void*, Layout> known;
     const fw::sql::Statement& s = row.statement();
     Layout& last = known[&cols];
     bool same = last.columnCount == s.columnCount() && last.idx.size() == cols.size();
     for (qsizetype i = 0; same && i < cols.size(); ++i) {
+        // Byte for byte against the names that resolved last time: a
+        // single-record read checks hundreds of names and must not copy or
+        // fold each.
         const int at = last.idx.at(i);
-        // Compared as stored (the schema's names are ASCII): a single-record
-        // read checks hundreds of names and must not copy each.
-        const QByteArrayView name = at < 0 ? QByteArrayView() : s.columnNameUtf8(at);
-        same = at < 0 || QLatin1String(name.data(), name.size()).compare(cols.at(i).name, Qt::CaseInsensitive) == 0;
+        same = at < 0 || s.columnNameUtf8(at) == QByteArrayView(last.names.at(i));
     }
     if (same)
         return last.idx;
     QList<int> idx;
+    QList<QByteArray> names;
     idx.reserve(cols.size());
-    for (const auto& c : cols)
-        idx << row.index(c.name);
-    last = {s.columnCount(), idx};
+    names.reserve(cols.size());
+    for (const auto& c : cols) {
+        const int at = row.index(c.name);
+        idx << at;
+        names << (at < 0 ? QByteArray() : s.columnNameUtf8(at).toByteArray());
+    }
+    last = {s.columnCount(), idx, names};
     return idx;
 }
 

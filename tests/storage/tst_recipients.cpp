@@ -206,6 +206,34 @@ private slots:
         QCOMPARE(gens.at(0).getPK(), -1);
     }
 
+    // Column positions are kept from one read to the next; a file whose
+    // child table holds the same columns in another order must not be read
+    // through the positions of the last file.
+    void filesWithAnotherColumnOrder()
+    {
+        CompanyDatabase other;
+        QVERIFY(other.Init(newFile(m_env->root(), QStringLiteral("Other 2025.db")), true, true, true, QString()));
+        RecipientGENInfo a = genSample(1, 4);
+        RecipientGENInfo b = genSample(2, 4);
+        QVERIFY(m_db->insertGENRecipientInfo(a));
+        QVERIFY(other.insertGENRecipientInfo(b));
+        QStringList columns;
+        {
+            fw::sql::Statement s = other.db().prepare(QStringLiteral("select * from recipient_B_2 limit 0;"));
+            for (int i = 0; i < s.columnCount(); ++i)
+                columns.prepend(s.columnName(i));
+        }
+        const QString reversed = columns.join(QLatin1String(", "));
+        QVERIFY(other.db().exec(QStringLiteral("create table reordered as select %1 from recipient_B_2;").arg(reversed)));
+        QVERIFY(other.db().exec(QStringLiteral("drop table recipient_B_2;")));
+        QVERIFY(other.db().exec(QStringLiteral("alter table reordered rename to recipient_B_2;")));
+
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(firstDifference(m_db->getGENRecipientInfo(a.getPK()), a, genRecipientSkip()), QString());
+            QCOMPARE(firstDifference(other.getGENRecipientInfo(b.getPK()), b, genRecipientSkip()), QString());
+        }
+    }
+
     void enciphersEveryTaxNumber()
     {
         RecipientGENInfo gen = genSample(1, 0);
