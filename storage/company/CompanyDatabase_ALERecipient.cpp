@@ -198,16 +198,16 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
 
     fw::sql::CachedStatement monthlyCached(db(), QStringLiteral(
         "select c2.* from recipient_C_2 c2 join recipient_C_1 c1 on c2.Rec_C_1_FK = c1.pk "
-        "where c1.Company_FK = (?) order by c2.pk;"));
+        "where c1.Company_FK = (?);"));
     fw::sql::Statement& monthly = *monthlyCached;
     monthly.bind(1, companyKey);
-    const bool monthlyOk = fillChildRows(monthly, list, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
+    const bool monthlyOk = fillChildRowsLowestKey(monthly, list, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
     fw::sql::CachedStatement coveredCached(db(), QStringLiteral(
         "select c3.* from recipient_C_3 c3 join recipient_C_1 c1 on c3.Rec_C_1_FK = c1.pk "
-        "where c1.Company_FK = (?) order by c3.pk;"));
+        "where c1.Company_FK = (?);"));
     fw::sql::Statement& covered = *coveredCached;
     covered.bind(1, companyKey);
-    const bool coveredOk = fillChildRows(covered, list, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
+    const bool coveredOk = fillChildRowsLowestKey(covered, list, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
     if (monthlyOk && coveredOk)
         return list;
     // Half-read employees are left out rather than handed on as whole.

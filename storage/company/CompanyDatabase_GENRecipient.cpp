@@ -210,10 +210,10 @@ QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
         return list;
     fw::sql::CachedStatement cCached(db(), QStringLiteral(
         "select b2.* from recipient_B_2 b2 join recipient_B_1 b1 on b2.recipient_B_1_FK = b1.pk "
-        "where b1.company_FK = (?) order by b2.pk;"));
+        "where b1.company_FK = (?);"));
     fw::sql::Statement& c = *cCached;
     c.bind(1, companyKey);
-    fillChildRows(c, list, positionsByKey(list), genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    fillChildRowsLowestKey(c, list, positionsByKey(list), genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
     return list;
 }
 

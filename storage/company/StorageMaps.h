@@ -9,7 +9,6 @@
 #include "records/RecipientGENInfo1.h"
 #include "storage/company/RecordColumns.h"
 
-#include <QSet>
 
 namespace fw::storage {
 
@@ -71,33 +70,10 @@ QHash<int, qsizetype> positionsByKey(const QList<R>& list)
 }
 
 // Fills one child table's fields into the records of `at` (key -> list
-// position) from a query over all their rows, the owner's key in column
-// `fkColumn`; the first row of a record counts. Answers NO when stepping
-// failed.
-template <class R>
-bool fillChildRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
-                   const QList<Column<R>>& cols, const QString& fkColumn)
-{
-    QSet<int> filled;
-    QList<int> idx;
-    int fkAt = -1;
-    return forEachRow(s, [&](const RowReader& row) {
-        if (idx.isEmpty()) {
-            idx = resolveColumns(row, cols);
-            fkAt = row.index(fkColumn);
-        }
-        const int fk = row.toInt(fkAt);
-        const auto it = at.constFind(fk);
-        if (it == at.cend() || filled.contains(fk))
-            return;
-        filled.insert(fk);
-        fillFromRow(list[it.value()], row, cols, idx);
-    });
-}
-
-// The same from a query in no particular order: of a record's rows the one
-// with the lowest "pk" counts, as when they come ordered by pk. Sorting the
-// wide child rows in the query costs more than this check.
+// position) from a query over their rows in no particular order, the owner's
+// key in column `fkColumn`: of a record's rows the one with the lowest "pk"
+// counts. Sorting the wide child rows in the query costs more than this
+// check. Answers NO when stepping failed.
 template <class R>
 bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
                             const QList<Column<R>>& cols, const QString& fkColumn)

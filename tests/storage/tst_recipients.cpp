@@ -192,6 +192,19 @@ private slots:
             QCOMPARE(firstDifference(ales.at(i), a, {}), QString());
             QCOMPARE(ales.at(i).getPK(), key);
         }
+        // The read-all passes take the same row of each recipient as the batches.
+        const QList<RecipientGENInfo> allGen = m_db->getGENRecipients(4);
+        const QList<RecipientALEInfo> allAle = m_db->getALERecipients(3);
+        QCOMPARE(allGen.size(), 3);
+        QCOMPARE(allAle.size(), 3);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            for (const RecipientGENInfo& g : allGen)
+                if (g.getPK() == keys.at(i))
+                    QCOMPARE(firstDifference(g, gens.at(i), {}), QString());
+            for (const RecipientALEInfo& a : allAle)
+                if (a.getPK() == keys.at(i))
+                    QCOMPARE(firstDifference(a, ales.at(i), {}), QString());
+        }
         // A batch larger than the shared statement takes is read as well.
         QList<int> many;
         for (int k = 700; k >= 0; --k)
