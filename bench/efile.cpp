@@ -5,6 +5,7 @@
 // time `xmllint --stream --noout` takes to read the same message file.
 // Usage: bench_efile [N]   (default 40000)
 
+#include "bench/BenchSupport.h"
 #include "efile/AirFiles.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
@@ -23,21 +24,9 @@ using namespace fw::efile;
 
 namespace {
 
-const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using bench::kMonths;
 
 // Peak resident memory since the last reset, in MB (Linux).
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
 double cpuSeconds()
 {
     timespec t{};
@@ -229,7 +218,7 @@ void runFamily(Family family, int n, const QString& dir)
     clock.restart();
     const bool manifest = saveManifest(family, dir + QStringLiteral("/manifest.xml"), mj, &error);
     const double manifestS = clock.elapsed() / 1000.0;
-    const double peak = peakMb();
+    const double peak = bench::peakKiB() / 1024.0;
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();

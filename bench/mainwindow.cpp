@@ -15,6 +15,7 @@
 //        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
 
 #include "app/AppDatabase.h"
+#include "bench/BenchSupport.h"
 #include "app/AppMessageBoxes.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -52,8 +53,7 @@
 
 namespace {
 
-const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using bench::kMonths;
 
 // Every fourth recipient is printed, so "NOT Printed" keeps three in four.
 template <class R>
@@ -196,13 +196,6 @@ double bestFloor(sqlite3* db, const QList<Query>& queries)
         runs << floorOf(db, queries);
     std::sort(runs.begin(), runs.end());
     return runs.at(1);
-}
-
-double peakMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
 }
 
 int measure(int family, const QString& path)
@@ -369,7 +362,7 @@ int measure(int family, const QString& path)
                 std::printf(" %14.1f %6.2fx", l.oldFloorMs, l.ms / qMax(0.01, l.oldFloorMs));
             std::printf("\n");
         }
-        std::printf("  peak memory, database open and listed: %.1f MiB\n", peakMiB());
+        std::printf("  peak memory, database open and listed: %.1f MiB\n", bench::peakKiB() / 1024.0);
         std::fflush(stdout);
         w.CloseDatabase(false, false);
     }

@@ -5,6 +5,7 @@
 // of painting the same texts without any background, and the peak memory.
 // Usage: bench_print [N]
 
+#include "bench/BenchSupport.h"
 #include "platform/InstallSettings.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
@@ -15,44 +16,19 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 RecipientALEInfo employee(int i)
 {
-    RecipientALEInfo r;
-    r.setCompany_FK(0);
-    r.setName(QStringLiteral("First%1").arg(i));
+    RecipientALEInfo r = bench::filledEmployee(i);
     r.setMName(QStringLiteral("Q"));
-    r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
-    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
     r.setCity(QStringLiteral("Dallas"));
-    r.setState(QStringLiteral("Texas-TX"));
     r.setCountry(QStringLiteral("US"));
     r.setZip(QStringLiteral("75001"));
     r.setEmployeeAge_n(40);
     r.setStartMonth(1);
-    for (int m = 0; m < 13; ++m) {
-        const QString month = QLatin1String(kMonths[m]);
-        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
-        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
-        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
-        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
-    }
     r.setSelfCoverage(true);
-    for (int n = 1; n <= 13; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
-        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
-        for (int m = 0; m < 13; ++m)
-            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
-    }
     return r;
 }
 
@@ -75,13 +51,6 @@ RecipientGENInfo recipient(int i)
         r.setFieldValue(QStringLiteral("All%1").arg(n), true);
     }
     return r;
-}
-
-long peakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 struct Run {
@@ -177,6 +146,6 @@ int main(int argc, char** argv)
     report("1095-B job, placeholder pages", printJob(dir.filePath(QStringLiteral("b.pdf")), true, build1095B));
     report("1095-C floor, texts without background", printJob(dir.filePath(QStringLiteral("c0.pdf")), false, build1095C));
     report("1095-B floor, texts without background", printJob(dir.filePath(QStringLiteral("b0.pdf")), false, build1095B));
-    std::printf("peak memory %.1f MB\n", peakKiB() / 1024.0);
+    std::printf("peak memory %.1f MB\n", bench::peakKiB() / 1024.0);
     return 0;
 }

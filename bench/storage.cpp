@@ -6,6 +6,7 @@
 // is shown beside the per-record cost of reading all in one pass.
 // Usage: bench_storage [N] [--reads]
 
+#include "bench/BenchSupport.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "platform/InstallSettings.h"
@@ -18,35 +19,9 @@
 
 namespace {
 
-const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using bench::kMonths;
 
-RecipientALEInfo employee(int i)
-{
-    RecipientALEInfo r;
-    r.setCompany_FK(0);
-    r.setName(QStringLiteral("First%1").arg(i));
-    r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
-    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
-    r.setState(QStringLiteral("Texas-TX"));
-    for (int m = 0; m < 13; ++m) {
-        const QString month = QLatin1String(kMonths[m]);
-        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
-        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
-        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
-        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
-    }
-    for (int n = 1; n <= 13; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
-        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
-        for (int m = 0; m < 13; ++m)
-            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
-    }
-    return r;
-}
+RecipientALEInfo employee(int i) { return bench::filledEmployee(i); }
 
 RecipientGENInfo recipient(int i)
 {

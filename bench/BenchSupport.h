@@ -1,0 +1,52 @@
+#pragma once
+// What the benchmarks share: the month prefixes of the record fields, a fully
+// filled 1095-C employee and the process's peak memory.
+
+#include "records/RecipientALEInfo.h"
+
+#include <QString>
+#include <sys/resource.h>
+
+namespace bench {
+
+inline const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A 1095-C employee with every month's offer and 13 covered individuals
+// covered all year and every month.
+inline RecipientALEInfo filledEmployee(int i)
+{
+    RecipientALEInfo r;
+    r.setCompany_FK(0);
+    r.setName(QStringLiteral("First%1").arg(i));
+    r.setLName(QStringLiteral("Last%1").arg(i));
+    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
+    r.setState(QStringLiteral("Texas-TX"));
+    for (int m = 0; m < 13; ++m) {
+        const QString month = QLatin1String(kMonths[m]);
+        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
+        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
+        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
+        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
+    }
+    for (int n = 1; n <= 13; ++n) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
+        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
+        for (int m = 0; m < 13; ++m)
+            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
+    }
+    return r;
+}
+
+// Peak resident memory of this process so far, in KiB.
+inline long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace bench
