@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
