@@ -74,26 +74,6 @@ const QList<AleColumn>& aleColumns()
     return columns;
 }
 
-bool lengthOk(const QString& text, int least, int most)
-{
-    return text.size() >= least && text.size() <= most;
-}
-
-template <class R>
-void check(R& r, bool ok)
-{
-    if (!ok)
-        r.setValidated(false);
-}
-
-template <class R>
-void setBox(R& r, bool R::*member, const QString& text)
-{
-    const BoxValue b = boxValue(text);
-    r.*member = b.on;
-    check(r, b.ok);
-}
-
 // Covered row k (from 0), column j; both records map them alike.
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text)

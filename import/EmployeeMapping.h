@@ -40,6 +40,28 @@ struct BoxValue {
 };
 BoxValue boxValue(const QString& text);
 
+// The checks the employee and employer mappings share: a refused value
+// clears the record's validated flag.
+inline bool lengthOk(const QString& text, int least, int most)
+{
+    return text.size() >= least && text.size() <= most;
+}
+
+template <class R>
+void check(R& r, bool ok)
+{
+    if (!ok)
+        r.setValidated(false);
+}
+
+template <class R>
+void setBox(R& r, bool R::*member, const QString& text)
+{
+    const BoxValue b = boxValue(text);
+    r.*member = b.on;
+    check(r, b.ok);
+}
+
 // An SSN with its dashes removed, for comparing SSNs written either way.
 QString ssnKey(const QString& ssn);
 
