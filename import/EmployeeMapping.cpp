@@ -144,6 +144,13 @@ QString matchStateEntry(const QStringList& states, const QString& text)
     return text.isEmpty() ? states.value(0) : text;
 }
 
+QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState& line)
+{
+    line.stateText = text;
+    line.hadState = true;
+    return matchStateEntry(ctx.states, text);
+}
+
 BoxValue boxValue(const QString& text)
 {
     if (text == QLatin1String("1"))
@@ -203,9 +210,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         r.setCity(text);
         return;
     case 5:
-        line.stateText = text;
-        line.hadState = true;
-        r.setState(matchStateEntry(ctx.states, text));
+        r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
         r.setZip(text);
@@ -309,9 +314,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         r.setCity(text);
         return;
     case 5:
-        line.stateText = text;
-        line.hadState = true;
-        r.setState(matchStateEntry(ctx.states, text));
+        r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
         r.setZip(text);

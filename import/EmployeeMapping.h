@@ -33,6 +33,10 @@ struct LineState {
 // text without regard to case; otherwise the text itself, or "None" when empty.
 QString matchStateEntry(const QStringList& states, const QString& text);
 
+// A line's state column: kept as typed in the line (an address outside the US
+// keeps it so) and matched as above for the record.
+QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState& line);
+
 // The box rule: "1" sets, "" and "0" clear; any other text clears and fails.
 struct BoxValue {
     bool on;

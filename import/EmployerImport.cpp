@@ -320,13 +320,7 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         r.setCity(text);
         return;
     case 4:
-        if (payroll) {
-            r.setState(payrollStateEntry(ctx.states, text));
-        } else {
-            line.stateText = text;
-            line.hadState = true;
-            r.setState(matchStateEntry(ctx.states, text));
-        }
+        r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
         r.setZip(text);
@@ -435,13 +429,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         r.setCity(text);
         return;
     case 4:
-        if (payroll) {
-            r.setState(payrollStateEntry(ctx.states, text));
-        } else {
-            line.stateText = text;
-            line.hadState = true;
-            r.setState(matchStateEntry(ctx.states, text));
-        }
+        r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
         r.setZip(text);
