@@ -171,42 +171,63 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey)
     return key;
 }
 
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies)
+namespace {
+
+// One direction of the menu command; the two differ only in these.
+struct ConversionCommand {
+    int family; // the family the chosen employer must be in
+    const char* wrongFamilyText;
+    const char* confirmText;
+    bool refreshWhenDeclined;
+    int (*convert)(CompanyDatabase&, int);
+    const char* failureLog;
+    const char* doneText;
+};
+
+bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& selectedCompanies,
+                          const ConversionCommand& c)
 {
-    if (family != 0) {
-        tell(QStringLiteral("Conversion Failed"), QStringLiteral("Please Select General Employer to Convert."));
+    if (family != c.family) {
+        tell(QStringLiteral("Conversion Failed"), QString::fromLatin1(c.wrongFamilyText));
         return false;
     }
     if (selectedCompanies.isEmpty())
         return false;
-    if (!confirmed(QStringLiteral("Are you sure you want to convert General to ALE Employer.")))
-        return true;
-    if (convertGENtoALE(db, selectedCompanies.first()) < 0) {
-        qCWarning(fwLog) << "conversion to the 1094-C family failed and was rolled back";
+    if (!confirmed(QString::fromLatin1(c.confirmText)))
+        return c.refreshWhenDeclined;
+    if (c.convert(db, selectedCompanies.first()) < 0) {
+        qCWarning(fwLog) << c.failureLog;
         tell(QStringLiteral("Conversion Failed"), failedText());
         return true;
     }
-    tell(QStringLiteral("Confirmation"), QStringLiteral("General to ALE Conversion Successfully Completed"));
+    tell(QStringLiteral("Confirmation"), QString::fromLatin1(c.doneText));
     return true;
+}
+
+} // namespace
+
+bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies)
+{
+    static const ConversionCommand command{0,
+                                           "Please Select General Employer to Convert.",
+                                           "Are you sure you want to convert General to ALE Employer.",
+                                           true,
+                                           &convertGENtoALE,
+                                           "conversion to the 1094-C family failed and was rolled back",
+                                           "General to ALE Conversion Successfully Completed"};
+    return runConversionCommand(db, family, selectedCompanies, command);
 }
 
 bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies)
 {
-    if (family != 1) {
-        tell(QStringLiteral("Conversion Failed"), QStringLiteral("Please Select ALE Employer to Convert."));
-        return false;
-    }
-    if (selectedCompanies.isEmpty())
-        return false;
-    if (!confirmed(QStringLiteral("Are you sure you want to convert ALE to General Employer.")))
-        return false;
-    if (convertALEtoGEN(db, selectedCompanies.first()) < 0) {
-        qCWarning(fwLog) << "conversion to the 1094-B family failed and was rolled back";
-        tell(QStringLiteral("Conversion Failed"), failedText());
-        return true;
-    }
-    tell(QStringLiteral("Confirmation"), QStringLiteral("ALE to General Employer Conversion Successfully Completed"));
-    return true;
+    static const ConversionCommand command{1,
+                                           "Please Select ALE Employer to Convert.",
+                                           "Are you sure you want to convert ALE to General Employer.",
+                                           false,
+                                           &convertALEtoGEN,
+                                           "conversion to the 1094-B family failed and was rolled back",
+                                           "ALE to General Employer Conversion Successfully Completed"};
+    return runConversionCommand(db, family, selectedCompanies, command);
 }
 
 } // namespace fw::convert

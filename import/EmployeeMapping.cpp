@@ -74,26 +74,6 @@ const QList<AleColumn>& aleColumns()
     return columns;
 }
 
-bool lengthOk(const QString& text, int least, int most)
-{
-    return text.size() >= least && text.size() <= most;
-}
-
-template <class R>
-void check(R& r, bool ok)
-{
-    if (!ok)
-        r.setValidated(false);
-}
-
-template <class R>
-void setBox(R& r, bool R::*member, const QString& text)
-{
-    const BoxValue b = boxValue(text);
-    r.*member = b.on;
-    check(r, b.ok);
-}
-
 // Covered row k (from 0), column j; both records map them alike.
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text)
@@ -164,6 +144,13 @@ QString matchStateEntry(const QStringList& states, const QString& text)
     return text.isEmpty() ? states.value(0) : text;
 }
 
+QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState& line)
+{
+    line.stateText = text;
+    line.hadState = true;
+    return matchStateEntry(ctx.states, text);
+}
+
 BoxValue boxValue(const QString& text)
 {
     if (text == QLatin1String("1"))
@@ -223,9 +210,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         r.setCity(text);
         return;
     case 5:
-        line.stateText = text;
-        line.hadState = true;
-        r.setState(matchStateEntry(ctx.states, text));
+        r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
         r.setZip(text);
@@ -329,9 +314,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         r.setCity(text);
         return;
     case 5:
-        line.stateText = text;
-        line.hadState = true;
-        r.setState(matchStateEntry(ctx.states, text));
+        r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
         r.setZip(text);

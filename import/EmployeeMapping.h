@@ -33,12 +33,38 @@ struct LineState {
 // text without regard to case; otherwise the text itself, or "None" when empty.
 QString matchStateEntry(const QStringList& states, const QString& text);
 
+// A line's state column: kept as typed in the line (an address outside the US
+// keeps it so) and matched as above for the record.
+QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState& line);
+
 // The box rule: "1" sets, "" and "0" clear; any other text clears and fails.
 struct BoxValue {
     bool on;
     bool ok;
 };
 BoxValue boxValue(const QString& text);
+
+// The checks the employee and employer mappings share: a refused value
+// clears the record's validated flag.
+inline bool lengthOk(const QString& text, int least, int most)
+{
+    return text.size() >= least && text.size() <= most;
+}
+
+template <class R>
+void check(R& r, bool ok)
+{
+    if (!ok)
+        r.setValidated(false);
+}
+
+template <class R>
+void setBox(R& r, bool R::*member, const QString& text)
+{
+    const BoxValue b = boxValue(text);
+    r.*member = b.on;
+    check(r, b.ok);
+}
 
 // An SSN with its dashes removed, for comparing SSNs written either way.
 QString ssnKey(const QString& ssn);

@@ -14,26 +14,6 @@ namespace fw::import {
 
 namespace {
 
-bool lengthOk(const QString& text, int least, int most)
-{
-    return text.size() >= least && text.size() <= most;
-}
-
-template <class R>
-void check(R& r, bool ok)
-{
-    if (!ok)
-        r.setValidated(false);
-}
-
-template <class R>
-void setBox(R& r, bool R::*member, const QString& text)
-{
-    const BoxValue b = boxValue(text);
-    r.*member = b.on;
-    check(r, b.ok);
-}
-
 // An issuer's or government entity's state: the list entry, else the text as
 // typed (a foreign province), else "None".
 QString otherStateEntry(const QStringList& states, const QString& text)
@@ -340,13 +320,7 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         r.setCity(text);
         return;
     case 4:
-        if (payroll) {
-            r.setState(payrollStateEntry(ctx.states, text));
-        } else {
-            line.stateText = text;
-            line.hadState = true;
-            r.setState(matchStateEntry(ctx.states, text));
-        }
+        r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
         r.setZip(text);
@@ -455,13 +429,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         r.setCity(text);
         return;
     case 4:
-        if (payroll) {
-            r.setState(payrollStateEntry(ctx.states, text));
-        } else {
-            line.stateText = text;
-            line.hadState = true;
-            r.setState(matchStateEntry(ctx.states, text));
-        }
+        r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
         r.setZip(text);

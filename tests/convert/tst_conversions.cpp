@@ -287,21 +287,15 @@ private slots:
         c.setAllEmpShare(500);
         QVERIFY(m_db->insertALERecipientInfo(c));
 
-        for (int run = 0; run < 2; ++run) {
-            QVERIFY(RemoveSpace_GenRecipient(*m_db));
-            QVERIFY(RemoveSpace_GenCompany(*m_db));
-            QVERIFY(RemoveSpace_ALECompany(*m_db));
-            QVERIFY(RemoveSpace_ALERecipient(*m_db));
-            const QStringList after = dump();
-            if (run == 1)
-                break;
-            // A second run changes nothing: compare after the next run.
-            QVERIFY(RemoveSpace_GenRecipient(*m_db));
-            QVERIFY(RemoveSpace_GenCompany(*m_db));
-            QVERIFY(RemoveSpace_ALECompany(*m_db));
-            QVERIFY(RemoveSpace_ALERecipient(*m_db));
-            QCOMPARE(dump(), after);
-        }
+        const auto runPasses = [this] {
+            return RemoveSpace_GenRecipient(*m_db) && RemoveSpace_GenCompany(*m_db) && RemoveSpace_ALECompany(*m_db)
+                   && RemoveSpace_ALERecipient(*m_db);
+        };
+        QVERIFY(runPasses());
+        const QStringList after = dump();
+        // A second run changes nothing.
+        QVERIFY(runPasses());
+        QCOMPARE(dump(), after);
 
         const RecipientGENInfo g = m_db->getGENRecipientInfo(r.getPK());
         QCOMPARE(g.getName(), QStringLiteral("Ann\tMarie"));
