@@ -63,17 +63,6 @@ int lineLimit(int line)
     }
 }
 
-CompanyDatabase* companyDb()
-{
-    return DBH ? DBH->companyDatabase() : nullptr;
-}
-
-int firstSelectedCompany()
-{
-    const KeyArray keys = comp_details.selectedCompanies();
-    return keys.isEmpty() ? -1 : keys.at(0);
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
