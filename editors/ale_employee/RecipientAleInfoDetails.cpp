@@ -63,17 +63,6 @@ int lineLimit(int line)
     }
 }
 
-CompanyDatabase* companyDb()
-{
-    return DBH ? DBH->companyDatabase() : nullptr;
-}
-
-int firstSelectedCompany()
-{
-    const KeyArray keys = comp_details.selectedCompanies();
-    return keys.isEmpty() ? -1 : keys.at(0);
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -719,35 +708,24 @@ bool RecipientAleInfoDetails::VerifySave()
     return code == FormErrorDialog::ContinueCode && dialog.getbuttonSelection() == 1;
 }
 
-void RecipientAleInfoDetails::AddBtn()
+void RecipientAleInfoDetails::saveAndFinish(bool insert)
 {
     if (!Validate()) {
-        Button = 2;
+        Button = insert ? 2 : 3;
         if (!VerifySave())
             return;
     }
     ViewToRecipientInfo();
     RecipientInfoToView();
-    if (!storeRecord(true))
+    if (!storeRecord(insert))
         return;
     reportRecipientSaved(theRecipient.getPK(), 2, 1);
     finish(SavedCode);
 }
 
-void RecipientAleInfoDetails::UpdateBtn()
-{
-    if (!Validate()) {
-        Button = 3;
-        if (!VerifySave())
-            return;
-    }
-    ViewToRecipientInfo();
-    RecipientInfoToView();
-    if (!storeRecord(false))
-        return;
-    reportRecipientSaved(theRecipient.getPK(), 2, 1);
-    finish(SavedCode);
-}
+void RecipientAleInfoDetails::AddBtn() { saveAndFinish(true); }
+
+void RecipientAleInfoDetails::UpdateBtn() { saveAndFinish(false); }
 
 bool RecipientAleInfoDetails::DoSave()
 {

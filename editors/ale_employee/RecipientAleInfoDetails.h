@@ -97,6 +97,9 @@ private:
     void setNavigation(bool prevOn, bool nextOn);
     bool showEmployee(int index);
     bool storeRecord(bool insert);
+    // Add (insert) and Update: the error list if the form fails, the store,
+    // the report-back and the end of the window.
+    void saveAndFinish(bool insert);
     void reportWriteFailure();
     void refuseNameless();
 

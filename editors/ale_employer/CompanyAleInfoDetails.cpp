@@ -649,16 +649,12 @@ bool CompanyAleInfoDetails::save()
     }
     UpdateBtn->setEnabled(false);
     setModified(false);
-    comp_details.selectedCompanies().append(theCompany.getPK());
-    comp_details.selectedType().append(1);
     CompanyALEFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
         d->DashboardButtons();
-        d->Refresh();
-        d->FillCompanyList(1);
-        d->ReselectCompanies();
     }
+    reportCompanySaved(theCompany.getPK(), 1, 1);
     return true;
 }
 

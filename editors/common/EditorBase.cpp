@@ -3,6 +3,7 @@
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "platform/Platform.h"
+#include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QApplication>
@@ -314,6 +315,17 @@ void EditorBase::reportCompanySaved(int key, int kind, int family)
         d->FillCompanyList(family);
         d->ReselectCompanies();
     }
+}
+
+CompanyDatabase* EditorBase::companyDb()
+{
+    return DBH ? DBH->companyDatabase() : nullptr;
+}
+
+int EditorBase::firstSelectedCompany()
+{
+    const KeyArray keys = comp_details.selectedCompanies();
+    return keys.isEmpty() ? -1 : keys.at(0);
 }
 
 } // namespace fw

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CompanyDatabase;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -128,6 +129,11 @@ protected:
     // selected again.
     static void reportRecipientSaved(int key, int kind, int family);
     static void reportCompanySaved(int key, int kind, int family);
+
+    // The open company database (nullptr when none), and the key of the
+    // first selected employer (-1 when none is selected).
+    static CompanyDatabase* companyDb();
+    static int firstSelectedCompany();
 
 private:
     void track(QWidget* w);

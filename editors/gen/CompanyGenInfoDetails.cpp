@@ -25,8 +25,6 @@ using namespace fw::gen::employer;
 
 namespace {
 
-CompanyDatabase* companyDb() { return DBH ? DBH->companyDatabase() : nullptr; }
-
 const QHash<QString, QString>& labels()
 {
     static const QHash<QString, QString> l = {

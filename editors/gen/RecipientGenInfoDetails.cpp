@@ -29,8 +29,6 @@ using namespace fw::gen::recipient;
 
 namespace {
 
-CompanyDatabase* companyDb() { return DBH ? DBH->companyDatabase() : nullptr; }
-
 bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 } // namespace
@@ -44,7 +42,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     build();
 
     if (CompanyDatabase* db = companyDb()) {
-        const int company = firstCompanyKey();
+        const int company = firstSelectedCompany();
         if (company >= 0)
             v_Recipient_Info = db->getRecipientInfo1(0, {company});
     }
@@ -63,12 +61,6 @@ void RecipientGenInfoDetails::setUpdateOn(bool on)
 {
     UpdateEmp_P->setEnabled(on);
     setModified(on);
-}
-
-int RecipientGenInfoDetails::firstCompanyKey() const
-{
-    const KeyArray keys = comp_details.selectedCompanies();
-    return keys.isEmpty() ? -1 : keys.at(0);
 }
 
 // --- building ---------------------------------------------------------------
@@ -446,7 +438,7 @@ void RecipientGenInfoDetails::ViewToRecipientInfo1() { snapshotToSponsor(snapsho
 void RecipientGenInfoDetails::CompanyInfoToView()
 {
     if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstCompanyKey());
+        m_company = db->getCompanyInfo(firstSelectedCompany());
     m_recipient.setCompany_FK(m_company.getPK());
     FormSnapshot s;
     issuerToSnapshot(m_company, s);
@@ -459,7 +451,7 @@ void RecipientGenInfoDetails::CompanyInfoToView()
 void RecipientGenInfoDetails::CompanyInfoToView1()
 {
     if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstCompanyKey());
+        m_company = db->getCompanyInfo(firstSelectedCompany());
     FormSnapshot s;
     employerToSponsorSnapshot(m_company, s);
     for (const QString& name : sponsorFields())
@@ -735,7 +727,7 @@ void RecipientGenInfoDetails::Add_Emp_Btn()
     ViewToRecipientInfo1();
     m_recipient.setPrinted(false);
     RecipientInfoToView();
-    m_recipient.setCompany_FK(firstCompanyKey());
+    m_recipient.setCompany_FK(firstSelectedCompany());
     // Both rows or neither; the record takes the key the insert gave it.
     CompanyDatabase* db = companyDb();
     if (!db || !db->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor)) {

@@ -84,7 +84,6 @@ private:
     fw::gen::FormSnapshot snapshot() const;
     void showEntry(int index);
     bool dropOrSaveChanges();
-    int firstCompanyKey() const;
     // Update is on exactly while the window holds unsaved changes.
     void setUpdateOn(bool on);
 

@@ -124,6 +124,7 @@ private slots:
     void addStoresNewEmployer();
     void addWithoutNameStoresNothing();
     void updateAfterErrorListContinue();
+    void storageFailureKeepsWindowOpen();
     void closePrompt_data();
     void closePrompt();
     void yesWithErrorsThenCancelKeepsWindow();
@@ -253,6 +254,27 @@ void TestAleEmployerWindow::updateAfterErrorListContinue()
     QCOMPARE(stored.getZip(), QString("123"));
     QVERIFY(!stored.getValidated());
     QVERIFY(w.isFinished());
+}
+
+void TestAleEmployerWindow::storageFailureKeepsWindowOpen()
+{
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    type(&w, "City", "Kettering");
+    World::db().Close();
+    button(&w, "UpdateBtn")->click();
+    QCOMPARE(world.boxes.boxes.value(0).caption, QString("Unable to save the employer."));
+    QCOMPARE(world.boxes.boxes.value(0).title, QString("Error"));
+    // The window and what was typed stay, with Update to try again, and
+    // nothing is reported back to the main window.
+    QVERIFY(!w.isFinished());
+    QVERIFY(w.isModified());
+    QCOMPARE(field(&w, "City")->text(), QString("Kettering"));
+    QVERIFY(button(&w, "UpdateBtn")->isEnabled());
+    QVERIFY(button(&w, "CancelBtn")->isEnabled());
+    QVERIFY(!comp_details.selectedType().values().contains(1));
+    QVERIFY(!world.main.calls.contains("ReselectCompanies"));
 }
 
 void TestAleEmployerWindow::closePrompt_data()
