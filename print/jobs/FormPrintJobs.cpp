@@ -84,10 +84,7 @@ bool GenEmployer(PrtForm&)
 {
     CompanyDatabase* db = DBH->companyDatabase();
     const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    const QList<int> recipients = selectedRecipients();
-    for (int key : recipients)
-        db->getGENRecipientInfo(key);
-    return printPages(FormPages::form1094B(employer, int(recipients.size())), QStringLiteral("Form 1094-B"));
+    return printPages(FormPages::form1094B(employer, int(selectedRecipients().size())), QStringLiteral("Form 1094-B"));
 }
 
 bool ALEEmployer(PrtForm&)
