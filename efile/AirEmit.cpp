@@ -1,5 +1,7 @@
 #include "efile/AirEmit.h"
 
+#include <QSet>
+
 namespace fw::efile::detail {
 
 void Emit::problem(const QString& what)
@@ -78,6 +80,18 @@ bool idsUsable(std::initializer_list<int> ids)
         if (id < 1)
             return false;
     return true;
+}
+
+QList<int> distinctKeys(const QList<int>& keys)
+{
+    QList<int> unique;
+    QSet<int> seen;
+    for (int key : keys)
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
+        }
+    return unique;
 }
 
 } // namespace fw::efile::detail

@@ -127,4 +127,11 @@ QString personLabel(const QString& kind, const QString& first, const QString& la
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
 
+// Recipients are read from the company database this many at a time.
+constexpr qsizetype kBatch = 500;
+
+// The keys once each, in their first order: a key selected twice is planned
+// and written once.
+QList<int> distinctKeys(const QList<int>& keys);
+
 } // namespace fw::efile::detail

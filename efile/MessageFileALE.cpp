@@ -6,8 +6,6 @@
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
-#include <QSet>
-
 namespace fw::efile {
 
 namespace detail {
@@ -27,9 +25,6 @@ const QString kRootALE = QStringLiteral(
     "xmlns:p3=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd\" "
     "xmlns:p2=\"urn:us:gov:treasury:irs:common\" xmlns:p1=\"urn:us:gov:treasury:irs:ext:aca:air:ty25\" "
     "xmlns:p=\"urn:us:gov:treasury:irs:msg:form1094-1095Ctransmitterupstreammessage\">");
-
-// Employees are read this many at a time.
-constexpr qsizetype kBatch = 500;
 
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");
@@ -467,13 +462,7 @@ AirPlan planALE(const MessageJob& job)
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected();
-    QList<int> unique;
-    QSet<int> seen;
-    for (int key : job.recipientKeys)
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            unique.append(key);
-        }
+    const QList<int> unique = distinctKeys(job.recipientKeys);
     for (qsizetype from = 0; from < unique.size(); from += kBatch) {
         const QList<int> batch = unique.mid(from, kBatch);
         const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);

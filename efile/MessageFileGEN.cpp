@@ -6,8 +6,6 @@
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
-#include <QSet>
-
 namespace fw::efile {
 
 namespace detail {
@@ -25,9 +23,6 @@ const QString kRootGEN = QStringLiteral(
 const char* const kMonthInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:MarchInd>",     "<p1:AprilInd>",
                                    "<p1:MayInd>",     "<p1:JuneInd>",     "<p1:JulyInd>",      "<p1:AugustInd>",
                                    "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
-
-// Recipients are read this many at a time.
-constexpr qsizetype kBatch = 500;
 
 const QString P1 = QStringLiteral("p1:");
 const QString P2 = QStringLiteral("p2:");
@@ -281,13 +276,7 @@ AirPlan planGEN(const MessageJob& job)
                                         "untick \"replaces a rejected submission\".");
 
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
-    QList<int> unique;
-    QSet<int> seen;
-    for (int key : job.recipientKeys)
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            unique.append(key);
-        }
+    const QList<int> unique = distinctKeys(job.recipientKeys);
     for (qsizetype from = 0; from < unique.size(); from += kBatch) {
         const QList<int> batch = unique.mid(from, kBatch);
         QList<RecipientGENInfo> recs;

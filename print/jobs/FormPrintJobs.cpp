@@ -71,9 +71,17 @@ bool printPages(const QList<PageModel>& pages, const QString& title)
 void markPrinted(int form, const QList<int>& keys)
 {
     CompanyDatabase* db = DBH->companyDatabase();
+    bool allMarked = true;
     for (int key : keys)
-        if (!PrintedMarks::SetPrinted(*db, form, key))
+        if (!PrintedMarks::SetPrinted(*db, form, key)) {
             qCWarning(fwLog) << "A printed record could not be marked";
+            allMarked = false;
+        }
+    // Otherwise the user would take the unmarked records for not yet printed.
+    if (!allMarked)
+        tell(QStringLiteral("The forms were printed but not all were marked printed."),
+             QStringLiteral("The company database could not store the printed mark of every printed record. To "
+                            "resolve this issue, make sure the company database can be written and try again."));
 }
 
 } // namespace
@@ -84,10 +92,7 @@ bool GenEmployer(PrtForm&)
 {
     CompanyDatabase* db = DBH->companyDatabase();
     const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    const QList<int> recipients = selectedRecipients();
-    for (int key : recipients)
-        db->getGENRecipientInfo(key);
-    return printPages(FormPages::form1094B(employer, int(recipients.size())), QStringLiteral("Form 1094-B"));
+    return printPages(FormPages::form1094B(employer, int(selectedRecipients().size())), QStringLiteral("Form 1094-B"));
 }
 
 bool ALEEmployer(PrtForm&)

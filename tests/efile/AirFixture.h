@@ -71,21 +71,10 @@ inline E_FileInfo transmitter()
     return e;
 }
 
-inline void setCovered(RecipientGENInfo& r, int k, const QString& first, const QString& last, const QString& ssn,
-                       const QString& dob, bool all, QList<int> months = {})
-{
-    r.setFieldValue(QStringLiteral("CName%1").arg(k), first);
-    r.setFieldValue(QStringLiteral("CLName%1").arg(k), last);
-    r.setFieldValue(QStringLiteral("SSN%1").arg(k), ssn);
-    r.setFieldValue(QStringLiteral("DOB%1").arg(k), dob);
-    r.setFieldValue(QStringLiteral("All%1").arg(k), all);
-    static const char* const m[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int month : months)
-        r.setFieldValue(QLatin1String(m[month - 1]) + QString::number(k), true);
-}
-
-inline void setCovered(RecipientALEInfo& r, int k, const QString& first, const QString& last, const QString& ssn,
-                       const QString& dob, bool all, QList<int> months = {})
+// Both recipient kinds name their covered individuals' fields alike.
+template <typename Recipient>
+void setCovered(Recipient& r, int k, const QString& first, const QString& last, const QString& ssn,
+                const QString& dob, bool all, QList<int> months = {})
 {
     r.setFieldValue(QStringLiteral("CName%1").arg(k), first);
     r.setFieldValue(QStringLiteral("CLName%1").arg(k), last);

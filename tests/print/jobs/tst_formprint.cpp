@@ -140,6 +140,22 @@ private slots:
         }
     }
 
+    void unmarkedPrintedRecordsAreTold()
+    {
+        Fixture fx;
+        QVERIFY(fx.world.db().db().exec(QStringLiteral("create trigger nomark before update on recipient_C_1 "
+                                                       "begin select raise(abort, 'read-only'); end;"),
+                                        {}));
+        fx.world.platform().answerPrint(true);
+        QVERIFY(DisplayPDF().PrintEmployee(1));
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
+        bool told = false;
+        for (const printkit::Box& b : fx.world.boxes.boxes)
+            told = told || b.caption == QStringLiteral("The forms were printed but not all were marked printed.");
+        QVERIFY(told);
+    }
+
     void missingBlankPageStopsTheJob()
     {
         Fixture fx;
