@@ -172,9 +172,15 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
     const JobTexts m = messageJob(family);
     {
         fw::sql::Transaction t(db.db());
+        if (!t.ok()) {
+            unableToSave(QStringLiteral("The company database is in use by another program, so the filing numbers "
+                                        "could not be stored. To resolve this issue, close the other program and "
+                                        "create the e-file again."));
+            return;
+        }
         Rept = REPDATA();
         Rept.reptnum = m.report;
-        if (!t.ok() || !rept().DoReport(REPDATA::FileMode) || !run.message.ok) {
+        if (!rept().DoReport(REPDATA::FileMode) || !run.message.ok) {
             t.rollback();
             return;
         }

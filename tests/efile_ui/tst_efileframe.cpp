@@ -5,6 +5,7 @@
 #include "efile/ui/EFileWindows.h"
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
+#include "storage/sqlite/Sqlite.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
@@ -358,6 +359,28 @@ private slots:
         QVERIFY(!QFile::exists(renamed));
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QCOMPARE(db().getRec_RecordID1(m_world.aleEmployees.first(), m_world.aleKey), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Another program holding the database: nothing is asked or written, and the user is told why.
+    void databaseInUseIsTold()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        fw::sql::Database other;
+        QVERIFY(other.open(db().db().path()));
+        QVERIFY(other.exec(QStringLiteral("begin immediate transaction;"))); // readers go on, writers wait
+        db().db().setBusyTimeout(50);
+        auto* w = new EFileFrameController;
+        w->show();
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        db().db().setBusyTimeout(fw::sql::Database::kBusyTimeoutMs);
+        QVERIFY(other.exec(QStringLiteral("rollback;")));
+        QVERIFY(m_env->platform().panels.isEmpty());
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save file.")});
+        QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("in use by another program")));
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
