@@ -41,6 +41,8 @@ bool FileAccess::makePath(const QString& path)
     return QDir().mkpath(path);
 }
 
+bool FileAccess::rename(const QString& from, const QString& to) { return QFile::rename(from, to); }
+
 FileAccess& fileAccess() { return g_current ? *g_current : g_real; }
 void setFileAccess(FileAccess* access) { g_current = access; }
 

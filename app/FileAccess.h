@@ -1,6 +1,7 @@
 #pragma once
 // The one place where the program asks the file system whether a path exists,
-// may be read or written, and where it makes folders. Tests install their own
+// may be read or written, and where it makes folders (and, where a refusal
+// must be testable, renames files). Tests install their own
 // answers so that refusals can be exercised even when the suite runs as root.
 
 #include <QString>
@@ -18,6 +19,8 @@ public:
     // Makes the folder with any missing intermediate folders; an existing
     // folder counts as success.
     virtual bool makePath(const QString& path);
+    // Renames a file; NO when it could not be renamed.
+    virtual bool rename(const QString& from, const QString& to);
 };
 
 FileAccess& fileAccess();

@@ -158,8 +158,11 @@ QString keepAside(const QString& path)
     QString aside = path + QStringLiteral(".damaged-") + stamp;
     for (int k = 2; QFileInfo::exists(aside); ++k)
         aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(k);
-    if (!QFile::rename(path, aside)) {
-        qCWarning(fwLog) << "configuration database could not be moved aside";
+    if (!fw::fileAccess().rename(path, aside)) {
+        // Left in place it would be found again and the question would return.
+        showError(QStringLiteral("Unable to set aside the Configuration Database."),
+                  QStringLiteral("The configuration database that could not be used could not be renamed:\n\n    ")
+                      + path + QStringLiteral("\n\n") + GrantAccess + accessTarget());
         return QString();
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"})

@@ -12,7 +12,7 @@ public:
     FakeFileAccess() { fw::setFileAccess(this); }
     ~FakeFileAccess() override { fw::setFileAccess(nullptr); }
 
-    QSet<QString> unreadable, unwritable, unmakeable;
+    QSet<QString> unreadable, unwritable, unmakeable, unrenamable;
     QStringList made;
 
     bool isReadable(const QString& p) const override
@@ -27,5 +27,9 @@ public:
     {
         made << p;
         return !unmakeable.contains(p) && fw::FileAccess::makePath(p);
+    }
+    bool rename(const QString& from, const QString& to) override
+    {
+        return !unrenamable.contains(from) && fw::FileAccess::rename(from, to);
     }
 };

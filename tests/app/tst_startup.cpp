@@ -117,6 +117,7 @@ private slots:
     void appDbPaths();
     void unreadableAppDatabase();
     void damagedAppDatabaseReplaced();
+    void damagedAppDatabaseThatCannotBeMoved();
     void invalidPreferencesVersion();
     void folderNotRecordedIsReported();
     void newYearNotWrittenIsDropped();
@@ -471,6 +472,45 @@ void TestStartup::damagedAppDatabaseReplaced()
     QFile keptFile(yearDir + "__Configuration/" + kept.first());
     QVERIFY(keptFile.open(QIODevice::ReadOnly));
     QCOMPARE(keptFile.readAll(), damaged);
+}
+
+// When the unusable file cannot be renamed the user is told why before the
+// set-up window and the question come back; nothing is deleted.
+void TestStartup::damagedAppDatabaseThatCannotBeMoved()
+{
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    const QByteArray damaged = "not a database";
+    env.writeFile(QDir(env.root()).relativeFilePath(appDb), damaged);
+    record(2025, yearDir);
+    fs.unrenamable.insert(appDb);
+
+    auto click = [](const QString& title) {
+        return [title](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == title)
+                    b->click();
+            return 0;
+        };
+    };
+    p.answerModal(click("Create New Configuration Files"));
+    p.answerModalCode(2); // the reason it could not be set aside
+    clickFinish(p);
+    p.answerModal(click("Exit Fennowick 1095"));
+    Run r = startProgram();
+    QVERIFY(p.allAnswersUsed());
+    QVERIFY(!r.reachedLoop);
+    QVERIFY(anyText(p.modals, "Unable to set aside the Configuration Database."));
+    bool named = false;
+    for (const ShownWindow& w : p.modals)
+        named = named || w.texts.join('\n').contains(appDb);
+    QVERIFY(named); // the box names the file
+    QFile file(appDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
 }
 
 void TestStartup::invalidPreferencesVersion()
