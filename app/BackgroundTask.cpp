@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 namespace fw {
@@ -29,6 +30,16 @@ QThread* startWorker(std::function<void()> work)
 }
 
 constexpr int kShowCancelAfterMs = 400;
+constexpr int kShowProgressAfterMs = 500;
+constexpr int kProgressRefreshMs = 100;
+
+// QProgressDialog counts in int.
+int scaled(qint64 value, qint64 total)
+{
+    if (total <= std::numeric_limits<int>::max())
+        return int(value);
+    return int(value * 1000000 / total);
+}
 
 } // namespace
 
@@ -61,6 +72,55 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
         loop.exec();
     QApplication::restoreOverrideCursor();
     return !cancelled;
+}
+
+bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
+{
+    QThread* t = startWorker(std::move(work));
+    QEventLoop loop;
+    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
+
+    QProgressDialog dialog(progress.label().isEmpty() ? title : progress.label(), QStringLiteral("Cancel"), 0,
+                           0, parent);
+    dialog.setObjectName(QStringLiteral("JobProgress"));
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.hide();
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+        progress.cancel();
+        dialog.setLabelText(QStringLiteral("Cancelling..."));
+        dialog.setCancelButton(nullptr);
+    });
+
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, &dialog, [&] {
+        if (progress.cancelled())
+            return;
+        const qint64 total = progress.total();
+        const int max = total > 0 ? scaled(total, total) : 0;
+        if (dialog.maximum() != max)
+            dialog.setMaximum(max);
+        if (total > 0)
+            dialog.setValue(qMin(max, scaled(progress.done(), total)));
+        const QString label = progress.label();
+        if (!label.isEmpty() && dialog.labelText() != label)
+            dialog.setLabelText(label);
+    });
+    refresh.start(kProgressRefreshMs);
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &dialog, [&dialog] { dialog.show(); });
+    later.start(kShowProgressAfterMs);
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!t->isFinished())
+        loop.exec();
+    t->wait();
+    QApplication::restoreOverrideCursor();
+    return !progress.cancelled();
 }
 
 void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)

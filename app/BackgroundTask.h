@@ -2,6 +2,8 @@
 // Slow work (network requests) kept off the window's thread, so that a name
 // lookup or a server that does not answer never freezes the program.
 
+#include "platform/JobProgress.h"
+
 #include <QString>
 #include <functional>
 
@@ -15,6 +17,16 @@ namespace fw {
 // Answers false when the user cancelled: the work is then abandoned and
 // finishes unseen, so it must own everything it touches.
 bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent = nullptr);
+
+// Runs a long job (print, e-file, import...) on a worker thread: the busy
+// cursor at once and, after half a second, a progress window named
+// "JobProgress" with the job's label, its steps done of total and Cancel.
+// Cancel asks the job to stop (progress.cancelled()) and waits until it has
+// undone its work; the window's thread keeps painting and answers the job's
+// questions (progress.ask) meanwhile. Answers false when the job was
+// cancelled. The job must not touch widgets.
+bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
+            QWidget* parent = nullptr);
 
 // Runs work on a worker thread and returns at once; done then runs on the
 // main thread, unless context has gone by then.

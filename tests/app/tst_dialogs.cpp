@@ -1,4 +1,5 @@
 #include "app/AboutFennowick1095.h"
+#include "app/BackgroundTask.h"
 #include "app/CommonName.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
@@ -9,7 +10,9 @@
 #include "tests/app/DialogTestHelpers.h"
 #include "tests/support/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +39,9 @@ private slots:
     void informationCopyAndPrint();
     void welcomeTexts();
     void welcomeCopyAndPrint();
+
+    void longJobReportsAndAsks();
+    void longJobCancelled();
 
     void namePromptLayouts_data();
     void namePromptLayouts();
@@ -394,6 +400,53 @@ void TestDialogs::namePromptReturnKey()
     });
     QCOMPARE(d.run(), 1000);
     QCOMPARE(NameEntered, QStringLiteral("Acme Payroll"));
+}
+
+// A job on its worker thread asks a question on the window's thread and
+// sees its answer; its progress reaches the window's side.
+void TestDialogs::longJobReportsAndAsks()
+{
+    TestEnv env;
+    fw::JobProgress progress;
+    QThread* jobThread = nullptr;
+    QThread* askedOn = nullptr;
+    int answer = 0;
+    const bool finished = fw::runJob(QStringLiteral("Printing"), progress, [&] {
+        jobThread = QThread::currentThread();
+        progress.setTotal(50);
+        for (int i = 0; i < 50; ++i)
+            progress.advance();
+        answer = progress.ask([&] {
+            askedOn = QThread::currentThread();
+            return 7;
+        });
+    });
+    QVERIFY(finished);
+    QCOMPARE(answer, 7);
+    QVERIFY(jobThread != qApp->thread());
+    QCOMPARE(askedOn, qApp->thread());
+    QCOMPARE(progress.done(), qint64(50));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// Cancel reaches the job between its steps and the run answers false only
+// after the job has ended.
+void TestDialogs::longJobCancelled()
+{
+    TestEnv env;
+    fw::JobProgress progress;
+    progress.cancelWhenDoneReaches(3);
+    int steps = 0;
+    bool undone = false;
+    const bool finished = fw::runJob(QStringLiteral("Printing"), progress, [&] {
+        progress.setTotal(100);
+        for (; steps < 100 && !progress.cancelled(); ++steps)
+            progress.advance();
+        undone = progress.cancelled();
+    });
+    QVERIFY(!finished);
+    QVERIFY(undone);
+    QCOMPARE(steps, 3);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,0 +1,56 @@
+#pragma once
+// What a long job (print, e-file, import, conversion) tells the window that
+// waits for it, and how the window tells the job to stop. Widget-free, so the
+// cores in print/, efile/ and import/ can take one; the window side is
+// fw::runJob in app/BackgroundTask.h. Every member is safe to call from the
+// job's thread while the window's thread reads it.
+
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+namespace fw {
+
+class JobProgress {
+public:
+    JobProgress() = default;
+    JobProgress(const JobProgress&) = delete;
+    JobProgress& operator=(const JobProgress&) = delete;
+
+    // Steps of the job (records written, lines read...); 0 = not known yet.
+    void setTotal(qint64 total);
+    qint64 total() const { return m_total.load(); }
+
+    void setDone(qint64 done);
+    void advance(qint64 steps = 1) { setDone(m_done.load() + steps); }
+    qint64 done() const { return m_done.load(); }
+
+    // The line the progress window shows ("Writing 1095-C records...").
+    void setLabel(const QString& label);
+    QString label() const;
+
+    // The job checks this between steps; once true it undoes its work
+    // (rolls back, removes its files) and returns.
+    bool cancelled() const { return m_cancelled.load(); }
+    void cancel() { m_cancelled.store(true); }
+
+    // Tests: cancel as soon as done reaches steps, as if the user had
+    // pressed Cancel at that moment.
+    void cancelWhenDoneReaches(qint64 steps) { m_cancelAt.store(steps); }
+
+    // Runs a question on the window's thread and hands back its answer; the
+    // job waits meanwhile. Called on the window's thread (a job run
+    // synchronously, as tests do), it simply calls it.
+    int ask(const std::function<int()>& question);
+
+private:
+    std::atomic<qint64> m_total{0};
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_cancelAt{-1};
+    std::atomic<bool> m_cancelled{false};
+    mutable QMutex m_labelLock;
+    QString m_label;
+};
+
+} // namespace fw
