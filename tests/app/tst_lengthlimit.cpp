@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QtTest>
 
 class TestLengthLimit : public QObject {
@@ -12,6 +13,11 @@ private slots:
     void overLongPasteIsRefusedWhole();
     void astralCharacterCountsTwo();
     void undoHistoryAndReplacement();
+    void refusedChangeIsExplained();
+    void phoneCountsDigits_data();
+    void phoneCountsDigits();
+    void tidyPhone_data();
+    void tidyPhone();
 };
 
 void TestLengthLimit::typingStopsAtTheLimit() {
@@ -67,6 +73,76 @@ void TestLengthLimit::undoHistoryAndReplacement() {
     QCOMPARE(fw::lengthLimitOf(&f), -1);
     QTest::keyClicks(&f, "abcdefg");
     QCOMPARE(f.text(), QString("abcdefg"));
+}
+
+void TestLengthLimit::refusedChangeIsExplained() {
+    QLineEdit f;
+    f.show();
+    fw::limitLength(&f, 17);
+    QTest::keyClicks(&f, "Whitaker-Abernathy");
+    QCOMPARE(f.text(), QString("Whitaker-Abernath"));
+    QCOMPARE(f.property("fwLimitNotice").toString(), QString("at most 17 characters"));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("at most 17 characters"));
+    QToolTip::hideText();
+    // An over-long paste is explained the same way.
+    QLineEdit g;
+    g.show();
+    fw::limitLength(&g, 4);
+    QGuiApplication::clipboard()->setText("abcdef");
+    g.paste();
+    QCOMPARE(g.text(), QString());
+    QCOMPARE(g.property("fwLimitNotice").toString(), QString("at most 4 characters"));
+    QToolTip::hideText();
+}
+
+void TestLengthLimit::phoneCountsDigits_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("brackets and blanks") << "(512) 555-0142" << "(512) 555-0142" << "";
+    QTest::newRow("dots") << "512.555.0142" << "512.555.0142" << "";
+    QTest::newRow("country code") << "+1 512 555 0142" << "+1 512 555 0142" << "";
+    QTest::newRow("one digit too many") << "512-555-0142-999" << "512-555-0142-99" << "at most 12 digits";
+    QTest::newRow("punctuation has its room too") << QString(22, '(') << QString(20, '(') << "at most 20 characters";
+}
+
+void TestLengthLimit::phoneCountsDigits() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, notice);
+    QLineEdit f;
+    f.show();
+    QVERIFY(fw::limitPhone(&f, 12)->countsDigits());
+    QTest::keyClicks(&f, typed);
+    QCOMPARE(f.text(), kept);
+    QCOMPARE(f.property("fwLimitNotice").toString(), notice);
+    QToolTip::hideText();
+}
+
+void TestLengthLimit::tidyPhone_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("brackets") << "(512) 555-0142" << "512-555-0142";
+    QTest::newRow("dots") << "512.555.0142" << "512-555-0142";
+    QTest::newRow("country code") << "+1 (512) 555-0142" << "512-555-0142";
+    QTest::newRow("dashes alone stay") << "1-512-555-0142" << "1-512-555-0142";
+    QTest::newRow("digits alone stay") << "5125550142" << "5125550142";
+    QTest::newRow("other lengths keep the digits") << "+44 20 7946 0958" << "442079460958";
+    QTest::newRow("letters are for validation") << "(512) CALL-NOW" << "(512) CALL-NOW";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLengthLimit::tidyPhone() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(fw::tidyPhone(typed), stored);
+    // The field does it when the user leaves it (here by Return).
+    QLineEdit f;
+    fw::limitPhone(&f, 15);
+    QTest::keyClicks(&f, typed);
+    QTest::keyClick(&f, Qt::Key_Return);
+    QCOMPARE(f.text(), stored);
 }
 
 QTEST_MAIN(TestLengthLimit)
