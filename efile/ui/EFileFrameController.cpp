@@ -2,6 +2,7 @@
 
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"
+#include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
@@ -120,6 +121,7 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     buttons->addWidget(Create_btn);
     outer->addLayout(buttons);
     resize(520, 640);
+    fw::fitOnScreen(this);
 
     // End-of-editing cuts guard texts that arrive other than by typing.
     const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},     {TIN, 11},   {TName, 40},  {TCompany, 40},

@@ -1,0 +1,58 @@
+#include "app/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace fw {
+
+namespace {
+// What a window manager's frame usually takes before the window has one.
+const QMargins kAssumedFrame(4, 30, 4, 4);
+} // namespace
+
+QRect fitWithin(const QRect& content, const QRect& available, const QMargins& frame, const QSize& minimum,
+                bool placed)
+{
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = content.size().boundedTo(room).expandedTo(minimum);
+    QRect r(content.topLeft(), size);
+    const QRect inner = available.marginsRemoved(frame);
+    if (!placed)
+        r.moveCenter(inner.center());
+    // Keep the title bar reachable first: left and top edges win over the
+    // right and bottom ones when the window cannot fit at all.
+    if (r.right() > inner.right())
+        r.moveRight(inner.right());
+    if (r.bottom() > inner.bottom())
+        r.moveBottom(inner.bottom());
+    if (r.left() < inner.left())
+        r.moveLeft(inner.left());
+    if (r.top() < inner.top())
+        r.moveTop(inner.top());
+    return r;
+}
+
+void fitOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    const QMargins frame = outer == inner ? kAssumedFrame
+                                          : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // A window nobody placed yet opens in the middle of the free area.
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QRect r = fitWithin(inner, screen->availableGeometry(), frame, window->minimumSize(), placed);
+    window->resize(r.size());
+    // A window's position is that of its frame.
+    window->move(r.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+} // namespace fw
