@@ -75,6 +75,12 @@ void ModalWindow::setContentSize(int width, int height)
 
 void ModalWindow::keyPressEvent(QKeyEvent* e)
 {
+    // Esc is the title bar's close: the run ends with the close code.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
+        return;
+    }
     const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (isReturn && m_return && m_return->isEnabled() && !m_return->isHidden()) {
         m_return->click();
