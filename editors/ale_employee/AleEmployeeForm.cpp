@@ -1,5 +1,7 @@
 #include "editors/ale_employee/AleEmployeeForm.h"
 
+#include "records/StateMatch.h"
+
 #include "records/Utils.h"
 
 #include <array>
@@ -198,8 +200,14 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
         s.setText(QStringLiteral("State"), QStringLiteral("None"));
     } else {
         s.setText(QStringLiteral("state_notus_alerec"), QString());
-        // A text the list lacks shows as its first entry, "None".
-        s.setText(QStringLiteral("State"), stateList().contains(r.getState()) ? r.getState() : QStringLiteral("None"));
+        // Older files, imports and conversions hold codes, names and other
+        // spellings: the matching entry shows; a state no entry matches is
+        // kept as it is rather than turned into "None".
+        const QStringList states = stateList();
+        const int i = stateEntryIndex(r.getState(), states);
+        s.setText(QStringLiteral("State"), i >= 0                          ? states.at(i)
+                                           : r.getState().trimmed().isEmpty() ? states.value(0)
+                                                                              : r.getState());
     }
     s.setText(QStringLiteral("ZIP"), r.getZip());
     s.setText(QStringLiteral("Country"), r.getCountry());

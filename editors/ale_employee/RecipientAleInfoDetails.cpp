@@ -5,6 +5,7 @@
 #include "editors/ale_employee/AleEmployeeForm.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
@@ -99,6 +100,9 @@ RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBa
     wireActions();
     connect(this, &fw::EditorBase::modifiedChanged, this, &RecipientAleInfoDetails::refreshButtons);
 
+    setCancelButton(button(QStringLiteral("Cancel")));
+    setNameRule(QStringLiteral("FName"), [](const QString& name) { return Utils().IsValidEmprName(name, 1, 17); },
+                QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
     windowDidLoad();
     // The whole form when the screen has room, else what fits; the scroll
     // area shows the rest.
@@ -479,7 +483,9 @@ void RecipientAleInfoDetails::ViewToRecipientInfo() { snapshotToRecord(snapshot(
 
 void RecipientAleInfoDetails::RecipientInfoToView()
 {
-    showSnapshot(recordToSnapshot(theRecipient));
+    const fw::FormSnapshot shown = recordToSnapshot(theRecipient);
+    showSnapshot(shown);
+    showState(popUp(QStringLiteral("State")), shown.text(QStringLiteral("State")));
     setGridMode(gridModeOf(theRecipient), false);
     showNotUsState(theRecipient.getaddress_alerec_notus());
     for (int row = 1; row <= kFormRows; ++row) {
@@ -683,20 +689,8 @@ bool RecipientAleInfoDetails::storeRecord(bool insert)
     return ok;
 }
 
-void RecipientAleInfoDetails::refuseNameless()
-{
-    fwDatabase::NewMessageDialog(
-        QString(), QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."),
-        4, QStringLiteral("Error"), false, false);
-}
-
 bool RecipientAleInfoDetails::VerifySave()
 {
-    if (!m_flags.at(kFirstNameSlot)) {
-        refuseNameless();
-        refreshButtons();
-        return false;
-    }
     FormErrorDialog dialog(this);
     dialog.geterrors(generateErrorStrings(m_flags, snapshot()));
     m_busy = true;
@@ -710,7 +704,10 @@ bool RecipientAleInfoDetails::VerifySave()
 
 void RecipientAleInfoDetails::saveAndFinish(bool insert)
 {
-    if (!Validate()) {
+    const bool passed = Validate();
+    if (!nameAllowsStore())
+        return;
+    if (!passed) {
         Button = insert ? 2 : 3;
         if (!VerifySave())
             return;
@@ -734,11 +731,8 @@ bool RecipientAleInfoDetails::DoSave()
     // A save without the error list still records whether the employee
     // passes, so an invalid employee is never stored as validated.
     const Flags flags = validateEmployee(snapshot());
-    // A new employee is not stored without the name Add would require.
-    if (!m_editMode && !flags.at(kFirstNameSlot)) {
-        refuseNameless();
+    if (!nameAllowsStore())
         return false;
-    }
     ViewToRecipientInfo();
     theRecipient.setValidated(allPass(flags));
     if (!storeRecord(!m_editMode))
@@ -763,7 +757,7 @@ void RecipientAleInfoDetails::Cancel()
 bool RecipientAleInfoDetails::showEmployee(int index)
 {
     // Unsaved changes are not dropped without the question.
-    if (!confirmClose())
+    if (!confirmMove())
         return false;
     Clear_CheckBoxes();
     EnableControls();

@@ -101,7 +101,6 @@ private:
     // the report-back and the end of the window.
     void saveAndFinish(bool insert);
     void reportWriteFailure();
-    void refuseNameless();
 
     RecipientALEInfo theRecipient;
     CompanyALEInfo theCompany;

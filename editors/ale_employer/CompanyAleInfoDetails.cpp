@@ -1,6 +1,7 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 
 #include "app/FormErrorDialog.h"
+#include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
@@ -39,7 +40,7 @@ CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(p
 {
     setObjectName(QStringLiteral("CompanyAleInfoDetails"));
     setWindowTitle(QStringLiteral("1094-C Employer Details"));
-    setPromptTitle(QStringLiteral("General Employer Details"));
+    setPromptTitle(windowTitle());
     m_flags.fill(true);
 
     auto* layout = new QVBoxLayout(page());
@@ -66,6 +67,9 @@ CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(p
     connect(AddBtn, &QPushButton::clicked, this, &CompanyAleInfoDetails::AddEmployer);
     connect(UpdateBtn, &QPushButton::clicked, this, &CompanyAleInfoDetails::UpdateEmpr);
     connect(CancelBtn, &QPushButton::clicked, this, &CompanyAleInfoDetails::Cancel);
+    setCancelButton(CancelBtn);
+    setNameRule(QStringLiteral("Firstname"), [](const QString& name) { return Utils().isValidLength(name, 1, 30); },
+                QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
 
     // Section boxes run their own steps after the change mark.
     connect(checkBox("DesignCB"), &QCheckBox::clicked, this, &CompanyAleInfoDetails::DesignCBAction);
@@ -73,14 +77,14 @@ CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(p
     connect(checkBox("IsGroup"), &QCheckBox::clicked, this, &CompanyAleInfoDetails::AggGrpCB);
     connect(checkBox(kNotUs), &QCheckBox::clicked, this,
             &CompanyAleInfoDetails::onclicking_alecomp_addressnotus_checkbox);
-    // Text that reached a field other than by typing is cut at the end of editing.
+    // Text that reached a field other than by typing is cut when the user
+    // leaves the field; telephone numbers are tidied before that.
     for (const QString& name : controlNames()) {
         QLineEdit* e = lineEdit(name);
-        if (!e || !hasEndOfEditingCut(name)) continue;
-        connect(e, &QLineEdit::editingFinished, this, [e, name] {
-            if (e->isEnabled()) e->setText(endOfEditingCut(name, e->text()));
-        });
+        if (e && hasEndOfEditingCut(name)) cutOnLeaving(e, typingLimit(name));
     }
+    for (const char* phone : {"Phone", "DGEPhone"})
+        fw::limitPhone(lineEdit(QLatin1String(phone)), typingLimit(QLatin1String(phone)));
     resize(1000, 740);
     load();
 }
@@ -267,8 +271,6 @@ void CompanyAleInfoDetails::load()
         setReturnButton(AddBtn);
         UpdateBtn->setEnabled(false);
     }
-    // The name can be typed for a new employer; an existing one keeps its name.
-    setEnabled("Firstname", !m_editMode);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("Menlo"), mono.family()});
     mono.setPointSize(13);
@@ -278,11 +280,7 @@ void CompanyAleInfoDetails::load()
 
 void CompanyAleInfoDetails::LoadStates(const QString& name, const QString& stored)
 {
-    QComboBox* p = popUp(name);
-    p->clear();
-    const QStringList entries = stateEntries(stored);
-    p->addItems(entries);
-    p->setCurrentIndex(qMax(0, stateIndex(entries, stored)));
+    showState(popUp(name), stored);
 }
 
 void CompanyAleInfoDetails::InitializeValues()
@@ -598,17 +596,6 @@ bool CompanyAleInfoDetails::VerifySave()
         AddBtn->setEnabled(Button == 2);
         CancelBtn->setEnabled(true);
     };
-    if (!m_flags[slot::Name]) {
-        // An employer without a valid name is never stored.
-        UpdateBtn->setEnabled(false);
-        AddBtn->setEnabled(false);
-        CancelBtn->setEnabled(false);
-        fwDatabase::NewMessageDialog(
-            QString(), QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."),
-            4, QStringLiteral("Error"), false, false);
-        restoreButtons();
-        return false;
-    }
     FormErrorDialog dialog(this);
     dialog.geterrors(generateErrorStrings(m_flags, checkBox("IsGroup")->isChecked()));
     UpdateBtn->setEnabled(false);
@@ -632,6 +619,13 @@ void CompanyAleInfoDetails::reportSaveFailure()
 
 bool CompanyAleInfoDetails::save()
 {
+    // Before Validate, which stores a passing employer on file at once; the
+    // failing fields are still coloured.
+    if (!hasValidName()) {
+        m_flags = aleemployer::Validate(snapshot());
+        showErrors();
+        return nameAllowsStore();
+    }
     if (!Validate()) {
         if (!m_editMode) Button = 2;
         if (!VerifySave()) return false;

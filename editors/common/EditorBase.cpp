@@ -1,8 +1,11 @@
 #include "editors/common/EditorBase.h"
 
 #include "app/LengthLimit.h"
+#include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "platform/Platform.h"
+#include "records/StateMatch.h"
+#include "records/Utils.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
 
@@ -22,6 +25,31 @@ namespace fw {
 namespace {
 const char* const kFailedProperty = "fwFailed";
 const char* const kInUseProperty = "fwInUse";
+// Marks the pop-up entry that holds a stored state no list entry matches.
+const int kKeptStateRole = Qt::UserRole + 1;
+
+class LeavingCut : public QObject {
+public:
+    LeavingCut(QLineEdit* field, int n) : QObject(field), m_field(field), m_n(n) { field->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const bool leaving = e->type() == QEvent::FocusOut
+                             || (e->type() == QEvent::KeyPress
+                                 && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return
+                                     || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter));
+        if (leaving && m_field->isEnabled() && m_field->text().size() > m_n) {
+            QString cut = m_field->text().left(m_n);
+            if (!cut.isEmpty() && cut.back().isHighSurrogate())
+                cut.chop(1); // never split a pair
+            m_field->setText(cut);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+    int m_n;
+};
 } // namespace
 
 EditorBase::EditorBase(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -205,6 +233,14 @@ void EditorBase::userChanged(QWidget* control)
 
 void EditorBase::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        if (m_cancel && m_cancel->isEnabled() && m_cancel->isVisible())
+            m_cancel->click();
+        else if (!m_cancel || !m_cancel->isVisible())
+            close();
+        return;
+    }
     const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if (isReturn && mods == Qt::NoModifier) {
@@ -234,25 +270,117 @@ bool EditorBase::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool EditorBase::confirmClose()
+bool EditorBase::askToSave(const QString& caption, const QString& details, bool* saved)
 {
+    *saved = false;
     if (!m_modified)
         return true;
     AppDelegateLink* d = appDelegate();
     if (d)
         d->EnableMenus(false);
-    const int answer = fwDatabase::fwMessageBox(
-        QStringLiteral("Save before closing?"),
-        QStringLiteral("You may have unsaved changes. Would you like to save before closing?"), 26, m_promptTitle,
-        1024, false);
+    const int answer = fwDatabase::fwMessageBox(caption, details, 26, m_promptTitle, 1024, false);
     if (d)
         d->EnableMenus(true);
     if (answer == PromptCancel)
         return false;
     if (answer == PromptDiscard)
         return true;
-    m_savedOnClose = saveForClose();
-    return m_savedOnClose;
+    *saved = saveForClose();
+    return *saved;
+}
+
+bool EditorBase::confirmClose()
+{
+    return askToSave(QStringLiteral("Save before closing?"),
+                     QStringLiteral("You may have unsaved changes. Would you like to save before closing?"),
+                     &m_savedOnClose);
+}
+
+bool EditorBase::confirmMove()
+{
+    bool saved = false;
+    return askToSave(QStringLiteral("Save changes?"),
+                     QStringLiteral("You may have unsaved changes. Would you like to save them before another "
+                                    "employee is shown?"),
+                     &saved);
+}
+
+void EditorBase::setNameRule(const QString& field, std::function<bool(const QString&)> valid,
+                             const QString& refusal)
+{
+    m_nameField = field;
+    m_nameValid = std::move(valid);
+    m_nameRefusal = refusal;
+}
+
+bool EditorBase::hasValidName() const
+{
+    const QLineEdit* e = lineEdit(m_nameField);
+    if (!e)
+        return true; // no rule set
+    const QString name = e->text();
+    return !name.trimmed().isEmpty() && (!m_nameValid || m_nameValid(name));
+}
+
+bool EditorBase::nameAllowsStore()
+{
+    if (hasValidName())
+        return true;
+    fwDatabase::NewMessageDialog(QString(), m_nameRefusal, 4, QStringLiteral("Error"), false, false);
+    if (QLineEdit* e = lineEdit(m_nameField); e && e->isEnabled())
+        e->setFocus();
+    return false;
+}
+
+void EditorBase::showState(QComboBox* popup, const QString& stored)
+{
+    if (!popup)
+        return;
+    const QStringList entries = Utils().StateWithCode();
+    popup->clear();
+    popup->addItems(entries);
+    const QString none = entries.value(0);
+    if (stored.trimmed().isEmpty() || stored == none) {
+        popup->setCurrentIndex(0);
+        return;
+    }
+    const int i = stateEntryIndex(stored, entries);
+    if (i >= 0) {
+        popup->setCurrentIndex(i);
+        return;
+    }
+    popup->addItem(stored);
+    popup->setItemData(popup->count() - 1, true, kKeptStateRole);
+    popup->setCurrentIndex(popup->count() - 1);
+    if (!popup->property("fwKeepsState").toBool()) {
+        popup->setProperty("fwKeepsState", true);
+        // Once the user picks a state from the list the kept one goes.
+        connect(popup, &QComboBox::activated, popup, [popup](int index) {
+            const int last = popup->count() - 1;
+            if (last > 0 && index != last && popup->itemData(last, kKeptStateRole).toBool())
+                popup->removeItem(last);
+        });
+    }
+}
+
+void EditorBase::cutOnLeaving(QLineEdit* field, int n)
+{
+    if (field)
+        new LeavingCut(field, n);
+}
+
+void EditorBase::setTabChain(const QStringList& names)
+{
+    QWidget* previous = nullptr;
+    for (const QString& name : names) {
+        QWidget* w = control(name);
+        Q_ASSERT_X(w, "EditorBase::setTabChain", "every control of the chain needs to exist");
+        if (!w)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void EditorBase::finish(int code)
@@ -279,6 +407,15 @@ int EditorBase::runModal()
     const int code = platform().runModal(this, CancelledCode);
     m_inRun = false;
     return m_finished ? m_endCode : code;
+}
+
+void EditorBase::showEvent(QShowEvent* e)
+{
+    if (!m_fitted) {
+        m_fitted = true;
+        fitOnScreen(this);
+    }
+    QWidget::showEvent(e);
 }
 
 void EditorBase::closeEvent(QCloseEvent* e)

@@ -5,6 +5,13 @@
 // default button, red and black error text, the "Save before closing?"
 // prompt, and the end of the window's life (report-back and deleteLater).
 //
+// The rules every editor keeps live here too, so the four windows behave the
+// same: a changed record, new or stored, is never dropped without the
+// Save / Don't Save / Cancel question (on closing, Cancel, Esc and before
+// another record is shown); nothing is stored without a name; a stored state
+// is matched to the state list or kept as it is; over-long stored texts are
+// cut when the user leaves the field.
+//
 // A subclass builds its form into page() and its buttons into buttonBar(),
 // fills the form (texts set by code never mark it modified), clears the mark
 // with setModified(false), and implements saveForClose() and closed().
@@ -16,6 +23,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class CompanyDatabase;
 class QCheckBox;
@@ -88,6 +96,31 @@ public:
     bool isFinished() const { return m_finished; }
     // Runs the window application-modally through the platform until finish().
     int runModal();
+    // Asks "Save changes?" before another record replaces a modified one;
+    // answers true when it may be shown (nothing to save, No, or a Yes whose
+    // save stored).
+    bool confirmMove();
+    // The button Esc presses (the window's Cancel); with none Esc closes the
+    // window through the close question.
+    void setCancelButton(QPushButton* b) { m_cancel = b; }
+
+    // --- the name rule: a record is stored only while `field` holds a name
+    // that `valid` accepts and that is not blanks alone.
+    void setNameRule(const QString& field, std::function<bool(const QString&)> valid, const QString& refusal);
+    bool hasValidName() const;
+    // Every storing path asks this first: false after telling the user why.
+    bool nameAllowsStore();
+
+    // --- the state pop-ups: the state list, with the entry that matches a
+    // stored state selected (bare codes, names, other letter cases); a state
+    // no entry matches is kept as an entry of its own and selected, so a save
+    // stores it unchanged until the user picks another.
+    static void showState(QComboBox* popup, const QString& stored);
+
+    // Cuts a field's text to its first n characters when the user leaves the
+    // field or presses Return in it. Text over the typing limit never counts
+    // as acceptable input, so editingFinished would never come for it.
+    static void cutOnLeaving(QLineEdit* field, int n);
 
 signals:
     void modifiedChanged(bool modified);
@@ -111,6 +144,9 @@ protected:
     // tracks it as the makers do.
     void registerControl(QWidget* w);
 
+    // Tab moves through the named controls in this order.
+    void setTabChain(const QStringList& names);
+
     // The save the prompt's Yes runs; answers whether the record was stored.
     // A failed save has told the user why and keeps the window open.
     virtual bool saveForClose() = 0;
@@ -122,6 +158,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The first show fits the window on its screen (fitOnScreen).
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- report-back to the main window after a stored record: the key and
@@ -148,9 +186,16 @@ private:
     // field's own action could move it; and that key event.
     QPointer<QPushButton> m_returnAtPress;
     const QEvent* m_returnPress = nullptr;
+    bool askToSave(const QString& caption, const QString& details, bool* saved);
+
+    QPointer<QPushButton> m_cancel;
+    QString m_nameField;
+    std::function<bool(const QString&)> m_nameValid;
+    QString m_nameRefusal;
     QString m_promptTitle;
     bool m_modified = false;
     bool m_finished = false;
+    bool m_fitted = false;
     bool m_inRun = false;
     bool m_savedOnClose = false;
     int m_endCode = CancelledCode;

@@ -67,13 +67,18 @@ CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
     m_company = CompanyGENInfo();
     makeReturnButton(AddEmpr_P);
     setUpdateOn(false);
+    setCancelButton(Cancel_B);
+    setNameRule(kName, [](const QString& name) { return Utils().isValidLength(name, 1, 30); },
+                QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
     init();
+    setModified(false);
 }
 
 void CompanyGenInfoDetails::setUpdateOn(bool on)
 {
     UpdateEmpr_P->setEnabled(on);
-    setModified(on);
+    if (on)
+        setModified(true);
 }
 
 void CompanyGenInfoDetails::makeReturnButton(QPushButton* b) { setReturnButton(b); }
@@ -110,6 +115,9 @@ void CompanyGenInfoDetails::build()
         form->addRow(labels().value(f.outlet), edit);
         if (f.cut > 0)
             cutOnLeaving(edit, f.cut);
+        // After the cut, so a phone typed with punctuation is tidied first.
+        if (f.outlet == QLatin1String("Contact_Tel_no_txt") || f.outlet == QLatin1String("Issuer_Contact_Telno_txt"))
+            fw::limitPhone(edit, f.limit);
     }
 
     Cancel_B = addButton(QStringLiteral("Cancel_B"), QStringLiteral("Cancel"), this);
@@ -133,27 +141,19 @@ void CompanyGenInfoDetails::build()
     connect(AddEmpr_P, &QPushButton::clicked, this, &CompanyGenInfoDetails::AddEmpr_Btn);
     connect(Cancel_B, &QPushButton::clicked, this, &CompanyGenInfoDetails::CancelCommand);
     connect(AddressCheckbox_GenComp, &QCheckBox::clicked, this, &CompanyGenInfoDetails::onclickingcheckbox_gen_comp);
-    connect(State_Province_txt, &QComboBox::activated, this, [this] {
-        m_keptState.clear();
-        stateChanged();
-    });
-    connect(Issuer_State_txt, &QComboBox::activated, this, [this] {
-        m_keptIssuerState.clear();
-        stateChanged();
-    });
+    connect(State_Province_txt, &QComboBox::activated, this, &CompanyGenInfoDetails::stateChanged);
+    connect(Issuer_State_txt, &QComboBox::activated, this, &CompanyGenInfoDetails::stateChanged);
 }
 
 void CompanyGenInfoDetails::init()
 {
-    for (QComboBox* popup : {State_Province_txt, Issuer_State_txt}) {
-        popup->clear();
-        popup->addItems(Utils().StateWithCode());
-        popup->setCurrentIndex(0);
-    }
+    for (QComboBox* popup : {State_Province_txt, Issuer_State_txt})
+        showState(popup, QString());
     ViewToCompanyInfo();
     CompanyInfoToView();
 
     const bool edit = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    m_edit = edit;
     if (edit) {
         AddEmpr_P->setEnabled(false);
         if (CompanyDatabase* db = companyDb())
@@ -165,16 +165,6 @@ void CompanyGenInfoDetails::init()
         AddEmpr_P->setEnabled(true);
         setUpdateOn(false);
     }
-    // The name is given when the database is made; a new employer needs one
-    // typed here.
-    field(kName)->setEnabled(!edit);
-}
-
-void CompanyGenInfoDetails::selectState(QComboBox* popup, const QString& stored, QString& kept)
-{
-    const int i = stateEntryIndex(stored, Utils().StateWithCode());
-    popup->setCurrentIndex(i < 0 ? 0 : i);
-    kept = (i < 0 && !stored.trimmed().isEmpty()) ? stored : QString();
 }
 
 void CompanyGenInfoDetails::CompanyInfoToView()
@@ -184,15 +174,10 @@ void CompanyGenInfoDetails::CompanyInfoToView()
     AddressCheckbox_GenComp->setChecked(notUs);
     for (const EmployerTextField& f : employerTextFields())
         field(f.outlet)->setText(s.text(f.outlet));
-    if (notUs) {
-        State_Province_txt->setCurrentIndex(0);
-        m_keptState.clear();
-    } else {
-        selectState(State_Province_txt, s.text(kStatePopup), m_keptState);
-    }
+    showState(State_Province_txt, notUs ? QString() : s.text(kStatePopup));
     State_Province_txt->setEnabled(!notUs);
     field(kNotUsState)->setEnabled(notUs);
-    selectState(Issuer_State_txt, s.text(kIssuerStatePopup), m_keptIssuerState);
+    showState(Issuer_State_txt, s.text(kIssuerStatePopup));
 }
 
 FormSnapshot CompanyGenInfoDetails::snapshot() const
@@ -201,11 +186,8 @@ FormSnapshot CompanyGenInfoDetails::snapshot() const
     for (const EmployerTextField& f : employerTextFields())
         s.setText(f.outlet, field(f.outlet)->text());
     s.setTick(kNotUsBox, AddressCheckbox_GenComp->isChecked());
-    auto title = [](QComboBox* popup, const QString& kept) {
-        return (!kept.isEmpty() && popup->currentIndex() == 0) ? kept : popup->currentText();
-    };
-    s.setText(kStatePopup, title(State_Province_txt, m_keptState));
-    s.setText(kIssuerStatePopup, title(Issuer_State_txt, m_keptIssuerState));
+    s.setText(kStatePopup, State_Province_txt->currentText());
+    s.setText(kIssuerStatePopup, Issuer_State_txt->currentText());
     return s;
 }
 
@@ -233,16 +215,6 @@ bool CompanyGenInfoDetails::Validate(bool storeWhenValid)
 
 bool CompanyGenInfoDetails::VerifySave()
 {
-    if (!m_flags[0]) {
-        for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
-            b->setEnabled(false);
-        fwDatabase::NewMessageDialog(
-            QString(), QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."),
-            4, QStringLiteral("Error"), false, false);
-        UpdateEmpr_P->setEnabled(isModified());
-        AddEmpr_P->setEnabled(Button == 2);
-        Cancel_B->setEnabled(true);
-    }
     FormErrorDialog dialog;
     dialog.geterrors(m_messages);
     for (QPushButton* b : {UpdateEmpr_P, AddEmpr_P, Cancel_B})
@@ -250,8 +222,8 @@ bool CompanyGenInfoDetails::VerifySave()
     if (dialog.run() == FormErrorDialog::CancelCode) {
         // Back in the window, its changes are still unsaved: Update stays
         // available for them.
-        UpdateEmpr_P->setEnabled(isModified());
-        AddEmpr_P->setEnabled(Button == 2);
+        UpdateEmpr_P->setEnabled(m_edit && isModified());
+        AddEmpr_P->setEnabled(!m_edit);
         Cancel_B->setEnabled(true);
     }
     return dialog.getbuttonSelection() == 1;
@@ -275,8 +247,9 @@ void CompanyGenInfoDetails::userChanged(QWidget* control)
 
 void CompanyGenInfoDetails::markChanged()
 {
+    setModified(true);
     // While a new employer is entered Add stays the default and Update off.
-    if (AddEmpr_P->isEnabled())
+    if (!m_edit)
         return;
     setUpdateOn(true);
     makeReturnButton(UpdateEmpr_P);
@@ -284,7 +257,8 @@ void CompanyGenInfoDetails::markChanged()
 
 void CompanyGenInfoDetails::stateChanged()
 {
-    if (comp_details.ModeIsEdit()) {
+    setModified(true);
+    if (m_edit) {
         AddEmpr_P->setEnabled(false);
         setUpdateOn(true);
         makeReturnButton(UpdateEmpr_P);
@@ -297,7 +271,6 @@ void CompanyGenInfoDetails::stateChanged()
 void CompanyGenInfoDetails::onclickingcheckbox_gen_comp()
 {
     const bool notUs = AddressCheckbox_GenComp->isChecked();
-    m_keptState.clear();
     if (notUs) {
         State_Province_txt->setEnabled(false);
         State_Province_txt->setCurrentIndex(0);
@@ -310,65 +283,53 @@ void CompanyGenInfoDetails::onclickingcheckbox_gen_comp()
     stateChanged();
 }
 
-void CompanyGenInfoDetails::UpdateEmpr_Btn()
+bool CompanyGenInfoDetails::saveRecord()
 {
-    if (!Validate(false) && !VerifySave())
-        return;
+    const bool passed = Validate(false);
+    if (!nameAllowsStore())
+        return false;
+    if (!passed) {
+        Button = m_edit ? 3 : 2;
+        if (!VerifySave())
+            return false; // back in the window with its changes
+    }
     ViewToCompanyInfo();
     CompanyInfoToView();
-    if (!store(false)) {
-        UpdateEmpr_P->setEnabled(true);
+    if (!store(!m_edit)) {
+        UpdateEmpr_P->setEnabled(m_edit);
+        AddEmpr_P->setEnabled(!m_edit);
         Cancel_B->setEnabled(true);
-        return;
+        return false;
     }
     setUpdateOn(false);
+    AddEmpr_P->setEnabled(false);
+    setModified(false);
+    if (!m_edit) {
+        // The new employer becomes the only selection, under the key the insert gave it.
+        comp_details.selectedCompanies().clear();
+        comp_details.selectedType().clear();
+    }
     reportCompanySaved(m_company.getPK(), 0, 0);
-    finish(SavedCode);
+    return true;
+}
+
+void CompanyGenInfoDetails::UpdateEmpr_Btn()
+{
+    if (saveRecord())
+        finish(SavedCode);
 }
 
 void CompanyGenInfoDetails::AddEmpr_Btn()
 {
-    if (!Validate(false)) {
-        Button = 2;
-        const bool goOn = VerifySave();
-        UpdateEmpr_P->setEnabled(false);
-        if (!goOn)
-            return;
-    }
-    ViewToCompanyInfo();
-    CompanyInfoToView();
-    if (!store(true)) {
-        AddEmpr_P->setEnabled(true);
-        Cancel_B->setEnabled(true);
-        return;
-    }
-    AddEmpr_P->setEnabled(false);
-    // The new employer becomes the only selection, under the key the insert gave it.
-    comp_details.selectedCompanies().clear();
-    comp_details.selectedType().clear();
-    reportCompanySaved(m_company.getPK(), 0, 0);
-    finish(SavedCode);
-}
-
-bool CompanyGenInfoDetails::DoSave()
-{
-    if (!UpdateEmpr_P->isEnabled())
-        return false;
-    if (!Validate(false) && !VerifySave())
-        return false; // back in the window with its changes
-    ViewToCompanyInfo();
-    if (!store(false))
-        return false;
-    setUpdateOn(false);
-    reportCompanySaved(m_company.getPK(), 0, 0);
-    return true;
+    if (saveRecord())
+        finish(SavedCode);
 }
 
 void CompanyGenInfoDetails::CancelCommand()
 {
     companyedit = 1;
     if (!confirmClose()) {
-        makeReturnButton(UpdateEmpr_P);
+        makeReturnButton(m_edit ? UpdateEmpr_P : AddEmpr_P);
         return;
     }
     setUpdateOn(false);

@@ -34,15 +34,17 @@ public:
     // After a failed Validate: the name box, then the error list; true when
     // the user chose to go on.
     bool VerifySave();
-    // The Yes of the close question: false when nothing was stored.
-    bool DoSave();
+    // Add, Update and the Yes of the close question: the name rule, the
+    // error list when a check fails, then the store (an insert for a new
+    // employer); false when nothing was stored and the window stays.
+    bool saveRecord();
 
     const CompanyGENInfo& theCompany() const { return m_company; }
     const std::array<bool, 11>& flags() const { return m_flags; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    bool saveForClose() override { return DoSave(); }
+    bool saveForClose() override { return saveRecord(); }
     void closed(int code) override;
     void userChanged(QWidget* control) override;
 
@@ -56,7 +58,6 @@ private:
     void markChanged();  // a keystroke within the limit
     void stateChanged(); // a state choice or the outside-the-US box
     void onclickingcheckbox_gen_comp();
-    void selectState(QComboBox* popup, const QString& stored, QString& kept);
     bool store(bool insert);
     // Update is on exactly while the window holds unsaved changes.
     void setUpdateOn(bool on);
@@ -75,9 +76,7 @@ private:
     std::array<bool, 11> m_flags;
     QStringList m_messages;
     int Button = 0;
-    // A stored state that no pop-up entry matches, kept until the user
-    // chooses a state, so that a save does not turn it into "None".
-    QString m_keptState, m_keptIssuerState;
+    bool m_edit = false;
 };
 
 namespace fw::gen {

@@ -48,10 +48,15 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     }
     CancelEmp_P->setEnabled(true);
     m_flags.fill(true);
+    setCancelButton(CancelEmp_P);
+    setNameRule(QStringLiteral("Fname"), [](const QString& name) { return Utils().IsValidEmprName(name, 1, 23); },
+                QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."));
     init();
+    setTabChain(tabOrder());
     text(QStringLiteral("Fname"))->setFocus();
     setReturnButton(Add_Emp_P);
     setUpdateOn(false);
+    setModified(false);
     // VOID and CORRECTED mark the window as changed.
     for (const QString& name : {kVoid, kCorrected})
         connect(box(name), &QCheckBox::clicked, this, &RecipientGenInfoDetails::UpdatingButtons);
@@ -60,7 +65,30 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
 void RecipientGenInfoDetails::setUpdateOn(bool on)
 {
     UpdateEmp_P->setEnabled(on);
-    setModified(on);
+    if (on)
+        setModified(true);
+}
+
+QStringList RecipientGenInfoDetails::tabOrder() const
+{
+    // Part I as it reads, Part II, then each covered row across: names, SSN,
+    // birth date, the all-year box and the twelve months.
+    QStringList chain = {kVoid, kCorrected, kSIBox, QStringLiteral("Fname"), QStringLiteral("Mname"),
+                         QStringLiteral("Lname"), QStringLiteral("SSN"), QStringLiteral("DOB"),
+                         QStringLiteral("Street"), QStringLiteral("City"), kStatePopup, kNotUsBox, kNotUsState,
+                         QStringLiteral("Country"), QStringLiteral("ZIP"), QStringLiteral("ID_HealthCov"),
+                         QStringLiteral("Shop"), kSponsorBox};
+    chain << sponsorFields();
+    for (int k = 1; k <= kRows; ++k) {
+        for (const QString& prefix : rowTextPrefixes())
+            chain << rowName(prefix, k);
+        chain << allYearBox(k);
+        for (int m = 0; m < 12; ++m)
+            chain << monthBox(m, k);
+    }
+    chain << QStringLiteral("PrevEmp_P") << QStringLiteral("NextEmp_P") << QStringLiteral("Link1095B")
+          << QStringLiteral("CancelEmp_P") << QStringLiteral("UpdateEmp_P") << QStringLiteral("Add_Emp_P");
+    return chain;
 }
 
 // --- building ---------------------------------------------------------------
@@ -158,10 +186,7 @@ void RecipientGenInfoDetails::build()
     connect(box(kSponsorBox), &QCheckBox::clicked, this, &RecipientGenInfoDetails::Sponcheckbox);
     connect(box(kNotUsBox), &QCheckBox::clicked, this,
             &RecipientGenInfoDetails::onclicking_address_not_inus_genrec_checkbox);
-    connect(State, &QComboBox::activated, this, [this] {
-        m_keptState.clear();
-        EmpGenState_A();
-    });
+    connect(State, &QComboBox::activated, this, &RecipientGenInfoDetails::EmpGenState_A);
     connect(text(QStringLiteral("EmprState")), &QLineEdit::returnPressed, this,
             &RecipientGenInfoDetails::CovEmprState_A);
 }
@@ -292,8 +317,7 @@ void RecipientGenInfoDetails::init()
     QString shown = instructions;
     instruc_1095b->setText(shown.replace(u'\r', u'\n'));
     CurrentIndex = 0;
-    State->clear();
-    State->addItems(Utils().StateWithCode());
+    showState(State, QString());
     EnableControls();
     ViewToRecipientInfo();
     ViewToRecipientInfo1();
@@ -301,6 +325,7 @@ void RecipientGenInfoDetails::init()
     CompanyInfoToView();
 
     const bool edit = Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty();
+    m_edit = edit;
     if (edit) {
         Add_Emp_P->setEnabled(false);
         const int key = Recip_details.selectedRecipients().at(0);
@@ -385,15 +410,7 @@ void RecipientGenInfoDetails::RecipientInfoToView()
     for (const QString& name : partOneFields())
         text(name)->setText(s.text(name));
     const bool notUs = s.tick(kNotUsBox);
-    if (notUs) {
-        State->setCurrentIndex(0);
-        m_keptState.clear();
-    } else {
-        const QString stored = s.text(kStatePopup);
-        const int i = stateEntryIndex(stored, Utils().StateWithCode());
-        State->setCurrentIndex(i < 0 ? 0 : i);
-        m_keptState = (i < 0 && !stored.trimmed().isEmpty()) ? stored : QString();
-    }
+    showState(State, notUs ? QString() : s.text(kStatePopup));
     State->setEnabled(!notUs);
     text(kNotUsState)->setEnabled(notUs);
 
@@ -425,7 +442,7 @@ FormSnapshot RecipientGenInfoDetails::snapshot() const
     FormSnapshot s;
     for (const RecipientTextField& f : recipientTextFields())
         s.setText(f.outlet, text(f.outlet)->text());
-    s.setText(kStatePopup, (!m_keptState.isEmpty() && State->currentIndex() == 0) ? m_keptState : State->currentText());
+    s.setText(kStatePopup, State->currentText());
     for (const QString& name : recipientBoxes())
         s.setTick(name, ticked(box(name)));
     return s;
@@ -496,7 +513,9 @@ void RecipientGenInfoDetails::SponsoredEnable(bool self)
 
 void RecipientGenInfoDetails::UpdatingButtons()
 {
-    if (Add_Emp_P->isEnabled())
+    setModified(true);
+    // A new recipient keeps Add as the default and Update off.
+    if (!m_edit)
         return;
     setUpdateOn(true);
     setReturnButton(UpdateEmp_P);
@@ -504,7 +523,8 @@ void RecipientGenInfoDetails::UpdatingButtons()
 
 void RecipientGenInfoDetails::changeStep()
 {
-    if (Recip_details.ModeIsEdit()) {
+    setModified(true);
+    if (m_edit) {
         setUpdateOn(true);
         setReturnButton(UpdateEmp_P);
         Add_Emp_P->setEnabled(false);
@@ -550,7 +570,6 @@ void RecipientGenInfoDetails::Sponcheckbox()
 
 void RecipientGenInfoDetails::onclicking_address_not_inus_genrec_checkbox()
 {
-    m_keptState.clear();
     if (box(kNotUsBox)->checkState() == Qt::Checked) {
         State->setEnabled(false);
         State->setCurrentIndex(0);
@@ -630,15 +649,6 @@ bool RecipientGenInfoDetails::VerifySave()
     // After going back to the window a recipient on file still holds its
     // unsaved changes, so Update stays available for them.
     const bool editing = Button != 2;
-    if (!m_flags[0]) {
-        fwDatabase::NewMessageDialog(
-            QString(), QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."),
-            4, QStringLiteral("Error"), false, false);
-        UpdateEmp_P->setEnabled(editing && isModified());
-        Add_Emp_P->setEnabled(!editing);
-        CancelEmp_P->setEnabled(true);
-        return false;
-    }
     FormErrorDialog dialog;
     dialog.geterrors(m_messages);
     for (QPushButton* b : {UpdateEmp_P, Add_Emp_P, CancelEmp_P})
@@ -680,16 +690,7 @@ void RecipientGenInfoDetails::showEntry(int index)
     NextEmp_P->setEnabled(index < v_Recipient_Info.size() - 1);
     // The recipient shown is as stored.
     setUpdateOn(false);
-}
-
-bool RecipientGenInfoDetails::dropOrSaveChanges()
-{
-    if (!UpdateEmp_P->isEnabled())
-        return true;
-    const int answer = askSaveBeforeMoving(windowTitleText());
-    if (answer == 8)
-        return false;
-    return answer == 16 || Doupdate();
+    setModified(false);
 }
 
 void RecipientGenInfoDetails::PrevEmp_Btn()
@@ -697,7 +698,7 @@ void RecipientGenInfoDetails::PrevEmp_Btn()
     const int i = CurrentIndex - 1;
     if (v_Recipient_Info.isEmpty() || i < 0 || v_Recipient_Info.at(i).getType() != 1)
         return;
-    if (!dropOrSaveChanges())
+    if (!confirmMove())
         return;
     showEntry(i);
 }
@@ -710,7 +711,7 @@ void RecipientGenInfoDetails::NextEmp_Btn()
         if (e.getType() == 1 && e.getPK() != m_recipient.getPK())
             target = i;
     }
-    if (target < 0 || !dropOrSaveChanges())
+    if (target < 0 || !confirmMove())
         return;
     EnableControls();
     showEntry(target);
@@ -718,10 +719,19 @@ void RecipientGenInfoDetails::NextEmp_Btn()
 
 void RecipientGenInfoDetails::Add_Emp_Btn()
 {
-    if (!Validate(false)) {
+    if (addRecord())
+        finish(SavedCode);
+}
+
+bool RecipientGenInfoDetails::addRecord()
+{
+    const bool passed = Validate(false);
+    if (!nameAllowsStore())
+        return false;
+    if (!passed) {
         Button = 2;
         if (!VerifySave())
-            return;
+            return false;
     }
     ViewToRecipientInfo();
     ViewToRecipientInfo1();
@@ -734,10 +744,11 @@ void RecipientGenInfoDetails::Add_Emp_Btn()
         reportStoreFailure(QStringLiteral("the employee"), windowTitleText());
         Add_Emp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);
-        return;
+        return false;
     }
+    setModified(false);
     reportRecipientSaved(m_recipient.getPK(), 1, 0);
-    finish(SavedCode);
+    return true;
 }
 
 bool RecipientGenInfoDetails::Doupdate()
@@ -745,7 +756,10 @@ bool RecipientGenInfoDetails::Doupdate()
     ViewToRecipientInfo();
     RecipientInfoToView();
     ViewToRecipientInfo1();
-    if (!Validate(false)) {
+    const bool passed = Validate(false);
+    if (!nameAllowsStore())
+        return false;
+    if (!passed) {
         Button = 3;
         if (!VerifySave())
             return false;
@@ -758,20 +772,9 @@ bool RecipientGenInfoDetails::Doupdate()
         return false;
     }
     setUpdateOn(false);
+    setModified(false);
     reportRecipientSaved(m_recipient.getPK(), 1, 0);
     return true;
-}
-
-bool RecipientGenInfoDetails::DoSave()
-{
-    if (!UpdateEmp_P->isEnabled())
-        return false;
-    ViewToRecipientInfo();
-    CompanyDatabase* db = companyDb();
-    const bool ok = db && db->updateGENRecipientInfo(m_recipient, &m_sponsor);
-    if (!ok)
-        reportStoreFailure(QStringLiteral("the employee"), windowTitleText());
-    return ok;
 }
 
 void RecipientGenInfoDetails::UpdateEmp_Btn()
@@ -785,7 +788,7 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
     // Yes in the close question runs the Update save; going back from its
     // error list keeps the window and its changes.
     if (!confirmClose()) {
-        setReturnButton(UpdateEmp_P);
+        setReturnButton(m_edit ? UpdateEmp_P : Add_Emp_P);
         CancelEmp_P->setEnabled(true);
         return;
     }

@@ -31,9 +31,10 @@ public:
     void Add_Emp_Btn();
     void UpdateEmp_Btn();
     void CancelEmp_Btn();
-    // Validates and stores the recipient shown; false when nothing was stored.
+    // Validates and stores the recipient shown (Update), or a new one (Add);
+    // false when nothing was stored and the window stays.
     bool Doupdate();
-    bool DoSave();
+    bool addRecord();
 
     bool Validate(bool storeWhenValid = true);
     bool VerifySave();
@@ -55,7 +56,7 @@ public:
     int currentIndex() const { return CurrentIndex; }
 
 protected:
-    bool saveForClose() override { return Doupdate(); }
+    bool saveForClose() override { return m_edit ? Doupdate() : addRecord(); }
     void closed(int code) override;
     void userChanged(QWidget* control) override;
 
@@ -83,7 +84,7 @@ private:
     void setPartTwoEnabled(bool on);
     fw::gen::FormSnapshot snapshot() const;
     void showEntry(int index);
-    bool dropOrSaveChanges();
+    QStringList tabOrder() const;
     // Update is on exactly while the window holds unsaved changes.
     void setUpdateOn(bool on);
 
@@ -107,5 +108,5 @@ private:
     QStringList m_messages;
     int CurrentIndex = 0;
     int Button = 0;
-    QString m_keptState; // a stored state no entry matches, until a choice
+    bool m_edit = false;
 };

@@ -266,7 +266,12 @@ void TestAleEmployeeForm::stateAndRows()
     RecipientALEInfo r;
     r.setState("Ontario");
     fw::FormSnapshot s = recordToSnapshot(r);
-    QCOMPARE(s.text("State"), QString("None")); // not in the list
+    QCOMPARE(s.text("State"), QString("Ontario")); // not in the list: kept
+    r.setState(" tx");
+    QCOMPARE(recordToSnapshot(r).text("State"), QString("Texas-TX"));
+    r.setState(QString());
+    QCOMPARE(recordToSnapshot(r).text("State"), QString("None"));
+    r.setState("Ontario");
     QCOMPARE(s.text("state_notus_alerec"), QString());
     r.setaddress_alerec_notus(true);
     s = recordToSnapshot(r);

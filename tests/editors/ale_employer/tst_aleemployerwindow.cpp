@@ -146,7 +146,7 @@ void TestAleEmployerWindow::controlsAndEditMode()
     QCOMPARE(find<QPlainTextEdit>(&w, "ale_instruc")->toPlainText().size(), 1978);
 
     QCOMPARE(field(&w, "Firstname")->text(), QString("Acme Inc"));
-    QVERIFY(!field(&w, "Firstname")->isEnabled());
+    QVERIFY(field(&w, "Firstname")->isEnabled()); // a stored employer can be renamed
     // A stored code is shown as its list entry, not as "None".
     QCOMPARE(find<QComboBox>(&w, "State")->currentText(), QString("Texas-TX"));
     QCOMPARE(field(&w, "MarFTEmpCount")->text(), QString("10"));
@@ -301,7 +301,7 @@ void TestAleEmployerWindow::closePrompt()
     w.close();
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes[0].caption, QString("Save before closing?"));
-    QCOMPARE(world.boxes.boxes[0].title, QString("General Employer Details"));
+    QCOMPARE(world.boxes.boxes[0].title, QString("1094-C Employer Details")); // the window's own name
     QCOMPARE(world.boxes.boxes[0].style, 26);
     QCOMPARE(World::db().getCompanyALEInfo(world.employer).getCity(), city);
     QCOMPARE(w.isFinished(), !stays);

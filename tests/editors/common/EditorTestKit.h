@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
+#include <QPushButton>
 #include <QQueue>
+#include <QScrollArea>
 #include <QStringList>
+#include <QtTest>
 
 namespace editortest {
 
@@ -90,6 +93,47 @@ public:
     void setErrorDlg(QWidget*) override {}
     void setDBManager(QWidget*) override {}
 };
+
+// Asks an editor to close the way a user would: "button" presses its Cancel
+// button (named), "close" its title bar's close box, "esc" the Esc key in the
+// field that has the focus.
+inline void requestClose(QWidget* w, const QString& how, const QString& cancelButton)
+{
+    if (how == QLatin1String("button")) {
+        QPushButton* b = w->findChild<QPushButton*>(cancelButton);
+        QVERIFY2(b, qPrintable(cancelButton));
+        QTest::mouseClick(b, Qt::LeftButton);
+    } else if (how == QLatin1String("esc")) {
+        QWidget* f = w->focusWidget();
+        QTest::keyClick(f ? f : w, Qt::Key_Escape);
+    } else {
+        w->close();
+    }
+}
+
+// An editor fits a 1366 x 768 screen: it asks for no more, and every push
+// button lies outside the scroll area, so the buttons stay in view however
+// little of the form fits.
+inline void checkFitsLaptopScreen(QWidget* w)
+{
+    const QSize screen(1366, 768 - 30); // less a title bar
+    QVERIFY2(w->sizeHint().width() <= screen.width() && w->sizeHint().height() <= screen.height(),
+             qPrintable(QStringLiteral("size hint %1 x %2").arg(w->sizeHint().width()).arg(w->sizeHint().height())));
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+             qPrintable(QStringLiteral("minimum %1 x %2").arg(least.width()).arg(least.height())));
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("editorScrollArea"));
+    QVERIFY(scroll);
+    int commands = 0;
+    for (const char* name : {"Cancel", "Cancel_B", "CancelBtn", "CancelEmp_P", "AddBtn", "UpdateBtn", "AddEmpr_P",
+                             "UpdateEmpr_P", "Add_Emp_P", "UpdateEmp_P"}) {
+        if (QPushButton* b = w->findChild<QPushButton*>(QLatin1String(name))) {
+            QVERIFY2(!scroll->isAncestorOf(b), name);
+            ++commands;
+        }
+    }
+    QCOMPARE(commands, 3); // Add, Update and Cancel, whatever the window calls them
+}
 
 // Runs the deleteLater calls that are due.
 inline void runDeferredDeletes()

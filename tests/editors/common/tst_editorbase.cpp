@@ -1,4 +1,6 @@
 #include "app/LengthLimit.h"
+#include "app/ScreenFit.h"
+#include "records/Utils.h"
 #include "editors/common/EditorBase.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
@@ -68,6 +70,18 @@ private slots:
     void closePrompt();
     void finishFromInsideAnActionReleasesLater();
     void reportBackAppendsAndReselects();
+    void escapeIsCancel_data();
+    void escapeIsCancel();
+    void moveQuestion_data();
+    void moveQuestion();
+    void nameRule_data();
+    void nameRule();
+    void stateLookup_data();
+    void stateLookup();
+    void cutOnLeaving();
+    void tabChain();
+    void fitWithin_data();
+    void fitWithin();
 };
 
 void TestEditorBase::controlsAreMadeByNameAndKind()
@@ -300,6 +314,239 @@ void TestEditorBase::reportBackAppendsAndReselects()
     QCOMPARE(comp_details.selectedType().values(), QList<int>{1});
     QCOMPARE(main.calls, QStringList({"Refresh", "FillCompanyList 1", "ReselectCompanies"}));
     resetSharedState();
+}
+
+void TestEditorBase::escapeIsCancel_data()
+{
+    QTest::addColumn<bool>("cancelButton");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("unchanged closes at once") << false << false << 0 << 0 << true;
+    QTest::newRow("changed, Don't Save") << false << true << 16 << 1 << true;
+    QTest::newRow("changed, Cancel stays") << false << true << 8 << 1 << false;
+    QTest::newRow("the window's Cancel button takes it") << true << true << 0 << 0 << false;
+}
+
+void TestEditorBase::escapeIsCancel()
+{
+    QFETCH(bool, cancelButton);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(int, boxes);
+    QFETCH(bool, closes);
+    fw::test::TestEnv env;
+    ScriptedBoxes shown;
+    RecordingMainWindow main;
+    QPointer<SampleEditor> e = new SampleEditor;
+    if (cancelButton)
+        e->setCancelButton(e->otherBtn);
+    e->show();
+    if (modified)
+        QTest::keyClick(e->lineEdit("City"), Qt::Key_Q);
+    if (boxes)
+        shown.answers.enqueue(answer);
+    QTest::keyClick(e->lineEdit("City"), Qt::Key_Escape);
+    QCOMPARE(shown.boxes.size(), boxes);
+    QCOMPARE(e->otherClicks, cancelButton ? 1 : 0);
+    QCOMPARE(e->isFinished(), closes);
+    runDeferredDeletes();
+    QCOMPARE(e.isNull(), closes);
+    delete e;
+}
+
+void TestEditorBase::moveQuestion_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("unchanged goes on") << false << 0 << true << true << 0;
+    QTest::newRow("Cancel stays") << true << 8 << true << false << 0;
+    QTest::newRow("Don't Save goes on") << true << 16 << true << true << 0;
+    QTest::newRow("Save stores and goes on") << true << 2 << true << true << 1;
+    QTest::newRow("a failed save stays") << true << 2 << false << false << 1;
+}
+
+void TestEditorBase::moveQuestion()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, goesOn);
+    QFETCH(int, saves);
+    fw::test::TestEnv env;
+    ScriptedBoxes shown;
+    RecordingMainWindow main;
+    SampleEditor e;
+    e.show();
+    if (modified) {
+        QTest::keyClick(e.lineEdit("City"), Qt::Key_Q);
+        shown.answers.enqueue(answer);
+    }
+    e.saveSucceeds = saveSucceeds;
+    QCOMPARE(e.confirmMove(), goesOn);
+    QCOMPARE(e.saves, saves);
+    QCOMPARE(shown.boxes.size(), modified ? 1 : 0);
+    if (modified) {
+        QCOMPARE(shown.boxes.first().caption, QString("Save changes?"));
+        QCOMPARE(shown.boxes.first().title, QString("Sample Details"));
+        QCOMPARE(shown.boxes.first().style, 26);
+        QVERIFY(main.menusEnabled);
+    }
+    QVERIFY(!e.isFinished()); // moving never ends the window
+}
+
+void TestEditorBase::nameRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks alone") << "   " << false;
+    QTest::newRow("a name") << "Ann" << true;
+    QTest::newRow("refused by the window's own check") << "Ann#" << false;
+}
+
+void TestEditorBase::nameRule()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    fw::test::TestEnv env;
+    ScriptedBoxes shown;
+    SampleEditor e;
+    QVERIFY(e.hasValidName()); // no rule, nothing to refuse
+    e.setNameRule(QStringLiteral("Name"), [](const QString& n) { return !n.contains(u'#'); },
+                  QStringLiteral("You must enter a name."));
+    e.lineEdit("Name")->setText(name);
+    QCOMPARE(e.hasValidName(), valid);
+    QCOMPARE(e.nameAllowsStore(), valid);
+    QCOMPARE(shown.boxes.size(), valid ? 0 : 1);
+    if (!valid) {
+        QCOMPARE(shown.boxes.first().details, QString("You must enter a name."));
+        QCOMPARE(shown.boxes.first().title, QString("Error"));
+    }
+}
+
+void TestEditorBase::stateLookup_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("entry") << "Texas-TX" << "Texas-TX" << false;
+    QTest::newRow("code") << "TX" << "Texas-TX" << false;
+    QTest::newRow("name in small letters") << "texas" << "Texas-TX" << false;
+    QTest::newRow("code after a blank") << " TX" << "Texas-TX" << false;
+    QTest::newRow("unknown is kept as it is") << "Atlantis" << "Atlantis" << true;
+    QTest::newRow("empty") << "" << "None" << false;
+    QTest::newRow("None") << "None" << "None" << false;
+}
+
+void TestEditorBase::stateLookup()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, kept);
+    const int states = int(Utils().StateWithCode().size());
+    QComboBox p;
+    fw::EditorBase::showState(&p, stored);
+    QCOMPARE(p.currentText(), shown);
+    QCOMPARE(p.count(), states + (kept ? 1 : 0));
+    // Showing another record starts from the list again.
+    fw::EditorBase::showState(&p, QStringLiteral("Ohio-OH"));
+    QCOMPARE(p.currentText(), QString("Ohio-OH"));
+    QCOMPARE(p.count(), states);
+    if (kept) {
+        // A kept state goes once the user picks one of the list.
+        fw::EditorBase::showState(&p, stored);
+        p.setCurrentIndex(3);
+        emit p.activated(3);
+        QCOMPARE(p.count(), states);
+        QCOMPARE(p.findText(stored), -1);
+    }
+}
+
+void TestEditorBase::cutOnLeaving()
+{
+    SampleEditor e;
+    QLineEdit* city = e.lineEdit("City");
+    fw::limitLength(city, 25);
+    fw::EditorBase::cutOnLeaving(city, 25);
+    const QString stored = QStringLiteral("Llanfairpwllgwyngyll Village"); // 28, as an import stored it
+    for (QEvent::Type leave : {QEvent::FocusOut, QEvent::KeyPress}) {
+        e.setModified(false);
+        city->setText(stored);
+        QCOMPARE(city->text(), stored);
+        if (leave == QEvent::FocusOut) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(city, &out);
+        } else {
+            QTest::keyClick(city, Qt::Key_Return);
+        }
+        QCOMPARE(city->text(), stored.left(25));
+        QVERIFY(!e.isModified()); // the cut alone is no change
+        // The shortened text can now be edited key by key.
+        QTest::keyClick(city, Qt::Key_Backspace);
+        QCOMPARE(city->text(), stored.left(24));
+    }
+    e.setModified(false);
+    city->setEnabled(false);
+    city->setText(stored);
+    QTest::keyClick(city, Qt::Key_Return);
+    QCOMPARE(city->text(), stored); // a disabled field is left alone
+}
+
+void TestEditorBase::tabChain()
+{
+    struct Chained : SampleEditor {
+        using fw::EditorBase::setTabChain;
+    } e;
+    e.setTabChain({"State", "Void", "Name", "City"});
+    QCOMPARE(e.popUp("State")->nextInFocusChain(), e.checkBox("Void"));
+    QCOMPARE(e.checkBox("Void")->nextInFocusChain(), e.lineEdit("Name"));
+    QCOMPARE(e.lineEdit("Name")->nextInFocusChain(), e.lineEdit("City"));
+}
+
+void TestEditorBase::fitWithin_data()
+{
+    QTest::addColumn<QRect>("content");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("topLeft"); // (-1, -1): centred
+    QTest::newRow("too large: shrinks to the screen") << QRect(0, 0, 1474, 1000) << QSize() << false
+                                                     << QSize(1358, 734) << QPoint(4, 30);
+    QTest::newRow("fits: centred") << QRect(0, 0, 520, 640) << QSize() << false << QSize(520, 640) << QPoint(-1, -1);
+    QTest::newRow("placed below the bottom: moves up") << QRect(100, 500, 520, 640) << QSize() << true
+                                                       << QSize(520, 640) << QPoint(100, 124);
+    QTest::newRow("placed off the left: moves right") << QRect(-300, 40, 520, 300) << QSize() << true
+                                                      << QSize(520, 300) << QPoint(4, 40);
+    QTest::newRow("minimum wins, title bar kept") << QRect(0, 0, 800, 900) << QSize(800, 800) << true
+                                                  << QSize(800, 800) << QPoint(4, 30);
+}
+
+void TestEditorBase::fitWithin()
+{
+    QFETCH(QRect, content);
+    QFETCH(QSize, minimum);
+    QFETCH(bool, placed);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, topLeft);
+    const QRect laptop(0, 0, 1366, 768);
+    const QMargins frame(4, 30, 4, 4);
+    const QRect r = fw::fitWithin(content, laptop, frame, minimum, placed);
+    QCOMPARE(r.size(), size);
+    const QRect inner = laptop.marginsRemoved(frame);
+    if (topLeft == QPoint(-1, -1)) {
+        QVERIFY(inner.contains(r));
+        QVERIFY(qAbs(r.center().x() - inner.center().x()) <= 1);
+        QVERIFY(qAbs(r.center().y() - inner.center().y()) <= 1);
+    } else {
+        QCOMPARE(r.topLeft(), topLeft);
+    }
+    if (minimum.isEmpty())
+        QVERIFY(inner.contains(r));
 }
 
 QTEST_MAIN(TestEditorBase)

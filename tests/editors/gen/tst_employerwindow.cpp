@@ -5,6 +5,8 @@
 #include "tests/editors/gen/GenWorld.h"
 
 using namespace genworld;
+using editortest::checkFitsLaptopScreen;
+using editortest::requestClose;
 
 namespace {
 
@@ -43,8 +45,13 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void errorListCancelKeepsWindow();
-    void missingNameGivesBoxThenList();
-    void nameEditableOnlyWhenNew();
+    void namelessIsNeverStored_data();
+    void namelessIsNeverStored();
+    void nameEditableInBothModes();
+    void closeChangedRecord_data();
+    void closeChangedRecord();
+    void phoneTypedWithPunctuation();
+    void fitsLaptopScreen();
     void typingLimitAndCut();
     void storedStateMatchedOrKept();
     void outsideUsBox();
@@ -192,38 +199,141 @@ void TestEmployerWindow::errorListCancelKeepsWindow()
     QVERIFY(!world.db().getCompanyInfo(key).getValidated());
 }
 
-void TestEmployerWindow::missingNameGivesBoxThenList()
+void TestEmployerWindow::namelessIsNeverStored_data()
 {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("new, Add") << false << "AddEmpr_P";
+    QTest::newRow("new, Cancel and Save") << false << "button";
+    QTest::newRow("new, Esc and Save") << false << "esc";
+    QTest::newRow("stored, Update") << true << "UpdateEmpr_P";
+    QTest::newRow("stored, close box and Save") << true << "close";
+    QTest::newRow("stored, blanks for a name") << true << "blanks";
+}
+
+void TestEmployerWindow::namelessIsNeverStored()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, path);
     World world;
-    QPointer<CompanyGenInfoDetails> w = openEditor(-1);
-    world.platform().answerModalClick(QStringLiteral("Cancel"));
-    button(w, "AddEmpr_P")->click();
-    QCOMPARE(world.boxes.boxes.size(), 1);
-    QCOMPARE(world.boxes.boxes.first().kind, QStringLiteral("NewMessageDialog"));
-    QCOMPARE(world.boxes.boxes.first().details,
+    const int key = stored ? world.addEmployer() : -1;
+    QPointer<CompanyGenInfoDetails> w = openEditor(key);
+    typeInto(w, QStringLiteral("City_town_txt"), QStringLiteral("Lewes"));
+    typeInto(w, QStringLiteral("EmprName_text"), path == QLatin1String("blanks") ? QStringLiteral("   ") : QString());
+    if (path.endsWith(QLatin1String("_P"))) {
+        button(w, qPrintable(path))->click();
+    } else {
+        world.boxes.answers.enqueue(2); // Save
+        requestClose(w, path == QLatin1String("blanks") ? QStringLiteral("button") : path, QStringLiteral("Cancel_B"));
+    }
+    // The name box alone: no error list to go on from, nothing stored.
+    QCOMPARE(world.boxes.boxes.last().details,
              QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
-    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("Error"));
-    QCOMPARE(world.platform().modals.size(), 1);
-    QVERIFY(world.platform().modals.first().texts.join('\n').contains(
-        QStringLiteral("Emplyer's Name: Must be between 1 and 30 characters.\nEmployer's EIN")));
-    QVERIFY(button(w, "AddEmpr_P")->isEnabled());
-    QVERIFY(!button(w, "UpdateEmpr_P")->isEnabled());
-    QCOMPARE(world.db().getGENCompanyPK(), -1);
+    QCOMPARE(world.boxes.boxes.last().title, QStringLiteral("Error"));
+    QCOMPARE(world.platform().modals.size(), 0);
+    QVERIFY(!gone(w));
+    if (stored)
+        QCOMPARE(world.db().getCompanyInfo(key).getName(), QStringLiteral("Acme Health"));
+    else
+        QCOMPARE(world.db().getGENCompanyPK(), -1);
+    QVERIFY(w->isModified());
+    QVERIFY(button(w, "Cancel_B")->isEnabled());
+    QCOMPARE(button(w, "AddEmpr_P")->isEnabled(), !stored);
     delete w;
 }
 
-void TestEmployerWindow::nameEditableOnlyWhenNew()
+void TestEmployerWindow::nameEditableInBothModes()
 {
     World world;
     const int key = world.addEmployer();
     QPointer<CompanyGenInfoDetails> edit = openEditor(key);
-    QVERIFY(!child<QLineEdit>(edit, QStringLiteral("EmprName_text"))->isEnabled());
+    QVERIFY(child<QLineEdit>(edit, QStringLiteral("EmprName_text"))->isEnabled());
     QCOMPARE(child<QLineEdit>(edit, QStringLiteral("EmprName_text"))->text(), QStringLiteral("Acme Health"));
-    delete edit;
+    // A stored employer can be renamed.
+    typeInto(edit, QStringLiteral("EmprName_text"), QStringLiteral("Acme Health Plan"));
+    button(edit, "UpdateEmpr_P")->click();
+    QVERIFY(gone(edit));
+    QCOMPARE(world.db().getCompanyInfo(key).getName(), QStringLiteral("Acme Health Plan"));
     resetSharedState();
     QPointer<CompanyGenInfoDetails> added = openEditor(-1);
     QVERIFY(child<QLineEdit>(added, QStringLiteral("EmprName_text"))->isEnabled());
     delete added;
+}
+
+void TestEmployerWindow::closeChangedRecord_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("new, Cancel, Save") << false << "button" << 2 << true << true;
+    QTest::newRow("new, close box, Don't Save") << false << "close" << 16 << true << false;
+    QTest::newRow("new, Esc, Cancel") << false << "esc" << 8 << false << false;
+    QTest::newRow("new, Esc, Save") << false << "esc" << 2 << true << true;
+    QTest::newRow("stored, Esc, Save") << true << "esc" << 2 << true << true;
+    QTest::newRow("stored, Esc, Don't Save") << true << "esc" << 16 << true << false;
+    QTest::newRow("stored, Esc, Cancel") << true << "esc" << 8 << false << false;
+}
+
+void TestEmployerWindow::closeChangedRecord()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    World world;
+    const int key = stored ? world.addEmployer() : -1;
+    QPointer<CompanyGenInfoDetails> w = openEditor(key);
+    if (!stored)
+        typeInto(w, QStringLiteral("EmprName_text"), QStringLiteral("Lewes Mutual"));
+    typeInto(w, QStringLiteral("City_town_txt"), QStringLiteral("Lewes"));
+    world.boxes.answers.enqueue(answer);
+    if (saved && !stored) // a new employer with only a name and a city fails the checks
+        world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
+    requestClose(w, how, QStringLiteral("Cancel_B"));
+
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().caption, kClose);
+    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("General Employer Details"));
+    QCOMPARE(gone(w), closes);
+    if (stored) {
+        QCOMPARE(world.db().getCompanyInfo(key).getCity(), saved ? QStringLiteral("Lewes") : QStringLiteral("Dover"));
+    } else {
+        QCOMPARE(world.db().getGENCompanyPK(), saved ? 0 : -1);
+        if (saved)
+            QCOMPARE(world.db().getCompanyInfo(0).getName(), QStringLiteral("Lewes Mutual"));
+    }
+    if (!closes) {
+        QVERIFY(w->isModified());
+        QVERIFY(button(w, stored ? "UpdateEmpr_P" : "AddEmpr_P")->isEnabled());
+        delete w;
+    }
+}
+
+void TestEmployerWindow::phoneTypedWithPunctuation()
+{
+    World world;
+    const int key = world.addEmployer();
+    QPointer<CompanyGenInfoDetails> w = openEditor(key);
+    auto* phone = child<QLineEdit>(w, QStringLiteral("Contact_Tel_no_txt"));
+    typeInto(w, QStringLiteral("Contact_Tel_no_txt"), QStringLiteral("(512) 555-0142"));
+    QCOMPARE(phone->text(), QStringLiteral("(512) 555-0142")); // the limit counts digits
+    QTest::keyClick(phone, Qt::Key_Return);                    // leaving the field tidies it
+    QCOMPARE(phone->text(), QStringLiteral("512-555-0142"));
+    button(w, "UpdateEmpr_P")->click();
+    QVERIFY(gone(w));
+    QCOMPARE(world.db().getCompanyInfo(key).getContactPhone(), QStringLiteral("512-555-0142"));
+    QVERIFY(world.db().getCompanyInfo(key).getValidated());
+}
+
+void TestEmployerWindow::fitsLaptopScreen()
+{
+    World world;
+    QPointer<CompanyGenInfoDetails> w = openEditor(-1);
+    checkFitsLaptopScreen(w);
+    delete w;
 }
 
 void TestEmployerWindow::typingLimitAndCut()
@@ -257,7 +367,7 @@ void TestEmployerWindow::storedStateMatchedOrKept()
     QVERIFY(world.db().updateCompanyInfo(c));
     QPointer<CompanyGenInfoDetails> w = openEditor(c.getPK());
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State_Province_txt"))->currentText(), QStringLiteral("Delaware-DE"));
-    QCOMPARE(child<QComboBox>(w, QStringLiteral("Issuer_State_txt"))->currentText(), QStringLiteral("None"));
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("Issuer_State_txt"))->currentText(), QStringLiteral("Atlantis"));
     typeInto(w, QStringLiteral("Fname_txt"), QStringLiteral("Meg"));
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(gone(w));

@@ -387,9 +387,11 @@ void TestRecipientWindow::newModeNeverEnablesUpdate()
     QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
     QVERIFY(button(w, "Add_Emp_P")->isEnabled());
     QVERIFY(button(w, "Add_Emp_P")->isDefault());
-    w->close(); // nothing to ask: a new recipient
+    // What was typed is not dropped without the question.
+    world.boxes.answers.enqueue(16);
+    w->close();
     QVERIFY(gone(w));
-    QVERIFY(world.boxes.boxes.isEmpty());
+    QCOMPARE(world.captions(), QStringList{QStringLiteral("Save before closing?")});
 }
 
 void TestRecipientWindow::siAndSponsorBoxes()
@@ -569,7 +571,8 @@ void TestRecipientWindow::storedStateMatchedOrKept()
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Texas-TX"));
     QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("Texas-TX")); // valid: stored on opening
     button(w, "NextEmp_P")->click();
-    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("None"));
+    // Shown as stored; a state the list lacks still fails the check.
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Atlantis"));
     QVERIFY(!w->flags()[7]);
     typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
     world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
