@@ -173,6 +173,11 @@ private slots:
     void newEmployeeAsksBeforeClosing();
     void navigationAsksBeforeDroppingChanges();
     void nextAtTheEndKeepsTheEmployee();
+    void namelessStoredEmployeeIsRefused_data();
+    void namelessStoredEmployeeIsRefused();
+    void storedStateSpellings_data();
+    void storedStateSpellings();
+    void fitsLaptopScreen();
     void gridSteps();
     void commitActionsMarkTheEmployeeChanged();
     void coveredBoxesAreExclusive_data();
@@ -479,21 +484,24 @@ void TestAleEmployeeWindow::failedWriteKeepsTheWindowOpen()
 
 void TestAleEmployeeWindow::closePrompt_data()
 {
-    QTest::addColumn<bool>("viaCancelButton");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("storedCity");
-    QTest::newRow("Yes saves") << true << 2 << true << "Kent";
-    QTest::newRow("No drops") << true << 16 << true << "Akron";
-    QTest::newRow("Cancel stays") << true << 8 << false << "Akron";
-    QTest::newRow("close box, Yes") << false << 2 << true << "Kent";
-    QTest::newRow("close box, No") << false << 16 << true << "Akron";
-    QTest::newRow("close box, Cancel") << false << 8 << false << "Akron";
+    QTest::newRow("Yes saves") << "button" << 2 << true << "Kent";
+    QTest::newRow("No drops") << "button" << 16 << true << "Akron";
+    QTest::newRow("Cancel stays") << "button" << 8 << false << "Akron";
+    QTest::newRow("close box, Yes") << "close" << 2 << true << "Kent";
+    QTest::newRow("close box, No") << "close" << 16 << true << "Akron";
+    QTest::newRow("close box, Cancel") << "close" << 8 << false << "Akron";
+    QTest::newRow("Esc, Yes") << "esc" << 2 << true << "Kent";
+    QTest::newRow("Esc, No") << "esc" << 16 << true << "Akron";
+    QTest::newRow("Esc, Cancel") << "esc" << 8 << false << "Akron";
 }
 
 void TestAleEmployeeWindow::closePrompt()
 {
-    QFETCH(bool, viaCancelButton);
+    QFETCH(QString, how);
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(QString, storedCity);
@@ -504,10 +512,7 @@ void TestAleEmployeeWindow::closePrompt()
     type(w, "All2", ""); // an emptied amount is stored empty
     type(w, "ZIP", "1"); // invalid: the save without the list marks it so
     world.boxes.answers.enqueue(answer);
-    if (viaCancelButton)
-        click(w, "Cancel");
-    else
-        w->close();
+    requestClose(w, how, QStringLiteral("Cancel"));
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("Save before closing?"));
     QCOMPARE(world.boxes.boxes.first().title, QString("Employee ALE Details"));
@@ -546,6 +551,16 @@ void TestAleEmployeeWindow::newEmployeeAsksBeforeClosing()
     QCOMPARE(stored.first().getName(), QString("Ann"));
     QVERIFY(w->isFinished());
 
+    // Typed, then Esc and Don't Save: nothing more is stored.
+    QPointer<RecipientAleInfoDetails> t = world.openNew();
+    type(t, "FName", "Eve");
+    world.boxes.answers.enqueue(16);
+    QTest::keyClick(field(t, "FName"), Qt::Key_Escape);
+    QCOMPARE(world.boxes.boxes.size(), 2);
+    QVERIFY(t->isFinished());
+    QCOMPARE(world.db().getALERecipients(world.employer).size(), 1);
+    world.boxes.boxes.removeLast();
+
     // Untouched, it closes without asking.
     std::unique_ptr<RecipientAleInfoDetails> v(world.openNew());
     click(v.get(), "Cancel");
@@ -573,6 +588,8 @@ void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
     world.boxes.answers.enqueue(8);
     click(w.get(), "NextBtn");
     QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.first().caption, QString("Save changes?"));
+    QCOMPARE(world.boxes.boxes.first().title, QString("Employee ALE Details"));
     QCOMPARE(w->recipient().getPK(), first);
     QCOMPARE(field(w.get(), "City")->text(), QString("Kent"));
 
@@ -588,6 +605,80 @@ void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
     click(w.get(), "PrevBtn");
     QCOMPARE(w->recipient().getPK(), first);
     QCOMPARE(world.db().getALERecipientInfo(second).getCity(), QString("Akron"));
+}
+
+void TestAleEmployeeWindow::namelessStoredEmployeeIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Update") << "UpdateBtn";
+    QTest::newRow("close box, Yes") << "close";
+    QTest::newRow("Cancel, Yes") << "button";
+    QTest::newRow("Next, Yes") << "NextBtn";
+}
+
+void TestAleEmployeeWindow::namelessStoredEmployeeIsRefused()
+{
+    QFETCH(QString, path);
+    World world;
+    const int first = world.addEmployee("Ann", "Adams");
+    world.addEmployee("Bob", "Brown");
+    QPointer<RecipientAleInfoDetails> w = world.openEdit(first);
+    type(w, "FName", "");
+    if (path.endsWith(QLatin1String("Btn"))) {
+        world.boxes.answers.enqueue(2); // Yes, where the window asks
+        click(w, path);
+    } else {
+        world.boxes.answers.enqueue(2);
+        requestClose(w, path, QStringLiteral("Cancel"));
+    }
+    QCOMPARE(world.boxes.boxes.last().details,
+             QString("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
+    QVERIFY(world.env.platform().modals.isEmpty());
+    QCOMPARE(world.db().getALERecipientInfo(first).getName(), QString("Ann"));
+    QVERIFY(!w->isFinished());
+    QCOMPARE(w->recipient().getPK(), first); // Next did not move on
+    QVERIFY(w->isModified());
+    delete w;
+}
+
+void TestAleEmployeeWindow::storedStateSpellings_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("code") << "TX" << "Texas-TX";
+    QTest::newRow("name in small letters") << "texas" << "Texas-TX";
+    QTest::newRow("code after a blank") << " TX" << "Texas-TX";
+    QTest::newRow("not a state of the list") << "Atlantis" << "Atlantis";
+}
+
+void TestAleEmployeeWindow::storedStateSpellings()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setState(stored);
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    QPointer<RecipientAleInfoDetails> w = world.openEdit(key);
+    QCOMPARE(w->findChild<QComboBox*>("State")->currentText(), shown);
+    // A save of another change keeps the state: never "None".
+    type(w, "City", "Kent");
+    world.env.platform().answerModalClick(QStringLiteral("Continue Anyway")); // the list lacks Atlantis
+    click(w, "UpdateBtn");
+    QVERIFY(w->isFinished());
+    const RecipientALEInfo saved = world.db().getALERecipientInfo(key);
+    QCOMPARE(saved.getCity(), QString("Kent"));
+    QCOMPARE(saved.getState(), shown);
+    runDeferredDeletes();
+}
+
+void TestAleEmployeeWindow::fitsLaptopScreen()
+{
+    World world;
+    world.addEmployee("Ann", "Lee");
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    checkFitsLaptopScreen(w.get());
 }
 
 void TestAleEmployeeWindow::nextAtTheEndKeepsTheEmployee()
