@@ -5,7 +5,11 @@
 #include "platform/InstallSettings.h"
 #include "tests/editors/gen/GenWorld.h"
 
+#include <QApplication>
+
 using namespace genworld;
+using editortest::checkFitsLaptopScreen;
+using editortest::requestClose;
 using namespace fw::gen::recipient;
 
 namespace {
@@ -75,6 +79,13 @@ private slots:
     void storedStateMatchedOrKept();
     void instructionsLink();
     void saveKeepsFilingIds();
+    void closeChangedRecord_data();
+    void closeChangedRecord();
+    void namelessIsNeverStored_data();
+    void namelessIsNeverStored();
+    void tabGoesAlongTheCoveredRow();
+    void partOneInReadingOrder();
+    void fitsLaptopScreen();
 };
 
 void TestRecipientWindow::navigationOrderAndButtons()
@@ -609,6 +620,167 @@ void TestRecipientWindow::saveKeepsFilingIds()
     QCOMPARE(stored.getCity(), QStringLiteral("Waco"));
     QCOMPARE(stored.getRecordID(), 77);
     QCOMPARE(stored.getSubmissionID(), 5);
+}
+
+void TestRecipientWindow::closeChangedRecord_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("new, Cancel, Save") << false << "button" << 2 << true << true;
+    QTest::newRow("new, close box, Don't Save") << false << "close" << 16 << true << false;
+    QTest::newRow("new, Cancel, Cancel") << false << "button" << 8 << false << false;
+    QTest::newRow("new, Esc, Save") << false << "esc" << 2 << true << true;
+    QTest::newRow("stored, Esc, Save") << true << "esc" << 2 << true << true;
+    QTest::newRow("stored, Esc, Don't Save") << true << "esc" << 16 << true << false;
+    QTest::newRow("stored, Esc, Cancel") << true << "esc" << 8 << false << false;
+}
+
+void TestRecipientWindow::closeChangedRecord()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    World world;
+    const int co = world.addEmployer();
+    const int key = stored ? world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker")) : -1;
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
+    if (!stored) {
+        typeInto(w, QStringLiteral("Fname"), QStringLiteral("Cy"));
+        typeInto(w, QStringLiteral("SSN"), QStringLiteral("123-45-6789"));
+        clickBox(w, QStringLiteral("Jan1"));
+    }
+    typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
+    world.boxes.answers.enqueue(answer);
+    if (saved && !stored) // a new recipient typed this far fails some checks
+        world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
+    requestClose(w, how, QStringLiteral("CancelEmp_P"));
+
+    QCOMPARE(world.captions(), QStringList{QStringLiteral("Save before closing?")});
+    QCOMPARE(gone(w), closes);
+    const QList<RecipientGENInfo> all = world.db().getRecipientInfo1(0, {co});
+    if (stored) {
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(world.db().getGENRecipientInfo(key).getCity(), saved ? QStringLiteral("Waco") : QStringLiteral("Austin"));
+    } else {
+        QCOMPARE(all.size(), saved ? 1 : 0);
+        if (saved) {
+            const RecipientGENInfo added = world.db().getGENRecipientInfo(all.first().getPK());
+            QCOMPARE(added.getName(), QStringLiteral("Cy"));
+            QCOMPARE(added.getCity(), QStringLiteral("Waco"));
+        }
+    }
+    if (!closes) {
+        QVERIFY(w->isModified());
+        QVERIFY(button(w, stored ? "UpdateEmp_P" : "Add_Emp_P")->isEnabled());
+        QVERIFY(button(w, stored ? "UpdateEmp_P" : "Add_Emp_P")->isDefault());
+        delete w;
+    }
+}
+
+void TestRecipientWindow::namelessIsNeverStored_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("new, Add") << false << "Add_Emp_P";
+    QTest::newRow("new, Esc and Save") << false << "esc";
+    QTest::newRow("stored, Update") << true << "UpdateEmp_P";
+    QTest::newRow("stored, close box and Save") << true << "close";
+    QTest::newRow("stored, Next and Save") << true << "NextEmp_P";
+}
+
+void TestRecipientWindow::namelessIsNeverStored()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, path);
+    World world;
+    const int co = world.addEmployer();
+    const int key = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
+    world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, stored ? key : -1);
+    typeInto(w, QStringLiteral("Lname"), QStringLiteral("Cole"));
+    typeInto(w, QStringLiteral("Fname"), QString());
+    world.boxes.answers.enqueue(2); // Save, where the window asks
+    if (path.endsWith(QLatin1String("_P")))
+        button(w, qPrintable(path))->click();
+    else
+        requestClose(w, path, QStringLiteral("CancelEmp_P"));
+    QCOMPARE(world.boxes.boxes.last().details,
+             QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."));
+    QVERIFY(world.platform().modals.isEmpty());
+    QVERIFY(!gone(w));
+    QCOMPARE(world.db().getRecipientInfo1(0, {co}).size(), 2);
+    QCOMPARE(world.db().getGENRecipientInfo(key).getName(), QStringLiteral("Al"));
+    QCOMPARE(w->theRecipient().getPK(), stored ? key : -1); // Next did not move on
+    QVERIFY(w->isModified());
+    delete w;
+}
+
+void TestRecipientWindow::tabGoesAlongTheCoveredRow()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    child<QLineEdit>(w, QStringLiteral("Fname3"))->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 18; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QStringList expected = {"Mname3", "Lname3", "SSN3", "DOB3", "All3"};
+    for (const QString& m : monthNames())
+        expected << m + QLatin1String("3");
+    expected << "Fname4";
+    QCOMPARE(reached, expected);
+
+    // A person typed with Tab stays in one row, and the months tick by Space.
+    child<QLineEdit>(w, QStringLiteral("Fname5"))->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dee"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fox"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Jan5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(textOf(w, QStringLiteral("Fname5")), QStringLiteral("Dee"));
+    QCOMPARE(textOf(w, QStringLiteral("Lname5")), QStringLiteral("Fox"));
+    QVERIFY(box(w, QStringLiteral("Jan5"))->isChecked());
+    QVERIFY(!box(w, QStringLiteral("All5"))->isEnabled()); // the month step ran
+    delete w;
+}
+
+void TestRecipientWindow::partOneInReadingOrder()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    const QStringList order = {"Fname", "Mname", "Lname", "SSN", "DOB", "Street", "City", "State",
+                               "Address_not_inUS_GenRec_Checkbox", "Country", "ZIP", "ID_HealthCov",
+                               "Empr_CheckBox", "EmprName"};
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = w->control(order.at(i))->nextInFocusChain();
+        // Disabled fields (the free-text state, box 9) are passed over.
+        while (next && (!next->isEnabled() || next->focusPolicy() == Qt::NoFocus))
+            next = next->nextInFocusChain();
+        QVERIFY2(next == w->control(order.at(i + 1)), qPrintable(order.at(i) + " -> " + order.at(i + 1)));
+    }
+    delete w;
+}
+
+void TestRecipientWindow::fitsLaptopScreen()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    checkFitsLaptopScreen(w);
+    delete w;
 }
 
 QTEST_MAIN(TestRecipientWindow)
