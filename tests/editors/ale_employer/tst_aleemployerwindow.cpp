@@ -131,6 +131,13 @@ private slots:
     void newModeTypedDataAsksBeforeClosing();
     void sectionBoxes();
     void typingLimits();
+    void closeChangedRecord_data();
+    void closeChangedRecord();
+    void namelessStoredEmployerIsRefused_data();
+    void namelessStoredEmployerIsRefused();
+    void storedTextsCutOnLeaving_data();
+    void storedTextsCutOnLeaving();
+    void fitsLaptopScreen();
 };
 
 void TestAleEmployerWindow::controlsAndEditMode()
@@ -421,6 +428,136 @@ void TestAleEmployerWindow::typingLimits()
     QCOMPARE(field(&w, "Name1")->text(), QString());
     type(&w, "JanFTEmpCount", "12345678");
     QCOMPARE(field(&w, "JanFTEmpCount")->text(), QString("123456"));
+}
+
+void TestAleEmployerWindow::closeChangedRecord_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("new, Cancel, Don't Save") << false << "button" << 16 << true << false;
+    QTest::newRow("new, Esc, Cancel") << false << "esc" << 8 << false << false;
+    QTest::newRow("new, Esc, Save") << false << "esc" << 2 << true << true;
+    QTest::newRow("stored, Cancel, Save") << true << "button" << 2 << true << true;
+    QTest::newRow("stored, Esc, Don't Save") << true << "esc" << 16 << true << false;
+    QTest::newRow("stored, Esc, Cancel") << true << "esc" << 8 << false << false;
+}
+
+void TestAleEmployerWindow::closeChangedRecord()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    World world;
+    if (stored)
+        world.editMode();
+    else
+        world.newMode();
+    QPointer<CompanyAleInfoDetails> w = new CompanyAleInfoDetails;
+    w->show();
+    if (!stored)
+        fillValidNew(w);
+    type(w, "City", "Kettering");
+    world.boxes.answers.enqueue(answer);
+    requestClose(w, how, QStringLiteral("CancelBtn"));
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes[0].caption, QString("Save before closing?"));
+    QCOMPARE(world.boxes.boxes[0].title, QString("1094-C Employer Details"));
+    QCOMPARE(w->isFinished(), closes);
+    if (stored) {
+        QCOMPARE(World::db().getCompanyALEInfo(world.employer).getCity(),
+                 saved ? QString("Kettering") : QString("Dayton"));
+    } else {
+        QCOMPARE(employerCount(), saved ? 2 : 1);
+        if (saved)
+            QCOMPARE(World::db().getCompanyALEInfo(1).getCity(), QString("Kettering"));
+    }
+    runDeferredDeletes();
+    QCOMPARE(w.isNull(), closes);
+    delete w;
+}
+
+void TestAleEmployerWindow::namelessStoredEmployerIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Update") << "UpdateBtn";
+    QTest::newRow("close box, Save") << "close";
+    QTest::newRow("Esc, Save") << "esc";
+}
+
+void TestAleEmployerWindow::namelessStoredEmployerIsRefused()
+{
+    QFETCH(QString, path);
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    w.show();
+    QVERIFY(field(&w, "Firstname")->isEnabled());
+    type(&w, "Firstname", "   ");
+    world.boxes.answers.enqueue(2);
+    if (path == QLatin1String("UpdateBtn"))
+        button(&w, path)->click();
+    else
+        requestClose(&w, path, QStringLiteral("CancelBtn"));
+    QCOMPARE(world.boxes.boxes.last().details,
+             QString("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+    QVERIFY(world.env.platform().modals.isEmpty());
+    QCOMPARE(World::db().getCompanyALEInfo(world.employer).getName(), QString("Acme Inc"));
+    QVERIFY(!w.isFinished());
+    QVERIFY(w.isModified());
+}
+
+void TestAleEmployerWindow::storedTextsCutOnLeaving_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("city of 32") << "City" << QString(32, 'c') << QString(25, 'c');
+    QTest::newRow("city of 25 stays") << "City" << QString(25, 'c') << QString(25, 'c');
+    QTest::newRow("phone with punctuation") << "Phone" << "(937) 555-0100" << "937-555-0100";
+    QTest::newRow("street is not cut") << "Addr" << QString(40, 's') << QString(40, 's');
+}
+
+void TestAleEmployerWindow::storedTextsCutOnLeaving()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    World world;
+    CompanyALEInfo c = World::db().getCompanyALEInfo(world.employer);
+    c.setCity(name == QLatin1String("City") ? stored : c.getCity());
+    c.setContactPhone(name == QLatin1String("Phone") ? stored : c.getContactPhone());
+    c.setStreet(name == QLatin1String("Addr") ? stored : c.getStreet());
+    QVERIFY(World::db().updateCompanyALEInfo(c));
+    world.editMode();
+    CompanyAleInfoDetails w;
+    w.show();
+    QLineEdit* f = field(&w, name);
+    QCOMPARE(f->text(), stored);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key_Tab); // leave the field
+    QCOMPARE(f->text(), shown);
+    if (shown.size() < 26 && name == QLatin1String("City")) {
+        // The shortened text can now be edited key by key.
+        f->setFocus();
+        f->end(false);
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QCOMPARE(f->text(), shown.chopped(1));
+    }
+}
+
+void TestAleEmployerWindow::fitsLaptopScreen()
+{
+    World world;
+    world.newMode();
+    CompanyAleInfoDetails w;
+    checkFitsLaptopScreen(&w);
 }
 
 QTEST_MAIN(TestAleEmployerWindow)
