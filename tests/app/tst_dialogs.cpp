@@ -61,6 +61,7 @@ void TestDialogs::formErrorsEndings_data()
     QTest::newRow("continue") << "Continue Anyway" << 1234 << 1;
     QTest::newRow("cancel") << "Cancel" << 1000 << 0;
     QTest::newRow("title bar") << "close" << 1000 << 0;
+    QTest::newRow("escape") << "escape" << 1000 << 0;
 }
 
 void TestDialogs::formErrorsEndings()
@@ -76,6 +77,11 @@ void TestDialogs::formErrorsEndings()
         env.platform().answerModal(pressReturn);
     else if (action == QLatin1String("close"))
         env.platform().answerModal([](QWidget* w) { w->close(); return 12345; });
+    else if (action == QLatin1String("escape"))
+        env.platform().answerModal([](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            return 12345;
+        });
     else
         env.platform().answerModalClick(action);
     QCOMPARE(d.run(), code);
