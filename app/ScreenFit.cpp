@@ -50,9 +50,9 @@ void fitOnScreen(QWidget* window)
     // A window nobody placed yet opens in the middle of the free area.
     const bool placed = window->testAttribute(Qt::WA_Moved);
     const QRect r = fitWithin(inner, screen->availableGeometry(), frame, window->minimumSize(), placed);
-    window->resize(r.size());
-    // A window's position is that of its frame.
-    window->move(r.topLeft() - QPoint(frame.left(), frame.top()));
+    // Placed by its content: the window manager puts its frame around that,
+    // so the title bar lands inside the screen too.
+    window->setGeometry(r);
 }
 
 } // namespace fw
