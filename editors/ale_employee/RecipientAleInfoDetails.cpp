@@ -219,16 +219,17 @@ QWidget* RecipientAleInfoDetails::setupPartTwo()
     head->addStretch(1);
     outer->addLayout(head);
 
+    // Narrow titles and columns, so that December fits a 1366-pixel screen.
     auto* g = new QGridLayout;
-    g->setHorizontalSpacing(4);
+    g->setHorizontalSpacing(2);
     const QStringList lineTitles = {
-        QStringLiteral("14 Offer of Coverage\n(enter required code)"),
-        QStringLiteral("15 Employee Required\nContribution"),
-        QStringLiteral("16 Section 4980H Safe\nHarbor Code"),
+        QStringLiteral("14 Offer of\nCoverage (enter\nrequired code)"),
+        QStringLiteral("15 Employee\nRequired\nContribution"),
+        QStringLiteral("16 Section\n4980H Safe\nHarbor Code"),
         QStringLiteral("17 ZIP Code"),
     };
     for (int m = 0; m < kColumns; ++m) {
-        auto* h = new QLabel(m == 0 ? QStringLiteral("All 12 Months") : monthWord(m), box);
+        auto* h = new QLabel(m == 0 ? QStringLiteral("All 12\nMonths") : monthWord(m), box);
         h->setAlignment(Qt::AlignCenter);
         g->addWidget(h, 0, m + 1);
     }
@@ -441,7 +442,7 @@ void RecipientAleInfoDetails::SetFonttxt()
         for (int line = 1; line <= 4; ++line) {
             QLineEdit* e = lineEdit(gridField(line, m));
             e->setFont(font);
-            e->setMinimumWidth(fm.horizontalAdvance(widest[line]) + 14);
+            e->setMinimumWidth(fm.horizontalAdvance(widest[line]) + 10);
         }
     }
 }
