@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -761,8 +762,9 @@ void AppDelegate::FillRecipientList(int family)
         // serves both numbers of the count line.
         const int all = RecipientFilterString.isEmpty() ? int(shown.size())
                                                         : dashboard::countRecipients(family, QString());
-        EmployeeCount->setText(QStringLiteral(" Employee ") + QString::number(all) + QStringLiteral(" of ")
-                               + QString::number(shown.size()));
+        // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
         Empvec.clear();
         Recipient_PTL.clear();
         Empvec.reserve(shown.size());

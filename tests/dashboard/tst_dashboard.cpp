@@ -313,10 +313,10 @@ private slots:
         QCOMPARE(w.recipientPTL().first().RecipientType(), family == 0 ? 1 : 2);
         QVERIFY(on(w, "New_Emp_B"));
 
-        // The search text narrows the second number only.
+        // The search text narrows the first number only: the rows shown of all.
         w.FilterEmp_Text->setText(QStringLiteral("Smi"));
         w.EmpFilterBtn();
-        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 1"));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
         QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
 
         // The status filter hides rows but leaves the count line.

@@ -245,7 +245,7 @@ private slots:
                     const QList<Listed> expected = family == 0 ? expectedRows(gen, title, 1) : expectedRows(ale, title, 2);
                     const QByteArray where = QStringLiteral("sort %1, search \"%2\", %3").arg(sort).arg(search, title).toUtf8();
                     QVERIFY2(shownRows(w) == expected, where.constData());
-                    QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(all).arg(matching),
+                    QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(matching).arg(all),
                              where.constData());
                     listedSomewhere += int(expected.size());
                 }
@@ -298,7 +298,7 @@ private slots:
         w.FilterEmp_Text->setText(QStringLiteral("a"));
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Late ")));
-        QVERIFY(w.EmployeeCount->text().startsWith(QStringLiteral(" Employee 80 of ")));
+        QVERIFY(w.EmployeeCount->text().endsWith(QStringLiteral(" of 80")));
 
         // After a window reports changed data, the next key release reads
         // the list again even though its inputs are the same.
