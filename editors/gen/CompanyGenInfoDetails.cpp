@@ -68,7 +68,7 @@ CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
     makeReturnButton(AddEmpr_P);
     setUpdateOn(false);
     setCancelButton(Cancel_B);
-    setNameRule(kName, [](const QString& name) { return Utils().isValidLength(name, 1, 30); },
+    setNameRule(kName, [](const QString& name) { return Utils().isValidLength(name.trimmed(), 1, 30); },
                 QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
     init();
     setModified(false);

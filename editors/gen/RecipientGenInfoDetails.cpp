@@ -49,7 +49,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     CancelEmp_P->setEnabled(true);
     m_flags.fill(true);
     setCancelButton(CancelEmp_P);
-    setNameRule(QStringLiteral("Fname"), [](const QString& name) { return Utils().IsValidEmprName(name, 1, 23); },
+    setNameRule(QStringLiteral("Fname"), [](const QString& name) { return Utils().IsValidEmprName(Utils().removeSpace(name), 1, 23); },
                 QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."));
     init();
     setTabChain(tabOrder());
