@@ -1,6 +1,8 @@
 #include "print/jobs/FormPrintJobs.h"
 
+#include "app/BackgroundTask.h"
 #include "app/SharedState.h"
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "print/FormPages.h"
@@ -11,10 +13,14 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
-#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace {
+
+std::atomic<bool> substituteNoticeShown{false};
 
 void tell(const QString& caption, const QString& details)
 {
@@ -27,19 +33,63 @@ int firstEmployer()
     return keys.isEmpty() ? -1 : keys.at(0);
 }
 
-QList<int> selectedRecipients() { return Recip_details.selectedRecipients().values(); }
-
-// Renders the pages into a private temporary folder, checks the document
-// reads back whole and hands it to the print panel. True when printed or
-// saved; every failure is told to the user. The folder goes on every path.
-bool printPages(const QList<PageModel>& pages, const QString& title)
+QString title(int form)
 {
-    if (pages.isEmpty()) {
+    switch (form) {
+    case 0: return QStringLiteral("Form 1094-B");
+    case 1: return QStringLiteral("Form 1094-C");
+    case 4: return QStringLiteral("Form 1095-B");
+    default: return QStringLiteral("Form 1095-C");
+    }
+}
+
+// The blank pages a form's job prints on.
+QList<PageModel> samplePages(int form)
+{
+    QList<PageModel> pages;
+    const QString stem = form == 0 ? QStringLiteral("f1094b")
+                         : form == 1 ? QStringLiteral("f1094c")
+                         : form == 4 ? QStringLiteral("f1095b")
+                                     : QStringLiteral("f1095c");
+    for (const QString& name : BlankPages::names())
+        if (name.startsWith(stem)) {
+            PageModel p;
+            p.blankPage = name;
+            pages << p;
+        }
+    return pages;
+}
+
+// Once a run: the user learns that the copies go out on the program's own
+// pages before the first such job.
+void noticeSubstitutePages(int form, FormRenderer& renderer)
+{
+    if (renderer.officialPagesFor(samplePages(form)) || substituteNoticeShown.exchange(true))
+        return;
+    fwDatabase::fwMessageBox(
+        QStringLiteral("The forms print on the program's own pages."),
+        QStringLiteral("The official blank form pages are not installed, so the forms print on complete pages "
+                       "that the program draws itself, with every title, line and caption. To print on the "
+                       "official pages, place them in the forms folder (%1).")
+            .arg(FormRenderer::defaultFormsFolder()),
+        4, QString(), 512, false);
+}
+
+// Runs the core off the window's thread, then the print panel; marks once
+// printed or saved. Every failure is told; Cancel leaves nothing.
+bool printForms(const FormPrintJobs::Request& request)
+{
+    const QString jobTitle = title(request.form);
+    const bool perRecipient = request.form == 4 || request.form == 7;
+    if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
         tell(QStringLiteral("There is nothing to print."),
              QStringLiteral("No form page was composed. To resolve this issue, select the records to print and "
                             "try again."));
         return false;
     }
+    FormRenderer renderer;
+    noticeSubstitutePages(request.form, renderer);
+
     QTemporaryDir dir;
     if (!dir.isValid()) {
         tell(QStringLiteral("Unable to print the forms."),
@@ -47,105 +97,153 @@ bool printPages(const QList<PageModel>& pages, const QString& title)
                             "folder has free space and try again."));
         return false;
     }
-    const QString path = QDir(dir.path()).filePath(title + QStringLiteral(".pdf"));
+    const QString path = QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
+    CompanyDatabase* db = DBH->companyDatabase();
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
     QString error;
-    FormRenderer renderer;
-    if (!renderer.writePdf(pages, path, &error)) {
+    bool written = false;
+    const bool finished = fw::runJob(jobTitle, progress, [&] {
+        written = FormPrintJobs::writeForms(*db, request, renderer, path, progress, &error);
+    });
+    if (!finished || progress.cancelled())
+        return false;
+    if (!written) {
         tell(QStringLiteral("Unable to print the forms."),
-             error + QStringLiteral(" To resolve this issue, reinstall the program or place the form page in its "
-                                    "forms folder (%1).").arg(FormRenderer::defaultFormsFolder()));
+             error + QStringLiteral(" To resolve this issue, place the official form page in the forms folder "
+                                    "(%1) or remove the unreadable file, make sure the temporary folder has free "
+                                    "space, and try again.")
+                         .arg(FormRenderer::defaultFormsFolder()));
         return false;
     }
-    {
-        QPdfDocument check;
-        if (check.load(path) != QPdfDocument::Error::None || check.pageCount() != pages.size()) {
-            tell(QStringLiteral("Unable to print the forms."),
-                 QStringLiteral("The document of the forms could not be read back. To resolve this issue, make "
-                                "sure the temporary folder has free space and try again."));
-            return false;
-        }
+    if (!fw::platform().printPdf(path, jobTitle))
+        return false;
+
+    QList<int> marked = perRecipient ? request.recipients : QList<int>();
+    if (request.form == 1)
+        marked = {request.employer};
+    if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
+        qCWarning(fwLog) << "The printed records could not be marked";
+        // Otherwise the user would take them for not yet printed.
+        tell(QStringLiteral("The forms were printed but not marked printed."),
+             QStringLiteral("The company database could not store the printed mark of the printed records. To "
+                            "resolve this issue, make sure the company database can be written and try again."));
     }
-    return fw::platform().printPdf(path, title);
+    return true;
 }
 
-void markPrinted(int form, const QList<int>& keys)
+FormPrintJobs::Request request(int form)
 {
-    CompanyDatabase* db = DBH->companyDatabase();
-    bool allMarked = true;
-    for (int key : keys)
-        if (!PrintedMarks::SetPrinted(*db, form, key)) {
-            qCWarning(fwLog) << "A printed record could not be marked";
-            allMarked = false;
-        }
-    // Otherwise the user would take the unmarked records for not yet printed.
-    if (!allMarked)
-        tell(QStringLiteral("The forms were printed but not all were marked printed."),
-             QStringLiteral("The company database could not store the printed mark of every printed record. To "
-                            "resolve this issue, make sure the company database can be written and try again."));
+    FormPrintJobs::Request r;
+    r.form = form;
+    r.employer = firstEmployer();
+    if (form == 4 || form == 7)
+        r.recipients = Recip_details.selectedRecipients().values();
+    return r;
 }
 
 } // namespace
 
 namespace FormPrintJobs {
 
-bool GenEmployer(PrtForm&)
+bool writeForms(CompanyDatabase& db, const Request& request, FormRenderer& renderer, const QString& pdfPath,
+                fw::JobProgress& progress, QString* error)
 {
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    return printPages(FormPages::form1094B(employer, int(selectedRecipients().size())), QStringLiteral("Form 1094-B"));
-}
+    QSaveFile file(pdfPath);
+    file.setDirectWriteFallback(false);
+    auto failed = [&](const QString& why) {
+        file.cancelWriting();
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-bool ALEEmployer(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const int key = firstEmployer();
-    const CompanyALEInfo employer = db->getCompanyALEInfo(key);
-    const bool printed = printPages(FormPages::form1094C(employer, int(selectedRecipients().size())),
-                                    QStringLiteral("Form 1094-C"));
-    if (printed && employer.getPK() >= 0)
-        markPrinted(1, {key});
-    return printed;
-}
-
-bool GenEmployee(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    const QList<int> keys = selectedRecipients();
-    QList<PageModel> pages;
-    for (int key : keys)
-        pages += FormPages::form1095B(employer, db->getGENRecipientInfo(key), db->getGENRecipientInfo1(key));
-    const bool printed = printPages(pages, QStringLiteral("Form 1095-B"));
-    if (printed)
-        markPrinted(4, keys);
-    return printed;
-}
-
-bool ALEEmployee(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyALEInfo employer = db->getCompanyALEInfo(firstEmployer());
-    const QList<int> keys = selectedRecipients();
-    QList<PageModel> pages;
-    QStringList beyond;
-    for (int key : keys) {
-        const RecipientALEInfo e = db->getALERecipientInfo(key);
-        pages += FormPages::form1095C(employer, e);
-        if (FormPages::hasUnprintedCovered(e))
-            beyond << e.getLName() + QStringLiteral(", ") + e.getName();
+    const bool perRecipient = request.form == 4 || request.form == 7;
+    progress.setTotal(perRecipient ? request.recipients.size() : 1);
+    bool ok = true;
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Fennowick"));
+        writer.setTitle(title(request.form));
+        writer.setResolution(72);
+        PageWriter out(renderer, writer);
+        auto add = [&](const QList<PageModel>& pages) {
+            for (const PageModel& page : pages)
+                if (!out.add(page, error))
+                    return false;
+            return true;
+        };
+        switch (request.form) {
+        case 0: {
+            const CompanyGENInfo employer = db.getCompanyInfo(request.employer);
+            ok = add(FormPages::form1094B(employer, PrintedMarks::recipientCount(db, 0, request.employer)));
+            break;
+        }
+        case 1: {
+            const CompanyALEInfo employer = db.getCompanyALEInfo(request.employer);
+            ok = add(FormPages::form1094C(employer, PrintedMarks::recipientCount(db, 1, request.employer)));
+            break;
+        }
+        case 4: {
+            const CompanyGENInfo employer = db.getCompanyInfo(request.employer);
+            for (int key : request.recipients) {
+                if (progress.cancelled() || !ok)
+                    break;
+                ok = add(FormPages::form1095B(employer, db.getGENRecipientInfo(key), db.getGENRecipientInfo1(key)));
+                progress.advance();
+            }
+            break;
+        }
+        case 7: {
+            const CompanyALEInfo employer = db.getCompanyALEInfo(request.employer);
+            for (int key : request.recipients) {
+                if (progress.cancelled() || !ok)
+                    break;
+                ok = add(FormPages::form1095C(employer, db.getALERecipientInfo(key)));
+                progress.advance();
+            }
+            break;
+        }
+        default:
+            ok = false;
+            if (error)
+                *error = QStringLiteral("There is no printed form of that kind.");
+        }
+        if (!perRecipient && ok)
+            progress.advance();
+        if (!out.finish() && ok) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath);
+        }
+        if (ok && out.pages() == 0) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("No form page was composed.");
+        }
     }
-    if (!beyond.isEmpty())
-        fwDatabase::NewMessageDialog(
-            QStringLiteral("Covered individuals 14 to 18 are not printed."),
-            QStringLiteral("Form 1095-C has rows for 13 covered individuals; the rows after the 13th of these "
-                           "employees are not on the printed form:\n")
-                + beyond.join(QLatin1Char('\n')),
-            4, QString(), false, false);
-    const bool printed = printPages(pages, QStringLiteral("Form 1095-C"));
-    if (printed)
-        markPrinted(7, keys);
-    return printed;
+    if (progress.cancelled()) {
+        file.cancelWriting();
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (!ok)
+        return failed(error ? *error : QString());
+    if (!file.commit())
+        return failed(QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath));
+    return true;
 }
+
+void resetSubstituteNotice() { substituteNoticeShown = false; }
+
+bool GenEmployer(PrtForm&) { return printForms(request(0)); }
+bool ALEEmployer(PrtForm&) { return printForms(request(1)); }
+bool GenEmployee(PrtForm&) { return printForms(request(4)); }
+bool ALEEmployee(PrtForm&) { return printForms(request(7)); }
 
 void install()
 {
