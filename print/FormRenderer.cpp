@@ -268,7 +268,8 @@ bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
     return true;
 }
 
-bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, QString* error)
+bool FormRenderer::writePdfFile(const QString& path, const QString& title,
+                                const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
@@ -278,23 +279,17 @@ bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, 
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bool ok;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Fennowick"));
+        writer.setTitle(title);
         writer.setResolution(72);
-        PageWriter out(*this, writer);
-        for (const PageModel& page : pages)
-            if (!out.add(page, error)) {
-                out.finish();
-                file.cancelWriting();
-                return false;
-            }
-        if (!out.finish()) {
-            if (error)
-                *error = QStringLiteral("The document could not be written (%1).").arg(path);
-            file.cancelWriting();
-            return false;
-        }
+        ok = paint(writer, error);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         if (error)
@@ -302,6 +297,22 @@ bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, 
         return false;
     }
     return true;
+}
+
+bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, QString* error)
+{
+    return writePdfFile(path, QString(), [&](QPagedPaintDevice& device, QString* why) {
+        PageWriter out(*this, device);
+        for (const PageModel& page : pages)
+            if (!out.add(page, why))
+                return false;
+        if (!out.finish()) {
+            if (why)
+                *why = QStringLiteral("The document could not be finished (%1).").arg(path);
+            return false;
+        }
+        return true;
+    }, error);
 }
 
 QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* error)

@@ -14,6 +14,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -76,6 +78,11 @@ public:
     // False, with error, when a blank page cannot be read or the file cannot
     // be written; no file is then left at the path.
     bool writePdf(const QList<PageModel>& pages, const QString& path, QString* error);
+    // A PDF file, owner-only, written whole or not at all: paint draws into
+    // the writer (72 dots per inch); when it answers false, or the file
+    // cannot be written, no file is left at path.
+    static bool writePdfFile(const QString& path, const QString& title,
+                             const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error);
     // The page painted into an image of the printed page's size x scale.
     QImage renderImage(const PageModel& page, double scale, QString* error);
     // Paints one page onto a painter set up in points.

@@ -52,6 +52,12 @@ QList<Label> titleBlock(const char* form, const char* title, const char* omb, co
     };
 }
 
+// The head of a form's further pages: the form and year, the page number.
+QList<Label> pageHead(const char* form, const char* page)
+{
+    return {{30, 16, 400, 9, Bold, form}, {660, 16, 100, 7, Right, page}};
+}
+
 QList<Label> footer(const char* left, const char* right)
 {
     return {{30, 592, 400, 5.5, Plain, left}, {560, 592, 200, 6, Right | Bold, right}};
@@ -203,9 +209,8 @@ QHash<QString, Sheet> makeSheets()
         Sheet s;
         s.cellTop = 6;
         s.cellBottom = 16;
-        s.labels = {
-            {30, 16, 300, 9, Bold, "Form 1094-C (2025)"},
-            {660, 16, 100, 7, Right, "Page 2"},
+        s.labels = pageHead("Form 1094-C (2025)", "Page 2");
+        s.labels += {
             {30, 40, 600, 8, Bold, "Part III    ALE Member Information\u2014Monthly"},
             {145, 60, 110, 5.5, Wrap | Center, "(a) Minimum Essential Coverage Offer Indicator"},
             {148, 92, 30, 6, Bold, "Yes"},
@@ -230,9 +235,8 @@ QHash<QString, Sheet> makeSheets()
     }
     {
         Sheet s;
-        s.labels = {
-            {30, 16, 300, 9, Bold, "Form 1094-C (2025)"},
-            {660, 16, 100, 7, Right, "Page 3"},
+        s.labels = pageHead("Form 1094-C (2025)", "Page 3");
+        s.labels += {
             {30, 60, 700, 8, Bold, "Part IV    Other ALE Members of Aggregated ALE Group"},
             {30, 75, 700, 5.5, Plain,
              "Enter the names and EINs of Other ALE Members of the Aggregated ALE Group (who were members at any "
@@ -300,9 +304,8 @@ QHash<QString, Sheet> makeSheets()
     }
     {
         Sheet s;
-        s.labels = {
-            {30, 16, 300, 9, Bold, "Form 1095-B (2025)"},
-            {660, 16, 100, 7, Right, "Page 2"},
+        s.labels = pageHead("Form 1095-B (2025)", "Page 2");
+        s.labels += {
             {60, 60, 680, 11, Bold, "Instructions for Recipient"},
             {60, 85, 680, 8, Wrap, GenInstructions},
         };
@@ -312,9 +315,8 @@ QHash<QString, Sheet> makeSheets()
     {
         Sheet s;
         s.cellTop = 10;
-        s.labels = {
-            {30, 16, 300, 9, Bold, "Form 1095-B (2025)"},
-            {660, 16, 100, 7, Right, "Page 3"},
+        s.labels = pageHead("Form 1095-B (2025)", "Page 3");
+        s.labels += {
             {40, 80, 700, 7, Bold, "Part IV    Covered Individuals (continued)"},
         };
         s.labels += coveredHeadings(95, genNameX, genBoxX,
@@ -375,9 +377,9 @@ QHash<QString, Sheet> makeSheets()
     auto coveredSheet = [&](int firstPerson, bool more) {
         Sheet s;
         s.cellTop = 10;
-        s.labels = {
-            {30, 16, 400, 9, Bold, more ? "Form 1095-C (2025)  Continuation of Part III" : "Form 1095-C (2025)"},
-            {660, 16, 100, 7, Right, more ? "Page 3 (continued)" : "Page 3"},
+        s.labels = pageHead(more ? "Form 1095-C (2025)  Continuation of Part III" : "Form 1095-C (2025)",
+                            more ? "Page 3 (continued)" : "Page 3");
+        s.labels += {
             {30, 38, 200, 7, Bold, more ? "Part III    Covered Individuals (continued)" : "Part III    Covered Individuals"},
             {230, 40, 446, 5.5, Right | Wrap,
              "If Employer provided self-insured coverage, check the box and enter the information for each "
@@ -400,9 +402,8 @@ QHash<QString, Sheet> makeSheets()
     for (const char* name : {"f1095c_2", "f1095c_4"}) {
         Sheet s;
         const bool second = QByteArray(name).endsWith('2');
-        s.labels = {
-            {30, 16, 300, 9, Bold, "Form 1095-C (2025)"},
-            {660, 16, 100, 7, Right, second ? "Page 2" : "Page 4"},
+        s.labels = pageHead("Form 1095-C (2025)", second ? "Page 2" : "Page 4");
+        s.labels += {
             {60, 60, 680, 11, Bold, second ? "Instructions for Recipient" : "Instructions for Recipient (continued)"},
         };
         if (second)

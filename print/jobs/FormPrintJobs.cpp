@@ -5,6 +5,7 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "print/FormJob.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "print/Report.h"
@@ -13,8 +14,6 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <atomic>
 
@@ -31,16 +30,6 @@ int firstEmployer()
 {
     const KeyArray keys = comp_details.selectedCompanies();
     return keys.isEmpty() ? -1 : keys.at(0);
-}
-
-QString title(int form)
-{
-    switch (form) {
-    case 0: return QStringLiteral("Form 1094-B");
-    case 1: return QStringLiteral("Form 1094-C");
-    case 4: return QStringLiteral("Form 1095-B");
-    default: return QStringLiteral("Form 1095-C");
-    }
 }
 
 // The blank pages a form's job prints on.
@@ -77,9 +66,9 @@ void noticeSubstitutePages(int form, FormRenderer& renderer)
 
 // Runs the core off the window's thread, then the print panel; marks once
 // printed or saved. Every failure is told; Cancel leaves nothing.
-bool printForms(const FormPrintJobs::Request& request)
+bool printForms(const FormJob::Request& request)
 {
-    const QString jobTitle = title(request.form);
+    const QString jobTitle = FormJob::title(request.form);
     const bool perRecipient = request.form == 4 || request.form == 7;
     if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
         tell(QStringLiteral("There is nothing to print."),
@@ -104,7 +93,7 @@ bool printForms(const FormPrintJobs::Request& request)
     QString error;
     bool written = false;
     const bool finished = fw::runJob(jobTitle, progress, [&] {
-        written = FormPrintJobs::writeForms(*db, request, renderer, path, progress, &error);
+        written = FormJob::writePdf(*db, request, renderer, path, progress, &error);
     });
     if (!finished || progress.cancelled())
         return false;
@@ -132,9 +121,9 @@ bool printForms(const FormPrintJobs::Request& request)
     return true;
 }
 
-FormPrintJobs::Request request(int form)
+FormJob::Request request(int form)
 {
-    FormPrintJobs::Request r;
+    FormJob::Request r;
     r.form = form;
     r.employer = firstEmployer();
     if (form == 4 || form == 7)
@@ -145,98 +134,6 @@ FormPrintJobs::Request request(int form)
 } // namespace
 
 namespace FormPrintJobs {
-
-bool writeForms(CompanyDatabase& db, const Request& request, FormRenderer& renderer, const QString& pdfPath,
-                fw::JobProgress& progress, QString* error)
-{
-    QSaveFile file(pdfPath);
-    file.setDirectWriteFallback(false);
-    auto failed = [&](const QString& why) {
-        file.cancelWriting();
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-    const bool perRecipient = request.form == 4 || request.form == 7;
-    progress.setTotal(perRecipient ? request.recipients.size() : 1);
-    bool ok = true;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Fennowick"));
-        writer.setTitle(title(request.form));
-        writer.setResolution(72);
-        PageWriter out(renderer, writer);
-        auto add = [&](const QList<PageModel>& pages) {
-            for (const PageModel& page : pages)
-                if (!out.add(page, error))
-                    return false;
-            return true;
-        };
-        switch (request.form) {
-        case 0: {
-            const CompanyGENInfo employer = db.getCompanyInfo(request.employer);
-            ok = add(FormPages::form1094B(employer, PrintedMarks::recipientCount(db, 0, request.employer)));
-            break;
-        }
-        case 1: {
-            const CompanyALEInfo employer = db.getCompanyALEInfo(request.employer);
-            ok = add(FormPages::form1094C(employer, PrintedMarks::recipientCount(db, 1, request.employer)));
-            break;
-        }
-        case 4: {
-            const CompanyGENInfo employer = db.getCompanyInfo(request.employer);
-            for (int key : request.recipients) {
-                if (progress.cancelled() || !ok)
-                    break;
-                ok = add(FormPages::form1095B(employer, db.getGENRecipientInfo(key), db.getGENRecipientInfo1(key)));
-                progress.advance();
-            }
-            break;
-        }
-        case 7: {
-            const CompanyALEInfo employer = db.getCompanyALEInfo(request.employer);
-            for (int key : request.recipients) {
-                if (progress.cancelled() || !ok)
-                    break;
-                ok = add(FormPages::form1095C(employer, db.getALERecipientInfo(key)));
-                progress.advance();
-            }
-            break;
-        }
-        default:
-            ok = false;
-            if (error)
-                *error = QStringLiteral("There is no printed form of that kind.");
-        }
-        if (!perRecipient && ok)
-            progress.advance();
-        if (!out.finish() && ok) {
-            ok = false;
-            if (error)
-                *error = QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath);
-        }
-        if (ok && out.pages() == 0) {
-            ok = false;
-            if (error)
-                *error = QStringLiteral("No form page was composed.");
-        }
-    }
-    if (progress.cancelled()) {
-        file.cancelWriting();
-        if (error)
-            error->clear();
-        return false;
-    }
-    if (!ok)
-        return failed(error ? *error : QString());
-    if (!file.commit())
-        return failed(QStringLiteral("The document of the forms could not be written (%1).").arg(pdfPath));
-    return true;
-}
 
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/JobProgress.h"
 #include "platform/SafeCopy.h"
+#include "print/FormJob.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "print/SubstitutePages.h"
@@ -220,7 +221,7 @@ private slots:
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
         QString error = QStringLiteral("untouched");
-        QVERIFY(!FormPrintJobs::writeForms(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, progress,
+        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, progress,
                                            &error));
         QVERIFY(progress.cancelled());
         QVERIFY(error.isEmpty());
@@ -232,7 +233,7 @@ private slots:
 
         // Run to the end, the document is whole and private.
         fw::JobProgress whole;
-        QVERIFY(FormPrintJobs::writeForms(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, whole,
+        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, whole,
                                           &error));
         QCOMPARE(whole.done(), 3);
         QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -384,7 +385,7 @@ private slots:
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(form));
             QString error;
-            QVERIFY2(FormPrintJobs::writeForms(fx.world.db(), {form, employer, {}}, renderer, pdf, progress, &error),
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, renderer, pdf, progress, &error),
                      qPrintable(error));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
