@@ -43,6 +43,7 @@ public:
     WX_XPOINT& pt() { return m_pt; }
     void setPt(const WX_XPOINT& p) { m_pt = p; }
     qint16 box() const { return m_box > 0 ? m_box : m_width; }
+    qint16 storedBox() const { return m_box; } // 0 when the entry has no box of its own
     void setBox(qint16 v) { m_box = v; }
 
     bool operator==(const WX_FMTVAL&) const = default;

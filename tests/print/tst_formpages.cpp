@@ -310,6 +310,11 @@ private slots:
         QCOMPARE(p1.at(15), S("US 30301"));
         QCOMPARE(p1.at(17), S(""));
         QCOMPARE(p1.at(18), S("00"));
+        // Each placed text carries the width of its box from the layout.
+        QList<WX_FMTVAL> none;
+        const QList<WX_FMTVAL> t6 = format().GetWXFmt(none, 6, true);
+        for (const PlacedText& t : p1.texts)
+            QCOMPARE(t.box, int(t6.at(t.entry).box()));
         const PageModel& p3 = pages.at(2);
         QCOMPARE(p3.at(0), Nothing);
         QCOMPARE(p3.at(1), S("Abcdefghijklmn"));
