@@ -385,7 +385,7 @@ QHash<QString, Sheet> makeSheets()
              "If Employer provided self-insured coverage, check the box and enter the information for each "
              "individual enrolled in coverage, including the employee."},
         };
-        s.labels += coveredHeadings(more ? 78 : 72, aleNameX, aleBoxX,
+        s.labels += coveredHeadings(more ? 75 : 72, aleNameX, aleBoxX,
                                     "(a) Name of covered individual(s) First name, middle initial, last name");
         const QList<int> rows{107, 142, 177, 212, 247, 282, 317, 357, 392, 427, 467, 502, 537};
         s.labels += rowNumbers(28, more ? rows.mid(0, 18 - FormPages::AleCoveredRows) : rows, firstPerson);

@@ -257,8 +257,8 @@ QList<WX_FMTVAL>& WX_FMT::Init1095CALE_1()
 QList<WX_FMTVAL> WX_FMT::continuationHeading()
 {
     Table t;
-    add(t, 0, 0, 1, 300, 38, 62);
-    add(t, 0, 0, 1, 150, 360, 62);
+    add(t, 0, 0, 1, 300, 38, 60);
+    add(t, 0, 0, 1, 150, 360, 60);
     setBoxes(t, 0, {300, 150});
     return t;
 }
