@@ -38,17 +38,34 @@ constexpr qreal SmallestCaption = 4;
 const char* const Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "June",
                                 "July", "Aug", "Sept", "Oct", "Nov", "Dec"};
 
-QList<Label> titleBlock(const char* form, const char* title, const char* omb, const char* site)
+// The first page's head; a statement (a 1095) tells its recipient to keep it.
+QList<Label> titleBlock(const char* form, const char* title, const char* omb, const char* site,
+                        bool statement = true)
 {
-    return {
+    QList<Label> l{
         {30, 16, 140, 14, Bold, form},
         {30, 36, 140, 5.5, Plain, "Department of the Treasury"},
         {30, 43, 140, 5.5, Plain, "Internal Revenue Service"},
         {180, 16, 360, 11, Bold | Center | Wrap, title},
-        {180, 44, 360, 6, Center, "Do not attach to your tax return. Keep for your records."},
         {180, 52, 360, 6, Center, site},
         {650, 16, 110, 6, Plain, omb},
         {650, 26, 110, 16, Bold, "2025"},
+    };
+    if (statement)
+        l.append({180, 44, 360, 6, Center, "Do not attach to your tax return. Keep for your records."});
+    return l;
+}
+
+// The declaration and signature line of a transmittal.
+QList<Label> signature(int y)
+{
+    return {
+        {45, y, 700, 6, Wrap,
+         "Under penalties of perjury, I declare that I have examined this return and accompanying documents, and "
+         "to the best of my knowledge and belief, they are true, correct, and complete."},
+        {45, y + 40, 300, 6, Bold, "Signature"},
+        {360, y + 40, 200, 6, Bold, "Title"},
+        {600, y + 40, 150, 6, Bold, "Date"},
     };
 }
 
@@ -126,18 +143,12 @@ QHash<QString, Sheet> makeSheets()
     {
         Sheet s;
         s.labels = titleBlock("Form 1094-B", "Transmittal of Health Coverage Information Returns",
-                              "OMB No. 1545-2252", "Go to www.irs.gov/Form1094B for instructions.");
-        s.labels.removeAt(4);
+                              "OMB No. 1545-2252", "Go to www.irs.gov/Form1094B for instructions.", false);
         s.labels += {
             {45, 95, 500, 7, Bold, "Filer's information"},
             {45, 251, 410, 6, Right, "9 Total number of Forms 1095-B submitted with this transmittal"},
-            {45, 300, 700, 6, Wrap,
-             "Under penalties of perjury, I declare that I have examined this return and accompanying documents, "
-             "and to the best of my knowledge and belief, they are true, correct, and complete."},
-            {45, 345, 300, 6, Bold, "Signature"},
-            {360, 345, 200, 6, Bold, "Title"},
-            {600, 345, 150, 6, Bold, "Date"},
         };
+        s.labels += signature(305);
         s.labels += footer("For Privacy Act and Paperwork Reduction Act Notice, see separate instructions.",
                            "Form 1094-B (2025)");
         s.captions = {{0, "1 Name of filer"},
@@ -157,8 +168,7 @@ QHash<QString, Sheet> makeSheets()
         s.labels = titleBlock("Form 1094-C",
                               "Transmittal of Employer-Provided Health Insurance Offer and Coverage Information "
                               "Returns",
-                              "OMB No. 1545-2251", "Go to www.irs.gov/Form1094C for instructions.");
-        s.labels.removeAt(4);
+                              "OMB No. 1545-2251", "Go to www.irs.gov/Form1094C for instructions.", false);
         s.labels += {
             {562, 37, 80, 6.5, Bold, "CORRECTED"},
             {45, 90, 600, 7, Bold, "Part I    Applicable Large Employer Member (ALE Member)"},
@@ -178,13 +188,8 @@ QHash<QString, Sheet> makeSheets()
             {40, 470, 200, 6, Plain, "A. Qualifying Offer Method"},
             {290, 470, 200, 6, Plain, "B. Reserved"},
             {547, 469, 200, 6, Plain, "C. 98% Offer Method"},
-            {45, 500, 700, 6, Wrap,
-             "Under penalties of perjury, I declare that I have examined this return and accompanying documents, "
-             "and to the best of my knowledge and belief, they are true, correct, and complete."},
-            {45, 540, 300, 6, Bold, "Signature"},
-            {360, 540, 200, 6, Bold, "Title"},
-            {600, 540, 150, 6, Bold, "Date"},
         };
+        s.labels += signature(500);
         s.labels += footer("For Privacy Act and Paperwork Reduction Act Notice, see separate instructions.",
                            "Form 1094-C (2025)");
         s.captions = {{1, "1 Name of ALE Member (Employer)"},
