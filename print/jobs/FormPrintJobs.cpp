@@ -23,7 +23,8 @@ std::atomic<bool> substituteNoticeShown{false};
 
 void tell(const QString& caption, const QString& details)
 {
-    fwDatabase::fwMessageBox(caption, details, 20, QString(), 512, false);
+    // OK alone: there is nothing left to choose.
+    fwDatabase::fwMessageBox(caption, details, 4, QString(), 0x200, false);
 }
 
 int firstEmployer()
@@ -61,7 +62,7 @@ void noticeSubstitutePages(int form, FormRenderer& renderer)
                        "that the program draws itself, with every title, line and caption. To print on the "
                        "official pages, place them in the forms folder (%1).")
             .arg(FormRenderer::defaultFormsFolder()),
-        4, QString(), 512, false);
+        4, QString(), 0x100, false);
 }
 
 // Runs the core off the window's thread, then the print panel; marks once

@@ -535,6 +535,8 @@ private slots:
         comp_details.setSelectedType(KeyArray({0}));
         QVERIFY(DisplayPDF().PrintEmployer());
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
+        if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+            save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
     }
 };
 
