@@ -10,6 +10,7 @@
 #include "print/FormRenderer.h"
 #include "print/Report.h"
 #include "print/ReportWriters.h"
+#include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 #include "storage/company/fwDatabase.h"
 
@@ -93,17 +94,27 @@ bool printForms(const FormJob::Request& request)
     progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
     QString error;
     bool written = false;
+    const QString dbPath = db->filePath();
     const bool finished = fw::runJob(jobTitle, progress, [&] {
-        written = FormJob::writePdf(*db, request, renderer, path, progress, &error);
+        // The job reads through a connection of its own, so the window's
+        // stays free for the window's thread.
+        CompanyDatabase own;
+        if (!own.Init(dbPath, false, false, false, QString())) {
+            error = QStringLiteral("The company database could not be read for printing.");
+            return;
+        }
+        written = FormJob::writePdf(own, request, renderer, path, progress, &error);
     });
     if (!finished || progress.cancelled())
         return false;
     if (!written) {
+        const QString remedy = QStringLiteral(" To resolve this issue, make sure the company database and the forms "
+                                              "folder (%1) can be read (an official page that cannot be read may be "
+                                              "removed: the program then prints its own), that the temporary folder "
+                                              "has free space, and try again.")
+                                   .arg(FormRenderer::defaultFormsFolder());
         tell(QStringLiteral("Unable to print the forms."),
-             error + QStringLiteral(" To resolve this issue, place the official form page in the forms folder "
-                                    "(%1) or remove the unreadable file, make sure the temporary folder has free "
-                                    "space, and try again.")
-                         .arg(FormRenderer::defaultFormsFolder()));
+             error + remedy);
         return false;
     }
     if (!fw::platform().printPdf(path, jobTitle))
