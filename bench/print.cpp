@@ -1,19 +1,26 @@
 // Form printing throughput: a company database with N 1095-C employees (13
 // covered individuals, every month filled) and another with N 1095-B
-// recipients, both printed to PDF files through the real renderer over the
-// placeholder blank pages. Prints pages per second for each job, the floor
-// of painting the same texts without any background, and the peak memory.
-// Usage: bench_print [N]
+// recipients, printed through the real job core over the program's own
+// pages: to the job's PDF file, and on the paper path into a QPrinter
+// writing PDF (a stand-in printer). Prints pages per second, the time to
+// mark N records printed, and the peak memory.
+// Usage: bench_print [N] [all|paper]   ("paper": only the 1095-C paper job,
+// so the peak memory is that job's)
 
 #include "bench/BenchSupport.h"
 #include "platform/InstallSettings.h"
 #include "print/FormPages.h"
+#include "platform/JobProgress.h"
+#include "print/FormJob.h"
 #include "print/FormRenderer.h"
+#include "storage/company/PrintedMarks.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPdfDocument>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -59,21 +66,35 @@ struct Run {
     qint64 bytes = 0;
 };
 
-// Reads the records back, builds the pages and writes the PDF, as the job does.
-template <class Build>
-Run printJob(const QString& pdf, bool backgrounds, Build build)
+// The job core onto the job's PDF file, or onto a printer writing PDF.
+Run printJob(CompanyDatabase& db, const FormJob::Request& request, const QString& pdf, bool paper)
 {
     QElapsedTimer t;
     t.start();
-    const QList<PageModel> pages = build();
     FormRenderer renderer;
-    renderer.setDrawBackgrounds(backgrounds);
+    fw::JobProgress progress;
     QString error;
-    if (!renderer.writePdf(pages, pdf, &error)) {
+    bool ok;
+    int pages = 0;
+    if (paper) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(72);
+        printer.setFullPage(true);
+        ok = FormJob::paint(db, request, renderer, printer, progress, &error);
+    } else {
+        ok = FormJob::writePdf(db, request, renderer, pdf, progress, &error);
+    }
+    if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(2);
     }
-    return {int(pages.size()), t.nsecsElapsed() / 1e9, QFileInfo(pdf).size()};
+    const double seconds = t.nsecsElapsed() / 1e9;
+    QPdfDocument doc;
+    doc.load(pdf);
+    pages = doc.pageCount();
+    return {pages, seconds, QFileInfo(pdf).size()};
 }
 
 void report(const char* what, const Run& r)
@@ -97,6 +118,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("FENNOWICK_FORMS"))
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const bool paperOnly = argc > 2 && QByteArray(argv[2]) == "paper";
     QTemporaryDir dir;
 
     CompanyDatabase ale;
@@ -126,26 +148,22 @@ int main(int argc, char** argv)
         genKeys << r.getPK();
     }
 
-    auto build1095C = [&] {
-        const CompanyALEInfo c = ale.getCompanyALEInfo(employer.getPK());
-        QList<PageModel> pages;
-        for (int key : aleKeys)
-            pages += FormPages::form1095C(c, ale.getALERecipientInfo(key));
-        return pages;
-    };
-    auto build1095B = [&] {
-        const CompanyGENInfo c = gen.getCompanyInfo(filer.getPK());
-        QList<PageModel> pages;
-        for (int key : genKeys)
-            pages += FormPages::form1095B(c, gen.getGENRecipientInfo(key), gen.getGENRecipientInfo1(key));
-        return pages;
-    };
-
+    const FormJob::Request c1095{7, employer.getPK(), aleKeys};
+    const FormJob::Request b1095{4, filer.getPK(), genKeys};
     std::printf("N = %d employees / recipients\n", n);
-    report("1095-C job, placeholder pages", printJob(dir.filePath(QStringLiteral("c.pdf")), true, build1095C));
-    report("1095-B job, placeholder pages", printJob(dir.filePath(QStringLiteral("b.pdf")), true, build1095B));
-    report("1095-C floor, texts without background", printJob(dir.filePath(QStringLiteral("c0.pdf")), false, build1095C));
-    report("1095-B floor, texts without background", printJob(dir.filePath(QStringLiteral("b0.pdf")), false, build1095B));
+    report("1095-C paper path (QPrinter)", printJob(ale, c1095, dir.filePath(QStringLiteral("cp.pdf")), true));
+    if (!paperOnly) {
+        report("1095-B paper path (QPrinter)", printJob(gen, b1095, dir.filePath(QStringLiteral("bp.pdf")), true));
+        report("1095-C job PDF", printJob(ale, c1095, dir.filePath(QStringLiteral("c.pdf")), false));
+        report("1095-B job PDF", printJob(gen, b1095, dir.filePath(QStringLiteral("b.pdf")), false));
+        QElapsedTimer t;
+        t.start();
+        if (!PrintedMarks::SetPrinted(ale, 7, aleKeys)) {
+            std::fprintf(stderr, "marking failed\n");
+            return 2;
+        }
+        std::printf("marking %lld records printed: %.3f s\n", qlonglong(aleKeys.size()), t.nsecsElapsed() / 1e9);
+    }
     std::printf("peak memory %.1f MB\n", bench::peakKiB() / 1024.0);
     return 0;
 }

@@ -81,7 +81,15 @@ void FormPage::place(int entry, const QString& value)
         return;
     }
     const WX_FMTVAL& e = m_fmt->Val().at(entry);
-    m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20)});
+    m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
+}
+
+void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value)
+{
+    const WX_FMTVAL& e = layout.at(entry);
+    const int offset = m_fmt ? int(m_fmt->Val().size()) : 0;
+    m_page.texts.append(
+        {offset + entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
 }
 
 void FormPage::place(int entry, const std::optional<QString>& value)
@@ -296,9 +304,9 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     return {p1.page(), p2.page(), p3.page()};
 }
 
-bool hasUnprintedCovered(const RecipientALEInfo& e)
+bool hasContinuation(const RecipientALEInfo& e)
 {
-    for (int person = 14; person <= 18; ++person)
+    for (int person = AleCoveredRows + 1; person <= 18; ++person)
         if (coveredRowHasData(e, person))
             return true;
     return false;
@@ -344,11 +352,25 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
 
     FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);
     p3.placeBox(0, e.getSelfCoverage());
-    for (int person = 1; person <= 13; ++person)
+    for (int person = 1; person <= AleCoveredRows; ++person)
         placeCoveredRow(p3, e, person, 18 * person - 17, 14);
 
-    return {p1.page(), FormPage(QStringLiteral("f1095c_2")).page(), p3.page(),
-            FormPage(QStringLiteral("f1095c_4")).page()};
+    QList<PageModel> pages{p1.page(), FormPage(QStringLiteral("f1095c_2")).page(), p3.page()};
+    if (hasContinuation(e)) {
+        // The rows past page 3's go on a further page 3 that names the
+        // employee, so a loose sheet still tells whose it is.
+        FormPage more(QStringLiteral("f1095c_3"), fmt, 7);
+        more.setContinuation();
+        const QList<WX_FMTVAL> heading = WX_FMT::continuationHeading();
+        more.placeExtra(heading, 0, e.getName() + QLatin1Char(' ') + e.getMName() + QLatin1Char(' ') + e.getLName());
+        more.placeExtra(heading, 1, e.getEIN());
+        more.placeBox(0, e.getSelfCoverage());
+        for (int person = AleCoveredRows + 1; person <= 18; ++person)
+            placeCoveredRow(more, e, person, 18 * (person - AleCoveredRows) - 17, 14);
+        pages << more.page();
+    }
+    pages << FormPage(QStringLiteral("f1095c_4")).page();
+    return pages;
 }
 
 } // namespace FormPages

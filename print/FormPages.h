@@ -20,11 +20,15 @@ struct PlacedText {
     int entry = -1;
     QString text;
     QRect frame; // page-view points: x, y, width, height x 20
+    int box = 0; // width of the form's box at the frame's corner; the value never passes it
 };
 
 struct PageModel {
     QString blankPage; // e.g. "f1095c_1"
     int table = -1;    // layout table, -1 for a page without values
+    // A further page of the same blank page that carries the rows that did
+    // not fit (1095-C covered individuals 14 to 18).
+    bool continuation = false;
     QList<PlacedText> texts;
 
     // The text placed at an entry; nothing when no value was placed there.
@@ -37,6 +41,11 @@ class FormPage {
 public:
     FormPage(const QString& blankPage, WX_FORMAT& fmt, int table);
     explicit FormPage(const QString& blankPage); // a page without values
+
+    // Places a text at an entry of a further layout that the page carries
+    // besides its table; entries are numbered after the table's.
+    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text);
+    void setContinuation() { m_page.continuation = true; }
 
     // Places the text at the entry's frame. An entry outside the layout
     // places nothing (logged): a layout is never read out of bounds.
@@ -79,7 +88,9 @@ QList<PageModel> form1095C(const CompanyALEInfo& employer, const RecipientALEInf
 
 // Whether any field of 1095-B covered individuals 7 to 18 holds data.
 bool needsContinuation(const RecipientGENInfo& r);
-// Whether covered individuals 14 to 18 of a 1095-C employee hold data; the
-// printed form has no rows for them.
-bool hasUnprintedCovered(const RecipientALEInfo& e);
+// Whether covered individuals 14 to 18 of a 1095-C employee hold data; they
+// print on a continuation page.
+bool hasContinuation(const RecipientALEInfo& e);
+// Rows of covered individuals on one 1095-C page.
+constexpr int AleCoveredRows = 13;
 } // namespace FormPages

@@ -1,11 +1,13 @@
 #include "print/FormRenderer.h"
 
+#include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,36 +15,88 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 constexpr int Raster = 3;      // background drawn at three times the blank page's size
 constexpr int ShiftLeft = 18;  // blank page moved left and up under the view
 constexpr int ShiftUp = 12;
-constexpr double TextSize = 8;
 
-QFont valueFont()
+QFont valueFont(qreal size)
 {
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(TextSize);
+    f.setPointSizeF(size);
     return f;
 }
 
-void paintTexts(QPainter& p, const PageModel& page)
+// Texts are measured on a device of 72 dots per inch, the resolution every
+// page is painted at, so a point of the layout is a unit of the measure.
+QPaintDevice* measureDevice()
 {
-    p.setFont(valueFont());
+    thread_local QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        return img;
+    }();
+    return &device;
+}
+
+bool startsAsPdf(const QString& path)
+{
+    QFile head(path);
+    return head.open(QIODevice::ReadOnly) && head.read(5).startsWith("%PDF-");
+}
+
+// The page's number within its form: "f1095c_3" is page 3, "f1094b" page 1.
+int pageNumber(const QString& name)
+{
+    const int bar = name.lastIndexOf(QLatin1Char('_'));
+    return bar < 0 ? 1 : name.mid(bar + 1).toInt();
+}
+QString formName(const QString& name)
+{
+    const int bar = name.lastIndexOf(QLatin1Char('_'));
+    return bar < 0 ? name : name.left(bar);
+}
+
+void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
+{
     p.setPen(Qt::black);
+    qreal current = -1;
     for (const PlacedText& t : page.texts) {
-        if (t.text.isEmpty() || t.frame.width() <= 0 || t.frame.height() <= 0)
+        if (t.text.isEmpty() || t.box <= 0 || t.frame.height() <= 0)
             continue;
-        // A text field's inset; the value is cut at its frame's edge.
-        const QRectF r = QRectF(t.frame).adjusted(2, 1, -2, 0);
-        p.save();
-        p.setClipRect(t.frame);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t.text);
-        p.restore();
+        const FormRenderer::Fitted f =
+            FormRenderer::fit(t.text, g.width(t.box) - 2 * FormRenderer::Inset);
+        if (f.text.isEmpty())
+            continue;
+        if (f.size != current) {
+            p.setFont(valueFont(f.size));
+            current = f.size;
+        }
+        const QPointF at = g.map(t.frame.x(), t.frame.y());
+        p.drawText(QRectF(at.x() + FormRenderer::Inset, at.y() + 1, g.width(t.box), 20),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, f.text);
     }
 }
 } // namespace
+
+PageGeometry PageGeometry::upright()
+{
+    PageGeometry g;
+    g.portrait = true;
+    g.sx = qreal(FormRenderer::PageHeight) / FormRenderer::ViewWidth;
+    g.sy = qreal(FormRenderer::PageWidth) / FormRenderer::ViewHeight;
+    return g;
+}
+
+QSizeF PageGeometry::pageSize() const
+{
+    return portrait ? QSizeF(FormRenderer::PageHeight, FormRenderer::PageWidth)
+                    : QSizeF(FormRenderer::PageWidth, FormRenderer::PageHeight);
+}
 
 FormRenderer::FormRenderer(const QString& formsFolder) : m_folder(formsFolder) {}
 
@@ -59,65 +113,164 @@ QString FormRenderer::blankPagePath(const QString& folder, const QString& name)
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
-QImage FormRenderer::background(const QString& name, QString* error)
+FormRenderer::BlankSource FormRenderer::blankSource(const QString& name)
+{
+    const auto known = m_sources.constFind(name);
+    if (known != m_sources.constEnd())
+        return *known;
+    BlankSource found;
+    const int n = pageNumber(name);
+    const QString form = formName(name);
+    // The page's own file first; then the whole form put in place under its
+    // name or under any of its pages' names.
+    QStringList candidates{blankPagePath(m_folder, name), blankPagePath(m_folder, form)};
+    for (const QString& other : BlankPages::names())
+        if (other != name && formName(other) == form)
+            candidates << blankPagePath(m_folder, other);
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        QPdfDocument doc;
+        if (!startsAsPdf(path) || doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1) {
+            if (path == candidates.first()) { // the page's own file is there but unreadable: told
+                found.path = path;
+                found.index = -1;
+                break;
+            }
+            continue;
+        }
+        int index = -1;
+        if (doc.pageCount() >= n && (doc.pageCount() > 1 || n == 1))
+            index = n - 1;
+        else if (path == candidates.first() && doc.pageCount() == 1)
+            index = 0;
+        if (index < 0)
+            continue;
+        const QSizeF size = doc.pagePointSize(index);
+        found.path = path;
+        found.index = index;
+        found.portrait = size.height() > size.width();
+        break;
+    }
+    m_sources.insert(name, found);
+    return found;
+}
+
+bool FormRenderer::officialPagesFor(const QList<PageModel>& pages)
+{
+    for (const PageModel& p : pages)
+        if (blankSource(p.blankPage).path.isEmpty())
+            return false;
+    return true;
+}
+
+qreal FormRenderer::textWidth(const QString& text, qreal size)
+{
+    return QFontMetricsF(valueFont(size), measureDevice()).horizontalAdvance(text);
+}
+
+FormRenderer::Fitted FormRenderer::fit(const QString& text, qreal width)
+{
+    if (width <= 0)
+        return {};
+    const qreal full = textWidth(text, TextSize);
+    if (full <= width)
+        return {text, TextSize};
+    // Shrink in quarter points from the proportional guess.
+    qreal size = qMax(MinTextSize, std::floor(TextSize * width / full * 4) / 4);
+    while (size > MinTextSize && textWidth(text, size) > width)
+        size = qMax(MinTextSize, size - 0.25);
+    if (textWidth(text, size) <= width)
+        return {text, size};
+    // Even the smallest size is too wide: the longest beginning that fits.
+    int lo = 0, hi = int(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (textWidth(FormValues::cut(text, mid), MinTextSize) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return {FormValues::cut(text, lo), MinTextSize};
+}
+
+FormRenderer::Background FormRenderer::background(const QString& name, QString* error)
 {
     const auto it = m_cache.constFind(name);
     if (it != m_cache.constEnd())
         return *it;
-    const QString path = blankPagePath(m_folder, name);
+    const BlankSource src = blankSource(name);
+    if (src.path.isEmpty())
+        return {};
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The blank form page \"%1\" %2 (%3).").arg(name, why, path);
-        return QImage();
+            *error = QStringLiteral("The blank form page \"%1\" %2 (%3).").arg(name, why, src.path);
+        return Background();
     };
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("was not found"));
-    {
-        // Only a file that starts as a PDF is handed to the PDF reader.
-        QFile head(path);
-        if (!head.open(QIODevice::ReadOnly) || !head.read(5).startsWith("%PDF-"))
-            return fail(QStringLiteral("could not be read"));
-    }
     QPdfDocument doc;
-    if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
+    if (src.index < 0 || doc.load(src.path) != QPdfDocument::Error::None || doc.pageCount() <= src.index)
         return fail(QStringLiteral("could not be read"));
-    const QSizeF media = doc.pagePointSize(0);
+    const QSizeF media = doc.pagePointSize(src.index);
     const QSize size(qRound(media.width() * Raster), qRound(media.height() * Raster));
     if (size.isEmpty())
         return fail(QStringLiteral("could not be read"));
-    const QImage rendered = doc.render(0, size);
+    const QImage rendered = doc.render(src.index, size);
     if (rendered.isNull())
         return fail(QStringLiteral("could not be drawn"));
-    QImage bg(size, QImage::Format_RGB32);
-    bg.fill(Qt::white);
+    Background bg{QImage(size, QImage::Format_RGB32), src.portrait};
+    bg.image.fill(Qt::white);
     {
-        QPainter p(&bg);
+        QPainter p(&bg.image);
         p.drawImage(QPoint(-ShiftLeft * Raster, -ShiftUp * Raster), rendered);
     }
     m_cache.insert(name, bg);
     return bg;
 }
 
+PageGeometry FormRenderer::geometry(const PageModel& page)
+{
+    const BlankSource src = blankSource(page.blankPage);
+    const bool portrait = src.path.isEmpty() ? BlankPages::portraitForm(page.blankPage) : src.portrait;
+    return portrait ? PageGeometry::upright() : PageGeometry::landscape();
+}
+
+QPageLayout FormRenderer::pageLayout(const PageModel& page)
+{
+    const PageGeometry g = geometry(page);
+    // The size is given upright; the orientation turns it.
+    return QPageLayout(QPageSize(QSizeF(PageHeight, PageWidth), QPageSize::Point),
+                       g.portrait ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
 bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
 {
-    if (m_backgrounds) {
-        const QImage bg = background(page.blankPage, error);
-        if (bg.isNull())
-            return false;
-        p.drawImage(QRectF(0, 0, ViewWidth, ViewHeight), bg);
+    const PageGeometry g = geometry(page);
+    QString why;
+    const Background bg = m_backgrounds ? background(page.blankPage, &why) : Background();
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
     }
-    paintTexts(p, page);
+    p.save();
+    p.setClipRect(QRectF(QPointF(0, 0), g.pageSize()));
+    if (!bg.image.isNull()) {
+        // Landscape: stretched over the view as the positions were measured;
+        // portrait: the page as it is, the positions spread to meet it.
+        p.drawImage(g.portrait ? QRectF(QPointF(0, 0), g.pageSize()) : QRectF(0, 0, ViewWidth, ViewHeight),
+                    bg.image);
+    } else if (m_backgrounds) {
+        SubstitutePages::paint(p, page, g);
+    }
+    paintTexts(p, page, g);
+    p.restore();
     return true;
 }
 
-bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, QString* error)
+bool FormRenderer::writePdfFile(const QString& path, const QString& title,
+                                const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error)
 {
-    // Every background first: a missing page stops the job before any file.
-    if (m_backgrounds)
-        for (const PageModel& page : pages)
-            if (background(page.blankPage, error).isNull())
-                return false;
-
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -125,26 +278,18 @@ bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, 
             *error = QStringLiteral("The document could not be written (%1).").arg(path);
         return false;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bool ok;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Fennowick"));
+        writer.setTitle(title);
         writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(PageHeight, PageWidth), QPageSize::Point),
-                                         QPageLayout::Landscape, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("The document could not be started (%1).").arg(path);
-            file.cancelWriting();
-            return false;
-        }
-        for (int i = 0; i < pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.setClipRect(QRect(0, 0, PageWidth, PageHeight));
-            paint(painter, pages.at(i), error);
-        }
-        painter.end();
+        ok = paint(writer, error);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         if (error)
@@ -154,9 +299,29 @@ bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, 
     return true;
 }
 
+bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, QString* error)
+{
+    return writePdfFile(path, QString(), [&](QPagedPaintDevice& device, QString* why) {
+        PageWriter out(*this, device);
+        for (const PageModel& page : pages)
+            if (!out.add(page, why))
+                return false;
+        if (!out.finish()) {
+            if (why)
+                *why = QStringLiteral("The document could not be finished (%1).").arg(path);
+            return false;
+        }
+        return true;
+    }, error);
+}
+
 QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* error)
 {
-    QImage img(QSize(qRound(PageWidth * scale), qRound(PageHeight * scale)), QImage::Format_RGB32);
+    const QSizeF size = geometry(page).pageSize();
+    QImage img(QSize(qRound(size.width() * scale), qRound(size.height() * scale)), QImage::Format_RGB32);
+    // 72 dots per inch, as every page is painted, scaled by the painter.
+    img.setDotsPerMeterX(2835);
+    img.setDotsPerMeterY(2835);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -167,7 +332,51 @@ QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* e
     return img;
 }
 
-// --- placeholder blank pages ----------------------------------------------------
+// --- streaming ------------------------------------------------------------------
+
+PageWriter::PageWriter(FormRenderer& renderer, QPagedPaintDevice& device) : m_renderer(renderer), m_device(device) {}
+
+PageWriter::~PageWriter() { finish(); }
+
+bool PageWriter::add(const PageModel& page, QString* error)
+{
+    const QPageLayout layout = m_renderer.pageLayout(page);
+    if (!m_painter) {
+        m_device.setPageLayout(layout);
+        m_painter = new QPainter;
+        if (!m_painter->begin(&m_device)) {
+            if (error)
+                *error = QStringLiteral("The document could not be started.");
+            delete m_painter;
+            m_painter = nullptr;
+            return false;
+        }
+    } else {
+        if (!m_device.pageLayout().isEquivalentTo(layout))
+            m_device.setPageLayout(layout);
+        if (!m_device.newPage()) {
+            if (error)
+                *error = QStringLiteral("A further page could not be started.");
+            return false;
+        }
+    }
+    if (!m_renderer.paint(*m_painter, page, error))
+        return false;
+    ++m_pages;
+    return true;
+}
+
+bool PageWriter::finish()
+{
+    if (!m_painter)
+        return true;
+    const bool ok = m_painter->end();
+    delete m_painter;
+    m_painter = nullptr;
+    return ok;
+}
+
+// --- the blank pages -------------------------------------------------------------
 
 namespace BlankPages {
 
@@ -189,81 +398,6 @@ int table(const QString& name)
     return t.value(name, -1);
 }
 
-QString title(const QString& name)
-{
-    static const QHash<QString, QString> t{
-        {QStringLiteral("f1094b"), QStringLiteral("Form 1094-B")},
-        {QStringLiteral("f1094c_1"), QStringLiteral("Form 1094-C, page 1")},
-        {QStringLiteral("f1094c_2"), QStringLiteral("Form 1094-C, page 2")},
-        {QStringLiteral("f1094c_3"), QStringLiteral("Form 1094-C, page 3")},
-        {QStringLiteral("f1095b_1"), QStringLiteral("Form 1095-B, page 1")},
-        {QStringLiteral("f1095b_2"), QStringLiteral("Form 1095-B, page 2 (instructions)")},
-        {QStringLiteral("f1095b_3"), QStringLiteral("Form 1095-B, continuation sheet")},
-        {QStringLiteral("f1095c_1"), QStringLiteral("Form 1095-C, page 1")},
-        {QStringLiteral("f1095c_2"), QStringLiteral("Form 1095-C, page 2 (instructions)")},
-        {QStringLiteral("f1095c_3"), QStringLiteral("Form 1095-C, page 3 (covered individuals)")},
-        {QStringLiteral("f1095c_4"), QStringLiteral("Form 1095-C, page 4 (instructions)")}};
-    return t.value(name);
-}
-
-bool writePlaceholder(const QString& name, const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Fennowick"));
-        writer.setTitle(title(name));
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(FormRenderer::PageHeight, FormRenderer::PageWidth),
-                                                   QPageSize::Point),
-                                         QPageLayout::Landscape, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        QPainter p;
-        if (!p.begin(&writer))
-            return false;
-        QFont f(QStringLiteral("Arial"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(14);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(ShiftLeft + 18, ShiftUp + 8, 500, 22), Qt::AlignLeft | Qt::AlignVCenter, title(name));
-        f.setPointSizeF(7);
-        f.setBold(false);
-        p.setFont(f);
-        p.drawText(QRectF(ShiftLeft + 18, 590, 740, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Placeholder page drawn by Fennowick 1095: place the official page \"%1.pdf\" in "
-                                  "the forms folder to print on it.").arg(name));
-        const int t = table(name);
-        if (t >= 0) {
-            QList<WX_FMTVAL> none;
-            const QList<WX_FMTVAL> entries = format().GetWXFmt(none, t, true);
-            // A view point (x, y) lies on the blank page at (x * 792 / 800 + 18, y + 12).
-            const double sx = double(FormRenderer::PageWidth) / FormRenderer::ViewWidth;
-            QPen pen(QColor(120, 120, 120));
-            pen.setWidthF(0.4);
-            p.setPen(pen);
-            QFont small = f;
-            small.setPointSizeF(4);
-            p.setFont(small);
-            for (int i = 0; i < entries.size(); ++i) {
-                const WX_FMTVAL& e = entries.at(i);
-                // Frames are wider than the form's boxes and overlap; each box
-                // ends where the next value on its line begins.
-                int width = e.width();
-                for (const WX_FMTVAL& o : entries)
-                    if (qAbs(o.pt().y() - e.pt().y()) < 12 && o.pt().x() > e.pt().x())
-                        width = qMin(width, o.pt().x() - e.pt().x() - 2);
-                const QRectF box(e.pt().x() * sx + ShiftLeft, e.pt().y() + ShiftUp, width * sx,
-                                 e.height() * 20);
-                p.drawRect(box);
-                p.drawText(box.adjusted(1, 0, -1, -1), Qt::AlignRight | Qt::AlignBottom, QString::number(i));
-            }
-        }
-        p.end();
-    }
-    return file.commit();
-}
+bool portraitForm(const QString& name) { return name.startsWith(QLatin1String("f1094")); }
 
 } // namespace BlankPages

@@ -1,21 +1,43 @@
 #pragma once
-// Paints form page models: the blank page as background (rendered at three
-// times its size, moved 18 points left and 12 up, stretched over the 800 x
-// 612 page view) and every placed text as plain text in its frame. One
-// painter path serves the PDF document and images.
+// Paints form page models: the official blank page as background when it is
+// installed, else the program's own substitute page, then every placed text
+// fitted into its box. One painter path serves PDF documents, printers and
+// images.
 
 #include "print/FormPages.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPageLayout>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
+class QPagedPaintDevice;
+
+// How page-view points (800 x 612, the layout tables' space) land on the
+// printed page. Landscape pages take the view as it is (clipped at 792);
+// portrait pages (the 1094 transmittals) spread it over 612 x 792, so the
+// positions measured over the stretched blank page fall where the unstretched
+// page has them. Texts keep their size either way.
+struct PageGeometry {
+    bool portrait = false;
+    qreal sx = 1, sy = 1;
+
+    static PageGeometry landscape() { return {}; }
+    static PageGeometry upright();
+    QSizeF pageSize() const;
+    QPointF map(qreal x, qreal y) const { return {x * sx, y * sy}; }
+    qreal width(qreal w) const { return w * sx; }
+};
 
 class FormRenderer {
 public:
-    // Looks blank pages up as <formsFolder>/<name>.pdf.
+    // Looks blank pages up in formsFolder.
     explicit FormRenderer(const QString& formsFolder = defaultFormsFolder());
 
     // The forms folder of the installation (resources/forms beside the
@@ -23,19 +45,51 @@ public:
     static QString defaultFormsFolder();
     static QString blankPagePath(const QString& folder, const QString& name);
 
-    // Writes the pages as a PDF document of 792 x 612-point landscape pages.
-    // False, with error naming the blank page or the file, when a blank page
-    // cannot be found or read or the file cannot be written; no file is then
-    // left at the path.
+    // Where a blank page comes from: "<name>.pdf" holding one page; a file
+    // of several pages under any page's name ("f1095c_1.pdf" holding the
+    // whole form) or under the form's name ("f1095c.pdf"), page by page.
+    struct BlankSource {
+        QString path;   // empty: not installed, the substitute page is drawn
+        int index = 0;  // page of the file, from 0
+        bool portrait = false;
+    };
+    BlankSource blankSource(const QString& name);
+    // Whether every official page of the pages is installed.
+    bool officialPagesFor(const QList<PageModel>& pages);
+
+    // A value fitted into a box of width points: at the normal size when it
+    // fits, else shrunk (not below MinTextSize), and cut only when even the
+    // smallest size is too wide. The text's width at size never passes width.
+    struct Fitted {
+        QString text;
+        qreal size = 0;
+    };
+    static Fitted fit(const QString& text, qreal width);
+    static qreal textWidth(const QString& text, qreal size);
+    static constexpr qreal TextSize = 8;
+    static constexpr qreal MinTextSize = 6;
+    static constexpr qreal Inset = 1; // between a box's edge and its value
+
+    // The printed page's geometry and layout.
+    PageGeometry geometry(const PageModel& page);
+    QPageLayout pageLayout(const PageModel& page);
+
+    // Writes the pages as a PDF document (pages written as they are made).
+    // False, with error, when a blank page cannot be read or the file cannot
+    // be written; no file is then left at the path.
     bool writePdf(const QList<PageModel>& pages, const QString& path, QString* error);
+    // A PDF file, owner-only, written whole or not at all: paint draws into
+    // the writer (72 dots per inch); when it answers false, or the file
+    // cannot be written, no file is left at path.
+    static bool writePdfFile(const QString& path, const QString& title,
+                             const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error);
     // The page painted into an image of the printed page's size x scale.
     QImage renderImage(const PageModel& page, double scale, QString* error);
+    // Paints one page onto a painter set up in points.
+    bool paint(QPainter& p, const PageModel& page, QString* error);
 
-    // Paint backgrounds (off only to measure the cost of the texts alone).
+    // Paint official backgrounds (off only to measure the cost of the texts).
     void setDrawBackgrounds(bool on) { m_backgrounds = on; }
-
-    // The blank page prepared as background, or a null image with error.
-    QImage background(const QString& name, QString* error);
 
     static constexpr int PageWidth = 792;
     static constexpr int PageHeight = 612;
@@ -43,23 +97,44 @@ public:
     static constexpr int ViewHeight = 612;
 
 private:
-    bool paint(QPainter& p, const PageModel& page, QString* error);
+    struct Background {
+        QImage image;
+        bool portrait = false;
+    };
+    // The official page prepared as background; a null image when it is not
+    // installed, or with error set when it is there but cannot be read.
+    Background background(const QString& name, QString* error);
 
     QString m_folder;
     bool m_backgrounds = true;
-    QHash<QString, QImage> m_cache;
+    QHash<QString, Background> m_cache;
+    QHash<QString, BlankSource> m_sources;
 };
 
-// Placeholder blank pages the program draws itself: the page's title and a
-// thin box at every layout entry, mapped back through the background
-// transform so a printed page shows whether each value sits in its box.
+// Streams pages onto a paged device (a PDF writer or a printer) set to 72
+// dots per inch: each page is painted as it comes and nothing is kept, so
+// memory does not grow with the page count.
+class PageWriter {
+public:
+    PageWriter(FormRenderer& renderer, QPagedPaintDevice& device);
+    ~PageWriter();
+    bool add(const PageModel& page, QString* error);
+    // Ends the document; false when the device failed.
+    bool finish();
+    int pages() const { return m_pages; }
+
+private:
+    FormRenderer& m_renderer;
+    QPagedPaintDevice& m_device;
+    QPainter* m_painter = nullptr;
+    int m_pages = 0;
+};
+
 namespace BlankPages {
 // The eleven blank pages by name.
 const QStringList& names();
-// Title shown on a placeholder page.
-QString title(const QString& name);
 // The layout table of a page, -1 for a page without values.
 int table(const QString& name);
-// Writes the placeholder page as a one-page PDF; false when it cannot.
-bool writePlaceholder(const QString& name, const QString& path);
+// Whether the form is printed upright (the 1094 transmittals).
+bool portraitForm(const QString& name);
 } // namespace BlankPages

@@ -27,6 +27,23 @@ void addSpots(Table& t, const std::array<Spot, N>& spots, int noprintAt = -1)
 // All, Jan..Dec.
 constexpr int CoveredColumns = 18;
 constexpr int NameColumns = 5;
+
+// Box widths of the entries from `first` on, in entry order: the width of
+// the box each value sits in on the form, which ends before the next box on
+// its line begins.
+void setBoxes(Table& t, int first, std::initializer_list<int> widths)
+{
+    int i = first;
+    for (int w : widths)
+        t[i++].setBox(qint16(w));
+}
+// A covered-individuals row: names, SSN and birth date, then the 13 check
+// boxes.
+void setRowBoxes(Table& t, int first, const std::array<int, NameColumns>& names)
+{
+    for (int c = 0; c < CoveredColumns; ++c)
+        t[first + c].setBox(qint16(c < NameColumns ? names[size_t(c)] : WX_FMT::CheckBox));
+}
 } // namespace
 
 WX_FMTVAL WX_FMT::InitParam(qint32 noprint, qint32 rjust, qint32 height, qint32 width, qint32 x, qint32 y)
@@ -52,6 +69,7 @@ QList<WX_FMTVAL>& WX_FMT::Init1094BGEN()
     add(t, 0, 0, 10, 150, 45, 230);
     add(t, 0, 0, 1, 150, 350, 230);
     add(t, 0, 0, 3, 150, 460, 250);
+    setBoxes(t, 0, {375, 200, 375, 200, 295, 280, 295, 280, 80});
     return t;
 }
 
@@ -65,6 +83,8 @@ QList<WX_FMTVAL>& WX_FMT::Init1094CALE()
     }};
     Table& t = WX_1094C_FMT = Table();
     addSpots(t, spots, 6);
+    setBoxes(t, 0, {CheckBox, 400, 200, 600, 270, 125, 200, 400, 200, 425, 175, 600, 270, 125, 200, 400, 200,
+                    80, CheckBox, 60, CheckBox, CheckBox, CheckBox, CheckBox});
     return t;
 }
 
@@ -75,6 +95,8 @@ QList<WX_FMTVAL>& WX_FMT::Init1094CALE_1()
     for (int row = 0; row < 13; ++row)
         for (int col = 0; col < 5; ++col)
             add(t, 0, col >= 2 ? 1 : 0, 1, 150, x[col], (col < 2 ? 111 : 110) + 36 * row);
+    for (int row = 0; row < 13; ++row)
+        setBoxes(t, 5 * row, {CheckBox, CheckBox, 100, 85, CheckBox});
     return t;
 }
 
@@ -87,11 +109,14 @@ QList<WX_FMTVAL>& WX_FMT::Init1094CALE_2()
         const int y = rowY[(m - 1) % 15];
         add(t, 0, 0, 1, 150, left ? 60 : 415, y);
         add(t, 0, 0, 1, 150, left ? 290 : 650, y);
+        setBoxes(t, 2 * m - 2, {left ? 220 : 225, left ? 95 : 110});
     }
     return t;
 }
 
 namespace {
+// First, middle and last name, SSN and birth date of a 1095-B row.
+constexpr std::array<int, NameColumns> GenRowBoxes{68, 21, 85, 78, 73};
 constexpr int kGenRowX[CoveredColumns] = {40, 110, 133, 220, 300, 375, 408, 436, 465,
                                           495, 523, 555, 580, 610, 640, 670, 695, 725};
 
@@ -122,6 +147,10 @@ QList<WX_FMTVAL>& WX_FMT::Init1095BGEN()
     for (int r = 0; r < 6; ++r)
         addGenRow(t, r == 0 ? firstRow : otherRows, textY[r], boxY[r]);
     t[37].pt().setX(553); // covered individual 1, June
+    setBoxes(t, 0, {CheckBox, CheckBox, 110, 135, 110, 155, 180, 240, 127, 148, 180, 30, 140,
+                    525, 180, 250, 117, 148, 180, 365, 155, 180, 250, 117, 148, 180});
+    for (int r = 0; r < 6; ++r)
+        setRowBoxes(t, 26 + CoveredColumns * r, GenRowBoxes);
     return t;
 }
 
@@ -139,6 +168,9 @@ QList<WX_FMTVAL>& WX_FMT::Init1095BGEN_1()
     for (int r = 0; r < 12; ++r)
         addGenRow(t, widths, textY[r], boxY[r]);
     t[49].pt().setY(209); // covered individual 9, March
+    setBoxes(t, 0, {120, 145, 125, 120, 180});
+    for (int r = 0; r < 12; ++r)
+        setRowBoxes(t, 5 + CoveredColumns * r, GenRowBoxes);
     return t;
 }
 
@@ -164,13 +196,18 @@ QList<WX_FMTVAL>& WX_FMT::Init1095CALE()
         for (int j = 0; j < 4; ++j) {
             const int entry = 19 + 4 * k + j;
             add(t, 0, entry == 70 ? 1 : 0, 1, entry == 19 || entry == 20 ? 100 : 120, x[j][k], y[j]);
+            // Line 15's box begins with its printed "$".
+            t[entry].setBox(qint16(j == 1 ? DollarBox : MonthBox));
         }
+    setBoxes(t, 0, {CheckBox, CheckBox, 98, 33, 93, 145, 375, 123, 123, 100, 238, 110, 238, 120, 135, 110, 110, 30,
+                    30});
     return t;
 }
 
 QList<WX_FMTVAL>& WX_FMT::Init1095CALE_1()
 {
     static constexpr int nameX[NameColumns] = {38, 110, 131, 200, 290};
+    static constexpr std::array<int, NameColumns> AleRowBoxes{70, 19, 67, 88, 78};
     static constexpr int boxX[13] = {370, 407, 437, 465, 494, 522, 552, 582, 611, 640, 668, 697, 727};
     static constexpr int textY[13] = {107, 142, 177, 212, 247, 282, 317, 357, 392, 427, 467, 502, 537};
     static constexpr int boxY[13] = {98, 133, 170, 205, 241, 277, 313, 349, 385, 422, 457, 493, 529};
@@ -211,6 +248,18 @@ QList<WX_FMTVAL>& WX_FMT::Init1095CALE_1()
             WX_XPOINT& p = entry(row, box).pt();
             p.setY(qint16(p.y() + 1));
         }
+    t[0].setBox(CheckBox);
+    for (int row = 1; row <= 13; ++row)
+        setRowBoxes(t, 18 * (row - 1) + 1, AleRowBoxes);
+    return t;
+}
+
+QList<WX_FMTVAL> WX_FMT::continuationHeading()
+{
+    Table t;
+    add(t, 0, 0, 1, 300, 38, 60);
+    add(t, 0, 0, 1, 150, 360, 60);
+    setBoxes(t, 0, {300, 150});
     return t;
 }
 

@@ -10,6 +10,14 @@
 
 class WX_FMT {
 public:
+    // Box widths: a check box, a month box of the 1095-C grid, and line 15's
+    // amount, whose box holds the printed "$" before it.
+    static constexpr qint16 CheckBox = 9;
+    static constexpr qint16 MonthBox = 46;
+    static constexpr qint16 DollarBox = 40;
+    static constexpr qint16 DollarSign = 8; // room of the "$" left of line 15's value
+
+
     static WX_FMTVAL InitParam(qint32 noprint, qint32 rjust, qint32 height, qint32 width, qint32 x, qint32 y);
 
     QList<WX_FMTVAL>& Init1094BGEN();    // table 0, "f1094b"
@@ -20,6 +28,10 @@ public:
     QList<WX_FMTVAL>& Init1095BGEN_1();  // table 5, "f1095b_3"
     QList<WX_FMTVAL>& Init1095CALE();    // table 6, "f1095c_1"
     QList<WX_FMTVAL>& Init1095CALE_1();  // table 7, "f1095c_3"
+
+    // The employee's name and SSN at the head of a 1095-C continuation page
+    // (covered individuals 14 to 18 over table 7's rows).
+    static QList<WX_FMTVAL> continuationHeading();
 
     const QList<WX_FMTVAL>& Get1094BGEN() const { return WX_1094B_FMT; }
     const QList<WX_FMTVAL>& Get1094CALE() const { return WX_1094C_FMT; }

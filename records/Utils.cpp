@@ -541,6 +541,7 @@ QList<WX_FMTVAL> Utils::BlockMove_format(const QList<WX_FMTVAL>& source, QList<W
         v.setNoprint(s.noprint());
         v.setRjust(s.rjust());
         v.setWidth(s.width());
+        v.setBox(s.storedBox());
         v.setHeight(s.height());
         v.setPt(WX_XPOINT(s.pt().x(), s.pt().y()));
         out.append(v);

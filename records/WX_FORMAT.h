@@ -25,6 +25,8 @@ private:
 
 // The frame of one value on a form page: top-left corner, width in points,
 // height in lines of 20 points, and two flags that travel with the entry.
+// The frame is wider than the box the value sits in on the form; box() is
+// that box's width, which a printed value never passes (0: the frame's).
 class WX_FMTVAL {
 public:
     WX_FMTVAL() = default;
@@ -40,6 +42,9 @@ public:
     const WX_XPOINT& pt() const { return m_pt; }
     WX_XPOINT& pt() { return m_pt; }
     void setPt(const WX_XPOINT& p) { m_pt = p; }
+    qint16 box() const { return m_box > 0 ? m_box : m_width; }
+    qint16 storedBox() const { return m_box; } // 0 when the entry has no box of its own
+    void setBox(qint16 v) { m_box = v; }
 
     bool operator==(const WX_FMTVAL&) const = default;
 
@@ -48,6 +53,7 @@ private:
     qint32 m_rjust = 0;
     qint32 m_height = 0;
     qint16 m_width = 0;
+    qint16 m_box = 0;
     WX_XPOINT m_pt;
 };
 

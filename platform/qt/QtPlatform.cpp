@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/HttpExchange.h"
+#include "platform/SafeCopy.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+
+#include <cups/cups.h>
 
 namespace fw {
 
@@ -222,49 +225,67 @@ bool QtPlatform::openFile(const QString& path)
 bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
 {
     QPdfDocument doc;
-    if (doc.load(pdfPath) != QPdfDocument::Error::None || doc.pageCount() < 1)
+    if (doc.load(pdfPath) != QPdfDocument::Error::None || doc.pageCount() < 1) {
+        QMessageBox::warning(QApplication::activeWindow(), jobTitle,
+                             QStringLiteral("The document to print could not be read."));
         return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobTitle);
     const QSizeF first = doc.pagePointSize(0);
-    if (first.width() > first.height())
-        printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageOrientation(first.width() > first.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFromTo(1, doc.pageCount());
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(jobTitle);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     // "Print to File (PDF)": the document itself is the file, exact and not
-    // re-rasterised.
+    // re-rasterised; an earlier file of that name stays until the copy is whole.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         const QString target = printer.outputFileName();
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(pdfPath).absoluteFilePath())
             return true;
-        QFile::remove(target);
-        return QFile::copy(pdfPath, target);
+        QString error;
+        if (!copyFileSafely(pdfPath, target, &error)) {
+            QMessageBox::warning(QApplication::activeWindow(), jobTitle,
+                                 QStringLiteral("The PDF file could not be saved to %1.\n%2\nAny earlier file of "
+                                                "that name was kept.")
+                                     .arg(target, error));
+            return false;
+        }
+        return true;
     }
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? printer.toPage() : doc.pageCount();
-    QPainter painter;
-    if (!painter.begin(&printer))
+    // Paper: the PDF goes to the print system as it is (vectors, the
+    // printer's own resolution), with the choices made in the panel.
+    const QByteArray name = printer.printerName().toLocal8Bit();
+    if (name.isEmpty()) {
+        QMessageBox::warning(QApplication::activeWindow(), jobTitle, QStringLiteral("No printer was chosen."));
         return false;
-    for (int p = from - 1; p < to && p < doc.pageCount(); ++p) {
-        if (p > from - 1)
-            printer.newPage();
-        // Unscaled where it fits, centred; shrunk to fit otherwise, never stretched.
-        const QRectF area = painter.viewport();
-        const QSizeF points = doc.pagePointSize(p);
-        const double perPoint = printer.resolution() / 72.0;
-        double scale = perPoint;
-        if (points.width() * scale > area.width() || points.height() * scale > area.height())
-            scale = std::min(area.width() / points.width(), area.height() / points.height());
-        const QSizeF size(points.width() * scale, points.height() * scale);
-        const QRectF target(area.x() + (area.width() - size.width()) / 2,
-                            area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
-        const QImage img = doc.render(p, size.toSize());
-        painter.drawImage(target, img);
     }
-    return painter.end();
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption("copies", QByteArray::number(std::max(1, printer.copyCount())).constData(), count, &options);
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        const QByteArray range = QByteArray::number(printer.fromPage()) + '-' +
+                                 QByteArray::number(printer.toPage() > 0 ? printer.toPage() : doc.pageCount());
+        count = cupsAddOption("page-ranges", range.constData(), count, &options);
+    }
+    count = cupsAddOption("collate", printer.collateCopies() ? "true" : "false", count, &options);
+    if (printer.duplex() == QPrinter::DuplexLongSide)
+        count = cupsAddOption("sides", "two-sided-long-edge", count, &options);
+    else if (printer.duplex() == QPrinter::DuplexShortSide)
+        count = cupsAddOption("sides", "two-sided-short-edge", count, &options);
+    count = cupsAddOption("fit-to-page", "false", count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
+                                   jobTitle.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) {
+        QMessageBox::warning(QApplication::activeWindow(), jobTitle,
+                             QStringLiteral("The forms could not be sent to the printer \"%1\".\n%2")
+                                 .arg(printer.printerName(), QString::fromLocal8Bit(cupsLastErrorString())));
+        return false;
+    }
+    return true;
 }
 
 bool QtPlatform::networkUp()

@@ -1,24 +1,31 @@
 #include "print/jobs/FormPrintJobs.h"
 
+#include "app/BackgroundTask.h"
 #include "app/SharedState.h"
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "print/FormJob.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "print/Report.h"
 #include "print/ReportWriters.h"
+#include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
-#include <QPdfDocument>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace {
 
+std::atomic<bool> substituteNoticeShown{false};
+
 void tell(const QString& caption, const QString& details)
 {
-    fwDatabase::fwMessageBox(caption, details, 20, QString(), 512, false);
+    // OK alone: there is nothing left to choose.
+    fwDatabase::fwMessageBox(caption, details, 4, QString(), 0x200, false);
 }
 
 int firstEmployer()
@@ -27,19 +34,53 @@ int firstEmployer()
     return keys.isEmpty() ? -1 : keys.at(0);
 }
 
-QList<int> selectedRecipients() { return Recip_details.selectedRecipients().values(); }
-
-// Renders the pages into a private temporary folder, checks the document
-// reads back whole and hands it to the print panel. True when printed or
-// saved; every failure is told to the user. The folder goes on every path.
-bool printPages(const QList<PageModel>& pages, const QString& title)
+// The blank pages a form's job prints on.
+QList<PageModel> samplePages(int form)
 {
-    if (pages.isEmpty()) {
+    QList<PageModel> pages;
+    const QString stem = form == 0 ? QStringLiteral("f1094b")
+                         : form == 1 ? QStringLiteral("f1094c")
+                         : form == 4 ? QStringLiteral("f1095b")
+                                     : QStringLiteral("f1095c");
+    for (const QString& name : BlankPages::names())
+        if (name.startsWith(stem)) {
+            PageModel p;
+            p.blankPage = name;
+            pages << p;
+        }
+    return pages;
+}
+
+// Once a run: the user learns that the copies go out on the program's own
+// pages before the first such job.
+void noticeSubstitutePages(int form, FormRenderer& renderer)
+{
+    if (renderer.officialPagesFor(samplePages(form)) || substituteNoticeShown.exchange(true))
+        return;
+    fwDatabase::fwMessageBox(
+        QStringLiteral("The forms print on the program's own pages."),
+        QStringLiteral("The official blank form pages are not installed, so the forms print on complete pages "
+                       "that the program draws itself, with every title, line and caption. To print on the "
+                       "official pages, place them in the forms folder (%1).")
+            .arg(FormRenderer::defaultFormsFolder()),
+        4, QString(), 0x100, false);
+}
+
+// Runs the core off the window's thread, then the print panel; marks once
+// printed or saved. Every failure is told; Cancel leaves nothing.
+bool printForms(const FormJob::Request& request)
+{
+    const QString jobTitle = FormJob::title(request.form);
+    const bool perRecipient = request.form == 4 || request.form == 7;
+    if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
         tell(QStringLiteral("There is nothing to print."),
              QStringLiteral("No form page was composed. To resolve this issue, select the records to print and "
                             "try again."));
         return false;
     }
+    FormRenderer renderer;
+    noticeSubstitutePages(request.form, renderer);
+
     QTemporaryDir dir;
     if (!dir.isValid()) {
         tell(QStringLiteral("Unable to print the forms."),
@@ -47,105 +88,71 @@ bool printPages(const QList<PageModel>& pages, const QString& title)
                             "folder has free space and try again."));
         return false;
     }
-    const QString path = QDir(dir.path()).filePath(title + QStringLiteral(".pdf"));
+    const QString path = QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
+    CompanyDatabase* db = DBH->companyDatabase();
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
     QString error;
-    FormRenderer renderer;
-    if (!renderer.writePdf(pages, path, &error)) {
+    bool written = false;
+    const QString dbPath = db->filePath();
+    const bool finished = fw::runJob(jobTitle, progress, [&] {
+        // The job reads through a connection of its own, so the window's
+        // stays free for the window's thread.
+        CompanyDatabase own;
+        if (!own.Init(dbPath, false, false, false, QString())) {
+            error = QStringLiteral("The company database could not be read for printing.");
+            return;
+        }
+        written = FormJob::writePdf(own, request, renderer, path, progress, &error);
+    });
+    if (!finished || progress.cancelled())
+        return false;
+    if (!written) {
+        const QString remedy = QStringLiteral(" To resolve this issue, make sure the company database and the forms "
+                                              "folder (%1) can be read (an official page that cannot be read may be "
+                                              "removed: the program then prints its own), that the temporary folder "
+                                              "has free space, and try again.")
+                                   .arg(FormRenderer::defaultFormsFolder());
         tell(QStringLiteral("Unable to print the forms."),
-             error + QStringLiteral(" To resolve this issue, reinstall the program or place the form page in its "
-                                    "forms folder (%1).").arg(FormRenderer::defaultFormsFolder()));
+             error + remedy);
         return false;
     }
-    {
-        QPdfDocument check;
-        if (check.load(path) != QPdfDocument::Error::None || check.pageCount() != pages.size()) {
-            tell(QStringLiteral("Unable to print the forms."),
-                 QStringLiteral("The document of the forms could not be read back. To resolve this issue, make "
-                                "sure the temporary folder has free space and try again."));
-            return false;
-        }
+    if (!fw::platform().printPdf(path, jobTitle))
+        return false;
+
+    QList<int> marked = perRecipient ? request.recipients : QList<int>();
+    if (request.form == 1)
+        marked = {request.employer};
+    if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
+        qCWarning(fwLog) << "The printed records could not be marked";
+        // Otherwise the user would take them for not yet printed.
+        tell(QStringLiteral("The forms were printed but not marked printed."),
+             QStringLiteral("The company database could not store the printed mark of the printed records. To "
+                            "resolve this issue, make sure the company database can be written and try again."));
     }
-    return fw::platform().printPdf(path, title);
+    return true;
 }
 
-void markPrinted(int form, const QList<int>& keys)
+FormJob::Request request(int form)
 {
-    CompanyDatabase* db = DBH->companyDatabase();
-    bool allMarked = true;
-    for (int key : keys)
-        if (!PrintedMarks::SetPrinted(*db, form, key)) {
-            qCWarning(fwLog) << "A printed record could not be marked";
-            allMarked = false;
-        }
-    // Otherwise the user would take the unmarked records for not yet printed.
-    if (!allMarked)
-        tell(QStringLiteral("The forms were printed but not all were marked printed."),
-             QStringLiteral("The company database could not store the printed mark of every printed record. To "
-                            "resolve this issue, make sure the company database can be written and try again."));
+    FormJob::Request r;
+    r.form = form;
+    r.employer = firstEmployer();
+    if (form == 4 || form == 7)
+        r.recipients = Recip_details.selectedRecipients().values();
+    return r;
 }
 
 } // namespace
 
 namespace FormPrintJobs {
 
-bool GenEmployer(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    return printPages(FormPages::form1094B(employer, int(selectedRecipients().size())), QStringLiteral("Form 1094-B"));
-}
+void resetSubstituteNotice() { substituteNoticeShown = false; }
 
-bool ALEEmployer(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const int key = firstEmployer();
-    const CompanyALEInfo employer = db->getCompanyALEInfo(key);
-    const bool printed = printPages(FormPages::form1094C(employer, int(selectedRecipients().size())),
-                                    QStringLiteral("Form 1094-C"));
-    if (printed && employer.getPK() >= 0)
-        markPrinted(1, {key});
-    return printed;
-}
-
-bool GenEmployee(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyGENInfo employer = db->getCompanyInfo(firstEmployer());
-    const QList<int> keys = selectedRecipients();
-    QList<PageModel> pages;
-    for (int key : keys)
-        pages += FormPages::form1095B(employer, db->getGENRecipientInfo(key), db->getGENRecipientInfo1(key));
-    const bool printed = printPages(pages, QStringLiteral("Form 1095-B"));
-    if (printed)
-        markPrinted(4, keys);
-    return printed;
-}
-
-bool ALEEmployee(PrtForm&)
-{
-    CompanyDatabase* db = DBH->companyDatabase();
-    const CompanyALEInfo employer = db->getCompanyALEInfo(firstEmployer());
-    const QList<int> keys = selectedRecipients();
-    QList<PageModel> pages;
-    QStringList beyond;
-    for (int key : keys) {
-        const RecipientALEInfo e = db->getALERecipientInfo(key);
-        pages += FormPages::form1095C(employer, e);
-        if (FormPages::hasUnprintedCovered(e))
-            beyond << e.getLName() + QStringLiteral(", ") + e.getName();
-    }
-    if (!beyond.isEmpty())
-        fwDatabase::NewMessageDialog(
-            QStringLiteral("Covered individuals 14 to 18 are not printed."),
-            QStringLiteral("Form 1095-C has rows for 13 covered individuals; the rows after the 13th of these "
-                           "employees are not on the printed form:\n")
-                + beyond.join(QLatin1Char('\n')),
-            4, QString(), false, false);
-    const bool printed = printPages(pages, QStringLiteral("Form 1095-C"));
-    if (printed)
-        markPrinted(7, keys);
-    return printed;
-}
+bool GenEmployer(PrtForm&) { return printForms(request(0)); }
+bool ALEEmployer(PrtForm&) { return printForms(request(1)); }
+bool GenEmployee(PrtForm&) { return printForms(request(4)); }
+bool ALEEmployee(PrtForm&) { return printForms(request(7)); }
 
 void install()
 {

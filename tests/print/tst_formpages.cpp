@@ -299,8 +299,8 @@ private slots:
         e.setDec13(true);
         e.setCName14(QStringLiteral("Fourteen"));
         const QList<PageModel> pages = FormPages::form1095C(c, e);
-        QCOMPARE(blanks(pages), (QStringList{"f1095c_1", "f1095c_2", "f1095c_3", "f1095c_4"}));
-        QCOMPARE(pages.at(1).texts.size() + pages.at(3).texts.size(), 0);
+        QCOMPARE(blanks(pages), (QStringList{"f1095c_1", "f1095c_2", "f1095c_3", "f1095c_3", "f1095c_4"}));
+        QCOMPARE(pages.at(1).texts.size() + pages.at(4).texts.size(), 0);
         const PageModel& p1 = pages.at(0);
         QCOMPARE(p1.at(0), S("X"));
         QCOMPARE(p1.at(1), S("X"));
@@ -310,6 +310,11 @@ private slots:
         QCOMPARE(p1.at(15), S("US 30301"));
         QCOMPARE(p1.at(17), S(""));
         QCOMPARE(p1.at(18), S("00"));
+        // Each placed text carries the width of its box from the layout.
+        QList<WX_FMTVAL> none;
+        const QList<WX_FMTVAL> t6 = format().GetWXFmt(none, 6, true);
+        for (const PlacedText& t : p1.texts)
+            QCOMPARE(t.box, int(t6.at(t.entry).box()));
         const PageModel& p3 = pages.at(2);
         QCOMPARE(p3.at(0), Nothing);
         QCOMPARE(p3.at(1), S("Abcdefghijklmn"));
@@ -317,13 +322,60 @@ private slots:
         QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
         QCOMPARE(p3.at(234), S("X"));
         QCOMPARE(p3.texts.size(), 13 * 5 + 1);
+        QVERIFY(!p3.continuation);
         for (const PlacedText& t : p3.texts)
             QVERIFY(t.text != QLatin1String("Fourteen"));
-        QVERIFY(FormPages::hasUnprintedCovered(e));
-        QVERIFY(!FormPages::hasUnprintedCovered(RecipientALEInfo()));
+        QVERIFY(pages.at(3).continuation);
+        QCOMPARE(pages.at(3).at(1), S("Fourteen"));
+        QVERIFY(FormPages::hasContinuation(e));
+        QVERIFY(!FormPages::hasContinuation(RecipientALEInfo()));
         RecipientALEInfo month;
         month.setFeb16(true);
-        QVERIFY(FormPages::hasUnprintedCovered(month));
+        QVERIFY(FormPages::hasContinuation(month));
+        QCOMPARE(FormPages::form1095C(c, RecipientALEInfo()).size(), 4);
+    }
+
+    // Every one of 18 covered individuals is on the employee's copy: 1 to 13
+    // on page 3, 14 to 18 on the continuation page in rows 1 to 5, under the
+    // employee's name and SSN; the rows after them stay empty.
+    void form1095CPrintsAll18Covered()
+    {
+        RecipientALEInfo e;
+        e.setName(QStringLiteral("Ana"));
+        e.setLName(QStringLiteral("Silva"));
+        e.setSSN(QStringLiteral("123-45-6789"));
+        e.setSelfCoverage(true);
+        for (int n = 1; n <= 18; ++n) {
+            e.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Person%1").arg(n));
+            e.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("900-00-%1").arg(n, 4, 10, QLatin1Char('0')));
+            e.setFieldValue(QStringLiteral("Dec%1").arg(n), true);
+        }
+        const QList<PageModel> pages = FormPages::form1095C(CompanyALEInfo(), e);
+        QCOMPARE(pages.size(), 5);
+        const PageModel& first = pages.at(2);
+        const PageModel& more = pages.at(3);
+        QCOMPARE(more.blankPage, QStringLiteral("f1095c_3"));
+        QCOMPARE(more.table, 7);
+        QStringList seen;
+        for (const PageModel* p : {&first, &more})
+            for (const PlacedText& t : p->texts)
+                if (t.text.startsWith(QLatin1String("Person")))
+                    seen << t.text;
+        QCOMPARE(seen.size(), 18);
+        for (int n = 1; n <= 18; ++n) {
+            const PageModel& page = n <= 13 ? first : more;
+            const int row = n <= 13 ? n : n - 13;
+            QCOMPARE(page.at(18 * (row - 1) + 1), S(qPrintable(QStringLiteral("Person%1").arg(n))));
+            QCOMPARE(page.at(18 * (row - 1) + 4), S(qPrintable(QStringLiteral("900-00-%1").arg(n, 4, 10, QLatin1Char('0')))));
+            QCOMPARE(page.at(18 * (row - 1) + 18), S("X"));
+        }
+        for (int row = 6; row <= 13; ++row)
+            QCOMPARE(more.at(18 * (row - 1) + 1), Nothing);
+        QCOMPARE(more.at(0), S("X"));
+        // The heading follows table 7's 235 entries.
+        QCOMPARE(more.at(235), S("Ana  Silva"));
+        QCOMPARE(more.at(236), S("123-45-6789"));
+        QCOMPARE(first.at(235), Nothing);
     }
 
     void placingOutsideTheLayoutPlacesNothing()

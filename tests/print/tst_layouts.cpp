@@ -173,6 +173,62 @@ private slots:
         QCOMPARE((QList<int>{got.noprint, got.rjust, got.height, got.width, got.x, got.y}), want);
     }
 
+    // Every value has a box of its own (narrower or wider than the frame, as
+    // the form has it) that ends before the next box on its line begins and
+    // inside the page: a value fitted to its box never runs into a neighbour.
+    void boxesStayApart_data()
+    {
+        QTest::addColumn<int>("table");
+        for (int t = 0; t < format::TableCount; ++t)
+            QTest::newRow(qPrintable(QStringLiteral("table %1").arg(t))) << t;
+        QTest::newRow("1095-C continuation heading") << -1;
+    }
+    void boxesStayApart()
+    {
+        QFETCH(int, table);
+        const QList<WX_FMTVAL> t = table < 0 ? WX_FMT::continuationHeading() : TestLayouts::table(table);
+        QVERIFY(!t.isEmpty());
+        for (int i = 0; i < t.size(); ++i) {
+            const WX_FMTVAL& a = t.at(i);
+            QVERIFY2(a.storedBox() > 0, qPrintable(QString::number(i)));
+            QVERIFY2(a.pt().x() + a.box() <= 775, qPrintable(QString::number(i)));
+            for (int j = 0; j < t.size(); ++j) {
+                const WX_FMTVAL& b = t.at(j);
+                if (i == j || qAbs(a.pt().y() - b.pt().y()) >= 8 || b.pt().x() <= a.pt().x())
+                    continue;
+                QVERIFY2(a.pt().x() + a.box() <= b.pt().x(),
+                         qPrintable(QStringLiteral("entry %1 reaches entry %2").arg(i).arg(j)));
+            }
+        }
+    }
+
+    // The boxes the narrow fields really have, beside the wide frames.
+    void boxWidths_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("box");
+        QTest::newRow("1095-C middle name") << 6 << 3 << 33;
+        QTest::newRow("1095-C last name") << 6 << 4 << 93;
+        QTest::newRow("1095-C void box") << 6 << 0 << int(WX_FMT::CheckBox);
+        QTest::newRow("1095-C line 15, All") << 6 << 20 << int(WX_FMT::DollarBox);
+        QTest::newRow("1095-C line 15, Dec") << 6 << 68 << int(WX_FMT::DollarBox);
+        QTest::newRow("1095-C line 14, Dec") << 6 << 67 << int(WX_FMT::MonthBox);
+        QTest::newRow("covered middle name") << 7 << 2 << 19;
+        QTest::newRow("covered last name, row 13") << 7 << 219 << 67;
+        QTest::newRow("covered Dec, row 13") << 7 << 234 << int(WX_FMT::CheckBox);
+        QTest::newRow("1094-C line 18") << 1 << 17 << 80;
+        QTest::newRow("1094-B line 9") << 0 << 8 << 80;
+        QTest::newRow("1095-B covered SSN") << 4 << 29 << 78;
+    }
+    void boxWidths()
+    {
+        QFETCH(int, table);
+        QFETCH(int, entry);
+        QFETCH(int, box);
+        QCOMPARE(int(TestLayouts::table(table).at(entry).box()), box);
+    }
+
     void gridFormulas()
     {
         const QList<WX_FMTVAL> t6 = table(6);

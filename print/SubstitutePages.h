@@ -1,0 +1,22 @@
+#pragma once
+// The program's own form pages, drawn when the official blank pages are not
+// installed: each page's title block, Part headings, line numbers and
+// captions, column and month headings, "$" signs and boxes, from one table
+// per page, at the positions of the page's layout table, so that a copy
+// printed without the official pages is a readable statement.
+
+#include "print/FormPages.h"
+
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+struct PageGeometry;
+
+namespace SubstitutePages {
+// Paints the substitute of the page's blank page (before its values).
+void paint(QPainter& p, const PageModel& page, const PageGeometry& g);
+// Every text the substitute page shows, in drawing order (titles, headings,
+// captions); for tests and the check that no page is left without words.
+QStringList texts(const PageModel& page);
+} // namespace SubstitutePages
