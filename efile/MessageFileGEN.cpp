@@ -51,10 +51,10 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
     e.el(tag, ein);
 }
 
-void writeBusinessName(Emit& e, const QString& name, const QString& whose)
+void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored)
 {
     if (name.isEmpty())
-        e.problem(QStringLiteral("%1 name is empty.").arg(whose));
+        e.problem(emptyReason(QStringLiteral("%1 name").arg(whose), stored));
     e.raw(QLatin1StringView("<p1:BusinessName>"));
     e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
     e.raw(QLatin1StringView("</p1:BusinessName>"));
@@ -104,9 +104,9 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
              r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
-    const QString name = r.useTestName ? fitText(r.testCompanyName, TextKind::BusinessName, 39)
-                                       : fitText(f.getName(), TextKind::BusinessName, 39);
-    writeBusinessName(e, name, r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"));
+    const QString& storedName = r.useTestName ? r.testCompanyName : f.getName();
+    writeBusinessName(e, fitText(storedName, TextKind::BusinessName, 39),
+                      r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"), storedName);
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
     const QString first = fitText(f.getContact(), TextKind::PersonName, 39);
@@ -145,7 +145,8 @@ void writeSponsor(Emit& e, const QString& name, const QString& ein, const Addres
 void writeIssuer(Emit& e, const CompanyGENInfo& f)
 {
     e.raw(QLatin1StringView("<p1:IssuerInfoGrp>"));
-    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"));
+    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"),
+                      f.getIssuerName());
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
@@ -213,7 +214,10 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
                               QString(), false});
         }
     }
+    // Every record carries the same issuer; the plan checks it once.
+    e.setMuted(true);
     writeIssuer(e, r.filer);
+    e.setMuted(false);
 
     const auto& rows = CoveredRows<RecipientGENInfo>::get();
     int written = 0;
@@ -264,19 +268,35 @@ AirPlan planGEN(const MessageJob& job)
         return plan;
     }
     plan.blocking << checkTransmitter(Family::GEN, r.transmitter);
+    // The file is written to a counter as it is checked, so that its size is
+    // known before anything is written or stored.
+    CountingDevice counter;
+    TextReport sizing(&counter);
+    sizing.Open();
     {
-        Emit e(nullptr, &plan.blocking);
+        Emit e(&sizing, &plan.blocking, &plan.notes);
         e.setWho(QStringLiteral("Employer"));
         writeGENHeader(e, r, 0);
     }
+    {
+        Emit e(nullptr, &plan.blocking, &plan.notes);
+        e.setWho(QStringLiteral("Issuer"));
+        writeIssuer(e, r.filer);
+    }
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
-        plan.blocking << QStringLiteral("The test company name is empty.");
+        plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
                                         "untick \"replaces a rejected submission\".");
 
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
+    const int firstRecordId = db.gettheRecordID(job.companyKey);
+    qint64 kept = sizing.GetSize();
     const QList<int> unique = distinctKeys(job.recipientKeys);
+    if (job.progress) {
+        job.progress->setTotal(unique.size());
+        job.progress->setLabel(QStringLiteral("Checking the records..."));
+    }
     for (qsizetype from = 0; from < unique.size(); from += kBatch) {
         const QList<int> batch = unique.mid(from, kBatch);
         QList<RecipientGENInfo> recs;
@@ -291,30 +311,41 @@ AirPlan planGEN(const MessageJob& job)
                 ++plan.foreignKeys;
                 continue;
             }
-            QStringList problems;
-            Emit e(nullptr, &problems);
-            writeGENRecord(e, r, rec, sponsors.at(i), 1);
+            if (stepDone(job.progress))
+                return plan; // the run stops here, nothing was touched
+            QStringList problems, notes;
+            const qint64 before = sizing.GetSize();
+            Emit e(&sizing, &problems, &notes);
+            writeGENRecord(e, r, rec, sponsors.at(i), firstRecordId + int(plan.writable.size()));
+            e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
             if (rec.getCorrected()) {
                 needReceipt = true;
+                // A correction of a record never filed cannot be left out
+                // quietly: the user believes an earlier form is corrected.
                 if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                    plan.blocking << personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName())
-                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
-                                                          "earlier record to correct.");
+                    plan.blocking << problems;
                     continue;
                 }
             }
-            if (problems.isEmpty())
+            if (problems.isEmpty()) {
                 plan.writable.append(batch.at(i));
-            else
+                plan.notes << notes;
+                kept += sizing.GetSize() - before;
+            } else {
                 plan.problems << problems;
+            }
         }
     }
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                         "must be 3 to 82 characters without blanks.")
                              .arg(r.receipt);
-    if (plan.writable.isEmpty() && plan.blocking.isEmpty())
-        plan.blocking << QStringLiteral("No 1095-B recipient of this employer that can be filed is selected.");
+    if (plan.writable.isEmpty())
+        plan.blocking << (unique.size() == plan.foreignKeys
+                              ? QStringLiteral("No 1095-B recipient of this employer is selected.")
+                              : QStringLiteral("No selected 1095-B recipient of this employer can be filed."));
+    plan.estimatedSize = kept + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
+                         + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
 
@@ -363,6 +394,11 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             ++recordId;
             ++o.records;
             o.anyCorrected = o.anyCorrected || rec.getCorrected();
+            if (stepDone(job.progress)) {
+                o.cancelled = true;
+                o.error = QStringLiteral("The e-file was cancelled.");
+                return o;
+            }
         }
     }
     if (problems.isEmpty() && !db.UpdateRecordId_B(job.companyKey, recordId)) {

@@ -1,6 +1,7 @@
 #include "efile/ui/EFileFrameController.h"
 
 #include "app/FormErrorDialog.h"
+#include "app/BackgroundTask.h"
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "efile/ui/EFileJobs.h"
@@ -172,8 +173,10 @@ void EFileFrameController::windowDidLoad()
     }
     EFileInfoToView();
     ViewToEFileInfo();
-    // A test database files test files only.
-    Test->setChecked(itsatestfiledb != 0);
+    // A test database files test files only; any other shows the stored
+    // choice, so that a test run reopened stays a test.
+    if (itsatestfiledb)
+        Test->setChecked(true);
     Test->setEnabled(itsatestfiledb == 0);
 }
 
@@ -467,11 +470,17 @@ void EFileFrameController::CreateEFile()
     }
     // 11. What cannot be written is listed before anything moves.
     fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
-    fw::efile::AirPlan plan = fw::efile::planMessageFile(family, job);
+    fw::efile::AirPlan plan;
+    fw::JobProgress checking;
+    fw::efile::MessageJob check = job;
+    check.progress = &checking;
+    if (!fw::runJob(QStringLiteral("E-File"), checking, [&] { plan = fw::efile::planMessageFile(family, check); },
+                    this))
+        return;
     if (!efileui::confirmPlan(plan))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();
-    efileui::runJobs(family, job, plan.writable);
+    efileui::runJobs(family, job, plan.writable, parentWidget());
     closeWindow();
 }
