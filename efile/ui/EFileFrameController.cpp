@@ -1,7 +1,6 @@
 #include "efile/ui/EFileFrameController.h"
 
 #include "app/FormErrorDialog.h"
-#include "app/BackgroundTask.h"
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "efile/ui/EFileJobs.h"
@@ -471,11 +470,7 @@ void EFileFrameController::CreateEFile()
     // 11. What cannot be written is listed before anything moves.
     fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
     fw::efile::AirPlan plan;
-    fw::JobProgress checking;
-    fw::efile::MessageJob check = job;
-    check.progress = &checking;
-    if (!fw::runJob(QStringLiteral("E-File"), checking, [&] { plan = fw::efile::planMessageFile(family, check); },
-                    this))
+    if (!efileui::checkRun(family, job, plan, this))
         return;
     if (!efileui::confirmPlan(plan))
         return;

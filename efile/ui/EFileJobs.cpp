@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 using fw::efile::Family;
 
@@ -55,7 +56,47 @@ void success(const JobTexts& t)
     fwDatabase::fwMessageBox(QLatin1String(t.caption), QLatin1String(t.details), 4, QString(), 0x800, false);
 }
 
+// Runs work on a worker thread with a connection of its own to the open
+// company database (a connection is not shared between threads), behind the
+// progress window. False when the user cancelled.
+bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
+                          const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
+{
+    const QString path = open.GetPath();
+    return fw::runJob(
+        QStringLiteral("E-File"), progress,
+        [&] {
+            CompanyDatabase own;
+            if (!own.Init(path, false, false, false, QString())) {
+                *openFailure = own.openFailure().isEmpty() ? QStringLiteral("The company database could not be opened.")
+                                                           : own.openFailure();
+                return;
+            }
+            work(own);
+            own.Close();
+        },
+        parent);
+}
+
 } // namespace
+
+bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan, QWidget* parent)
+{
+    fw::JobProgress progress;
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, *job.db,
+        [&](CompanyDatabase& own) {
+            fw::efile::MessageJob check = job;
+            check.db = &own;
+            check.progress = &progress;
+            plan = fw::efile::planMessageFile(family, check);
+        },
+        &failure, parent);
+    if (!failure.isEmpty())
+        plan.blocking.prepend(failure);
+    return finished;
+}
 
 QList<int> selectedRecipientKeys(Family family)
 {
@@ -187,11 +228,21 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
 
     // The file and the identifiers it carries are kept together or not at all.
     fw::JobProgress progress;
-    fw::efile::MessageJob run = job;
-    run.progress = &progress;
     fw::efile::MessageOutcome message;
-    const bool finished = fw::runJob(QStringLiteral("E-File"), progress,
-                                     [&] { message = fw::efile::saveMessageFile(family, path, run, keys); }, parent);
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, db,
+        [&](CompanyDatabase& own) {
+            fw::efile::MessageJob run = job;
+            run.db = &own;
+            run.progress = &progress;
+            message = fw::efile::saveMessageFile(family, path, run, keys);
+        },
+        &failure, parent);
+    if (!failure.isEmpty()) {
+        unableToSave(failure);
+        return;
+    }
     if (!finished || message.cancelled) {
         fwDatabase::fwMessageBox(QStringLiteral("The e-file was cancelled."),
                                  QStringLiteral("No file was written and no filing number changed."), 4, QString(),

@@ -15,6 +15,10 @@ namespace efileui {
 // The main window's selected recipients of the family, in selection order.
 QList<int> selectedRecipientKeys(fw::efile::Family family);
 bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys);
+// Checks the run (planMessageFile) off the window's thread with a progress
+// window; false when the user cancelled.
+bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
+              QWidget* parent = nullptr);
 // Shows what the check found: every problem of a run that cannot go on, in a
 // list whose only button ends the run; a file over the tax authority's limit
 // in a box; recipients that would be left out and values changed on the way
