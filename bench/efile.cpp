@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <sys/resource.h>
 
 using namespace fw::efile;
@@ -191,6 +192,9 @@ void runFamily(Family family, int n, const QString& dir)
 
     resetPeak();
     MessageJob job{&db, company, keys, false, QString()};
+    // The program refuses a file over the tax authority's limit; the bench
+    // writes it all the same to time the writer on the full size.
+    job.sizeLimit = std::numeric_limits<qint64>::max();
     clock.restart();
     const AirPlan plan = planMessageFile(family, job);
     const double planS = clock.elapsed() / 1000.0;
@@ -230,6 +234,8 @@ void runFamily(Family family, int n, const QString& dir)
 
     std::printf("%s: plan %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
                 planS, writeS, writeCpu, message.size / 1e6, message.records, manifestS, manifest ? "" : " FAILED");
+    std::printf("%s: size estimated before writing %.1f MB (%s the written file)\n", label, plan.estimatedSize / 1e6,
+                plan.estimatedSize == message.size ? "exactly" : "NOT");
     std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
                 readS, readCpu, xmllint.exitCode());
     std::printf("%s: writing %s the streaming read (%.2fx)\n", label, writeS < readS ? "is faster than" : "is SLOWER than",

@@ -301,7 +301,7 @@ AirPlan planGEN(const MessageJob& job)
         const QList<int> batch = unique.mid(from, kBatch);
         QList<RecipientGENInfo> recs;
         QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
             plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
             return plan;
         }
@@ -372,7 +372,7 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         const QList<int> batch = keys.mid(from, kBatch);
         QList<RecipientGENInfo> recs;
         QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
             o.error = QStringLiteral("The recipients could not be read from the company database.");
             return o;
         }

@@ -318,3 +318,94 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
         fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
     return mainOk && coveredOk && sponsorOk;
 }
+
+namespace {
+
+// The covered-individual row's columns, one group of 18 an individual: first,
+// middle and last name, SSN, date of birth, all-year flag, twelve months.
+constexpr int kCoveredGroup = 18;
+constexpr int kCoveredRows = 18;
+
+// Fills from a query over recipient_B_2 the individuals that the message file
+// writes; a recipient's row with the lowest "pk" counts, as in the full read.
+bool fillCoveredForFiling(fw::sql::Statement& s, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at)
+{
+    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    static const QList<QList<Column<RecipientGENInfo>>> rest = [&cols] {
+        QList<QList<Column<RecipientGENInfo>>> groups;
+        for (int k = 0; k < kCoveredRows; ++k) {
+            QList<Column<RecipientGENInfo>> g = cols.mid(k * kCoveredGroup, kCoveredGroup);
+            g.remove(2); // the last name
+            g.remove(0); // the first name
+            groups << g;
+        }
+        return groups;
+    }();
+    QHash<int, int> filledFrom;
+    QList<int> idx;
+    QList<QList<int>> restIdx;
+    int fkAt = -1, pkAt = -1;
+    return forEachRow(s, [&](const RowReader& row) {
+        if (idx.isEmpty()) {
+            idx = resolveColumns(row, cols);
+            for (int k = 0; k < kCoveredRows; ++k) {
+                QList<int> g = idx.mid(k * kCoveredGroup, kCoveredGroup);
+                g.remove(2);
+                g.remove(0);
+                restIdx << g;
+            }
+            fkAt = row.index(QStringLiteral("recipient_B_1_FK"));
+            pkAt = row.index(QStringLiteral("pk"));
+        }
+        const int fk = row.toInt(fkAt);
+        const auto it = at.constFind(fk);
+        if (it == at.cend())
+            return;
+        const int pk = row.toInt(pkAt);
+        const auto held = filledFrom.find(fk);
+        if (held != filledFrom.end()) {
+            if (held.value() <= pk)
+                return;
+            held.value() = pk;
+        } else {
+            filledFrom.insert(fk, pk);
+        }
+        RecipientGENInfo& r = list[it.value()];
+        for (int k = 0; k < kCoveredRows; ++k) {
+            const Column<RecipientGENInfo>& first = cols.at(k * kCoveredGroup);
+            const Column<RecipientGENInfo>& last = cols.at(k * kCoveredGroup + 2);
+            const QString firstName = row.text(idx.at(k * kCoveredGroup));
+            const QString lastName = row.text(idx.at(k * kCoveredGroup + 2));
+            storeField(r, *first.field, firstName);
+            storeField(r, *last.field, lastName);
+            if (!firstName.trimmed().isEmpty() && !lastName.trimmed().isEmpty())
+                fillFromRow(r, row, rest.at(k), restIdx.at(k));
+        }
+    });
+}
+
+} // namespace
+
+// Stays beside getGENRecipientInfos rather than sharing its body, so that the
+// full read is left as it is; only the covered rows are read differently.
+bool CompanyDatabase::getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                                QList<RecipientGENInfo1>& sponsors)
+{
+    recipients = QList<RecipientGENInfo>(keys.size());
+    sponsors = QList<RecipientGENInfo1>(keys.size());
+    if (keys.isEmpty())
+        return true;
+    QHash<int, qsizetype> at;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        at.insert(keys.at(i), i);
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool coveredOk = fillCoveredForFiling(*covered, recipients, at);
+    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool sponsorOk =
+        fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
+    return mainOk && coveredOk && sponsorOk;
+}

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -917,6 +918,52 @@ private slots:
         const QString other = writeFailure(path, QStringLiteral("Unknown error"), 1);
         QVERIFY2(!other.contains(QStringLiteral("Unknown error")) && other.contains(m_dir.path()), qPrintable(other));
         QVERIFY(writeFailure(path, QStringLiteral("Permission denied"), 1).contains(QStringLiteral("Permission denied")));
+    }
+
+    // The message file's read of 1095-B recipients holds every value the file
+    // writes, as the full read does, and reads no more of the covered rows.
+    void filingReadHoldsWhatIsWritten()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Filing read 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<RecipientGENInfo> full, filing;
+        QList<RecipientGENInfo1> fullSponsors, filingSponsors;
+        QList<int> keys = w.genRecipients;
+        keys.append(w.genRecipients.last() + 100); // no such recipient: an empty record in both
+        QVERIFY(db.getGENRecipientInfos(keys, full, fullSponsors));
+        QVERIFY(db.getGENRecipientsForFiling(keys, filing, filingSponsors));
+        QCOMPARE(filing.size(), keys.size());
+        static const QRegularExpression covered(
+            QStringLiteral("^(CName|CMName|CLName|SSN|DOB|All|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)(\\d+)$"));
+        int skippedValues = 0;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            for (const auto& f : RecipientGENInfo::fields()) {
+                const QString name = QLatin1String(f.name);
+                const QRegularExpressionMatch m = covered.match(name);
+                const bool names = m.hasMatch() && (m.captured(1) == QLatin1String("CName") || m.captured(1) == QLatin1String("CLName"));
+                if (!m.hasMatch() || names) {
+                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
+                    continue;
+                }
+                const int k = m.captured(2).toInt();
+                const QString given = full.at(i).fieldValue(QStringLiteral("CName%1").arg(k)).toString();
+                const QString family = full.at(i).fieldValue(QStringLiteral("CLName%1").arg(k)).toString();
+                if (!given.trimmed().isEmpty() && !family.trimmed().isEmpty()) {
+                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
+                } else {
+                    QCOMPARE(f.get(filing.at(i)), f.initial);
+                    skippedValues += f.get(full.at(i)) != f.initial;
+                }
+            }
+            for (const auto& f : RecipientGENInfo1::fields())
+                QCOMPARE(f.get(filingSponsors.at(i)), f.get(fullSponsors.at(i)));
+        }
+        // Row 4 of the first recipient ("Nobody", no last name, all year) is not read.
+        QVERIFY(skippedValues > 0);
+        QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
+        QVERIFY(!filing.first().fieldValue(QStringLiteral("All4")).toBool());
     }
 
     void goldenFiles_data()
