@@ -71,6 +71,11 @@ public:
         if (m_out)
             m_out->PutXML_long(tag, value);
     }
+    void bytes(const QByteArray& lines)
+    {
+        if (m_out)
+            m_out->PutBytes(lines);
+    }
     // <prefix name>value</prefix name>, and a group's start and end tags.
     void el(const QString& prefix, QLatin1StringView name, const QString& value)
     {

@@ -6,6 +6,8 @@
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
+#include <QBuffer>
+
 namespace fw::efile {
 
 namespace detail {
@@ -39,6 +41,9 @@ struct GENRun {
     int submission = 1; // S
     bool useTestName = false;
     QString testCompanyName;
+    // The groups every record repeats, written once: the issuer, and the
+    // filer as sponsoring employer.
+    QByteArray issuerLines, filerSponsorLines;
 };
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required)
@@ -202,7 +207,9 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
 
     if (!rec.getSelf()) {
         const CompanyGENInfo& f = r.filer;
-        if (sponsor.getSponCheck()) {
+        if (sponsor.getSponCheck() && !r.filerSponsorLines.isEmpty()) {
+            e.bytes(r.filerSponsorLines);
+        } else if (sponsor.getSponCheck()) {
             writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
                          {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
                           f.getaddress_gencomp_notus()});
@@ -215,9 +222,13 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         }
     }
     // Every record carries the same issuer; the plan checks it once.
-    e.setMuted(true);
-    writeIssuer(e, r.filer);
-    e.setMuted(false);
+    if (!r.issuerLines.isEmpty()) {
+        e.bytes(r.issuerLines);
+    } else {
+        e.setMuted(true);
+        writeIssuer(e, r.filer);
+        e.setMuted(false);
+    }
 
     const auto& rows = CoveredRows<RecipientGENInfo>::get();
     int written = 0;
@@ -249,12 +260,32 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
     e.setWho(QString());
 }
 
+// The lines a writer makes, for writing again and again as they are.
+template <class Write>
+QByteArray linesOf(Write write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TextReport sink(&buffer);
+    sink.Open();
+    Emit e(&sink, nullptr);
+    write(e);
+    sink.Close();
+    return buffer.data();
+}
+
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
              job.db->getRecipitId(0), 1, false, job.testCompanyName};
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    const CompanyGENInfo& f = r.filer;
+    r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
+    r.filerSponsorLines = linesOf([&f](Emit& e) {
+        writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
+                     {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()});
+    });
     return r;
 }
 

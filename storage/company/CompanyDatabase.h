@@ -181,8 +181,8 @@ public:
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                               QList<RecipientGENInfo1>& sponsors);
     // The same for the AIR message file, which writes only the covered
-    // individuals with a first and a last name: of the others only the two
-    // names are read, the rest of their columns stay empty.
+    // individuals with a first and a last name: the others are not read and
+    // stay empty.
     bool getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                                    QList<RecipientGENInfo1>& sponsors);
     // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).

@@ -326,61 +326,81 @@ namespace {
 constexpr int kCoveredGroup = 18;
 constexpr int kCoveredRows = 18;
 
-// Fills from a query over recipient_B_2 the individuals that the message file
-// writes; a recipient's row with the lowest "pk" counts, as in the full read.
-bool fillCoveredForFiling(fw::sql::Statement& s, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at)
+// Reads the covered individuals that the message file writes, in two
+// queries over recipient_B_2: first which individuals have a first and a last
+// name (SQLite works that out, one number a row), then the columns of only
+// those individuals. Stepping a query makes SQLite copy out every column it
+// selects, and the row has 324. A recipient's row with the lowest "pk"
+// counts, as in the full read.
+bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& list,
+                          const QHash<int, qsizetype>& at)
 {
     const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
-    static const QList<QList<Column<RecipientGENInfo>>> rest = [&cols] {
-        QList<QList<Column<RecipientGENInfo>>> groups;
-        for (int k = 0; k < kCoveredRows; ++k) {
-            QList<Column<RecipientGENInfo>> g = cols.mid(k * kCoveredGroup, kCoveredGroup);
-            g.remove(2); // the last name
-            g.remove(0); // the first name
-            groups << g;
-        }
-        return groups;
+    // The schema's own column names; the keys are bound.
+    static const QString namedSql = [&cols] {
+        QStringList bits;
+        for (int k = 0; k < kCoveredRows; ++k)
+            bits << QStringLiteral("((coalesce(trim(%1), '') <> '' and coalesce(trim(%2), '') <> '') << %3)")
+                        .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
+                        .arg(k);
+        return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
+            .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
     }();
-    QHash<int, int> filledFrom;
-    QList<int> idx;
-    QList<QList<int>> restIdx;
-    int fkAt = -1, pkAt = -1;
-    return forEachRow(s, [&](const RowReader& row) {
-        if (idx.isEmpty()) {
-            idx = resolveColumns(row, cols);
-            for (int k = 0; k < kCoveredRows; ++k) {
-                QList<int> g = idx.mid(k * kCoveredGroup, kCoveredGroup);
-                g.remove(2);
-                g.remove(0);
-                restIdx << g;
-            }
-            fkAt = row.index(QStringLiteral("recipient_B_1_FK"));
-            pkAt = row.index(QStringLiteral("pk"));
-        }
-        const int fk = row.toInt(fkAt);
-        const auto it = at.constFind(fk);
-        if (it == at.cend())
+    KeyBatchStatement named(db, namedSql, keys);
+    QHash<int, std::pair<int, int>> chosen; // recipient key -> pk of the row that counts, its individuals
+    int wanted = 0;                         // the individuals written for some recipient of the batch
+    const bool namedOk = forEachRow(*named, [&](const RowReader& row) {
+        const int fk = row.toInt(1);
+        if (!at.contains(fk))
             return;
-        const int pk = row.toInt(pkAt);
-        const auto held = filledFrom.find(fk);
-        if (held != filledFrom.end()) {
-            if (held.value() <= pk)
-                return;
-            held.value() = pk;
-        } else {
-            filledFrom.insert(fk, pk);
+        const int pk = row.toInt(0);
+        const auto held = chosen.find(fk);
+        if (held != chosen.end() && held->first <= pk)
+            return;
+        chosen.insert(fk, {pk, row.toInt(2)});
+    });
+    if (!namedOk)
+        return false;
+    for (const auto& c : std::as_const(chosen))
+        wanted |= c.second;
+    if (wanted == 0)
+        return true;
+
+    QList<Column<RecipientGENInfo>> selected;
+    QStringList columns;
+    QList<int> groupOf; // the individual of each group of selected columns
+    for (int k = 0; k < kCoveredRows; ++k)
+        if (wanted & (1 << k)) {
+            groupOf << k;
+            for (int c = 0; c < kCoveredGroup; ++c) {
+                selected << cols.at(k * kCoveredGroup + c);
+                columns << cols.at(k * kCoveredGroup + c).name;
+            }
         }
+    QList<QList<Column<RecipientGENInfo>>> groups;
+    QList<QList<int>> groupIdx;
+    for (qsizetype g = 0; g < groupOf.size(); ++g) {
+        groups << selected.mid(g * kCoveredGroup, kCoveredGroup);
+        QList<int> idx(kCoveredGroup);
+        for (int c = 0; c < kCoveredGroup; ++c)
+            idx[c] = 2 + int(g) * kCoveredGroup + c;
+        groupIdx << idx;
+    }
+    KeyBatchStatement values(db,
+                             QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where "
+                                            "recipient_B_1_FK in (%2);")
+                                 .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")),
+                             keys);
+    return forEachRow(*values, [&](const RowReader& row) {
+        const int fk = row.toInt(1);
+        const auto it = at.constFind(fk);
+        const auto c = chosen.constFind(fk);
+        if (it == at.cend() || c == chosen.cend() || c->first != row.toInt(0))
+            return;
         RecipientGENInfo& r = list[it.value()];
-        for (int k = 0; k < kCoveredRows; ++k) {
-            const Column<RecipientGENInfo>& first = cols.at(k * kCoveredGroup);
-            const Column<RecipientGENInfo>& last = cols.at(k * kCoveredGroup + 2);
-            const QString firstName = row.text(idx.at(k * kCoveredGroup));
-            const QString lastName = row.text(idx.at(k * kCoveredGroup + 2));
-            storeField(r, *first.field, firstName);
-            storeField(r, *last.field, lastName);
-            if (!firstName.trimmed().isEmpty() && !lastName.trimmed().isEmpty())
-                fillFromRow(r, row, rest.at(k), restIdx.at(k));
-        }
+        for (qsizetype g = 0; g < groupOf.size(); ++g)
+            if (c->second & (1 << groupOf.at(g)))
+                fillFromRow(r, row, groups.at(g), groupIdx.at(g));
     });
 }
 
@@ -400,9 +420,7 @@ bool CompanyDatabase::getGENRecipientsForFiling(const QList<int>& keys, QList<Re
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
-                              keys);
-    const bool coveredOk = fillCoveredForFiling(*covered, recipients, at);
+    const bool coveredOk = fillCoveredForFiling(db(), keys, recipients, at);
     KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
     const bool sponsorOk =

@@ -942,8 +942,7 @@ private slots:
             for (const auto& f : RecipientGENInfo::fields()) {
                 const QString name = QLatin1String(f.name);
                 const QRegularExpressionMatch m = covered.match(name);
-                const bool names = m.hasMatch() && (m.captured(1) == QLatin1String("CName") || m.captured(1) == QLatin1String("CLName"));
-                if (!m.hasMatch() || names) {
+                if (!m.hasMatch()) {
                     QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
                     continue;
                 }
@@ -961,6 +960,7 @@ private slots:
                 QCOMPARE(f.get(filingSponsors.at(i)), f.get(fullSponsors.at(i)));
         }
         // Row 4 of the first recipient ("Nobody", no last name, all year) is not read.
+        QCOMPARE(filing.first().fieldValue(QStringLiteral("CName4")).toString(), QString());
         QVERIFY(skippedValues > 0);
         QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
         QVERIFY(!filing.first().fieldValue(QStringLiteral("All4")).toBool());
