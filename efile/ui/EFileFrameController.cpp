@@ -429,7 +429,10 @@ void EFileFrameController::CreateEFile()
     Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
-    const bool corrected = efileui::anyCorrected(*db, family, keys);
+    bool stopped = false;
+    const bool corrected = efileui::anyCorrected(*db, family, keys, &stopped, this);
+    if (stopped)
+        return;
     // 6. Required transmitter data.
     const E_FileInfo& e = m_info;
     const bool missing = e.getAddress().isEmpty() || e.getCity().isEmpty() || e.getName().isEmpty()

@@ -110,24 +110,36 @@ QList<int> selectedRecipientKeys(Family family)
     return out;
 }
 
-bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys)
+bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bool* cancelled, QWidget* parent)
 {
-    for (qsizetype from = 0; from < keys.size(); from += 200) {
-        const QList<int> batch = keys.mid(from, 200);
-        if (family == Family::GEN) {
-            QList<RecipientGENInfo> recs;
-            QList<RecipientGENInfo1> sponsors;
-            db.getGENRecipientInfos(batch, recs, sponsors);
-            for (const RecipientGENInfo& r : recs)
-                if (r.getCorrected())
-                    return true;
-        } else {
-            for (const RecipientALEInfo& r : db.getALERecipientInfos(batch))
-                if (r.getCorrected())
-                    return true;
-        }
-    }
-    return false;
+    fw::JobProgress progress;
+    progress.setTotal(keys.size());
+    progress.setLabel(QStringLiteral("Reading the selected recipients..."));
+    bool corrected = false;
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, db,
+        [&](CompanyDatabase& own) {
+            for (qsizetype from = 0; from < keys.size() && !corrected && !progress.cancelled(); from += 500) {
+                const QList<int> batch = keys.mid(from, 500);
+                if (family == Family::GEN) {
+                    QList<RecipientGENInfo> recs;
+                    QList<RecipientGENInfo1> sponsors;
+                    own.getGENRecipientsForFiling(batch, recs, sponsors);
+                    for (const RecipientGENInfo& r : recs)
+                        corrected = corrected || r.getCorrected();
+                } else {
+                    for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
+                        corrected = corrected || r.getCorrected();
+                }
+                progress.advance(batch.size());
+            }
+        },
+        &failure, parent);
+    if (cancelled)
+        *cancelled = !finished;
+    // An unreadable database is reported by the check that follows.
+    return corrected;
 }
 
 bool confirmPlan(const fw::efile::AirPlan& plan)
@@ -263,14 +275,24 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     const fw::InstallSettings& s = fw::InstallSettings::current();
     fw::efile::ManifestJob mj;
-    mj.db = job.db;
     mj.companyKey = job.companyKey;
     mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
                    s.softwareIdALE};
     mj.message = message;
+    // The checksum reads the whole message file: off the window's thread too.
+    fw::JobProgress manifestProgress;
+    manifestProgress.setLabel(QStringLiteral("Writing the manifest..."));
     QString error;
-    if (!fw::efile::saveManifest(family, manifestPath, mj, &error)) {
-        unableToSave(error);
+    bool written = false;
+    runWithOwnConnection(
+        manifestProgress, db,
+        [&](CompanyDatabase& own) {
+            mj.db = &own;
+            written = fw::efile::saveManifest(family, manifestPath, mj, &error);
+        },
+        &failure, parent);
+    if (!written) {
+        unableToSave(!failure.isEmpty() ? failure : error);
         return;
     }
     success(mf);

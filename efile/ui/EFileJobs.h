@@ -14,7 +14,10 @@ namespace efileui {
 
 // The main window's selected recipients of the family, in selection order.
 QList<int> selectedRecipientKeys(fw::efile::Family family);
-bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys);
+// Whether a selected recipient is a corrected return; read off the window's
+// thread (cancelled tells that the user stopped it).
+bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,
+                  QWidget* parent = nullptr);
 // Checks the run (planMessageFile) off the window's thread with a progress
 // window; false when the user cancelled.
 bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
