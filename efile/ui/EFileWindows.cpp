@@ -63,7 +63,7 @@ HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
     connect(close, &QPushButton::clicked, this, &HowToEFile::HowEFile_Close);
     layout->addWidget(close, 0, Qt::AlignRight);
     setReturnButton(close);
-    resize(460, 260);
+    resize(560, 400);
 }
 
 void HowToEFile::open(const QString& url)
