@@ -76,7 +76,8 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
 {
-    QThread* t = startWorker(std::move(work));
+    // The worker deletes itself once finished, possibly inside the loop below.
+    QPointer<QThread> t = startWorker(std::move(work));
     QEventLoop loop;
     QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
 
@@ -116,9 +117,10 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     later.start(kShowProgressAfterMs);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!t->isFinished())
+    if (t && !t->isFinished())
         loop.exec();
-    t->wait();
+    if (t)
+        t->wait();
     QApplication::restoreOverrideCursor();
     return !progress.cancelled();
 }
