@@ -117,7 +117,7 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     later.start(kShowProgressAfterMs);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!t->isFinished())
+    if (t && !t->isFinished())
         loop.exec();
     if (t)
         t->wait();

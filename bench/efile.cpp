@@ -3,7 +3,7 @@
 // For each family: plan, message file and manifest written through the
 // production path, with time, file size, the writer's peak memory, and the
 // time `xmllint --stream --noout` takes to read the same message file.
-// Usage: bench_efile [N]   (default 40000)
+// Usage: bench_efile [N [B|C]]   (default 40000, both families)
 
 #include "bench/BenchSupport.h"
 #include "efile/AirFiles.h"
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <sys/resource.h>
 
 using namespace fw::efile;
@@ -191,6 +192,9 @@ void runFamily(Family family, int n, const QString& dir)
 
     resetPeak();
     MessageJob job{&db, company, keys, false, QString()};
+    // The program refuses a file over the tax authority's limit; the bench
+    // writes it all the same to time the writer on the full size.
+    job.sizeLimit = std::numeric_limits<qint64>::max();
     clock.restart();
     const AirPlan plan = planMessageFile(family, job);
     const double planS = clock.elapsed() / 1000.0;
@@ -220,6 +224,23 @@ void runFamily(Family family, int n, const QString& dir)
     const double manifestS = clock.elapsed() / 1000.0;
     const double peak = bench::peakKiB() / 1024.0;
 
+    // What the writer spends reading: every recipient through the read it uses.
+    const double readCpu0 = cpuSeconds();
+    clock.restart();
+    for (qsizetype from = 0; from < keys.size(); from += 500) {
+        const QList<int> batch = keys.mid(from, 500);
+        if (family == Family::GEN) {
+            QList<RecipientGENInfo> recs;
+            QList<RecipientGENInfo1> sponsors;
+            db.getGENRecipientsForFiling(batch, recs, sponsors);
+        } else {
+            db.getALERecipientInfos(batch);
+        }
+    }
+    const double readDbS = clock.elapsed() / 1000.0;
+    std::printf("%s: reading the records as the writer does %.2f s (%.2f s CPU)\n", label, readDbS,
+                cpuSeconds() - readCpu0);
+
     QProcess xmllint;
     const double child0 = childCpuSeconds();
     clock.restart();
@@ -230,10 +251,13 @@ void runFamily(Family family, int n, const QString& dir)
 
     std::printf("%s: plan %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
                 planS, writeS, writeCpu, message.size / 1e6, message.records, manifestS, manifest ? "" : " FAILED");
+    std::printf("%s: size estimated before writing %.1f MB (%s the written file)\n", label, plan.estimatedSize / 1e6,
+                plan.estimatedSize == message.size ? "exactly" : "NOT");
     std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
                 readS, readCpu, xmllint.exitCode());
-    std::printf("%s: writing %s the streaming read (%.2fx)\n", label, writeS < readS ? "is faster than" : "is SLOWER than",
-                writeS / qMax(0.001, readS));
+    std::printf("%s: writing %s the streaming read (%.2fx; CPU time %.2fx)\n", label,
+                writeS < readS ? "is faster than" : "is SLOWER than", writeS / qMax(0.001, readS),
+                writeCpu / qMax(0.001, readCpu));
     QFile::remove(path);
 }
 
@@ -248,8 +272,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 40000;
-    QTemporaryDir dir;
-    runFamily(Family::ALE, n, dir.path());
-    runFamily(Family::GEN, n, dir.path());
+    // A second argument B or C runs that family alone.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    // FW_BENCH_DIR keeps the databases made there for a closer look.
+    QTemporaryDir temporary;
+    const QString dir = qEnvironmentVariableIsSet("FW_BENCH_DIR") ? qEnvironmentVariable("FW_BENCH_DIR") : temporary.path();
+    if (only != "B")
+        runFamily(Family::ALE, n, dir);
+    if (only != "C")
+        runFamily(Family::GEN, n, dir);
     return 0;
 }

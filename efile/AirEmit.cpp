@@ -4,12 +4,31 @@
 
 namespace fw::efile::detail {
 
+QString Emit::labelled(const QString& what) const
+{
+    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last) : m_who;
+    return who.isEmpty() ? what : who + QStringLiteral(": ") + what;
+}
+
 void Emit::problem(const QString& what)
 {
-    if (!m_problems)
-        return;
-    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last) : m_who;
-    m_problems->append(who.isEmpty() ? what : who + QStringLiteral(": ") + what);
+    if (m_problems && !m_muted)
+        m_problems->append(labelled(what));
+}
+
+void Emit::note(const QString& what)
+{
+    if (m_notes && !m_muted)
+        m_notes->append(labelled(what));
+}
+
+QString emptyReason(const QString& what, const QString& stored)
+{
+    if (stored.trimmed().isEmpty())
+        return QStringLiteral("%1 is empty.").arg(what);
+    return QStringLiteral("%1 \"%2\" has no letter the tax authority's files accept: they take plain Latin "
+                          "letters (A to Z) only. Enter it in Latin letters.")
+        .arg(what, stored.trimmed());
 }
 
 void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& common)
@@ -17,16 +36,19 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
     const QString street = fitText(a.street, TextKind::Street);
     const QString city = fitText(a.city, TextKind::City);
     if (street.isEmpty())
-        e.problem(QStringLiteral("the street address is empty or holds no letter or digit."));
+        e.problem(emptyReason(QStringLiteral("the street address"), a.street));
     if (!a.foreign) {
         const QString state = usStateCode(a.state);
-        const QString zip = zipValue(a.zip);
+        bool padded = false;
+        const QString zip = zipValue(a.zip, &padded);
         if (city.isEmpty())
-            e.problem(QStringLiteral("the city is empty or holds no letter."));
+            e.problem(emptyReason(QStringLiteral("the city"), a.city));
         if (state.isEmpty())
             e.problem(QStringLiteral("the state \"%1\" is not a US state.").arg(a.state));
         if (!isValidZip5(zip))
             e.problem(QStringLiteral("the ZIP code \"%1\" is not 5 digits.").arg(a.zip));
+        else if (padded)
+            e.note(QStringLiteral("the ZIP code \"%1\" has 4 digits; it is filed as %2.").arg(a.zip.trimmed(), zip));
         e.open(ext, QLatin1StringView("USAddressGrp"));
         e.el(ext, QLatin1StringView("AddressLine1Txt"), street);
         e.el(common, QLatin1StringView("CityNm"), city);
@@ -59,9 +81,9 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
     const QString m = fitText(middle, TextKind::PersonName);
     const QString l = fitText(last, TextKind::PersonName);
     if (f.isEmpty())
-        e.problem(QStringLiteral("the %1 has no first name.").arg(what.text()));
+        e.problem(emptyReason(QStringLiteral("the first name of the %1").arg(what.text()), first));
     if (l.isEmpty())
-        e.problem(QStringLiteral("the %1 has no last name.").arg(what.text()));
+        e.problem(emptyReason(QStringLiteral("the last name of the %1").arg(what.text()), last));
     e.el(ext, QLatin1StringView("PersonFirstNm"), f);
     if (!m.isEmpty())
         e.el(ext, QLatin1StringView("PersonMiddleNm"), m);

@@ -6,6 +6,9 @@
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 
+#include "platform/JobProgress.h"
+
+#include <QIODevice>
 #include <QStringList>
 #include <type_traits>
 
@@ -13,8 +16,13 @@ namespace fw::efile::detail {
 
 class Emit {
 public:
-    // out == nullptr: check mode, nothing is written.
-    Emit(TextReport* out, QStringList* problems) : m_out(out), m_problems(problems) {}
+    // out == nullptr: check mode, nothing is written. Notes are changes made
+    // to a stored value that the user should know of (a ZIP given back its
+    // leading zero); they do not keep a record out.
+    Emit(TextReport* out, QStringList* problems, QStringList* notes = nullptr)
+        : m_out(out), m_problems(problems), m_notes(notes)
+    {
+    }
 
     bool writing() const { return m_out != nullptr; }
     void setWho(const QString& who)
@@ -63,6 +71,11 @@ public:
         if (m_out)
             m_out->PutXML_long(tag, value);
     }
+    void bytes(const QByteArray& lines)
+    {
+        if (m_out)
+            m_out->PutBytes(lines);
+    }
     // <prefix name>value</prefix name>, and a group's start and end tags.
     void el(const QString& prefix, QLatin1StringView name, const QString& value)
     {
@@ -80,10 +93,18 @@ public:
             m_out->PutXML_tag(prefix, name, true);
     }
     void problem(const QString& what);
+    void note(const QString& what);
+    // While muted, problems and notes are dropped: a part that every record
+    // repeats (the issuer) is checked once for the whole file instead.
+    void setMuted(bool muted) { m_muted = muted; }
 
 private:
+    QString labelled(const QString& what) const;
+
     TextReport* m_out;
     QStringList* m_problems;
+    QStringList* m_notes = nullptr;
+    bool m_muted = false;
     QString m_who;
     QLatin1StringView m_kind;
     const QString* m_first = nullptr;
@@ -121,11 +142,36 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what);
 
+// Why a value the file needs came out empty: "<what> is empty." when
+// nothing is stored, else that the stored text has no character the tax
+// authority's files accept (a name in Chinese or Arabic letters).
+QString emptyReason(const QString& what, const QString& stored);
+
 // The people of a record are named in messages by their stored names.
 QString personLabel(const QString& kind, const QString& first, const QString& last);
 
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
+
+// A device that keeps nothing and counts what it is given: the plan writes
+// the file through it to learn its size before anything is written.
+class CountingDevice : public QIODevice {
+public:
+    CountingDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override { return n; }
+};
+
+// One step of a run's progress; true when the user asked to stop.
+inline bool stepDone(fw::JobProgress* progress)
+{
+    if (!progress)
+        return false;
+    progress->advance();
+    return progress->cancelled();
+}
 
 // Recipients are read from the company database this many at a time.
 constexpr qsizetype kBatch = 500;

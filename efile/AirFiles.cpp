@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <limits>
 
 namespace fw::efile {
@@ -20,6 +21,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 } // namespace detail
 
 namespace {
+QString oversize(qint64 size, int records, qint64 limit, bool planned);
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
@@ -30,7 +32,9 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
         p.blocking << QStringLiteral("No company database is open.");
         return p;
     }
-    return family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
+    AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
+    plan.sizeLimit = job.sizeLimit;
+    return plan;
 }
 
 MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys)
@@ -39,6 +43,11 @@ MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob
         MessageOutcome o;
         o.error = out.errorString();
         return o;
+    }
+    if (job.progress) {
+        job.progress->setTotal(keys.size());
+        job.progress->setLabel(family == Family::GEN ? QStringLiteral("Writing the 1095-B records...")
+                                                     : QStringLiteral("Writing the 1095-C records..."));
     }
     return family == Family::GEN ? detail::writeGEN(out, job, keys) : detail::writeALE(out, job, keys);
 }
@@ -92,7 +101,14 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
         return o;
     }
     o = writeMessageFileAt(family, &file, path, job, keys);
+    if (o.ok && o.size > job.sizeLimit) {
+        // The estimate let it through, yet the tax authority would refuse it.
+        o.ok = false;
+        o.error = oversize(o.size, o.records, job.sizeLimit, false);
+    }
     if (!o.ok) {
+        if (!o.cancelled && file.error() != QFileDevice::NoError)
+            o.error = writeFailure(path, file.errorString(), o.size);
         file.cancelWriting();
         t.rollback();
         return o;
@@ -100,7 +116,7 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
     if (!file.commit()) {
         t.rollback();
         o.ok = false;
-        o.error = file.errorString();
+        o.error = writeFailure(path, file.errorString(), o.size);
         return o;
     }
     if (!t.commit()) {
@@ -124,28 +140,78 @@ bool saveManifest(Family family, const QString& path, const ManifestJob& job, QS
     file.setPermissions(kOwnerOnly);
     TextReport out(&file);
     if (!out.Open() || !writeManifest(family, out, job, error)) {
+        if (error && file.error() != QFileDevice::NoError)
+            *error = writeFailure(path, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = writeFailure(path, file.errorString());
         return false;
     }
     return true;
 }
 
-QString oversizeMessage(const MessageOutcome& o)
+namespace {
+QString oversize(qint64 size, int records, qint64 limit, bool planned)
 {
-    if (!o.ok || o.size <= kMaxMessageFileBytes)
+    if (size <= limit)
         return QString();
-    const qint64 perRecord = o.records > 0 ? qMax<qint64>(1, o.size / o.records) : o.size;
-    const qint64 fits = qMax<qint64>(1, kMaxMessageFileBytes / perRecord * 95 / 100);
-    return QStringLiteral("The message file is %1 MB, over the tax authority's limit of 100 MB for one file. "
-                          "One file may hold about %2 of these records: select the employees in groups of at most "
-                          "%2 and create one file for each group.")
-        .arg(double(o.size) / 1e6, 0, 'f', 1)
-        .arg(fits);
+    const qint64 perRecord = records > 0 ? qMax<qint64>(1, size / records) : size;
+    const qint64 fits = qMax<qint64>(1, limit / perRecord * 95 / 100);
+    return QStringLiteral("The message file %1 %2 MB, over the tax authority's limit of %4 MB for one file. "
+                          "One file may hold about %3 of these records: select the employees in groups of at most "
+                          "%3 and create one file for each group.")
+        .arg(planned ? QStringLiteral("would be about") : QStringLiteral("is"))
+        .arg(double(size) / 1e6, 0, 'f', 1)
+        .arg(fits)
+        .arg(limit / 1000000);
+}
+} // namespace
+
+QString oversizeMessage(const MessageOutcome& o, qint64 limit)
+{
+    return o.ok ? oversize(o.size, o.records, limit, false) : QString();
+}
+
+QString oversizeMessage(const AirPlan& plan)
+{
+    return oversize(plan.estimatedSize, int(plan.writable.size()), plan.sizeLimit, true);
+}
+
+bool AirPlan::tooLarge() const
+{
+    return estimatedSize > sizeLimit;
+}
+
+QString writeFailure(const QString& path, const QString& deviceError, qint64 needed)
+{
+    const QFileInfo info(path);
+    const QStorageInfo disk(info.absolutePath());
+    // The platform often names a full disk "Unknown error".
+    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
+    if (free >= 0 && free < qMax<qint64>(needed, 1024 * 1024))
+        return QStringLiteral("The file \"%1\" could not be written: the disk holding the folder \"%2\" is full "
+                              "(%3 MB free). To resolve this issue, free some space on that disk or choose another "
+                              "folder, then create the e-file again.")
+            .arg(info.fileName(), info.absolutePath())
+            .arg(double(free) / 1e6, 0, 'f', 1);
+    const QString reason = deviceError.isEmpty() || deviceError == QLatin1String("Unknown error")
+                               ? QStringLiteral("the system gave no reason")
+                               : deviceError;
+    return QStringLiteral("The file \"%1\" could not be written (%2). To resolve this issue, check that the folder "
+                          "\"%3\" can be written and its disk has room, then create the e-file again.")
+        .arg(info.fileName(), reason, info.absolutePath());
+}
+
+QString manifestFileName(Family family, const QString& messageFileName)
+{
+    const QString prefix = family == Family::GEN ? QStringLiteral("109495B_Manifest") : QStringLiteral("109495C_Manifest");
+    const QString base = QFileInfo(messageFileName).completeBaseName();
+    const qsizetype at = base.indexOf(QLatin1String("_Request_"));
+    const QString rest = at >= 0 ? base.mid(at + 8) : (base.isEmpty() ? QString() : QLatin1Char('_') + base);
+    return prefix + rest + QStringLiteral(".xml");
 }
 
 QString messageFileName(Family family, const QString& tcc, const QDateTime& when)

@@ -7,6 +7,7 @@
 // writes the message file, then the manifest from what the message job
 // handed over.
 
+#include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
 
 #include <QList>
@@ -34,6 +35,10 @@ struct MessageJob {
     QList<int> recipientKeys; // the selected recipients, in selection order
     bool testDatabase = false;  // the open database is a test file
     QString testCompanyName;    // typed in the test-company prompt
+    // The run's progress (records written of total) and Cancel; may be null.
+    fw::JobProgress* progress = nullptr;
+    // The largest message file the tax authority takes.
+    qint64 sizeLimit = kMaxMessageFileBytes;
 };
 
 struct AirPlan {
@@ -42,11 +47,19 @@ struct AirPlan {
     // Recipients whose stored values cannot be written validly; the user may
     // correct them or go on, and they are then left out whole.
     QStringList problems;
+    // Values of the recipients filed that are written changed (a ZIP given
+    // back its leading zero): the user is told, nothing is left out.
+    QStringList notes;
+    // Bytes the message file of the writable recipients will take, and the
+    // most the tax authority takes.
+    qint64 estimatedSize = 0;
+    qint64 sizeLimit = kMaxMessageFileBytes;
     // Keys of the recipients the message file will carry, in order, each once.
     QList<int> writable;
     // Keys of the selection that are not recipients of the employer being filed.
     int foreignKeys = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
+    bool tooLarge() const;
 };
 
 // Checks the transmitter row, the employer and every selected recipient.
@@ -60,6 +73,7 @@ struct MessageOutcome {
     qint64 size = 0;     // its size in bytes
     int records = 0;     // the 1095 records it carries
     bool anyCorrected = false; // a record (or the 1094-C) is a correction
+    bool cancelled = false;    // the user pressed Cancel: nothing was kept
 };
 
 // Writes the message file of the given recipients (a plan's writable keys)
@@ -81,7 +95,13 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
 
 // When a written file is over the tax authority's limit: what to tell the
 // user (how many records one file may hold); "" otherwise.
-QString oversizeMessage(const MessageOutcome& outcome);
+QString oversizeMessage(const MessageOutcome& outcome, qint64 limit = kMaxMessageFileBytes);
+// The same for a planned file, before anything is written.
+QString oversizeMessage(const AirPlan& plan);
+
+// Why a file could not be written, in words the user can act on: the
+// device's own reason, or that the disk is full when the folder has no room.
+QString writeFailure(const QString& path, const QString& deviceError, qint64 needed = 0);
 
 struct ManifestSettings {
     QString vendorContactFirstName;
@@ -111,5 +131,8 @@ QStringList checkTransmitter(Family family, const E_FileInfo& transmitter);
 
 // "1094B_Request_<TCC>_<UTC yyyyMMdd'T'hhmmsszzz>Z.xml".
 QString messageFileName(Family family, const QString& tcc, const QDateTime& when);
+// The manifest that goes with a message file, named after it so that every
+// run's pair stays together: "109495B_Manifest_<TCC>_<time>Z.xml".
+QString manifestFileName(Family family, const QString& messageFileName);
 
 } // namespace fw::efile

@@ -186,10 +186,19 @@ QString digitsOnly(const QString& text)
     return out;
 }
 
-QString zipValue(const QString& stored)
+QString zipValue(const QString& stored, bool* padded)
 {
-    const QString cut = stored.size() >= 6 ? stored.left(5) : stored;
-    return digitsOnly(cut);
+    // Blanks around the value are typing or import leftovers, not part of it.
+    const QString trimmed = stored.trimmed();
+    const QString cut = trimmed.size() >= 6 ? trimmed.left(5) : trimmed;
+    QString digits = digitsOnly(cut);
+    // A spreadsheet keeps a ZIP as a number and drops its leading zero.
+    const bool pad = digits.size() == 4 && digits == cut;
+    if (pad)
+        digits.prepend(QLatin1Char('0'));
+    if (padded)
+        *padded = pad;
+    return digits;
 }
 
 bool isValidZip5(const QString& value)

@@ -32,9 +32,11 @@ QString fitText(const QString& text, TextKind kind, int room = -1);
 
 QString digitsOnly(const QString& text);
 
-// A ZIP as written: a text of six or more characters is cut to five, then
-// only its digits stay. Valid when the result is five digits.
-QString zipValue(const QString& stored);
+// A ZIP as written: the text trimmed, cut to five when it has six or more
+// characters, then only its digits kept; four digits alone get back the
+// leading zero a spreadsheet dropped (padded tells). Valid when the result
+// is five digits.
+QString zipValue(const QString& stored, bool* padded = nullptr);
 bool isValidZip5(const QString& value);
 
 // Telephone as digits only; valid when 10 to 30 digits.

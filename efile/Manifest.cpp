@@ -84,12 +84,14 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t)
         out << who + QStringLiteral("the TIN \"%1\" is not 9 digits.").arg(t.getTIN());
     const int room = family == Family::GEN ? 49 : 40;
     if (fitText(t.getName(), TextKind::BusinessName, room).isEmpty())
-        out << who + QStringLiteral("the transmitter name is empty.");
+        out << who + detail::emptyReason(QStringLiteral("the transmitter name"), t.getName());
     if (fitText(t.getCompany(), TextKind::BusinessName, room).isEmpty())
-        out << who + QStringLiteral("the company name is empty.");
+        out << who + detail::emptyReason(QStringLiteral("the company name"), t.getCompany());
     if (t.getaddress_Tcomp_notus()) {
-        out << who + QStringLiteral("the address is outside the US. The manifest holds a US address only: enter "
-                                    "the transmitter's US mailing address.");
+        out << who + QStringLiteral("the address is marked as outside the US, but the transmitter information holds "
+                                    "no country, which the manifest needs for an address abroad. Enter the "
+                                    "transmitter's US mailing address (untick \"Address is outside the US\"), or "
+                                    "file through a transmitter with a US address.");
     } else {
         QStringList problems;
         detail::Emit e(nullptr, &problems);
@@ -98,8 +100,10 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t)
         for (const QString& p : problems)
             out << who + p;
     }
-    if (fitText(t.getContact(), TextKind::PersonName).isEmpty() || fitText(t.getContact1(), TextKind::PersonName).isEmpty())
-        out << who + QStringLiteral("the contact's first and last name are required.");
+    if (fitText(t.getContact(), TextKind::PersonName).isEmpty())
+        out << who + detail::emptyReason(QStringLiteral("the contact's first name"), t.getContact());
+    if (fitText(t.getContact1(), TextKind::PersonName).isEmpty())
+        out << who + detail::emptyReason(QStringLiteral("the contact's last name"), t.getContact1());
     if (!isValidPhoneDigits(digitsOnly(t.getPhone())))
         out << who + QStringLiteral("the contact's telephone number \"%1\" does not have 10 to 30 digits.").arg(t.getPhone());
     if ((t.getReSubmit() || t.getReSubmit1()) && !isValidReceiptId(t.getRecipitId()))

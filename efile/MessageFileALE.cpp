@@ -11,7 +11,7 @@ namespace fw::efile {
 namespace detail {
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required);
-void writeBusinessName(Emit& e, const QString& name, const QString& whose);
+void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored);
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose);
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
                          const Label& who);
@@ -97,6 +97,14 @@ struct EmployeeColumns {
     }
 };
 
+// Offer codes whose line 15 (the employee required contribution) the form's
+// instructions require, for all 12 months or for the month.
+bool needsContribution(const QString& offer)
+{
+    static const QString codes = QStringLiteral("BCDEJKLMNOPQTU");
+    return offer.size() == 2 && offer.at(0) == QLatin1Char('1') && codes.contains(offer.at(1).toUpper());
+}
+
 QString amountText(int cents)
 {
     if (cents < 0)
@@ -166,9 +174,10 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     }
     e.raw(QLatin1StringView("<p1:EmployerInformationGrp>"));
     if (r.useTestName)
-        writeBusinessName(e, fitText(r.testCompanyName, TextKind::BusinessName, 39), QStringLiteral("the test company"));
+        writeBusinessName(e, fitText(r.testCompanyName, TextKind::BusinessName, 39), QStringLiteral("the test company"),
+                          r.testCompanyName);
     else
-        writeBusinessName(e, name, QStringLiteral("the employer's"));
+        writeBusinessName(e, name, QStringLiteral("the employer's"), c.getName());
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getEIN(), QStringLiteral("the employer's"), true);
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
@@ -187,7 +196,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     const QString design = fitText(c.getDesignName(), TextKind::BusinessName);
     if (c.getIsDesign() && !design.isEmpty()) {
         e.raw(QLatin1StringView("<p1:GovtEntityEmployerInfoGrp>"));
-        writeBusinessName(e, design, QStringLiteral("the designated government entity's"));
+        writeBusinessName(e, design, QStringLiteral("the designated government entity's"), c.getDesignName());
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
         writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getDesignEIN(),
                  QStringLiteral("the designated government entity's"), true);
@@ -323,9 +332,19 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
                 e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
             harbor[m] = h;
         }
-        zip[m] = zipValue(rec.*cols.zip[m]);
+        // Under an all-12-months code the months are not written.
+        if (needsContribution(offer[m]) && rec.*cols.share[m] < 0 && (m == 0 || offer[0].isEmpty()))
+            e.problem(QStringLiteral("the %1 offer-of-coverage code %2 needs the employee required contribution "
+                                     "(line 15), which is %3.")
+                          .arg(column(), offer[m],
+                               rec.*cols.share[m] == -1 ? QStringLiteral("empty") : QStringLiteral("not a valid amount")));
+        bool padded = false;
+        zip[m] = zipValue(rec.*cols.zip[m], &padded);
         if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
             e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
+        else if (padded)
+            e.note(QStringLiteral("the %1 ICHRA ZIP code \"%2\" has 4 digits; it is filed as %3.")
+                       .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
     }
     e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
     if (!offer[0].isEmpty()) {
@@ -451,18 +470,29 @@ AirPlan planALE(const MessageJob& job)
         return plan;
     }
     plan.blocking << checkTransmitter(Family::ALE, r.transmitter);
+    // The file is written to a counter as it is checked, so that its size is
+    // known before anything is written or stored.
+    CountingDevice counter;
+    TextReport sizing(&counter);
+    sizing.Open();
     {
-        Emit e(nullptr, &plan.blocking);
+        Emit e(&sizing, &plan.blocking, &plan.notes);
         e.setWho(QStringLiteral("Employer"));
         writeALEHeader(e, r, 0);
     }
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
-        plan.blocking << QStringLiteral("The test company name is empty.");
+        plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected();
+    const int firstRecordId = db.gettheRecordID1(job.companyKey);
+    qint64 kept = sizing.GetSize();
     const QList<int> unique = distinctKeys(job.recipientKeys);
+    if (job.progress) {
+        job.progress->setTotal(unique.size());
+        job.progress->setLabel(QStringLiteral("Checking the records..."));
+    }
     for (qsizetype from = 0; from < unique.size(); from += kBatch) {
         const QList<int> batch = unique.mid(from, kBatch);
         const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
@@ -476,30 +506,42 @@ AirPlan planALE(const MessageJob& job)
                 ++plan.foreignKeys;
                 continue;
             }
-            QStringList problems;
-            Emit e(nullptr, &problems);
-            writeALERecord(e, r, rec, 1, rec.getSubmissionID(), rec.getRecordID());
+            if (stepDone(job.progress))
+                return plan; // the run stops here, nothing was touched
+            QStringList problems, notes;
+            const qint64 before = sizing.GetSize();
+            Emit e(&sizing, &problems, &notes);
+            writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
+                           rec.getRecordID());
+            e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
             if (rec.getCorrected()) {
                 needReceipt = true;
+                // A correction of a record never filed cannot be left out
+                // quietly: the user believes an earlier form is corrected.
                 if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                    plan.blocking << personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName())
-                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
-                                                          "earlier record to correct.");
+                    plan.blocking << problems;
                     continue;
                 }
             }
-            if (problems.isEmpty())
+            if (problems.isEmpty()) {
                 plan.writable.append(batch.at(i));
-            else
+                plan.notes << notes;
+                kept += sizing.GetSize() - before;
+            } else {
                 plan.problems << problems;
+            }
         }
     }
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                         "must be 3 to 82 characters without blanks.")
                              .arg(r.receipt);
-    if (!job.recipientKeys.isEmpty() && plan.writable.isEmpty() && plan.blocking.isEmpty())
-        plan.blocking << QStringLiteral("No selected 1095-C employee of this employer can be filed.");
+    if (!unique.isEmpty() && plan.writable.isEmpty())
+        plan.blocking << (unique.size() == plan.foreignKeys
+                              ? QStringLiteral("No 1095-C employee of this employer is selected.")
+                              : QStringLiteral("No selected 1095-C employee of this employer can be filed."));
+    plan.estimatedSize = kept + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
+                         + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
 
@@ -544,6 +586,11 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
             ++recordId;
             ++o.records;
             o.anyCorrected = o.anyCorrected || rec.getCorrected();
+            if (stepDone(job.progress)) {
+                o.cancelled = true;
+                o.error = QStringLiteral("The e-file was cancelled.");
+                return o;
+            }
         }
     }
     if (problems.isEmpty() && !db.UpdateRecordId_C(job.companyKey, recordId)) {

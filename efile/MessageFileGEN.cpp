@@ -6,6 +6,8 @@
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
+#include <QBuffer>
+
 namespace fw::efile {
 
 namespace detail {
@@ -39,6 +41,9 @@ struct GENRun {
     int submission = 1; // S
     bool useTestName = false;
     QString testCompanyName;
+    // The groups every record repeats, written once: the issuer, and the
+    // filer as sponsoring employer.
+    QByteArray issuerLines, filerSponsorLines;
 };
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required)
@@ -51,10 +56,10 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
     e.el(tag, ein);
 }
 
-void writeBusinessName(Emit& e, const QString& name, const QString& whose)
+void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored)
 {
     if (name.isEmpty())
-        e.problem(QStringLiteral("%1 name is empty.").arg(whose));
+        e.problem(emptyReason(QStringLiteral("%1 name").arg(whose), stored));
     e.raw(QLatin1StringView("<p1:BusinessName>"));
     e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
     e.raw(QLatin1StringView("</p1:BusinessName>"));
@@ -104,9 +109,9 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
              r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
-    const QString name = r.useTestName ? fitText(r.testCompanyName, TextKind::BusinessName, 39)
-                                       : fitText(f.getName(), TextKind::BusinessName, 39);
-    writeBusinessName(e, name, r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"));
+    const QString& storedName = r.useTestName ? r.testCompanyName : f.getName();
+    writeBusinessName(e, fitText(storedName, TextKind::BusinessName, 39),
+                      r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"), storedName);
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
     const QString first = fitText(f.getContact(), TextKind::PersonName, 39);
@@ -145,7 +150,8 @@ void writeSponsor(Emit& e, const QString& name, const QString& ein, const Addres
 void writeIssuer(Emit& e, const CompanyGENInfo& f)
 {
     e.raw(QLatin1StringView("<p1:IssuerInfoGrp>"));
-    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"));
+    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"),
+                      f.getIssuerName());
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
@@ -201,7 +207,9 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
 
     if (!rec.getSelf()) {
         const CompanyGENInfo& f = r.filer;
-        if (sponsor.getSponCheck()) {
+        if (sponsor.getSponCheck() && !r.filerSponsorLines.isEmpty()) {
+            e.bytes(r.filerSponsorLines);
+        } else if (sponsor.getSponCheck()) {
             writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
                          {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
                           f.getaddress_gencomp_notus()});
@@ -213,7 +221,14 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
                               QString(), false});
         }
     }
-    writeIssuer(e, r.filer);
+    // Every record carries the same issuer; the plan checks it once.
+    if (!r.issuerLines.isEmpty()) {
+        e.bytes(r.issuerLines);
+    } else {
+        e.setMuted(true);
+        writeIssuer(e, r.filer);
+        e.setMuted(false);
+    }
 
     const auto& rows = CoveredRows<RecipientGENInfo>::get();
     int written = 0;
@@ -245,12 +260,32 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
     e.setWho(QString());
 }
 
+// The lines a writer makes, for writing again and again as they are.
+template <class Write>
+QByteArray linesOf(Write write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TextReport sink(&buffer);
+    sink.Open();
+    Emit e(&sink, nullptr);
+    write(e);
+    sink.Close();
+    return buffer.data();
+}
+
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
              job.db->getRecipitId(0), 1, false, job.testCompanyName};
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    const CompanyGENInfo& f = r.filer;
+    r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
+    r.filerSponsorLines = linesOf([&f](Emit& e) {
+        writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
+                     {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()});
+    });
     return r;
 }
 
@@ -264,24 +299,40 @@ AirPlan planGEN(const MessageJob& job)
         return plan;
     }
     plan.blocking << checkTransmitter(Family::GEN, r.transmitter);
+    // The file is written to a counter as it is checked, so that its size is
+    // known before anything is written or stored.
+    CountingDevice counter;
+    TextReport sizing(&counter);
+    sizing.Open();
     {
-        Emit e(nullptr, &plan.blocking);
+        Emit e(&sizing, &plan.blocking, &plan.notes);
         e.setWho(QStringLiteral("Employer"));
         writeGENHeader(e, r, 0);
     }
+    {
+        Emit e(nullptr, &plan.blocking, &plan.notes);
+        e.setWho(QStringLiteral("Issuer"));
+        writeIssuer(e, r.filer);
+    }
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
-        plan.blocking << QStringLiteral("The test company name is empty.");
+        plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
                                         "untick \"replaces a rejected submission\".");
 
     bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
+    const int firstRecordId = db.gettheRecordID(job.companyKey);
+    qint64 kept = sizing.GetSize();
     const QList<int> unique = distinctKeys(job.recipientKeys);
+    if (job.progress) {
+        job.progress->setTotal(unique.size());
+        job.progress->setLabel(QStringLiteral("Checking the records..."));
+    }
     for (qsizetype from = 0; from < unique.size(); from += kBatch) {
         const QList<int> batch = unique.mid(from, kBatch);
         QList<RecipientGENInfo> recs;
         QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
             plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
             return plan;
         }
@@ -291,30 +342,41 @@ AirPlan planGEN(const MessageJob& job)
                 ++plan.foreignKeys;
                 continue;
             }
-            QStringList problems;
-            Emit e(nullptr, &problems);
-            writeGENRecord(e, r, rec, sponsors.at(i), 1);
+            if (stepDone(job.progress))
+                return plan; // the run stops here, nothing was touched
+            QStringList problems, notes;
+            const qint64 before = sizing.GetSize();
+            Emit e(&sizing, &problems, &notes);
+            writeGENRecord(e, r, rec, sponsors.at(i), firstRecordId + int(plan.writable.size()));
+            e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
             if (rec.getCorrected()) {
                 needReceipt = true;
+                // A correction of a record never filed cannot be left out
+                // quietly: the user believes an earlier form is corrected.
                 if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                    plan.blocking << personLabel(QStringLiteral("Recipient"), rec.getName(), rec.getLName())
-                                         + QStringLiteral(": is marked corrected but was never filed, so there is no "
-                                                          "earlier record to correct.");
+                    plan.blocking << problems;
                     continue;
                 }
             }
-            if (problems.isEmpty())
+            if (problems.isEmpty()) {
                 plan.writable.append(batch.at(i));
-            else
+                plan.notes << notes;
+                kept += sizing.GetSize() - before;
+            } else {
                 plan.problems << problems;
+            }
         }
     }
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                         "must be 3 to 82 characters without blanks.")
                              .arg(r.receipt);
-    if (plan.writable.isEmpty() && plan.blocking.isEmpty())
-        plan.blocking << QStringLiteral("No 1095-B recipient of this employer that can be filed is selected.");
+    if (plan.writable.isEmpty())
+        plan.blocking << (unique.size() == plan.foreignKeys
+                              ? QStringLiteral("No 1095-B recipient of this employer is selected.")
+                              : QStringLiteral("No selected 1095-B recipient of this employer can be filed."));
+    plan.estimatedSize = kept + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
+                         + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
 
@@ -341,7 +403,7 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         const QList<int> batch = keys.mid(from, kBatch);
         QList<RecipientGENInfo> recs;
         QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientInfos(batch, recs, sponsors)) {
+        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
             o.error = QStringLiteral("The recipients could not be read from the company database.");
             return o;
         }
@@ -363,6 +425,11 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             ++recordId;
             ++o.records;
             o.anyCorrected = o.anyCorrected || rec.getCorrected();
+            if (stepDone(job.progress)) {
+                o.cancelled = true;
+                o.error = QStringLiteral("The e-file was cancelled.");
+                return o;
+            }
         }
     }
     if (problems.isEmpty() && !db.UpdateRecordId_B(job.companyKey, recordId)) {

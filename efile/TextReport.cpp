@@ -56,6 +56,12 @@ void TextReport::put(const char* text, qsizetype n)
     m_used += n;
 }
 
+void TextReport::PutBytes(const QByteArray& lines)
+{
+    if (!m_failed)
+        put(lines.constData(), lines.size());
+}
+
 // Text as UTF-8; plain ASCII is copied without a temporary.
 void TextReport::putUtf8(QStringView text)
 {

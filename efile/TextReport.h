@@ -33,6 +33,8 @@ public:
     // alone on its line.
     void PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value);
     void PutXML_tag(QStringView prefix, QLatin1StringView name, bool end);
+    // Lines made once by another sink (a group every record repeats), as they are.
+    void PutBytes(const QByteArray& lines);
     // Bytes handed to the device so far (the file's size once flushed).
     qint64 GetSize();
     // Flushes what is pending; false when any write failed.

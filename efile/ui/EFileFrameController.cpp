@@ -174,8 +174,10 @@ void EFileFrameController::windowDidLoad()
     }
     EFileInfoToView();
     ViewToEFileInfo();
-    // A test database files test files only.
-    Test->setChecked(itsatestfiledb != 0);
+    // A test database files test files only; any other shows the stored
+    // choice, so that a test run reopened stays a test.
+    if (itsatestfiledb)
+        Test->setChecked(true);
     Test->setEnabled(itsatestfiledb == 0);
 }
 
@@ -429,7 +431,10 @@ void EFileFrameController::CreateEFile()
     Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
-    const bool corrected = efileui::anyCorrected(*db, family, keys);
+    bool stopped = false;
+    const bool corrected = efileui::anyCorrected(*db, family, keys, &stopped, this);
+    if (stopped)
+        return;
     // 6. Required transmitter data.
     const E_FileInfo& e = m_info;
     const bool missing = e.getAddress().isEmpty() || e.getCity().isEmpty() || e.getName().isEmpty()
@@ -469,11 +474,13 @@ void EFileFrameController::CreateEFile()
     }
     // 11. What cannot be written is listed before anything moves.
     fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
-    fw::efile::AirPlan plan = fw::efile::planMessageFile(family, job);
+    fw::efile::AirPlan plan;
+    if (!efileui::checkRun(family, job, plan, this))
+        return;
     if (!efileui::confirmPlan(plan))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();
-    efileui::runJobs(family, job, plan.writable);
+    efileui::runJobs(family, job, plan.writable, parentWidget());
     closeWindow();
 }

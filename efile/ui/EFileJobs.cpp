@@ -1,7 +1,9 @@
 #include "efile/ui/EFileJobs.h"
 
-#include "app/FormErrorDialog.h"
+#include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/SharedState.h"
+#include "efile/ui/EFileWindows.h"
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
@@ -12,13 +14,19 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 using fw::efile::Family;
 
 namespace efileui {
 
 namespace {
+
+// The remembered folder of the "Save Report" panels.
+constexpr int kReportsFolderKind = 5;
 
 struct JobTexts {
     int report;
@@ -48,7 +56,47 @@ void success(const JobTexts& t)
     fwDatabase::fwMessageBox(QLatin1String(t.caption), QLatin1String(t.details), 4, QString(), 0x800, false);
 }
 
+// Runs work on a worker thread with a connection of its own to the open
+// company database (a connection is not shared between threads), behind the
+// progress window. False when the user cancelled.
+bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
+                          const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
+{
+    const QString path = open.GetPath();
+    return fw::runJob(
+        QStringLiteral("E-File"), progress,
+        [&] {
+            CompanyDatabase own;
+            if (!own.Init(path, false, false, false, QString())) {
+                *openFailure = own.openFailure().isEmpty() ? QStringLiteral("The company database could not be opened.")
+                                                           : own.openFailure();
+                return;
+            }
+            work(own);
+            own.Close();
+        },
+        parent);
+}
+
 } // namespace
+
+bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan, QWidget* parent)
+{
+    fw::JobProgress progress;
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, *job.db,
+        [&](CompanyDatabase& own) {
+            fw::efile::MessageJob check = job;
+            check.db = &own;
+            check.progress = &progress;
+            plan = fw::efile::planMessageFile(family, check);
+        },
+        &failure, parent);
+    if (!failure.isEmpty())
+        plan.blocking.prepend(failure);
+    return finished;
+}
 
 QList<int> selectedRecipientKeys(Family family)
 {
@@ -62,146 +110,192 @@ QList<int> selectedRecipientKeys(Family family)
     return out;
 }
 
-bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys)
+bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bool* cancelled, QWidget* parent)
 {
-    for (qsizetype from = 0; from < keys.size(); from += 200) {
-        const QList<int> batch = keys.mid(from, 200);
-        if (family == Family::GEN) {
-            QList<RecipientGENInfo> recs;
-            QList<RecipientGENInfo1> sponsors;
-            db.getGENRecipientInfos(batch, recs, sponsors);
-            for (const RecipientGENInfo& r : recs)
-                if (r.getCorrected())
-                    return true;
-        } else {
-            for (const RecipientALEInfo& r : db.getALERecipientInfos(batch))
-                if (r.getCorrected())
-                    return true;
-        }
-    }
-    return false;
+    fw::JobProgress progress;
+    progress.setTotal(keys.size());
+    progress.setLabel(QStringLiteral("Reading the selected recipients..."));
+    bool corrected = false;
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, db,
+        [&](CompanyDatabase& own) {
+            for (qsizetype from = 0; from < keys.size() && !corrected && !progress.cancelled(); from += 500) {
+                const QList<int> batch = keys.mid(from, 500);
+                if (family == Family::GEN) {
+                    QList<RecipientGENInfo> recs;
+                    QList<RecipientGENInfo1> sponsors;
+                    own.getGENRecipientsForFiling(batch, recs, sponsors);
+                    for (const RecipientGENInfo& r : recs)
+                        corrected = corrected || r.getCorrected();
+                } else {
+                    for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
+                        corrected = corrected || r.getCorrected();
+                }
+                progress.advance(batch.size());
+            }
+        },
+        &failure, parent);
+    if (cancelled)
+        *cancelled = !finished;
+    // An unreadable database is reported by the check that follows.
+    return corrected;
 }
 
 bool confirmPlan(const fw::efile::AirPlan& plan)
 {
     if (!plan.blocking.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("The e-file cannot be created."),
-                                 plan.blocking.join(QLatin1Char('\n'))
-                                     + QStringLiteral("\n\nTo resolve this issue, correct the data above and press "
-                                                      "Create again. Nothing was written."),
-                                 4, QString(), 0x200, false);
+        EFileCheckList list(EFileCheckList::Blocked);
+        list.setMessages(plan.blocking + plan.problems + plan.notes);
+        list.runModal();
         return false;
     }
-    if (plan.problems.isEmpty())
+    if (plan.tooLarge()) {
+        fwDatabase::fwMessageBox(QStringLiteral("The message file would be too large to upload."),
+                                 fw::efile::oversizeMessage(plan) + QStringLiteral("\n\nNothing was written."), 4,
+                                 QString(), 0x200, false);
+        return false;
+    }
+    if (plan.problems.isEmpty() && plan.notes.isEmpty())
         return true;
-    FormErrorDialog list;
-    list.geterrors(QStringList{QStringLiteral("These recipients cannot be filed as they are stored. Continue Anyway "
-                                              "leaves them out of the file; Cancel lets you correct them first.")}
-                   + plan.problems);
-    return list.run() == FormErrorDialog::ContinueCode && list.getbuttonSelection() == 1;
+    EFileCheckList list(EFileCheckList::CanGoOn);
+    list.setMessages(plan.problems + plan.notes);
+    return list.runModal() == EFileCheckList::ContinueCode;
 }
 
 namespace {
 
-// What the current run hands its two jobs: the message job's inputs and,
-// once written, the message file it wrote. The report driver calls the
-// writers by report number only.
-struct RunContext {
-    fw::efile::MessageJob job;
-    QList<int> keys;
-    fw::efile::MessageOutcome message;
-};
-RunContext* g_run = nullptr;
-
-bool writeMessage(Family family, TextReport& out)
+// The AIR files are written by the transmitter window's run, which hands
+// the manifest the message file it wrote; the report driver alone has
+// neither the recipients checked nor that file.
+bool refuse(TextReport&)
 {
-    if (!g_run) {
-        unableToSave(QStringLiteral("The message file is written by the E-File command of the transmitter window."));
-        return false;
-    }
-    g_run->message = fw::efile::writeMessageFileAt(family, out.TextFile.device(), out.TextFile.path(), g_run->job,
-                                                  g_run->keys);
-    if (!g_run->message.ok)
-        unableToSave(g_run->message.error);
-    return g_run->message.ok;
-}
-
-bool writeManifest(Family family, TextReport& out)
-{
-    if (!g_run || !g_run->message.ok) {
-        unableToSave(QStringLiteral("A manifest describes the message file written just before it in the same "
-                                    "E-File run; none was written."));
-        return false;
-    }
-    const fw::InstallSettings& s = fw::InstallSettings::current();
-    fw::efile::ManifestJob mj;
-    mj.db = g_run->job.db;
-    mj.companyKey = g_run->job.companyKey;
-    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
-                   s.softwareIdALE};
-    mj.message = g_run->message;
-    fw::efile::TextReport sink(out.TextFile.device());
-    QString error;
-    if (!sink.Open() || !fw::efile::writeManifest(family, sink, mj, &error)) {
-        unableToSave(error.isEmpty() ? sink.errorString() : error);
-        return false;
-    }
-    return true;
+    unableToSave(QStringLiteral("The AIR files are written by the Create E-File button of the transmitter window "
+                                "(E-File command)."));
+    return false;
 }
 
 } // namespace
 
 void installWriters()
 {
-    ReportWriters::setFileWriter(11, [](TextReport& out) { return writeMessage(Family::GEN, out); });
-    ReportWriters::setFileWriter(13, [](TextReport& out) { return writeMessage(Family::ALE, out); });
-    ReportWriters::setFileWriter(10, [](TextReport& out) { return writeManifest(Family::GEN, out); });
-    ReportWriters::setFileWriter(12, [](TextReport& out) { return writeManifest(Family::ALE, out); });
+    for (int report : {10, 11, 12, 13})
+        ReportWriters::setFileWriter(report, refuse);
 }
 
-void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& keys)
-{
-    RunContext run{job, keys, {}};
-    g_run = &run;
-    struct Reset {
-        ~Reset() { g_run = nullptr; }
-    } reset;
+namespace {
 
-    // The identifiers the message file carries are kept only with the file.
+// A name no file in the folder has yet: two runs in the same millisecond,
+// or a clock set back, must not propose the same pair of names.
+QString freeMessageName(Family family, const QString& folder, const QString& tcc)
+{
+    static QDateTime lastProposed;
+    QDateTime when = fw::Clock::now();
+    if (lastProposed.isValid() && when <= lastProposed)
+        when = lastProposed.addMSecs(1);
+    const QDir dir(folder);
+    for (int i = 0; i < 1000; ++i, when = when.addMSecs(1)) {
+        const QString name = fw::efile::messageFileName(family, tcc, when);
+        if (!dir.exists(name) && !dir.exists(fw::efile::manifestFileName(family, name)))
+            break;
+    }
+    lastProposed = when;
+    return fw::efile::messageFileName(family, tcc, when);
+}
+
+QString askPath(const QString& folder, const QString& proposed)
+{
+    fw::PanelRequest panel;
+    panel.title = QStringLiteral("Save Report");
+    panel.directory = folder;
+    panel.proposedName = proposed;
+    panel.accessoryLabel = QStringLiteral("Format:");
+    panel.accessoryChoices = {QStringLiteral("XML File (*.xml)")};
+    return fw::platform().savePanel(panel);
+}
+
+} // namespace
+
+void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& keys, QWidget* parent)
+{
     CompanyDatabase& db = *job.db;
-    const JobTexts m = messageJob(family);
+    // A database another program holds is told before anything is asked.
     {
-        fw::sql::Transaction t(db.db());
-        if (!t.ok()) {
+        fw::sql::Transaction probe(db.db());
+        if (!probe.ok()) {
             unableToSave(QStringLiteral("The company database is in use by another program, so the filing numbers "
                                         "could not be stored. To resolve this issue, close the other program and "
                                         "create the e-file again."));
             return;
         }
-        Rept = REPDATA();
-        Rept.reptnum = m.report;
-        if (!rept().DoReport(REPDATA::FileMode) || !run.message.ok) {
-            t.rollback();
-            return;
-        }
-        if (!t.commit()) {
-            QFile::remove(run.message.path);
-            unableToSave(QStringLiteral("The filing numbers could not be stored in the company database, so the "
-                                        "message file was removed. To resolve this issue, check that the database "
-                                        "file can be written and create the e-file again."));
-            return;
-        }
+        probe.rollback();
     }
+    const QString folder = rept::reportsFolder();
+    const QString tcc = db.getEFileInfo(0).getTCC();
+    const QString path = askPath(folder, freeMessageName(family, folder, tcc));
+    if (path.isEmpty())
+        return;
+    if (AppDatabase* app = appDatabaseOfDBH())
+        app->SaveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath());
+
+    // The file and the identifiers it carries are kept together or not at all.
+    fw::JobProgress progress;
+    fw::efile::MessageOutcome message;
+    QString failure;
+    const bool finished = runWithOwnConnection(
+        progress, db,
+        [&](CompanyDatabase& own) {
+            fw::efile::MessageJob run = job;
+            run.db = &own;
+            run.progress = &progress;
+            message = fw::efile::saveMessageFile(family, path, run, keys);
+        },
+        &failure, parent);
+    if (!failure.isEmpty()) {
+        unableToSave(failure);
+        return;
+    }
+    if (!finished || message.cancelled) {
+        fwDatabase::fwMessageBox(QStringLiteral("The e-file was cancelled."),
+                                 QStringLiteral("No file was written and no filing number changed."), 4, QString(),
+                                 0x800, false);
+        return;
+    }
+    if (!message.ok) {
+        unableToSave(message.error);
+        return;
+    }
+    const JobTexts m = messageJob(family);
     success(m);
-    const QString oversize = fw::efile::oversizeMessage(run.message);
-    if (!oversize.isEmpty())
-        fwDatabase::fwMessageBox(QStringLiteral("The message file is too large to upload."), oversize, 4, QString(),
-                                 0x200, false);
 
     const JobTexts mf = manifestJob(family);
-    Rept.reptnum = mf.report;
-    if (rept().DoReport(REPDATA::FileMode))
-        success(mf);
+    const QString manifestPath = askPath(QFileInfo(path).absolutePath(),
+                                         fw::efile::manifestFileName(family, message.name));
+    if (manifestPath.isEmpty())
+        return;
+    const fw::InstallSettings& s = fw::InstallSettings::current();
+    fw::efile::ManifestJob mj;
+    mj.companyKey = job.companyKey;
+    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
+                   s.softwareIdALE};
+    mj.message = message;
+    // The checksum reads the whole message file: off the window's thread too.
+    fw::JobProgress manifestProgress;
+    manifestProgress.setLabel(QStringLiteral("Writing the manifest..."));
+    QString error;
+    bool written = false;
+    runWithOwnConnection(
+        manifestProgress, db,
+        [&](CompanyDatabase& own) {
+            mj.db = &own;
+            written = fw::efile::saveManifest(family, manifestPath, mj, &error);
+        },
+        &failure, parent);
+    if (!written) {
+        unableToSave(!failure.isEmpty() ? failure : error);
+        return;
+    }
+    success(mf);
 }
 
 } // namespace efileui

@@ -1,23 +1,36 @@
 #pragma once
 // The e-file run's steps after the transmitter window's checks: which
-// recipients it files, the listing of what cannot be written, and the two
-// file jobs with their "Save Report" panels and boxes.
+// recipients it files, the list of what cannot be written, and the two file
+// jobs with their "Save Report" panels and boxes. The message file is
+// written off the window's thread with a progress window and Cancel.
 
 #include "efile/AirFiles.h"
 
 #include <QList>
 
+class QWidget;
+
 namespace efileui {
 
 // The main window's selected recipients of the family, in selection order.
 QList<int> selectedRecipientKeys(fw::efile::Family family);
-bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys);
-// Shows what cannot be filed: refused runs in a box, recipients that would be
-// left out in the error list where the user may go on. True to go on.
+// Whether a selected recipient is a corrected return; read off the window's
+// thread (cancelled tells that the user stopped it).
+bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,
+                  QWidget* parent = nullptr);
+// Checks the run (planMessageFile) off the window's thread with a progress
+// window; false when the user cancelled.
+bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
+              QWidget* parent = nullptr);
+// Shows what the check found: every problem of a run that cannot go on, in a
+// list whose only button ends the run; a file over the tax authority's limit
+// in a box; recipients that would be left out and values changed on the way
+// in a list where the user may go on. True to go on.
 bool confirmPlan(const fw::efile::AirPlan& plan);
 // The message job, then (only after a written message file) the manifest job,
-// each through the report driver with its own "Save Report" panel and box.
-void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys);
+// each with its own "Save Report" panel and box.
+void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys,
+             QWidget* parent = nullptr);
 
 // Registers the AIR writers for reports 10 to 13 with the report driver.
 void installWriters();

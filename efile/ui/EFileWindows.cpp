@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 QString testcompmess;
@@ -33,7 +34,13 @@ HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
     auto* intro = new QLabel(QStringLiteral(
         "Before you file through the tax authority's AIR system you need a Transmitter Control Code (TCC), an "
         "e-services account and, for test files, the AIR program's test scenarios. The pages below open in "
-        "your web browser."), this);
+        "your web browser.\n\n"
+        "Every E-File run writes a pair of files: the message file \"1094C_Request_<TCC>_<time>Z.xml\" (1094B for "
+        "1095-B forms) and its manifest \"109495C_Manifest_<TCC>_<time>Z.xml\" (109495B for 1095-B forms). A "
+        "manifest goes with the message file whose TCC and time its name repeats, and it names that file inside "
+        "(DocumentSystemFileNm): upload the two together, and never a manifest with another run's message file."),
+        this);
+    intro->setObjectName(QStringLiteral("intro"));
     intro->setWordWrap(true);
     layout->addWidget(intro);
     struct Link {
@@ -56,7 +63,7 @@ HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
     connect(close, &QPushButton::clicked, this, &HowToEFile::HowEFile_Close);
     layout->addWidget(close, 0, Qt::AlignRight);
     setReturnButton(close);
-    resize(460, 260);
+    resize(560, 400);
 }
 
 void HowToEFile::open(const QString& url)
@@ -72,6 +79,54 @@ void HowToEFile::Create_FIRE() { open(fw::InstallSettings::current().efileRegist
 void HowToEFile::Login_FIRE() { open(fw::InstallSettings::current().efileLogin); }
 void HowToEFile::Send_TestFile() { open(fw::InstallSettings::current().efileDeveloperPage); }
 void HowToEFile::HowEFile_Close() { endModal(CloseCode); }
+
+// ---- what the run's check found ---------------------------------------------------
+
+EFileCheckList::EFileCheckList(Mode mode, QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("EFileCheckList"));
+    setWindowTitle(QStringLiteral("E-File Check"));
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel(
+        mode == Blocked
+            ? QStringLiteral("The e-file cannot be created. Correct the data below and press Create E-File again; "
+                             "nothing was written and no filing number changed.")
+            : QStringLiteral("These recipients cannot be filed as they are stored, or a value was changed to fit "
+                             "the file. Continue Anyway leaves the recipients named out of the file; Cancel lets you "
+                             "correct them first."),
+        this);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    m_view = new QPlainTextEdit(this);
+    m_view->setObjectName(QStringLiteral("ErrorView"));
+    m_view->setReadOnly(true);
+    layout->addWidget(m_view, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (mode == Blocked) {
+        QPushButton* close = button(this, QStringLiteral("Close"), "Close");
+        connect(close, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
+        buttons->addWidget(close);
+        setReturnButton(close);
+    } else {
+        QPushButton* cancel = button(this, QStringLiteral("Cancel"), "Cancel");
+        QPushButton* go = button(this, QStringLiteral("Continue Anyway"), "ContinueAnyway");
+        connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
+        connect(go, &QPushButton::clicked, this, [this] { endModal(ContinueCode); });
+        buttons->addWidget(cancel);
+        buttons->addWidget(go);
+        // Leaving a person out must be a choice, not a Return key.
+        setReturnButton(cancel);
+    }
+    layout->addLayout(buttons);
+    resize(620, 360);
+}
+
+void EFileCheckList::setMessages(const QStringList& messages)
+{
+    m_view->setPlainText(messages.join(QLatin1Char('\n')));
+}
 
 // ---- test company name ------------------------------------------------------------
 

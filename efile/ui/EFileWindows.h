@@ -31,6 +31,22 @@ private:
     static void open(const QString& url);
 };
 
+// What the e-file run's check found, one line a problem: who, which field,
+// what is wrong. Blocked: nothing can be filed and its only button, Close,
+// ends the run. CanGoOn: Cancel, or Continue Anyway to file the others.
+class EFileCheckList : public ModalWindow {
+    Q_OBJECT
+public:
+    enum Mode { Blocked, CanGoOn };
+    static constexpr int CancelCode = 1000;
+    static constexpr int ContinueCode = 1234;
+    explicit EFileCheckList(Mode mode, QWidget* parent = nullptr);
+    void setMessages(const QStringList& messages);
+
+private:
+    QPlainTextEdit* m_view = nullptr;
+};
+
 class TestFileComp : public ModalWindow {
     Q_OBJECT
 public:

@@ -318,3 +318,112 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
         fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
     return mainOk && coveredOk && sponsorOk;
 }
+
+namespace {
+
+// The covered-individual row's columns, one group of 18 an individual: first,
+// middle and last name, SSN, date of birth, all-year flag, twelve months.
+constexpr int kCoveredGroup = 18;
+constexpr int kCoveredRows = 18;
+
+// Reads the covered individuals that the message file writes, in two
+// queries over recipient_B_2: first which individuals have a first and a last
+// name (SQLite works that out, one number a row), then the columns of only
+// those individuals. Stepping a query makes SQLite copy out every column it
+// selects, and the row has 324. A recipient's row with the lowest "pk"
+// counts, as in the full read.
+bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& list,
+                          const QHash<int, qsizetype>& at)
+{
+    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    // The schema's own column names; the keys are bound.
+    static const QString namedSql = [&cols] {
+        QStringList bits;
+        for (int k = 0; k < kCoveredRows; ++k)
+            bits << QStringLiteral("((coalesce(trim(%1), '') <> '' and coalesce(trim(%2), '') <> '') << %3)")
+                        .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
+                        .arg(k);
+        return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
+            .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
+    }();
+    KeyBatchStatement named(db, namedSql, keys);
+    QHash<int, std::pair<int, int>> chosen; // recipient key -> pk of the row that counts, its individuals
+    int wanted = 0;                         // the individuals written for some recipient of the batch
+    const bool namedOk = forEachRow(*named, [&](const RowReader& row) {
+        const int fk = row.toInt(1);
+        if (!at.contains(fk))
+            return;
+        const int pk = row.toInt(0);
+        const auto held = chosen.find(fk);
+        if (held != chosen.end() && held->first <= pk)
+            return;
+        chosen.insert(fk, {pk, row.toInt(2)});
+    });
+    if (!namedOk)
+        return false;
+    for (const auto& c : std::as_const(chosen))
+        wanted |= c.second;
+    if (wanted == 0)
+        return true;
+
+    QList<Column<RecipientGENInfo>> selected;
+    QStringList columns;
+    QList<int> groupOf; // the individual of each group of selected columns
+    for (int k = 0; k < kCoveredRows; ++k)
+        if (wanted & (1 << k)) {
+            groupOf << k;
+            for (int c = 0; c < kCoveredGroup; ++c) {
+                selected << cols.at(k * kCoveredGroup + c);
+                columns << cols.at(k * kCoveredGroup + c).name;
+            }
+        }
+    QList<QList<Column<RecipientGENInfo>>> groups;
+    QList<QList<int>> groupIdx;
+    for (qsizetype g = 0; g < groupOf.size(); ++g) {
+        groups << selected.mid(g * kCoveredGroup, kCoveredGroup);
+        QList<int> idx(kCoveredGroup);
+        for (int c = 0; c < kCoveredGroup; ++c)
+            idx[c] = 2 + int(g) * kCoveredGroup + c;
+        groupIdx << idx;
+    }
+    KeyBatchStatement values(db,
+                             QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where "
+                                            "recipient_B_1_FK in (%2);")
+                                 .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")),
+                             keys);
+    return forEachRow(*values, [&](const RowReader& row) {
+        const int fk = row.toInt(1);
+        const auto it = at.constFind(fk);
+        const auto c = chosen.constFind(fk);
+        if (it == at.cend() || c == chosen.cend() || c->first != row.toInt(0))
+            return;
+        RecipientGENInfo& r = list[it.value()];
+        for (qsizetype g = 0; g < groupOf.size(); ++g)
+            if (c->second & (1 << groupOf.at(g)))
+                fillFromRow(r, row, groups.at(g), groupIdx.at(g));
+    });
+}
+
+} // namespace
+
+// Stays beside getGENRecipientInfos rather than sharing its body, so that the
+// full read is left as it is; only the covered rows are read differently.
+bool CompanyDatabase::getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                                QList<RecipientGENInfo1>& sponsors)
+{
+    recipients = QList<RecipientGENInfo>(keys.size());
+    sponsors = QList<RecipientGENInfo1>(keys.size());
+    if (keys.isEmpty())
+        return true;
+    QHash<int, qsizetype> at;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        at.insert(keys.at(i), i);
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
+    const bool coveredOk = fillCoveredForFiling(db(), keys, recipients, at);
+    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool sponsorOk =
+        fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
+    return mainOk && coveredOk && sponsorOk;
+}

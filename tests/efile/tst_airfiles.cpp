@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -475,11 +476,19 @@ private slots:
         QTest::newRow("B impossible birth date") << b << "SSN+DOB" << "2019-02-30" << "not a real date";
         QTest::newRow("B state None") << b << "State" << "None" << "is not a US state";
         QTest::newRow("B empty origin code") << b << "PolicyOrigin" << "" << "origin-of-coverage";
-        QTest::newRow("B ZIP of four digits") << b << "Zip" << "4540" << "not 5 digits";
+        QTest::newRow("B ZIP of three digits") << b << "Zip" << "454" << "not 5 digits";
         QTest::newRow("C no SSN") << c << "SSN" << "" << "has no SSN";
         QTest::newRow("C state None") << c << "State" << "None" << "is not a US state";
         QTest::newRow("C covered without SSN or birth date") << c << "SSN1" << "" << "no SSN and no date of birth";
         QTest::newRow("C age 0") << c << "EmployeeAge_n" << "0" << "1 to 120";
+        // Line 15 is required for 1B-1E, 1J-1Q, 1T and 1U.
+        QTest::newRow("C all-12 1E, amount invalid")
+            << c << "AllEmpShare" << "-2" << "All 12 Months offer-of-coverage code 1E needs the employee required "
+                                             "contribution (line 15), which is not a valid amount";
+        QTest::newRow("C all-12 1U, amount empty") << c << "AllOffCov=1U;AllEmpShare=-1" << "" << "code 1U needs";
+        QTest::newRow("C monthly 1B, amount empty")
+            << c << "AllOffCov=None;MarOffCov=1B;MarEmpShare=-1" << "" << "March offer-of-coverage code 1B needs";
+        QTest::newRow("B name in Chinese letters") << b << "LName" << "王" << "\"王\" has no letter";
     }
     void recordsThatCannotBeWritten()
     {
@@ -506,7 +515,12 @@ private slots:
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
             if (field == QLatin1String("SSN1"))
                 r.setDOB1(QString());
-            QVERIFY(r.setFieldValue(field, value));
+            if (field.contains(QLatin1Char('='))) {
+                for (const QString& pair : field.split(QLatin1Char(';')))
+                    QVERIFY(r.setFieldValue(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)));
+            } else {
+                QVERIFY(r.setFieldValue(field, value));
+            }
             QVERIFY(db.updateALERecipientInfo(r));
         }
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
@@ -531,10 +545,17 @@ private slots:
         QTest::newRow("B no recipient") << b << 0 << "No 1095-B recipient";
         QTest::newRow("B replacement of submission 1") << b << 1 << "no earlier submission";
         QTest::newRow("C correction of an employee never filed") << c << 2 << "never filed";
-        QTest::newRow("transmitter abroad") << c << 3 << "outside the US";
+        QTest::newRow("transmitter abroad") << c << 3 << "outside the US, but the transmitter information holds no country";
         QTest::newRow("TCC with a vowel") << b << 4 << "not a TCC";
         QTest::newRow("receipt id with a blank") << c << 5 << "receipt ID";
         QTest::newRow("C named member without EIN") << c << 6 << "EIN";
+        // Nothing else can be filed: the reason is listed all the same.
+        QTest::newRow("B issuer without name") << b << 7 << "Issuer: the issuer's name is empty.";
+        QTest::newRow("B recipient without covered individual")
+            << b << 8 << "Recipient Li Wei: has no covered individual";
+        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker: the SSN of the employee";
+        QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
+        QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
     }
     void runsThatAreRefused()
     {
@@ -564,13 +585,42 @@ private slots:
             QVERIFY(db.updateCompanyALEInfo(c));
             break;
         }
+        case 7: {
+            CompanyGENInfo filer = db.getCompanyInfo(w.genKey);
+            filer.setIssuerName(QString());
+            QVERIFY(db.updateCompanyInfo(filer));
+            break;
+        }
+        case 8: {
+            keys = {keys.last()};
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            r.setCName2(QString());
+            QVERIFY(db.updateGENRecipientInfo(r));
+            break;
+        }
+        case 9: {
+            keys = {keys.first()};
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            r.setSSN(QStringLiteral("12345"));
+            QVERIFY(db.updateALERecipientInfo(r));
+            break;
+        }
+        case 10:
+        case 11: {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            c.setCorrected(false);
+            c.setName(variant == 10 ? QStringLiteral("北京制造有限公司") : QStringLiteral("شركة الخليج"));
+            QVERIFY(db.updateCompanyALEInfo(c));
+            break;
+        }
         }
         db.updateEFileInfo(t);
         const int before = f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID();
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
-        QVERIFY(!plan.canGoOn() || !plan.blocking.isEmpty());
-        QVERIFY2(plan.blocking.join(QLatin1Char('\n')).contains(listed), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QVERIFY(!plan.blocking.isEmpty());
+        const QString all = (plan.blocking + plan.problems).join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(listed), qPrintable(all));
         QVERIFY(!writeBoth(f, w, dir.path(), keys).message.ok);
         QCOMPARE(f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID(), before);
     }
@@ -691,6 +741,229 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("7916")), qPrintable(text));
         o.size = kMaxMessageFileBytes;
         QCOMPARE(oversizeMessage(o), QString());
+    }
+
+    // Blanks around a stored ZIP are dropped before it is fitted, and a ZIP
+    // that lost its leading zero gets it back, with a note in the list.
+    void zipTrimmedAndPadded_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("noted");
+        for (int family : {int(Family::GEN), int(Family::ALE)}) {
+            const char* name = family == int(Family::GEN) ? "B" : "C";
+            QTest::addRow("%s blanks around", name) << family << " 33602 " << "33602" << false;
+            QTest::addRow("%s four digits", name) << family << "5401" << "05401" << true;
+            QTest::addRow("%s four digits and blanks", name) << family << " 5401" << "05401" << true;
+            QTest::addRow("%s ZIP+4", name) << family << "33602-1234" << "33602" << false;
+        }
+    }
+    void zipTrimmedAndPadded()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        QFETCH(bool, noted);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Zip 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        if (f == Family::GEN) {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            r.setZip(stored);
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            r.setZip(stored);
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+        MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(plan.writable, keys);
+        QCOMPARE(plan.notes.join(QString()).contains(QStringLiteral("filed as ") + written), noted);
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QFile m(out.message.path);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        QVERIFY(m.readAll().contains("<p2:USZIPCd>" + written.toLatin1() + "</p2:USZIPCd>"));
+        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+    }
+
+    // The size the check announces is the size of the file written.
+    void estimateIsTheFileSize_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    void estimateIsTheFileSize()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Estimate 2025.db")));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY(plan.estimatedSize > 1000);
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(plan.estimatedSize, out.message.size);
+    }
+
+    // Over the limit: the check says so before anything is written, and a
+    // file that still comes out too large is removed with its numbers.
+    void overTheLimitKeepsNothing()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Limit 2025.db")));
+        CompanyDatabase& db = *w.db;
+        MessageJob job{&db, w.aleKey, w.aleEmployees, false, QString()};
+        job.sizeLimit = 4000;
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QVERIFY(plan.blocking.isEmpty());
+        QVERIFY(plan.tooLarge());
+        const QString told = oversizeMessage(plan);
+        QVERIFY2(told.contains(QStringLiteral("would be about")) && told.contains(QStringLiteral("groups of at most")),
+                 qPrintable(told));
+        const int submission = db.getCompanyALEInfo(w.aleKey).getSubmissionID();
+        const int records = db.gettheRecordID1(w.aleKey);
+        const QString path = dir.filePath(messageFileName(Family::ALE, QStringLiteral("BB12C"), fw::Clock::now()));
+        const MessageOutcome o = saveMessageFile(Family::ALE, path, job, plan.writable);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QStringLiteral("over the tax authority's limit")), qPrintable(o.error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
+        QCOMPARE(db.getCompanyALEInfo(w.aleKey).getSubmissionID(), submission);
+        QCOMPARE(db.gettheRecordID1(w.aleKey), records);
+        QCOMPARE(db.getFileName(0), QString());
+    }
+
+    // Cancel at any record keeps no file and moves no number.
+    void cancelKeepsNothing_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("at");
+        QTest::newRow("B first record") << int(Family::GEN) << 1;
+        QTest::newRow("B last record") << int(Family::GEN) << 3;
+        QTest::newRow("C second record") << int(Family::ALE) << 2;
+    }
+    void cancelKeepsNothing()
+    {
+        QFETCH(int, family);
+        QFETCH(int, at);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Cancel 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        const int company = f == Family::GEN ? w.genKey : w.aleKey;
+        auto counters = [&] {
+            return f == Family::GEN ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company),
+                                                 db.getRec_RecordID(keys.first(), company)}
+                                    : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(),
+                                                 db.gettheRecordID1(company), db.getRec_RecordID1(keys.first(), company)};
+        };
+        const QList<int> before = counters();
+        fw::JobProgress progress;
+        progress.cancelWhenDoneReaches(at);
+        MessageJob job{&db, company, keys, false, QString()};
+        job.progress = &progress;
+        const QString path = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
+        const MessageOutcome o = saveMessageFile(f, path, job, keys);
+        QVERIFY(!o.ok);
+        QVERIFY(o.cancelled);
+        QCOMPARE(progress.done(), qint64(at));
+        QCOMPARE(progress.total(), qint64(keys.size()));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
+        QCOMPARE(counters(), before);
+        QCOMPARE(db.getFileName(0), QString());
+    }
+
+    void manifestNamesFollowTheMessageFile_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("manifest");
+        QTest::newRow("B") << int(Family::GEN) << "1094B_Request_BB12C_20260203T140506789Z.xml"
+                           << "109495B_Manifest_BB12C_20260203T140506789Z.xml";
+        QTest::newRow("C") << int(Family::ALE) << "1094C_Request_BB12C_20260203T140506790Z.xml"
+                           << "109495C_Manifest_BB12C_20260203T140506790Z.xml";
+    }
+    void manifestNamesFollowTheMessageFile()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, message);
+        QFETCH(QString, manifest);
+        QCOMPARE(manifestFileName(Family(family), message), manifest);
+        QCOMPARE(manifestFileName(Family(family), QStringLiteral("/some/folder/") + message), manifest);
+    }
+
+    void writeFailuresSayWhy()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("out.xml"));
+        // A disk without room for the file is named full, whatever the system said.
+        const QString full = writeFailure(path, QStringLiteral("Unknown error"), std::numeric_limits<qint64>::max() / 2);
+        QVERIFY2(full.contains(QStringLiteral("is full")) && !full.contains(QStringLiteral("Unknown error")),
+                 qPrintable(full));
+        QVERIFY(full.contains(QStringLiteral("To resolve this issue, ")));
+        const QString other = writeFailure(path, QStringLiteral("Unknown error"), 1);
+        QVERIFY2(!other.contains(QStringLiteral("Unknown error")) && other.contains(m_dir.path()), qPrintable(other));
+        QVERIFY(writeFailure(path, QStringLiteral("Permission denied"), 1).contains(QStringLiteral("Permission denied")));
+    }
+
+    // The message file's read of 1095-B recipients holds every value the file
+    // writes, as the full read does, and reads no more of the covered rows.
+    void filingReadHoldsWhatIsWritten()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Filing read 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<RecipientGENInfo> full, filing;
+        QList<RecipientGENInfo1> fullSponsors, filingSponsors;
+        QList<int> keys = w.genRecipients;
+        keys.append(w.genRecipients.last() + 100); // no such recipient: an empty record in both
+        QVERIFY(db.getGENRecipientInfos(keys, full, fullSponsors));
+        QVERIFY(db.getGENRecipientsForFiling(keys, filing, filingSponsors));
+        QCOMPARE(filing.size(), keys.size());
+        static const QRegularExpression covered(
+            QStringLiteral("^(CName|CMName|CLName|SSN|DOB|All|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)(\\d+)$"));
+        int skippedValues = 0;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            for (const auto& f : RecipientGENInfo::fields()) {
+                const QString name = QLatin1String(f.name);
+                const QRegularExpressionMatch m = covered.match(name);
+                if (!m.hasMatch()) {
+                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
+                    continue;
+                }
+                const int k = m.captured(2).toInt();
+                const QString given = full.at(i).fieldValue(QStringLiteral("CName%1").arg(k)).toString();
+                const QString family = full.at(i).fieldValue(QStringLiteral("CLName%1").arg(k)).toString();
+                if (!given.trimmed().isEmpty() && !family.trimmed().isEmpty()) {
+                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
+                } else {
+                    QCOMPARE(f.get(filing.at(i)), f.initial);
+                    skippedValues += f.get(full.at(i)) != f.initial;
+                }
+            }
+            for (const auto& f : RecipientGENInfo1::fields())
+                QCOMPARE(f.get(filingSponsors.at(i)), f.get(fullSponsors.at(i)));
+        }
+        // Row 4 of the first recipient ("Nobody", no last name, all year) is not read.
+        QCOMPARE(filing.first().fieldValue(QStringLiteral("CName4")).toString(), QString());
+        QVERIFY(skippedValues > 0);
+        QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
+        QVERIFY(!filing.first().fieldValue(QStringLiteral("All4")).toBool());
     }
 
     void goldenFiles_data()

@@ -1,4 +1,5 @@
 #include "app/SharedState.h"
+#include "efile/AirText.h"
 #include "efile/ERecord.h"
 #include "efile/ui/EFileFrameController.h"
 #include "efile/ui/EFileJobs.h"
@@ -14,6 +15,7 @@
 #include "app/FormErrorDialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
@@ -96,19 +98,29 @@ private slots:
         m_dir.reset();
     }
 
+    // A test database files tests only; any other shows the stored choice.
+    void testBoxFollowsTheDatabase_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("testDatabase");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("stored test") << true << false << true << true;
+        QTest::newRow("stored production") << false << false << false << true;
+        QTest::newRow("test database, stored production") << false << true << true << false;
+        QTest::newRow("test database, stored test") << true << true << true << false;
+    }
     void testBoxFollowsTheDatabase()
     {
-        storeGoodTransmitter([](E_FileInfo& t) { t.setTest(true); });
-        {
-            EFileFrameController w;
-            QVERIFY(!child<QCheckBox>(&w, "Test")->isChecked());
-            QVERIFY(child<QCheckBox>(&w, "Test")->isEnabled());
-        }
-        storeGoodTransmitter();
-        itsatestfiledb = 1;
+        QFETCH(bool, stored);
+        QFETCH(bool, testDatabase);
+        QFETCH(bool, ticked);
+        QFETCH(bool, enabled);
+        storeGoodTransmitter([&](E_FileInfo& t) { t.setTest(stored); });
+        itsatestfiledb = testDatabase ? 1 : 0;
         EFileFrameController w;
-        QVERIFY(child<QCheckBox>(&w, "Test")->isChecked());
-        QVERIFY(!child<QCheckBox>(&w, "Test")->isEnabled());
+        QCOMPARE(child<QCheckBox>(&w, "Test")->isChecked(), ticked);
+        QCOMPARE(child<QCheckBox>(&w, "Test")->isEnabled(), enabled);
     }
 
     void typingLimits()
@@ -315,17 +327,19 @@ private slots:
             prompt->findChild<QPushButton*>(QStringLiteral("okbuttontest"))->click();
             return 0;
         });
-        const QString message = m_dir->filePath(fw::efile::messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
-        const QString manifest = m_dir->filePath(gen ? QStringLiteral("109495B_Manifest.xml") : QStringLiteral("109495C_Manifest.xml"));
-        m_env->platform().answerSavePanel(message);
-        m_env->platform().answerSavePanel(manifest);
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
         // Message job first, then the manifest, each with its own panel and box.
         QCOMPARE(m_env->platform().panels.size(), 2);
         QCOMPARE(m_env->platform().panels.at(0).title, QStringLiteral("Save Report"));
-        QCOMPARE(m_env->platform().panels.at(0).proposedName, QFileInfo(message).fileName());
-        QCOMPARE(m_env->platform().panels.at(1).proposedName, QFileInfo(manifest).fileName());
+        const QString proposed = m_env->platform().panels.at(0).proposedName;
+        QVERIFY2(fw::efile::isValidMessageFileName(proposed), qPrintable(proposed));
+        QVERIFY(proposed.startsWith(gen ? QStringLiteral("1094B_Request_BB12C_2026020") : QStringLiteral("1094C_Request_BB12C_2026020")));
+        QCOMPARE(m_env->platform().panels.at(1).proposedName, fw::efile::manifestFileName(f, proposed));
+        const QString message = m_dir->filePath(proposed);
+        const QString manifest = m_dir->filePath(fw::efile::manifestFileName(f, proposed));
         const QString b = gen ? QStringLiteral("B") : QStringLiteral("C");
         QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("1094-1095%1 Message File").arg(b),
                                              QStringLiteral("1094-1095%1 Manifest File").arg(b)}));
@@ -408,6 +422,135 @@ private slots:
         delete w;
     }
 
+    // Runs one E-File with both panels answered in the test's folder; the
+    // names the panels proposed.
+    QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
+    {
+        select(f, keys);
+        auto* w = new EFileFrameController;
+        w->show();
+        const int before = int(m_env->platform().panels.size());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList names;
+        for (qsizetype i = before; i < m_env->platform().panels.size(); ++i)
+            names << m_env->platform().panels.at(i).proposedName;
+        return names;
+    }
+
+    // A test filing stays a test: the stored choice is shown, saved by
+    // Create, and the next run from the reopened window is a test again.
+    void storedTestFlagSurvivesReopenAndRun()
+    {
+        storeGoodTransmitter([](E_FileInfo& t) {
+            t.setTest(true);
+            t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+        });
+        for (int run = 0; run < 2; ++run) {
+            m_boxes->boxes.clear();
+            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+            QCOMPARE(names.size(), 2);
+            QVERIFY(db().getEFileInfo(0).getTest());
+            QFile manifest(m_dir->filePath(names.at(1)));
+            QVERIFY2(manifest.open(QIODevice::ReadOnly), qPrintable(names.join(QLatin1Char(' '))));
+            QVERIFY(manifest.readAll().contains("<TestFileCd>T</TestFileCd>"));
+            EFileFrameController reopened;
+            QVERIFY(child<QCheckBox>(&reopened, "Test")->isChecked());
+        }
+    }
+
+    // Two runs, even within the same millisecond, propose different pairs.
+    void runsNeverProposeTheSameNames()
+    {
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const QStringList first = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        const QStringList second = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(second.size(), 2);
+        QCOMPARE(first.at(1), fw::efile::manifestFileName(fw::efile::Family::ALE, first.at(0)));
+        QCOMPARE(second.at(1), fw::efile::manifestFileName(fw::efile::Family::ALE, second.at(0)));
+        QVERIFY(first.at(0) != second.at(0));
+        QVERIFY(first.at(1) != second.at(1));
+        for (const QString& name : first + second)
+            QVERIFY2(QFile::exists(m_dir->filePath(name)), qPrintable(name));
+    }
+
+    // Nothing can be filed: every reason is listed, with one button that ends the run.
+    void blockedRunListsEveryReason_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("1094-B issuer without name")
+            << 0 << QStringList{QStringLiteral("Issuer: the issuer's name is empty.")};
+        QTest::newRow("1095-B without covered individual")
+            << 1 << QStringList{QStringLiteral("Recipient Li Wei: has no covered individual")};
+        QTest::newRow("one 1095-C with a bad field and 1E without line 15")
+            << 2 << QStringList{QStringLiteral("Employee Aaron Baker: the SSN of the employee is not 9 digits."),
+                                QStringLiteral("needs the employee required contribution (line 15), which is empty")};
+    }
+    void blockedRunListsEveryReason()
+    {
+        QFETCH(int, variant);
+        QFETCH(QStringList, listed);
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        if (variant == 0) {
+            select(fw::efile::Family::GEN, m_world.genRecipients);
+            CompanyGENInfo filer = db().getCompanyInfo(m_world.genKey);
+            filer.setIssuerName(QString());
+            QVERIFY(db().updateCompanyInfo(filer));
+        } else if (variant == 1) {
+            select(fw::efile::Family::GEN, {m_world.genRecipients.last()});
+            RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
+            r.setCName2(QString());
+            QVERIFY(db().updateGENRecipientInfo(r));
+        } else {
+            select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+            RecipientALEInfo r = db().getALERecipientInfo(m_world.aleEmployees.first());
+            r.setSSN(QStringLiteral("1234"));
+            r.setAllEmpShare(-1);
+            QVERIFY(db().updateALERecipientInfo(r));
+        }
+        const int submission = variant == 2 ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
+                                            : db().getSubmissionId(m_world.genKey);
+        auto* w = new EFileFrameController;
+        w->show();
+        QString text;
+        QStringList buttons;
+        m_env->platform().answerModal([&](QWidget* list) -> int {
+            text = list->findChild<QPlainTextEdit*>()->toPlainText();
+            for (QPushButton* b : list->findChildren<QPushButton*>())
+                buttons << b->text();
+            list->findChild<QPushButton*>()->click();
+            return 0;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        for (const QString& reason : listed)
+            QVERIFY2(text.contains(reason), qPrintable(text));
+        QCOMPARE(buttons, QStringList{QStringLiteral("Close")});
+        QVERIFY(m_env->platform().panels.isEmpty());
+        QCOMPARE(variant == 2 ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
+                              : db().getSubmissionId(m_world.genKey),
+                 submission);
+        QVERIFY(w->isVisible());
+        delete w;
+    }
+
+    // A file the check finds too large: the user is told before any panel.
+    void tooLargeIsToldFirst()
+    {
+        fw::efile::AirPlan plan;
+        plan.writable = {1, 2, 3, 4};
+        plan.estimatedSize = 491LL * 1000 * 1000;
+        QVERIFY(!efileui::confirmPlan(plan));
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("The message file would be too large to upload.")});
+        QVERIFY2(m_boxes->boxes.first().details.contains(QStringLiteral("Nothing was written")),
+                 qPrintable(m_boxes->boxes.first().details));
+        QVERIFY(m_env->platform().panels.isEmpty());
+    }
+
     void howToLinks()
     {
         EFileFrameController w;
@@ -430,6 +573,10 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&w, "Howtoefile_btn"), Qt::LeftButton);
         QCOMPARE(runs, 2);
         QVERIFY(same); // the second press shows the same window again
+        // The window tells which manifest goes with which message file.
+        const QString intro = w.findChild<QLabel*>(QStringLiteral("intro"))->text();
+        QVERIFY(intro.contains(QStringLiteral("109495C_Manifest_<TCC>_<time>Z.xml")));
+        QVERIFY(intro.contains(QStringLiteral("1094C_Request_<TCC>_<time>Z.xml")));
         QCOMPARE(m_env->platform().modals.last().result, HowToEFile::CloseCode);
         const fw::InstallSettings& s = fw::InstallSettings::current();
         QCOMPARE(m_env->platform().urlsOpened.mid(0, 4),

@@ -113,7 +113,10 @@ QString ScriptedPlatform::savePanel(const PanelRequest& request)
     panels << request;
     if (m_save.isEmpty())
         unanswered("save panel", request.title);
-    return m_save.dequeue();
+    const QString answer = m_save.dequeue();
+    if (answer.startsWith(kProposedIn))
+        return answer.mid(kProposedIn.size()) + QLatin1Char('/') + request.proposedName;
+    return answer;
 }
 
 QString ScriptedPlatform::chooseFolder(const PanelRequest& request)

@@ -38,6 +38,8 @@ public:
     void answerAlert(int code) { m_alert.enqueue(code); }
     void answerOpenPanel(const QString& path) { m_open.enqueue(path); }
     void answerSavePanel(const QString& path) { m_save.enqueue(path); }
+    // Accepts the name the panel proposes, in folder.
+    void answerSavePanelProposed(const QString& folder) { m_save.enqueue(kProposedIn + folder); }
     void answerFolderPanel(const QString& path) { m_folder.enqueue(path); }
     void answerPrint(bool ok) { m_print.enqueue(ok); }
     void setHttpReply(const QUrl& url, const HttpReply& r) { m_http.insert(url.toString(), r); }
@@ -79,6 +81,7 @@ public:
     static ShownWindow snapshot(QWidget* w);
 
 private:
+    inline static const QString kProposedIn = QStringLiteral("\x01proposed-in:");
     QQueue<ModalAnswer> m_modal;
     QQueue<int> m_alert;
     QQueue<QString> m_open, m_save, m_folder;
