@@ -137,7 +137,7 @@ private:
 // The statement's column positions of a column map. A map meets the same
 // table layout again and again, so the last positions found are kept and
 // only checked by name; a file with another layout resolves them anew.
-// Storage runs on the main thread only.
+// Kept per thread: print and e-file jobs read on workers of their own.
 template <class R>
 QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
 {
@@ -146,7 +146,7 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
         QList<int> idx;
         QList<QByteArray> names; // the statement's names at idx, as SQLite gave them
     };
-    static QHash<const void*, Layout> known;
+    thread_local QHash<const void*, Layout> known;
     const fw::sql::Statement& s = row.statement();
     Layout& last = known[&cols];
     bool same = last.columnCount == s.columnCount() && last.idx.size() == cols.size();
