@@ -2,6 +2,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
@@ -18,6 +19,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 int no_ofSelections = 0;
 int NoOfRecipients = 0;
@@ -1586,7 +1589,29 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     Refresh();
     for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
         setOn(a, true);
+    checkOpenedDatabase(path);
     return true;
+}
+
+void AppDelegate::checkOpenedDatabase(const QString& path)
+{
+    // Opening checks only the header, the schema and the version; the page
+    // check of a large file takes a while, so it runs on its own connection
+    // off the window's thread and speaks up only when the file fails it.
+    auto problem = std::make_shared<QString>();
+    fw::runInBackground(
+        this, [path, problem] { *problem = fw::storage::integrityProblem(path); },
+        [this, path, problem] {
+            if (problem->isEmpty())
+                return;
+            fwDatabase::fwMessageBox(
+                QStringLiteral("The open database is damaged."),
+                QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
+                    + QStringLiteral("\n\n") + *problem
+                    + QStringLiteral("\n\nTo resolve this issue, restore the database from a backup (Restore "
+                                     "Database in the File menu) before entering more data."),
+                4, QString(), 0x200, false);
+        });
 }
 
 void AppDelegate::showFamilyOfEmployers()
