@@ -114,12 +114,17 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(1);
     } else if (upgrade) {
         verifySchema();
+        // Before the upgrade chain: its data passes read every recipient,
+        // which needs the child tables' key indexes.
+        createReadIndexes();
         ok = update(0);
     }
     if (!ok) {
         m_db->close();
         return false;
     }
+    // A file made here, or whose tables the chain made, gets them now; on
+    // any other file this is one read.
     if (tables == 0 || upgrade)
         createReadIndexes();
 
