@@ -1,5 +1,7 @@
 #include "app/fwStartup.h"
 
+#include "app/BackgroundTask.h"
+
 #include "app/AppDatabase.h"
 #include "app/Configuration_Setup.h"
 #include "app/FileAccess.h"
@@ -450,7 +452,12 @@ int fwStartup::main(int argc, char** argv)
                       + prefsFile);
         return 1;
     }
-    Prefs->CopySystemValues();
+    if (Prefs->legacyImportDue()) {
+        // A large legacy file shows its progress instead of a frozen start.
+        fw::JobProgress progress;
+        progress.setLabel(QStringLiteral("Taking over the preferences of earlier years..."));
+        fw::runJob(QStringLiteral("Fennowick 1095"), progress, [&progress] { Prefs->CopySystemValues(progress); });
+    }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);
 
