@@ -297,7 +297,10 @@ bool fwStartup::InitConfigInfo()
         bool appDbFailed = false;
         if (configDir.Init()) {
             if (InitAppDatabase(havePrior ? &prior : nullptr)) {
-                if (Prefs && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
+                // Recorded already on every start but the first: rewriting the
+                // same row would cost a commit before the window shows.
+                if (Prefs && Prefs->selectAppDetails(ProductKey, ThisYear) != configDir.GetDir()
+                    && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
                     showFolderNotRecorded(configDir.GetDir());
                 return true;
             }

@@ -41,6 +41,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -595,11 +596,15 @@ bool AppDelegate::applicationDidFinishLaunching()
         if (Utils().CheckInternet() && hooks().checkForUpdates(false))
             return false;
     } else {
-        // The start-up check never holds up the window: its network part runs
-        // on a worker thread, and only what it finds is shown, when it comes.
-        Vers().LatestVersionInBackground(this, [](bool patchOpened) {
-            if (patchOpened)
-                QCoreApplication::quit();
+        // The start-up check never holds up the window: it starts once the
+        // window is up with its lists (the network stack alone costs a
+        // noticeable part of a start), its network part runs on a worker
+        // thread, and only what it finds is shown, when it comes.
+        QTimer::singleShot(0, this, [this] {
+            Vers().LatestVersionInBackground(this, [](bool patchOpened) {
+                if (patchOpened)
+                    QCoreApplication::quit();
+            });
         });
     }
     OpenRecentDatabase(-1, false, false);
