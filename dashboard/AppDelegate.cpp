@@ -1603,6 +1603,22 @@ void AppDelegate::checkOpenedDatabase(const QString& path)
     // Opening checks only the header, the schema and the version; the page
     // check of a large file takes a while, so it runs on its own connection
     // off the window's thread and speaks up only when the file fails it.
+    // It waits a moment first, so it does not compete with the first list
+    // fill and the user's first clicks.
+    QTimer::singleShot(integrityCheckDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+}
+
+int& AppDelegate::integrityCheckDelayMs()
+{
+    static int delay = 3000;
+    return delay;
+}
+
+void AppDelegate::runIntegrityCheck(const QString& path)
+{
+    // The file may have been closed or another opened meanwhile.
+    if (!dashboard::companyDb().IsReady() || dashboard::companyDb().GetPath() != path)
+        return;
     auto problem = std::make_shared<QString>();
     fw::runInBackground(
         this, [path, problem] { *problem = fw::storage::integrityProblem(path); },

@@ -32,6 +32,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -962,10 +963,12 @@ private slots:
             QVERIFY(f.seek(qint64(root - 1) * pageSize));
             QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
         }
+        const QScopedValueRollback<int> noDelay(AppDelegate::integrityCheckDelayMs(), 0);
         AppDelegate w;
         env->platform().answerModalCode(2);
         QVERIFY(w.OpenDatabase(e));
         QVERIFY(dashboard::companyDb().IsReady());
+        QCoreApplication::processEvents(); // the zero-delay timer starts the check
         fw::waitForBackgroundWork();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
