@@ -115,8 +115,11 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     } else if (upgrade) {
         verifySchema();
         // Before the upgrade chain: its data passes read every recipient,
-        // which needs the child tables' key indexes.
-        createReadIndexes();
+        // which needs the child tables' key indexes. A file of a version
+        // this program does not know is refused untouched.
+        const int version = intQuery(QStringLiteral("select current_version from database;"), {}, 0);
+        if (version >= 1 && version <= kCurrentVersion)
+            createReadIndexes();
         ok = update(0);
     }
     if (!ok) {

@@ -63,16 +63,6 @@ bool forEachRow(fw::sql::Statement& s, Fill fill)
     return !s.failed();
 }
 
-// Each record's position in the list, by key.
-template <class R>
-QHash<int, qsizetype> positionsByKey(const QList<R>& list)
-{
-    QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        at.insert(list.at(i).getPK(), i);
-    return at;
-}
-
 // Fills one child table's fields into the records of `at` (key -> list
 // position) from a query over their rows in no particular order, the owner's
 // key in column `fkColumn`: of a record's rows the one with the lowest "pk"
