@@ -15,6 +15,7 @@
 #include "print/ui/PrintHooks.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,6 +59,17 @@ int main(int argc, char** argv)
     fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
                                    AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
     installImportHooks();
+    // The start-up benchmark: once the main window is up, with the most
+    // recent database opened and listed, say so on stdout and end instead of
+    // showing the information window.
+    if (qEnvironmentVariableIsSet("FENNOWICK_STARTUP_PROBE")) {
+        AppDelegate::hooks().makeInformationWindow = []() -> QWidget* {
+            std::printf("main window shown\n");
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return nullptr;
+        };
+    }
     const int rc = fwStartup::main(argc, argv);
     removePrintHooks();
     removeDashboard();

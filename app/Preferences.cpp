@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QStringDecoder>
+#include <tuple>
 
 namespace {
 
@@ -117,14 +120,21 @@ bool Preferences::InsertAppDetails(const QString& name, int year, const QString&
     fw::sql::Transaction t(m_db);
     if (!t.ok())
         return false;
-    const QVariant count =
-        m_db.scalar(QStringLiteral("select count(*) from App_Details where name=? and year = ?"), {name, year});
-    if (!count.isValid())
+    // Prepared once per connection: the legacy import writes thousands.
+    fw::sql::CachedStatement count(m_db, QStringLiteral("select count(*) from App_Details where name=? and year = ?"));
+    count->bind(1, name).bind(2, year);
+    if (!count->next())
         return false;
-    if (count.toInt() > 0
-        && !m_db.exec(QStringLiteral("delete from App_Details where name=? and year = ?;"), {name, year}))
-        return false;
-    if (!m_db.exec(QStringLiteral("Insert into App_details(name, Year, Config_Path) values(?, ?, ?);"), {name, year, path}))
+    if (count->toInt(0) > 0) {
+        fw::sql::CachedStatement del(m_db, QStringLiteral("delete from App_Details where name=? and year = ?;"));
+        del->bind(1, name).bind(2, year);
+        if (!del->exec())
+            return false;
+    }
+    fw::sql::CachedStatement insert(m_db,
+                                    QStringLiteral("Insert into App_details(name, Year, Config_Path) values(?, ?, ?);"));
+    insert->bind(1, name).bind(2, year).bind(3, path);
+    if (!insert->exec())
         return false;
     return t.commit();
 }
@@ -225,7 +235,18 @@ void Preferences::defaultValues()
 
 // ---- Legacy import ------------------------------------------------------
 
+bool Preferences::legacyImportDue()
+{
+    return selectAppYear(ProductKey, ThisYear) && QFileInfo::exists(legacyFileLocation());
+}
+
 void Preferences::CopySystemValues()
+{
+    fw::JobProgress progress;
+    CopySystemValues(progress);
+}
+
+void Preferences::CopySystemValues(fw::JobProgress& progress)
 {
     if (!selectAppYear(ProductKey, ThisYear))
         return;
@@ -249,10 +270,10 @@ void Preferences::CopySystemValues()
         qCInfo(fwLog) << "legacy preferences file is empty or too short; skipped";
         return;
     }
-    importLegacyText(text);
+    importLegacyText(text, &progress);
 }
 
-void Preferences::importLegacyText(const QString& text)
+void Preferences::importLegacyText(const QString& text, fw::JobProgress* progress)
 {
     struct Key {
         const char* key;
@@ -274,7 +295,23 @@ void Preferences::importLegacyText(const QString& text)
     // transaction per row.
     fw::sql::Transaction unit(m_db);
     const QStringList lines = text.mid(10).split(QLatin1Char('\n'));
+    // The directory of each product and year, the last one the file gives:
+    // what writing them row by row would leave, written once per year at
+    // the end, so the import takes time in step with the file's size.
+    QHash<QPair<QString, int>, qsizetype> yearAt;
+    QList<std::tuple<QString, int, QString>> years;
+    // Each year's row is looked up by product and year; older program
+    // versions read and write the file unchanged with this index.
+    if (!m_db.exec(QStringLiteral("create index if not exists App_DetailsNameYear on App_Details(name, year);")))
+        qCWarning(fwLog) << "legacy preferences: year index not made";
+    if (progress)
+        progress->setTotal(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
+        if (progress && (i & 1023) == 0) {
+            progress->setDone(i);
+            if (progress->cancelled())
+                return; // the unit rolls back
+        }
         QString line = lines.at(i);
         // A file written with CR LF line ends.
         if (line.endsWith(QLatin1Char('\r')))
@@ -323,10 +360,14 @@ void Preferences::importLegacyText(const QString& text)
             if (working.size() < 17) {
                 usable = false;
             } else {
-                // The import is silent by nature; a refused write is at least logged.
-                if (!InsertAppDetails(pendingKey, leadingDigits(pendingYear), working.mid(17)))
-                    qCWarning(fwLog) << "legacy preferences: directory of year" << leadingDigits(pendingYear)
-                                     << "not recorded";
+                const QPair<QString, int> key(pendingKey, leadingDigits(pendingYear));
+                const auto at = yearAt.constFind(key);
+                if (at == yearAt.cend()) {
+                    yearAt.insert(key, years.size());
+                    years.append({key.first, key.second, working.mid(17)});
+                } else {
+                    std::get<2>(years[*at]) = working.mid(17);
+                }
                 pendingKey = QStringLiteral("");
                 pendingYear = QStringLiteral("");
             }
@@ -340,6 +381,13 @@ void Preferences::importLegacyText(const QString& text)
                 qCWarning(fwLog) << "legacy preferences: values not written";
         }
     }
+    for (const auto& [name, year, path] : years) {
+        // The import is silent by nature; a refused write is at least logged.
+        if (!InsertAppDetails(name, year, path))
+            qCWarning(fwLog) << "legacy preferences: directory of year" << year << "not recorded";
+    }
+    if (progress)
+        progress->setDone(lines.size());
     if (!unit.ok() || !unit.commit())
         qCWarning(fwLog) << "legacy preferences: import not written";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/JobProgress.h"
 // The per-account preferences database "Preferences.db": where each year's
 // data directory lies, and the general preference values taken over once
 // from the legacy preferences file.
@@ -57,6 +58,12 @@ public:
     void copyValues(const Preferences& other);
     // Takes over the legacy preferences file on the first run of the year.
     void CopySystemValues();
+    // The same, reporting its lines read to progress; cancelled, it keeps
+    // nothing, so the next start imports again.
+    void CopySystemValues(fw::JobProgress& progress);
+    // Whether the import would read the legacy file (the first run of the
+    // year, and the file is there).
+    bool legacyImportDue();
     // Sets the built-in defaults; nothing calls it.
     void defaultValues();
 
@@ -74,7 +81,7 @@ public:
 #undef FW_PREF_ACCESSORS
 
 private:
-    void importLegacyText(const QString& text);
+    void importLegacyText(const QString& text, fw::JobProgress* progress);
 
     fw::sql::Database m_db;
     bool m_isReady = false;

@@ -1,5 +1,7 @@
 #include "app/fwStartup.h"
 
+#include "app/BackgroundTask.h"
+
 #include "app/AppDatabase.h"
 #include "app/Configuration_Setup.h"
 #include "app/FileAccess.h"
@@ -295,7 +297,10 @@ bool fwStartup::InitConfigInfo()
         bool appDbFailed = false;
         if (configDir.Init()) {
             if (InitAppDatabase(havePrior ? &prior : nullptr)) {
-                if (Prefs && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
+                // Recorded already on every start but the first: rewriting the
+                // same row would cost a commit before the window shows.
+                if (Prefs && Prefs->selectAppDetails(ProductKey, ThisYear) != configDir.GetDir()
+                    && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
                     showFolderNotRecorded(configDir.GetDir());
                 return true;
             }
@@ -450,7 +455,12 @@ int fwStartup::main(int argc, char** argv)
                       + prefsFile);
         return 1;
     }
-    Prefs->CopySystemValues();
+    if (Prefs->legacyImportDue()) {
+        // A large legacy file shows its progress instead of a frozen start.
+        fw::JobProgress progress;
+        progress.setLabel(QStringLiteral("Taking over the preferences of earlier years..."));
+        fw::runJob(QStringLiteral("Fennowick 1095"), progress, [&progress] { Prefs->CopySystemValues(progress); });
+    }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);
 

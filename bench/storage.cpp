@@ -13,8 +13,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <sqlite3.h>
 #include <cstdio>
 
 namespace {
@@ -137,6 +140,76 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
     }
     db.commit();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The read-all SQL of one employer (as the storage reads it: the count that
+// sizes the list, then the joined pass), through plain sqlite3 statements:
+// every row stepped and every column read. The floor of read-all.
+double readAllFloor(const QString& path, bool ale)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    const QByteArray count = ale ? "select count(*) from recipient_C_1 where Company_FK = ?;"
+                                 : "select count(*) from recipient_B_1 where company_FK = ?;";
+    const QByteArray all = ale
+        ? "select m.*, c0.*, c1.* from recipient_C_1 m"
+          " left join recipient_C_2 c0 on c0.rowid = (select rowid from recipient_C_2 where Rec_C_1_FK = m.pk order by pk limit 1)"
+          " left join recipient_C_3 c1 on c1.rowid = (select rowid from recipient_C_3 where Rec_C_1_FK = m.pk order by pk limit 1)"
+          " where m.Company_FK = ? order by m.pk;"
+        : "select m.*, c0.* from recipient_B_1 m"
+          " left join recipient_B_2 c0 on c0.rowid = (select rowid from recipient_B_2 where recipient_B_1_FK = m.pk order by pk limit 1)"
+          " where m.company_FK = ? order by m.pk;";
+    QElapsedTimer t;
+    t.start();
+    volatile qint64 sink = 0;
+    for (const QByteArray& sql : {count, all}) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(raw));
+            sqlite3_close(raw);
+            return -1;
+        }
+        sqlite3_bind_int(s, 1, 0);
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_INTEGER)
+                    sink = sink + sqlite3_column_int64(s, c);
+                else
+                    sink = sink + sqlite3_column_bytes(s, c) + (sqlite3_column_text(s, c) ? 1 : 0);
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(raw);
+    return ms;
+}
+
+// The median of runs of f.
+template <class F>
+double medianOf(int runs, F f)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms << f();
+    std::sort(ms.begin(), ms.end());
+    return ms.at(ms.size() / 2);
+}
+
+// Opening for work, as the main window opens a file (in-use mark included,
+// the close that clears it not counted).
+double openMs(const QString& path)
+{
+    CompanyDatabase db;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = db.Init(path, true, true, true, QString());
+    db.SetBackup(0);
+    const double ms = t.nsecsElapsed() / 1e6;
+    db.Close();
+    return ok ? ms : -1;
 }
 
 } // namespace
@@ -276,5 +349,50 @@ int main(int argc, char** argv)
                     QFileInfo(path).size(), QFileInfo(path2).size(),
                     QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
     std::printf("rows read back: %d 1095-C, %d 1095-B\n", readC, readB);
+
+    // Read-all against the same SQL through plain statements, each the
+    // median of three, the first (cold) pass apart.
+    {
+        CompanyDatabase r;
+        r.Init(readsOnly ? path2 : path, false, false, false, QString());
+        // Until the caller holds the list; freeing it later is not reading.
+        auto timed = [](auto read) {
+            QElapsedTimer c;
+            c.start();
+            const auto list = read();
+            const double ms = c.nsecsElapsed() / 1e6;
+            return list.isEmpty() ? -1 : ms;
+        };
+        const double coldC = timed([&] { return r.getALERecipients(0); });
+        const double allCms = medianOf(3, [&] { return timed([&] { return r.getALERecipients(0); }); });
+        const double allBms = medianOf(3, [&] { return timed([&] { return r.getGENRecipients(0); }); });
+        r.Close();
+        const QString file = readsOnly ? path2 : path;
+        const double floorC = medianOf(3, [&] { return readAllFloor(file, true); });
+        const double floorB = medianOf(3, [&] { return readAllFloor(file, false); });
+        std::printf("read all 1095-C: %.1f ms (first %.1f), floor %.1f ms: %.2fx\n", allCms, coldC, floorC,
+                    allCms / floorC);
+        std::printf("read all 1095-B: %.1f ms, floor %.1f ms: %.2fx\n", allBms, floorB, allBms / floorB);
+    }
+
+    // Opening for work at 1,000 employees and at N: the median of five.
+    {
+        const QString small = dir.filePath(QStringLiteral("small 2025.db"));
+        CompanyDatabase s;
+        s.Init(small, false, true, true, QString());
+        s.db().begin();
+        for (int i = 0; i < 1000; ++i) {
+            RecipientALEInfo r = emps.at(i % emps.size());
+            s.insertALERecipientInfo(r);
+        }
+        s.db().commit();
+        s.Close();
+        const QString big = readsOnly ? path2 : path;
+        const double openSmall = medianOf(5, [&] { return openMs(small); });
+        const double openBig = medianOf(5, [&] { return openMs(big); });
+        std::printf("open for work: 1,000 employees %.2f ms (%.1f MB), %d employees %.2f ms (%.1f MB): %.2fx\n",
+                    openSmall, QFileInfo(small).size() / 1e6, n, openBig, QFileInfo(big).size() / 1e6,
+                    openBig / openSmall);
+    }
     return (readC == n && readB == n && listedC == n && listedB == n && entriesC == n && entriesB == n) ? 0 : 1;
 }

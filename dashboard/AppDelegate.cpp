@@ -2,6 +2,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
@@ -18,6 +19,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QAction>
@@ -40,7 +42,9 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 int no_ofSelections = 0;
 int NoOfRecipients = 0;
@@ -593,11 +597,15 @@ bool AppDelegate::applicationDidFinishLaunching()
         if (Utils().CheckInternet() && hooks().checkForUpdates(false))
             return false;
     } else {
-        // The start-up check never holds up the window: its network part runs
-        // on a worker thread, and only what it finds is shown, when it comes.
-        Vers().LatestVersionInBackground(this, [](bool patchOpened) {
-            if (patchOpened)
-                QCoreApplication::quit();
+        // The start-up check never holds up the window: it starts once the
+        // window is up with its lists (the network stack alone costs a
+        // noticeable part of a start), its network part runs on a worker
+        // thread, and only what it finds is shown, when it comes.
+        QTimer::singleShot(0, this, [this] {
+            Vers().LatestVersionInBackground(this, [](bool patchOpened) {
+                if (patchOpened)
+                    QCoreApplication::quit();
+            });
         });
     }
     OpenRecentDatabase(-1, false, false);
@@ -1588,7 +1596,45 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     Refresh();
     for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
         setOn(a, true);
+    checkOpenedDatabase(path);
     return true;
+}
+
+void AppDelegate::checkOpenedDatabase(const QString& path)
+{
+    // Opening checks only the header, the schema and the version; the page
+    // check of a large file takes a while, so it runs on its own connection
+    // off the window's thread and speaks up only when the file fails it.
+    // It waits a moment first, so it does not compete with the first list
+    // fill and the user's first clicks.
+    QTimer::singleShot(integrityCheckDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+}
+
+int& AppDelegate::integrityCheckDelayMs()
+{
+    static int delay = 3000;
+    return delay;
+}
+
+void AppDelegate::runIntegrityCheck(const QString& path)
+{
+    // The file may have been closed or another opened meanwhile.
+    if (!dashboard::companyDb().IsReady() || dashboard::companyDb().GetPath() != path)
+        return;
+    auto problem = std::make_shared<QString>();
+    fw::runInBackground(
+        this, [path, problem] { *problem = fw::storage::integrityProblem(path); },
+        [this, path, problem] {
+            if (problem->isEmpty())
+                return;
+            fwDatabase::fwMessageBox(
+                QStringLiteral("The open database is damaged."),
+                QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
+                    + QStringLiteral("\n\n") + *problem
+                    + QStringLiteral("\n\nTo resolve this issue, restore the database from a backup (Restore "
+                                     "Database in the File menu) before entering more data."),
+                4, QString(), 0x200, false);
+        });
 }
 
 void AppDelegate::showFamilyOfEmployers()

@@ -164,6 +164,16 @@ public:
 
     // --- opening, closing, creating
     bool OpenDatabase(std::optional<databaseInfo> entry, int unused = -1, bool unusedFlag = false);
+    // Runs the full check of a database just opened off the window's thread
+    // and tells the user when it fails.
+    void checkOpenedDatabase(const QString& path);
+    // How long after opening the check starts (tests set 0).
+    static int& integrityCheckDelayMs();
+
+private:
+    void runIntegrityCheck(const QString& path);
+
+public:
     bool OpenDB();
     void Opendatabase();
     databaseInfo DatabaseManagerBox();

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
 
@@ -304,6 +305,18 @@ bool DatabaseBackup::OnBackup()
     }
     if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
         fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
+        return false;
+    }
+
+    // A backup is what a restore falls back on: a damaged file is not copied
+    // over a sound backup the user may still need.
+    if (const QString why = fw::storage::integrityProblem(source); !why.isEmpty()) {
+        fwDatabase::fwMessageBox(unableCaption,
+                                 QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ")
+                                     + source + QStringLiteral("\n\n") + why
+                                     + QStringLiteral("\n\nTo resolve this issue, restore the database from an "
+                                                      "earlier backup (Restore Database in the File menu)."),
+                                 4, QString(), 0x200, false);
         return false;
     }
 

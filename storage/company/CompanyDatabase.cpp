@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QFileInfo>
@@ -78,21 +79,19 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         return false;
     }
 
-    // Look before changing anything: a damaged file, or one that is not a
-    // company database (another program's, or this program's own settings
-    // file), is left exactly as it was.
+    // Look before changing anything: a file that is not a database, cut
+    // short, or not a company database (another program's, or this
+    // program's own settings file) is left exactly as it was. Only what
+    // opening relies on is checked here (the header, the schema and the
+    // version), so opening costs the same at any size; the page-by-page
+    // check runs on backup, restore and in the background.
     int allTables = -1;
     {
         fw::sql::Statement s = m_db->prepare(QStringLiteral("select count(*) from sqlite_master;"));
         if (s.isValid() && s.next())
             allTables = s.toInt(0);
     }
-    bool intact = allTables >= 0;
-    if (intact && allTables > 0) {
-        fw::sql::Statement s = m_db->prepare(QStringLiteral("pragma quick_check(1);"));
-        intact = s.isValid() && s.next() && s.text(0) == QLatin1String("ok");
-    }
-    if (!intact) {
+    if (allTables < 0 || (allTables > 0 && !fw::storage::headerIsSound(path))) {
         qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
         m_openFailure = kDamaged;
         m_db->close();
@@ -115,16 +114,27 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(1);
     } else if (upgrade) {
         verifySchema();
+        // Before the upgrade chain: its data passes read every recipient,
+        // which needs the child tables' key indexes. A file of a version
+        // this program does not know is refused untouched.
+        const int version = intQuery(QStringLiteral("select current_version from database;"), {}, 0);
+        if (version >= 1 && version <= kCurrentVersion)
+            createReadIndexes();
         ok = update(0);
     }
     if (!ok) {
         m_db->close();
         return false;
     }
+    // A file made here, or whose tables the chain made, gets them now; on
+    // any other file this is one read.
     if (tables == 0 || upgrade)
         createReadIndexes();
 
-    if (m_checkInUse && !run(QStringLiteral("update database set in_Use = ?;"), {1})) {
+    // Opening for work marks the file in use and, since a backup copy opened
+    // for work is a working database from then on, clears its backup mark:
+    // one statement, so one commit.
+    if (m_checkInUse && !run(QStringLiteral("update database set in_Use = ?, isBackup = ?;"), {1, 0})) {
         // SQLite opens a read-only file for reading without a word, and a
         // read-only folder refuses the journal: every later change would be
         // lost, so such a file is not opened for work.
@@ -190,7 +200,8 @@ int CompanyDatabase::GetInUseCount()
 
 bool CompanyDatabase::SetBackup(int flag)
 {
-    run(QStringLiteral("update database set isBackup = ?;"), {flag});
+    // A mark that is already set costs no commit.
+    run(QStringLiteral("update database set isBackup = ?1 where isBackup is not ?1;"), {flag});
     return true;
 }
 

@@ -26,9 +26,7 @@ QList<RecipientALEInfo> employeeRows(fw::sql::Statement& s)
             idx = resolveColumns(row, aleRecipientColumns());
             readIdx = resolveColumns(row, aleRecipientReadColumns());
         }
-        RecipientALEInfo r;
-        fillEmployeeRow(r, row, idx, readIdx);
-        list << r;
+        fillEmployeeRow(list.emplace_back(), row, idx, readIdx);
     });
     return list;
 }
@@ -186,34 +184,13 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
 
 QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
 {
-    // One query per table for the whole employer, joined by key here.
-    fw::sql::CachedStatement sCached(
-        db(), QStringLiteral("select * from recipient_C_1 where Company_FK = (?) order by pk;"));
-    fw::sql::Statement& s = *sCached;
-    s.bind(1, companyKey);
-    QList<RecipientALEInfo> list = employeeRows(s);
-    if (list.isEmpty())
-        return list;
-    const QHash<int, qsizetype> at = positionsByKey(list);
-
-    fw::sql::CachedStatement monthlyCached(db(), QStringLiteral(
-        "select c2.* from recipient_C_2 c2 join recipient_C_1 c1 on c2.Rec_C_1_FK = c1.pk "
-        "where c1.Company_FK = (?);"));
-    fw::sql::Statement& monthly = *monthlyCached;
-    monthly.bind(1, companyKey);
-    const bool monthlyOk = fillChildRowsLowestKey(monthly, list, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
-    fw::sql::CachedStatement coveredCached(db(), QStringLiteral(
-        "select c3.* from recipient_C_3 c3 join recipient_C_1 c1 on c3.Rec_C_1_FK = c1.pk "
-        "where c1.Company_FK = (?);"));
-    fw::sql::Statement& covered = *coveredCached;
-    covered.bind(1, companyKey);
-    const bool coveredOk = fillChildRowsLowestKey(covered, list, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
-    if (monthlyOk && coveredOk)
-        return list;
-    // Half-read employees are left out rather than handed on as whole.
-    for (const RecipientALEInfo& r : list)
-        qCWarning(fwLog) << "1095-C employee skipped, its rows could not be read; key" << r.getPK();
-    return {};
+    QList<RecipientALEInfo> list;
+    readEmployerRecords<RecipientALEInfo>(db(), "1095-C employee", "recipient_C_1", "Company_FK", companyKey,
+                                          aleRecipientColumns(), aleRecipientReadColumns(),
+                                          {{"recipient_C_2", "Rec_C_1_FK", &aleMonthlyColumns()},
+                                           {"recipient_C_3", "Rec_C_1_FK", &aleCoveredColumns()}},
+                                          list);
+    return list;
 }
 
 QList<RecipientALEInfo> CompanyDatabase::execRecipientALEListQuery(const QString& search, int sortOrder,

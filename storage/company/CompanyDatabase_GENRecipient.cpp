@@ -21,9 +21,7 @@ QList<RecipientGENInfo> recipientRows(fw::sql::Statement& s)
 {
     QList<RecipientGENInfo> list;
     forEachRow(s, [&](const RowReader& row) {
-        RecipientGENInfo r;
-        fillRecipientRow(r, row);
-        list << r;
+        fillRecipientRow(list.emplace_back(), row);
     });
     return list;
 }
@@ -199,21 +197,10 @@ RecipientGENInfo1 CompanyDatabase::getGENRecipientInfo1(int key)
 
 QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
 {
-    // One pass over each table, joined by key here, instead of a query per
-    // recipient.
-    fw::sql::CachedStatement sCached(
-        db(), QStringLiteral("select * from recipient_B_1 where company_FK = (?) order by pk;"));
-    fw::sql::Statement& s = *sCached;
-    s.bind(1, companyKey);
-    QList<RecipientGENInfo> list = recipientRows(s);
-    if (list.isEmpty())
-        return list;
-    fw::sql::CachedStatement cCached(db(), QStringLiteral(
-        "select b2.* from recipient_B_2 b2 join recipient_B_1 b1 on b2.recipient_B_1_FK = b1.pk "
-        "where b1.company_FK = (?);"));
-    fw::sql::Statement& c = *cCached;
-    c.bind(1, companyKey);
-    fillChildRowsLowestKey(c, list, positionsByKey(list), genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    QList<RecipientGENInfo> list;
+    readEmployerRecords<RecipientGENInfo>(db(), "1095-B recipient", "recipient_B_1", "company_FK", companyKey,
+                                          genRecipientColumns(), genRecipientReadColumns(),
+                                          {{"recipient_B_2", "recipient_B_1_FK", &genCoveredColumns()}}, list);
     return list;
 }
 

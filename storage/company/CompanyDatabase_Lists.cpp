@@ -56,6 +56,13 @@ QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries
     fw::sql::Statement& s = *sCached;
     bindList(s, search, selectedCompanies);
     QList<RecipientListEntry> list;
+    // Sized up front, not regrown row by row: the table's largest row id
+    // bounds the rows and costs one index step to find.
+    {
+        fw::sql::CachedStatement bound(db(), QStringLiteral("select max(rowid) from %1;").arg(QLatin1String(t->table)));
+        if (bound->next())
+            list.reserve(qBound(0, bound->toInt(0), 1 << 20));
+    }
     // One string per row, made from the stored bytes at once. The separators
     // are ASCII, so decoding the joined bytes equals joining decoded parts.
     QByteArray joined;

@@ -212,6 +212,20 @@ void CompanyDatabase::createReadIndexes()
         {"RecC3RecipientIndex", "recipient_C_3", "Rec_C_1_FK"},
         {"RecC3CompanyIndex", "recipient_C_3", "Company_FK"},
     };
+    // Every open for work comes here: one read answers the usual case, a file
+    // that has them all, without a write transaction.
+    {
+        QStringList names;
+        for (const ReadIndex& i : kIndexes)
+            names << QString::fromLatin1(i.index);
+        fw::sql::CachedStatement s(*m_db, QStringLiteral("select count(*) from sqlite_master where type = 'index' "
+                                                         "and name in (%1);")
+                                              .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            s->bind(int(i) + 1, names.at(i));
+        if (s->next() && s->toInt(0) == int(names.size()))
+            return;
+    }
     fw::sql::Transaction t(*m_db);
     bool ok = t.ok();
     for (const ReadIndex& i : kIndexes) {

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -110,18 +111,25 @@ QVariant columnValue(const R& r, const Column<R>& c)
 
 // A result row addressed by column name; the name index is built on first
 // use only (a file that is not yet upgraded simply lacks some columns).
+// A reader may stand for a run of the row's columns only (one table's part
+// of a joined row, [first, end)); its positions are those of the statement.
 class RowReader {
 public:
-    explicit RowReader(const fw::sql::Statement& s) : m_s(s) {}
+    explicit RowReader(const fw::sql::Statement& s, int first = 0, int end = -1)
+        : m_s(s), m_first(first), m_end(end)
+    {
+    }
     int index(const QString& column) const
     {
         if (!m_built) {
-            for (int i = 0; i < m_s.columnCount(); ++i)
+            const int end = m_end < 0 ? m_s.columnCount() : qMin(m_end, m_s.columnCount());
+            for (int i = m_first; i < end; ++i)
                 m_index.insert(m_s.columnName(i).toLower(), i);
             m_built = true;
         }
         return m_index.value(column.toLower(), -1);
     }
+    int first() const { return m_first; }
     const fw::sql::Statement& statement() const { return m_s; }
     QString text(int i) const { return i < 0 ? QString(QLatin1String("")) : m_s.text(i); }
     int toInt(int i) const { return i < 0 ? 0 : m_s.toInt(i); }
@@ -130,6 +138,8 @@ public:
 
 private:
     const fw::sql::Statement& m_s;
+    int m_first = 0;
+    int m_end = -1;
     mutable QHash<QString, int> m_index;
     mutable bool m_built = false;
 };
@@ -146,9 +156,11 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
         QList<int> idx;
         QList<QByteArray> names; // the statement's names at idx, as SQLite gave them
     };
-    thread_local QHash<const void*, Layout> known;
+    // By map and where its table's part of the row starts: a joined read and
+    // a single-table read of the same map each keep their own.
+    thread_local QHash<QPair<const void*, int>, Layout> known;
     const fw::sql::Statement& s = row.statement();
-    Layout& last = known[&cols];
+    Layout& last = known[qMakePair(static_cast<const void*>(&cols), row.first())];
     bool same = last.columnCount == s.columnCount() && last.idx.size() == cols.size();
     for (qsizetype i = 0; same && i < cols.size(); ++i) {
         // Byte for byte against the names that resolved last time: a

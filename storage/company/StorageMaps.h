@@ -9,6 +9,10 @@
 #include "records/RecipientGENInfo1.h"
 #include "storage/company/RecordColumns.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 
 namespace fw::storage {
 
@@ -57,16 +61,6 @@ bool forEachRow(fw::sql::Statement& s, Fill fill)
         fill(*row);
     }
     return !s.failed();
-}
-
-// Each record's position in the list, by key.
-template <class R>
-QHash<int, qsizetype> positionsByKey(const QList<R>& list)
-{
-    QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        at.insert(list.at(i).getPK(), i);
-    return at;
 }
 
 // Fills one child table's fields into the records of `at` (key -> list
@@ -126,6 +120,124 @@ bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizet
         fillFromRow(r, row, cols, idx);
         fillFromRow(r, row, readCols, readIdx);
     });
+}
+
+// One child table of a record, read beside its main row.
+template <class R>
+struct ChildTable {
+    const char* table;
+    const char* ownerColumn; // the main row's key, indexed (see createReadIndexes)
+    const QList<Column<R>>* cols;
+};
+
+// How many columns "select *" gives for a table; -1 when it cannot be read.
+inline int tableColumnCount(fw::sql::Database& db, const QString& table)
+{
+    fw::sql::CachedStatement s(db, QStringLiteral("select * from %1 limit 0;").arg(table));
+    return s->isValid() ? s->columnCount() : -1;
+}
+
+// Every main row of one employer in key order, each with the lowest-key row
+// of each child table, read by one joined query in one pass: each record is
+// built once, in place, in a list reserved to the employer's count. A record
+// without a row in a child table keeps a new record's values for its fields.
+// Answers NO, with `out` empty, when a read failed: half-read records are
+// never handed on as whole; the log names each record left out by its key
+// (`what` names the record kind).
+inline void logSkippedRecords(fw::sql::Database& db, const QString& mainTable, const QString& companyColumn,
+                              int companyKey, const char* what)
+{
+    fw::sql::Statement k = db.prepare(QStringLiteral("select pk from %1 where %2 = ? order by pk;")
+                                          .arg(mainTable, companyColumn));
+    k.bind(1, companyKey);
+    while (k.next())
+        qCWarning(fwLog).noquote() << what << "skipped, its rows could not be read; key" << k.toInt(0);
+}
+
+template <class R>
+bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const char* companyColumn, int companyKey,
+                             const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
+                             std::initializer_list<ChildTable<R>> children, QList<R>& out);
+
+template <class R>
+bool readEmployerRecords(fw::sql::Database& db, const char* what, const char* mainTable, const char* companyColumn,
+                         int companyKey, const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
+                         std::initializer_list<ChildTable<R>> children, QList<R>& out)
+{
+    if (readEmployerRecordsOnce(db, mainTable, companyColumn, companyKey, mainCols, readCols, children, out))
+        return true;
+    out.clear();
+    logSkippedRecords(db, QLatin1String(mainTable), QLatin1String(companyColumn), companyKey, what);
+    return false;
+}
+
+template <class R>
+bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const char* companyColumn, int companyKey,
+                             const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
+                             std::initializer_list<ChildTable<R>> children, QList<R>& out)
+{
+    out.clear();
+    const QString main = QLatin1String(mainTable);
+    const QString company = QLatin1String(companyColumn);
+    QString select = QStringLiteral("m.*"), joins;
+    std::vector<int> bounds{0, tableColumnCount(db, main)};
+    int n = 0;
+    for (const ChildTable<R>& c : children) {
+        const QString table = QLatin1String(c.table);
+        const QString alias = QStringLiteral("c%1").arg(n++);
+        select += QStringLiteral(", %1.*").arg(alias);
+        // rowid, not pk, joins: the child's pk is no rowid alias.
+        joins += QStringLiteral(" left join %1 %2 on %2.rowid = (select rowid from %1 where %3 = m.pk order by pk "
+                                "limit 1)")
+                     .arg(table, alias, QLatin1String(c.ownerColumn));
+        const int count = tableColumnCount(db, table);
+        bounds.push_back(count < 0 ? -1 : bounds.back() + count);
+    }
+    if (std::find(bounds.begin(), bounds.end(), -1) != bounds.end())
+        return false;
+    {
+        fw::sql::CachedStatement c(db, QStringLiteral("select count(*) from %1 where %2 = ?;").arg(main, company));
+        c->bind(1, companyKey);
+        if (!c->next())
+            return false;
+        out.reserve(c->toInt(0));
+    }
+    fw::sql::CachedStatement sCached(
+        db, QStringLiteral("select %1 from %2 m%3 where m.%4 = ? order by m.pk;").arg(select, main, joins, company));
+    fw::sql::Statement& s = *sCached;
+    s.bind(1, companyKey);
+    std::vector<RowReader> parts;
+    QList<int> mainIdx, readIdx;
+    std::vector<QList<int>> childIdx;
+    std::vector<int> childKeyAt;
+    while (s.next()) {
+        if (parts.empty()) {
+            for (size_t p = 0; p + 1 < bounds.size(); ++p)
+                parts.emplace_back(s, bounds[p], bounds[p + 1]);
+            mainIdx = resolveColumns(parts[0], mainCols);
+            readIdx = resolveColumns(parts[0], readCols);
+            size_t p = 1;
+            for (const ChildTable<R>& c : children) {
+                childIdx.push_back(resolveColumns(parts[p], *c.cols));
+                childKeyAt.push_back(parts[p].index(QStringLiteral("pk")));
+                ++p;
+            }
+        }
+        R& r = out.emplace_back();
+        fillFromRow(r, parts[0], mainCols, mainIdx);
+        fillFromRow(r, parts[0], readCols, readIdx);
+        size_t p = 0;
+        for (const ChildTable<R>& c : children) {
+            if (childKeyAt[p] >= 0 && !s.isNull(childKeyAt[p]))
+                fillFromRow(r, parts[p + 1], *c.cols, childIdx[p]);
+            ++p;
+        }
+    }
+    if (s.failed()) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 // "?, ?, ?" for an IN list of n keys.

@@ -414,6 +414,53 @@ private slots:
         QCOMPARE(prefs.fontSize(), QString("12"));
     }
 
+    // A legacy file of 50,000 year sections, years repeating, is taken over
+    // whole: one row per year, the last directory the file gives for it.
+    void legacyFileOfFiftyThousandSections()
+    {
+        TestEnv env;
+        QByteArray text("[General]\nFont_Size=14\n");
+        const int sections = 50000, years = 9000;
+        for (int i = 0; i < sections; ++i)
+            text += "[1095/" + QByteArray::number(1000 + i % years) + "]\nConfig_Directory=/data/"
+                + QByteArray::number(i) + "/\n";
+        writeLegacy(text);
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        prefs.CopySystemValues();
+        QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({QString::number(years)}));
+        // Year 1000 came at sections 0, 9000, ..., 45000; year 9999 last at 44999.
+        QCOMPARE(prefs.selectAppDetails(QStringLiteral("1095"), 1000), QStringLiteral("/data/45000/"));
+        QCOMPARE(prefs.selectAppDetails(QStringLiteral("1095"), 1000 + years - 1), QStringLiteral("/data/44999/"));
+        QCOMPARE(prefs.fontSize(), QString("14"));
+    }
+
+    // Cancelled part-way (the user pressed Cancel in its progress window),
+    // the import keeps nothing, so the next start takes the file over again.
+    void cancelledLegacyImportKeepsNothing()
+    {
+        TestEnv env;
+        QByteArray text("[General]\nFont_Size=14\n");
+        for (int i = 0; i < 5000; ++i)
+            text += "[1095/" + QByteArray::number(1000 + i) + "]\nConfig_Directory=/data/" + QByteArray::number(i)
+                + "/\n";
+        writeLegacy(text);
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        QVERIFY(prefs.legacyImportDue());
+        fw::JobProgress progress;
+        progress.cancelWhenDoneReaches(2048);
+        prefs.CopySystemValues(progress);
+        QVERIFY(progress.cancelled());
+        QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({"0"}));
+        QCOMPARE(rows(prefs, "select count(*) from Pref_val;"), QStringList({"0"}));
+        QVERIFY(prefs.legacyImportDue());
+        fw::JobProgress again;
+        prefs.CopySystemValues(again);
+        QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({"5000"}));
+        QCOMPARE(again.done(), again.total());
+    }
+
     void legacyFileNotUsable_data()
     {
         QTest::addColumn<bool>("present");

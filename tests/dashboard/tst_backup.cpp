@@ -199,6 +199,40 @@ private slots:
             QVERIFY(!QFile::exists(target));
     }
 
+    // A damaged database is not copied over a sound backup the user may still
+    // need; the message says why and how to recover.
+    void damagedDatabaseIsNotBackedUp()
+    {
+        QDir().mkpath(backupsDir());
+        world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
+        {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadOnly));
+            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                       "'recipient_C_3';")).toInt();
+            const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+            raw.close();
+            QVERIFY(root > 1);
+            QFile f(openPath);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+        }
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(!DatabaseBackup::OnBackup());
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("did not pass its check")), qPrintable(box.details));
+        QVERIFY2(box.details.contains(openPath), qPrintable(box.details));
+        QVERIFY2(box.details.contains(QStringLiteral("To resolve this issue, restore the database")),
+                 qPrintable(box.details));
+        QCOMPARE(bytes(proposed()), QByteArray("an older backup"));
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+    }
+
     void cancelInCloudWindowStopsBackup()
     {
         world->platform().answerModalClick(QStringLiteral("Cancel"));

@@ -2,6 +2,7 @@
 // lists, states, editors, opening, closing, creating and deleting.
 
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/AppMessageBoxes.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
@@ -31,6 +32,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -932,6 +934,53 @@ private slots:
         QVERIFY(!dashboard::companyDb().IsReady());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+    }
+
+    // Opening checks only what it relies on; the full check of the file
+    // runs after the window opened it, off the window's thread, and a file
+    // that fails it is named in a message while the window stays usable.
+    void openedDatabaseIsCheckedAfterwards_data()
+    {
+        QTest::addColumn<bool>("scribbled");
+        QTest::newRow("sound file: nothing shown") << false;
+        QTest::newRow("damaged page: told") << true;
+    }
+
+    void openedDatabaseIsCheckedAfterwards()
+    {
+        QFETCH(bool, scribbled);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}});
+        if (scribbled) {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadOnly));
+            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                       "'recipient_C_3';")).toInt();
+            const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+            raw.close();
+            QVERIFY(root > 1);
+            QFile f(e.path());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+        }
+        const QScopedValueRollback<int> noDelay(AppDelegate::integrityCheckDelayMs(), 0);
+        AppDelegate w;
+        env->platform().answerModalCode(2);
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(dashboard::companyDb().IsReady());
+        QCoreApplication::processEvents(); // the zero-delay timer starts the check
+        fw::waitForBackgroundWork();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(env->platform().modals.size(), scribbled ? 1 : 0);
+        if (scribbled) {
+            const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+            QVERIFY2(shown.contains(QStringLiteral("The open database is damaged.")), qPrintable(shown));
+            QVERIFY2(shown.contains(e.path()), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("To resolve this issue, restore the database from a backup")),
+                     qPrintable(shown));
+        }
+        QVERIFY(dashboard::companyDb().IsReady());
     }
 
     // A database in a folder that cannot be written is refused with a

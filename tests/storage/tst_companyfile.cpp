@@ -1,14 +1,29 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "storage/company/Integrity.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 using fw::test::TestEnv;
 using namespace fwtest;
+
+namespace {
+// The header's change counter: SQLite adds one with every commit that
+// changed the file.
+quint32 changeCounter(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray h = f.read(100);
+    return h.size() < 28 ? 0 : qFromBigEndian<quint32>(h.constData() + 24);
+}
+} // namespace
 
 class TestCompanyFile : public QObject {
     Q_OBJECT
@@ -195,6 +210,99 @@ private slots:
         QVERIFY(cdb.PurgeLog());
         QCOMPARE(cdb.NumberOfEmployees(0), 0);
         QVERIFY(!cdb.db().inTransaction());
+    }
+
+    // Opening for work writes its two marks in one commit, and a file that
+    // is already as opening leaves it (indexes made, version current) gets
+    // no other write; opening to read writes nothing.
+    void openingWritesItsMarksInOneCommit()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("Acme 2025.db"));
+        {
+            CompanyDatabase cdb;
+            QVERIFY(cdb.Init(path, false, true, true, QString()));
+            QVERIFY(cdb.SetBackup(1));
+            cdb.Close();
+        }
+        const quint32 before = changeCounter(path);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, true, true, true, QString()));
+        QCOMPARE(changeCounter(path), before + 1);
+        QCOMPARE(cdb.GetInUseCount(), 1);
+        QVERIFY(!cdb.IsBackup());
+        // The openers that clear the mark themselves cost nothing more.
+        QVERIFY(cdb.SetBackup(0));
+        QCOMPARE(changeCounter(path), before + 1);
+        cdb.Close();
+        const quint32 closed = changeCounter(path);
+        QCOMPARE(closed, before + 2);
+        QVERIFY(cdb.Init(path, false, false, false, QString()));
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        cdb.Close();
+        QCOMPARE(changeCounter(path), closed);
+    }
+
+    // Opening checks the header, not every page: a file whose data page is
+    // scribbled over opens, and the full check (run on backup, restore and
+    // after the main window opened it) finds it; a file cut short is
+    // refused at once.
+    void fullCheckIsApartFromOpening_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("sound") << "none" << true;
+        QTest::newRow("data page scribbled") << "page" << true;
+        QTest::newRow("cut short") << "cut" << false;
+    }
+
+    void fullCheckIsApartFromOpening()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, opens);
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("Acme 2025.db"));
+        {
+            CompanyDatabase cdb;
+            QVERIFY(cdb.Init(path, true, true, true, QString()));
+            for (int i = 0; i < 40; ++i) {
+                RecipientALEInfo r;
+                r.setCompany_FK(0);
+                r.setLName(QStringLiteral("Last%1").arg(i));
+                QVERIFY(cdb.insertALERecipientInfo(r));
+            }
+            cdb.Close();
+        }
+        fw::sql::Database raw;
+        QVERIFY(raw.open(path, fw::sql::Database::Mode::ReadOnly));
+        const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                   "'recipient_C_3';")).toInt();
+        const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+        raw.close();
+        QVERIFY(root > 1);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (damage == QLatin1String("page")) {
+            QVERIFY(f.seek(qint64(root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+        } else if (damage == QLatin1String("cut")) {
+            QVERIFY(f.resize(f.size() - pageSize));
+        }
+        f.close();
+
+        const bool sound = damage == QLatin1String("none");
+        QCOMPARE(fw::storage::integrityProblem(path).isEmpty(), sound);
+        if (!sound)
+            QCOMPARE(fw::storage::integrityProblem(path),
+                     QStringLiteral("The file is damaged, cut short or is not a database."));
+        CompanyDatabase cdb;
+        if (!opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("company database cannot be opened")));
+        QCOMPARE(cdb.Init(path, false, false, false, QString()), opens);
+        QCOMPARE(cdb.IsReady(), opens);
+        if (!opens)
+            QCOMPARE(cdb.openFailure(), QStringLiteral("The file is damaged, cut short or is not a database."));
+        cdb.Close();
     }
 
     void holderOwnsAnUnopenedCompanyDatabase()
