@@ -2,13 +2,13 @@
 
 #include "app/FormErrorDialog.h"
 #include "app/SharedState.h"
+#include "platform/qt/FixedPitchFont.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -269,8 +269,7 @@ void CompanyAleInfoDetails::load()
     }
     // The name can be typed for a new employer; an existing one keeps its name.
     setEnabled("Firstname", !m_editMode);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({QStringLiteral("Menlo"), mono.family()});
+    QFont mono = fw::fixedPitchFont();
     mono.setPointSize(13);
     lineEdit("no_of_forms")->setFont(mono);
     setModified(false);
