@@ -173,11 +173,126 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey)
 
 namespace {
 
+bool anyText(std::initializer_list<QString> texts)
+{
+    for (const QString& t : texts)
+        if (!t.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool codeEntered(const QString& code)
+{
+    return !code.trimmed().isEmpty() && code != QLatin1String("None");
+}
+
+QString people(int n)
+{
+    return n == 1 ? QStringLiteral("1 person") : QStringLiteral("%1 people").arg(n);
+}
+
+QString question(const QString& head, const QStringList& dropped)
+{
+    QString text = head;
+    if (!dropped.isEmpty()) {
+        text += QStringLiteral("\n\nThe conversion cannot carry over, and deletes:");
+        for (const QString& d : dropped)
+            text += QStringLiteral("\n    - ") + d;
+        text += QStringLiteral("\n\nConverting back does not restore them.");
+    }
+    return text + QStringLiteral("\n\nThe converted forms must be validated again.");
+}
+
+} // namespace
+
+ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey)
+{
+    ConversionLosses l;
+    const CompanyGENInfo employer = db.getCompanyInfo(genKey);
+    l.employer = employer.getName();
+    l.issuer = anyText({employer.getIssuerName(), employer.getIssuerEIN(), employer.getIssuerCtPhone(),
+                        employer.getIssuerStreet(), employer.getIssuerCity(), employer.getIssuerZip()});
+    const QList<RecipientGENInfo> recipients = db.getGENRecipients(genKey);
+    l.people = int(recipients.size());
+    QList<int> keys;
+    for (const RecipientGENInfo& r : recipients) {
+        keys << r.getPK();
+        if (!r.getPolicyOrigin().trimmed().isEmpty())
+            ++l.originCodes;
+    }
+    // The sponsors are read in batches, one query per table each.
+    constexpr int kBatch = 300;
+    for (int from = 0; from < keys.size(); from += kBatch) {
+        QList<RecipientGENInfo> unused;
+        QList<RecipientGENInfo1> sponsors;
+        if (!db.getGENRecipientInfos(keys.mid(from, kBatch), unused, sponsors))
+            continue;
+        for (const RecipientGENInfo1& s : sponsors)
+            if (s.getSponCheck()
+                || anyText({s.getSName(), s.getSEIN(), s.getSStreet(), s.getSCity(), s.getSZip()}))
+                ++l.sponsors;
+    }
+    return l;
+}
+
+ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey)
+{
+    ConversionLosses l;
+    l.employer = db.getCompanyALEInfo(aleKey).getName();
+    static const char* const kColumns[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (const RecipientALEInfo& r : db.getALERecipients(aleKey)) {
+        ++l.people;
+        bool entered = r.getStartMonth() > 0;
+        for (const char* c : kColumns) {
+            const QString m = QLatin1String(c);
+            entered = entered || codeEntered(r.fieldValue(m + QStringLiteral("OffCov")).toString())
+                      || codeEntered(r.fieldValue(m + QStringLiteral("Section")).toString())
+                      || r.fieldValue(m + QStringLiteral("EmpShare")).toInt() >= 0;
+        }
+        if (entered)
+            ++l.offers;
+    }
+    return l;
+}
+
+QString questionGENtoALE(const ConversionLosses& l)
+{
+    QStringList dropped;
+    if (l.originCodes > 0)
+        dropped << QStringLiteral("the origin-of-coverage codes of %1").arg(people(l.originCodes));
+    if (l.sponsors > 0)
+        dropped << QStringLiteral("the sponsoring employers of %1").arg(people(l.sponsors));
+    if (l.issuer)
+        dropped << QStringLiteral("the issuer (name, EIN, address and phone)");
+    return question(QStringLiteral("Convert the 1094-B employer \"%1\" and the Forms 1095-B of its %2 to a 1094-C "
+                                   "employer with Forms 1095-C?")
+                        .arg(l.employer, people(l.people)),
+                    dropped);
+}
+
+QString questionALEtoGEN(const ConversionLosses& l)
+{
+    QStringList dropped;
+    if (l.offers > 0)
+        dropped << QStringLiteral("lines 14 to 16 (offer of coverage, employee share, safe harbor) and the plan "
+                                  "start month of %1")
+                       .arg(people(l.offers));
+    dropped << QStringLiteral("the 1094-C's member information, designated government entity and aggregated group");
+    return question(QStringLiteral("Convert the 1094-C employer \"%1\" and the Forms 1095-C of its %2 to a 1094-B "
+                                   "employer with Forms 1095-B?")
+                        .arg(l.employer, people(l.people)),
+                    dropped);
+}
+
+namespace {
+
 // One direction of the menu command; the two differ only in these.
 struct ConversionCommand {
     int family; // the family the chosen employer must be in
     const char* wrongFamilyText;
-    const char* confirmText;
+    ConversionLosses (*losses)(CompanyDatabase&, int);
+    QString (*question)(const ConversionLosses&);
     bool refreshWhenDeclined;
     int (*convert)(CompanyDatabase&, int);
     const char* failureLog;
@@ -185,49 +300,57 @@ struct ConversionCommand {
 };
 
 bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& selectedCompanies,
-                          const ConversionCommand& c)
+                          const ConversionCommand& c, int* converted)
 {
+    if (converted)
+        *converted = -1;
     if (family != c.family) {
         tell(QStringLiteral("Conversion Failed"), QString::fromLatin1(c.wrongFamilyText));
         return false;
     }
     if (selectedCompanies.isEmpty())
         return false;
-    if (!confirmed(QString::fromLatin1(c.confirmText)))
+    const int source = selectedCompanies.first();
+    if (!confirmed(c.question(c.losses(db, source))))
         return c.refreshWhenDeclined;
-    if (c.convert(db, selectedCompanies.first()) < 0) {
+    const int key = c.convert(db, source);
+    if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
         tell(QStringLiteral("Conversion Failed"), failedText());
         return true;
     }
+    if (converted)
+        *converted = key;
     tell(QStringLiteral("Confirmation"), QString::fromLatin1(c.doneText));
     return true;
 }
 
 } // namespace
 
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies)
+bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted)
 {
     static const ConversionCommand command{0,
                                            "Please Select General Employer to Convert.",
-                                           "Are you sure you want to convert General to ALE Employer.",
+                                           &lossesGENtoALE,
+                                           &questionGENtoALE,
                                            true,
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
                                            "General to ALE Conversion Successfully Completed"};
-    return runConversionCommand(db, family, selectedCompanies, command);
+    return runConversionCommand(db, family, selectedCompanies, command, converted);
 }
 
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies)
+bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted)
 {
     static const ConversionCommand command{1,
                                            "Please Select ALE Employer to Convert.",
-                                           "Are you sure you want to convert ALE to General Employer.",
+                                           &lossesALEtoGEN,
+                                           &questionALEtoGEN,
                                            false,
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",
                                            "ALE to General Employer Conversion Successfully Completed"};
-    return runConversionCommand(db, family, selectedCompanies, command);
+    return runConversionCommand(db, family, selectedCompanies, command, converted);
 }
 
 } // namespace fw::convert

@@ -25,11 +25,32 @@ RecipientGENInfo genRecipientFrom(const RecipientALEInfo& source, int companyKey
 int convertGENtoALE(CompanyDatabase& db, int genEmployerKey);
 int convertALEtoGEN(CompanyDatabase& db, int aleEmployerKey);
 
+// What a conversion of one employer would drop, counted before anything
+// changes, for the question that asks the user.
+struct ConversionLosses {
+    QString employer;
+    int people = 0;
+    // 1094-B to 1094-C.
+    int originCodes = 0;   // people with an origin-of-coverage code
+    int sponsors = 0;      // people with a sponsoring employer
+    bool issuer = false;   // the filer's issuer block holds something
+    // 1094-C to 1094-B.
+    int offers = 0;        // people with any of lines 14 to 16 or a plan start month
+};
+ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genEmployerKey);
+ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleEmployerKey);
+// The confirmation text: both form families, the number of people and what
+// cannot be carried over.
+QString questionGENtoALE(const ConversionLosses& l);
+QString questionALEtoGEN(const ConversionLosses& l);
+
 // The menu commands: the family check, the confirmation, the conversion and
 // its closing box. `family` is the main window's form-family pop-up (0 the
 // 1094-B family, 1 the 1094-C family). Answer whether the main window's
 // lists should be refreshed.
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies);
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies);
+// `converted`, when given, receives the new employer's key (-1 when nothing
+// was converted), so the window can show it.
+bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr);
+bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr);
 
 } // namespace fw::convert

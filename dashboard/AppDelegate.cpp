@@ -8,6 +8,7 @@
 #include "app/InformationDialog.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
+#include "convert/FamilyConversion.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
@@ -119,6 +120,21 @@ AppDelegate::Hooks& AppDelegate::hooks()
 {
     static Hooks h;
     return h;
+}
+
+QList<QKeySequence> AppDelegate::standardKeys(QKeySequence::StandardKey key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty()) {
+        switch (key) {
+        case QKeySequence::Quit: keys << QKeySequence(Qt::CTRL | Qt::Key_Q); break;
+        case QKeySequence::Open: keys << QKeySequence(Qt::CTRL | Qt::Key_O); break;
+        case QKeySequence::Print: keys << QKeySequence(Qt::CTRL | Qt::Key_P); break;
+        case QKeySequence::Find: keys << QKeySequence(Qt::CTRL | Qt::Key_F); break;
+        default: break;
+        }
+    }
+    return keys;
 }
 
 AppDelegate::AppDelegate(QWidget* parent) : QMainWindow(parent)
@@ -289,6 +305,15 @@ void AppDelegate::buildWindow()
         if (isOn(Update_Emp_B))
             UpdateRecipient();
     });
+    // And a double-click on the employer opens the employer.
+    connect(Empr_Sel, &QTableWidget::cellDoubleClicked, this, [this] {
+        Empr_table();
+        if (isOn(Update_Empr_B))
+            UpdateCompany();
+    });
+    // Return in a search field searches, as its Search button does.
+    connect(Filter_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmprFilterBtn);
+    connect(FilterEmp_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmpFilterBtn);
     connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
 
     // The list buttons open editors that may not have come yet.
@@ -323,27 +348,19 @@ void AppDelegate::buildMenus()
         });
         return a;
     };
-    Fennowick_1095_Menu = menu("Fennowick_1095_Menu", QString());
-    About_1095 = item(Fennowick_1095_Menu, "About_1095", tr("About"), nullptr);
-    Fennowick_1095_Menu->addSeparator();
-    hide_1095 = item(Fennowick_1095_Menu, "hide_1095", tr("Hide"), nullptr);
-    connect(hide_1095, &QAction::triggered, this, &QWidget::showMinimized);
-    Quit_1095 = item(Fennowick_1095_Menu, "Quit_1095", tr("Quit"), nullptr);
-    Quit_1095->setShortcut(QKeySequence::Quit);
-    connect(Quit_1095, &QAction::triggered, this, [this] {
-        if (close())
-            qApp->quit();
-    });
-
-    FileMenu = menu("FileMenu", tr("File"));
-    Create_db = item(FileMenu, "Create_db", tr("Create Database..."), &AppDelegate::CreateDatabaseCommand);
-    FM_OpenDB = item(FileMenu, "FM_OpenDB", tr("Open Database..."), &AppDelegate::Opendatabase);
-    CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("Close Database"), &AppDelegate::CloseDB_Fm);
-    DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database Manager..."), &AppDelegate::DatabaseManager);
+    // Menus as a Linux desktop lays them out: File first (ending in Quit),
+    // Edit, the program's own menus, and Help (ending in About). Every title
+    // and item carries a mnemonic of its own within its menu.
+    FileMenu = menu("FileMenu", tr("&File"));
+    Create_db = item(FileMenu, "Create_db", tr("&Create Database..."), &AppDelegate::CreateDatabaseCommand);
+    FM_OpenDB = item(FileMenu, "FM_OpenDB", tr("&Open Database..."), &AppDelegate::Opendatabase);
+    FM_OpenDB->setShortcuts(standardKeys(QKeySequence::Open));
+    CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
+    DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import Employer..."), &Hooks::importEmployer);
-    ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employees..."), &AppDelegate::ImportEmployee);
-    ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start New Year (Import Prior Year)..."), nullptr);
+    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import &Employer..."), &Hooks::importEmployer);
+    ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
+    ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
         EnableMenus(false);
         if (hooks().importPriorYearBox)
@@ -354,44 +371,72 @@ void AppDelegate::buildMenus()
         Refresh();
     });
     FileMenu->addSeparator();
-    Backup_DB = hookItem(FileMenu, "Backup_DB", tr("Backup Database..."), &Hooks::backupDatabase);
-    Restore_DB = hookItem(FileMenu, "Restore_DB", tr("Restore Database..."), &Hooks::restoreDatabase);
-    Download_Cloudbackup = hookItem(FileMenu, "Download_Cloudbackup", tr("Download Cloud Backup..."), &Hooks::downloadCloudBackup);
+    Backup_DB = hookItem(FileMenu, "Backup_DB", tr("&Backup Database..."), &Hooks::backupDatabase);
+    Restore_DB = hookItem(FileMenu, "Restore_DB", tr("&Restore Database..."), &Hooks::restoreDatabase);
+    Download_Cloudbackup = hookItem(FileMenu, "Download_Cloudbackup", tr("Do&wnload Cloud Backup..."),
+                                    &Hooks::downloadCloudBackup);
     FileMenu->addSeparator();
-    PrintFormsForEmployer = item(FileMenu, "PrintFormsForEmployer", tr("Print Forms for Employer..."),
+    PrintFormsForEmployer = item(FileMenu, "PrintFormsForEmployer", tr("&Print Forms for Employer..."),
                                  &AppDelegate::PrintformsforEmployer);
-    PrintFormsForEmployee = item(FileMenu, "PrintFormsForEmployee", tr("Print Forms for Employee..."),
+    PrintFormsForEmployee = item(FileMenu, "PrintFormsForEmployee", tr("Print Forms for Emplo&yee..."),
                                  &AppDelegate::PrintformsforEmployee);
-    EFileItem = item(FileMenu, "EFile", tr("E-File..."), &AppDelegate::EFile);
+    // The everyday print: the forms of the chosen people.
+    PrintFormsForEmployee->setShortcuts(standardKeys(QKeySequence::Print));
+    EFileItem = item(FileMenu, "EFile", tr("E-&File..."), &AppDelegate::EFile);
+    FileMenu->addSeparator();
+    Quit_1095 = item(FileMenu, "Quit_1095", tr("&Quit"), nullptr);
+    Quit_1095->setShortcuts(standardKeys(QKeySequence::Quit));
+    Quit_1095->setMenuRole(QAction::QuitRole);
+    connect(Quit_1095, &QAction::triggered, this, [this] {
+        if (close())
+            qApp->quit();
+    });
 
-    Editmenu = menu("Editmenu", tr("Edit"));
-    auto* copy = Editmenu->addAction(tr("Copy"));
+    Editmenu = menu("Editmenu", tr("&Edit"));
+    // Copy and Paste act on the field that has the focus; its own keys
+    // already do, the items make them reachable from the menu.
+    auto onFocus = [](const char* slot) {
+        return [slot] {
+            QWidget* f = QApplication::focusWidget();
+            if (f && f->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+                QMetaObject::invokeMethod(f, slot);
+        };
+    };
+    auto* copy = Editmenu->addAction(tr("&Copy"));
+    copy->setObjectName(QStringLiteral("Copy"));
     copy->setShortcut(QKeySequence::Copy);
-    auto* paste = Editmenu->addAction(tr("Paste"));
+    connect(copy, &QAction::triggered, this, onFocus("copy"));
+    auto* paste = Editmenu->addAction(tr("&Paste"));
+    paste->setObjectName(QStringLiteral("Paste"));
     paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, onFocus("paste"));
+    Editmenu->addSeparator();
+    FindItem = item(Editmenu, "Find", tr("&Find..."), &AppDelegate::FindInLists);
+    FindItem->setShortcuts(standardKeys(QKeySequence::Find));
 
-    ViewMenu = menu("ViewMenu", tr("View"));
-    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("Increase Font Size"), nullptr);
-    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("Decrease Font Size"), nullptr);
-    ZOOM_P = item(ViewMenu, "ZOOM_P", tr("Zoom"), nullptr);
-    zoom_menu = item(ViewMenu, "zoom_menu", tr("Zoom Window"), nullptr);
-    connect(zoom_menu, &QAction::triggered, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    ViewMenu = menu("ViewMenu", tr("&View"));
+    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("&Increase Font Size"), nullptr);
+    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("&Decrease Font Size"), nullptr);
 
-    Tools_P = menu("Tools_P", tr("Tools"));
-    AdminItem = item(Tools_P, "Admin", tr("User Accounts..."), &AppDelegate::Admin);
+    Tools_P = menu("Tools_P", tr("&Tools"));
+    AdminItem = item(Tools_P, "Admin", tr("&User Accounts..."), &AppDelegate::Admin);
     Tools_P->addSeparator();
-    ConvertGENtoALE = hookItem(Tools_P, "ConvertGENtoALE", tr("Convert 1094-B to 1094-C..."), &Hooks::convertGENtoALE);
-    ConvertALEtoGEN = hookItem(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-C to 1094-B..."), &Hooks::convertALEtoGEN);
+    ConvertGENtoALE = item(Tools_P, "ConvertGENtoALE", tr("Convert 1094-&B to 1094-C..."), &AppDelegate::ConvertGENtoALECommand);
+    ConvertALEtoGEN = item(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-&C to 1094-B..."), &AppDelegate::ConvertALEtoGENCommand);
 
-    Sort_P = menu("Sort_P", tr("Sort"));
-    Sort_Comp_Ascen = item(Sort_P, "Sort_Comp_Ascen", tr("Employers Ascending"), &AppDelegate::Sort_Comp_Ascen_A);
-    Sort_Comp_Desc = item(Sort_P, "Sort_Comp_Desc", tr("Employers Descending"), &AppDelegate::Sort_Comp_Desc_A);
-    Sort_Emp_Ascen = item(Sort_P, "Sort_Emp_Ascen", tr("Employees Ascending"), &AppDelegate::Sort_Emp_Ascen_A);
-    Sort_Emp_Desc = item(Sort_P, "Sort_Emp_Desc", tr("Employees Descending"), &AppDelegate::Sort_Emp_Desc_A);
+    Sort_P = menu("Sort_P", tr("&Sort"));
+    Sort_Comp_Ascen = item(Sort_P, "Sort_Comp_Ascen", tr("Employers &Ascending"), &AppDelegate::Sort_Comp_Ascen_A);
+    Sort_Comp_Desc = item(Sort_P, "Sort_Comp_Desc", tr("Employers &Descending"), &AppDelegate::Sort_Comp_Desc_A);
+    Sort_Emp_Ascen = item(Sort_P, "Sort_Emp_Ascen", tr("Employees A&scending"), &AppDelegate::Sort_Emp_Ascen_A);
+    Sort_Emp_Desc = item(Sort_P, "Sort_Emp_Desc", tr("Employees D&escending"), &AppDelegate::Sort_Emp_Desc_A);
     for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
         a->setCheckable(true);
 
-    Help_menu = menu("Help_menu", tr("Help"));
+    // The help documents and the update check go in above this separator.
+    Help_menu = menu("Help_menu", tr("&Help"));
+    HelpItemsEnd = Help_menu->addSeparator();
+    About_1095 = item(Help_menu, "About_1095", tr("&About"), nullptr);
+    About_1095->setMenuRole(QAction::AboutRole);
 
     // Commands whose windows come with other parts of the program.
     auto hookOn = [this](QAction* a, auto member) {
@@ -407,8 +452,6 @@ void AppDelegate::buildMenus()
     hookOn(PrintFormsForEmployee, &Hooks::printEmployee);
     hookOn(EFileItem, &Hooks::makeEFileFrame);
     hookOn(AdminItem, &Hooks::runAdminDialog);
-    hookOn(ConvertGENtoALE, &Hooks::convertGENtoALE);
-    hookOn(ConvertALEtoGEN, &Hooks::convertALEtoGEN);
     hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
 }
 
@@ -557,10 +600,8 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     QString shortTitle = appTitle();
     shortTitle.replace(kThisYear, QString());
-    hide_1095->setText(QStringLiteral("Hide ") + shortTitle);
-    Quit_1095->setText(QStringLiteral("Quit ") + shortTitle);
-    Fennowick_1095_Menu->setTitle(shortTitle);
-    for (QAction* a : {IncreaseFont, DecreaseFont, ZOOM_P, zoom_menu})
+    About_1095->setText(QStringLiteral("&About ") + shortTitle.trimmed());
+    for (QAction* a : {IncreaseFont, DecreaseFont})
         a->setEnabled(true);
     setWindowTitle(appTitle());
     if (!mes_view)
@@ -666,18 +707,25 @@ void AppDelegate::applicationWillTerminate()
     CloseFrames();
 }
 
+bool AppDelegate::CloseEditors()
+{
+    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
+        if (*w && (*w)->isVisible()) {
+            (*w)->close();
+            if (*w && (*w)->isVisible())
+                return false;
+        }
+    }
+    return true;
+}
+
 void AppDelegate::closeEvent(QCloseEvent* e)
 {
     // Open editors are asked to close first, each with its own save question;
     // one that stays open keeps the main window open too.
-    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
-        if (*w && (*w)->isVisible()) {
-            (*w)->close();
-            if (*w && (*w)->isVisible()) {
-                e->ignore();
-                return;
-            }
-        }
+    if (!CloseEditors()) {
+        e->ignore();
+        return;
     }
     CloseFrames();
     e->accept();
@@ -887,6 +935,14 @@ void AppDelegate::EmpFilterBtn()
     SelectRecipient();
 }
 
+void AppDelegate::FindInLists()
+{
+    // The employee search while it can be used, else the employer search.
+    QLineEdit* field = FilterEmp_Text->isEnabled() ? FilterEmp_Text : Filter_Text;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
 void AppDelegate::CompanyTypeChanged()
 {
     const int index = companyTypeIndex();
@@ -903,6 +959,55 @@ void AppDelegate::CompanyTypeChanged()
     ReselectRecipients();
     UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
     UpdateRecipientButtons(selectedRecipientRowCount());
+}
+
+void AppDelegate::ConvertGENtoALECommand() { convertEmployer(true); }
+void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(false); }
+
+void AppDelegate::convertEmployer(bool toAle)
+{
+    // An editor still holding the employer or one of its people would write
+    // the old family back: each closes first, with its own save question.
+    if (!hasOpenDatabase() || !CloseEditors())
+        return;
+    EnableMenus(false);
+    const int family = companyTypeIndex();
+    const QList<int> selected = comp_details.selectedCompanies().values();
+    CompanyDatabase& db = dashboard::companyDb();
+    int converted = -1;
+    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected, &converted)
+                               : fw::convert::ConvertALEtoGEN(db, family, selected, &converted);
+    EnableMenus(true);
+    if (converted >= 0) {
+        // The employer is shown where it went, selected, with its people.
+        ShowEmployer(toAle ? 1 : 0, converted);
+        return;
+    }
+    if (refresh) {
+        FillCompanyList(family);
+        ReselectCompanies();
+        UpdateCompanyButtons(1);
+        FillRecipientList(family);
+        ReselectRecipients();
+        UpdateRecipientButtons(NoOfRecipients);
+    }
+    Refresh();
+}
+
+void AppDelegate::ShowEmployer(int family, int key)
+{
+    if (family != 0 && family != 1)
+        return;
+    CompanyType->setCurrentIndex(family);
+    CompanyTypeChanged();
+    KeyArray keys = comp_details.selectedCompanies();
+    KeyArray types = comp_details.selectedType();
+    keys.clear();
+    types.clear();
+    keys.append(key);
+    types.append(family);
+    ReselectCompanies();
+    Refresh();
 }
 
 void AppDelegate::EmprSelComboBox()
@@ -1569,6 +1674,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         return false;
     }
     itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
+    // A search typed for the last database means nothing in this one.
+    for (QLineEdit* search : {Filter_Text, FilterEmp_Text})
+        search->clear();
+    CompanyFilterString.clear();
+    RecipientFilterString.clear();
     // A backup copy opened as a database is a working database from now on.
     db.SetBackup(0);
     dashboard::appDb().SetRecentDatabaseInfo(*entry);

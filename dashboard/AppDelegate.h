@@ -8,6 +8,7 @@
 #include "app/databaseInfo.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -88,8 +89,6 @@ public:
         std::function<int(databaseInfo& chosen)> runDatabaseManager;
         std::function<void()> importPriorYearBox;
         std::function<void()> importEmployer;
-        std::function<void()> convertGENtoALE;
-        std::function<void()> convertALEtoGEN;
         std::function<void()> backupDatabase;
         std::function<void()> restoreDatabase;
         std::function<void()> downloadCloudBackup;
@@ -99,6 +98,10 @@ public:
         std::function<QWidget*()> makeInformationWindow;
     };
     static Hooks& hooks();
+
+    // A standard key's bindings on this desktop; where it names none (some
+    // desktops bind no Quit), the usual Linux key.
+    static QList<QKeySequence> standardKeys(QKeySequence::StandardKey key);
 
     explicit AppDelegate(QWidget* parent = nullptr);
     ~AppDelegate() override;
@@ -121,7 +124,19 @@ public:
     void ReselectRecipients() override;
     void EmprFilterBtn();
     void EmpFilterBtn();
+    // Edit > Find: puts the focus in a search field with its text selected.
+    void FindInLists();
     void CompanyTypeChanged();
+    // Tools > Convert: moves the selected employer with its people to the
+    // other form family, after a question that says what cannot come along.
+    void ConvertGENtoALECommand();
+    void ConvertALEtoGENCommand();
+    // Closes the open editors and the transmitter window, each through its
+    // own close (which offers to save); NO when one of them stayed open.
+    bool CloseEditors();
+    // Shows an employer's family with that employer selected and its people
+    // listed (after it moved to another family).
+    void ShowEmployer(int family, int key);
     void EmprSelComboBox();
     void AllStatusChanged();
     void Empr_table();
@@ -236,6 +251,7 @@ private:
     void setSort(int which, int order);
     bool recipientEditorAvailable(int family) const;
     bool employerEditorAvailable(int family) const;
+    void convertEmployer(bool toAle);
     // Sets the Form Type pop-up to the family of the open database's employers.
     void showFamilyOfEmployers();
 
@@ -300,8 +316,8 @@ public:
     QMenu* Tools_P = nullptr;
     QMenu* Sort_P = nullptr;
     QMenu* Help_menu = nullptr;
-    QMenu* Fennowick_1095_Menu = nullptr;
-    QAction* hide_1095 = nullptr;
+    // The separator above About; the help items go in before it.
+    QAction* HelpItemsEnd = nullptr;
     QAction* Quit_1095 = nullptr;
     QAction* About_1095 = nullptr;
     QAction* FM_OpenDB = nullptr;
@@ -322,8 +338,7 @@ public:
     QAction* Download_Cloudbackup = nullptr;
     QAction* IncreaseFont = nullptr;
     QAction* DecreaseFont = nullptr;
-    QAction* ZOOM_P = nullptr;
-    QAction* zoom_menu = nullptr;
+    QAction* FindItem = nullptr;
     QAction* Sort_Comp_Ascen = nullptr;
     QAction* Sort_Comp_Desc = nullptr;
     QAction* Sort_Emp_Ascen = nullptr;

@@ -98,6 +98,11 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget* parent) : ModalWindow(Cancel
     rebuildPath(dir, name);
     showFolder(dir);
     CreateDB->setEnabled(true);
+    // The name is what the user came to type: it opens focused and selected,
+    // so the first key replaces the proposed name and a space types a blank
+    // instead of pressing Create.
+    Comp_Name->setFocus();
+    Comp_Name->selectAll();
     setReturnButton(CreateDB);
 
     connect(Comp_Name, &QLineEdit::textChanged, this, &CreateDatabaseDialog::nameChanged);

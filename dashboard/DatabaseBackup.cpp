@@ -502,11 +502,11 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    // The restored database stays open: it is the one the user works in, and
+    // a window left without it looked as if the restore had lost it.
     reopenRecentDatabase();
     fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
                                  QStringLiteral("Restore Successful"), false, false);
-    db.Close();
-    closeOpenDatabase();
     refreshMain();
 }
 

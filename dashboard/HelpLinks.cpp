@@ -25,10 +25,12 @@ QString documentPath(HelpCommands::Document d)
     return QString();
 }
 
-QAction* addItem(QMenu* menu, const char* name, const QString& title)
+// Help items go in above About, which ends the menu.
+QAction* addItem(AppDelegate& w, const char* name, const QString& title)
 {
-    QAction* a = menu->addAction(title);
+    auto* a = new QAction(title, w.Help_menu);
     a->setObjectName(QString::fromLatin1(name));
+    w.Help_menu->insertAction(w.HelpItemsEnd, a);
     return a;
 }
 
@@ -58,22 +60,19 @@ HelpCommands::HelpCommands(AppDelegate& w) : QObject(&w), m_w(w)
 HelpCommands* HelpCommands::install(AppDelegate& w)
 {
     auto* c = new HelpCommands(w);
-    QMenu* help = w.Help_menu;
-    connect(addItem(help, "_1095_Manual", tr("Fennowick 1095 Manual")), &QAction::triggered, c,
+    connect(addItem(w, "_1095_Manual", tr("Fennowick 1095 &Manual")), &QAction::triggered, c,
             &HelpCommands::_1095_Manual);
-    connect(addItem(help, "Quick_StartGuid", tr("Quick Start Guide")), &QAction::triggered, c,
+    connect(addItem(w, "Quick_StartGuid", tr("&Quick Start Guide")), &QAction::triggered, c,
             &HelpCommands::Quick_StartGuid);
-    connect(addItem(help, "_1095_CloudBackup_Instr", tr("Cloud Backup Instructions")), &QAction::triggered, c,
+    connect(addItem(w, "_1095_CloudBackup_Instr", tr("&Cloud Backup Instructions")), &QAction::triggered, c,
             &HelpCommands::_1095_CloudBackup_Instr);
-    connect(addItem(help, "License_Agreement", tr("License Agreement")), &QAction::triggered, c,
+    connect(addItem(w, "License_Agreement", tr("&License Agreement")), &QAction::triggered, c,
             &HelpCommands::License_Agreement);
-    connect(addItem(help, "_1095Efile_requirement", tr("E-File Requirements")), &QAction::triggered, c,
+    connect(addItem(w, "_1095Efile_requirement", tr("&E-File Requirements")), &QAction::triggered, c,
             &HelpCommands::_1095Efile_requirement);
-
-    QAction* check = new QAction(tr("Check for Updates..."), w.Fennowick_1095_Menu);
-    check->setObjectName(QStringLiteral("CheckforUpdates"));
-    w.Fennowick_1095_Menu->insertAction(w.hide_1095, check);
-    connect(check, &QAction::triggered, c, &HelpCommands::CheckforUpdates);
+    w.Help_menu->insertSeparator(w.HelpItemsEnd);
+    connect(addItem(w, "CheckforUpdates", tr("Check for &Updates...")), &QAction::triggered, c,
+            &HelpCommands::CheckforUpdates);
     connect(w.About_1095, &QAction::triggered, c, &HelpCommands::AboutFennowick1095);
 
     if (!AppDelegate::hooks().importEmployer && importWindows().runChooser)

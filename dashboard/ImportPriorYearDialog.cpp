@@ -470,6 +470,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList()
 void ImportPriorYearBox()
 {
     AppDelegateLink* d = appDelegate();
+    const bool wasOpen = dashboard::companyDb().IsReady();
     if (d && !d->CloseDatabase(false, false))
         return;
     int code = ImportPriorYearDialog::CloseCode;
@@ -483,6 +484,11 @@ void ImportPriorYearBox()
             d->OpenRecentDatabase(-1, false, false);
             d->Refresh();
         }
+    } else if (d && wasOpen) {
+        // Closed without a new year: the database that was open (the most
+        // recent one) is open again, as if nothing had been asked.
+        d->OpenRecentDatabase(-1, false, false);
+        d->Refresh();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,7 +52,7 @@ OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
     box->addLayout(buttons);
     resize(520, 360);
 
-    connect(DBListTable, &QTableWidget::cellClicked, this, [this] { DBList(); });
+    connect(DBListTable, &QTableWidget::itemSelectionChanged, this, [this] { DBList(); });
     connect(OpenBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB);
     connect(CancelBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB_Cancel);
 
@@ -84,13 +85,23 @@ void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preCh
         if (preChoose && preChoose->path() == e.path())
             Selected = i;
     }
-    DBListTable->clearSelection();
-    DBListTable->setRowCount(int(db_info_list.size()));
-    for (int i = 0; i < db_info_list.size(); ++i)
-        DBListTable->setItem(i, 0, new QTableWidgetItem(db_info_list.at(i).Name()));
-    // No row looks chosen until the user clicks one.
-    DBListTable->setCurrentIndex(QModelIndex());
+    {
+        const QSignalBlocker quiet(DBListTable);
+        DBListTable->clearSelection();
+        DBListTable->setRowCount(int(db_info_list.size()));
+        for (int i = 0; i < db_info_list.size(); ++i)
+            DBListTable->setItem(i, 0, new QTableWidgetItem(db_info_list.at(i).Name()));
+        DBListTable->setCurrentIndex(QModelIndex());
+    }
     RefreshButtonsAndText();
+    // The pre-chosen row looks chosen, so that what Open hands back is what
+    // the list shows, and a click on it keeps it.
+    if (Selected >= 0) {
+        const QSignalBlocker quiet(DBListTable);
+        DBListTable->selectRow(Selected);
+        DBListTable->setFocus();
+        setReturnButton(OpenBtn);
+    }
 }
 
 void OpenDatabase::RefreshButtonsAndText()
@@ -112,12 +123,14 @@ void OpenDatabase::RefreshButtonsAndText()
                 // A long path shows from its start.
                 DB_Manager_Txt->setCursorPosition(0);
             } else {
+                const QSignalBlocker quiet(DBListTable);
                 DBListTable->clearSelection();
                 Selected = -1;
                 dbExists = false;
                 DB_Manager_Txt->clear();
             }
         } else {
+            const QSignalBlocker quiet(DBListTable);
             DBListTable->clearSelection();
             Selected = -1;
             DB_Manager_Txt->clear();
@@ -128,16 +141,15 @@ void OpenDatabase::RefreshButtonsAndText()
 
 void OpenDatabase::DBList()
 {
+    // The choice is the highlighted row, whether it came by a click or by the
+    // arrow keys; a click on the chosen row keeps it.
     const QList<QTableWidgetItem*> items = DBListTable->selectedItems();
     const int row = items.isEmpty() ? -1 : items.first()->row();
-    if (row == Selected) {
-        DBListTable->clearSelection();
-        Selected = -1;
-    } else {
-        Selected = row;
-        if (Selected >= 0)
-            setReturnButton(OpenBtn);
-    }
+    if (row == Selected && row >= 0)
+        return;
+    Selected = row;
+    if (Selected >= 0)
+        setReturnButton(OpenBtn);
     RefreshButtonsAndText();
 }
 

@@ -1,9 +1,9 @@
 #include "legacy/WinReport.h"
 
 #include "platform/Platform.h"
+#include "platform/qt/FixedPitchFont.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -48,8 +48,7 @@ bool WinReport::Close()
         writer.setResolution(72);
         QPainter p;
         if (!p.begin(&writer)) return false;
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("DejaVu Sans Mono"), font.family()});
+        QFont font = fw::fixedPitchFont();
         font.setPointSizeF(11);
         p.setFont(font);
         const QFontMetricsF fm(font);

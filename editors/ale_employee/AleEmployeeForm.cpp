@@ -63,8 +63,8 @@ QString instructionsText()
         QString(),
         cr + QStringLiteral("    Box 15 : The amounts will be filled for the offer codes of(1B, 1C, 1D, 1E, 1J, 1K, "
                             "1L, 1M, 1N, 1O, 1P, or 1Q) of box 14."),
-        cr + QStringLiteral("                  The amount should be less than equal to $3500.$0.00 will be entered "
-                            "for the amount not required to contribute."),
+        cr + QStringLiteral("                  The amount should be less than or equal to $3500.00; enter $0.00 "
+                            "when the employee is not required to contribute."),
         QString(),
         cr + QStringLiteral("    Box 16 : Should enter applicable code(2A, 2B, 2C, 2D, 2E, 2F, 2G or 2H)."),
         QString(),

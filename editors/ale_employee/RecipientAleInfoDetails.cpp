@@ -5,6 +5,7 @@
 #include "editors/ale_employee/AleEmployeeForm.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "platform/qt/FixedPitchFont.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -426,9 +426,7 @@ void RecipientAleInfoDetails::SetNextKeyView()
 
 void RecipientAleInfoDetails::SetFonttxt()
 {
-    QFont font(QStringLiteral("Menlo"));
-    if (!QFontDatabase::families().contains(QStringLiteral("Menlo")))
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fw::fixedPitchFont();
     // 13 points of the platform the form was drawn for, where a point is one
     // logical pixel; a Linux point is larger and would clip the grid.
     font.setPixelSize(13);

@@ -3,13 +3,13 @@
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
+#include "platform/qt/FixedPitchFont.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -271,8 +271,7 @@ void CompanyAleInfoDetails::load()
         setReturnButton(AddBtn);
         UpdateBtn->setEnabled(false);
     }
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({QStringLiteral("Menlo"), mono.family()});
+    QFont mono = fw::fixedPitchFont();
     mono.setPointSize(13);
     lineEdit("no_of_forms")->setFont(mono);
     setModified(false);

@@ -74,7 +74,8 @@ void HowToEFile::open(const QString& url)
                               QStringLiteral("How to E-File"), fw::AlertStyle::Warning, {}, {}});
 }
 
-void HowToEFile::Form_4419() { open(fw::InstallSettings::current().efileForm4419); }
+// The AIR system's own TCC application, not the form of another filing system.
+void HowToEFile::Form_4419() { open(fw::InstallSettings::current().tccPage); }
 void HowToEFile::Create_FIRE() { open(fw::InstallSettings::current().efileRegistration); }
 void HowToEFile::Login_FIRE() { open(fw::InstallSettings::current().efileLogin); }
 void HowToEFile::Send_TestFile() { open(fw::InstallSettings::current().efileDeveloperPage); }

@@ -2,7 +2,6 @@
 
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
-#include "convert/FamilyConversion.h"
 #include "dashboard/HelpLinks.h"
 #include "import/ui/ImportEmployer.h"
 #include "import/ui/ImportWindow.h"
@@ -67,25 +66,4 @@ void installImportHooks()
         w->FillCompanyList(w->companyTypeIndex());
         w->Refresh();
     };
-
-    auto convert = [](bool toAle) {
-        auto* w = dynamic_cast<AppDelegate*>(appDelegate());
-        if (!w || !DBH || !closeEditors())
-            return;
-        const int family = w->companyTypeIndex();
-        const QList<int> selected = comp_details.selectedCompanies().values();
-        CompanyDatabase& db = *DBH->companyDatabase();
-        const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected)
-                                   : fw::convert::ConvertALEtoGEN(db, family, selected);
-        if (!refresh)
-            return;
-        w->FillCompanyList(family);
-        w->ReselectCompanies();
-        w->UpdateCompanyButtons(1);
-        w->FillRecipientList(family);
-        w->ReselectRecipients();
-        w->UpdateRecipientButtons(NoOfRecipients);
-    };
-    hooks.convertGENtoALE = [convert] { convert(true); };
-    hooks.convertALEtoGEN = [convert] { convert(false); };
 }

@@ -227,6 +227,78 @@ private slots:
         QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
     }
 
+    // The question counts what would be dropped, from the stored rows, before
+    // anything changes.
+    void questionCountsWhatIsDropped_data()
+    {
+        QTest::addColumn<bool>("issuer");
+        QTest::addColumn<QStringList>("origins");
+        QTest::addColumn<QList<bool>>("sponsors");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("all three") << true << QStringList{"B", "C", ""} << QList<bool>{true, false, false}
+                                   << QStringList{"3 people", "origin-of-coverage codes of 2 people",
+                                                  "sponsoring employers of 1 person", "the issuer"}
+                                   << QStringList{};
+        QTest::newRow("nothing to drop") << false << QStringList{""} << QList<bool>{false}
+                                         << QStringList{"1 person"}
+                                         << QStringList{"origin", "sponsoring", "issuer", "cannot carry over"};
+        QTest::newRow("no people") << true << QStringList{} << QList<bool>{}
+                                   << QStringList{"0 people", "the issuer"} << QStringList{"origin", "sponsoring"};
+    }
+    void questionCountsWhatIsDropped()
+    {
+        QFETCH(bool, issuer);
+        QFETCH(QStringList, origins);
+        QFETCH(QList<bool>, sponsors);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        CompanyGENInfo e;
+        e.setName(QStringLiteral("Acme Health"));
+        if (issuer)
+            e.setIssuerEIN(QStringLiteral("31-1234567"));
+        QVERIFY(m_db->insertCompanyInfo(e));
+        for (int i = 0; i < origins.size(); ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(e.getPK());
+            r.setName(QStringLiteral("P%1").arg(i));
+            r.setPolicyOrigin(origins.at(i));
+            QVERIFY(m_db->insertGENRecipientInfo(r));
+            RecipientGENInfo1 sponsor;
+            if (sponsors.at(i))
+                sponsor.setSEIN(QStringLiteral("55-5555555"));
+            QVERIFY(m_db->insertGENRecipientInfo_2(r, sponsor, r.getPK()));
+        }
+        const QString q = questionGENtoALE(lossesGENtoALE(*m_db, e.getPK()));
+        QVERIFY2(q.contains(QStringLiteral("1094-B employer \"Acme Health\"")) && q.contains(QStringLiteral("1094-C")),
+                 qPrintable(q));
+        for (const QString& part : expected)
+            QVERIFY2(q.contains(part), qPrintable(part + QLatin1String(" in: ") + q));
+        for (const QString& part : absent)
+            QVERIFY2(!q.contains(part), qPrintable(part + QLatin1String(" in: ") + q));
+    }
+
+    void questionOfTheOtherDirection()
+    {
+        CompanyALEInfo e;
+        e.setName(QStringLiteral("Big Co"));
+        QVERIFY(m_db->insertCompanyALEInfo(e));
+        for (const char* code : {"1E", "None"}) {
+            RecipientALEInfo r;
+            r.setCompany_FK(e.getPK());
+            r.setName(QLatin1String(code));
+            r.setAllOffCov(QLatin1String(code));
+            QVERIFY(m_db->insertALERecipientInfo(r));
+        }
+        const ConversionLosses l = lossesALEtoGEN(*m_db, e.getPK());
+        QCOMPARE(l.people, 2);
+        QCOMPARE(l.offers, 1);
+        const QString q = questionALEtoGEN(l);
+        for (const char* part : {"1094-C employer \"Big Co\"", "1094-B", "2 people", "lines 14 to 16",
+                                 "of 1 person", "designated government entity"})
+            QVERIFY2(q.contains(QLatin1String(part)), qPrintable(q));
+    }
+
     void commandChecksAndAnswers()
     {
         const int gen = genFixture();
@@ -237,11 +309,16 @@ private slots:
         m_boxes.shown.clear();
         QVERIFY(!ConvertGENtoALE(*m_db, 0, {}));
         QVERIFY(m_boxes.shown.isEmpty());
-        // No: nothing changes.
+        // No: nothing changes. The question names the families, the people
+        // and what would be dropped.
         const QStringList before = dump();
         m_boxes.answers = {2};
         ConvertGENtoALE(*m_db, 0, {gen});
         QCOMPARE(dump(), before);
+        QCOMPARE(m_boxes.shown.last(),
+                 QStringLiteral("Confirmation|") + questionGENtoALE(lossesGENtoALE(*m_db, gen)));
+        QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the sponsoring employers of 2 people")));
+        QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the issuer")));
         // Yes: converted and told.
         m_boxes.answers = {8};
         QVERIFY(ConvertGENtoALE(*m_db, 0, {gen}));

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -435,8 +436,10 @@ private slots:
         const kit::World::Stored restored = kit::World::read(openPath);
         QCOMPARE(restored.name, QStringLiteral("Acme"));
         QVERIFY(!restored.backup);
-        QCOMPARE(restored.inUse, 0);
-        QVERIFY(!db().IsReady());
+        // The restored database is open again, marked in use.
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(restored.inUse, 1);
         QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Restore Successful"));
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
@@ -728,8 +731,12 @@ private slots:
         world->platform().answerOpenPanel(proposed());
         w.Restore_DB->trigger();
         QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
-        QVERIFY(!db().IsReady());
-        QCOMPARE(kit::World::read(openPath).inUse, 0);
+        // The window shows the restored database, open and listed.
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(kit::World::read(openPath).inUse, 1);
+        QVERIFY(w.Db_name->text().startsWith(db().GetName()));
+        QVERIFY(w.CloseDB_FM->isEnabled());
         AppDelegate::hooks() = AppDelegate::Hooks();
     }
 

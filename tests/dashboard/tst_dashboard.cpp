@@ -15,6 +15,8 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/FindDatabase.h"
 #include "dashboard/FindDatabaseFrame.h"
+#include "dashboard/HelpLinks.h"
+#include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/DeleteDialogs.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/LoginDialog.h"
@@ -41,6 +43,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -200,14 +204,34 @@ private:
         h.runAdminDialog = [] {};
         h.printEmployer = [] {};
         h.printEmployee = [](int) {};
-        h.convertGENtoALE = [] {};
-        h.convertALEtoGEN = [] {};
         h.importEmployer = [] {};
         h.importPriorYearBox = [] {};
         h.backupDatabase = [] {};
         h.restoreDatabase = [] {};
         h.downloadCloudBackup = [] {};
         h.runDatabaseManager = [](databaseInfo&) { return 1010; };
+    }
+
+    // A shown, active main window, so that its shortcuts and mnemonics work.
+    static bool activate(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+
+    static QKeySequence fallbackOf(QKeySequence::StandardKey key)
+    {
+        return AppDelegate::standardKeys(key).value(0);
+    }
+
+    // The letter after the one "&" of a menu text, or a null char.
+    static QChar mnemonicOf(const QString& text)
+    {
+        const int at = int(text.indexOf(QLatin1Char('&')));
+        if (at < 0 || at + 1 >= text.size() || text.indexOf(QLatin1Char('&'), at + 1) >= 0)
+            return QChar();
+        return text.at(at + 1).toLower();
     }
 
 private slots:
@@ -281,6 +305,245 @@ private slots:
         QCOMPARE(w.AllStatus->count(), 11);
         QVERIFY(on(w, "FileMenu"));
         QVERIFY(on(w, "Quit_1095"));
+    }
+
+
+    // --- menus and keys ------------------------------------------------------
+
+    // File first and Help last, every title and item with a mnemonic of its
+    // own within its menu, Quit ending File and About ending Help, and none
+    // of another desktop's items.
+    void menusSpeakLinux()
+    {
+        AppDelegate w;
+        HelpCommands::install(w);
+        QStringList titles;
+        QList<QChar> tops;
+        for (QAction* top : w.menuBar()->actions()) {
+            titles << top->text().remove(QLatin1Char('&'));
+            const QChar m = mnemonicOf(top->text());
+            QVERIFY2(!m.isNull() && !tops.contains(m), qPrintable(top->text()));
+            tops << m;
+            QList<QChar> inMenu;
+            QMenu* menu = top->menu();
+            QVERIFY(menu);
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QChar k = mnemonicOf(a->text());
+                QVERIFY2(!k.isNull() && !inMenu.contains(k), qPrintable(top->text() + QLatin1String(" > ") + a->text()));
+                inMenu << k;
+                QVERIFY2(!a->text().startsWith(QLatin1String("Hide")) && !a->text().contains(QLatin1String("Zoom")),
+                         qPrintable(a->text()));
+            }
+        }
+        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Tools", "Sort", "Help"}));
+        QCOMPARE(w.FileMenu->actions().last(), w.Quit_1095);
+        QCOMPARE(w.Help_menu->actions().last(), w.About_1095);
+        QCOMPARE(w.Quit_1095->text(), QStringLiteral("&Quit"));
+        for (const char* help : {"_1095_Manual", "Quick_StartGuid", "CheckforUpdates"})
+            QVERIFY2(w.Help_menu->actions().contains(w.findChild<QAction*>(QLatin1String(help))), help);
+    }
+
+    void altLetterOpensItsMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << "FileMenu";
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << "Help_menu";
+    }
+    void altLetterOpensItsMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        AppDelegate w;
+        QVERIFY(activate(w));
+        auto* m = w.findChild<QMenu*>(menu);
+        QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(m->isVisible());
+        QTest::keyClick(m, Qt::Key_Escape);
+        QTRY_VERIFY(!m->isVisible());
+    }
+
+    void standardShortcuts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key");
+        QTest::newRow("open") << "FM_OpenDB" << int(QKeySequence::Open);
+        QTest::newRow("print") << "PrintFormsForEmployee" << int(QKeySequence::Print);
+        QTest::newRow("quit") << "Quit_1095" << int(QKeySequence::Quit);
+        QTest::newRow("find") << "Find" << int(QKeySequence::Find);
+    }
+    void standardShortcuts()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        AppDelegate w;
+        auto* a = w.findChild<QAction*>(item);
+        QVERIFY(a);
+        // The desktop's own binding; where the desktop names none, the usual
+        // Linux key.
+        const QList<QKeySequence> standard = QKeySequence::keyBindings(QKeySequence::StandardKey(key));
+        if (standard.isEmpty())
+            QCOMPARE(a->shortcuts(), QList<QKeySequence>{fallbackOf(QKeySequence::StandardKey(key))});
+        else
+            QCOMPARE(a->shortcuts(), standard);
+    }
+
+    // The keys themselves, pressed on the shown window: Ctrl+F puts the
+    // focus in the employee search with its text selected, Ctrl+O asks for
+    // a database.
+    void shortcutKeysAct()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 0, {{"Smith", "John", ""}});
+        AppDelegate w;
+        QVERIFY(activate(w));
+        // Open Database is offered while no database is open.
+        env->platform().answerModal([&e](QWidget* win) {
+            auto* d = qobject_cast<::OpenDatabase*>(win);
+            for (int i = 0; d && i < d->rows().size(); ++i)
+                if (d->rows().at(i).Name().endsWith(e.name()))
+                    d->DBListTable->selectRow(i);
+            return ::OpenDatabase::OpenCode;
+        });
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("OpenDatabase"));
+        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+
+        selectEmployer(w);
+        w.FilterEmp_Text->setText(QStringLiteral("Smi"));
+        w.Empr_Sel->setFocus();
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), w.FilterEmp_Text);
+        QCOMPARE(w.FilterEmp_Text->selectedText(), QStringLiteral("Smi"));
+        // Ctrl+P prints the chosen people's forms.
+        int printed = -1;
+        AppDelegate::hooks().printEmployee = [&printed](int family) { printed = family; };
+        selectRecipients(w, {0});
+        QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printed, 0);
+    }
+
+    void returnInSearchSearches_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("employers");
+        QTest::addColumn<QStringList>("employees");
+        QTest::newRow("employees") << "FilterEmp_Text" << "Jon" << QStringList{"Acme Inc"} << QStringList{"Jones, Ann "};
+        QTest::newRow("employers") << "Filter_Text" << "Zeta" << QStringList{} << QStringList{};
+    }
+    void returnInSearchSearches()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, employers);
+        QFETCH(QStringList, employees);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Ann", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        QCOMPARE(w.Emp_Sel->rowCount(), 2);
+        auto* search = w.findChild<QLineEdit*>(field);
+        QTest::keyClicks(search, text);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(QStringList(rows(w.Empr_Sel)), employers);
+        QCOMPARE(QStringList(rows(w.Emp_Sel)), employees);
+    }
+
+    // A double-click on the employer opens it in its editor, as one on a
+    // person opens that person.
+    void doubleClickOpensEmployer_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << 0;
+        QTest::newRow("1094-C") << 1;
+    }
+    void doubleClickOpensEmployer()
+    {
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QVERIFY(activate(w));
+        const QRect row = w.Empr_Sel->visualRect(w.Empr_Sel->model()->index(0, 0));
+        // A double-click as a person makes it: a click, then the second press.
+        QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(!w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
+        QTest::mouseDClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
+        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+    }
+
+    // --- the window after an action ----------------------------------------
+
+    void searchClearedWhenAnotherDatabaseOpens()
+    {
+        const databaseInfo a = makeDatabase(QStringLiteral("Acme"), 0, {{"Smith", "John", ""}});
+        const databaseInfo b = makeDatabase(QStringLiteral("Beta"), 0, {{"Jones", "Ann", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(a));
+        w.Filter_Text->setText(QStringLiteral("Acme"));
+        w.EmprFilterBtn();
+        w.FilterEmp_Text->setText(QStringLiteral("Smi"));
+        w.EmpFilterBtn();
+        QVERIFY(w.OpenDatabase(b));
+        QVERIFY(w.Filter_Text->text().isEmpty());
+        QVERIFY(w.FilterEmp_Text->text().isEmpty());
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Beta Inc")});
+        selectEmployer(w);
+        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Jones, Ann ")});
+    }
+
+    // After Yes to the conversion the window shows the family converted to,
+    // with the employer selected and its people listed.
+    void conversionShowsTheConvertedEmployer_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::newRow("1094-B to 1094-C") << 0;
+        QTest::newRow("1094-C to 1094-B") << 1;
+    }
+    void conversionShowsTheConvertedEmployer()
+    {
+        QFETCH(int, from);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), from, {{"Smith", "John", ""}, {"Jones", "Ann", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(w.CompanyType->currentIndex(), from);
+        selectEmployer(w);
+        env->platform().answerModalClick(QStringLiteral("Yes"));
+        env->platform().answerModalCode(2);
+        (from == 0 ? w.ConvertGENtoALE : w.ConvertALEtoGEN)->trigger();
+        QCOMPARE(env->platform().modals.size(), 2);
+        const QString question = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(question.contains(QStringLiteral("1094-B")) && question.contains(QStringLiteral("1094-C"))
+                     && question.contains(QStringLiteral("2 people")),
+                 qPrintable(question));
+        QCOMPARE(w.CompanyType->currentIndex(), 1 - from);
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(rows(w.Emp_Sel).size(), 2);
+        QVERIFY(on(w, from == 0 ? "ConvertALEtoGEN" : "ConvertGENtoALE"));
+    }
+
+    // Opening Start New Year and closing it without a start leaves the
+    // database that was open, open and listed.
+    void cancelledNewYearKeepsTheDatabase()
+    {
+        installNewYearHooks();
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        env->platform().answerModalClick(QStringLiteral("Close"));
+        w.ImportPriorYear->trigger();
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("ImportPriorYearDialog"));
+        QVERIFY(dashboard::companyDb().IsReady());
+        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QVERIFY(on(w, "CloseDB_FM"));
     }
 
     // --- lists -------------------------------------------------------------
@@ -517,7 +780,7 @@ private slots:
         else
             QCOMPARE(w.Db_Path->text(), path);
         QCOMPARE(QString(w.windowTitle()), QStringLiteral("Fennowick 1095 Professional 2025"));
-        QCOMPARE(w.Quit_1095->text(), QStringLiteral("Quit Fennowick 1095 Professional "));
+        QCOMPARE(w.About_1095->text(), QStringLiteral("&About Fennowick 1095 Professional"));
     }
 
     void adminNeedsAdministrator()
@@ -1166,15 +1429,24 @@ private slots:
         QCOMPARE(d.selected(), 0);
         QCOMPARE(d.DB_Manager_Txt->text(), a.path());
         QCOMPARE(d.DB_Manager_Txt->cursorPosition(), 0);
-        QVERIFY(d.DBListTable->selectionModel()->selectedRows().isEmpty());
-        // The first click on the pre-chosen row clears the choice.
-        d.DBListTable->selectRow(0);
-        d.DBList();
-        QCOMPARE(d.selected(), -1);
-        QVERIFY(!d.GetSelectedDatabase());
-        d.DBListTable->selectRow(1);
-        d.DBList();
+        // The pre-chosen row is highlighted and Return opens it.
+        const QModelIndexList highlighted = d.DBListTable->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().row(), 0);
+        QCOMPARE(d.returnButton(), d.OpenBtn);
+        // A click on the pre-chosen row keeps it chosen.
+        const QRect first = d.DBListTable->visualRect(d.DBListTable->model()->index(0, 0));
+        QTest::mouseClick(d.DBListTable->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(d.selected(), 0);
+        QCOMPARE(d.GetSelectedDatabase()->path(), a.path());
+        QCOMPARE(d.DBListTable->selectionModel()->selectedRows().size(), 1);
+        // Another row, by click or by arrow key, becomes the choice.
+        const QRect second = d.DBListTable->visualRect(d.DBListTable->model()->index(1, 0));
+        QTest::mouseClick(d.DBListTable->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(d.GetSelectedDatabase()->path(), b.path());
+        QCOMPARE(d.DB_Manager_Txt->text(), b.path());
+        QTest::keyClick(d.DBListTable, Qt::Key_Up);
+        QCOMPARE(d.GetSelectedDatabase()->path(), a.path());
     }
 
     // --- creating ----------------------------------------------------------
@@ -1291,21 +1563,26 @@ private slots:
         QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
     }
 
-    // Typing a new name after clearing the field: every key goes to the
-    // field (a key goes wherever the window's focus is), then Return creates.
+    // The window opens with the proposed name focused and selected: typing
+    // straight away, without a click, replaces it (a key goes wherever the
+    // window's focus is, and the space must not press Create), then Return
+    // creates.
     void createDatabaseTypingKeepsFocus()
     {
         CreateDatabaseDialog d;
         env->platform().answerModal([](QWidget* win) {
             auto* d = qobject_cast<CreateDatabaseDialog*>(win);
-            d->Comp_Name->setFocus();
-            d->Comp_Name->selectAll();
-            QTest::keyClick(win->focusWidget(), Qt::Key_Backspace);
-            for (const QChar c : QStringLiteral("Acme Payroll"))
-                QTest::keyClick(win->focusWidget(), c.toLatin1());
-            if (d->Comp_Name->text() != QStringLiteral("Acme Payroll") || win->focusWidget() != d->Comp_Name)
+            win->show();
+            win->activateWindow();
+            if (!QTest::qWaitForWindowActive(win) || QApplication::focusWidget() != d->Comp_Name
+                || d->Comp_Name->selectedText() != QStringLiteral("Fennowick 1095 Database"))
                 return -1;
-            QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+            for (const QChar c : QStringLiteral("Acme Payroll"))
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            if (d->Comp_Name->text() != QStringLiteral("Acme Payroll") || QApplication::focusWidget() != d->Comp_Name
+                || !d->GetDatabaseInfo().IsNull())
+                return -3;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             return -2;
         });
         QCOMPARE(d.runModal(), CreateDatabaseDialog::CreatedCode);
@@ -1376,7 +1653,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Database Manager")));
         AppDelegate w;
         auto* item = w.findChild<QAction*>(QStringLiteral("DB_Manager_P"));
-        QVERIFY(item && item->text().startsWith(QStringLiteral("Database Manager")));
+        // As the menu shows it, without the mnemonic mark.
+        QVERIFY(item && item->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Database Manager")));
     }
 
     void createDatabaseDialogFolder()

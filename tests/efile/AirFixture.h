@@ -14,14 +14,35 @@
 
 namespace airtest {
 
+// The official AIR schemas: the folder FW_AIR_SCHEMAS names, else
+// ../shared/air-schemas/ty25 beside the checkout; "" when neither holds them.
 inline QString schemaDir()
 {
-    for (const char* rel : {"/../shared/air-schemas/ty25", "/../../shared/air-schemas/ty25"}) {
-        const QString dir = QDir::cleanPath(QStringLiteral(FW_SOURCE_DIR) + QLatin1String(rel));
-        if (QFileInfo::exists(dir + QStringLiteral("/MSG")))
-            return dir;
-    }
-    return QString();
+    const QString named = qEnvironmentVariable("FW_AIR_SCHEMAS");
+    const QString dir = !named.isEmpty()
+        ? named
+        : QDir::cleanPath(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/../shared/air-schemas/ty25"));
+    return QFileInfo::exists(dir + QStringLiteral("/MSG")) ? dir : QString();
+}
+
+// Why the schema checks cannot run here, or "" when they can.
+inline QString missingSchemas()
+{
+    if (!schemaDir().isEmpty())
+        return QString();
+    const QString named = qEnvironmentVariable("FW_AIR_SCHEMAS");
+    if (!named.isEmpty())
+        return QStringLiteral("FW_AIR_SCHEMAS=%1 holds no MSG folder of the AIR schemas").arg(named);
+    return QStringLiteral("AIR schemas not found: set FW_AIR_SCHEMAS to the folder of the schema package "
+                          "(the one holding MSG, COMMON, EXT, SRV) or put it at ../shared/air-schemas/ty25 "
+                          "beside the checkout");
+}
+
+// CI sets FW_REQUIRE_AIR_SCHEMAS=1 so that missing schemas fail the run
+// instead of skipping the checks.
+inline bool schemasRequired()
+{
+    return qEnvironmentVariableIntValue("FW_REQUIRE_AIR_SCHEMAS") != 0;
 }
 
 enum class Doc { MessageB, MessageC, Manifest };
@@ -31,7 +52,7 @@ inline QString validate(Doc doc, const QString& path)
 {
     const QString dir = schemaDir();
     if (dir.isEmpty())
-        return QStringLiteral("the AIR schemas were not found beside the source tree");
+        return missingSchemas();
     const QString xsd = dir + QLatin1String(doc == Doc::MessageB   ? "/MSG/IRS-Form1094-1095BTransmitterUpstreamMessage.xsd"
                                             : doc == Doc::MessageC ? "/MSG/IRS-Form1094-1095CTransmitterUpstreamMessage.xsd"
                                                                    : "/MSG/IRS-ACAUserInterfaceHeaderMessage.xsd");
@@ -43,6 +64,24 @@ inline QString validate(Doc doc, const QString& path)
         return QString();
     return QString::fromUtf8(p.readAllStandardError());
 }
+
+} // namespace airtest
+
+// Checks a written file against its official schema. Without the schemas the
+// rest of the test is skipped (failed when they are required), so the checks
+// before it still count; callers put it after their other checks.
+#define AIR_VALIDATE(doc, path)                                                                                        \
+    do {                                                                                                               \
+        const QString airMissing_ = airtest::missingSchemas();                                                         \
+        if (!airMissing_.isEmpty()) {                                                                                  \
+            if (airtest::schemasRequired())                                                                            \
+                QFAIL(qPrintable(airMissing_));                                                                        \
+            QSKIP(qPrintable(airMissing_));                                                                            \
+        }                                                                                                              \
+        QCOMPARE(airtest::validate(doc, path), QString());                                                             \
+    } while (false)
+
+namespace airtest {
 
 inline QString sha256sum(const QString& path)
 {

@@ -93,7 +93,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_env = std::make_unique<fw::test::TestEnv>();
-        QVERIFY2(!airtest::schemaDir().isEmpty(), "AIR schemas not found");
+        if (airtest::schemasRequired())
+            QVERIFY2(airtest::missingSchemas().isEmpty(), qPrintable(airtest::missingSchemas()));
         fw::Clock::setFixed(fixedTime());
     }
     void cleanupTestCase()
@@ -387,8 +388,6 @@ private slots:
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
         QCOMPARE(out.message.records, records);
-        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
-        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
         QFile manifest(out.manifest);
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         const QByteArray m = manifest.readAll();
@@ -398,6 +397,8 @@ private slots:
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(out.message.path).permissions() & others, QFileDevice::Permissions());
         QCOMPARE(QFileInfo(out.manifest).permissions() & others, QFileDevice::Permissions());
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
+        AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
 
     // ---- identifiers --------------------------------------------------
@@ -533,7 +534,7 @@ private slots:
         const Written out = writeBoth(f, w, dir.path(), keys, true);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QCOMPARE(out.message.records, int(keys.size()) - 1);
-        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
     void runsThatAreRefused_data()
@@ -697,7 +698,7 @@ private slots:
         QFile m(out.manifest);
         QVERIFY(m.open(QIODevice::ReadOnly));
         QVERIFY(m.readAll().contains("<TransmissionTypeCd>" + type.toLatin1() + "</TransmissionTypeCd>"));
-        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
+        AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
 
     void manifestOnlyForAWrittenFile()
@@ -988,8 +989,6 @@ private slots:
         const Written out = writeBoth(f, w, dir.path(), f == Family::GEN ? w.genRecipients : w.aleEmployees);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
-        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
-        QCOMPARE(airtest::validate(Doc::Manifest, out.manifest), QString());
         const QString golden = QStringLiteral(FW_SOURCE_DIR "/tests/fixtures/efile/")
                                + (f == Family::GEN ? QStringLiteral("gen_") : QStringLiteral("ale_"));
         if (qEnvironmentVariableIsSet("FW_WRITE_GOLDEN")) {
@@ -1005,6 +1004,8 @@ private slots:
             QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(expected));
             QCOMPARE(a.readAll(), b.readAll());
         }
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
+        AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
 };
 

@@ -343,8 +343,6 @@ private slots:
         const QString b = gen ? QStringLiteral("B") : QStringLiteral("C");
         QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("1094-1095%1 Message File").arg(b),
                                              QStringLiteral("1094-1095%1 Manifest File").arg(b)}));
-        QCOMPARE(airtest::validate(gen ? Doc::MessageB : Doc::MessageC, message), QString());
-        QCOMPARE(airtest::validate(Doc::Manifest, manifest), QString());
         QFile m(manifest), msg(message);
         QVERIFY(m.open(QIODevice::ReadOnly) && msg.open(QIODevice::ReadOnly));
         const QByteArray mtext = m.readAll();
@@ -354,6 +352,8 @@ private slots:
         QVERIFY(msg.readAll().contains("<p1:BusinessNameLine1Txt>Test Scenario 1-0<"));
         QVERIFY(!w->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, message);
+        AIR_VALIDATE(Doc::Manifest, manifest);
     }
 
     void messageFileThatIsNotWrittenStopsTheRun()
@@ -580,8 +580,10 @@ private slots:
         QCOMPARE(m_env->platform().modals.last().result, HowToEFile::CloseCode);
         const fw::InstallSettings& s = fw::InstallSettings::current();
         QCOMPARE(m_env->platform().urlsOpened.mid(0, 4),
-                 (QList<QUrl>{QUrl(s.efileForm4419), QUrl(s.efileRegistration), QUrl(s.efileLogin),
+                 (QList<QUrl>{QUrl(s.tccPage), QUrl(s.efileRegistration), QUrl(s.efileLogin),
                               QUrl(s.efileDeveloperPage)}));
+        // The TCC button leads to the AIR system's TCC application.
+        QVERIFY(m_env->platform().urlsOpened.first().path().contains(QStringLiteral("/air/")));
         for (const QUrl& u : m_env->platform().urlsOpened)
             QCOMPARE(u.scheme(), QStringLiteral("https"));
     }

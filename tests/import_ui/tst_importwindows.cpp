@@ -306,11 +306,10 @@ private slots:
     {
         installImportHooks();
         const AppDelegate::Hooks& hooks = AppDelegate::hooks();
-        QVERIFY(hooks.runEmployeeImport && hooks.importEmployer && hooks.convertGENtoALE && hooks.convertALEtoGEN);
+        QVERIFY(hooks.runEmployeeImport && hooks.importEmployer);
         QVERIFY(HelpCommands::importWindows().runChooser && HelpCommands::importWindows().runEmployerImport);
         // Without a main window the commands do nothing (and ask nothing).
         hooks.importEmployer();
-        hooks.convertGENtoALE();
         QVERIFY(m_boxes.titles.isEmpty());
     }
 

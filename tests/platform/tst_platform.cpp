@@ -2,6 +2,7 @@
 #include "platform/Digest.h"
 #include "platform/Folders.h"
 #include "platform/InstallSettings.h"
+#include "platform/qt/FixedPitchFont.h"
 #include "platform/qt/QtPlatform.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
@@ -171,6 +174,52 @@ private slots:
         QCOMPARE(u, u.toLower());
         Clock::setFixed(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         QCOMPARE(Clock::today(), QDate(2026, 1, 2));
+    }
+
+    // The fixed-pitch choice against a stubbed font list: a family counts as
+    // fixed only when the stub says Qt confirms it.
+    void fixedPitchFamilyIsTheFirstConfirmed_data()
+    {
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::addColumn<QString>("chosen");
+        const QStringList usual{"Monospace", "DejaVu Sans Mono", "Liberation Mono"};
+        QTest::newRow("system font confirmed") << usual << QStringList{"Monospace", "DejaVu Sans Mono"} << "Monospace";
+        QTest::newRow("system font proportional") << usual << QStringList{"DejaVu Sans Mono", "Liberation Mono"}
+                                                  << "DejaVu Sans Mono";
+        QTest::newRow("only Liberation") << usual << QStringList{"Liberation Mono"} << "Liberation Mono";
+        QTest::newRow("none confirmed keeps the system font") << usual << QStringList{} << "Monospace";
+        QTest::newRow("empty system family skipped") << QStringList{"", "DejaVu Sans Mono", "Liberation Mono"}
+                                                     << QStringList{"", "Liberation Mono"} << "Liberation Mono";
+    }
+    void fixedPitchFamilyIsTheFirstConfirmed()
+    {
+        QFETCH(QStringList, candidates);
+        QFETCH(QStringList, confirmed);
+        QFETCH(QString, chosen);
+        QStringList asked;
+        const QString got = chooseFixedPitchFamily(candidates, [&](const QString& family) {
+            asked << family;
+            return confirmed.contains(family);
+        });
+        QCOMPARE(got, chosen);
+        // Nothing after the chosen family is asked about.
+        if (confirmed.contains(chosen))
+            QCOMPARE(asked.last(), chosen);
+    }
+
+    void fixedPitchCandidatesInOrder()
+    {
+        const QStringList c = fixedPitchCandidates();
+        QCOMPARE(c.size(), 3);
+        QCOMPARE(c.at(0), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QCOMPARE(c.mid(1), (QStringList{"DejaVu Sans Mono", "Liberation Mono"}));
+        // Whatever this machine has installed, the font handed out is the
+        // helper's choice and, when any candidate is fixed, a fixed one.
+        const QString expected = chooseFixedPitchFamily(c, fontConfirmedFixedPitch);
+        QCOMPARE(fixedPitchFont().family(), expected);
+        if (std::any_of(c.begin(), c.end(), fontConfirmedFixedPitch))
+            QVERIFY(QFontInfo(fixedPitchFont()).fixedPitch());
     }
 
     void settingsAreChecked_data()

@@ -5,6 +5,7 @@
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "platform/qt/FixedPitchFont.h"
 #include "editors/ale_employee/AleEmployeeForm.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
@@ -235,9 +236,13 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     // The fixed-pitch font on the start month, the age and the 52 grid fields.
     for (const char* name : {"StartMnth", "EmpAge", "Alll1", "Dec4", "Jun2"}) {
         QVERIFY2(QFontInfo(field(w.get(), name)->font()).fixedPitch(), name);
+        QCOMPARE(field(w.get(), name)->font().family(), fw::fixedPitchFont().family());
         QCOMPARE(field(w.get(), name)->font().pixelSize(), 13);
     }
-    QVERIFY(w->findChild<QPlainTextEdit*>("instruc_1095c")->toPlainText().startsWith("    1095-C\n"));
+    const QString instructions = w->findChild<QPlainTextEdit*>("instruc_1095c")->toPlainText();
+    QVERIFY(instructions.startsWith("    1095-C\n"));
+    QVERIFY(instructions.contains("less than or equal to $3500.00; enter $0.00 when the employee is not required"));
+    QVERIFY(!instructions.contains("$3500.$"));
     QCOMPARE(w->findChild<QComboBox*>("State")->count(), 59);
 }
 
