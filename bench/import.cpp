@@ -29,8 +29,9 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString& title, const QString&) override { shown << title; }
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    bool continueDespiteErrors(const QStringList&) override { return true; }
-    std::optional<QList<int>> chooseConflicts(const QStringList&) override { return std::nullopt; }
+    bool continueDespiteErrors(const QList<EmployeeRow>&) override { return true; }
+    bool continueEmployerErrors(const QStringList&) override { return true; }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>&) override { return std::nullopt; }
 };
 
 // A filled value for the caption at a position of each employee list.

@@ -26,9 +26,10 @@ public:
     QStringList yesNoAsked;
     bool continueAnswer = true;
     QStringList errorNames;
+    QList<EmployeeRow> errorRows;
     std::optional<QList<int>> conflictAnswer;
     QStringList conflictNames;
-    int progressCalls = 0;
+    QList<EmployeeRow> conflictRows;
 
     QString chooseFile(Separator) override { return file; }
     void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
@@ -37,17 +38,23 @@ public:
         yesNoAsked << text;
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
-    bool continueDespiteErrors(const QStringList& names) override
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {
-        errorNames = names;
+        errorRows = rows;
+        for (const EmployeeRow& r : rows)
+            if (!errorNames.contains(r.name))
+                errorNames << r.name;
         return continueAnswer;
     }
-    std::optional<QList<int>> chooseConflicts(const QStringList& names) override
+    bool continueEmployerErrors(const QStringList&) override { return true; }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
     {
-        conflictNames = names;
+        conflictRows = rows;
+        conflictNames.clear();
+        for (const EmployeeRow& r : rows)
+            conflictNames << r.name;
         return conflictAnswer;
     }
-    void progress(int, int) override { ++progressCalls; }
     QStringList titles() const
     {
         QStringList t;
@@ -56,6 +63,18 @@ public:
         return t;
     }
 };
+
+// Text as UTF-16 bytes in either order, without a byte-order mark.
+QByteArray utf16(const char16_t* text, bool bigEndian)
+{
+    QByteArray out;
+    for (const char16_t* c = text; *c; ++c) {
+        const char hi = char(*c >> 8), lo = char(*c & 0xff);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
 
 QStringList fieldsOf(const QList<ImportLine>& lines, int i)
 {
@@ -217,8 +236,24 @@ private slots:
         QTest::newRow("csv inner quote is text") << QByteArray("ab\"c,d\n") << 1 << QStringList{"ab\"c|d"}
                                                  << QList<int>{1};
         QTest::newRow("csv trailing comma") << QByteArray("a,b,\n") << 1 << QStringList{"a|b|"} << QList<int>{1};
-        QTest::newRow("csv quoted line break") << QByteArray("\"1 Elm\nApt 2\",x\r\ny,z\r\n") << 1
-                                               << QStringList{"1 Elm\nApt 2|x", "y|z"} << QList<int>{1, 3};
+        QTest::newRow("csv quoted line break is a blank") << QByteArray("\"1 Elm\r\nApt 2\",x\r\ny,z\r\n") << 1
+                                                          << QStringList{"1 Elm Apt 2|x", "y|z"} << QList<int>{1, 3};
+        QTest::newRow("csv quoted LF is a blank") << QByteArray("\"a\nb\",x\n") << 1 << QStringList{"a b|x"}
+                                                  << QList<int>{1};
+        QTest::newRow("lone CR in a CR LF tab file") << QByteArray("Ann\tSample\rton\t1\r\nBob\tAshby\t2\r\n") << 0
+                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
+                                                     << QList<int>{1, 2};
+        QTest::newRow("lone CR in a CR LF csv file") << QByteArray("Ann,Sample\rton,1\r\nBob,Ashby,2\r\n") << 1
+                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
+                                                     << QList<int>{1, 2};
+        QTest::newRow("lone CR in an LF file") << QByteArray("a\rb,c\nd\n") << 1 << QStringList{"ab|c", "d"}
+                                               << QList<int>{1, 2};
+        QTest::newRow("comma-only rows skipped") << QByteArray("a,b\r\n,,,\r\n , ,\r\nc,d\r\n,,\r\n") << 1
+                                                 << QStringList{"a|b", "c|d"} << QList<int>{1, 4};
+        QTest::newRow("tab-only rows skipped") << QByteArray("a\tb\n\t\t\nc\td\n") << 0
+                                               << QStringList{"a|b", "c|d"} << QList<int>{1, 3};
+        QTest::newRow("quoted empty cells skipped") << QByteArray("\"\",\"\"\na\n") << 1 << QStringList{"a"}
+                                                    << QList<int>{2};
         QTest::newRow("csv CR alone") << QByteArray("a,b\rc,d") << 1 << QStringList{"a|b", "c|d"} << QList<int>{1, 2};
         QTest::newRow("csv blank line") << QByteArray("a\r\n\r\nb\r\n") << 1 << QStringList{"a", "b"}
                                         << QList<int>{1, 3};
@@ -230,7 +265,7 @@ private slots:
         QFETCH(QStringList, joined);
         QFETCH(QList<int>, numbers);
         const QList<ImportLine> lines =
-            splitImportLines(QString::fromUtf8(bytes), separator ? Separator::Comma : Separator::Tab);
+            splitImportLines(decodeImportBytes(bytes), separator ? Separator::Comma : Separator::Tab);
         QStringList got;
         QList<int> gotNumbers;
         for (const ImportLine& l : lines) {
@@ -251,6 +286,16 @@ private slots:
         QTest::newRow("code page") << QByteArray("Jos\xe9\n") << int(ReadProblem::NotUtf8) << QString();
         QTest::newRow("empty") << QByteArray() << int(ReadProblem::Empty) << QString();
         QTest::newRow("only blank lines") << QByteArray("\r\n \r\n") << int(ReadProblem::Empty) << QString();
+        QTest::newRow("utf16 LE with mark") << (QByteArray("\xff\xfe") + utf16(u"Jos\u00e9\tLee\r\n", false))
+                                            << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
+        QTest::newRow("utf16 BE with mark") << (QByteArray("\xfe\xff") + utf16(u"Jos\u00e9\tLee\r\n", true))
+                                            << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
+        QTest::newRow("utf16 LE without mark") << utf16(u"Ann\tLee\r\n", false) << int(ReadProblem::NotUtf8)
+                                               << QString();
+        QTest::newRow("utf16 BE without mark") << utf16(u"Ann\tLee\r\n", true) << int(ReadProblem::NotUtf8)
+                                               << QString();
+        QTest::newRow("utf8 cut short at the end") << QByteArray("Ann\tJos\xc3") << int(ReadProblem::NotUtf8)
+                                                   << QString();
     }
     void decoding()
     {
@@ -260,7 +305,7 @@ private slots:
         const ImportText t = decodeImportBytes(bytes);
         QCOMPARE(int(t.problem), problem);
         if (problem == int(ReadProblem::None))
-            QCOMPARE(splitImportLines(t.text, Separator::Tab).first().fields.first(), first);
+            QCOMPARE(splitImportLines(t, Separator::Tab).first().fields.first(), first);
     }
 
     void unreadableAndOddPaths()
@@ -269,7 +314,7 @@ private slots:
         const QString odd = write(QString::fromUtf8("Pay r\xc3\xb4ll/list #2.txt"), "Ann\tLee\n");
         const ImportText t = readImportFile(odd);
         QCOMPARE(int(t.problem), int(ReadProblem::None));
-        QCOMPARE(fieldsOf(splitImportLines(t.text, Separator::Tab), 0), (QStringList{"Ann", "Lee"}));
+        QCOMPARE(fieldsOf(splitImportLines(t, Separator::Tab), 0), (QStringList{"Ann", "Lee"}));
     }
 
     void columnRule()
@@ -615,21 +660,31 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
-        QTest::newRow("12.34") << 11 << "12.34" << 1234;
-        QTest::newRow("9.5") << 15 << "9.5" << 950;
-        QTest::newRow("empty") << 11 << "" << -1;
-        QTest::newRow("abc") << 11 << "abc" << -2;
-        QTest::newRow("thousands") << 11 << "1,234.50" << 123450;
-        QTest::newRow("start month 01") << 8 << "01" << 1;
-        QTest::newRow("start month empty") << 8 << "" << -1;
-        QTest::newRow("start month x") << 8 << "x" << 0;
-        QTest::newRow("age negative") << 9 << "-4" << -2;
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("12.34") << 11 << "12.34" << 1234 << true;
+        QTest::newRow("9.5") << 15 << "9.5" << 950 << true;
+        QTest::newRow("empty") << 11 << "" << -1 << true;
+        QTest::newRow("abc") << 11 << "abc" << -2 << false;
+        QTest::newRow("thousands") << 11 << "1,234.50" << 123450 << true;
+        QTest::newRow("dollar sign") << 11 << "$95.00" << 9500 << true;
+        QTest::newRow("dollar and thousands") << 15 << "$1,234.56" << 123456 << true;
+        QTest::newRow("dollar with blanks") << 11 << " $ 7.25 " << 725 << true;
+        QTest::newRow("two dollar signs") << 11 << "$$5" << -2 << false;
+        QTest::newRow("euro sign") << 11 << "\u20ac5.00" << -2 << false;
+        QTest::newRow("start month 01") << 8 << "01" << 1 << true;
+        QTest::newRow("start month 00") << 8 << "00" << 0 << true;
+        QTest::newRow("start month empty") << 8 << "" << -1 << true;
+        QTest::newRow("start month x") << 8 << "x" << 0 << false;
+        QTest::newRow("start month 13") << 8 << "13" << 13 << false;
+        QTest::newRow("age 45") << 9 << "45" << 45 << true;
+        QTest::newRow("age negative") << 9 << "-4" << -2 << false;
     }
     void amounts()
     {
         QFETCH(int, position);
         QFETCH(QString, text);
         QFETCH(int, value);
+        QFETCH(bool, valid);
         RecipientALEInfo a;
         a.setValidated(true);
         LineState line;
@@ -639,7 +694,14 @@ private slots:
                         : position == 15 ? a.getJanEmpShare()
                                          : a.getAllEmpShare();
         QCOMPARE(got, value);
-        QVERIFY(a.getValidated());
+        QCOMPARE(a.getValidated(), valid);
+        // A refused value is named with its column and a reason quoting it.
+        QCOMPARE(line.failures.size(), valid ? 0 : 1);
+        if (!valid) {
+            QCOMPARE(line.failures.first().position, position);
+            QVERIFY2(line.failures.first().reason.contains(QLatin1Char('"') + text + QLatin1Char('"')),
+                     qPrintable(line.failures.first().reason));
+        }
     }
 
     void coveredRowsLandInTheirOwnFields()
@@ -763,14 +825,24 @@ private slots:
     {
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\nBob\tRay\t" +
-                                                    QByteArray(40, 's') + "\nCy\tDo\t\n");
+        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6789\nBob\tRay\t" +
+                                                    QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
-            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
-        QCOMPARE(q.errorNames, (QStringList{"Ann", "Cy"}));
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
+        // One row per failing value: who, which column, why.
+        QCOMPARE(q.errorRows.size(), 3);
+        const QString street = captions(ImportKind::GenEmployee).at(3);
+        const QString ssn = captions(ImportKind::GenEmployee).at(7);
+        QStringList got;
+        for (const EmployeeRow& r : q.errorRows)
+            got << QStringLiteral("%1|%2|%3|%4|%5").arg(r.line).arg(r.name, r.ssnLast4, r.field, r.reason);
+        QCOMPARE(got, (QStringList{
+                          "1|Ann Lee|6789|" + street + "|has 41 characters, more than the 40 allowed",
+                          "3|Cy Do|2345|" + ssn + "|\"12345\" is not an SSN: use 9 digits, with or without dashes as "
+                                                  "123-45-6789",
+                          "3|Cy Do|2345|" + street + "|is empty",
+                      }));
         QCOMPARE(o.stored, 3);
-        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
-            QVERIFY(!r.getValidated());
     }
 
     void twoEmployeesWithoutSsnAreNoDuplicates()
@@ -814,7 +886,10 @@ private slots:
         ScriptedQuestions cancel;
         cancel.file = write(QStringLiteral("k.txt"), file);
         ImportOutcome o = runEmployeeImport(*m_db, s, cancel);
-        QCOMPARE(cancel.conflictNames, (QStringList{"New0", "New1"}));
+        QCOMPARE(cancel.conflictNames, (QStringList{"New0 Last0", "New1 Last1"}));
+        QCOMPARE(cancel.conflictRows.at(1).ssnLast4, QStringLiteral("3333"));
+        QCOMPARE(cancel.conflictRows.at(1).line, 2);
+        QCOMPARE(cancel.conflictRows.at(1).reason, QStringLiteral("Same SSN as Old1 Keep, already on file"));
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.overwritten, 0);
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0"));
