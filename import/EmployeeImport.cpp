@@ -203,11 +203,14 @@ public:
         bool anyLine = false;
         bool cancelledAtLine = false;
         bool duplicate = false;
+        int newCount = 0;
         SsnSet seen;
         setPhase(QStringLiteral("Checking the employees..."), text);
         const bool read = forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
+                if (m_progress && m_progress->cancelled())
+                    return false;
                 if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected)) {
                     headingLine = line.number;
                     return true;
@@ -232,10 +235,12 @@ public:
                     failures << row;
                 }
                 const QString key = ssnKey(r.getSSN());
+                const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
+                if (match == onFile.constEnd())
+                    ++newCount;
                 if (!key.isEmpty()) {
                     if (!seen.insert(key))
                         duplicate = true;
-                    const auto match = onFile.constFind(key);
                     if (match != onFile.constEnd()) {
                         for (const OnFile& stored : *match) {
                             EmployeeRow row = who;
@@ -278,10 +283,16 @@ public:
         // anywhere leaves the company file as it was.
         fw::sql::Transaction t(m_db.db());
         bool ok = t.ok();
-        setPhase(QStringLiteral("Storing the employees..."), text);
+        if (m_progress) {
+            m_progress->setLabel(QStringLiteral("Storing the employees..."));
+            m_progress->setTotal(newCount);
+            m_progress->setDone(0);
+        }
         const bool stored = ok && forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
+                if (m_progress && m_progress->cancelled())
+                    return false;
                 if (line.number == headingLine)
                     return true;
                 Record r;
@@ -295,9 +306,10 @@ public:
                 ok = F::insert(m_db, r);
                 if (ok)
                     ++out.stored;
+                if (m_progress)
+                    m_progress->advance();
                 return ok;
-            },
-            m_progress);
+            });
         if (ok && !stored) {
             t.rollback();
             return cancelled();

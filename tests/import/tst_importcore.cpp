@@ -6,6 +6,7 @@
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
+#include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/support/TestEnv.h"
@@ -746,6 +747,217 @@ private slots:
         const RecipientALEInfo ann = stored.at(0).getName() == QLatin1String("Ann") ? stored.at(0) : stored.at(1);
         QCOMPARE(ann.getLName(), QStringLiteral("Lee, Jr."));
         QCOMPARE(m_db->getALERecipientInfo(ann.getPK()).getJanOffCov(), QStringLiteral("1E"));
+    }
+
+    // Files as spreadsheets and payroll programs write them, through the
+    // whole run: what is stored and what the user is told.
+    void spreadsheetFilesAsTheyCome_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("separator"); // 0 tab, 1 comma
+        QTest::addColumn<QStringList>("stored"); // "first|last|street|city|all-year contribution"
+        QTest::addColumn<QString>("told");       // in the one message shown
+        QTest::newRow("lone CR inside a field") << QByteArray("Ann,Lee,1 Elm,Sample\rton,5\r\nBob,Ray,2 Oak,Ashby,6\r\n")
+                                                << 1 << QStringList{"Ann|Lee|1 Elm|Sampleton|500", "Bob|Ray|2 Oak|Ashby|600"}
+                                                << "2 new employee(s) imported";
+        QTest::newRow("comma-only rows") << QByteArray("Ann,Lee,1 Elm,Troy,5\r\n,,,,\r\n,,,,\r\nBob,Ray,2 Oak,Ada,6\r\n,,,,\r\n")
+                                         << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                         << "2 new employee(s) imported";
+        QTest::newRow("tab-only rows") << QByteArray("Ann\tLee\t1 Elm\tTroy\t5\n\t\t\t\t\nBob\tRay\t2 Oak\tAda\t6\n") << 0
+                                       << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                       << "2 new employee(s) imported";
+        QTest::newRow("amounts with $ and thousands")
+            << QByteArray("Ann,Lee,1 Elm,Troy,\"$1,234.56\"\r\nBob,Ray,2 Oak,Ada,$95.00\r\n") << 1
+            << QStringList{"Ann|Lee|1 Elm|Troy|123456", "Bob|Ray|2 Oak|Ada|9500"} << "2 new employee(s) imported";
+        QTest::newRow("heading line") << QByteArray("First Name,LAST NAME,Street Address,City,Employee Required "
+                                                    "Contribution 12M\r\nAnn,Lee,1 Elm,Troy,5\r\n")
+                                      << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500"}
+                                      << "The first line of the file holds column headings and was not imported.";
+        QTest::newRow("quoted line break") << QByteArray("Ann,Lee,\"1 Elm\r\nApt 2\",Troy,5\r\n") << 1
+                                           << QStringList{"Ann|Lee|1 Elm Apt 2|Troy|500"}
+                                           << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 LE with mark") << (QByteArray("\xff\xfe") + utf16(u"Ann\tL\u00e9e\t1 Elm\tTroy\t5\r\n", false))
+                                             << 0 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
+                                             << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 BE with mark") << (QByteArray("\xfe\xff") + utf16(u"Ann,L\u00e9e,1 Elm,Troy,5\r\n", true))
+                                             << 1 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
+                                             << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 without mark") << utf16(u"Ann\tLee\t1 Elm\tTroy\t5\r\n", false) << 0 << QStringList{}
+                                             << "\"CSV UTF-8\"";
+    }
+    void spreadsheetFilesAsTheyCome()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, separator);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, told);
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(separator ? QStringLiteral("s.csv") : QStringLiteral("s.txt"), bytes);
+        const ImportOutcome o = runEmployeeImport(
+            *m_db,
+            setup(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab,
+                  caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})),
+            q);
+        QCOMPARE(q.messages.size(), 1);
+        QVERIFY2(q.messages.first().contains(told), qPrintable(q.messages.first()));
+        QCOMPARE(q.titles().first(), stored.isEmpty() ? QStringLiteral("Unable to Import") : QStringLiteral("Import Complete"));
+        QVERIFY(q.yesNoAsked.isEmpty()); // no row met the first-name question
+        QVERIFY(q.errorRows.isEmpty());
+        QStringList got;
+        for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
+            const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
+            got << QStringList{full.getName(), full.getLName(), full.getStreet(), full.getCity(),
+                               QString::number(full.getAllEmpShare())}
+                       .join(QLatin1Char('|'));
+        }
+        got.sort();
+        QCOMPARE(got, stored);
+        QCOMPARE(o.stored, int(stored.size()));
+        QCOMPARE(o.headingSkipped, told.contains(QLatin1String("headings")));
+    }
+
+    void notAnAmountIsListedNotStoredSilently()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("m.csv"), "Ann,Lee,1 Elm,Troy,95 USD\r\n");
+        q.continueAnswer = false;
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        QCOMPARE(q.errorRows.size(), 1);
+        QCOMPARE(q.errorRows.first().name, QStringLiteral("Ann Lee"));
+        QCOMPARE(q.errorRows.first().field, QStringLiteral("Employee Required Contribution 12M"));
+        QVERIFY(q.errorRows.first().reason.startsWith(QLatin1String("\"95 USD\" is not an amount")));
+        QCOMPARE(count("recipient_C_1"), 0);
+    }
+
+    // A file that changes while it is read is refused: nothing of it is used.
+    void fileChangedWhileRead_data()
+    {
+        QTest::addColumn<int>("change"); // 0 cut short, 1 grown, 2 rewritten, 3 none
+        QTest::addColumn<int>("problem");
+        QTest::newRow("cut short between two reads") << 0 << int(ReadProblem::Changed);
+        QTest::newRow("grown between two reads") << 1 << int(ReadProblem::Changed);
+        QTest::newRow("rewritten, same size") << 2 << int(ReadProblem::Changed);
+        QTest::newRow("left alone") << 3 << int(ReadProblem::None);
+    }
+    void fileChangedWhileRead()
+    {
+        QFETCH(int, change);
+        QFETCH(int, problem);
+        const QByteArray whole = "Ann\tLee\t1 Elm\t44101\nBob\tRay\t2 Oak\t44102\n";
+        const QString path = write(QStringLiteral("p.txt"), whole);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bool changed = false;
+        const ImportText t = readImportFile(path, nullptr, 16, [&] {
+            if (changed)
+                return;
+            changed = true;
+            QFile f(path);
+            if (change == 0) {
+                QVERIFY(f.resize(30));
+            } else if (change == 1) {
+                QVERIFY(f.open(QIODevice::Append));
+                f.write("Cy\tDo\t3 Ash\t44103\n");
+            } else if (change == 2) {
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.write(QByteArray(whole).replace("44102", "44999"));
+                f.flush();
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+            }
+        });
+        QCOMPARE(int(t.problem), problem);
+        QCOMPARE(splitImportLines(t, Separator::Tab).size(), problem == int(ReadProblem::None) ? 2 : 0);
+
+        // The run tells why and stores nothing.
+        openCompany();
+        ScriptedQuestions q;
+        const ImportOutcome o = runEmployeeImportText(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 6})), t, q);
+        if (problem == int(ReadProblem::None)) {
+            QCOMPARE(o.stored, 2);
+            return;
+        }
+        QCOMPARE(int(o.end), int(ImportEnd::NoData));
+        QCOMPARE(q.titles(), QStringList{"Unable to Import"});
+        QVERIFY(q.messages.first().contains(QLatin1String("changed while it was read")));
+        QCOMPARE(count("recipient_C_1"), 0);
+    }
+
+    void tooLargeFileIsRefusedWithTheLimit()
+    {
+        QCOMPARE(problemText(ReadProblem::TooLarge).contains(QLatin1String("256 MB")), true);
+        const QString path = write(QStringLiteral("big.txt"), "Ann\n");
+        QVERIFY(QFile::resize(path, kMaxImportBytes + 1)); // sparse: no disk taken
+        QCOMPARE(int(readImportFile(path).problem), int(ReadProblem::TooLarge));
+    }
+
+    // Cancel in the progress window at any moment keeps nothing and tells
+    // no completion.
+    void cancelKeepsNothing_data()
+    {
+        QTest::addColumn<int>("moment"); // 0 reading, 1 at the error list, 2 at the conflict list
+        QTest::newRow("while reading") << 0;
+        QTest::newRow("after the error list") << 1;
+        QTest::newRow("while overwriting") << 2;
+    }
+    void cancelKeepsNothing()
+    {
+        QFETCH(int, moment);
+        openCompany();
+        RecipientALEInfo onFile;
+        onFile.setName(QStringLiteral("Old"));
+        onFile.setSSN(QStringLiteral("123456789"));
+        onFile.setCompany_FK(0);
+        QVERIFY(m_db->insertALERecipientInfo(onFile));
+        fw::JobProgress progress;
+        if (moment == 0)
+            progress.cancelWhenDoneReaches(1);
+        class Cancelling : public ScriptedQuestions {
+        public:
+            fw::JobProgress* progress = nullptr;
+            int at = -1;
+            bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
+            {
+                if (at == 1)
+                    progress->cancel();
+                return ScriptedQuestions::continueDespiteErrors(rows);
+            }
+            std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
+            {
+                if (at == 2)
+                    progress->cancel();
+                return ScriptedQuestions::chooseConflicts(rows);
+            }
+        } q;
+        q.progress = &progress;
+        q.at = moment;
+        q.conflictAnswer = QList<int>{0};
+        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456789\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q,
+            &progress);
+        QCOMPARE(int(o.end), int(ImportEnd::Cancelled));
+        QVERIFY(q.messages.isEmpty());
+        QCOMPARE(count("recipient_C_1"), 1);
+        QCOMPARE(m_db->getALERecipientInfo(onFile.getPK()).getName(), QStringLiteral("Old"));
+    }
+
+    void progressFollowsTheRun()
+    {
+        openCompany();
+        fw::JobProgress progress;
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("g.txt"), "Ann\tLee\t1 Elm\nBob\tRay\t2 Oak\nCy\tDo\t3 Ash\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3})), q,
+            &progress);
+        QCOMPARE(o.stored, 3);
+        QCOMPARE(progress.label(), QStringLiteral("Storing the employees..."));
+        QCOMPARE(progress.total(), 3);
+        QCOMPARE(progress.done(), 3);
     }
 
     void runEarlyEndsStoreNothing_data()
