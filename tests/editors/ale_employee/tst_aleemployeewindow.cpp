@@ -5,7 +5,7 @@
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
-#include "editors/ale_employee/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeForm.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
