@@ -1,6 +1,9 @@
 #include "import/EmployeeImport.h"
 
 #include "convert/WhitespacePasses.h"
+#include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeValidation.h"
+#include "editors/forms/RecipientGenForm.h"
 #include "import/EmployeeMapping.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
@@ -9,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace fw::import {
 
@@ -40,7 +44,16 @@ struct GenFamily {
         mapGenEmployeeField(r, pos, text, ctx, line);
     }
     static void finish(Record& r, LineState& line) { finishGenEmployee(r, line); }
-    static bool editorAccepts(const Record&) { return false; }
+    // The checks of the 1095-B editor's save: the failing messages, none
+    // when it would store the employee as validated.
+    static QStringList editorFailures(const Record& r)
+    {
+        const fw::gen::RecipientGenCheck check = fw::gen::validateRecipientGen(fw::gen::recipientToSnapshot(r));
+        if (check.passed())
+            return {};
+        return check.messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")}
+                                        : check.messages;
+    }
     static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
     {
         return db.execRecipientGENListQuery(QString(), 0, 1, 1, companies);
@@ -79,7 +92,16 @@ struct AleFamily {
         mapAleEmployeeField(r, pos, text, ctx, line);
     }
     static void finish(Record& r, LineState& line) { finishAleEmployee(r, line); }
-    static bool editorAccepts(const Record&) { return false; }
+    // The checks of the 1095-C editor's save.
+    static QStringList editorFailures(const Record& r)
+    {
+        const fw::FormSnapshot snapshot = ale::recordToSnapshot(r);
+        const ale::Flags flags = ale::validateEmployee(snapshot);
+        if (ale::allPass(flags))
+            return {};
+        const QStringList messages = ale::generateErrorStrings(flags, snapshot);
+        return messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")} : messages;
+    }
     static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
     {
         return db.execRecipientALEListQuery(QString(), 0, 2, 2, companies);
@@ -204,6 +226,7 @@ public:
         bool cancelledAtLine = false;
         bool duplicate = false;
         int newCount = 0;
+        std::vector<bool> validLines; // by line number: passes every check, the editor's too
         SsnSet seen;
         setPhase(QStringLiteral("Checking the employees..."), text);
         const bool read = forEachImportLine(
@@ -233,6 +256,21 @@ public:
                     row.field = captions(F::kind).value(f.position);
                     row.reason = f.reason;
                     failures << row;
+                }
+                // A line whose values passed meets the editor's own checks,
+                // which decide whether it is stored validated.
+                if (state.failures.isEmpty()) {
+                    const QStringList editor = F::editorFailures(r);
+                    for (const QString& message : editor) {
+                        EmployeeRow row = who;
+                        row.reason = message;
+                        failures << row;
+                    }
+                    if (editor.isEmpty()) {
+                        if (validLines.size() <= size_t(line.number))
+                            validLines.resize(size_t(line.number) * 2 + 1);
+                        validLines[size_t(line.number)] = true;
+                    }
                 }
                 const QString key = ssnKey(r.getSSN());
                 const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
@@ -302,7 +340,9 @@ public:
                 if (r.getName().isEmpty() || (!key.isEmpty() && onFile.contains(key)))
                     return true;
                 r.setCompany_FK(m_setup.employerKey);
-                setValidated(r, state, out);
+                r.setValidated(size_t(line.number) < validLines.size() && validLines[size_t(line.number)]);
+                if (r.getValidated())
+                    ++out.validated;
                 ok = F::insert(m_db, r);
                 if (ok)
                     ++out.stored;
@@ -382,11 +422,12 @@ private:
         F::finish(r, state);
     }
 
-    // Stored as validated only when the line passed every import check and
-    // the record passes the checks of the editor's save.
+    // An employee on file written over is validated only when the line
+    // passed every import check and the whole record, with what the file
+    // did not hold, passes the checks of the editor's save.
     void setValidated(Record& r, const LineState& state, ImportOutcome& out) const
     {
-        const bool valid = state.failures.isEmpty() && F::editorAccepts(r);
+        const bool valid = state.failures.isEmpty() && F::editorFailures(r).isEmpty();
         r.setValidated(valid);
         if (valid)
             ++out.validated;

@@ -803,7 +803,8 @@ private slots:
         QVERIFY2(q.messages.first().contains(told), qPrintable(q.messages.first()));
         QCOMPARE(q.titles().first(), stored.isEmpty() ? QStringLiteral("Unable to Import") : QStringLiteral("Import Complete"));
         QVERIFY(q.yesNoAsked.isEmpty()); // no row met the first-name question
-        QVERIFY(q.errorRows.isEmpty());
+        for (const EmployeeRow& r : q.errorRows) // the editor's checks may list what the file lacks
+            QVERIFY2(r.field.isEmpty(), qPrintable(r.field + QLatin1String(": ") + r.reason));
         QStringList got;
         for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
             const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
@@ -815,6 +816,61 @@ private slots:
         QCOMPARE(got, stored);
         QCOMPARE(o.stored, int(stored.size()));
         QCOMPARE(o.headingSkipped, told.contains(QLatin1String("headings")));
+    }
+
+    // Employees that pass the editor's checks are stored validated, so that
+    // printing does not list them among the employees with errors; the
+    // others are listed with the editor's own words and stored not validated.
+    void validatedAsTheEditorWouldSave_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("validated");
+        QTest::addColumn<QString>("listed"); // a reason in the error list, "" for none
+        const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
+        const QList<int> gen = {0, 2, 3, 4, 5, 6, 7, 9};
+        QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E") << true << "";
+        QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,7500,123-45-6789,1E") << false
+                                        << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
+        QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false
+                                        << "\"12-345\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789";
+        QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
+        QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
+                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
+                                          << "Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                                             "'a' to 'g'.";
+    }
+    void validatedAsTheEditorWouldSave()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, validated);
+        QFETCH(QString, listed);
+        openCompany();
+        QStringList sel;
+        for (int p : columns)
+            sel << captions(ImportKind(kind)).at(p);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("v.csv"), line + "\r\n");
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind(kind), Separator::Comma, sel), q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, validated ? 1 : 0);
+        const bool stored = kind == int(ImportKind::AleEmployee) ? m_db->getALERecipientInfo(0).getValidated()
+                                                                 : m_db->getGENRecipientInfo(0).getValidated();
+        QCOMPARE(stored, validated);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows)
+            reasons << r.reason;
+        if (listed.isEmpty())
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(reasons.contains(listed), qPrintable(reasons.join(QLatin1Char('\n'))));
     }
 
     void notAnAmountIsListedNotStoredSilently()
@@ -1041,7 +1097,19 @@ private slots:
                                                     QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
-        // One row per failing value: who, which column, why.
+        // One row per failing value: who, which column, why. Bob's values
+        // pass; the editor's checks then name what his employee lacks.
+        const QList<EmployeeRow> editorRows = [&] {
+            QList<EmployeeRow> rows;
+            for (const EmployeeRow& r : q.errorRows)
+                if (r.field.isEmpty())
+                    rows << r;
+            return rows;
+        }();
+        QVERIFY(!editorRows.isEmpty());
+        for (const EmployeeRow& r : editorRows)
+            QCOMPARE(r.name, QStringLiteral("Bob Ray"));
+        q.errorRows.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); });
         QCOMPARE(q.errorRows.size(), 3);
         const QString street = captions(ImportKind::GenEmployee).at(3);
         const QString ssn = captions(ImportKind::GenEmployee).at(7);
