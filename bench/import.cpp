@@ -57,7 +57,7 @@ QString aleValue(int p, int i)
         case 1: return QStringLiteral("A");
         case 2: return QStringLiteral("Last%1").arg(i);
         case 3: return QStringLiteral("2%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
-        case 4: return QStringLiteral("2010-01-01");
+        case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
     }
@@ -95,7 +95,7 @@ QString genValue(int p, int i)
         case 1: return QStringLiteral("A");
         case 2: return QStringLiteral("Last%1").arg(i);
         case 3: return QStringLiteral("3%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
-        case 4: return QStringLiteral("2010-01-01");
+        case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
     }
@@ -265,6 +265,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: the import stored %d of %d\n", c.what, outcome.stored, n);
             ++failures;
         }
+        if (outcome.validated != n)
+            std::fprintf(stderr, "%s: %d of %d stored validated\n", c.what, outcome.validated, n);
 
         CompanyDatabase floorDb;
         floorDb.Init(dir.filePath(QStringLiteral("floor%1 2025.db").arg(index)), false, true, true, QString());

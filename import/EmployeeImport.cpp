@@ -156,6 +156,42 @@ private:
     QSet<QString> m_other;
 };
 
+// The rows of the error list. A file can fail on every line; past a bound
+// the rest is counted in one closing row instead of held, so memory does not
+// grow with the file.
+class ErrorList {
+public:
+    static constexpr int kMaxRows = 10000;
+
+    void add(const EmployeeRow& who, const QString& field, const QString& reason)
+    {
+        if (m_rows.size() >= kMaxRows) {
+            ++m_more;
+            return;
+        }
+        EmployeeRow row = who;
+        row.field = field;
+        row.reason = reason;
+        m_rows << row;
+    }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QList<EmployeeRow> rows() const
+    {
+        QList<EmployeeRow> out = m_rows;
+        if (m_more > 0) {
+            EmployeeRow last;
+            last.line = out.constLast().line;
+            last.reason = QStringLiteral("... and %1 more failing values after these, not listed").arg(m_more);
+            out << last;
+        }
+        return out;
+    }
+
+private:
+    QList<EmployeeRow> m_rows;
+    qint64 m_more = 0;
+};
+
 template <class Record>
 QString fullName(const Record& r)
 {
@@ -212,24 +248,29 @@ public:
                 onFile[key].append({s.getPK(), fullName(s)});
         }
 
-        // First pass: every line checked, nothing stored and no record kept.
-        // Only the lines of employees on file are kept, for their overwrite.
+        // One pass over the file inside one transaction: each line checked
+        // and its new employee stored at once, no record kept. Nothing is
+        // committed before the duplicate test, the error list and the
+        // conflict list have been passed, so every way out before the end
+        // leaves the company file as it was. Only the lines of employees on
+        // file are kept, for their overwrite.
         struct Conflict {
             ImportLine line;
             int storedKey;
             EmployeeRow row;
+            bool valid; // the overwritten employee passes every check
         };
         QList<Conflict> conflicts;
-        QList<EmployeeRow> failures;
+        ErrorList failures;
         int headingLine = 0;
         bool anyLine = false;
         bool cancelledAtLine = false;
         bool duplicate = false;
-        int newCount = 0;
-        std::vector<bool> validLines; // by line number: passes every check, the editor's too
         SsnSet seen;
-        setPhase(QStringLiteral("Checking the employees..."), text);
-        const bool read = forEachImportLine(
+        fw::sql::Transaction t(m_db.db());
+        bool ok = t.ok();
+        setPhase(QStringLiteral("Importing the employees..."), text);
+        const bool read = ok && forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
                 if (m_progress && m_progress->cancelled())
@@ -251,109 +292,72 @@ public:
                     return true;
                 }
                 const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
-                for (const FieldFailure& f : std::as_const(state.failures)) {
-                    EmployeeRow row = who;
-                    row.field = captions(F::kind).value(f.position);
-                    row.reason = f.reason;
-                    failures << row;
-                }
+                for (const FieldFailure& f : std::as_const(state.failures))
+                    failures.add(who, captions(F::kind).value(f.position), f.reason);
                 // A line whose values passed meets the editor's own checks,
-                // which decide whether it is stored validated.
-                if (state.failures.isEmpty()) {
-                    const QStringList editor = F::editorFailures(r);
-                    for (const QString& message : editor) {
-                        EmployeeRow row = who;
-                        row.reason = message;
-                        failures << row;
-                    }
-                    if (editor.isEmpty()) {
-                        if (validLines.size() <= size_t(line.number))
-                            validLines.resize(size_t(line.number) * 2 + 1);
-                        validLines[size_t(line.number)] = true;
-                    }
-                }
+                // which decide whether it is stored validated: a new employee
+                // as the line has it, one on file as it would be overwritten.
+                auto editorPasses = [&](const Record& record) {
+                    if (!state.failures.isEmpty())
+                        return false;
+                    const QStringList editor = F::editorFailures(record);
+                    for (const QString& message : editor)
+                        failures.add(who, QString(), message);
+                    return editor.isEmpty();
+                };
                 const QString key = ssnKey(r.getSSN());
+                if (!key.isEmpty() && !seen.insert(key))
+                    duplicate = true;
                 const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
-                if (match == onFile.constEnd())
-                    ++newCount;
-                if (!key.isEmpty()) {
-                    if (!seen.insert(key))
-                        duplicate = true;
-                    if (match != onFile.constEnd()) {
-                        for (const OnFile& stored : *match) {
-                            EmployeeRow row = who;
-                            row.reason = QStringLiteral("Same SSN as %1, already on file").arg(stored.name);
-                            conflicts.append({line, stored.key, row});
-                        }
+                if (match != onFile.constEnd()) {
+                    for (const OnFile& stored : *match) {
+                        EmployeeRow row = who;
+                        row.reason = QStringLiteral("Same SSN as %1, already on file").arg(stored.name);
+                        Record over = F::stored(m_db, stored.key);
+                        LineState overState;
+                        applyLine(over, line, overState);
+                        conflicts.append({line, stored.key, row, editorPasses(over)});
                     }
+                    return true;
                 }
-                return true;
+                const bool valid = editorPasses(r);
+                if (duplicate)
+                    return true; // the run ends at the duplicate test anyway
+                r.setCompany_FK(m_setup.employerKey);
+                r.setValidated(valid);
+                ok = F::insert(m_db, r);
+                if (ok) {
+                    ++out.stored;
+                    out.validated += valid ? 1 : 0;
+                }
+                return ok;
             },
             m_progress);
         if (cancelledAtLine) {
-            out.end = ImportEnd::CancelledAtLine;
-            return out;
+            t.rollback();
+            return ended(ImportEnd::CancelledAtLine);
         }
-        if (!read) {
-            out.end = ImportEnd::Cancelled;
-            return out;
-        }
-        if (!anyLine) {
-            noData(fileName, ReadProblem::Empty);
-            out.end = ImportEnd::NoData;
-            return out;
-        }
-        if (duplicate) {
-            m_ask.message(QStringLiteral("Employee Import Error"),
-                          QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
-            out.end = ImportEnd::DuplicateSsn;
-            return out;
-        }
-        if (!failures.isEmpty() && !m_ask.continueDespiteErrors(failures)) {
-            out.end = ImportEnd::ErrorListCancelled;
-            return out;
-        }
-        failures.clear();
-        out.headingSkipped = headingLine != 0;
-
-        // Second pass: the new employees stored, the file's lines read again.
-        // Everything of the run is one transaction, so Cancel or a failure
-        // anywhere leaves the company file as it was.
-        fw::sql::Transaction t(m_db.db());
-        bool ok = t.ok();
-        if (m_progress) {
-            m_progress->setLabel(QStringLiteral("Storing the employees..."));
-            m_progress->setTotal(newCount);
-            m_progress->setDone(0);
-        }
-        const bool stored = ok && forEachImportLine(
-            text, m_setup.separator,
-            [&](ImportLine&& line) {
-                if (m_progress && m_progress->cancelled())
-                    return false;
-                if (line.number == headingLine)
-                    return true;
-                Record r;
-                LineState state;
-                applyLine(r, line, state);
-                const QString key = ssnKey(r.getSSN());
-                if (r.getName().isEmpty() || (!key.isEmpty() && onFile.contains(key)))
-                    return true;
-                r.setCompany_FK(m_setup.employerKey);
-                r.setValidated(size_t(line.number) < validLines.size() && validLines[size_t(line.number)]);
-                if (r.getValidated())
-                    ++out.validated;
-                ok = F::insert(m_db, r);
-                if (ok)
-                    ++out.stored;
-                if (m_progress)
-                    m_progress->advance();
-                return ok;
-            });
-        if (ok && !stored) {
+        if (ok && !read) {
             t.rollback();
             return cancelled();
         }
+        if (ok && !anyLine) {
+            t.rollback();
+            noData(fileName, ReadProblem::Empty);
+            return ended(ImportEnd::NoData);
+        }
+        if (ok && duplicate) {
+            t.rollback();
+            m_ask.message(QStringLiteral("Employee Import Error"),
+                          QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
+            return ended(ImportEnd::DuplicateSsn);
+        }
+        if (ok && !failures.isEmpty() && !m_ask.continueDespiteErrors(failures.rows())) {
+            t.rollback();
+            return ended(ImportEnd::ErrorListCancelled);
+        }
+        failures = ErrorList();
+        out.headingSkipped = headingLine != 0;
 
         if (ok && !conflicts.isEmpty()) {
             QList<EmployeeRow> rows;
@@ -383,7 +387,8 @@ public:
                 // Only what the file has columns for is replaced.
                 LineState state;
                 applyLine(r, c.line, state);
-                setValidated(r, state, out);
+                r.setValidated(c.valid);
+                out.validated += c.valid ? 1 : 0;
                 ok = F::update(m_db, r);
                 if (ok)
                     ++out.overwritten;
@@ -422,17 +427,6 @@ private:
         F::finish(r, state);
     }
 
-    // An employee on file written over is validated only when the line
-    // passed every import check and the whole record, with what the file
-    // did not hold, passes the checks of the editor's save.
-    void setValidated(Record& r, const LineState& state, ImportOutcome& out) const
-    {
-        const bool valid = state.failures.isEmpty() && F::editorFailures(r).isEmpty();
-        r.setValidated(valid);
-        if (valid)
-            ++out.validated;
-    }
-
     void setPhase(const QString& label, const ImportText& text) const
     {
         if (!m_progress)
@@ -442,12 +436,13 @@ private:
         m_progress->setDone(0);
     }
 
-    static ImportOutcome cancelled()
+    static ImportOutcome ended(ImportEnd end)
     {
         ImportOutcome o;
-        o.end = ImportEnd::Cancelled;
+        o.end = end;
         return o;
     }
+    static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
     void noData(const QString& fileName, ReadProblem problem)
     {

@@ -1011,9 +1011,10 @@ private slots:
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3})), q,
             &progress);
         QCOMPARE(o.stored, 3);
-        QCOMPARE(progress.label(), QStringLiteral("Storing the employees..."));
-        QCOMPARE(progress.total(), 3);
-        QCOMPARE(progress.done(), 3);
+        // Counted in bytes of the file, reading and importing alike.
+        QCOMPARE(progress.label(), QStringLiteral("Importing the employees..."));
+        QCOMPARE(progress.total(), QFileInfo(q.file).size());
+        QCOMPARE(progress.done(), progress.total());
     }
 
     void runEarlyEndsStoreNothing_data()
