@@ -1126,6 +1126,26 @@ private slots:
         QCOMPARE(o.stored, 3);
     }
 
+    void errorListOfAHugeFileIsBounded()
+    {
+        openCompany();
+        // 5,001 lines with two failing values each: the list holds the first
+        // 10,000 and one closing row that counts the rest.
+        QByteArray file;
+        for (int i = 0; i < 5001; ++i)
+            file += "Ann\t\t\n";
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("h.txt"), file);
+        q.continueAnswer = false;
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        QCOMPARE(q.errorRows.size(), 10001);
+        QCOMPARE(q.errorRows.at(9999).line, 5000);
+        QCOMPARE(q.errorRows.last().reason, QStringLiteral("... and 2 more failing values after these, not listed"));
+        QCOMPARE(count("recipient_B_1"), 0);
+    }
+
     void twoEmployeesWithoutSsnAreNoDuplicates()
     {
         openCompany();
