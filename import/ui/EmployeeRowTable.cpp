@@ -62,8 +62,11 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
         items << item;
     }
     table->addTopLevelItems(items);
-    for (int c = 0; c + 1 < table->columnCount(); ++c)
+    // Room for the sort arrow beside each heading.
+    for (int c = 0; c + 1 < table->columnCount(); ++c) {
         table->resizeColumnToContents(c);
+        table->setColumnWidth(c, table->columnWidth(c) + 18);
+    }
     table->setSortingEnabled(sorting);
 }
 

@@ -32,7 +32,7 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent) : ModalWindow(CancelCode, parent
     layout->addWidget(caption);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
-    resize(820, 420);
+    resize(1000, 440);
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_continue, &QPushButton::clicked, this, [this] { endModal(ContinueCode); });
 }

@@ -6,6 +6,7 @@
 #include "app/StartupGlobals.h"
 #include "import/ImportCaptions.h"
 #include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/ImportErrorDlg.h"
 #include "import/ui/ImportEmployer.h"
 #include "import/ui/ImportHooks.h"
 #include "dashboard/AppDelegate.h"
@@ -337,6 +338,26 @@ private slots:
         }
         w.show();
         QVERIFY(w.grab().save(out + QStringLiteral("/import-window.png")));
+
+        using fw::import::EmployeeRow;
+        const QList<EmployeeRow> rows = {
+            {3, QStringLiteral("Marcus T Whitfield"), QStringLiteral("4417"), QStringLiteral("Middle Name of employee (Initial)"),
+             QStringLiteral("is empty")},
+            {7, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QStringLiteral("Employee Required Contribution 12M"),
+             QStringLiteral("\"95 USD\" is not an amount (write it as 95.00, 1234.56 or $1,234.56)")},
+            {9, QStringLiteral("Bob Ray"), QString(), QString(),
+             QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")}};
+        ImportErrorDlg errors;
+        errors.geterrors(rows);
+        errors.show();
+        QVERIFY(errors.grab().save(out + QStringLiteral("/import-errors.png")));
+        ConflictRecipientDlg conflicts;
+        conflicts.geterrors({{2, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(),
+                              QStringLiteral("Same SSN as Ann Leigh, already on file")},
+                             {5, QStringLiteral("Cy Do"), QStringLiteral("1111"), QString(),
+                              QStringLiteral("Same SSN as Cyrus Do, already on file")}});
+        conflicts.show();
+        QVERIFY(conflicts.grab().save(out + QStringLiteral("/import-conflicts.png")));
     }
 };
 
