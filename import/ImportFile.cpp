@@ -11,7 +11,7 @@ namespace fw::import {
 
 namespace {
 
-// Text decoded per step while checking and cutting.
+// Bytes decoded per step while checking and cutting.
 constexpr qsizetype kDecodeBytes = 1024 * 1024;
 
 bool isBlankChar(QChar c)
@@ -37,24 +37,24 @@ bool cutShortAtEnd(const ImportText& t)
     return false;
 }
 
-// Decodes the bytes after the mark a piece at a time; f sees each piece of
+// Decodes the bytes after the mark a chunk at a time; f sees each chunk of
 // text and answers whether to go on. Answers false on a decoding error.
 template <class F>
-bool decodePieces(const ImportText& t, F&& f)
+bool decodeChunks(const ImportText& t, F&& f)
 {
     QStringDecoder decoder(t.encoding);
     for (qsizetype at = t.start; at < t.bytes.size(); at += kDecodeBytes) {
         const qsizetype n = std::min(kDecodeBytes, t.bytes.size() - at);
-        const QString piece = decoder.decode(QByteArrayView(t.bytes).sliced(at, n));
+        const QString chunk = decoder.decode(QByteArrayView(t.bytes).sliced(at, n));
         if (decoder.hasError())
             return false;
-        if (!f(QStringView(piece), at + n))
+        if (!f(QStringView(chunk), at + n))
             return true;
     }
     return !cutShortAtEnd(t);
 }
 
-// The state machine that turns text, fed in pieces, into lines.
+// The state machine that turns text, fed in chunks, into lines.
 class LineCutter {
 public:
     LineCutter(Separator separator, bool lfLines, const LineSink& sink)
@@ -195,8 +195,8 @@ ImportText decodeImportBytes(QByteArray bytes)
     }
     bool anyLf = false;
     bool anyText = false;
-    const bool ok = decodePieces(t, [&](QStringView piece, qsizetype) {
-        for (QChar c : piece) {
+    const bool ok = decodeChunks(t, [&](QStringView chunk, qsizetype) {
+        for (QChar c : chunk) {
             if (c == QLatin1Char('\n'))
                 anyLf = true;
             else if (!anyText && c != QLatin1Char('\r') && !isBlankChar(c))
@@ -215,7 +215,7 @@ ImportText decodeImportBytes(QByteArray bytes)
     return t;
 }
 
-ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64 pieceBytes,
+ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64 chunkBytes,
                           const std::function<void()>& betweenReads)
 {
     auto refused = [](ReadProblem p) {
@@ -238,12 +238,12 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
     QByteArray bytes;
     bytes.reserve(size);
     for (;;) {
-        const QByteArray piece = f.read(std::max<qint64>(1, pieceBytes));
+        const QByteArray chunk = f.read(std::max<qint64>(1, chunkBytes));
         if (f.error() != QFileDevice::NoError)
             return refused(ReadProblem::Unreadable);
-        if (piece.isEmpty())
+        if (chunk.isEmpty())
             break;
-        bytes += piece;
+        bytes += chunk;
         if (bytes.size() > size)
             return refused(ReadProblem::Changed); // grew while read
         if (progress) {
@@ -292,8 +292,8 @@ bool forEachImportLine(const ImportText& text, Separator separator, const LineSi
         return true;
     LineCutter cutter(separator, text.lfLines, sink);
     bool goOn = true;
-    decodePieces(text, [&](QStringView piece, qsizetype through) {
-        goOn = cutter.feed(piece);
+    decodeChunks(text, [&](QStringView chunk, qsizetype through) {
+        goOn = cutter.feed(chunk);
         if (progress) {
             progress->setDone(through);
             goOn = goOn && !progress->cancelled();

@@ -32,7 +32,7 @@ enum class ReadProblem {
 constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
 
 // The file's bytes as read, with what decoding them needs. The text is never
-// held whole: lines are decoded and cut a piece at a time.
+// held whole: lines are decoded and cut a chunk at a time.
 struct ImportText {
     QByteArray bytes;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
@@ -45,12 +45,12 @@ struct ImportText {
 // UTF-8) and checks that every byte decodes; UTF-16 without a mark and other
 // code pages are refused as NotUtf8.
 ImportText decodeImportBytes(QByteArray bytes);
-// Reads the file whole once, in pieces so that progress and Cancel work from
+// Reads the file whole once, in chunks so that progress and Cancel work from
 // the first byte, and compares its size and modification time before and
 // after: a file that changed meanwhile is refused. betweenReads runs after
-// each piece (tests change the file there).
+// each chunk (tests change the file there).
 ImportText readImportFile(const QString& path, fw::JobProgress* progress = nullptr,
-                          qint64 pieceBytes = 4 * 1024 * 1024, const std::function<void()>& betweenReads = {});
+                          qint64 chunkBytes = 4 * 1024 * 1024, const std::function<void()>& betweenReads = {});
 // The words that tell the user why a file gave nothing ("" for None).
 QString problemText(ReadProblem problem);
 
