@@ -76,7 +76,9 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
 {
-    QThread* t = startWorker(std::move(work));
+    // The thread deletes itself once finished, possibly while the loop below
+    // still runs; the guard notices.
+    const QPointer<QThread> t = startWorker(std::move(work));
     QEventLoop loop;
     QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
 
@@ -116,9 +118,10 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     later.start(kShowProgressAfterMs);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!t->isFinished())
+    if (t && !t->isFinished())
         loop.exec();
-    t->wait();
+    if (t)
+        t->wait();
     QApplication::restoreOverrideCursor();
     return !progress.cancelled();
 }
