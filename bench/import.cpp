@@ -3,8 +3,11 @@
 // individuals) and N 1095-B employees (18 covered individuals), each imported
 // into a fresh company database through the import run with its questions
 // answered by a script; against the floor of writing as many rows of the same
-// tables with plain prepared statements in one transaction.
-// Usage: bench_import [N]
+// tables with plain prepared statements in one transaction. Then the same
+// file imported again over the N employees now on file, every one chosen for
+// overwriting, against the fresh import and the floor. Last, the peak memory
+// of importing a file of about 200 MB.
+// Usage: bench_import [N] [MB of the large file, 0 to leave it out]
 
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
@@ -29,8 +33,18 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString& title, const QString&) override { shown << title; }
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    bool continueDespiteErrors(const QStringList&) override { return true; }
-    std::optional<QList<int>> chooseConflicts(const QStringList&) override { return std::nullopt; }
+    bool continueDespiteErrors(const QList<EmployeeRow>&) override { return true; }
+    bool continueEmployerErrors(const QStringList&) override { return true; }
+    bool overwriteAll = false;
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
+    {
+        if (!overwriteAll)
+            return std::nullopt;
+        QList<int> all;
+        for (int i = 0; i < rows.size(); ++i)
+            all << i;
+        return all;
+    }
 };
 
 // A filled value for the caption at a position of each employee list.
@@ -43,7 +57,7 @@ QString aleValue(int p, int i)
         case 1: return QStringLiteral("A");
         case 2: return QStringLiteral("Last%1").arg(i);
         case 3: return QStringLiteral("2%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
-        case 4: return QStringLiteral("2010-01-01");
+        case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
     }
@@ -81,7 +95,7 @@ QString genValue(int p, int i)
         case 1: return QStringLiteral("A");
         case 2: return QStringLiteral("Last%1").arg(i);
         case 3: return QStringLiteral("3%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
-        case 4: return QStringLiteral("2010-01-01");
+        case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
     }
@@ -101,14 +115,15 @@ QString genValue(int p, int i)
     }
 }
 
-QString writeFile(const QString& path, ImportKind kind, int n, char sep)
+// n employees, or as many as fill about maxBytes when that is given.
+QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 maxBytes = 0)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
     const int columns = int(captions(kind).size());
     QByteArray line;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; maxBytes > 0 ? f.size() + line.size() <= maxBytes : i < n; ++i) {
         line.clear();
         for (int p = 0; p < columns; ++p) {
             if (p)
@@ -203,7 +218,9 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
     std::printf("N = %d employees per file\n", n);
-    std::printf("%-22s %10s %10s %9s %10s\n", "file", "import ms", "floor ms", "ratio", "peak MB");
+    const int largeMb = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
+    std::printf("%-14s %9s %9s %7s %8s %12s %10s %10s\n", "file", "import ms", "floor ms", "ratio", "peak MB",
+                "overwrite ms", "/ import", "/ floor");
 
     const Case cases[] = {{"1095-C comma", ImportKind::AleEmployee, Separator::Comma},
                           {"1095-C tab", ImportKind::AleEmployee, Separator::Tab},
@@ -248,15 +265,60 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: the import stored %d of %d\n", c.what, outcome.stored, n);
             ++failures;
         }
+        if (outcome.validated != n)
+            std::fprintf(stderr, "%s: %d of %d stored validated\n", c.what, outcome.validated, n);
 
         CompanyDatabase floorDb;
         floorDb.Init(dir.filePath(QStringLiteral("floor%1 2025.db").arg(index)), false, true, true, QString());
         const double floor = floorMs(floorDb, ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
                                                   : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"},
                                      n);
-        std::printf("%-22s %10.0f %10.0f %8.2fx %10.1f\n", c.what, importMs, floor, importMs / floor,
-                    double(peak) / 1024.0);
+        // The same file again: every employee is on file and is overwritten.
+        ScriptAnswers again;
+        again.path = file;
+        again.overwriteAll = true;
+        timer.restart();
+        const ImportOutcome over = runEmployeeImport(db, setup, again);
+        const double overMs = double(timer.nsecsElapsed()) / 1e6;
+        if (over.end != ImportEnd::Completed || over.overwritten != n || over.stored != 0) {
+            std::fprintf(stderr, "%s: the second import overwrote %d of %d\n", c.what, over.overwritten, n);
+            ++failures;
+        }
+        std::printf("%-14s %9.0f %9.0f %6.2fx %8.1f %12.0f %9.2fx %9.2fx\n", c.what, importMs, floor,
+                    importMs / floor, double(peak) / 1024.0, overMs, overMs / importMs, overMs / floor);
         Q_UNUSED(before);
+    }
+
+    if (largeMb > 0) {
+        // A large file of full 1095-C lines: memory must not grow with it.
+        const QString file = writeFile(dir.filePath(QStringLiteral("large.csv")), ImportKind::AleEmployee, 0, ',',
+                                       qint64(largeMb) * 1024 * 1024);
+        CompanyDatabase db;
+        db.Init(dir.filePath(QStringLiteral("large 2025.db")), false, true, true, QString());
+        CompanyALEInfo employer;
+        employer.setName(QStringLiteral("Bench"));
+        db.insertCompanyALEInfo(employer);
+        EmployeeImportSetup setup;
+        setup.kind = ImportKind::AleEmployee;
+        setup.separator = Separator::Comma;
+        setup.selected = captions(ImportKind::AleEmployee);
+        setup.employerKey = 0;
+        setup.selectedCompanies = {0};
+        ScriptAnswers answers;
+        answers.path = file;
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (outcome.end != ImportEnd::Completed) {
+            std::fprintf(stderr, "large file: the import ended with %d (%s)\n", int(outcome.end),
+                         qPrintable(answers.shown.join(QLatin1String(", "))));
+            ++failures;
+        }
+        std::printf("large file: %.0f MB, %d employees stored in %.0f ms, peak %.1f MB\n",
+                    double(QFileInfo(file).size()) / (1024.0 * 1024.0), outcome.stored, ms,
+                    double(peakKb()) / 1024.0);
     }
     return failures ? 1 : 0;
 }

@@ -1,23 +1,24 @@
 #include "import/EmployeeImport.h"
 
 #include "convert/WhitespacePasses.h"
+#include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeValidation.h"
+#include "editors/forms/RecipientGenForm.h"
 #include "import/EmployeeMapping.h"
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace fw::import {
 
 namespace {
 
 const QString kUnableTitle = QStringLiteral("Unable to Import");
-const QString kCompleteText =
-    QStringLiteral("All imported employees will be marked as 'NOT Validated'. Until you review the Employee's data "
-                   "using the 'Update Employee' button. Some employees may still need more information before "
-                   "filing.");
 
 // What differs between the two families.
 struct GenFamily {
@@ -42,7 +43,17 @@ struct GenFamily {
     {
         mapGenEmployeeField(r, pos, text, ctx, line);
     }
-    static void finish(Record& r, const LineState& line) { finishGenEmployee(r, line); }
+    static void finish(Record& r, LineState& line) { finishGenEmployee(r, line); }
+    // The checks of the 1095-B editor's save: the failing messages, none
+    // when it would store the employee as validated.
+    static QStringList editorFailures(const Record& r)
+    {
+        const fw::gen::RecipientGenCheck check = fw::gen::validateRecipientGen(fw::gen::recipientToSnapshot(r));
+        if (check.passed())
+            return {};
+        return check.messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")}
+                                        : check.messages;
+    }
     static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
     {
         return db.execRecipientGENListQuery(QString(), 0, 1, 1, companies);
@@ -80,7 +91,17 @@ struct AleFamily {
     {
         mapAleEmployeeField(r, pos, text, ctx, line);
     }
-    static void finish(Record& r, const LineState& line) { finishAleEmployee(r, line); }
+    static void finish(Record& r, LineState& line) { finishAleEmployee(r, line); }
+    // The checks of the 1095-C editor's save.
+    static QStringList editorFailures(const Record& r)
+    {
+        const fw::FormSnapshot snapshot = ale::recordToSnapshot(r);
+        const ale::Flags flags = ale::validateEmployee(snapshot);
+        if (ale::allPass(flags))
+            return {};
+        const QStringList messages = ale::generateErrorStrings(flags, snapshot);
+        return messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")} : messages;
+    }
     static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
     {
         return db.execRecipientALEListQuery(QString(), 0, 2, 2, companies);
@@ -98,13 +119,105 @@ QString storeFailedText()
                           "disk has free space, then import the file again.");
 }
 
+QString completeText(const ImportOutcome& o)
+{
+    QString text = QStringLiteral("%1 new employee(s) imported, %2 employee(s) on file overwritten.")
+                       .arg(o.stored)
+                       .arg(o.overwritten);
+    if (o.headingSkipped)
+        text += QStringLiteral(" The first line of the file holds column headings and was not imported.");
+    text += QStringLiteral(" Employees whose data failed a check are marked as 'NOT Validated' until you review "
+                           "them using the 'Update Employee' button; some employees may still need more information "
+                           "before filing.");
+    return text;
+}
+
+// SSNs seen so far, held as numbers where they are nine digits so that a
+// file of many employees keeps its memory small.
+class SsnSet {
+public:
+    // Answers false when the SSN was already there.
+    bool insert(const QString& key)
+    {
+        bool ok = false;
+        const qint64 n = key.size() == 9 ? key.toLongLong(&ok) : 0;
+        if (ok) {
+            const qsizetype before = m_digits.size();
+            m_digits.insert(n);
+            return m_digits.size() != before;
+        }
+        const qsizetype before = m_other.size();
+        m_other.insert(key);
+        return m_other.size() != before;
+    }
+
+private:
+    QSet<qint64> m_digits;
+    QSet<QString> m_other;
+};
+
+// The rows of the error list. A file can fail on every line; past a bound
+// the rest is counted in one closing row instead of held, so memory does not
+// grow with the file.
+class ErrorList {
+public:
+    static constexpr int kMaxRows = 10000;
+
+    void add(const EmployeeRow& who, const QString& field, const QString& reason)
+    {
+        if (m_rows.size() >= kMaxRows) {
+            ++m_more;
+            return;
+        }
+        EmployeeRow row = who;
+        row.field = field;
+        row.reason = reason;
+        m_rows << row;
+    }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QList<EmployeeRow> rows() const
+    {
+        QList<EmployeeRow> out = m_rows;
+        if (m_more > 0) {
+            EmployeeRow last;
+            last.line = out.constLast().line;
+            last.reason = QStringLiteral("... and %1 more failing values after these, not listed").arg(m_more);
+            out << last;
+        }
+        return out;
+    }
+
+private:
+    QList<EmployeeRow> m_rows;
+    qint64 m_more = 0;
+};
+
+template <class Record>
+QString fullName(const Record& r)
+{
+    QStringList parts;
+    for (const QString& p : {r.getName(), r.getMName(), r.getLName()})
+        if (!p.trimmed().isEmpty())
+            parts << p.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString lastFour(const QString& ssn)
+{
+    QString digits;
+    for (QChar c : ssn)
+        if (c.isDigit())
+            digits += c;
+    return digits.right(4);
+}
+
 template <class F>
 class Run {
 public:
     using Record = typename F::Record;
 
-    Run(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask)
-        : m_db(db), m_setup(setup), m_ask(ask),
+    Run(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask, fw::JobProgress* progress)
+        : m_db(db), m_setup(setup), m_ask(ask), m_progress(progress),
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
           m_positions(selectedPositions(setup.selected, captions(F::kind)))
     {
@@ -113,6 +226,10 @@ public:
     ImportOutcome fromText(const ImportText& text, const QString& fileName)
     {
         ImportOutcome out;
+        if (text.problem == ReadProblem::Cancelled) {
+            out.end = ImportEnd::Cancelled;
+            return out;
+        }
         if (text.problem != ReadProblem::None) {
             noData(fileName, text.problem);
             out.end = ImportEnd::NoData;
@@ -120,162 +237,212 @@ public:
         }
 
         // The employees on file by SSN, dashes left out.
-        QHash<QString, QList<int>> onFile;
+        struct OnFile {
+            int key;
+            QString name;
+        };
+        QHash<QString, QList<OnFile>> onFile;
         for (const Record& s : F::onFile(m_db, m_setup.selectedCompanies)) {
             const QString key = ssnKey(s.getSSN());
             if (!key.isEmpty())
-                onFile[key] << s.getPK();
+                onFile[key].append({s.getPK(), fullName(s)});
         }
 
-        // One record per line, read one line at a time; only the lines of
-        // employees on file are kept, for their overwrite.
-        QList<Record> records;
-        QHash<qsizetype, ImportLine> keptLines; // by record
-        bool anyLine = false;
-        bool cancelled = false;
-        bool duplicate = false;
-        QSet<QString> seen;
-        forEachImportLine(text.text, m_setup.separator, [&](ImportLine&& line) {
-            anyLine = true;
-            Record r;
-            r.setValidated(true);
-            applyLine(r, line);
-            if (r.getName().isEmpty()) {
-                if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
-                                   F::noNameErrorIcon(m_setup.separator))) {
-                    cancelled = true;
-                    return false;
-                }
-                return true;
-            }
-            const QString key = ssnKey(r.getSSN());
-            if (!key.isEmpty()) {
-                if (seen.contains(key))
-                    duplicate = true;
-                seen.insert(key);
-                if (onFile.contains(key))
-                    keptLines.insert(records.size(), std::move(line));
-            }
-            r.setCompany_FK(m_setup.employerKey);
-            records << std::move(r);
-            return true;
-        });
-        if (cancelled) {
-            out.end = ImportEnd::CancelledAtLine;
-            return out;
-        }
-        if (!anyLine) {
-            noData(fileName, ReadProblem::Empty);
-            out.end = ImportEnd::NoData;
-            return out;
-        }
-
-        if (duplicate) {
-            m_ask.message(QStringLiteral("Employee Import Error"),
-                          QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
-            out.end = ImportEnd::DuplicateSsn;
-            return out;
-        }
-
-        QStringList failed;
-        for (Record& r : records) {
-            if (!r.getValidated())
-                failed << r.getName();
-            r.setValidated(false);
-        }
-        if (!failed.isEmpty() && !m_ask.continueDespiteErrors(failed)) {
-            out.end = ImportEnd::ErrorListCancelled;
-            return out;
-        }
-
-        // New employees in one transaction; those on file come back as conflicts.
+        // One pass over the file inside one transaction: each line checked
+        // and its new employee stored at once, no record kept. Nothing is
+        // committed before the duplicate test, the error list and the
+        // conflict list have been passed, so every way out before the end
+        // leaves the company file as it was. Only the lines of employees on
+        // file are kept, for their overwrite.
         struct Conflict {
-            qsizetype record;
+            ImportLine line;
             int storedKey;
+            EmployeeRow row;
+            bool valid; // the overwritten employee passes every check
         };
         QList<Conflict> conflicts;
-        {
-            fw::sql::Transaction t(m_db.db());
-            bool ok = t.ok();
-            const int total = int(records.size());
-            m_ask.progress(0, total);
-            for (qsizetype i = 0; ok && i < records.size(); ++i) {
-                const QString key = ssnKey(records.at(i).getSSN());
+        ErrorList failures;
+        int headingLine = 0;
+        bool anyLine = false;
+        bool cancelledAtLine = false;
+        bool duplicate = false;
+        SsnSet seen;
+        fw::sql::Transaction t(m_db.db());
+        bool ok = t.ok();
+        setPhase(QStringLiteral("Importing the employees..."), text);
+        const bool read = ok && forEachImportLine(
+            text, m_setup.separator,
+            [&](ImportLine&& line) {
+                if (m_progress && m_progress->cancelled())
+                    return false;
+                if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected)) {
+                    headingLine = line.number;
+                    return true;
+                }
+                anyLine = true;
+                Record r;
+                LineState state;
+                applyLine(r, line, state);
+                if (r.getName().isEmpty()) {
+                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
+                                       F::noNameErrorIcon(m_setup.separator))) {
+                        cancelledAtLine = true;
+                        return false;
+                    }
+                    return true;
+                }
+                const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
+                for (const FieldFailure& f : std::as_const(state.failures))
+                    failures.add(who, captions(F::kind).value(f.position), f.reason);
+                // A line whose values passed meets the editor's own checks,
+                // which decide whether it is stored validated: a new employee
+                // as the line has it, one on file as it would be overwritten.
+                auto editorPasses = [&](const Record& record) {
+                    if (!state.failures.isEmpty())
+                        return false;
+                    const QStringList editor = F::editorFailures(record);
+                    for (const QString& message : editor)
+                        failures.add(who, QString(), message);
+                    return editor.isEmpty();
+                };
+                const QString key = ssnKey(r.getSSN());
+                if (!key.isEmpty() && !seen.insert(key))
+                    duplicate = true;
                 const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
                 if (match != onFile.constEnd()) {
-                    for (int storedKey : *match)
-                        conflicts.append({i, storedKey});
-                } else {
-                    ok = F::insert(m_db, records[i]);
-                    if (ok)
-                        ++out.stored;
+                    for (const OnFile& stored : *match) {
+                        EmployeeRow row = who;
+                        row.reason = QStringLiteral("Same SSN as %1, already on file").arg(stored.name);
+                        Record over = F::stored(m_db, stored.key);
+                        LineState overState;
+                        applyLine(over, line, overState);
+                        conflicts.append({line, stored.key, row, editorPasses(over)});
+                    }
+                    return true;
                 }
-                if ((i + 1) % kProgressStep == 0)
-                    m_ask.progress(int(i + 1), total);
-            }
-            ok = ok && t.commit();
-            m_ask.progress(total, total);
-            if (!ok) {
-                t.rollback();
-                qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
-                m_ask.message(QStringLiteral("Import Failed"), storeFailedText());
-                out.stored = 0;
-                out.end = ImportEnd::StoreFailed;
-                return out;
-            }
+                const bool valid = editorPasses(r);
+                if (duplicate)
+                    return true; // the run ends at the duplicate test anyway
+                r.setCompany_FK(m_setup.employerKey);
+                r.setValidated(valid);
+                ok = F::insert(m_db, r);
+                if (ok) {
+                    ++out.stored;
+                    out.validated += valid ? 1 : 0;
+                }
+                return ok;
+            },
+            m_progress);
+        if (cancelledAtLine) {
+            t.rollback();
+            return ended(ImportEnd::CancelledAtLine);
         }
+        if (ok && !read) {
+            t.rollback();
+            return cancelled();
+        }
+        if (ok && !anyLine) {
+            t.rollback();
+            noData(fileName, ReadProblem::Empty);
+            return ended(ImportEnd::NoData);
+        }
+        if (ok && duplicate) {
+            t.rollback();
+            m_ask.message(QStringLiteral("Employee Import Error"),
+                          QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
+            return ended(ImportEnd::DuplicateSsn);
+        }
+        if (ok && !failures.isEmpty() && !m_ask.continueDespiteErrors(failures.rows())) {
+            t.rollback();
+            return ended(ImportEnd::ErrorListCancelled);
+        }
+        failures = ErrorList();
+        out.headingSkipped = headingLine != 0;
 
-        if (!conflicts.isEmpty()) {
-            QStringList names;
-            for (const Conflict& c : conflicts)
-                names << records.at(c.record).getName();
-            const std::optional<QList<int>> chosen = m_ask.chooseConflicts(names);
-            if (chosen && !chosen->isEmpty()) {
-                QList<int> rows = *chosen;
-                std::sort(rows.begin(), rows.end());
-                fw::sql::Transaction t(m_db.db());
-                bool ok = t.ok();
-                for (int row : rows) {
-                    if (!ok || row < 0 || row >= conflicts.size())
-                        continue;
-                    const Conflict& c = conflicts.at(row);
-                    Record r = F::stored(m_db, c.storedKey);
-                    if (r.getPK() != c.storedKey)
-                        continue;
-                    // Only what the file has columns for is replaced.
-                    applyLine(r, keptLines.value(c.record));
-                    r.setValidated(false);
-                    ok = F::update(m_db, r);
-                    if (ok)
-                        ++out.overwritten;
-                }
-                if (!(ok && t.commit())) {
+        if (ok && !conflicts.isEmpty()) {
+            QList<EmployeeRow> rows;
+            rows.reserve(conflicts.size());
+            for (const Conflict& c : std::as_const(conflicts))
+                rows << c.row;
+            const std::optional<QList<int>> chosen = m_ask.chooseConflicts(rows);
+            QList<int> picked = chosen.value_or(QList<int>{});
+            std::sort(picked.begin(), picked.end());
+            picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+            if (m_progress) {
+                m_progress->setLabel(QStringLiteral("Overwriting the employees on file..."));
+                m_progress->setTotal(picked.size());
+                m_progress->setDone(0);
+            }
+            for (int row : std::as_const(picked)) {
+                if (!ok || row < 0 || row >= conflicts.size())
+                    continue;
+                if (m_progress && m_progress->cancelled()) {
                     t.rollback();
-                    out.overwritten = 0;
-                    m_ask.message(QStringLiteral("Import Failed"),
-                                  QStringLiteral("The new employees were stored, but the employees on file could not "
-                                                 "be overwritten; they are unchanged. To resolve this issue, check "
-                                                 "that the database file can be written, then import the file again "
-                                                 "and choose them once more."));
+                    return cancelled();
                 }
+                const Conflict& c = conflicts.at(row);
+                Record r = F::stored(m_db, c.storedKey);
+                if (r.getPK() != c.storedKey)
+                    continue;
+                // Only what the file has columns for is replaced.
+                LineState state;
+                applyLine(r, c.line, state);
+                r.setValidated(c.valid);
+                out.validated += c.valid ? 1 : 0;
+                ok = F::update(m_db, r);
+                if (ok)
+                    ++out.overwritten;
+                if (m_progress)
+                    m_progress->advance();
             }
         }
+        if (m_progress && m_progress->cancelled()) {
+            t.rollback();
+            return cancelled();
+        }
+        if (!(ok && t.commit())) {
+            t.rollback();
+            qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
+            m_ask.message(QStringLiteral("Import Failed"), storeFailedText());
+            ImportOutcome failed;
+            failed.end = ImportEnd::StoreFailed;
+            return failed;
+        }
 
-        m_ask.message(QStringLiteral("Import Complete"), kCompleteText);
         F::afterImport(m_db);
         out.end = ImportEnd::Completed;
+        m_ask.message(QStringLiteral("Import Complete"), completeText(out));
         return out;
     }
 
 private:
-    void applyLine(Record& r, const ImportLine& line) const
+    // A line's values into the record, the failing ones noted in state; the
+    // record's validated flag tells whether every value passed.
+    void applyLine(Record& r, const ImportLine& line, LineState& state) const
     {
-        LineState state;
+        r.setValidated(true);
         const qsizetype count = std::min(line.fields.size(), m_positions.size());
         for (qsizetype c = 0; c < count; ++c)
             F::map(r, m_positions.at(c), line.fields.at(c), m_ctx, state);
         F::finish(r, state);
     }
+
+    void setPhase(const QString& label, const ImportText& text) const
+    {
+        if (!m_progress)
+            return;
+        m_progress->setLabel(label);
+        m_progress->setTotal(text.bytes.size());
+        m_progress->setDone(0);
+    }
+
+    static ImportOutcome ended(ImportEnd end)
+    {
+        ImportOutcome o;
+        o.end = end;
+        return o;
+    }
+    static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
     void noData(const QString& fileName, ReadProblem problem)
     {
@@ -286,43 +453,71 @@ private:
     CompanyDatabase& m_db;
     const EmployeeImportSetup& m_setup;
     ImportQuestions& m_ask;
+    fw::JobProgress* m_progress;
     MappingContext m_ctx;
     QList<int> m_positions;
 };
 
 template <class F>
-ImportOutcome runFamily(CompanyDatabase& db, const EmployeeImportSetup& setup, const ImportText* given,
-                        ImportQuestions& ask)
+bool familyCaptionChosen(const EmployeeImportSetup& setup, ImportQuestions& ask)
 {
-    if (!setup.selected.contains(requiredCaption(F::kind))) {
-        ask.message(kUnableTitle, F::missingCaptionText(setup.separator));
-        return {ImportEnd::MissingCaption, 0, 0};
-    }
-    Run<F> run(db, setup, ask);
+    if (setup.selected.contains(requiredCaption(F::kind)))
+        return true;
+    ask.message(kUnableTitle, F::missingCaptionText(setup.separator));
+    return false;
+}
+
+template <class F>
+ImportOutcome runFamily(CompanyDatabase& db, const EmployeeImportSetup& setup, const QString* path,
+                        const ImportText* given, ImportQuestions& ask, fw::JobProgress* progress)
+{
+    Run<F> run(db, setup, ask, progress);
     if (given)
         return run.fromText(*given, QString());
-    const QString path = ask.chooseFile(setup.separator);
-    if (path.isEmpty())
-        return {ImportEnd::NoFile, 0, 0};
-    const ImportText text = readImportFile(path);
-    return run.fromText(text, QFileInfo(path).fileName());
+    if (progress)
+        progress->setLabel(QStringLiteral("Reading the file..."));
+    const ImportText text = readImportFile(*path, progress);
+    return run.fromText(text, QFileInfo(*path).fileName());
+}
+
+ImportOutcome dispatch(CompanyDatabase& db, const EmployeeImportSetup& setup, const QString* path,
+                       const ImportText* given, ImportQuestions& ask, fw::JobProgress* progress)
+{
+    if (setup.kind == ImportKind::AleEmployee)
+        return runFamily<AleFamily>(db, setup, path, given, ask, progress);
+    return runFamily<GenFamily>(db, setup, path, given, ask, progress);
 }
 
 } // namespace
 
-ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask)
+bool requiredCaptionChosen(const EmployeeImportSetup& setup, ImportQuestions& ask)
 {
     if (setup.kind == ImportKind::AleEmployee)
-        return runFamily<AleFamily>(db, setup, nullptr, ask);
-    return runFamily<GenFamily>(db, setup, nullptr, ask);
+        return familyCaptionChosen<AleFamily>(setup, ask);
+    return familyCaptionChosen<GenFamily>(setup, ask);
+}
+
+ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask,
+                                fw::JobProgress* progress)
+{
+    if (!requiredCaptionChosen(setup, ask))
+        return {ImportEnd::MissingCaption, 0, 0, 0, false};
+    const QString path = ask.chooseFile(setup.separator);
+    if (path.isEmpty())
+        return {ImportEnd::NoFile, 0, 0, 0, false};
+    return dispatch(db, setup, &path, nullptr, ask, progress);
+}
+
+ImportOutcome runEmployeeImportFile(CompanyDatabase& db, const EmployeeImportSetup& setup, const QString& path,
+                                    ImportQuestions& ask, fw::JobProgress* progress)
+{
+    return dispatch(db, setup, &path, nullptr, ask, progress);
 }
 
 ImportOutcome runEmployeeImportText(CompanyDatabase& db, const EmployeeImportSetup& setup, const ImportText& text,
-                                    ImportQuestions& ask)
+                                    ImportQuestions& ask, fw::JobProgress* progress)
 {
-    if (setup.kind == ImportKind::AleEmployee)
-        return runFamily<AleFamily>(db, setup, &text, ask);
-    return runFamily<GenFamily>(db, setup, &text, ask);
+    return dispatch(db, setup, nullptr, &text, ask, progress);
 }
 
 } // namespace fw::import

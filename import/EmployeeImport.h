@@ -24,6 +24,7 @@ struct EmployeeImportSetup {
 };
 
 enum class ImportEnd {
+    Cancelled,       // Cancel in the progress window: nothing stored
     MissingCaption,  // the required caption was not chosen
     NoFile,          // the panel was cancelled
     NoData,          // nothing readable in the file
@@ -38,15 +39,25 @@ struct ImportOutcome {
     ImportEnd end = ImportEnd::NoFile;
     int stored = 0;      // new employees
     int overwritten = 0; // employees on file written over
+    int validated = 0;   // of those, stored as validated
+    bool headingSkipped = false;
 };
 
-// Runs the whole import against the open company database.
-ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask);
-// The same from text already read (the file step is skipped).
+// Runs the whole import against the open company database: the required
+// caption, the panel, then runEmployeeImportFile. Progress (when given)
+// follows the reading, checking and storing, and its Cancel rolls back
+// everything of the run.
+ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask,
+                                fw::JobProgress* progress = nullptr);
+// The required caption alone, told to the user when missing (the windows ask
+// this before the panel).
+bool requiredCaptionChosen(const EmployeeImportSetup& setup, ImportQuestions& ask);
+// The run from a chosen file on: read, check, store. This part may run off
+// the window's thread (its questions then go through JobQuestions).
+ImportOutcome runEmployeeImportFile(CompanyDatabase& db, const EmployeeImportSetup& setup, const QString& path,
+                                    ImportQuestions& ask, fw::JobProgress* progress = nullptr);
+// The same from bytes already read.
 ImportOutcome runEmployeeImportText(CompanyDatabase& db, const EmployeeImportSetup& setup, const ImportText& text,
-                                    ImportQuestions& ask);
-
-// Records stored per progress report.
-constexpr int kProgressStep = 250;
+                                    ImportQuestions& ask, fw::JobProgress* progress = nullptr);
 
 } // namespace fw::import

@@ -76,31 +76,31 @@ const QList<AleColumn>& aleColumns()
 
 // Covered row k (from 0), column j; both records map them alike.
 template <class R>
-void mapCovered(R& r, int k, int j, const QString& text)
+void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int position)
 {
     const CoveredRow<R>& row = coveredRows<R>().at(k);
     switch (j) {
     case 0:
         r.*row.first = text;
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 1:
         r.*row.middle = text.left(1);
-        check(r, text.size() >= 1);
+        check(r, line, position, text.size() >= 1, lengthReason(text, 1, 1));
         return;
     case 2:
         r.*row.last = text;
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
         r.*row.ssn = text;
-        check(r, Utils().isValidTaxID1(text));
+        check(r, line, position, Utils().isValidTaxID1(text), ssnReason(text));
         return;
     case 4:
         r.*row.dob = text;
         return;
     default:
-        setBox(r, row.boxes[j - 5], text);
+        setBox(r, line, position, row.boxes[j - 5], text);
         return;
     }
 }
@@ -169,7 +169,70 @@ QString ssnKey(const QString& ssn)
 
 int amountCents(const QString& text)
 {
-    return Utils().dollarStringToInt(text);
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('$')))
+        t = t.mid(1).trimmed();
+    else if (t.startsWith(QLatin1String("-$")))
+        t = QLatin1Char('-') + t.mid(2).trimmed();
+    return Utils().dollarStringToInt(t);
+}
+
+namespace {
+
+// The first-name column: with no middle-name column chosen, "Ann B" gives the
+// first name "Ann" and the middle name "B".
+template <class R>
+void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineState& line, int middleMost,
+                  bool middleCut)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0 && !ctx.middleSelected) {
+        const QString middle = text.mid(blank + 1);
+        if (!middleCut || !middle.isEmpty()) {
+            r.setMName(middleCut ? middle.left(1) : middle);
+            // Named as the middle-name column: that is the value the user must mend.
+            checkLength(r, line, 1, middleCut ? r.getMName() : middle, 1, middleMost);
+        }
+        r.setName(text.left(blank));
+    } else {
+        r.setName(text);
+    }
+    checkLength(r, line, 0, r.getName(), 1, 40);
+}
+
+QString numberReason(const QString& text, const char* what)
+{
+    return QStringLiteral("\"%1\" is not %2").arg(text, QLatin1String(what));
+}
+
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+QString lengthReason(const QString& text, int least, int most)
+{
+    if (text.isEmpty())
+        return QStringLiteral("is empty");
+    if (least == 1 && most == 1)
+        return QStringLiteral("\"%1\" is more than one letter").arg(text);
+    if (text.size() > most)
+        return QStringLiteral("has %1 characters, more than the %2 allowed").arg(text.size()).arg(most);
+    return QStringLiteral("has fewer than %1 characters").arg(least);
+}
+
+QString boxReason(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a check mark: use 1 for ticked, 0 or nothing for not ticked").arg(text);
+}
+
+QString ssnReason(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("is empty");
+    return QStringLiteral("\"%1\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789").arg(text);
 }
 
 void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text, const MappingContext& ctx,
@@ -177,31 +240,20 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
 {
     if (position >= kGenCoveredStart && position < kGenCoveredStart + kGenCoveredRows * kCoveredWidth) {
         const int offset = position - kGenCoveredStart;
-        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text);
+        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text, line, position);
         return;
     }
     switch (position) {
-    case 0: {
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        if (blank >= 0 && !ctx.middleSelected) {
-            const QString middle = text.mid(blank + 1);
-            r.setMName(middle);
-            check(r, lengthOk(middle, 1, 1));
-            r.setName(text.left(blank));
-            check(r, lengthOk(r.getName(), 1, 40));
-        } else {
-            r.setName(text);
-            check(r, lengthOk(text, 1, 40));
-        }
+    case 0:
+        mapFirstName(r, text, ctx, line, 1, false);
         return;
-    }
     case 1:
         r.setMName(text);
-        check(r, lengthOk(text, 1, 22));
+        checkLength(r, line, position, text, 1, 22);
         return;
     case 2:
         r.setLName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
         r.setStreet(text);
@@ -217,7 +269,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         return;
     case 7:
         r.setSSN(text.left(11));
-        check(r, Utils().isValidTaxID1(r.getSSN()));
+        check(r, line, position, Utils().isValidTaxID1(r.getSSN()), ssnReason(text));
         return;
     case 8:
         r.setDOB(text);
@@ -228,7 +280,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     case 10: {
         const BoxValue b = boxValue(text);
         r.setSelf(b.on);
-        check(r, b.ok);
+        check(r, line, position, b.ok, boxReason(text));
         return;
     }
     case 335:
@@ -237,7 +289,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     case 336: {
         const BoxValue b = boxValue(text);
         r.setaddress_genrec_notus(b.on);
-        check(r, b.ok);
+        check(r, line, position, b.ok, boxReason(text));
         return;
     }
     default:
@@ -250,7 +302,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
 {
     if (position >= kAleCoveredStart && position < kAleCoveredStart + kAleCoveredRows * kCoveredWidth) {
         const int offset = position - kAleCoveredStart;
-        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text);
+        mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text, line, position);
         return;
     }
     if (position >= 10 && position <= 61) {
@@ -266,9 +318,13 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
                 r.*col.offer = code.isEmpty() ? ctx.coverage.value(0) : code;
             }
             return;
-        case 1:
-            r.*col.share = amountCents(text);
+        case 1: {
+            const int cents = amountCents(text);
+            r.*col.share = cents;
+            check(r, line, position, cents != -2,
+                  numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56)"));
             return;
+        }
         case 2:
             if (allYear && !ctx.commaRun) {
                 r.*col.section = text;
@@ -285,27 +341,16 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     }
     const Utils u;
     switch (position) {
-    case 0: {
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        if (blank >= 0 && !ctx.middleSelected) {
-            r.setName(text.left(blank));
-            if (blank + 1 < text.size()) {
-                r.setMName(text.mid(blank + 1, 1));
-                check(r, lengthOk(r.getMName(), 1, 1));
-            }
-        } else {
-            r.setName(text);
-        }
-        check(r, lengthOk(r.getName(), 1, 40));
+    case 0:
+        mapFirstName(r, text, ctx, line, 1, true);
         return;
-    }
     case 1:
         r.setMName(text.left(1));
-        check(r, lengthOk(r.getMName(), 1, 1));
+        checkLength(r, line, position, r.getMName(), 1, 1);
         return;
     case 2:
         r.setLName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
         r.setStreet(text);
@@ -321,18 +366,25 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         return;
     case 7:
         r.setEIN(text.left(11));
-        check(r, u.isValidTaxID1(r.getEIN()));
+        check(r, line, position, u.isValidTaxID1(r.getEIN()), ssnReason(text));
         return;
-    case 8:
+    case 8: {
+        const QString t = text.trimmed();
         r.setStartMonth(u.stringToPositive(text));
+        check(r, line, position, t.isEmpty() || (allDigits(t) && t.toInt() <= 12),
+              numberReason(text, "a month number (00 to 12)"));
         return;
-    case 9:
+    }
+    case 9: {
+        const QString t = text.trimmed();
         r.setEmployeeAge_n(u.stringToPositive(text));
+        check(r, line, position, t.isEmpty() || allDigits(t), numberReason(text, "an age in whole years"));
         return;
+    }
     case 62: {
         const BoxValue b = boxValue(text);
         r.setSelfCoverage(b.on);
-        check(r, b.ok);
+        check(r, line, position, b.ok, boxReason(text));
         return;
     }
     case 297:
@@ -341,7 +393,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     case 298: {
         const BoxValue b = boxValue(text);
         r.setaddress_alerec_notus(b.on);
-        check(r, b.ok);
+        check(r, line, position, b.ok, boxReason(text));
         return;
     }
     default:
@@ -349,22 +401,22 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     }
 }
 
-void finishGenEmployee(RecipientGENInfo& r, const LineState& line)
+void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 {
     if (r.getCountry().isEmpty())
         r.setCountry(QStringLiteral("US"));
-    check(r, lengthOk(r.getStreet(), 1, 40));
+    checkLength(r, line, 3, r.getStreet(), 1, 40);
     // A new record has no state until its state column; a stored one being
     // overwritten keeps its own when the file has no state column.
     if (r.getaddress_genrec_notus() && line.hadState)
         r.setState(line.stateText);
 }
 
-void finishAleEmployee(RecipientALEInfo& r, const LineState& line)
+void finishAleEmployee(RecipientALEInfo& r, LineState& line)
 {
     if (r.getCountry().isEmpty())
         r.setCountry(QStringLiteral("US"));
-    check(r, lengthOk(r.getStreet(), 1, 40));
+    checkLength(r, line, 3, r.getStreet(), 1, 40);
     if (r.getaddress_alerec_notus() && line.hadState)
         r.setState(line.stateText);
 }

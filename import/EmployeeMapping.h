@@ -23,10 +23,18 @@ struct MappingContext {
     static MappingContext make(const QStringList& selected, const QString& middleCaption, bool commaRun);
 };
 
+// A value of a line that failed its check: the caption position of its
+// column and why.
+struct FieldFailure {
+    int position;
+    QString reason;
+};
+
 // What one line leaves besides the record.
 struct LineState {
     QString stateText;     // the line's state field as typed
     bool hadState = false; // the line reached the state column
+    QList<FieldFailure> failures;
 };
 
 // The state rule: the list entry whose code, name or whole text equals the
@@ -66,11 +74,40 @@ void setBox(R& r, bool R::*member, const QString& text)
     check(r, b.ok);
 }
 
+QString lengthReason(const QString& text, int least, int most);
+QString boxReason(const QString& text);
+QString ssnReason(const QString& text);
+
+// The employee mappings also say which column failed and why.
+template <class R>
+void check(R& r, LineState& line, int position, bool ok, const QString& reason)
+{
+    if (!ok) {
+        r.setValidated(false);
+        line.failures.append({position, reason});
+    }
+}
+// The length check with its reason ("is empty", "has 41 characters...").
+template <class R>
+void checkLength(R& r, LineState& line, int position, const QString& text, int least, int most)
+{
+    check(r, line, position, lengthOk(text, least, most), lengthReason(text, least, most));
+}
+
+template <class R>
+void setBox(R& r, LineState& line, int position, bool R::*member, const QString& text)
+{
+    const BoxValue b = boxValue(text);
+    r.*member = b.on;
+    check(r, line, position, b.ok, boxReason(text));
+}
+
 // An SSN with its dashes removed, for comparing SSNs written either way.
 QString ssnKey(const QString& ssn);
 
-// Amounts: whole cents as Utils::dollarStringToInt (which takes the
-// thousands separators a spreadsheet writes, "1,234.50").
+// Amounts as spreadsheets write them ("1,234.50", "$95.00", blanks around):
+// whole cents as Utils::dollarStringToInt, -1 for an empty text and -2 for a
+// text that is no amount.
 int amountCents(const QString& text);
 
 void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text, const MappingContext& ctx,
@@ -80,7 +117,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
 
 // The rules after the last column of a line (country, street, the state of an
 // address outside the US). The first-name question is the run's own.
-void finishGenEmployee(RecipientGENInfo& r, const LineState& line);
-void finishAleEmployee(RecipientALEInfo& r, const LineState& line);
+void finishGenEmployee(RecipientGENInfo& r, LineState& line);
+void finishAleEmployee(RecipientALEInfo& r, LineState& line);
 
 } // namespace fw::import

@@ -201,7 +201,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
     if (problem == ReadProblem::None) {
-        lines = firstImportLine(text.text, setup.separator);
+        lines = firstImportLine(text, setup.separator);
         if (lines.isEmpty())
             problem = ReadProblem::Empty;
     }

@@ -162,4 +162,70 @@ bool addAllAppends(ImportKind kind)
     return kind == ImportKind::GenEmployee || kind == ImportKind::AleEmployee;
 }
 
+namespace {
+
+QString squeezed(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+
+// Short forms spreadsheets use for a caption that starts with the key.
+struct ShortForms {
+    const char* captionStart;
+    const char* forms; // squeezed, separated by '|'
+};
+const ShortForms kShortForms[] = {
+    {"firstname", "first|fname|firstname|givenname"},
+    {"middlename", "middle|mi|mname|middleinitial|initial"},
+    {"lastname", "last|lname|surname|familyname"},
+    {"streetaddress", "street|address|address1|streetaddress"},
+    {"cityortown", "city|town"},
+    {"stateorprovince", "state|st|province"},
+    {"ziporforeignpostalcode", "zip|zipcode|postalcode|postcode"},
+    {"socialsecuritynumber", "ssn|tin|socialsecuritynumber|socialsecurityno"},
+    {"dateofbirth", "dob|birthdate|dateofbirth"},
+    {"employeeage", "age"},
+    {"6acountry", "country"},
+    {"7acountry", "country"},
+};
+
+bool fieldNamesCaption(const QString& field, const QString& caption)
+{
+    const QString f = squeezed(field);
+    if (f.isEmpty())
+        return false;
+    const QString c = squeezed(caption);
+    if (f == c)
+        return true;
+    // The caption before its qualifier: "First Name of employee", "City or town".
+    for (const char* cut : {" of ", " or ", "(", " -"}) {
+        const qsizetype at = caption.indexOf(QLatin1String(cut), 0, Qt::CaseInsensitive);
+        if (at > 0 && squeezed(caption.left(at)) == f)
+            return true;
+    }
+    for (const ShortForms& s : kShortForms)
+        if (c.startsWith(QLatin1String(s.captionStart))
+            && QString::fromLatin1(s.forms).split(QLatin1Char('|')).contains(f))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool isHeadingLine(const QStringList& fields, const QStringList& selected)
+{
+    const qsizetype count = std::min(fields.size(), selected.size());
+    if (count == 0)
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (!fieldNamesCaption(fields.at(i), selected.at(i)))
+            return false;
+    return true;
+}
+
 } // namespace fw::import

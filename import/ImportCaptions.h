@@ -25,6 +25,12 @@ QString requiredCaption(ImportKind kind);
 // replace the selection by the whole list.
 bool addAllAppends(ImportKind kind);
 
+// Whether a line is a row of column headings rather than data: each of its
+// fields under a chosen caption equals that caption or one of its usual short
+// forms ("First Name", "SSN", "ZIP Code"), without regard to case, blanks and
+// punctuation.
+bool isHeadingLine(const QStringList& fields, const QStringList& selected);
+
 // Month words of the caption lists, January first.
 const QStringList& monthWords();
 

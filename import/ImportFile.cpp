@@ -1,186 +1,309 @@
 #include "import/ImportFile.h"
 
+#include "platform/JobProgress.h"
+
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace fw::import {
 
-ImportText decodeImportBytes(const QByteArray& bytes)
+namespace {
+
+// Bytes decoded per step while checking and cutting.
+constexpr qsizetype kDecodeBytes = 1024 * 1024;
+
+bool isBlankChar(QChar c)
 {
-    ImportText out;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        out.problem = ReadProblem::NotUtf8;
-        return out;
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    out.text = std::move(text);
-    if (firstImportLine(out.text, Separator::Tab).isEmpty())
-        out.problem = ReadProblem::Empty;
-    return out;
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-ImportText readImportFile(const QString& path)
+// The decoder keeps a sequence cut short at the very end waiting for more
+// bytes instead of reporting it, so the end is checked here.
+bool cutShortAtEnd(const ImportText& t)
 {
+    const QByteArrayView b = QByteArrayView(t.bytes).sliced(t.start);
+    if (t.encoding != QStringConverter::Utf8)
+        return b.size() % 2 != 0;
+    // Find the last lead byte and check that its sequence is whole.
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, b.size()); ++back) {
+        const uchar c = uchar(b.at(b.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const int need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        return need > back;
+    }
+    return false;
+}
+
+// Decodes the bytes after the mark a chunk at a time; f sees each chunk of
+// text and answers whether to go on. Answers false on a decoding error.
+template <class F>
+bool decodeChunks(const ImportText& t, F&& f)
+{
+    QStringDecoder decoder(t.encoding);
+    for (qsizetype at = t.start; at < t.bytes.size(); at += kDecodeBytes) {
+        const qsizetype n = std::min(kDecodeBytes, t.bytes.size() - at);
+        const QString chunk = decoder.decode(QByteArrayView(t.bytes).sliced(at, n));
+        if (decoder.hasError())
+            return false;
+        if (!f(QStringView(chunk), at + n))
+            return true;
+    }
+    return !cutShortAtEnd(t);
+}
+
+// The state machine that turns text, fed in chunks, into lines.
+class LineCutter {
+public:
+    LineCutter(Separator separator, bool lfLines, const LineSink& sink)
+        : m_comma(separator == Separator::Comma), m_lfLines(lfLines), m_sink(sink)
+    {
+    }
+
+    // Answers false once the sink asked to stop.
+    bool feed(QStringView text)
+    {
+        for (QChar c : text) {
+            if (c == QLatin1Char('\r')) {
+                if (m_lfLines)
+                    continue; // dropped where it stands
+                c = QLatin1Char('\n');
+            }
+            if (c == QLatin1Char('\n')) {
+                if (m_state == State::Quoted) {
+                    m_field += QLatin1Char(' ');
+                    ++m_number;
+                    continue;
+                }
+                if (!endLine())
+                    return false;
+                ++m_number;
+                m_lineNumber = m_number;
+                continue;
+            }
+            if (!m_comma) {
+                if (c == QLatin1Char('\t'))
+                    endField();
+                else
+                    m_field += c;
+                m_state = State::Unquoted;
+                continue;
+            }
+            switch (m_state) {
+            case State::FieldStart:
+                if (c == QLatin1Char('"'))
+                    m_state = State::Quoted;
+                else if (c == QLatin1Char(','))
+                    endField();
+                else {
+                    m_field += c;
+                    m_state = State::Unquoted;
+                }
+                break;
+            case State::Unquoted:
+                if (c == QLatin1Char(','))
+                    endField();
+                else
+                    m_field += c;
+                break;
+            case State::Quoted:
+                if (c == QLatin1Char('"'))
+                    m_state = State::QuoteInQuoted;
+                else
+                    m_field += c;
+                break;
+            case State::QuoteInQuoted:
+                if (c == QLatin1Char('"')) {
+                    m_field += c; // a doubled quote
+                    m_state = State::Quoted;
+                } else if (c == QLatin1Char(',')) {
+                    endField();
+                } else {
+                    m_field += c; // text after the closing quote
+                    m_state = State::Unquoted;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+
+    bool finish()
+    {
+        if (m_fields.isEmpty() && m_field.isEmpty() && m_state == State::FieldStart)
+            return true;
+        return endLine();
+    }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+    void endField()
+    {
+        m_fields << m_field;
+        m_field.clear();
+        m_state = State::FieldStart;
+    }
+
+    bool endLine()
+    {
+        endField();
+        bool blank = true;
+        for (const QString& f : std::as_const(m_fields))
+            blank = blank && std::all_of(f.begin(), f.end(), isBlankChar);
+        ImportLine line;
+        line.number = m_lineNumber;
+        line.fields.swap(m_fields);
+        return blank || m_sink(std::move(line));
+    }
+
+    const bool m_comma;
+    const bool m_lfLines;
+    const LineSink& m_sink;
+    State m_state = State::FieldStart;
+    QStringList m_fields;
+    QString m_field;
+    int m_number = 1;     // the physical line being read
+    int m_lineNumber = 1; // where the current line began
+};
+
+} // namespace
+
+ImportText decodeImportBytes(QByteArray bytes)
+{
+    ImportText t;
+    t.bytes = std::move(bytes);
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(t.bytes);
+    if (marked == QStringConverter::Utf16LE || marked == QStringConverter::Utf16BE) {
+        t.encoding = *marked;
+        t.start = 2;
+    } else if (marked == QStringConverter::Utf8) {
+        t.start = 3;
+    } else if (marked) {
+        t.problem = ReadProblem::NotUtf8; // UTF-32
+    } else if (t.bytes.contains('\0')) {
+        // No text file a spreadsheet writes holds a NUL byte in UTF-8: this is
+        // UTF-16 (or another wide encoding) without its mark, which cannot be
+        // told apart from other bytes safely.
+        t.problem = ReadProblem::NotUtf8;
+    }
+    if (t.problem != ReadProblem::None) {
+        t.bytes.clear();
+        return t;
+    }
+    bool anyLf = false;
+    bool anyText = false;
+    const bool ok = decodeChunks(t, [&](QStringView chunk, qsizetype) {
+        for (QChar c : chunk) {
+            if (c == QLatin1Char('\n'))
+                anyLf = true;
+            else if (!anyText && c != QLatin1Char('\r') && !isBlankChar(c))
+                anyText = true;
+        }
+        return true;
+    });
+    if (!ok) {
+        t.problem = ReadProblem::NotUtf8;
+        t.bytes.clear();
+        return t;
+    }
+    t.lfLines = anyLf;
+    if (!anyText)
+        t.problem = ReadProblem::Empty;
+    return t;
+}
+
+ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64 chunkBytes,
+                          const std::function<void()>& betweenReads)
+{
+    auto refused = [](ReadProblem p) {
+        ImportText out;
+        out.problem = p;
+        return out;
+    };
+    QFileInfo before(path);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ImportText out;
-        out.problem = ReadProblem::Unreadable;
-        return out;
+    if (!before.isFile() || !f.open(QIODevice::ReadOnly))
+        return refused(ReadProblem::Unreadable);
+    const qint64 size = before.size();
+    const QDateTime modified = before.lastModified();
+    if (size > kMaxImportBytes)
+        return refused(ReadProblem::TooLarge);
+    if (progress) {
+        progress->setTotal(size);
+        progress->setDone(0);
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        ImportText out;
-        out.problem = ReadProblem::Unreadable;
-        return out;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (;;) {
+        const QByteArray chunk = f.read(std::max<qint64>(1, chunkBytes));
+        if (f.error() != QFileDevice::NoError)
+            return refused(ReadProblem::Unreadable);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (bytes.size() > size)
+            return refused(ReadProblem::Changed); // grew while read
+        if (progress) {
+            progress->setDone(bytes.size());
+            if (progress->cancelled())
+                return refused(ReadProblem::Cancelled);
+        }
+        if (betweenReads)
+            betweenReads();
     }
-    return decodeImportBytes(bytes);
+    f.close();
+    QFileInfo after(path);
+    after.refresh();
+    if (bytes.size() != size || !after.exists() || after.size() != size || after.lastModified() != modified)
+        return refused(ReadProblem::Changed);
+    return decodeImportBytes(std::move(bytes));
 }
 
 QString problemText(ReadProblem problem)
 {
     switch (problem) {
     case ReadProblem::None:
+    case ReadProblem::Cancelled:
         return QString();
     case ReadProblem::Unreadable:
         return QStringLiteral("The file could not be read.");
     case ReadProblem::NotUtf8:
-        return QStringLiteral("The file is not UTF-8 text. Save it again as UTF-8 text (in a spreadsheet: "
-                              "\"CSV UTF-8\" or \"Unicode Text\") and import it again.");
+        return QStringLiteral("The file is not UTF-8 text. Save it again from the spreadsheet as \"CSV UTF-8\" "
+                              "(comma-separated), or as UTF-8 text, and import it again.");
     case ReadProblem::Empty:
         return QStringLiteral("The file holds no data lines.");
+    case ReadProblem::Changed:
+        return QStringLiteral("The file changed while it was read, so nothing of it was imported. Wait until the "
+                              "program that writes it has finished, then import it again.");
+    case ReadProblem::TooLarge:
+        return QStringLiteral("The file is larger than %1 MB, the most an import reads. Split it into smaller "
+                              "files and import each.")
+            .arg(kMaxImportBytes / (1024 * 1024));
     }
     return QString();
 }
 
-namespace {
-
-bool isBlank(QStringView line)
+bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress)
 {
-    for (QChar c : line)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
-
-// Index just past the line break at i (CR LF counts as one).
-qsizetype pastBreak(const QString& text, qsizetype i)
-{
-    if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-        return i + 2;
-    return i + 1;
-}
-
-// Tab files: plain lines cut at every tab.
-void tabLines(const QString& text, const LineSink& sink)
-{
-    qsizetype start = 0;
-    int number = 1;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && !isLineBreak(text.at(end)))
-            ++end;
-        const QStringView line = QStringView(text).mid(start, end - start);
-        if (!isBlank(line)) {
-            ImportLine l;
-            l.number = number;
-            for (QStringView f : line.split(QLatin1Char('\t')))
-                l.fields << f.toString();
-            if (!sink(std::move(l)))
-                return;
+    if (text.problem != ReadProblem::None && text.problem != ReadProblem::Empty)
+        return true;
+    LineCutter cutter(separator, text.lfLines, sink);
+    bool goOn = true;
+    decodeChunks(text, [&](QStringView chunk, qsizetype through) {
+        goOn = cutter.feed(chunk);
+        if (progress) {
+            progress->setDone(through);
+            goOn = goOn && !progress->cancelled();
         }
-        if (end >= n)
-            break;
-        start = pastBreak(text, end);
-        ++number;
-    }
+        return goOn;
+    });
+    return goOn && cutter.finish();
 }
 
-// Comma files with spreadsheet quoting.
-void commaLines(const QString& text, const LineSink& sink)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    int number = 1;
-    while (i < n) {
-        const int startNumber = number;
-        const qsizetype lineStart = i;
-        QStringList fields;
-        QString field;
-        bool lineEnded = false;
-        while (!lineEnded) {
-            field.clear();
-            if (i < n && text.at(i) == QLatin1Char('"')) {
-                ++i;
-                while (i < n) {
-                    const QChar c = text.at(i);
-                    if (c == QLatin1Char('"')) {
-                        if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                            field += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (isLineBreak(c)) {
-                        const qsizetype next = pastBreak(text, i);
-                        field += QLatin1Char('\n');
-                        i = next;
-                        ++number;
-                        continue;
-                    }
-                    field += c;
-                    ++i;
-                }
-            }
-            // Unquoted text, or what follows a closing quote, up to the next comma.
-            qsizetype j = i;
-            while (j < n && text.at(j) != QLatin1Char(',') && !isLineBreak(text.at(j)))
-                ++j;
-            field += QStringView(text).mid(i, j - i);
-            i = j;
-            fields << field;
-            if (i < n && text.at(i) == QLatin1Char(',')) {
-                ++i;
-                continue;
-            }
-            lineEnded = true;
-        }
-        const qsizetype lineEnd = i;
-        if (i < n) {
-            i = pastBreak(text, i);
-            ++number;
-        }
-        if (isBlank(QStringView(text).mid(lineStart, lineEnd - lineStart)))
-            continue;
-        ImportLine l;
-        l.number = startNumber;
-        l.fields = std::move(fields);
-        if (!sink(std::move(l)))
-            return;
-    }
-}
-
-} // namespace
-
-void forEachImportLine(const QString& text, Separator separator, const LineSink& sink)
-{
-    if (separator == Separator::Tab)
-        tabLines(text, sink);
-    else
-        commaLines(text, sink);
-}
-
-QList<ImportLine> splitImportLines(const QString& text, Separator separator)
+QList<ImportLine> splitImportLines(const ImportText& text, Separator separator)
 {
     QList<ImportLine> lines;
     forEachImportLine(text, separator, [&lines](ImportLine&& l) {
@@ -190,7 +313,7 @@ QList<ImportLine> splitImportLines(const QString& text, Separator separator)
     return lines;
 }
 
-QList<ImportLine> firstImportLine(const QString& text, Separator separator)
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator)
 {
     QList<ImportLine> lines;
     forEachImportLine(text, separator, [&lines](ImportLine&& l) {

@@ -1,32 +1,56 @@
 #pragma once
-// Reading an import file: strict UTF-8 decoding, cutting the text into lines
-// and fields, and pairing each field with the caption chosen for its column.
-// Pure functions; the windows choose the file and the columns.
+// Reading an import file: the file read whole once, its encoding found and
+// checked, the text cut into lines and fields, and each field paired with the
+// caption chosen for its column. Pure functions; the windows choose the file
+// and the columns.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <functional>
+
+namespace fw {
+class JobProgress;
+}
 
 namespace fw::import {
 
 enum class ReadProblem {
     None,
     Unreadable, // the file could not be opened or read
-    NotUtf8,    // its bytes are not UTF-8 text
+    NotUtf8,    // its bytes are not UTF-8 text (nor UTF-16 with a byte-order mark)
     Empty,      // no line holds anything
+    Changed,    // the file changed while it was read
+    TooLarge,   // larger than kMaxImportBytes
+    Cancelled,  // the user cancelled the reading
 };
 
+// Larger files are refused before they are read: the bytes are held while
+// the lines are cut, so this bounds the memory an import takes.
+constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
+
+// The file's bytes as read, with what decoding them needs. The text is never
+// held whole: lines are decoded and cut a chunk at a time.
 struct ImportText {
-    QString text;
+    QByteArray bytes;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype start = 0;  // past the byte-order mark
+    bool lfLines = true;  // the text holds an LF, so a lone CR is no line end
     ReadProblem problem = ReadProblem::None;
 };
 
-// Decodes the bytes as UTF-8, refusing any malformed sequence; a leading
-// byte-order mark is dropped.
-ImportText decodeImportBytes(const QByteArray& bytes);
-ImportText readImportFile(const QString& path);
+// Finds the encoding (a byte-order mark for UTF-8 or UTF-16 LE/BE, otherwise
+// UTF-8) and checks that every byte decodes; UTF-16 without a mark and other
+// code pages are refused as NotUtf8.
+ImportText decodeImportBytes(QByteArray bytes);
+// Reads the file whole once, in chunks so that progress and Cancel work from
+// the first byte, and compares its size and modification time before and
+// after: a file that changed meanwhile is refused. betweenReads runs after
+// each chunk (tests change the file there).
+ImportText readImportFile(const QString& path, fw::JobProgress* progress = nullptr,
+                          qint64 chunkBytes = 4 * 1024 * 1024, const std::function<void()>& betweenReads = {});
 // The words that tell the user why a file gave nothing ("" for None).
 QString problemText(ReadProblem problem);
 
@@ -37,20 +61,25 @@ struct ImportLine {
     QStringList fields;
 };
 
-// Cuts the text into lines at LF, CR LF or a lone CR. Blank lines (nothing
-// but blanks and tabs) are skipped wherever they stand; the line numbers stay
-// those of the file. Tab lines are cut at every tab, no quoting. Comma lines
-// follow the spreadsheet convention: a field that begins with a double quote
-// runs to the closing quote, may hold commas, line breaks and doubled quotes,
+// Cuts the text into lines. A file that holds an LF has its lines end at LF
+// and every CR dropped where it stands; a file without any LF has its lines
+// end at CR. Lines whose fields hold nothing but blanks (empty lines, rows of
+// separators as spreadsheets write them for empty rows) are skipped wherever
+// they stand; the line numbers stay those of the file. Tab lines are cut at
+// every tab, no quoting. Comma lines follow the spreadsheet convention: a
+// field that begins with a double quote runs to the closing quote, may hold
+// commas and doubled quotes, has each line break in it turned into a blank,
 // and loses its enclosing quotes; a quote anywhere else is an ordinary
 // character. Fields are never trimmed.
-QList<ImportLine> splitImportLines(const QString& text, Separator separator);
-// The same lines one by one, without holding them all; the sink answers
-// whether to go on.
 using LineSink = std::function<bool(ImportLine&&)>;
-void forEachImportLine(const QString& text, Separator separator, const LineSink& sink);
-// Only the first non-blank line (employer files).
-QList<ImportLine> firstImportLine(const QString& text, Separator separator);
+// Hands the lines one by one to the sink, which answers whether to go on.
+// Answers false when the sink stopped or progress was cancelled; progress
+// counts the bytes decoded.
+bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
+                       fw::JobProgress* progress = nullptr);
+QList<ImportLine> splitImportLines(const ImportText& text, Separator separator);
+// Only the first line that holds anything (employer files).
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

@@ -9,7 +9,21 @@
 #include <QStringList>
 #include <optional>
 
+namespace fw {
+class JobProgress;
+}
+
 namespace fw::import {
+
+// One row of the employee error list or conflict list: who (full name and
+// the last four SSN digits, as the user finds them on paper) and why.
+struct EmployeeRow {
+    int line = 0;     // line number in the file
+    QString name;     // "First Middle Last"
+    QString ssnLast4; // "" when the line has no SSN
+    QString field;    // the column's caption ("" where no one field is meant)
+    QString reason;
+};
 
 class ImportQuestions {
 public:
@@ -21,17 +35,35 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // A Yes/No box; answers true for Yes.
     virtual bool askYesNo(const QString& title, const QString& text, bool errorIcon) = 0;
-    // The form error list under the employee heading; true for Continue Anyway.
-    virtual bool continueDespiteErrors(const QStringList& names) = 0;
+    // The employees whose values failed, one row per failing value; true
+    // for Continue Anyway.
+    virtual bool continueDespiteErrors(const QList<EmployeeRow>& rows) = 0;
     // The form error list under its default heading (employer imports).
-    virtual bool continueEmployerErrors(const QStringList& names) { return continueDespiteErrors(names); }
+    virtual bool continueEmployerErrors(const QStringList& names) = 0;
     // The platform's critical alert with one OK button.
     virtual void alert(const QString& title, const QString& text) { message(title, text); }
-    // The conflict dialog: the rows chosen for overwriting after OK, nothing
-    // after Cancel or the close box.
-    virtual std::optional<QList<int>> chooseConflicts(const QStringList& names) = 0;
-    // Progress of a long store; called now and then, first with done 0.
-    virtual void progress(int done, int total) { Q_UNUSED(done); Q_UNUSED(total); }
+    // The conflict dialog: the rows chosen for overwriting after OK (indexes
+    // into rows), nothing after Cancel or the close box.
+    virtual std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) = 0;
+};
+
+// Hands every question of a run working off the window's thread to the
+// window's thread (through the job's progress) and waits for the answer.
+class JobQuestions : public ImportQuestions {
+public:
+    JobQuestions(ImportQuestions& window, fw::JobProgress& progress) : m_window(window), m_progress(progress) {}
+
+    QString chooseFile(Separator separator) override;
+    void message(const QString& title, const QString& text) override;
+    bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
+    bool continueEmployerErrors(const QStringList& names) override;
+    void alert(const QString& title, const QString& text) override;
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
+
+private:
+    ImportQuestions& m_window;
+    fw::JobProgress& m_progress;
 };
 
 } // namespace fw::import

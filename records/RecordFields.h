@@ -10,6 +10,7 @@
 // record. The same list yields a field table, so storage, editors and
 // importers can walk the fields by name.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -75,6 +76,20 @@ RecordField<R> makeRecordField(const char* name, int R::*m, int initial)
 template <class R>
 const RecordField<R>* findRecordField(const QList<RecordField<R>>& fields, const QString& name)
 {
+    // A record's own table is searched through an index made once, since the
+    // editors' transfers look up every field of a record by name (hundreds
+    // per record, thousands of records in an import).
+    if (&fields == &R::fields()) {
+        static const QHash<QString, qsizetype> index = [&fields] {
+            QHash<QString, qsizetype> byName;
+            // From the end, so that of two equal names the first one wins.
+            for (qsizetype i = fields.size() - 1; i >= 0; --i)
+                byName.insert(QString::fromLatin1(fields.at(i).name), i);
+            return byName;
+        }();
+        const auto at = index.constFind(name);
+        return at == index.constEnd() ? nullptr : &fields.at(*at);
+    }
     for (const auto& f : fields)
         if (name == QLatin1String(f.name))
             return &f;

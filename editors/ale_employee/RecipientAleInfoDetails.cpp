@@ -2,7 +2,7 @@
 
 #include "app/FormErrorDialog.h"
 #include "app/SharedState.h"
-#include "editors/ale_employee/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeForm.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "platform/qt/FixedPitchFont.h"

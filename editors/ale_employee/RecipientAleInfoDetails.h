@@ -4,8 +4,8 @@
 // The form's rules live in AleEmployeeForm and AleEmployeeValidation; this
 // class puts them on screen and runs the commands.
 
-#include "editors/ale_employee/AleEmployeeForm.h"
-#include "editors/ale_employee/AleEmployeeValidation.h"
+#include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeValidation.h"
 #include "editors/common/EditorBase.h"
 #include "records/CompanyALEInfo.h"
 #include "records/RecipientALEInfo.h"

@@ -5,7 +5,7 @@
 // matching and the typing limits. The window class only reads and writes
 // controls through a snapshot.
 
-#include "editors/common/FormSnapshot.h"
+#include "editors/forms/FormSnapshot.h"
 #include "records/CompanyALEInfo.h"
 
 #include <QHash>

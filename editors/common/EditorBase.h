@@ -16,7 +16,7 @@
 // fills the form (texts set by code never mark it modified), clears the mark
 // with setModified(false), and implements saveForClose() and closed().
 
-#include "editors/common/FormSnapshot.h"
+#include "editors/forms/FormSnapshot.h"
 
 #include <QHash>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // typing limits and end-of-editing cuts, the transfers between the record and
 // a snapshot of the window, and the eleven checks with their messages.
 
-#include "editors/gen/FormSnapshot.h"
+#include "editors/forms/GenFormSnapshot.h"
 #include "records/CompanyGENInfo.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 // and Next step through the employer's 1095-B recipients.
 
 #include "editors/common/EditorBase.h"
-#include "editors/gen/RecipientGenForm.h"
+#include "editors/forms/RecipientGenForm.h"
 
 #include <QHash>
 #include <QList>

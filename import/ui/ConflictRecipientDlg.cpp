@@ -1,8 +1,10 @@
 #include "import/ui/ConflictRecipientDlg.h"
 
+#include "import/ui/EmployeeRowTable.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,8 +21,7 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent) : ModalWindow(Cancel
                                this);
     heading->setObjectName(QStringLiteral("ConflictHeading"));
     heading->setWordWrap(true);
-    Conflict_Outlet = new QListWidget(this);
-    Conflict_Outlet->setObjectName(QStringLiteral("Conflict_Outlet"));
+    Conflict_Outlet = fw::import::makeEmployeeRowTable(QStringLiteral("Conflict_Outlet"), false, this);
     Conflict_Outlet->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_selectAll = new QPushButton(QStringLiteral("Select All"), this);
     m_selectAll->setObjectName(QStringLiteral("SelectAll"));
@@ -38,25 +39,24 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent) : ModalWindow(Cancel
     layout->addWidget(heading);
     layout->addWidget(Conflict_Outlet);
     layout->addLayout(buttons);
-    resize(420, 360);
+    resize(720, 420);
 
-    connect(Conflict_Outlet, &QListWidget::itemSelectionChanged, this, &ConflictRecipientDlg::Conflict_Action);
-    connect(m_selectAll, &QPushButton::clicked, Conflict_Outlet, &QListWidget::selectAll);
+    connect(Conflict_Outlet, &QTreeWidget::itemSelectionChanged, this, &ConflictRecipientDlg::Conflict_Action);
+    connect(m_selectAll, &QPushButton::clicked, Conflict_Outlet, &QTreeWidget::selectAll);
     connect(OK_OUTLET, &QPushButton::clicked, this, &ConflictRecipientDlg::OK_ACTION);
     connect(CANCEL_OUTLET, &QPushButton::clicked, this, &ConflictRecipientDlg::CANCEL_ACTION);
 }
 
-void ConflictRecipientDlg::geterrors(const QStringList& lines)
+void ConflictRecipientDlg::geterrors(const QList<fw::import::EmployeeRow>& rows)
 {
-    m_errorString = lines;
+    m_errorString = rows;
     LoadData();
 }
 
 void ConflictRecipientDlg::LoadData()
 {
     const QSignalBlocker block(Conflict_Outlet);
-    Conflict_Outlet->clear();
-    Conflict_Outlet->addItems(m_errorString); // never sorted: a row is an index into the caller's list
+    fw::import::fillEmployeeRowTable(Conflict_Outlet, m_errorString, false);
 }
 
 int ConflictRecipientDlg::run()
@@ -67,9 +67,5 @@ int ConflictRecipientDlg::run()
 
 void ConflictRecipientDlg::Conflict_Action()
 {
-    QList<int> rows;
-    for (const QModelIndex& i : Conflict_Outlet->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    m_selectedIndexes = rows;
+    m_selectedIndexes = fw::import::selectedEmployeeRows(Conflict_Outlet);
 }

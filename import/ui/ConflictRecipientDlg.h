@@ -1,15 +1,17 @@
 #pragma once
 // The employees of an import already on file: the user selects the rows whose
-// stored employee the imported one overwrites. The dialog only collects the
+// stored employee the imported one overwrites. Rows show the full name, the
+// last four SSN digits and the employee on file, and sort by any column. The dialog only collects the
 // choice; the import does the writing.
 
 #include "app/ModalWindow.h"
+#include "import/ImportQuestions.h"
 
 #include <QList>
 #include <QStringList>
 #include <optional>
 
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 
 class ConflictRecipientDlg : public ModalWindow {
@@ -20,8 +22,9 @@ public:
 
     explicit ConflictRecipientDlg(QWidget* parent = nullptr);
 
-    // The display lines, one per conflict, in the caller's order.
-    void geterrors(const QStringList& lines);
+    // The rows, one per conflict; a row stays tied to its index in the
+    // caller's list however the user sorts the table.
+    void geterrors(const QList<fw::import::EmployeeRow>& rows);
     int run();
     // The selected rows in ascending order, as at the user's last click;
     // nothing when the user never clicked in the list.
@@ -34,9 +37,9 @@ public:
 private:
     void LoadData();
 
-    QStringList m_errorString;
+    QList<fw::import::EmployeeRow> m_errorString;
     std::optional<QList<int>> m_selectedIndexes;
-    QListWidget* Conflict_Outlet = nullptr;
+    QTreeWidget* Conflict_Outlet = nullptr;
     QPushButton* OK_OUTLET = nullptr;
     QPushButton* CANCEL_OUTLET = nullptr;
     QPushButton* m_selectAll = nullptr;

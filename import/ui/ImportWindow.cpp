@@ -2,6 +2,7 @@
 
 #include "app/SharedState.h"
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "import/EmployeeImport.h"
 #include "import/EmployerImport.h"
 #include "import/ui/WindowQuestions.h"
@@ -342,7 +343,18 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     setup.selected = selected;
     setup.employerKey = companies.first();
     setup.selectedCompanies = companies;
-    fw::import::runEmployeeImport(*db, setup, ask);
+    // The caption and the panel here; the reading, checking and storing off
+    // this thread, with progress and Cancel, questions handed back here.
+    if (!fw::import::requiredCaptionChosen(setup, ask))
+        return;
+    const QString path = ask.chooseFile(separator);
+    if (path.isEmpty())
+        return;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Reading the file..."));
+    fw::import::JobQuestions jobAsk(ask, progress);
+    fw::runJob(QStringLiteral("Importing Employees"), progress,
+               [&] { fw::import::runEmployeeImportFile(*db, setup, path, jobAsk, &progress); }, this);
 }
 
 void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,

@@ -2,19 +2,13 @@
 
 #include "app/FormErrorDialog.h"
 #include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/ImportErrorDlg.h"
 #include "platform/Platform.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QApplication>
-#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace fw::import {
-
-WindowQuestions::~WindowQuestions()
-{
-    delete m_progress;
-}
 
 QString WindowQuestions::chooseFile(Separator separator)
 {
@@ -35,13 +29,11 @@ bool WindowQuestions::askYesNo(const QString& title, const QString& text, bool e
     return fwDatabase::fwMessageBox(QString(), text, 10, title, errorIcon ? 0x200 : 0x400, false) == 2;
 }
 
-bool WindowQuestions::continueDespiteErrors(const QStringList& names)
+bool WindowQuestions::continueDespiteErrors(const QList<EmployeeRow>& rows)
 {
-    FormErrorDialog dialog(m_owner);
-    dialog.setWindowFlag(Qt::Window);
-    dialog.geterrors(names);
-    dialog.caption();
-    return dialog.run() == FormErrorDialog::ContinueCode;
+    ImportErrorDlg dialog(m_owner);
+    dialog.geterrors(rows);
+    return dialog.run() == ImportErrorDlg::ContinueCode;
 }
 
 bool WindowQuestions::continueEmployerErrors(const QStringList& names)
@@ -62,32 +54,13 @@ void WindowQuestions::alert(const QString& title, const QString& text)
     fw::platform().alert(r);
 }
 
-std::optional<QList<int>> WindowQuestions::chooseConflicts(const QStringList& names)
+std::optional<QList<int>> WindowQuestions::chooseConflicts(const QList<EmployeeRow>& rows)
 {
     ConflictRecipientDlg dialog(m_owner);
-    dialog.geterrors(names);
+    dialog.geterrors(rows);
     if (dialog.run() != ConflictRecipientDlg::OkCode)
         return std::nullopt;
     return dialog.getselection().value_or(QList<int>{});
-}
-
-void WindowQuestions::progress(int done, int total)
-{
-    if (total < kProgressFrom)
-        return;
-    if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Storing the imported employees..."), QString(), 0, total,
-                                         m_owner);
-        m_progress->setObjectName(QStringLiteral("ImportProgress"));
-        m_progress->setWindowTitle(QStringLiteral("Importing"));
-        m_progress->setWindowModality(Qt::ApplicationModal);
-        m_progress->setMinimumDuration(0);
-        m_progress->setAutoClose(false);
-    }
-    m_progress->setValue(done);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (done >= total)
-        m_progress->hide();
 }
 
 } // namespace fw::import

@@ -119,7 +119,8 @@ bool CompanyDatabase::updateALERecipientInfo_1(const RecipientALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql =
-        updateSql(kC2, columnNames(aleMonthlyColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
+        updateSql(kC2, columnNames(aleMonthlyColumns()),
+                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleMonthlyColumns());
@@ -138,7 +139,8 @@ bool CompanyDatabase::updateALERecipientInfo_2(const RecipientALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql =
-        updateSql(kC3, columnNames(aleCoveredColumns()), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
+        updateSql(kC3, columnNames(aleCoveredColumns()),
+                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleCoveredColumns());

@@ -114,7 +114,9 @@ void CompanyDatabase::StateName_GenRecipient()
                 exec(db(), QStringLiteral("update recipient_B_1 set state = ? where pk = ? and company_FK = ?;"),
                      {stateEntry(states, r.getState()), r.getPK(), company});
             const RecipientGENInfo1 sponsor = getGENRecipientInfo1(r.getPK());
-            exec(db(), QStringLiteral("update recipient_B_3 set state = ? where recipient_B_1_FK = ? and company_FK = ?;"),
+            exec(db(),
+                 QStringLiteral("update recipient_B_3 set state = ? where %1;")
+                     .arg(childRowWhere(QStringLiteral("recipient_B_1_FK"), QStringLiteral("company_FK"))),
                  {stateEntry(states, sponsor.getSState()), r.getPK(), company});
         }
     }
@@ -190,7 +192,8 @@ void CompanyDatabase::countryName_GenRecipient()
                  {countryOrUS(r.getCountry()), r.getPK(), company});
             const RecipientGENInfo1 sponsor = getGENRecipientInfo1(r.getPK());
             exec(db(),
-                 QStringLiteral("update recipient_B_3 set country = ? where recipient_B_1_FK = ? and company_FK = ?;"),
+                 QStringLiteral("update recipient_B_3 set country = ? where %1;")
+                     .arg(childRowWhere(QStringLiteral("recipient_B_1_FK"), QStringLiteral("company_FK"))),
                  {countryOrUS(sponsor.getSCountry()), r.getPK(), company});
         }
     }
@@ -240,7 +243,8 @@ static void rewriteCodes(CompanyDatabase& cdb, const std::function<QString(const
             cols << c;
     }
     const QString sql =
-        updateSql(QStringLiteral("recipient_C_2"), columnNames(cols), QStringLiteral("Rec_C_1_FK = ? and Company_FK = ?"));
+        updateSql(QStringLiteral("recipient_C_2"), columnNames(cols),
+                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
     fw::sql::Transaction t(cdb.db());
     for (const CompanyALEInfo& employer : cdb.execCompanyALEListQuery(QString(), 0, 0, 0)) {
         const int company = employer.getPK();

@@ -276,6 +276,16 @@ inline QString updateSql(const QString& table, const QStringList& columns, const
     return QStringLiteral("update %1 set %2 where %3;").arg(table, sets.join(QStringLiteral(", ")), where);
 }
 
+// The condition that picks one employee's child row by its recipient key and
+// its employer key, in that order of parameters. The unary plus keeps SQLite
+// from searching by the employer's index, which visits every employee of the
+// employer for each row written (quadratic when a whole file is rewritten);
+// the recipient key's index finds the row at once.
+inline QString childRowWhere(const QString& recipientColumn, const QString& companyColumn)
+{
+    return QStringLiteral("%1 = ? and +%2 = ?").arg(recipientColumn, companyColumn);
+}
+
 // Binds the record's mapped values from parameter `first` on; answers the next
 // free parameter index.
 template <class R>

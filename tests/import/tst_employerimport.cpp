@@ -29,13 +29,13 @@ public:
         shown << t + QLatin1Char('|') + x;
         return yesNo.isEmpty() ? false : yesNo.takeFirst();
     }
-    bool continueDespiteErrors(const QStringList&) override { return true; }
+    bool continueDespiteErrors(const QList<EmployeeRow>&) override { return true; }
     bool continueEmployerErrors(const QStringList& names) override
     {
         errorNames = names;
         return continueErrors;
     }
-    std::optional<QList<int>> chooseConflicts(const QStringList&) override { return std::nullopt; }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>&) override { return std::nullopt; }
     QStringList titles() const
     {
         QStringList t;

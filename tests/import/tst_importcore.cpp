@@ -6,6 +6,7 @@
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
+#include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/support/TestEnv.h"
@@ -26,9 +27,10 @@ public:
     QStringList yesNoAsked;
     bool continueAnswer = true;
     QStringList errorNames;
+    QList<EmployeeRow> errorRows;
     std::optional<QList<int>> conflictAnswer;
     QStringList conflictNames;
-    int progressCalls = 0;
+    QList<EmployeeRow> conflictRows;
 
     QString chooseFile(Separator) override { return file; }
     void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
@@ -37,17 +39,23 @@ public:
         yesNoAsked << text;
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
-    bool continueDespiteErrors(const QStringList& names) override
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {
-        errorNames = names;
+        errorRows = rows;
+        for (const EmployeeRow& r : rows)
+            if (!errorNames.contains(r.name))
+                errorNames << r.name;
         return continueAnswer;
     }
-    std::optional<QList<int>> chooseConflicts(const QStringList& names) override
+    bool continueEmployerErrors(const QStringList&) override { return true; }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
     {
-        conflictNames = names;
+        conflictRows = rows;
+        conflictNames.clear();
+        for (const EmployeeRow& r : rows)
+            conflictNames << r.name;
         return conflictAnswer;
     }
-    void progress(int, int) override { ++progressCalls; }
     QStringList titles() const
     {
         QStringList t;
@@ -56,6 +64,18 @@ public:
         return t;
     }
 };
+
+// Text as UTF-16 bytes in either order, without a byte-order mark.
+QByteArray utf16(const char16_t* text, bool bigEndian)
+{
+    QByteArray out;
+    for (const char16_t* c = text; *c; ++c) {
+        const char hi = char(*c >> 8), lo = char(*c & 0xff);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
 
 QStringList fieldsOf(const QList<ImportLine>& lines, int i)
 {
@@ -217,8 +237,24 @@ private slots:
         QTest::newRow("csv inner quote is text") << QByteArray("ab\"c,d\n") << 1 << QStringList{"ab\"c|d"}
                                                  << QList<int>{1};
         QTest::newRow("csv trailing comma") << QByteArray("a,b,\n") << 1 << QStringList{"a|b|"} << QList<int>{1};
-        QTest::newRow("csv quoted line break") << QByteArray("\"1 Elm\nApt 2\",x\r\ny,z\r\n") << 1
-                                               << QStringList{"1 Elm\nApt 2|x", "y|z"} << QList<int>{1, 3};
+        QTest::newRow("csv quoted line break is a blank") << QByteArray("\"1 Elm\r\nApt 2\",x\r\ny,z\r\n") << 1
+                                                          << QStringList{"1 Elm Apt 2|x", "y|z"} << QList<int>{1, 3};
+        QTest::newRow("csv quoted LF is a blank") << QByteArray("\"a\nb\",x\n") << 1 << QStringList{"a b|x"}
+                                                  << QList<int>{1};
+        QTest::newRow("lone CR in a CR LF tab file") << QByteArray("Ann\tSample\rton\t1\r\nBob\tAshby\t2\r\n") << 0
+                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
+                                                     << QList<int>{1, 2};
+        QTest::newRow("lone CR in a CR LF csv file") << QByteArray("Ann,Sample\rton,1\r\nBob,Ashby,2\r\n") << 1
+                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
+                                                     << QList<int>{1, 2};
+        QTest::newRow("lone CR in an LF file") << QByteArray("a\rb,c\nd\n") << 1 << QStringList{"ab|c", "d"}
+                                               << QList<int>{1, 2};
+        QTest::newRow("comma-only rows skipped") << QByteArray("a,b\r\n,,,\r\n , ,\r\nc,d\r\n,,\r\n") << 1
+                                                 << QStringList{"a|b", "c|d"} << QList<int>{1, 4};
+        QTest::newRow("tab-only rows skipped") << QByteArray("a\tb\n\t\t\nc\td\n") << 0
+                                               << QStringList{"a|b", "c|d"} << QList<int>{1, 3};
+        QTest::newRow("quoted empty cells skipped") << QByteArray("\"\",\"\"\na\n") << 1 << QStringList{"a"}
+                                                    << QList<int>{2};
         QTest::newRow("csv CR alone") << QByteArray("a,b\rc,d") << 1 << QStringList{"a|b", "c|d"} << QList<int>{1, 2};
         QTest::newRow("csv blank line") << QByteArray("a\r\n\r\nb\r\n") << 1 << QStringList{"a", "b"}
                                         << QList<int>{1, 3};
@@ -230,7 +266,7 @@ private slots:
         QFETCH(QStringList, joined);
         QFETCH(QList<int>, numbers);
         const QList<ImportLine> lines =
-            splitImportLines(QString::fromUtf8(bytes), separator ? Separator::Comma : Separator::Tab);
+            splitImportLines(decodeImportBytes(bytes), separator ? Separator::Comma : Separator::Tab);
         QStringList got;
         QList<int> gotNumbers;
         for (const ImportLine& l : lines) {
@@ -251,6 +287,16 @@ private slots:
         QTest::newRow("code page") << QByteArray("Jos\xe9\n") << int(ReadProblem::NotUtf8) << QString();
         QTest::newRow("empty") << QByteArray() << int(ReadProblem::Empty) << QString();
         QTest::newRow("only blank lines") << QByteArray("\r\n \r\n") << int(ReadProblem::Empty) << QString();
+        QTest::newRow("utf16 LE with mark") << (QByteArray("\xff\xfe") + utf16(u"Jos\u00e9\tLee\r\n", false))
+                                            << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
+        QTest::newRow("utf16 BE with mark") << (QByteArray("\xfe\xff") + utf16(u"Jos\u00e9\tLee\r\n", true))
+                                            << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
+        QTest::newRow("utf16 LE without mark") << utf16(u"Ann\tLee\r\n", false) << int(ReadProblem::NotUtf8)
+                                               << QString();
+        QTest::newRow("utf16 BE without mark") << utf16(u"Ann\tLee\r\n", true) << int(ReadProblem::NotUtf8)
+                                               << QString();
+        QTest::newRow("utf8 cut short at the end") << QByteArray("Ann\tJos\xc3") << int(ReadProblem::NotUtf8)
+                                                   << QString();
     }
     void decoding()
     {
@@ -260,7 +306,7 @@ private slots:
         const ImportText t = decodeImportBytes(bytes);
         QCOMPARE(int(t.problem), problem);
         if (problem == int(ReadProblem::None))
-            QCOMPARE(splitImportLines(t.text, Separator::Tab).first().fields.first(), first);
+            QCOMPARE(splitImportLines(t, Separator::Tab).first().fields.first(), first);
     }
 
     void unreadableAndOddPaths()
@@ -269,7 +315,7 @@ private slots:
         const QString odd = write(QString::fromUtf8("Pay r\xc3\xb4ll/list #2.txt"), "Ann\tLee\n");
         const ImportText t = readImportFile(odd);
         QCOMPARE(int(t.problem), int(ReadProblem::None));
-        QCOMPARE(fieldsOf(splitImportLines(t.text, Separator::Tab), 0), (QStringList{"Ann", "Lee"}));
+        QCOMPARE(fieldsOf(splitImportLines(t, Separator::Tab), 0), (QStringList{"Ann", "Lee"}));
     }
 
     void columnRule()
@@ -615,21 +661,31 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
-        QTest::newRow("12.34") << 11 << "12.34" << 1234;
-        QTest::newRow("9.5") << 15 << "9.5" << 950;
-        QTest::newRow("empty") << 11 << "" << -1;
-        QTest::newRow("abc") << 11 << "abc" << -2;
-        QTest::newRow("thousands") << 11 << "1,234.50" << 123450;
-        QTest::newRow("start month 01") << 8 << "01" << 1;
-        QTest::newRow("start month empty") << 8 << "" << -1;
-        QTest::newRow("start month x") << 8 << "x" << 0;
-        QTest::newRow("age negative") << 9 << "-4" << -2;
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("12.34") << 11 << "12.34" << 1234 << true;
+        QTest::newRow("9.5") << 15 << "9.5" << 950 << true;
+        QTest::newRow("empty") << 11 << "" << -1 << true;
+        QTest::newRow("abc") << 11 << "abc" << -2 << false;
+        QTest::newRow("thousands") << 11 << "1,234.50" << 123450 << true;
+        QTest::newRow("dollar sign") << 11 << "$95.00" << 9500 << true;
+        QTest::newRow("dollar and thousands") << 15 << "$1,234.56" << 123456 << true;
+        QTest::newRow("dollar with blanks") << 11 << " $ 7.25 " << 725 << true;
+        QTest::newRow("two dollar signs") << 11 << "$$5" << -2 << false;
+        QTest::newRow("euro sign") << 11 << "\u20ac5.00" << -2 << false;
+        QTest::newRow("start month 01") << 8 << "01" << 1 << true;
+        QTest::newRow("start month 00") << 8 << "00" << 0 << true;
+        QTest::newRow("start month empty") << 8 << "" << -1 << true;
+        QTest::newRow("start month x") << 8 << "x" << 0 << false;
+        QTest::newRow("start month 13") << 8 << "13" << 13 << false;
+        QTest::newRow("age 45") << 9 << "45" << 45 << true;
+        QTest::newRow("age negative") << 9 << "-4" << -2 << false;
     }
     void amounts()
     {
         QFETCH(int, position);
         QFETCH(QString, text);
         QFETCH(int, value);
+        QFETCH(bool, valid);
         RecipientALEInfo a;
         a.setValidated(true);
         LineState line;
@@ -639,7 +695,14 @@ private slots:
                         : position == 15 ? a.getJanEmpShare()
                                          : a.getAllEmpShare();
         QCOMPARE(got, value);
-        QVERIFY(a.getValidated());
+        QCOMPARE(a.getValidated(), valid);
+        // A refused value is named with its column and a reason quoting it.
+        QCOMPARE(line.failures.size(), valid ? 0 : 1);
+        if (!valid) {
+            QCOMPARE(line.failures.first().position, position);
+            QVERIFY2(line.failures.first().reason.contains(QLatin1Char('"') + text + QLatin1Char('"')),
+                     qPrintable(line.failures.first().reason));
+        }
     }
 
     void coveredRowsLandInTheirOwnFields()
@@ -684,6 +747,274 @@ private slots:
         const RecipientALEInfo ann = stored.at(0).getName() == QLatin1String("Ann") ? stored.at(0) : stored.at(1);
         QCOMPARE(ann.getLName(), QStringLiteral("Lee, Jr."));
         QCOMPARE(m_db->getALERecipientInfo(ann.getPK()).getJanOffCov(), QStringLiteral("1E"));
+    }
+
+    // Files as spreadsheets and payroll programs write them, through the
+    // whole run: what is stored and what the user is told.
+    void spreadsheetFilesAsTheyCome_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("separator"); // 0 tab, 1 comma
+        QTest::addColumn<QStringList>("stored"); // "first|last|street|city|all-year contribution"
+        QTest::addColumn<QString>("told");       // in the one message shown
+        QTest::newRow("lone CR inside a field") << QByteArray("Ann,Lee,1 Elm,Sample\rton,5\r\nBob,Ray,2 Oak,Ashby,6\r\n")
+                                                << 1 << QStringList{"Ann|Lee|1 Elm|Sampleton|500", "Bob|Ray|2 Oak|Ashby|600"}
+                                                << "2 new employee(s) imported";
+        QTest::newRow("comma-only rows") << QByteArray("Ann,Lee,1 Elm,Troy,5\r\n,,,,\r\n,,,,\r\nBob,Ray,2 Oak,Ada,6\r\n,,,,\r\n")
+                                         << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                         << "2 new employee(s) imported";
+        QTest::newRow("tab-only rows") << QByteArray("Ann\tLee\t1 Elm\tTroy\t5\n\t\t\t\t\nBob\tRay\t2 Oak\tAda\t6\n") << 0
+                                       << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                       << "2 new employee(s) imported";
+        QTest::newRow("amounts with $ and thousands")
+            << QByteArray("Ann,Lee,1 Elm,Troy,\"$1,234.56\"\r\nBob,Ray,2 Oak,Ada,$95.00\r\n") << 1
+            << QStringList{"Ann|Lee|1 Elm|Troy|123456", "Bob|Ray|2 Oak|Ada|9500"} << "2 new employee(s) imported";
+        QTest::newRow("heading line") << QByteArray("First Name,LAST NAME,Street Address,City,Employee Required "
+                                                    "Contribution 12M\r\nAnn,Lee,1 Elm,Troy,5\r\n")
+                                      << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500"}
+                                      << "The first line of the file holds column headings and was not imported.";
+        QTest::newRow("quoted line break") << QByteArray("Ann,Lee,\"1 Elm\r\nApt 2\",Troy,5\r\n") << 1
+                                           << QStringList{"Ann|Lee|1 Elm Apt 2|Troy|500"}
+                                           << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 LE with mark") << (QByteArray("\xff\xfe") + utf16(u"Ann\tL\u00e9e\t1 Elm\tTroy\t5\r\n", false))
+                                             << 0 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
+                                             << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 BE with mark") << (QByteArray("\xfe\xff") + utf16(u"Ann,L\u00e9e,1 Elm,Troy,5\r\n", true))
+                                             << 1 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
+                                             << "1 new employee(s) imported";
+        QTest::newRow("UTF-16 without mark") << utf16(u"Ann\tLee\t1 Elm\tTroy\t5\r\n", false) << 0 << QStringList{}
+                                             << "\"CSV UTF-8\"";
+    }
+    void spreadsheetFilesAsTheyCome()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, separator);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, told);
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(separator ? QStringLiteral("s.csv") : QStringLiteral("s.txt"), bytes);
+        const ImportOutcome o = runEmployeeImport(
+            *m_db,
+            setup(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab,
+                  caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})),
+            q);
+        QCOMPARE(q.messages.size(), 1);
+        QVERIFY2(q.messages.first().contains(told), qPrintable(q.messages.first()));
+        QCOMPARE(q.titles().first(), stored.isEmpty() ? QStringLiteral("Unable to Import") : QStringLiteral("Import Complete"));
+        QVERIFY(q.yesNoAsked.isEmpty()); // no row met the first-name question
+        for (const EmployeeRow& r : q.errorRows) // the editor's checks may list what the file lacks
+            QVERIFY2(r.field.isEmpty(), qPrintable(r.field + QLatin1String(": ") + r.reason));
+        QStringList got;
+        for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
+            const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
+            got << QStringList{full.getName(), full.getLName(), full.getStreet(), full.getCity(),
+                               QString::number(full.getAllEmpShare())}
+                       .join(QLatin1Char('|'));
+        }
+        got.sort();
+        QCOMPARE(got, stored);
+        QCOMPARE(o.stored, int(stored.size()));
+        QCOMPARE(o.headingSkipped, told.contains(QLatin1String("headings")));
+    }
+
+    // Employees that pass the editor's checks are stored validated, so that
+    // printing does not list them among the employees with errors; the
+    // others are listed with the editor's own words and stored not validated.
+    void validatedAsTheEditorWouldSave_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("validated");
+        QTest::addColumn<QString>("listed"); // a reason in the error list, "" for none
+        const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
+        const QList<int> gen = {0, 2, 3, 4, 5, 6, 7, 9};
+        QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E") << true << "";
+        QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,7500,123-45-6789,1E") << false
+                                        << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
+        QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false
+                                        << "\"12-345\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789";
+        QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
+        QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
+                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
+                                          << "Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                                             "'a' to 'g'.";
+    }
+    void validatedAsTheEditorWouldSave()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, validated);
+        QFETCH(QString, listed);
+        openCompany();
+        QStringList sel;
+        for (int p : columns)
+            sel << captions(ImportKind(kind)).at(p);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("v.csv"), line + "\r\n");
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind(kind), Separator::Comma, sel), q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, validated ? 1 : 0);
+        const bool stored = kind == int(ImportKind::AleEmployee) ? m_db->getALERecipientInfo(0).getValidated()
+                                                                 : m_db->getGENRecipientInfo(0).getValidated();
+        QCOMPARE(stored, validated);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows)
+            reasons << r.reason;
+        if (listed.isEmpty())
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(reasons.contains(listed), qPrintable(reasons.join(QLatin1Char('\n'))));
+    }
+
+    void notAnAmountIsListedNotStoredSilently()
+    {
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("m.csv"), "Ann,Lee,1 Elm,Troy,95 USD\r\n");
+        q.continueAnswer = false;
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        QCOMPARE(q.errorRows.size(), 1);
+        QCOMPARE(q.errorRows.first().name, QStringLiteral("Ann Lee"));
+        QCOMPARE(q.errorRows.first().field, QStringLiteral("Employee Required Contribution 12M"));
+        QVERIFY(q.errorRows.first().reason.startsWith(QLatin1String("\"95 USD\" is not an amount")));
+        QCOMPARE(count("recipient_C_1"), 0);
+    }
+
+    // A file that changes while it is read is refused: nothing of it is used.
+    void fileChangedWhileRead_data()
+    {
+        QTest::addColumn<int>("change"); // 0 cut short, 1 grown, 2 rewritten, 3 none
+        QTest::addColumn<int>("problem");
+        QTest::newRow("cut short between two reads") << 0 << int(ReadProblem::Changed);
+        QTest::newRow("grown between two reads") << 1 << int(ReadProblem::Changed);
+        QTest::newRow("rewritten, same size") << 2 << int(ReadProblem::Changed);
+        QTest::newRow("left alone") << 3 << int(ReadProblem::None);
+    }
+    void fileChangedWhileRead()
+    {
+        QFETCH(int, change);
+        QFETCH(int, problem);
+        const QByteArray whole = "Ann\tLee\t1 Elm\t44101\nBob\tRay\t2 Oak\t44102\n";
+        const QString path = write(QStringLiteral("p.txt"), whole);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bool changed = false;
+        const ImportText t = readImportFile(path, nullptr, 16, [&] {
+            if (changed)
+                return;
+            changed = true;
+            QFile f(path);
+            if (change == 0) {
+                QVERIFY(f.resize(30));
+            } else if (change == 1) {
+                QVERIFY(f.open(QIODevice::Append));
+                f.write("Cy\tDo\t3 Ash\t44103\n");
+            } else if (change == 2) {
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.write(QByteArray(whole).replace("44102", "44999"));
+                f.flush();
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+            }
+        });
+        QCOMPARE(int(t.problem), problem);
+        QCOMPARE(splitImportLines(t, Separator::Tab).size(), problem == int(ReadProblem::None) ? 2 : 0);
+
+        // The run tells why and stores nothing.
+        openCompany();
+        ScriptedQuestions q;
+        const ImportOutcome o = runEmployeeImportText(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 6})), t, q);
+        if (problem == int(ReadProblem::None)) {
+            QCOMPARE(o.stored, 2);
+            return;
+        }
+        QCOMPARE(int(o.end), int(ImportEnd::NoData));
+        QCOMPARE(q.titles(), QStringList{"Unable to Import"});
+        QVERIFY(q.messages.first().contains(QLatin1String("changed while it was read")));
+        QCOMPARE(count("recipient_C_1"), 0);
+    }
+
+    void tooLargeFileIsRefusedWithTheLimit()
+    {
+        QCOMPARE(problemText(ReadProblem::TooLarge).contains(QLatin1String("256 MB")), true);
+        const QString path = write(QStringLiteral("big.txt"), "Ann\n");
+        QVERIFY(QFile::resize(path, kMaxImportBytes + 1)); // sparse: no disk taken
+        QCOMPARE(int(readImportFile(path).problem), int(ReadProblem::TooLarge));
+    }
+
+    // Cancel in the progress window at any moment keeps nothing and tells
+    // no completion.
+    void cancelKeepsNothing_data()
+    {
+        QTest::addColumn<int>("moment"); // 0 reading, 1 at the error list, 2 at the conflict list
+        QTest::newRow("while reading") << 0;
+        QTest::newRow("after the error list") << 1;
+        QTest::newRow("while overwriting") << 2;
+    }
+    void cancelKeepsNothing()
+    {
+        QFETCH(int, moment);
+        openCompany();
+        RecipientALEInfo onFile;
+        onFile.setName(QStringLiteral("Old"));
+        onFile.setSSN(QStringLiteral("123456789"));
+        onFile.setCompany_FK(0);
+        QVERIFY(m_db->insertALERecipientInfo(onFile));
+        fw::JobProgress progress;
+        if (moment == 0)
+            progress.cancelWhenDoneReaches(1);
+        class Cancelling : public ScriptedQuestions {
+        public:
+            fw::JobProgress* progress = nullptr;
+            int at = -1;
+            bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
+            {
+                if (at == 1)
+                    progress->cancel();
+                return ScriptedQuestions::continueDespiteErrors(rows);
+            }
+            std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
+            {
+                if (at == 2)
+                    progress->cancel();
+                return ScriptedQuestions::chooseConflicts(rows);
+            }
+        } q;
+        q.progress = &progress;
+        q.at = moment;
+        q.conflictAnswer = QList<int>{0};
+        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456789\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q,
+            &progress);
+        QCOMPARE(int(o.end), int(ImportEnd::Cancelled));
+        QVERIFY(q.messages.isEmpty());
+        QCOMPARE(count("recipient_C_1"), 1);
+        QCOMPARE(m_db->getALERecipientInfo(onFile.getPK()).getName(), QStringLiteral("Old"));
+    }
+
+    void progressFollowsTheRun()
+    {
+        openCompany();
+        fw::JobProgress progress;
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("g.txt"), "Ann\tLee\t1 Elm\nBob\tRay\t2 Oak\nCy\tDo\t3 Ash\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3})), q,
+            &progress);
+        QCOMPARE(o.stored, 3);
+        // Counted in bytes of the file, reading and importing alike.
+        QCOMPARE(progress.label(), QStringLiteral("Importing the employees..."));
+        QCOMPARE(progress.total(), QFileInfo(q.file).size());
+        QCOMPARE(progress.done(), progress.total());
     }
 
     void runEarlyEndsStoreNothing_data()
@@ -763,14 +1094,56 @@ private slots:
     {
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\nBob\tRay\t" +
-                                                    QByteArray(40, 's') + "\nCy\tDo\t\n");
+        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6789\nBob\tRay\t" +
+                                                    QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
+        // One row per failing value: who, which column, why. Bob's values
+        // pass; the editor's checks then name what his employee lacks.
+        const QList<EmployeeRow> editorRows = [&] {
+            QList<EmployeeRow> rows;
+            for (const EmployeeRow& r : q.errorRows)
+                if (r.field.isEmpty())
+                    rows << r;
+            return rows;
+        }();
+        QVERIFY(!editorRows.isEmpty());
+        for (const EmployeeRow& r : editorRows)
+            QCOMPARE(r.name, QStringLiteral("Bob Ray"));
+        q.errorRows.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); });
+        QCOMPARE(q.errorRows.size(), 3);
+        const QString street = captions(ImportKind::GenEmployee).at(3);
+        const QString ssn = captions(ImportKind::GenEmployee).at(7);
+        QStringList got;
+        for (const EmployeeRow& r : q.errorRows)
+            got << QStringLiteral("%1|%2|%3|%4|%5").arg(r.line).arg(r.name, r.ssnLast4, r.field, r.reason);
+        QCOMPARE(got, (QStringList{
+                          "1|Ann Lee|6789|" + street + "|has 41 characters, more than the 40 allowed",
+                          "3|Cy Do|2345|" + ssn + "|\"12345\" is not an SSN: use 9 digits, with or without dashes as "
+                                                  "123-45-6789",
+                          "3|Cy Do|2345|" + street + "|is empty",
+                      }));
+        QCOMPARE(o.stored, 3);
+    }
+
+    void errorListOfAHugeFileIsBounded()
+    {
+        openCompany();
+        // 5,001 lines with two failing values each: the list holds the first
+        // 10,000 and one closing row that counts the rest.
+        QByteArray file;
+        for (int i = 0; i < 5001; ++i)
+            file += "Ann\t\t\n";
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("h.txt"), file);
+        q.continueAnswer = false;
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
-        QCOMPARE(q.errorNames, (QStringList{"Ann", "Cy"}));
-        QCOMPARE(o.stored, 3);
-        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
-            QVERIFY(!r.getValidated());
+        QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        QCOMPARE(q.errorRows.size(), 10001);
+        QCOMPARE(q.errorRows.at(9999).line, 5000);
+        QCOMPARE(q.errorRows.last().reason, QStringLiteral("... and 2 more failing values after these, not listed"));
+        QCOMPARE(count("recipient_B_1"), 0);
     }
 
     void twoEmployeesWithoutSsnAreNoDuplicates()
@@ -814,7 +1187,10 @@ private slots:
         ScriptedQuestions cancel;
         cancel.file = write(QStringLiteral("k.txt"), file);
         ImportOutcome o = runEmployeeImport(*m_db, s, cancel);
-        QCOMPARE(cancel.conflictNames, (QStringList{"New0", "New1"}));
+        QCOMPARE(cancel.conflictNames, (QStringList{"New0 Last0", "New1 Last1"}));
+        QCOMPARE(cancel.conflictRows.at(1).ssnLast4, QStringLiteral("3333"));
+        QCOMPARE(cancel.conflictRows.at(1).line, 2);
+        QCOMPARE(cancel.conflictRows.at(1).reason, QStringLiteral("Same SSN as Old1 Keep, already on file"));
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.overwritten, 0);
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0"));

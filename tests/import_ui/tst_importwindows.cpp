@@ -6,6 +6,7 @@
 #include "app/StartupGlobals.h"
 #include "import/ImportCaptions.h"
 #include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/ImportErrorDlg.h"
 #include "import/ui/ImportEmployer.h"
 #include "import/ui/ImportHooks.h"
 #include "dashboard/AppDelegate.h"
@@ -20,6 +21,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using fw::import::ImportKind;
@@ -198,8 +200,8 @@ private slots:
         platform().answerOpenPanel(path);
         platform().answerModalClick(QStringLiteral("Continue Anyway")); // employee 3 has no SSN
         platform().answerModal([](QWidget* dlg) {
-            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("Conflict_Outlet"));
-            list->item(0)->setSelected(true);
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            list->topLevelItem(0)->setSelected(true);
             dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
             return -1;
         });
@@ -222,13 +224,23 @@ private slots:
 
     void conflictDialogSelection()
     {
+        using fw::import::EmployeeRow;
         ConflictRecipientDlg d;
-        d.geterrors({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+        d.geterrors({EmployeeRow{4, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(),
+                                 QStringLiteral("Same SSN as Ann Leigh, already on file")},
+                     EmployeeRow{9, QStringLiteral("Bob Ray"), QStringLiteral("1111"), QString(), QStringLiteral("x")},
+                     EmployeeRow{12, QStringLiteral("Cy Do"), QString(), QString(), QStringLiteral("y")}});
         QVERIFY(!d.getselection().has_value()); // never clicked
-        auto* list = d.findChild<QListWidget*>(QStringLiteral("Conflict_Outlet"));
-        QCOMPARE(list->count(), 3);
-        list->item(2)->setSelected(true);
-        list->item(0)->setSelected(true);
+        auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Ann Lee"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("xxx-xx-6789"));
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("Same SSN as Ann Leigh, already on file"));
+        // Sorted by name, last first: a row still stands for its own conflict.
+        list->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Cy Do"));
+        list->topLevelItem(0)->setSelected(true);
+        list->topLevelItem(2)->setSelected(true);
         QCOMPARE(*d.getselection(), (QList<int>{0, 2}));
         list->clearSelection();
         QCOMPARE(*d.getselection(), QList<int>{});
@@ -325,6 +337,26 @@ private slots:
         }
         w.show();
         QVERIFY(w.grab().save(out + QStringLiteral("/import-window.png")));
+
+        using fw::import::EmployeeRow;
+        const QList<EmployeeRow> rows = {
+            {3, QStringLiteral("Marcus T Whitfield"), QStringLiteral("4417"), QStringLiteral("Middle Name of employee (Initial)"),
+             QStringLiteral("is empty")},
+            {7, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QStringLiteral("Employee Required Contribution 12M"),
+             QStringLiteral("\"95 USD\" is not an amount (write it as 95.00, 1234.56 or $1,234.56)")},
+            {9, QStringLiteral("Bob Ray"), QString(), QString(),
+             QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")}};
+        ImportErrorDlg errors;
+        errors.geterrors(rows);
+        errors.show();
+        QVERIFY(errors.grab().save(out + QStringLiteral("/import-errors.png")));
+        ConflictRecipientDlg conflicts;
+        conflicts.geterrors({{2, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(),
+                              QStringLiteral("Same SSN as Ann Leigh, already on file")},
+                             {5, QStringLiteral("Cy Do"), QStringLiteral("1111"), QString(),
+                              QStringLiteral("Same SSN as Cyrus Do, already on file")}});
+        conflicts.show();
+        QVERIFY(conflicts.grab().save(out + QStringLiteral("/import-conflicts.png")));
     }
 };
 

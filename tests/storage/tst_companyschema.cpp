@@ -3,6 +3,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -164,6 +165,63 @@ private slots:
         while (plan.next())
             details << plan.text(QStringLiteral("detail"));
         QVERIFY2(details.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX ") + index), qPrintable(details.join(';')));
+        cdb.Close();
+    }
+
+    // Writing one employee over (the import's overwrite and the editors'
+    // save) must find each child row through the recipient key's index: with
+    // the employer's index SQLite reads every employee of the employer per
+    // row, and re-importing a large file turns quadratic.
+    void recipientUpdatesFindRowsByTheRecipientKey()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, 19);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        RecipientALEInfo ale;
+        ale.setName(QStringLiteral("Ann"));
+        ale.setCompany_FK(0);
+        QVERIFY(cdb.insertALERecipientInfo(ale));
+        RecipientGENInfo gen;
+        gen.setName(QStringLiteral("Bob"));
+        gen.setCompany_FK(0);
+        RecipientGENInfo1 sponsor;
+        QVERIFY(cdb.insertGENRecipientInfo(gen) && cdb.insertGENRecipientInfo_2(gen, sponsor, gen.getPK()));
+
+        // The statements exactly as the writes run them.
+        QStringList run;
+        sqlite3_trace_v2(
+            cdb.db().handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) {
+                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                return 0;
+            },
+            &run);
+        QVERIFY(cdb.updateALERecipientInfo(ale));
+        QVERIFY(cdb.updateGENRecipientInfo(gen, &sponsor));
+        sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
+
+        QStringList updates;
+        for (const QString& sql : run)
+            if (sql.startsWith(QLatin1String("update"), Qt::CaseInsensitive))
+                updates << sql;
+        for (const char* table : {"recipient_C_1", "recipient_C_2", "recipient_C_3", "recipient_B_1", "recipient_B_2",
+                                  "recipient_B_3"})
+            QVERIFY2(updates.filter(QStringLiteral("update %1 ").arg(QLatin1String(table))).size() == 1, table);
+        for (const QString& sql : std::as_const(updates)) {
+            fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
+            QStringList details;
+            while (plan.next())
+                details << plan.text(QStringLiteral("detail"));
+            const QString detail = details.join(QLatin1Char(';'));
+            const QString table = sql.section(QLatin1Char(' '), 1, 1);
+            const bool child = table.endsWith(QLatin1String("_2")) || table.endsWith(QLatin1String("_3"));
+            QVERIFY2(!detail.contains(QLatin1String("SCAN")), qPrintable(table + QLatin1String(": ") + detail));
+            QVERIFY2(!detail.contains(QLatin1String("CompanyIndex")), qPrintable(table + QLatin1String(": ") + detail));
+            if (child)
+                QVERIFY2(detail.contains(QLatin1String("RecipientIndex")), qPrintable(table + QLatin1String(": ") + detail));
+        }
         cdb.Close();
     }
 

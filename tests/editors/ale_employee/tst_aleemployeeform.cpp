@@ -1,7 +1,7 @@
 // The 1095-C employee form without a window: display and conversion rules,
 // the transfers between record and window, and validation with its texts.
-#include "editors/ale_employee/AleEmployeeForm.h"
-#include "editors/ale_employee/AleEmployeeValidation.h"
+#include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeValidation.h"
 
 #include <QtTest>
 

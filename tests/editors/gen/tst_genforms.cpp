@@ -1,7 +1,7 @@
 // The 1094-B and 1095-B windows' checks and transfers, without widgets.
 
 #include "editors/gen/CompanyGenForm.h"
-#include "editors/gen/RecipientGenForm.h"
+#include "editors/forms/RecipientGenForm.h"
 #include "records/Utils.h"
 
 #include <QtTest>

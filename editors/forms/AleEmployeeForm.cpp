@@ -1,4 +1,4 @@
-#include "editors/ale_employee/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeForm.h"
 
 #include "records/StateMatch.h"
 

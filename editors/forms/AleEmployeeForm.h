@@ -4,7 +4,7 @@
 // and a snapshot of the window. The window (RecipientAleInfoDetails) only
 // puts snapshots on screen and reads them back.
 
-#include "editors/common/FormSnapshot.h"
+#include "editors/forms/FormSnapshot.h"
 #include "records/RecipientALEInfo.h"
 
 #include <QString>

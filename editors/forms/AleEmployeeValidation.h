@@ -3,7 +3,7 @@
 // from a snapshot of the window to one pass/fail slot per tested field, the
 // ordered error texts of the failing slots, and the control each slot colours.
 
-#include "editors/common/FormSnapshot.h"
+#include "editors/forms/FormSnapshot.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "editors/gen/RecipientGenForm.h"
+#include "editors/forms/RecipientGenForm.h"
 
 #include "records/Utils.h"
 

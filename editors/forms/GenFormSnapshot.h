@@ -2,7 +2,7 @@
 // The plain copy of an editor window that the B-family checks and transfers
 // work on, and the state pop-up's lookup of a stored state.
 
-#include "editors/common/FormSnapshot.h"
+#include "editors/forms/FormSnapshot.h"
 #include "records/StateMatch.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 // snapshot of the window, the 86 validation slots with their messages, and
 // the instruction text.
 
-#include "editors/gen/FormSnapshot.h"
+#include "editors/forms/GenFormSnapshot.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"

@@ -1,6 +1,6 @@
-#include "editors/ale_employee/AleEmployeeValidation.h"
+#include "editors/forms/AleEmployeeValidation.h"
 
-#include "editors/ale_employee/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeForm.h"
 #include "records/Utils.h"
 
 namespace ale {

@@ -1,0 +1,58 @@
+#include "import/ImportQuestions.h"
+
+#include "platform/JobProgress.h"
+
+namespace fw::import {
+
+QString JobQuestions::chooseFile(Separator separator)
+{
+    QString path;
+    m_progress.ask([&] {
+        path = m_window.chooseFile(separator);
+        return 0;
+    });
+    return path;
+}
+
+void JobQuestions::message(const QString& title, const QString& text)
+{
+    m_progress.ask([&] {
+        m_window.message(title, text);
+        return 0;
+    });
+}
+
+bool JobQuestions::askYesNo(const QString& title, const QString& text, bool errorIcon)
+{
+    return m_progress.ask([&] { return int(m_window.askYesNo(title, text, errorIcon)); }) != 0;
+}
+
+bool JobQuestions::continueDespiteErrors(const QList<EmployeeRow>& rows)
+{
+    return m_progress.ask([&] { return int(m_window.continueDespiteErrors(rows)); }) != 0;
+}
+
+bool JobQuestions::continueEmployerErrors(const QStringList& names)
+{
+    return m_progress.ask([&] { return int(m_window.continueEmployerErrors(names)); }) != 0;
+}
+
+void JobQuestions::alert(const QString& title, const QString& text)
+{
+    m_progress.ask([&] {
+        m_window.alert(title, text);
+        return 0;
+    });
+}
+
+std::optional<QList<int>> JobQuestions::chooseConflicts(const QList<EmployeeRow>& rows)
+{
+    std::optional<QList<int>> chosen;
+    m_progress.ask([&] {
+        chosen = m_window.chooseConflicts(rows);
+        return 0;
+    });
+    return chosen;
+}
+
+} // namespace fw::import

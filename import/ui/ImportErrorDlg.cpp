@@ -1,0 +1,49 @@
+#include "import/ui/ImportErrorDlg.h"
+
+#include "import/ui/EmployeeRowTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+ImportErrorDlg::ImportErrorDlg(QWidget* parent) : ModalWindow(CancelCode, parent)
+{
+    setObjectName(QStringLiteral("ImportErrorDlg"));
+    setWindowTitle(QStringLiteral("Errors"));
+    setWindowFlag(Qt::Window);
+    auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following Employees. They are "
+                                              "imported as 'NOT Validated' if you continue; click a heading to "
+                                              "sort."),
+                               this);
+    caption->setObjectName(QStringLiteral("captionchange"));
+    caption->setWordWrap(true);
+    m_table = fw::import::makeEmployeeRowTable(QStringLiteral("ErrorTable"), true, this);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    m_continue = new QPushButton(QStringLiteral("Continue Anyway"), this);
+    m_continue->setObjectName(QStringLiteral("ContinueAnyway"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_continue);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+    resize(1000, 440);
+    connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
+    connect(m_continue, &QPushButton::clicked, this, [this] { endModal(ContinueCode); });
+}
+
+void ImportErrorDlg::geterrors(const QList<fw::import::EmployeeRow>& rows)
+{
+    fw::import::fillEmployeeRowTable(m_table, rows, true);
+}
+
+int ImportErrorDlg::run()
+{
+    setReturnButton(m_continue);
+    return runModal();
+}
