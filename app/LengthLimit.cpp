@@ -56,6 +56,29 @@ private:
     QLineEdit* m_field;
 };
 
+class LeavingCut : public QObject {
+public:
+    LeavingCut(QLineEdit* field, int n) : QObject(field), m_field(field), m_n(n) { field->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const bool leaving = e->type() == QEvent::FocusOut
+                             || (e->type() == QEvent::KeyPress
+                                 && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return
+                                     || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter));
+        if (leaving && m_field->isEnabled() && m_field->text().size() > m_n) {
+            QString cut = m_field->text().left(m_n);
+            if (!cut.isEmpty() && cut.back().isHighSurrogate())
+                cut.chop(1); // never split a pair
+            m_field->setText(cut);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+    int m_n;
+};
+
 } // namespace
 
 LengthLimitValidator::LengthLimitValidator(int limit, QObject* parent)
@@ -139,6 +162,12 @@ int lengthLimitOf(const QLineEdit* field)
         return -1;
     auto* v = qobject_cast<const LengthLimitValidator*>(field->validator());
     return v ? v->limit() : -1;
+}
+
+void cutOnLeaving(QLineEdit* field, int n)
+{
+    if (field)
+        new LeavingCut(field, n);
 }
 
 } // namespace fw

@@ -50,6 +50,12 @@ LengthLimitValidator* limitPhone(QLineEdit* field, int maxDigits);
 // only; a text with letters or only digits and dashes is left as it is.
 QString tidyPhone(const QString& typed);
 
+// Cuts a text longer than n (a stored value, or one set other than by
+// typing) to n when the user leaves the field (focus out, Return). Not
+// through editingFinished: Qt does not emit it while the field's validator
+// rejects the text, which is exactly when a cut is needed.
+void cutOnLeaving(QLineEdit* field, int n);
+
 // The limit installed on a field, or -1.
 int lengthLimitOf(const QLineEdit* field);
 

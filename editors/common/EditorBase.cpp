@@ -28,28 +28,6 @@ const char* const kInUseProperty = "fwInUse";
 // Marks the pop-up entry that holds a stored state no list entry matches.
 const int kKeptStateRole = Qt::UserRole + 1;
 
-class LeavingCut : public QObject {
-public:
-    LeavingCut(QLineEdit* field, int n) : QObject(field), m_field(field), m_n(n) { field->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        const bool leaving = e->type() == QEvent::FocusOut
-                             || (e->type() == QEvent::KeyPress
-                                 && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return
-                                     || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter));
-        if (leaving && m_field->isEnabled() && m_field->text().size() > m_n) {
-            QString cut = m_field->text().left(m_n);
-            if (!cut.isEmpty() && cut.back().isHighSurrogate())
-                cut.chop(1); // never split a pair
-            m_field->setText(cut);
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* m_field;
-    int m_n;
-};
 } // namespace
 
 EditorBase::EditorBase(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -365,8 +343,7 @@ void EditorBase::showState(QComboBox* popup, const QString& stored)
 
 void EditorBase::cutOnLeaving(QLineEdit* field, int n)
 {
-    if (field)
-        new LeavingCut(field, n);
+    fw::cutOnLeaving(field, n);
 }
 
 void EditorBase::setTabChain(const QStringList& names)

@@ -123,13 +123,13 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     resize(520, 640);
     fw::fitOnScreen(this);
 
-    // End-of-editing cuts guard texts that arrive other than by typing.
+    // Cuts on leaving a field guard texts that arrive other than by typing.
     const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},     {TIN, 11},   {TName, 40},  {TCompany, 40},
                                                {TAddress, 40}, {TCity, 40}, {notus_state_transmitter, 25},
                                                {TZip, 10},   {CFName, 40}, {CLName, 40}, {TCPhone, 18},
                                                {CEmail, 50}};
     for (const auto& [f2, n] : cuts)
-        connect(f2, &QLineEdit::editingFinished, this, [this, f2 = f2, n = n] { cutTo(f2, n); });
+        fw::cutOnLeaving(f2, n);
     connect(not_us_transmitter, &QCheckBox::clicked, this, &EFileFrameController::onclicking_not_us_transmitter_Checkbox);
     connect(ReSubmitBox, &QCheckBox::clicked, this, &EFileFrameController::ReSubmit);
     connect(ReSubmit1Box, &QCheckBox::clicked, this, &EFileFrameController::ReSubmit1);
@@ -149,12 +149,6 @@ QLineEdit* EFileFrameController::field(const char* name, int limit)
     if (limit > 0)
         fw::limitLength(f, limit);
     return f;
-}
-
-void EFileFrameController::cutTo(QLineEdit* f, int n)
-{
-    if (f->text().size() > n)
-        f->setText(f->text().left(n));
 }
 
 void EFileFrameController::LoadStates(QComboBox* list)

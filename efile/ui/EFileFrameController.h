@@ -58,7 +58,6 @@ protected:
 
 private:
     QLineEdit* field(const char* name, int limit);
-    void cutTo(QLineEdit* f, int n);
     // Writes the row and tells the user when it did not store.
     bool saveRow();
     void closeWindow();

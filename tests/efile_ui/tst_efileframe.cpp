@@ -137,6 +137,15 @@ private slots:
         QLineEdit* receipt = child<QLineEdit>(&w, "Recipt");
         receipt->insert(QString(200, QLatin1Char('1')));
         QCOMPARE(receipt->text().size(), 200);
+
+        // A longer text that came from the file can be shortened key by key
+        // and is cut when the user leaves the field.
+        QLineEdit* city = child<QLineEdit>(&w, "TCity");
+        city->setText(QString(45, QLatin1Char('c')));
+        QTest::keyClick(city, Qt::Key_Backspace);
+        QCOMPARE(city->text().size(), 44);
+        QTest::keyClick(city, Qt::Key_Return);
+        QCOMPARE(city->text(), QString(40, QLatin1Char('c')));
     }
 
     void storedState_data()
