@@ -4,6 +4,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
+#include <functional>
+
 using namespace fw::storage;
 
 namespace {
@@ -282,8 +284,12 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
            db().exec(QStringLiteral("delete from recipient_B_1 where pk = (?);"), {pk}) && t.commit();
 }
 
-bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                           QList<RecipientGENInfo1>& sponsors)
+namespace {
+// One batch read of recipients with their sponsor rows; the covered rows are
+// read by the caller's reader (all columns, or only what the AIR file writes).
+using CoveredReader = std::function<bool(const QList<int>&, QList<RecipientGENInfo>&, const QHash<int, qsizetype>&)>;
+bool readGENBatch(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                  QList<RecipientGENInfo1>& sponsors, const CoveredReader& readCovered)
 {
     // One query per table for the batch.
     recipients = QList<RecipientGENInfo>(keys.size());
@@ -293,17 +299,27 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    KeyBatchStatement s(db, QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
-                              keys);
-    const bool coveredOk =
-        fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
-    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
+    const bool coveredOk = readCovered(keys, recipients, at);
+    KeyBatchStatement sponsor(db, QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
     const bool sponsorOk =
         fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
     return mainOk && coveredOk && sponsorOk;
+}
+} // namespace
+
+bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                           QList<RecipientGENInfo1>& sponsors)
+{
+    return readGENBatch(db(), keys, recipients, sponsors,
+                        [this](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
+                            KeyBatchStatement covered(
+                                db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"), k);
+                            return fillChildRowsLowestKey(*covered, list, at, genCoveredColumns(),
+                                                          QStringLiteral("recipient_B_1_FK"));
+                        });
 }
 
 namespace {
@@ -393,24 +409,11 @@ bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<R
 
 } // namespace
 
-// Stays beside getGENRecipientInfos rather than sharing its body, so that the
-// full read is left as it is; only the covered rows are read differently.
 bool CompanyDatabase::getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                                                 QList<RecipientGENInfo1>& sponsors)
 {
-    recipients = QList<RecipientGENInfo>(keys.size());
-    sponsors = QList<RecipientGENInfo1>(keys.size());
-    if (keys.isEmpty())
-        return true;
-    QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        at.insert(keys.at(i), i);
-    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
-    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
-    const bool coveredOk = fillCoveredForFiling(db(), keys, recipients, at);
-    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
-                              keys);
-    const bool sponsorOk =
-        fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
-    return mainOk && coveredOk && sponsorOk;
+    return readGENBatch(db(), keys, recipients, sponsors,
+                        [this](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
+                            return fillCoveredForFiling(db(), k, list, at);
+                        });
 }
