@@ -22,8 +22,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
+class RowTextModel;
 class fwDatabase;
 
 // Number of selected recipient rows after each recipient selection; the
@@ -244,9 +244,9 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems = false);
-    void selectOnlyRow(QTableWidget* table, int row);
-    void releaseSpareRecipientTexts();
+    void reloadTable(QTableView* table, const QStringList& rows);
+    void selectOnlyRow(QTableView* table, int row);
+    RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);
     bool recipientEditorAvailable(int family) const;
@@ -278,10 +278,8 @@ private:
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
-    // Items of recipient rows the list no longer shows, kept for its next
-    // growth (owned here while out of the table).
-    QList<QTableWidgetItem*> m_spareRecipientItems;
-    bool m_spareRecipientTextsHeld = false;
+    RowTextModel* m_employerRows = nullptr;
+    RowTextModel* m_recipientRows = nullptr;
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;
@@ -290,8 +288,8 @@ private:
 
 public:
     // Controls (named as the window's elements).
-    QTableWidget* Empr_Sel = nullptr;
-    QTableWidget* Emp_Sel = nullptr;
+    QTableView* Empr_Sel = nullptr;
+    QTableView* Emp_Sel = nullptr;
     QLabel* Db_name = nullptr;
     QLabel* Db_Path = nullptr;
     QLabel* EmployeeCount = nullptr;

@@ -16,6 +16,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -159,11 +160,11 @@ class TestMainLists : public QObject {
     static QList<Listed> shownRows(AppDelegate& w)
     {
         QList<Listed> out;
-        for (int i = 0; i < w.Emp_Sel->rowCount(); ++i) {
+        for (int i = 0; i < fw::test::rowCount(w.Emp_Sel); ++i) {
             const Recipient_PK_Map m = i < w.recipientPTL().size() ? w.recipientPTL().at(i) : Recipient_PK_Map();
-            out.append({w.Emp_Sel->item(i, 0)->text(), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
+            out.append({fw::test::rowText(w.Emp_Sel, i), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
         }
-        if (w.recipientPTL().size() != w.Emp_Sel->rowCount())
+        if (w.recipientPTL().size() != fw::test::rowCount(w.Emp_Sel))
             out.append({QStringLiteral("<row maps differ from rows>"), -1, -1, -1});
         return out;
     }
@@ -279,7 +280,7 @@ private slots:
         late.setCompany_FK(comp_details.selectedCompanies().at(0));
         QVERIFY(dashboard::companyDb().insertALERecipientInfo(late));
 
-        w.Emp_Sel->setCurrentCell(0, 0);
+        fw::test::setCurrentRow(w.Emp_Sel, 0);
         w.Emp_table();
         QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
         QCOMPARE(shownRows(w), before);
@@ -315,9 +316,8 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
-    // A search shrinks the list and clearing it grows it back (the rows a
-    // shrink takes out are reused for the growth): every row comes back with
-    // its own text, and rows that remain keep their selection.
+    // A search shrinks the list and clearing it grows it back: every row
+    // comes back with its own text, and rows that remain keep their selection.
     void searchThenClearGivesTheListBack()
     {
         const databaseInfo e = makeDatabase(0);
@@ -325,12 +325,7 @@ private slots:
         openAndSelect(w, 0, e);
         const QList<Listed> before = shownRows(w);
         const QString countLine = w.EmployeeCount->text();
-        auto selectedRows = [&w] {
-            QList<int> rows;
-            for (const QModelIndex& i : w.Emp_Sel->selectionModel()->selectedRows())
-                rows << i.row();
-            return rows;
-        };
+        auto selectedRows = [&w] { return fw::test::selectedRows(w.Emp_Sel); };
         w.Emp_Sel->selectRow(1);
         w.Emp_table();
 
@@ -352,19 +347,19 @@ private slots:
         // family (which empties the list) on the way back.
         w.FilterEmp_Text->setText(QStringLiteral("zzz"));
         w.EmpFilterBtn();
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QVERIFY(selectedRows().isEmpty());
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.EmpFilterBtn();
-        const qsizetype notPrinted = w.Emp_Sel->rowCount();
+        const qsizetype notPrinted = fw::test::rowCount(w.Emp_Sel);
         QVERIFY(notPrinted > 0 && notPrinted < before.size());
         w.AllStatus->setCurrentIndex(0);
         w.EmpFilterBtn();
         QCOMPARE(shownRows(w), before);
         w.CompanyType->setCurrentIndex(1);
         w.CompanyTypeChanged();
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         w.CompanyType->setCurrentIndex(0);
         w.CompanyTypeChanged();
         w.Empr_Sel->selectRow(0);
