@@ -84,7 +84,7 @@ public:
             }
         }
     }
-    bool accepts(const dashboard::RecipientListRow& r) const
+    bool accepts(const CompanyDatabase::RecipientListEntry& r) const
     {
         if (m_all)
             return true;
@@ -93,7 +93,7 @@ public:
         case 1: return r.printed == m_wanted;
         case 2: return r.completed == m_wanted;
         case 3: return r.validated == m_wanted;
-        case 4: return (r.corrected == 1) == m_wanted;
+        case 4: return r.corrected == m_wanted;
         }
         return false;
     }
@@ -532,7 +532,7 @@ RowTextModel* AppDelegate::rowsOf(QTableView* table) const
     return table == Emp_Sel ? m_recipientRows : m_employerRows;
 }
 
-void AppDelegate::reloadTable(QTableView* table, const QStringList& rows)
+void AppDelegate::reloadTable(QTableView* table, const RowTexts& rows)
 {
     if (table == Emp_Sel)
         m_recipientFill.reset();
@@ -766,7 +766,7 @@ void AppDelegate::FillRecipientList(int family)
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
     if (family == 0 || family == 1) {
-        const QList<dashboard::RecipientListRow> shown = dashboard::listRecipients(
+        const CompanyDatabase::RecipientList shown = dashboard::listRecipients(
             family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
         // Without a search text the list holds every recipient: one read
         // serves both numbers of the count line.
@@ -775,16 +775,17 @@ void AppDelegate::FillRecipientList(int family)
         // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
-        Empvec.clear();
+        // The rows are pieces of the one text the list was read into.
+        Empvec = RowTexts(shown.texts);
         Recipient_PTL.clear();
         Empvec.reserve(shown.size());
         Recipient_PTL.reserve(shown.size());
         const StatusFilter status(AllStatus->currentText());
         for (int i = 0; i < shown.size(); ++i) {
-            const dashboard::RecipientListRow& r = shown.at(i);
+            const CompanyDatabase::RecipientListEntry& r = shown.entries.at(i);
             if (!status.accepts(r))
                 continue;
-            Empvec << r.text;
+            Empvec.appendPiece(r.textFrom, r.textSize);
             theRecipientPKMap = Recipient_PK_Map();
             theRecipientPKMap.setRecipientPK(r.key);
             theRecipientPKMap.setRecipientType(family == 0 ? 1 : 2);

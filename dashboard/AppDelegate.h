@@ -6,6 +6,7 @@
 
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "dashboard/RowTextModel.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -23,7 +24,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
-class RowTextModel;
 class fwDatabase;
 
 // Number of selected recipient rows after each recipient selection; the
@@ -221,7 +221,7 @@ public:
 
     // Read-only views for the windows and tests.
     const QStringList& emprVec() const { return EmprVec; }
-    const QStringList& empvec() const { return Empvec; }
+    const RowTexts& empvec() const { return Empvec; }
     const QList<company_PK_Map>& companyPTL() const { return Company_PTL; }
     const QList<Recipient_PK_Map>& recipientPTL() const { return Recipient_PTL; }
     int context() const { return m_context; }
@@ -244,7 +244,7 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableView* table, const QStringList& rows);
+    void reloadTable(QTableView* table, const RowTexts& rows);
     void selectOnlyRow(QTableView* table, int row);
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
@@ -256,7 +256,8 @@ private:
     void showFamilyOfEmployers();
 
     // Lists.
-    QStringList EmprVec, Empvec;
+    QStringList EmprVec;
+    RowTexts Empvec;
     QList<company_PK_Map> Company_PTL;
     QList<Recipient_PK_Map> Recipient_PTL;
     company_PK_Map theCompanyPKMap;

@@ -1,12 +1,60 @@
 #include "dashboard/RowTextModel.h"
 
+RowTexts::RowTexts(const QStringList& rows)
+{
+    reserve(rows.size());
+    for (const QString& r : rows)
+        append(r);
+}
+
+void RowTexts::appendPiece(qsizetype from, qsizetype size)
+{
+    m_spans.append({from, size});
+}
+
+void RowTexts::append(QStringView row)
+{
+    m_spans.append({m_text.size(), row.size()});
+    m_text.append(row);
+}
+
+QStringView RowTexts::view(qsizetype row) const
+{
+    const Span& s = m_spans.at(row);
+    return QStringView(m_text).mid(s.from, s.size);
+}
+
+bool RowTexts::contains(QStringView row) const
+{
+    for (qsizetype i = 0; i < m_spans.size(); ++i) {
+        if (view(i) == row)
+            return true;
+    }
+    return false;
+}
+
+void RowTexts::clear()
+{
+    m_text.clear();
+    m_spans.clear();
+}
+
+QStringList RowTexts::toList() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out << at(i);
+    return out;
+}
+
 RowTextModel::RowTextModel(const QString& caption, QObject* parent)
     : QAbstractTableModel(parent)
     , m_caption(caption)
 {
 }
 
-void RowTextModel::setRows(const QStringList& rows)
+void RowTextModel::setRows(const RowTexts& rows)
 {
     const int before = int(m_rows.size());
     const int after = int(rows.size());

@@ -316,6 +316,58 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
+    // Row texts are decoded from the stored bytes into one text for the
+    // whole list: names far longer than usual, accents, other scripts and
+    // characters outside the basic plane each come back whole, in their row.
+    void longAndWideNamesComeBackWhole()
+    {
+        const QString path = env->path(QStringLiteral("dbs/Wide 2025.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString longLast = QStringLiteral("Ærø") + QString(600, QLatin1Char('x')) + QStringLiteral("\U0001F600");
+        struct Name {
+            QString last, first, middle;
+        };
+        const QList<Name> names = {{longLast, QStringLiteral("Zoë"), QStringLiteral("李")},
+                                   {QStringLiteral("Bß"), QString(), QStringLiteral("ignored")},
+                                   {QStringLiteral("Cárdenas"), QStringLiteral("\U0001D49C"), QString()}};
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, false, false, true, QStringLiteral("Wide")));
+            db.SetName(QStringLiteral("Wide"));
+            db.SetYear(2025);
+            CompanyALEInfo c;
+            c.setName(QStringLiteral("Wide Inc"));
+            QVERIFY(db.insertCompanyALEInfo(c));
+            for (const Name& n : names) {
+                RecipientALEInfo r;
+                r.setCompany_FK(c.getPK());
+                r.setLName(n.last);
+                r.setName(n.first);
+                r.setMName(n.middle);
+                QVERIFY(db.insertALERecipientInfo(r));
+            }
+            db.Close();
+        }
+        auto text = [](const Name& n) {
+            return n.first.isEmpty() ? n.last : n.last + QStringLiteral(", ") + n.first + QLatin1Char(' ') + n.middle;
+        };
+        // The order folds case for ASCII only, and puts other letters after.
+        const QStringList expected = {text(names.at(1)), text(names.at(2)), text(names.at(0))};
+        databaseInfo e;
+        e.setName(QStringLiteral("Wide"));
+        e.setPath(path);
+        e.setYear(2025);
+        dashboard::appDb().InsertDatabaseInfo(e);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), expected);
+        QCOMPARE(w.empvec().toList(), expected);
+        // A search keeps the matching rows' texts intact.
+        w.FilterEmp_Text->setText(QStringLiteral("ß"));
+        w.EmpFilterBtn();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QStringList{QStringLiteral("Bß")});
+    }
+
     // A search shrinks the list and clearing it grows it back: every row
     // comes back with its own text, and rows that remain keep their selection.
     void searchThenClearGivesTheListBack()
