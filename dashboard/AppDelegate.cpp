@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QLocale>
-#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
