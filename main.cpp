@@ -1,4 +1,5 @@
 #include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
         };
     }
     const int rc = fwStartup::main(argc, argv);
+    // The update check may still be waiting on the network.
+    fw::finishBackgroundWork();
     removePrintHooks();
     removeDashboard();
 

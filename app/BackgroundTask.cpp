@@ -144,4 +144,13 @@ void waitForBackgroundWork()
     QCoreApplication::sendPostedEvents();
 }
 
+void finishBackgroundWork()
+{
+    // Ends every event loop the worker runs now or starts later.
+    for (const QPointer<QThread>& t : running())
+        if (t)
+            t->quit();
+    waitForBackgroundWork();
+}
+
 } // namespace fw

@@ -35,4 +35,9 @@ void runInBackground(QObject* context, std::function<void()> work, std::function
 // Waits until every worker started above has finished (tests, program end).
 void waitForBackgroundWork();
 
+// At program end: a worker waiting on an event loop of its own (a network
+// exchange that may take seconds to give up) stops waiting at once, then
+// every worker is waited for, so none outlives the application object.
+void finishBackgroundWork();
+
 } // namespace fw

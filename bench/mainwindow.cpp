@@ -28,6 +28,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAbstractEventDispatcher>
@@ -40,7 +41,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -311,7 +312,7 @@ int measure(int family, const QString& path)
              -1, oldList, {}},
             {"one Down arrow in the list",
              [&] {
-                 w.Emp_Sel->setCurrentCell(0, 0);
+                 fw::test::setCurrentRow(w.Emp_Sel, 0);
                  w.Emp_table();
                  waitIdle();
              },
@@ -331,12 +332,12 @@ int measure(int family, const QString& path)
                 }
                 if (round == 0 && k == 0) {
                     firstClick = op.ms.last();
-                    shownRows = w.Emp_Sel->rowCount();
+                    shownRows = fw::test::rowCount(w.Emp_Sel);
                 }
                 if (k == 1)
                     searchCount = w.EmployeeCount->text();
                 if (k == 3)
-                    filtered = w.Emp_Sel->rowCount();
+                    filtered = fw::test::rowCount(w.Emp_Sel);
                 if (k == 5)
                     selectedAll = Recip_details.selectedRecipients().count();
             }
@@ -346,7 +347,7 @@ int measure(int family, const QString& path)
             std::sort(op.ms.begin(), op.ms.end());
             lines.append({op.what, op.ms.at(op.ms.size() / 2), op.floorMs, op.oldFloorMs});
         }
-        const bool downOk = Recip_details.selectedRecipients().count() == 1 && w.Emp_Sel->currentRow() == 1;
+        const bool downOk = Recip_details.selectedRecipients().count() == 1 && fw::test::currentRow(w.Emp_Sel) == 1;
 
         std::printf("%s: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
                     family == 0 ? "1095-B" : "1095-C", shownRows, qPrintable(searchCount.trimmed()),

@@ -15,6 +15,7 @@
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"
+#include "dashboard/RowTextModel.h"
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
@@ -41,8 +42,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QLocale>
-#include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -83,7 +83,7 @@ public:
             }
         }
     }
-    bool accepts(const dashboard::RecipientListRow& r) const
+    bool accepts(const CompanyDatabase::RecipientListEntry& r) const
     {
         if (m_all)
             return true;
@@ -92,7 +92,7 @@ public:
         case 1: return r.printed == m_wanted;
         case 2: return r.completed == m_wanted;
         case 3: return r.validated == m_wanted;
-        case 4: return (r.corrected == 1) == m_wanted;
+        case 4: return r.corrected == m_wanted;
         }
         return false;
     }
@@ -159,7 +159,6 @@ AppDelegate::~AppDelegate()
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe})
         delete w->data();
     delete mes_view;
-    qDeleteAll(m_spareRecipientItems);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,9 +174,10 @@ void AppDelegate::buildWindow()
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    auto table = [this](const char* name, QAbstractItemView::SelectionMode mode) {
-        auto* t = new QTableWidget(0, 1, this);
+    auto table = [this](const char* name, QAbstractItemView::SelectionMode mode, RowTextModel* rows) {
+        auto* t = new QTableView(this);
         t->setObjectName(QString::fromLatin1(name));
+        t->setModel(rows);
         t->horizontalHeader()->setStretchLastSection(true);
         t->verticalHeader()->hide();
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -215,13 +215,13 @@ void AppDelegate::buildWindow()
     FilterEmp_Text->setPlaceholderText(tr("Search employees"));
     Filter_Emp_B = button("Filter_Emp_B", tr("Search"));
 
-    Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection);
-    Empr_Sel->setHorizontalHeaderLabels({tr("Employer")});
+    m_employerRows = new RowTextModel(tr("Employer"), this);
+    Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection, m_employerRows);
     // Room for a few employers at least; both lists share any growth.
     Empr_Sel->setMinimumHeight(Empr_Sel->horizontalHeader()->sizeHint().height()
                                + 3 * Empr_Sel->verticalHeader()->defaultSectionSize() + 2 * Empr_Sel->frameWidth());
-    Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection);
-    Emp_Sel->setHorizontalHeaderLabels({tr("Employee")});
+    m_recipientRows = new RowTextModel(tr("Employee"), this);
+    Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection, m_recipientRows);
 
     New_Empr_B = button("New_Empr_B", tr("New"));
     Update_Empr_B = button("Update_Empr_B", tr("Update"));
@@ -297,16 +297,16 @@ void AppDelegate::buildWindow()
     connect(Filter_Emp_B, &QPushButton::clicked, this, &AppDelegate::EmpFilterBtn);
     connect(CompanyType, &QComboBox::activated, this, &AppDelegate::CompanyTypeChanged);
     connect(AllStatus, &QComboBox::activated, this, &AppDelegate::AllStatusChanged);
-    connect(Empr_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Empr_table);
-    connect(Emp_Sel, &QTableWidget::cellClicked, this, &AppDelegate::Emp_table);
+    connect(Empr_Sel, &QTableView::clicked, this, &AppDelegate::Empr_table);
+    connect(Emp_Sel, &QTableView::clicked, this, &AppDelegate::Emp_table);
     // A double-click on a recipient opens it, as Update does while Update is on.
-    connect(Emp_Sel, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(Emp_Sel, &QTableView::doubleClicked, this, [this] {
         Emp_table();
         if (isOn(Update_Emp_B))
             UpdateRecipient();
     });
     // And a double-click on the employer opens the employer.
-    connect(Empr_Sel, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(Empr_Sel, &QTableView::doubleClicked, this, [this] {
         Empr_table();
         if (isOn(Update_Empr_B))
             UpdateCompany();
@@ -526,69 +526,23 @@ int AppDelegate::selectedRecipientRowCount() const
     return int(Emp_Sel->selectionModel()->selectedRows().size());
 }
 
-void AppDelegate::reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems)
+RowTextModel* AppDelegate::rowsOf(QTableView* table) const
+{
+    return table == Emp_Sel ? m_recipientRows : m_employerRows;
+}
+
+void AppDelegate::reloadTable(QTableView* table, const RowTexts& rows)
 {
     if (table == Emp_Sel)
         m_recipientFill.reset();
     // Rows that remain keep their selection, as a reload does.
-    const int n = int(rows.size());
-    QAbstractItemModel* model = table->model();
-    // A search can shrink the recipient list from tens of thousands of rows
-    // to a few, and clearing it grows the list back. Deleting and making
-    // every item again cost more than the rest of the fill, so a recipient
-    // fill takes the items of the rows that go out first and reuses them
-    // when the list grows. Any other reload of the list lets them go.
-    const bool reuse = keepItems && table == Emp_Sel;
-    if (table == Emp_Sel && !reuse) {
-        qDeleteAll(m_spareRecipientItems);
-        m_spareRecipientItems.clear();
-        m_spareRecipientTextsHeld = false;
-    }
-    if (reuse && n < table->rowCount()) {
-        const QSignalBlocker quiet(model);
-        for (int i = table->rowCount() - 1; i >= n; --i) {
-            if (QTableWidgetItem* it = table->takeItem(i, 0))
-                m_spareRecipientItems.append(it);
-        }
-        m_spareRecipientTextsHeld = true;
-    }
-    table->setRowCount(n);
-    // Every item change would be announced to the view on its own; with tens
-    // of thousands of rows one notice for the whole column is much cheaper
-    // and tells the view the same.
-    {
-        const QSignalBlocker quiet(model);
-        for (int i = 0; i < n; ++i) {
-            if (QTableWidgetItem* it = table->item(i, 0)) {
-                it->setText(rows.at(i));
-            } else if (reuse && !m_spareRecipientItems.isEmpty()) {
-                it = m_spareRecipientItems.takeLast();
-                it->setText(rows.at(i));
-                table->setItem(i, 0, it);
-            } else {
-                table->setItem(i, 0, new QTableWidgetItem(rows.at(i)));
-            }
-        }
-    }
-    if (n > 0)
-        emit model->dataChanged(model->index(0, 0), model->index(n - 1, 0));
+    rowsOf(table)->setRows(rows);
 }
 
-void AppDelegate::releaseSpareRecipientTexts()
-{
-    // The texts of the rows a shrink took out are let go before a new list
-    // is read, so that they and the new texts are never held at once.
-    if (!m_spareRecipientTextsHeld)
-        return;
-    for (QTableWidgetItem* it : std::as_const(m_spareRecipientItems))
-        it->setText(QString());
-    m_spareRecipientTextsHeld = false;
-}
-
-void AppDelegate::selectOnlyRow(QTableWidget* table, int row)
+void AppDelegate::selectOnlyRow(QTableView* table, int row)
 {
     table->clearSelection();
-    if (row >= 0 && row < table->rowCount())
+    if (row >= 0 && row < rowsOf(table)->rowCount())
         table->selectionModel()->select(table->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
@@ -803,16 +757,15 @@ void AppDelegate::FillRecipientList(int family)
 {
     const int n = comp_details.selectedCompanies().count();
     if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)
-        && Emp_Sel->rowCount() == Empvec.size()) {
+        && m_recipientRows->rowCount() == Empvec.size()) {
         setOn(New_Emp_B, n == 1);
         return;
     }
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
-    releaseSpareRecipientTexts();
     if (family == 0 || family == 1) {
-        const QList<dashboard::RecipientListRow> shown = dashboard::listRecipients(
+        const CompanyDatabase::RecipientList shown = dashboard::listRecipients(
             family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
         // Without a search text the list holds every recipient: one read
         // serves both numbers of the count line.
@@ -821,23 +774,24 @@ void AppDelegate::FillRecipientList(int family)
         // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
-        Empvec.clear();
+        // The rows are pieces of the one text the list was read into.
+        Empvec = RowTexts(shown.texts);
         Recipient_PTL.clear();
         Empvec.reserve(shown.size());
         Recipient_PTL.reserve(shown.size());
         const StatusFilter status(AllStatus->currentText());
         for (int i = 0; i < shown.size(); ++i) {
-            const dashboard::RecipientListRow& r = shown.at(i);
+            const CompanyDatabase::RecipientListEntry& r = shown.entries.at(i);
             if (!status.accepts(r))
                 continue;
-            Empvec << r.text;
+            Empvec.appendPiece(r.textFrom, r.textSize);
             theRecipientPKMap = Recipient_PK_Map();
             theRecipientPKMap.setRecipientPK(r.key);
             theRecipientPKMap.setRecipientType(family == 0 ? 1 : 2);
             theRecipientPKMap.setLocationInRecipientList(i);
             Recipient_PTL << theRecipientPKMap;
         }
-        reloadTable(Emp_Sel, Empvec, true);
+        reloadTable(Emp_Sel, Empvec);
         m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);
@@ -874,7 +828,7 @@ void AppDelegate::SelectRecipient()
     types.clear();
     no_ofSelections = NoOfRecipients = selectedRecipientRowCount();
     QItemSelectionModel* sel = Emp_Sel->selectionModel();
-    for (int i = 0; i < Emp_Sel->rowCount(); ++i) {
+    for (int i = 0; i < m_recipientRows->rowCount(); ++i) {
         if (sel->isRowSelected(i, QModelIndex()) && i < Recipient_PTL.size()) {
             keys.append(Recipient_PTL.at(i).RecipientPK());
             types.append(Recipient_PTL.at(i).RecipientType());
@@ -1278,7 +1232,7 @@ void AppDelegate::DeleteRecipient()
     QStringList names;
     QList<int> selectedRows;
     QItemSelectionModel* sel = Emp_Sel->selectionModel();
-    for (int i = 0; i < Emp_Sel->rowCount() && i < Empvec.size(); ++i) {
+    for (int i = 0; i < m_recipientRows->rowCount() && i < Empvec.size(); ++i) {
         if (sel->isRowSelected(i, QModelIndex())) {
             names << Empvec.at(i);
             selectedRows << i;

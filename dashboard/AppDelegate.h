@@ -6,6 +6,7 @@
 
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "dashboard/RowTextModel.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -22,8 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class fwDatabase;
 
 // Number of selected recipient rows after each recipient selection; the
@@ -221,7 +221,7 @@ public:
 
     // Read-only views for the windows and tests.
     const QStringList& emprVec() const { return EmprVec; }
-    const QStringList& empvec() const { return Empvec; }
+    const RowTexts& empvec() const { return Empvec; }
     const QList<company_PK_Map>& companyPTL() const { return Company_PTL; }
     const QList<Recipient_PK_Map>& recipientPTL() const { return Recipient_PTL; }
     int context() const { return m_context; }
@@ -244,9 +244,9 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableWidget* table, const QStringList& rows, bool keepItems = false);
-    void selectOnlyRow(QTableWidget* table, int row);
-    void releaseSpareRecipientTexts();
+    void reloadTable(QTableView* table, const RowTexts& rows);
+    void selectOnlyRow(QTableView* table, int row);
+    RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);
     bool recipientEditorAvailable(int family) const;
@@ -256,7 +256,8 @@ private:
     void showFamilyOfEmployers();
 
     // Lists.
-    QStringList EmprVec, Empvec;
+    QStringList EmprVec;
+    RowTexts Empvec;
     QList<company_PK_Map> Company_PTL;
     QList<Recipient_PK_Map> Recipient_PTL;
     company_PK_Map theCompanyPKMap;
@@ -278,10 +279,8 @@ private:
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
-    // Items of recipient rows the list no longer shows, kept for its next
-    // growth (owned here while out of the table).
-    QList<QTableWidgetItem*> m_spareRecipientItems;
-    bool m_spareRecipientTextsHeld = false;
+    RowTextModel* m_employerRows = nullptr;
+    RowTextModel* m_recipientRows = nullptr;
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;
@@ -290,8 +289,8 @@ private:
 
 public:
     // Controls (named as the window's elements).
-    QTableWidget* Empr_Sel = nullptr;
-    QTableWidget* Emp_Sel = nullptr;
+    QTableView* Empr_Sel = nullptr;
+    QTableView* Emp_Sel = nullptr;
     QLabel* Db_name = nullptr;
     QLabel* Db_Path = nullptr;
     QLabel* EmployeeCount = nullptr;

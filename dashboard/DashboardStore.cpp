@@ -122,27 +122,12 @@ QList<EmployerRow> listEmployers(int family, const QString& search, int order)
     return rows;
 }
 
-QList<RecipientListRow> listRecipients(int family, const QString& search, int order, int /*status*/)
+CompanyDatabase::RecipientList listRecipients(int family, const QString& search, int order, int /*status*/)
 {
-    QList<RecipientListRow> rows;
     CompanyDatabase& db = companyDb();
     if (!db.IsReady() || (family != 0 && family != 1))
-        return rows;
-    QList<CompanyDatabase::RecipientListEntry> entries =
-        db.recipientListEntries(family, search, order, selectedEmployers());
-    rows.reserve(entries.size());
-    for (CompanyDatabase::RecipientListEntry& e : entries) {
-        RecipientListRow& row = rows.emplace_back();
-        row.type = family == 0 ? 1 : 2;
-        row.key = e.key;
-        row.text = std::move(e.text);
-        row.voided = e.voided;
-        row.printed = e.printed;
-        row.completed = e.completed;
-        row.validated = e.validated;
-        row.corrected = e.corrected ? 1 : 0;
-    }
-    return rows;
+        return {};
+    return db.recipientListEntries(family, search, order, selectedEmployers());
 }
 
 int countRecipients(int family, const QString& search)

@@ -6,6 +6,7 @@
 // here lets the windows work with plain rows.
 
 #include "app/databaseInfo.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include <QList>
 #include <QString>
@@ -48,19 +49,10 @@ struct RecipientRow {
 
 // Employers of a family matching the search text, in the query's order.
 QList<EmployerRow> listEmployers(int family, const QString& search, int order);
-// Recipients of the employers in comp_details (family 0: 1095-B, 1: 1095-C).
-// A row of the recipient list: its text (the last name, or "last, first
-// middle" when the first name is not empty) and what the status filter reads.
-struct RecipientListRow {
-    int key = -1;
-    int type = 1; // 1 = 1095-B, 2 = 1095-C
-    QString text;
-    bool voided = false, printed = false, completed = false, validated = false;
-    int corrected = 0;
-};
-
-// Only the columns a row shows are read.
-QList<RecipientListRow> listRecipients(int family, const QString& search, int order, int status);
+// Recipients of the employers in comp_details (family 0: 1095-B, 1: 1095-C):
+// each row's key, its text and what the status filter reads. Only the
+// columns a row shows are read.
+CompanyDatabase::RecipientList listRecipients(int family, const QString& search, int order, int status);
 // How many rows listRecipients would give, without reading them.
 int countRecipients(int family, const QString& search);
 

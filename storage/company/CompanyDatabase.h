@@ -224,13 +224,26 @@ public:
     // same order, with only what a list row shows and its status filter reads.
     struct RecipientListEntry {
         int key = -1;
-        // The row text: the last name, or "last, first middle" when the
-        // first name is not empty (an empty middle name leaves the blank).
-        QString text;
+        // Where the row text is in the list's texts.
+        qsizetype textFrom = 0, textSize = 0;
         bool voided = false, printed = false, completed = false, validated = false, corrected = false;
     };
-    QList<RecipientListEntry> recipientListEntries(int family, const QString& search, int sortOrder,
-                                                   const QList<int>& selectedCompanies);
+    struct RecipientList {
+        // The row texts one after the other (one string for the whole list,
+        // not one per row). A row text is the last name, or "last, first
+        // middle" when the first name is not empty (an empty middle name
+        // leaves the blank).
+        QString texts;
+        QList<RecipientListEntry> entries;
+        qsizetype size() const { return entries.size(); }
+        QStringView text(qsizetype row) const
+        {
+            const RecipientListEntry& e = entries.at(row);
+            return QStringView(texts).mid(e.textFrom, e.textSize);
+        }
+    };
+    RecipientList recipientListEntries(int family, const QString& search, int sortOrder,
+                                       const QList<int>& selectedCompanies);
     // How many rows recipientListEntries would give, without reading them.
     int recipientListCount(int family, const QString& search, const QList<int>& selectedCompanies);
 

@@ -4,6 +4,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
+#include <QStringDecoder>
+
 using namespace fw::storage;
 
 namespace {
@@ -39,9 +41,8 @@ void bindList(fw::sql::Statement& s, const QString& search, const QList<int>& co
 
 } // namespace
 
-QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries(int family, const QString& search,
-                                                                                 int sortOrder,
-                                                                                 const QList<int>& selectedCompanies)
+CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(int family, const QString& search, int sortOrder,
+                                                                    const QList<int>& selectedCompanies)
 {
     const ListTable* t = listTable(family);
     if (!t || selectedCompanies.isEmpty())
@@ -55,28 +56,43 @@ QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
     bindList(s, search, selectedCompanies);
-    QList<RecipientListEntry> list;
+    RecipientList list;
     // Sized up front, not regrown row by row: the table's largest row id
     // bounds the rows and costs one index step to find.
+    qsizetype bound = 0;
     {
-        fw::sql::CachedStatement bound(db(), QStringLiteral("select max(rowid) from %1;").arg(QLatin1String(t->table)));
-        if (bound->next())
-            list.reserve(qBound(0, bound->toInt(0), 1 << 20));
+        fw::sql::CachedStatement rows(db(), QStringLiteral("select max(rowid) from %1;").arg(QLatin1String(t->table)));
+        if (rows->next())
+            bound = qBound(0, rows->toInt(0), 1 << 20);
     }
-    // One string per row, made from the stored bytes at once. The separators
-    // are ASCII, so decoding the joined bytes equals joining decoded parts.
-    QByteArray joined;
+    list.entries.reserve(bound);
+    // Every text is decoded straight into the one string of the list; a
+    // string per row made tens of thousands of small allocations on fresh
+    // memory, the largest cost of a first fill. UTF-8 never decodes to more
+    // UTF-16 units than it has bytes, which bounds the room a piece needs.
+    QString& texts = list.texts;
+    texts.resize(bound * 24);
+    qsizetype used = 0;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto put = [&](QByteArrayView bytes) {
+        if (used + bytes.size() > texts.size())
+            texts.resize(qMax(texts.size() * 2, used + bytes.size() + 256));
+        QChar* end = utf8.appendToBuffer(texts.data() + used, bytes);
+        used = end - texts.constData();
+    };
     while (s.next()) {
-        RecipientListEntry& e = list.emplace_back();
+        RecipientListEntry& e = list.entries.emplace_back();
         e.key = s.toInt(0);
-        const QByteArrayView last = s.utf8(1), first = s.utf8(2);
-        if (first.isEmpty()) {
-            e.text = QString::fromUtf8(last);
-        } else {
-            joined.clear();
-            joined.append(last).append(", ").append(first).append(' ').append(s.utf8(3));
-            e.text = QString::fromUtf8(joined);
+        e.textFrom = used;
+        put(s.utf8(1));
+        const QByteArrayView first = s.utf8(2);
+        if (!first.isEmpty()) {
+            put(", ");
+            put(first);
+            put(" ");
+            put(s.utf8(3));
         }
+        e.textSize = used - e.textFrom;
         // Flags read as set when not 0, as the record readers read them.
         e.voided = s.toInt(4) != 0;
         e.printed = s.toInt(5) != 0;
@@ -84,6 +100,10 @@ QList<CompanyDatabase::RecipientListEntry> CompanyDatabase::recipientListEntries
         e.validated = s.toInt(7) != 0;
         e.corrected = s.toInt(8) != 0;
     }
+    texts.truncate(used);
+    // A search that kept few rows gives back the room made for all of them.
+    if (texts.capacity() > 2 * used + 1024)
+        texts.squeeze();
     if (s.failed())
         qCWarning(fwLog) << "recipient list read failed";
     return list;

@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
+#include "platform/qt/HttpExchange.h"
 #include "platform/qt/QtPlatform.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/Sqlite.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QSettings>
+#include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -322,6 +324,7 @@ private slots:
     void versionReadsAreTimeLimited();
     void versionDownloadFails();
     void startupCheckNeverBlocks();
+    void programEndStopsAWaitingCheck();
     void userCheckIsBusyAndCancellable();
     void configFolderRepaired();
     void signedPatchInstalled();
@@ -655,6 +658,35 @@ void TestUpdate::startupCheckNeverBlocks()
     QVERIFY(!opened);
     QCOMPARE(w.boxes.captions(), QStringList{QStringLiteral("A new version of 1095 is available for purchase.")});
     fw::setPlatform(&w.platform);
+}
+
+// The program ends soon after it started, while the start-up check still
+// waits for a server that never answers: the check stops waiting at once and
+// is over before the program goes on to end.
+void TestUpdate::programEndStopsAWaitingCheck()
+{
+    QTcpServer silent; // accepts connections and never answers
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/version.db").arg(silent.serverPort()));
+    QObject context;
+    std::atomic<bool> ended = false;
+    QString failure;
+    int done = 0;
+    fw::runInBackground(
+        &context,
+        [&] {
+            failure = fw::http::exchange(url, 60000, 60000, false).error;
+            ended = true;
+        },
+        [&] { ++done; });
+    QTRY_VERIFY(silent.hasPendingConnections());
+    QElapsedTimer clock;
+    clock.start();
+    fw::finishBackgroundWork();
+    QVERIFY(ended);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!failure.isEmpty());
+    QCOMPARE(done, 1);
 }
 
 // A check the user asked for shows the busy cursor and a Cancel button while

@@ -31,6 +31,7 @@
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -169,19 +171,8 @@ private:
 
     void selectRecipients(AppDelegate& w, const QList<int>& rows)
     {
-        w.Emp_Sel->clearSelection();
-        for (int r : rows)
-            w.Emp_Sel->selectionModel()->select(w.Emp_Sel->model()->index(r, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        fw::test::selectRows(w.Emp_Sel, rows);
         w.Emp_table();
-    }
-
-    QList<QString> rows(QTableWidget* t)
-    {
-        QList<QString> out;
-        for (int i = 0; i < t->rowCount(); ++i)
-            out << t->item(i, 0)->text();
-        return out;
     }
 
     bool on(AppDelegate& w, const char* name)
@@ -444,12 +435,12 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
-        QCOMPARE(w.Emp_Sel->rowCount(), 2);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 2);
         auto* search = w.findChild<QLineEdit*>(field);
         QTest::keyClicks(search, text);
         QTest::keyClick(search, Qt::Key_Return);
-        QCOMPARE(QStringList(rows(w.Empr_Sel)), employers);
-        QCOMPARE(QStringList(rows(w.Emp_Sel)), employees);
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), employers);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), employees);
     }
 
     // A double-click on the employer opens it in its editor, as one on a
@@ -491,9 +482,9 @@ private slots:
         QVERIFY(w.OpenDatabase(b));
         QVERIFY(w.Filter_Text->text().isEmpty());
         QVERIFY(w.FilterEmp_Text->text().isEmpty());
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Beta Inc")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Beta Inc")});
         selectEmployer(w);
-        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Jones, Ann ")});
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Jones, Ann ")});
     }
 
     // After Yes to the conversion the window shows the family converted to,
@@ -521,10 +512,10 @@ private slots:
                      && question.contains(QStringLiteral("2 people")),
                  qPrintable(question));
         QCOMPARE(w.CompanyType->currentIndex(), 1 - from);
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(comp_details.selectedCompanies().count(), 1);
-        QCOMPARE(rows(w.Emp_Sel).size(), 2);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
         QVERIFY(on(w, from == 0 ? "ConvertALEtoGEN" : "ConvertGENtoALE"));
     }
 
@@ -542,7 +533,7 @@ private slots:
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("ImportPriorYearDialog"));
         QVERIFY(dashboard::companyDb().IsReady());
         QCOMPARE(dashboard::companyDb().GetPath(), e.path());
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QVERIFY(on(w, "CloseDB_FM"));
     }
 
@@ -566,13 +557,13 @@ private slots:
         w.CompanyType->setCurrentIndex(family);
         w.CompanyTypeChanged();
         QVERIFY(w.OpenDatabase(e));
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QCOMPARE(w.companyPTL().first().CompanyType(), family);
         selectEmployer(w);
         QCOMPARE(comp_details.selectedCompanies().count(), 1);
         // Ordered by last name; no first name lists the last name alone; an
         // empty middle name leaves the trailing blank.
-        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
                                                    QStringLiteral("Smith, John ")}));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
         QCOMPARE(w.recipientPTL().first().RecipientType(), family == 0 ? 1 : 2);
@@ -582,43 +573,43 @@ private slots:
         w.FilterEmp_Text->setText(QStringLiteral("Smi"));
         w.EmpFilterBtn();
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
-        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
 
         // The status filter hides rows but leaves the count line.
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.AllStatusChanged();
-        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
-        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
 
         // Descending order reverses the rows and is kept for the user.
         w.AllStatus->setCurrentIndex(0);
         w.Sort_Emp_Desc_A();
-        QCOMPARE(rows(w.Emp_Sel), (QList<QString>{QStringLiteral("Smith, John "), QStringLiteral("Brown, Ann Q"),
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Smith, John "), QStringLiteral("Brown, Ann Q"),
                                                    QStringLiteral("Adams")}));
         QVERIFY(w.Sort_Emp_Desc->isChecked());
         QVERIFY(!w.Sort_Emp_Ascen->isChecked());
         QCOMPARE(loginInfo.recipientSort(), 1);
         w.Sort_Emp_Ascen_A();
-        QCOMPARE(rows(w.Emp_Sel).first(), QStringLiteral("Adams"));
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel).first(), QStringLiteral("Adams"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
 
         // -1 resets the count line and keeps the rows.
         w.FillRecipientList(-1);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
-        QCOMPARE(w.Emp_Sel->rowCount(), 1);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 1);
 
         // Switching the family empties the recipient list and the selection.
         w.CompanyType->setCurrentIndex(1 - family);
         w.CompanyTypeChanged();
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
         QVERIFY(comp_details.selectedCompanies().isEmpty());
-        QCOMPARE(w.Empr_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
     }
 
     void employerSearchWithoutMatch()
@@ -629,8 +620,8 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         w.Filter_Text->setText(QStringLiteral("zzz"));
         w.EmprFilterBtn();
-        QCOMPARE(w.Empr_Sel->rowCount(), 0);
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QVERIFY(!on(w, "New_Emp_B"));
     }
 
@@ -1030,7 +1021,7 @@ private slots:
         w.CloseDatabase(false, false);
         QCOMPARE(inUseOnDisk(e.path()), 0);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
-        QCOMPARE(w.Empr_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
         QCOMPARE(w.AllStatus->currentIndex(), 0);
         QVERIFY(w.Context_B->isEnabled());
@@ -1313,7 +1304,7 @@ private slots:
         w.CompanyTypeChanged();
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(w.CompanyType->currentIndex(), family);
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
     }
 
     void openRecentWithoutEntry()
@@ -1527,7 +1518,7 @@ private slots:
         QCOMPARE(w.emprVec(), QStringList{QStringLiteral("Acme Widgets")});
         // The window shows the new employer's family with the employer listed.
         QCOMPARE(w.CompanyType->currentIndex(), family);
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
     }
 
     void createDatabaseDialogName_data()
@@ -1764,10 +1755,10 @@ private slots:
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
-        QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Aardvark Co")});
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Aardvark Co")});
         selectEmployer(w);
         QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{1});
-        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Zed, Zoe ")});
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Zed, Zoe ")});
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
     }
 
@@ -1790,11 +1781,11 @@ private slots:
             return -1;
         });
         w.DeleteRecipient();
-        QCOMPARE(w.Emp_Sel->rowCount(), 3);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
 
         env->platform().answerModalClick(QStringLiteral("Delete"));
         w.DeleteRecipient();
-        QCOMPARE(rows(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
         QCOMPARE(dashboard::listRecipients(1, QString(), 0, 0).size(), 1);
@@ -1860,12 +1851,12 @@ private slots:
             // The refusal box ends inside the confirmation's run, so it is recorded first.
             QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Employer Delete Error!")));
             QCOMPARE(env->platform().modals.at(1).result, 1234);
-            QCOMPARE(rows(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+            QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(dashboard::listEmployers(1, QString(), 0).size(), 1);
         } else {
             QCOMPARE(env->platform().modals.size(), 1);
-            QCOMPARE(w.Empr_Sel->rowCount(), 0);
+            QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
             QVERIFY(dashboard::listEmployers(1, QString(), 0).isEmpty());
             QVERIFY(comp_details.selectedCompanies().isEmpty());
         }

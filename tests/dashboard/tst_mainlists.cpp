@@ -16,6 +16,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -159,11 +160,11 @@ class TestMainLists : public QObject {
     static QList<Listed> shownRows(AppDelegate& w)
     {
         QList<Listed> out;
-        for (int i = 0; i < w.Emp_Sel->rowCount(); ++i) {
+        for (int i = 0; i < fw::test::rowCount(w.Emp_Sel); ++i) {
             const Recipient_PK_Map m = i < w.recipientPTL().size() ? w.recipientPTL().at(i) : Recipient_PK_Map();
-            out.append({w.Emp_Sel->item(i, 0)->text(), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
+            out.append({fw::test::rowText(w.Emp_Sel, i), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
         }
-        if (w.recipientPTL().size() != w.Emp_Sel->rowCount())
+        if (w.recipientPTL().size() != fw::test::rowCount(w.Emp_Sel))
             out.append({QStringLiteral("<row maps differ from rows>"), -1, -1, -1});
         return out;
     }
@@ -279,7 +280,7 @@ private slots:
         late.setCompany_FK(comp_details.selectedCompanies().at(0));
         QVERIFY(dashboard::companyDb().insertALERecipientInfo(late));
 
-        w.Emp_Sel->setCurrentCell(0, 0);
+        fw::test::setCurrentRow(w.Emp_Sel, 0);
         w.Emp_table();
         QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
         QCOMPARE(shownRows(w), before);
@@ -315,9 +316,60 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
-    // A search shrinks the list and clearing it grows it back (the rows a
-    // shrink takes out are reused for the growth): every row comes back with
-    // its own text, and rows that remain keep their selection.
+    // Row texts are decoded from the stored bytes into one text for the
+    // whole list: names far longer than usual, accents, other scripts and
+    // characters outside the basic plane each come back whole, in their row.
+    void longAndWideNamesComeBackWhole()
+    {
+        const QString path = env->path(QStringLiteral("dbs/Wide 2025.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString longLast = QStringLiteral("Ærø") + QString(600, QLatin1Char('x')) + QStringLiteral("\U0001F600");
+        struct Name {
+            QString last, first, middle;
+        };
+        const QList<Name> names = {{longLast, QStringLiteral("Zoë"), QStringLiteral("李")},
+                                   {QStringLiteral("Bß"), QString(), QStringLiteral("ignored")},
+                                   {QStringLiteral("Cárdenas"), QStringLiteral("\U0001D49C"), QString()}};
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, false, false, true, QStringLiteral("Wide")));
+            db.SetName(QStringLiteral("Wide"));
+            db.SetYear(2025);
+            CompanyALEInfo c;
+            c.setName(QStringLiteral("Wide Inc"));
+            QVERIFY(db.insertCompanyALEInfo(c));
+            for (const Name& n : names) {
+                RecipientALEInfo r;
+                r.setCompany_FK(c.getPK());
+                r.setLName(n.last);
+                r.setName(n.first);
+                r.setMName(n.middle);
+                QVERIFY(db.insertALERecipientInfo(r));
+            }
+            db.Close();
+        }
+        auto text = [](const Name& n) {
+            return n.first.isEmpty() ? n.last : n.last + QStringLiteral(", ") + n.first + QLatin1Char(' ') + n.middle;
+        };
+        // The order folds case for ASCII only, and puts other letters after.
+        const QStringList expected = {text(names.at(1)), text(names.at(2)), text(names.at(0))};
+        databaseInfo e;
+        e.setName(QStringLiteral("Wide"));
+        e.setPath(path);
+        e.setYear(2025);
+        dashboard::appDb().InsertDatabaseInfo(e);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), expected);
+        QCOMPARE(w.empvec().toList(), expected);
+        // A search keeps the matching rows' texts intact.
+        w.FilterEmp_Text->setText(QStringLiteral("ß"));
+        w.EmpFilterBtn();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QStringList{QStringLiteral("Bß")});
+    }
+
+    // A search shrinks the list and clearing it grows it back: every row
+    // comes back with its own text, and rows that remain keep their selection.
     void searchThenClearGivesTheListBack()
     {
         const databaseInfo e = makeDatabase(0);
@@ -325,12 +377,7 @@ private slots:
         openAndSelect(w, 0, e);
         const QList<Listed> before = shownRows(w);
         const QString countLine = w.EmployeeCount->text();
-        auto selectedRows = [&w] {
-            QList<int> rows;
-            for (const QModelIndex& i : w.Emp_Sel->selectionModel()->selectedRows())
-                rows << i.row();
-            return rows;
-        };
+        auto selectedRows = [&w] { return fw::test::selectedRows(w.Emp_Sel); };
         w.Emp_Sel->selectRow(1);
         w.Emp_table();
 
@@ -352,19 +399,19 @@ private slots:
         // family (which empties the list) on the way back.
         w.FilterEmp_Text->setText(QStringLiteral("zzz"));
         w.EmpFilterBtn();
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QVERIFY(selectedRows().isEmpty());
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.EmpFilterBtn();
-        const qsizetype notPrinted = w.Emp_Sel->rowCount();
+        const qsizetype notPrinted = fw::test::rowCount(w.Emp_Sel);
         QVERIFY(notPrinted > 0 && notPrinted < before.size());
         w.AllStatus->setCurrentIndex(0);
         w.EmpFilterBtn();
         QCOMPARE(shownRows(w), before);
         w.CompanyType->setCurrentIndex(1);
         w.CompanyTypeChanged();
-        QCOMPARE(w.Emp_Sel->rowCount(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         w.CompanyType->setCurrentIndex(0);
         w.CompanyTypeChanged();
         w.Empr_Sel->selectRow(0);

@@ -10,6 +10,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -53,14 +54,6 @@ class TestAleEmployeeDashboard : public QObject {
         e.setYear(2025);
         dashboard::appDb().InsertDatabaseInfo(e);
         return e;
-    }
-
-    static QStringList selectedRows(QTableWidget* t)
-    {
-        QStringList out;
-        for (const QModelIndex& i : t->selectionModel()->selectedRows())
-            out << t->item(i.row(), 0)->text();
-        return out;
     }
 
 private slots:
@@ -118,8 +111,8 @@ private slots:
         QVERIFY(boxes->boxes.isEmpty());
         QVERIFY(!RecipientALEFrame);
         QVERIFY(!w.recipAleInfo());
-        QCOMPARE(w.Emp_Sel->rowCount(), 3);
-        QCOMPARE(selectedRows(w.Emp_Sel), QStringList{"Cole, Cleo "});
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
+        QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), QStringList{"Cole, Cleo "});
         QVERIFY(w.New_Emp_B->isEnabled());
         editortest::runDeferredDeletes();
         QVERIFY(editor.isNull());
@@ -145,7 +138,7 @@ private slots:
         // The list is ordered by last name: Brown is the second row.
         w.Emp_Sel->selectRow(1);
         if (doubleClick) {
-            emit w.Emp_Sel->cellDoubleClicked(1, 0);
+            emit w.Emp_Sel->doubleClicked(w.Emp_Sel->model()->index(1, 0));
         } else {
             w.Emp_table();
             w.Update_Emp_B->click();
