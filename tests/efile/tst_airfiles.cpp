@@ -891,6 +891,59 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
+    // A recipient removed or spoiled between the check and the file: the run
+    // stops with the reason and keeps nothing.
+    void changedAfterTheCheck_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("B removed") << int(Family::GEN) << true << "A recipient is no longer in the company database.";
+        QTest::newRow("B spoiled") << int(Family::GEN) << false << "the SSN of the recipient is not 9 digits.";
+        QTest::newRow("C removed") << int(Family::ALE) << true << "An employee is no longer in the company database.";
+        QTest::newRow("C spoiled") << int(Family::ALE) << false << "the SSN of the employee is not 9 digits.";
+    }
+    void changedAfterTheCheck()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, removed);
+        QFETCH(QString, reason);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Changed 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY(plan.canGoOn());
+        const int last = plan.writable.last();
+        if (gen) {
+            RecipientGENInfo r = db.getGENRecipientInfo(last);
+            r.setSSN(QStringLiteral("1234"));
+            QVERIFY(removed ? db.deleteGENRecipient(r) : db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(last);
+            r.setSSN(QStringLiteral("1234"));
+            QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
+        }
+        auto counters = [&] {
+            return gen ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company)}
+                       : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(), db.gettheRecordID1(company)};
+        };
+        const QList<int> before = counters();
+        const QString path = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
+        const MessageOutcome o = saveMessageFile(f, path, job, plan.writable);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(reason), qPrintable(o.error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
+        QCOMPARE(counters(), before);
+        QCOMPARE(db.getFileName(0), QString());
+    }
+
     // More recipients than one read batch: the records are numbered in the
     // order selected across batches, the file is valid, and a Cancel in a
     // later batch keeps nothing.

@@ -210,6 +210,19 @@ private slots:
         delete w;
     }
 
+    // Set FW_SCREENSHOT_DIR to look at the window as it shows a kept state.
+    void screenshot()
+    {
+        const QString out = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set FW_SCREENSHOT_DIR to write the screenshot");
+        storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
+        EFileFrameController w;
+        w.show();
+        w.Validate();
+        QVERIFY(w.grab().save(out + QStringLiteral("/transmitter-window.png")));
+    }
+
     void replacementBoxesExcludeEachOther()
     {
         storeGoodTransmitter([](E_FileInfo& t) {
