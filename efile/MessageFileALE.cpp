@@ -462,7 +462,8 @@ ALERun startALE(const MessageJob& job)
 }
 
 namespace {
-// One batch of employees as read for the check or the file; the file numbers its first firstRecordId.
+// One batch of employees as read for the check or the file; the file gives the
+// first of them the record id firstRecordId.
 struct ALEBatch {
     QList<int> keys;
     QList<RecipientALEInfo> recs;

@@ -291,7 +291,8 @@ GENRun startGEN(const MessageJob& job)
 }
 
 namespace {
-// One batch of recipients as read for the check or the file; the file numbers its first firstRecordId.
+// One batch of recipients as read for the check or the file; the file gives the
+// first of them the record id firstRecordId.
 struct GENBatch {
     QList<int> keys;
     QList<RecipientGENInfo> recs;
