@@ -10,6 +10,9 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <limits>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace fw::efile {
 
@@ -23,6 +26,38 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 namespace {
 QString oversize(qint64 size, int records, qint64 limit, bool planned);
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A message file runs to hundreds of megabytes. Its pages are handed to the
+// disk every few megabytes while it is written, so the flush that must
+// finish before the file takes its name finds little left to do.
+class StreamedSaveFile : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 n = QSaveFile::writeData(data, len);
+#ifdef Q_OS_LINUX
+        if (n > 0) {
+            m_unsent += n;
+            if (m_unsent >= kStep && handle() >= 0) {
+                // Only a head start: the flush before the rename still
+                // decides whether the file is on the disk.
+                ::sync_file_range(handle(), m_sent, m_unsent, SYNC_FILE_RANGE_WRITE);
+                m_sent += m_unsent;
+                m_unsent = 0;
+            }
+        }
+#endif
+        return n;
+    }
+
+private:
+    static constexpr qint64 kStep = 8 * 1024 * 1024;
+    qint64 m_sent = 0;
+    qint64 m_unsent = 0;
+};
 }
 
 AirPlan planMessageFile(Family family, const MessageJob& job)
@@ -87,7 +122,7 @@ MessageOutcome saveMessageFile(Family family, const QString& path, const Message
     MessageOutcome o;
     if (!isValidMessageFileName(QFileInfo(path).fileName()))
         return writeMessageFileAt(family, nullptr, path, job, keys); // answers why
-    QSaveFile file(path);
+    StreamedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         o.error = file.errorString();
         return o;

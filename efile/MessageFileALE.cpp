@@ -3,6 +3,7 @@
 #include "efile/AirFiles.h"
 
 #include "efile/AirEmit.h"
+#include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -460,6 +461,16 @@ ALERun startALE(const MessageJob& job)
     return r;
 }
 
+namespace {
+// One batch of employees as read for the check or the file; the file gives the
+// first of them the record id firstRecordId.
+struct ALEBatch {
+    QList<int> keys;
+    QList<RecipientALEInfo> recs;
+    int firstRecordId = 0;
+};
+} // namespace
+
 AirPlan planALE(const MessageJob& job)
 {
     AirPlan plan;
@@ -493,45 +504,59 @@ AirPlan planALE(const MessageJob& job)
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
     }
-    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
-        const QList<int> batch = unique.mid(from, kBatch);
-        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
-        if (recs.size() != batch.size()) {
-            plan.blocking << QStringLiteral("The employees could not be read from the company database.");
-            return plan;
-        }
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            const RecipientALEInfo& rec = recs.at(i);
-            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
-                ++plan.foreignKeys;
-                continue;
-            }
-            if (stepDone(job.progress))
-                return plan; // the run stops here, nothing was touched
-            QStringList problems, notes;
-            const qint64 before = sizing.GetSize();
-            Emit e(&sizing, &problems, &notes);
-            writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
-                           rec.getRecordID());
-            e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
-            if (rec.getCorrected()) {
-                needReceipt = true;
-                // A correction of a record never filed cannot be left out
-                // quietly: the user believes an earlier form is corrected.
-                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                    plan.blocking << problems;
+    // The records are checked (and their text counted) on a second thread
+    // while the next batch is read.
+    bool unread = false, stopped = false;
+    overlapBatches<ALEBatch>(
+        (unique.size() + kBatch - 1) / kBatch,
+        [&](qsizetype i, ALEBatch& b) {
+            b.keys = unique.mid(i * kBatch, kBatch);
+            b.recs = db.getALERecipientInfos(b.keys);
+            unread = b.recs.size() != b.keys.size();
+            return !unread;
+        },
+        [&](ALEBatch& b) {
+            for (qsizetype i = 0; i < b.keys.size(); ++i) {
+                const RecipientALEInfo& rec = b.recs.at(i);
+                if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                    ++plan.foreignKeys;
                     continue;
                 }
+                if (stepDone(job.progress)) {
+                    stopped = true; // the run stops here, nothing was touched
+                    return false;
+                }
+                QStringList problems, notes;
+                const qint64 before = sizing.GetSize();
+                Emit e(&sizing, &problems, &notes);
+                writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
+                               rec.getRecordID());
+                e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
+                if (rec.getCorrected()) {
+                    needReceipt = true;
+                    // A correction of a record never filed cannot be left out
+                    // quietly: the user believes an earlier form is corrected.
+                    if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                        plan.blocking << problems;
+                        continue;
+                    }
+                }
+                if (problems.isEmpty()) {
+                    plan.writable.append(b.keys.at(i));
+                    plan.notes << notes;
+                    kept += sizing.GetSize() - before;
+                } else {
+                    plan.problems << problems;
+                }
             }
-            if (problems.isEmpty()) {
-                plan.writable.append(batch.at(i));
-                plan.notes << notes;
-                kept += sizing.GetSize() - before;
-            } else {
-                plan.problems << problems;
-            }
-        }
+            return true;
+        });
+    if (unread) {
+        plan.blocking << QStringLiteral("The employees could not be read from the company database.");
+        return plan;
     }
+    if (stopped)
+        return plan;
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                         "must be 3 to 82 characters without blanks.")
@@ -554,51 +579,70 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
     }
-    QStringList problems;
+    QStringList problems; // the writer's
     Emit e(&out, &problems);
     writeALEHeader(e, r, int(keys.size()));
     o.anyCorrected = r.employer.getcorrected();
     // The run holds one transaction, so the employer's record counter is read
-    // once and stored once, past the last record written.
-    int recordId = db.gettheRecordID1(job.companyKey);
-    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
-        const QList<int> batch = keys.mid(from, kBatch);
-        const QList<RecipientALEInfo> recs = db.getALERecipientInfos(batch);
-        if (recs.size() != batch.size()) {
-            o.error = QStringLiteral("The employees could not be read from the company database.");
-            return o;
-        }
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            const RecipientALEInfo& rec = recs.at(i);
-            const int key = batch.at(i);
-            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
-                problems << QStringLiteral("An employee is no longer in the company database.");
-            else
-                writeALERecord(e, r, rec, recordId, rec.getSubmissionID(), rec.getRecordID());
-            if (!problems.isEmpty())
-                break;
-            const bool stored = db.UpdateRec_FilingIds_C(key, job.companyKey, recordId, r.submission());
-            e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
-            if (!stored) {
+    // once and stored once, past the last record written; the records are
+    // numbered in file order.
+    const int firstRecordId = db.gettheRecordID1(job.companyKey);
+    bool gone = false; // the reader's
+    overlapBatches<ALEBatch>(
+        (keys.size() + kBatch - 1) / kBatch,
+        [&](qsizetype i, ALEBatch& b) {
+            b.keys = keys.mid(i * kBatch, kBatch);
+            b.firstRecordId = firstRecordId + int(i * kBatch);
+            b.recs = db.getALERecipientInfos(b.keys);
+            if (b.recs.size() != b.keys.size()) {
+                o.error = QStringLiteral("The employees could not be read from the company database.");
+                return false;
+            }
+            for (qsizetype k = 0; k < b.keys.size(); ++k) {
+                const RecipientALEInfo& rec = b.recs.at(k);
+                if (rec.getPK() != b.keys.at(k) || rec.getCompany_FK() != job.companyKey) {
+                    gone = true;
+                    return false;
+                }
+            }
+            // The records keep the identifiers read before this store: a
+            // correction names the filing it corrects.
+            if (!db.UpdateRecs_FilingIds_C(b.keys, job.companyKey, b.firstRecordId, r.submission())) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-                return o;
+                return false;
             }
-            ++recordId;
-            ++o.records;
-            o.anyCorrected = o.anyCorrected || rec.getCorrected();
-            if (stepDone(job.progress)) {
-                o.cancelled = true;
-                o.error = QStringLiteral("The e-file was cancelled.");
-                return o;
+            return true;
+        },
+        [&](ALEBatch& b) {
+            for (qsizetype k = 0; k < b.keys.size(); ++k) {
+                const RecipientALEInfo& rec = b.recs.at(k);
+                writeALERecord(e, r, rec, b.firstRecordId + int(k), rec.getSubmissionID(), rec.getRecordID());
+                if (!problems.isEmpty())
+                    return false;
+                e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
+                ++o.records;
+                o.anyCorrected = o.anyCorrected || rec.getCorrected();
+                if (stepDone(job.progress)) {
+                    o.cancelled = true;
+                    return false;
+                }
             }
-        }
-    }
-    if (problems.isEmpty() && !db.UpdateRecordId_C(job.companyKey, recordId)) {
-        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-        return o;
-    }
+            return true;
+        });
+    if (gone)
+        problems.prepend(QStringLiteral("An employee is no longer in the company database."));
     if (!problems.isEmpty()) {
         o.error = QStringLiteral("An employee changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
+        return o;
+    }
+    if (o.cancelled) {
+        o.error = QStringLiteral("The e-file was cancelled.");
+        return o;
+    }
+    if (!o.error.isEmpty())
+        return o;
+    if (o.records != keys.size() || !db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
         return o;
     }
     e.raw(QLatin1StringView("</p1:Form1094CUpstreamDetail>"));

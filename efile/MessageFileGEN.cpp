@@ -3,6 +3,7 @@
 #include "efile/AirFiles.h"
 
 #include "efile/AirEmit.h"
+#include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -289,6 +290,17 @@ GENRun startGEN(const MessageJob& job)
     return r;
 }
 
+namespace {
+// One batch of recipients as read for the check or the file; the file gives the
+// first of them the record id firstRecordId.
+struct GENBatch {
+    QList<int> keys;
+    QList<RecipientGENInfo> recs;
+    QList<RecipientGENInfo1> sponsors;
+    int firstRecordId = 0;
+};
+} // namespace
+
 AirPlan planGEN(const MessageJob& job)
 {
     AirPlan plan;
@@ -328,45 +340,57 @@ AirPlan planGEN(const MessageJob& job)
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
     }
-    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
-        const QList<int> batch = unique.mid(from, kBatch);
-        QList<RecipientGENInfo> recs;
-        QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
-            plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
-            return plan;
-        }
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            const RecipientGENInfo& rec = recs.at(i);
-            if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
-                ++plan.foreignKeys;
-                continue;
-            }
-            if (stepDone(job.progress))
-                return plan; // the run stops here, nothing was touched
-            QStringList problems, notes;
-            const qint64 before = sizing.GetSize();
-            Emit e(&sizing, &problems, &notes);
-            writeGENRecord(e, r, rec, sponsors.at(i), firstRecordId + int(plan.writable.size()));
-            e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-            if (rec.getCorrected()) {
-                needReceipt = true;
-                // A correction of a record never filed cannot be left out
-                // quietly: the user believes an earlier form is corrected.
-                if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                    plan.blocking << problems;
+    // The records are checked (and their text counted) on a second thread
+    // while the next batch is read.
+    bool unread = false, stopped = false;
+    overlapBatches<GENBatch>(
+        (unique.size() + kBatch - 1) / kBatch,
+        [&](qsizetype i, GENBatch& b) {
+            b.keys = unique.mid(i * kBatch, kBatch);
+            unread = !db.getGENRecipientsForFiling(b.keys, b.recs, b.sponsors);
+            return !unread;
+        },
+        [&](GENBatch& b) {
+            for (qsizetype i = 0; i < b.keys.size(); ++i) {
+                const RecipientGENInfo& rec = b.recs.at(i);
+                if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                    ++plan.foreignKeys;
                     continue;
                 }
+                if (stepDone(job.progress)) {
+                    stopped = true; // the run stops here, nothing was touched
+                    return false;
+                }
+                QStringList problems, notes;
+                const qint64 before = sizing.GetSize();
+                Emit e(&sizing, &problems, &notes);
+                writeGENRecord(e, r, rec, b.sponsors.at(i), firstRecordId + int(plan.writable.size()));
+                e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                if (rec.getCorrected()) {
+                    needReceipt = true;
+                    // A correction of a record never filed cannot be left out
+                    // quietly: the user believes an earlier form is corrected.
+                    if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
+                        plan.blocking << problems;
+                        continue;
+                    }
+                }
+                if (problems.isEmpty()) {
+                    plan.writable.append(b.keys.at(i));
+                    plan.notes << notes;
+                    kept += sizing.GetSize() - before;
+                } else {
+                    plan.problems << problems;
+                }
             }
-            if (problems.isEmpty()) {
-                plan.writable.append(batch.at(i));
-                plan.notes << notes;
-                kept += sizing.GetSize() - before;
-            } else {
-                plan.problems << problems;
-            }
-        }
+            return true;
+        });
+    if (unread) {
+        plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
+        return plan;
     }
+    if (stopped)
+        return plan;
     if (needReceipt && !isValidReceiptId(r.receipt))
         plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                         "must be 3 to 82 characters without blanks.")
@@ -393,51 +417,66 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
     }
-    QStringList problems;
+    QStringList problems; // the writer's
     Emit e(&out, &problems);
     writeGENHeader(e, r, int(keys.size()));
     // The run holds one transaction, so the filer's record counter is read
-    // once and stored once, past the last record written.
-    int recordId = db.gettheRecordID(job.companyKey);
-    for (qsizetype from = 0; from < keys.size() && problems.isEmpty(); from += kBatch) {
-        const QList<int> batch = keys.mid(from, kBatch);
-        QList<RecipientGENInfo> recs;
-        QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientsForFiling(batch, recs, sponsors)) {
-            o.error = QStringLiteral("The recipients could not be read from the company database.");
-            return o;
-        }
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            const RecipientGENInfo& rec = recs.at(i);
-            const int key = batch.at(i);
-            if (rec.getPK() != key || rec.getCompany_FK() != job.companyKey)
-                problems << QStringLiteral("A recipient is no longer in the company database.");
-            else
-                writeGENRecord(e, r, rec, sponsors.at(i), recordId);
-            if (!problems.isEmpty())
-                break;
-            const bool stored = db.UpdateRec_FilingIds_B(key, job.companyKey, recordId, r.submission);
-            e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-            if (!stored) {
+    // once and stored once, past the last record written; the records are
+    // numbered in file order.
+    const int firstRecordId = db.gettheRecordID(job.companyKey);
+    bool gone = false; // the reader's
+    overlapBatches<GENBatch>(
+        (keys.size() + kBatch - 1) / kBatch,
+        [&](qsizetype i, GENBatch& b) {
+            b.keys = keys.mid(i * kBatch, kBatch);
+            b.firstRecordId = firstRecordId + int(i * kBatch);
+            if (!db.getGENRecipientsForFiling(b.keys, b.recs, b.sponsors)) {
+                o.error = QStringLiteral("The recipients could not be read from the company database.");
+                return false;
+            }
+            for (qsizetype k = 0; k < b.keys.size(); ++k) {
+                const RecipientGENInfo& rec = b.recs.at(k);
+                if (rec.getPK() != b.keys.at(k) || rec.getCompany_FK() != job.companyKey) {
+                    gone = true;
+                    return false;
+                }
+            }
+            if (!db.UpdateRecs_FilingIds_B(b.keys, job.companyKey, b.firstRecordId, r.submission)) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-                return o;
+                return false;
             }
-            ++recordId;
-            ++o.records;
-            o.anyCorrected = o.anyCorrected || rec.getCorrected();
-            if (stepDone(job.progress)) {
-                o.cancelled = true;
-                o.error = QStringLiteral("The e-file was cancelled.");
-                return o;
+            return true;
+        },
+        [&](GENBatch& b) {
+            for (qsizetype k = 0; k < b.keys.size(); ++k) {
+                const RecipientGENInfo& rec = b.recs.at(k);
+                writeGENRecord(e, r, rec, b.sponsors.at(k), b.firstRecordId + int(k));
+                if (!problems.isEmpty())
+                    return false;
+                e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                ++o.records;
+                o.anyCorrected = o.anyCorrected || rec.getCorrected();
+                if (stepDone(job.progress)) {
+                    o.cancelled = true;
+                    return false;
+                }
             }
-        }
-    }
-    if (problems.isEmpty() && !db.UpdateRecordId_B(job.companyKey, recordId)) {
-        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-        return o;
-    }
+            return true;
+        });
+    if (gone)
+        problems.prepend(QStringLiteral("A recipient is no longer in the company database."));
     if (!problems.isEmpty()) {
         o.error = QStringLiteral("A recipient changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
+        return o;
+    }
+    if (o.cancelled) {
+        o.error = QStringLiteral("The e-file was cancelled.");
+        return o;
+    }
+    if (!o.error.isEmpty())
+        return o;
+    if (o.records != keys.size() || !db.UpdateRecordId_B(job.companyKey, firstRecordId + o.records)) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
         return o;
     }
     e.raw(QLatin1StringView("</p1:Form1094BUpstreamDetail>"));

@@ -3,8 +3,8 @@
 #include "app/LengthLimit.h"
 #include "app/ScreenFit.h"
 #include "app/SharedState.h"
+#include "app/StatePopup.h"
 #include "platform/Platform.h"
-#include "records/StateMatch.h"
 #include "records/Utils.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
@@ -25,8 +25,6 @@ namespace fw {
 namespace {
 const char* const kFailedProperty = "fwFailed";
 const char* const kInUseProperty = "fwInUse";
-// Marks the pop-up entry that holds a stored state no list entry matches.
-const int kKeptStateRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -312,33 +310,7 @@ bool EditorBase::nameAllowsStore()
 
 void EditorBase::showState(QComboBox* popup, const QString& stored)
 {
-    if (!popup)
-        return;
-    const QStringList entries = Utils().StateWithCode();
-    popup->clear();
-    popup->addItems(entries);
-    const QString none = entries.value(0);
-    if (stored.trimmed().isEmpty() || stored == none) {
-        popup->setCurrentIndex(0);
-        return;
-    }
-    const int i = stateEntryIndex(stored, entries);
-    if (i >= 0) {
-        popup->setCurrentIndex(i);
-        return;
-    }
-    popup->addItem(stored);
-    popup->setItemData(popup->count() - 1, true, kKeptStateRole);
-    popup->setCurrentIndex(popup->count() - 1);
-    if (!popup->property("fwKeepsState").toBool()) {
-        popup->setProperty("fwKeepsState", true);
-        // Once the user picks a state from the list the kept one goes.
-        connect(popup, &QComboBox::activated, popup, [popup](int index) {
-            const int last = popup->count() - 1;
-            if (last > 0 && index != last && popup->itemData(last, kKeptStateRole).toBool())
-                popup->removeItem(last);
-        });
-    }
+    fw::showStoredState(popup, stored);
 }
 
 void EditorBase::cutOnLeaving(QLineEdit* field, int n)

@@ -4,10 +4,10 @@
 #include "app/LengthLimit.h"
 #include "app/ScreenFit.h"
 #include "app/SharedState.h"
+#include "app/StatePopup.h"
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Platform.h"
-#include "records/StateMatch.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
@@ -175,13 +175,6 @@ void EFileFrameController::windowDidLoad()
     Test->setEnabled(itsatestfiledb == 0);
 }
 
-QString EFileFrameController::matchState(const QString& stored)
-{
-    const QStringList states = Utils().StateWithCode();
-    const int i = stateEntryIndex(stored, states);
-    return i > 0 ? states.at(i) : states.first();
-}
-
 void EFileFrameController::EFileInfoToView()
 {
     not_us_transmitter->setChecked(m_info.getaddress_Tcomp_notus());
@@ -197,7 +190,7 @@ void EFileFrameController::EFileInfoToView()
         TState->setEnabled(false);
         notus_state_transmitter->setEnabled(true);
     } else {
-        TState->setCurrentIndex(qMax(0, TState->findText(matchState(m_info.getState()))));
+        fw::showStoredState(TState, m_info.getState());
         notus_state_transmitter->clear();
         notus_state_transmitter->setEnabled(false);
         TState->setEnabled(true);
@@ -250,7 +243,7 @@ bool EFileFrameController::Validate()
     if (e.getaddress_Tcomp_notus())
         m_flags[SlotState2] = e.getState() != QLatin1String(" ") && u.isValidAddress_notus(e.getState(), 1, 25);
     else
-        m_flags[SlotState] = TState->currentText() != QLatin1String("None");
+        m_flags[SlotState] = fw::showsListedState(TState);
     m_flags[SlotZip] = u.isValidZip(e.getZip());
     m_flags[SlotFirst] = u.isValidLength(e.getContact(), 1, 40);
     m_flags[SlotLast] = u.isValidLength(e.getContact1(), 1, 40);

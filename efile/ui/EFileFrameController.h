@@ -48,10 +48,6 @@ public:
     const E_FileInfo& theEFileInfo() const { return m_info; }
     const E_FileInfo& theEFileInfo1() const { return m_loaded; }
 
-    // The state-list entry that stands for a stored state: the same title,
-    // else the entry whose code or name matches ignoring case; "None" when
-    // none does.
-    static QString matchState(const QString& stored);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -322,6 +322,11 @@ public:
     // per connection: the file writers store them for every record written.
     bool UpdateRec_FilingIds_B(int recipient, int company, int recordId, int submissionId);
     bool UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId);
+    // The same for a batch of recipients numbered in their order from
+    // firstRecordId on, in one statement; false unless every one of them is a
+    // recipient of the company (the caller's transaction then undoes it).
+    bool UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId, int submissionId);
+    bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);

@@ -331,8 +331,9 @@ constexpr int kCoveredRows = 18;
 
 // Reads the covered individuals that the message file writes, in two
 // queries over recipient_B_2: first which individuals have a first and a last
-// name (SQLite works that out, one number a row), then the columns of only
-// those individuals. Stepping a query makes SQLite copy out every column it
+// name that are not empty (SQLite works that out, one number a row; names of
+// blanks only are left to the writer, which skips them), then the columns of
+// only those individuals. Stepping a query makes SQLite copy out every column it
 // selects, and the row has 324. A recipient's row with the lowest "pk"
 // counts, as in the full read.
 bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& list,
@@ -343,9 +344,9 @@ bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<R
     static const QString namedSql = [&cols] {
         QStringList bits;
         for (int k = 0; k < kCoveredRows; ++k)
-            bits << QStringLiteral("((coalesce(trim(%1), '') <> '' and coalesce(trim(%2), '') <> '') << %3)")
+            bits << QStringLiteral("(case when %1 <> '' and %2 <> '' then %3 else 0 end)")
                         .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
-                        .arg(k);
+                        .arg(1 << k);
         return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
             .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
     }();
@@ -369,25 +370,34 @@ bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<R
     if (wanted == 0)
         return true;
 
-    QList<Column<RecipientGENInfo>> selected;
+    // Of each individual: the five texts as columns, and the all-year and
+    // twelve month flags as one number (bit 0 all year, bit m month m), each
+    // set as the full read sets it (an integer above 0). Thirteen columns
+    // fewer to copy out of SQLite a row.
+    constexpr int kTexts = 5;
     QStringList columns;
     QList<int> groupOf; // the individual of each group of selected columns
-    for (int k = 0; k < kCoveredRows; ++k)
-        if (wanted & (1 << k)) {
-            groupOf << k;
-            for (int c = 0; c < kCoveredGroup; ++c) {
-                selected << cols.at(k * kCoveredGroup + c);
-                columns << cols.at(k * kCoveredGroup + c).name;
-            }
+    QList<QList<Column<RecipientGENInfo>>> texts, flags;
+    QList<QList<int>> textIdx;
+    for (int k = 0; k < kCoveredRows; ++k) {
+        if (!(wanted & (1 << k)))
+            continue;
+        const int first = 2 + int(groupOf.size()) * (kTexts + 1);
+        groupOf << k;
+        texts << cols.mid(k * kCoveredGroup, kTexts);
+        flags << cols.mid(k * kCoveredGroup + kTexts, kCoveredGroup - kTexts);
+        QList<int> idx;
+        QStringList bits;
+        for (int c = 0; c < kTexts; ++c) {
+            columns << texts.last().at(c).name;
+            idx << first + c;
         }
-    QList<QList<Column<RecipientGENInfo>>> groups;
-    QList<QList<int>> groupIdx;
-    for (qsizetype g = 0; g < groupOf.size(); ++g) {
-        groups << selected.mid(g * kCoveredGroup, kCoveredGroup);
-        QList<int> idx(kCoveredGroup);
-        for (int c = 0; c < kCoveredGroup; ++c)
-            idx[c] = 2 + int(g) * kCoveredGroup + c;
-        groupIdx << idx;
+        for (int f = 0; f < flags.last().size(); ++f)
+            bits << QStringLiteral("(case when cast(%1 as integer) > 0 then %2 else 0 end)")
+                        .arg(flags.last().at(f).name)
+                        .arg(1 << f);
+        columns << bits.join(QStringLiteral(" | "));
+        textIdx << idx;
     }
     KeyBatchStatement values(db,
                              QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where "
@@ -401,9 +411,15 @@ bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<R
         if (it == at.cend() || c == chosen.cend() || c->first != row.toInt(0))
             return;
         RecipientGENInfo& r = list[it.value()];
-        for (qsizetype g = 0; g < groupOf.size(); ++g)
-            if (c->second & (1 << groupOf.at(g)))
-                fillFromRow(r, row, groups.at(g), groupIdx.at(g));
+        for (qsizetype g = 0; g < groupOf.size(); ++g) {
+            if (!(c->second & (1 << groupOf.at(g))))
+                continue;
+            fillFromRow(r, row, texts.at(g), textIdx.at(g));
+            const int set = row.toInt(textIdx.at(g).last() + 1);
+            const QList<Column<RecipientGENInfo>>& group = flags.at(g);
+            for (qsizetype f = 0; f < group.size(); ++f)
+                storeField(r, *group.at(f).field, (set & (1 << f)) != 0);
+        }
     });
 }
 

@@ -229,6 +229,49 @@ bool CompanyDatabase::UpdateRec_FilingIds_C(int recipient, int company, int reco
                      {recordId, submissionId, recipient, company});
 }
 
+namespace {
+// The keys travel as one bound JSON array; json_each numbers them from 0 in
+// their order, which gives each its record id.
+bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<int>& recipients, int company,
+                         int firstRecordId, int submissionId)
+{
+    if (recipients.isEmpty())
+        return true;
+    QByteArray keys = "[";
+    for (qsizetype i = 0; i < recipients.size(); ++i) {
+        if (i)
+            keys += ',';
+        keys += QByteArray::number(recipients.at(i));
+    }
+    keys += ']';
+    fw::sql::CachedStatement s(db, sql);
+    if (!s->isValid())
+        return false;
+    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company});
+    return s->exec() && db.changes() == recipients.size();
+}
+} // namespace
+
+bool CompanyDatabase::UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId,
+                                             int submissionId)
+{
+    return storeBatchFilingIds(*m_db,
+                               QStringLiteral("update recipient_B_1 set RecordID = ?1 + j.key, SubmissionID = ?2 "
+                                              "from json_each(?3) as j where recipient_B_1.pk = j.value and "
+                                              "recipient_B_1.company_FK = ?4;"),
+                               recipients, company, firstRecordId, submissionId);
+}
+
+bool CompanyDatabase::UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId,
+                                             int submissionId)
+{
+    return storeBatchFilingIds(*m_db,
+                               QStringLiteral("update recipient_C_1 set RecordID = ?1 + j.key, SubmissionID = ?2 "
+                                              "from json_each(?3) as j where recipient_C_1.pk = j.value and "
+                                              "recipient_C_1.Company_FK = ?4;"),
+                               recipients, company, firstRecordId, submissionId);
+}
+
 int CompanyDatabase::getRec_RecordID(int recipient, int company)
 {
     return intQuery(QStringLiteral("select RecordID from recipient_B_1 where pk = ? and company_FK= ?"),

@@ -817,6 +817,225 @@ private slots:
         QCOMPARE(plan.estimatedSize, out.message.size);
     }
 
+    // Values that grow in the file (markup characters escaped, non-Latin text
+    // folded or dropped, names over their length, all 18 covered
+    // individuals): the size the check announces is never below the file's.
+    void estimateCoversHostileValues_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    void estimateCoversHostileValues()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Hostile 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QString longName = QStringLiteral("Bartholomew-Maximilian-Alexander-Fitzgerald");
+        const QString marks = QStringLiteral("O'Brien & <Sons> \"Ltd\"");
+        QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        auto fill = [&](auto& r) {
+            r.setName(longName);
+            r.setLName(QStringLiteral("D'Arcy-Ñúñez ") + longName);
+            r.setStreet(QStringLiteral("12 Rue & <Place> \"Été\" / Apt. 'B' ") + longName);
+            r.setCity(QStringLiteral("Saint-Jean-sur-Richelieu & Environs"));
+            for (int k = 1; k <= 18; ++k) {
+                const QString first = k == 18 ? QStringLiteral("   ") : longName + QString::number(k);
+                airtest::setCovered(r, k, first, QStringLiteral("Ó'Connor-") + longName,
+                                    QStringLiteral("%1").arg(500000000 + k), QString(), k % 2 == 0, {1, 5, 12});
+                r.setFieldValue(QStringLiteral("CMName%1").arg(k), QStringLiteral("Ł"));
+            }
+        };
+        if (gen) {
+            auto [r, s] = airtest::genRecipients(w.genKey).first();
+            fill(r);
+            s.setSponCheck(false);
+            s.setSName(marks + QLatin1Char(' ') + longName + longName);
+            QVERIFY(db.insertGENRecipientInfo(r));
+            QVERIFY(db.insertGENRecipientInfo_2(r, s, r.getPK()));
+            keys.append(r.getPK());
+        } else {
+            RecipientALEInfo r = airtest::aleEmployees(w.aleKey).first();
+            fill(r);
+            QVERIFY(db.insertALERecipientInfo(r));
+            keys.append(r.getPK());
+        }
+        if (gen) {
+            CompanyGENInfo filer = db.getCompanyInfo(w.genKey);
+            filer.setName(marks + QStringLiteral(" Health Plan of the Greater Metropolitan Area"));
+            QVERIFY(db.updateCompanyInfo(filer));
+        } else {
+            CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
+            employer.setName(marks + QStringLiteral(" Manufacturing of the Greater Metropolitan Area"));
+            QVERIFY(db.updateCompanyALEInfo(employer));
+        }
+        MessageJob job{&db, gen ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QVERIFY(plan.writable.contains(keys.last()));
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QVERIFY2(plan.estimatedSize >= out.message.size,
+                 qPrintable(QStringLiteral("%1 < %2").arg(plan.estimatedSize).arg(out.message.size)));
+        QFile file(out.message.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("&amp;"));
+        // The individual whose first name is blanks only is not written.
+        QVERIFY(text.contains("500000017"));
+        QVERIFY(!text.contains("500000018"));
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
+    }
+
+    // A recipient removed or spoiled between the check and the file: the run
+    // stops with the reason and keeps nothing.
+    void changedAfterTheCheck_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("B removed") << int(Family::GEN) << true << "A recipient is no longer in the company database.";
+        QTest::newRow("B spoiled") << int(Family::GEN) << false << "the SSN of the recipient is not 9 digits.";
+        QTest::newRow("C removed") << int(Family::ALE) << true << "An employee is no longer in the company database.";
+        QTest::newRow("C spoiled") << int(Family::ALE) << false << "the SSN of the employee is not 9 digits.";
+    }
+    void changedAfterTheCheck()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, removed);
+        QFETCH(QString, reason);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Changed 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY(plan.canGoOn());
+        const int last = plan.writable.last();
+        if (gen) {
+            RecipientGENInfo r = db.getGENRecipientInfo(last);
+            r.setSSN(QStringLiteral("1234"));
+            QVERIFY(removed ? db.deleteGENRecipient(r) : db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(last);
+            r.setSSN(QStringLiteral("1234"));
+            QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
+        }
+        auto counters = [&] {
+            return gen ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company)}
+                       : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(), db.gettheRecordID1(company)};
+        };
+        const QList<int> before = counters();
+        const QString path = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
+        const MessageOutcome o = saveMessageFile(f, path, job, plan.writable);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(reason), qPrintable(o.error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
+        QCOMPARE(counters(), before);
+        QCOMPARE(db.getFileName(0), QString());
+    }
+
+    // More recipients than one read batch: the records are numbered in the
+    // order selected across batches, the file is valid, and a Cancel in a
+    // later batch keeps nothing.
+    void manyBatches_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    void manyBatches()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Batches 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        QList<int> keys;
+        {
+            fw::sql::Transaction t(db.db());
+            for (int i = 0; i < 1100; ++i) {
+                if (gen) {
+                    auto [r, s] = airtest::genRecipients(company).first();
+                    r.setLName(QStringLiteral("Batch%1").arg(QChar(u'A' + i % 26)));
+                    QVERIFY(db.insertGENRecipientInfo(r));
+                    QVERIFY(db.insertGENRecipientInfo_2(r, s, r.getPK()));
+                    keys.prepend(r.getPK());
+                } else {
+                    RecipientALEInfo r = airtest::aleEmployees(company).first();
+                    r.setLName(QStringLiteral("Batch%1").arg(QChar(u'A' + i % 26)));
+                    QVERIFY(db.insertALERecipientInfo(r));
+                    keys.prepend(r.getPK());
+                }
+            }
+            QVERIFY(t.commit());
+        }
+        auto submission = [&] { return gen ? db.getSubmissionId(company) : db.getCompanyALEInfo(company).getSubmissionID(); };
+        auto recordCounter = [&] { return gen ? db.gettheRecordID(company) : db.gettheRecordID1(company); };
+        auto recordOf = [&](int key) { return gen ? db.getRec_RecordID(key, company) : db.getRec_RecordID1(key, company); };
+        const int s0 = submission(), r0 = recordCounter(), lastRecord = recordOf(keys.last());
+
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems).join(QLatin1Char('\n'))));
+        QCOMPARE(plan.writable, keys);
+
+        fw::JobProgress progress;
+        progress.cancelWhenDoneReaches(777);
+        job.progress = &progress;
+        const QString cancelled = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
+        const MessageOutcome stopped = saveMessageFile(f, cancelled, job, plan.writable);
+        QVERIFY(stopped.cancelled && !stopped.ok);
+        QCOMPARE(progress.done(), qint64(777));
+        QVERIFY(!QFile::exists(cancelled));
+        QCOMPARE(submission(), s0);
+        QCOMPARE(recordCounter(), r0);
+        QCOMPARE(recordOf(keys.last()), lastRecord);
+
+        job.progress = nullptr;
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(out.message.records, int(keys.size()));
+        QCOMPARE(plan.estimatedSize, out.message.size);
+        QCOMPARE(submission(), s0 + 1);
+        QCOMPARE(recordCounter(), r0 + int(keys.size()));
+        for (int i : {0, 499, 500, 501, 1099})
+            QCOMPARE(recordOf(keys.at(i)), r0 + i);
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
+    }
+
+    // The record numbers of a batch are stored in the batch's order; a key
+    // that is no recipient of the employer fails the store.
+    void batchFilingIds()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Batch ids 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = {w.genRecipients.at(2), w.genRecipients.at(0)};
+        QVERIFY(db.UpdateRecs_FilingIds_B(keys, w.genKey, 41, 7));
+        QCOMPARE(db.getRec_RecordID(keys.at(0), w.genKey), 41);
+        QCOMPARE(db.getRec_RecordID(keys.at(1), w.genKey), 42);
+        QCOMPARE(db.getRec_SubmissionID(keys.at(1), w.genKey), 7);
+        QVERIFY(!db.UpdateRecs_FilingIds_B({w.genRecipients.at(1), 99999}, w.genKey, 50, 8));
+        QVERIFY(!db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey + 1000, 50, 8));
+        QVERIFY(db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey, 60, 9));
+        for (int i = 0; i < w.aleEmployees.size(); ++i)
+            QCOMPARE(db.getRec_RecordID1(w.aleEmployees.at(i), w.aleKey), 60 + i);
+    }
+
     // Over the limit: the check says so before anything is written, and a
     // file that still comes out too large is removed with its numbers.
     void overTheLimitKeepsNothing()
@@ -950,7 +1169,7 @@ private slots:
                 const int k = m.captured(2).toInt();
                 const QString given = full.at(i).fieldValue(QStringLiteral("CName%1").arg(k)).toString();
                 const QString family = full.at(i).fieldValue(QStringLiteral("CLName%1").arg(k)).toString();
-                if (!given.trimmed().isEmpty() && !family.trimmed().isEmpty()) {
+                if (!given.isEmpty() && !family.isEmpty()) {
                     QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
                 } else {
                     QCOMPARE(f.get(filing.at(i)), f.initial);

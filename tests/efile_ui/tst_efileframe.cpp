@@ -152,19 +152,75 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("exact") << "Ohio-OH" << "Ohio-OH";
-        QTest::newRow("code") << "oh" << "Ohio-OH";
-        QTest::newRow("name") << "OHIO" << "Ohio-OH";
-        QTest::newRow("unknown") << "Narnia" << "None";
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("exact") << "Ohio-OH" << "Ohio-OH" << true;
+        QTest::newRow("code") << "oh" << "Ohio-OH" << true;
+        QTest::newRow("name") << "OHIO" << "Ohio-OH" << true;
+        // A value the list does not know is kept as it is, and still named
+        // as no state of the list.
+        QTest::newRow("unknown") << "Narnia" << "Narnia" << false;
+        QTest::newRow("none") << "None" << "None" << false;
     }
     void storedState()
     {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
+        QFETCH(bool, listed);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setState(stored); });
         EFileFrameController w;
         QCOMPARE(child<QComboBox>(&w, "TState")->currentText(), shown);
         QCOMPARE(w.theEFileInfo().getState(), shown);
+        w.Validate();
+        QCOMPARE(w.flags()[EFileFrameController::SlotState], listed);
+        QCOMPARE(w.theEFileInfo().getState(), shown);
+    }
+
+    // Create with a state the list does not know: the user goes on despite the
+    // error, the row is saved with the stored value untouched and the run is
+    // stopped with the reason.
+    void unknownStoredStateIsKeptBySaving()
+    {
+        storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
+        select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+        auto* w = new EFileFrameController;
+        w->show();
+        QString text;
+        m_env->platform().answerAlert(1001); // Continue Anyway
+        m_env->platform().answerModal([&](QWidget* list) -> int {
+            text = list->findChild<QPlainTextEdit*>()->toPlainText();
+            list->findChild<QPushButton*>()->click();
+            return 0;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QVERIFY2(m_env->platform().alerts.first().informativeText.contains(QStringLiteral("Transmitter's State")),
+                 qPrintable(m_env->platform().alerts.first().informativeText));
+        QVERIFY2(text.contains(QStringLiteral("Transmitter: the state \"Narnia\" is not a US state.")), qPrintable(text));
+        QCOMPARE(db().getEFileInfo(0).getState(), QStringLiteral("Narnia"));
+
+        // Picking a state of the list replaces the kept one, which leaves the list.
+        QComboBox* state = child<QComboBox>(w, "TState");
+        const int entries = state->count();
+        state->setCurrentIndex(state->findText(QStringLiteral("Ohio-OH")));
+        emit state->activated(state->currentIndex());
+        QCOMPARE(state->count(), entries - 1);
+        QCOMPARE(state->findText(QStringLiteral("Narnia")), -1);
+        QVERIFY(w->Validate());
+        QCOMPARE(w->theEFileInfo().getState(), QStringLiteral("Ohio-OH"));
+        delete w;
+    }
+
+    // Set FW_SCREENSHOT_DIR to look at the window as it shows a kept state.
+    void screenshot()
+    {
+        const QString out = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set FW_SCREENSHOT_DIR to write the screenshot");
+        storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
+        EFileFrameController w;
+        w.show();
+        w.Validate();
+        QVERIFY(w.grab().save(out + QStringLiteral("/transmitter-window.png")));
     }
 
     void replacementBoxesExcludeEachOther()

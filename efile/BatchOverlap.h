@@ -1,0 +1,78 @@
+#pragma once
+// Reading the company database and making a message file's text cost about
+// the same, so a message job does both at once: the thread that owns the
+// database connection reads one batch of records after another, and a second
+// thread writes each batch read before. At most `ahead` batches wait between
+// the two, so memory stays that of a few batches whatever the file's size.
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace fw::efile::detail {
+
+// read(i, batch) fills batch number i on the calling thread; write(batch)
+// writes it on the second thread, batches in order. Either answers false to
+// stop both: nothing more is read or written. Returns once both have stopped;
+// everything either side stored is then visible to the caller.
+template <class Batch>
+void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch&)>& read,
+                    const std::function<bool(Batch&)>& write, qsizetype ahead = 2)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Batch> waiting;
+    bool allRead = false;
+    bool stop = false;
+
+    std::thread writer([&] {
+        for (;;) {
+            Batch batch;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return stop || !waiting.empty() || allRead; });
+                if (stop || waiting.empty())
+                    return;
+                batch = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            changed.notify_all();
+            if (!write(batch)) {
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    stop = true;
+                }
+                changed.notify_all();
+                return;
+            }
+        }
+    });
+
+    for (qsizetype i = 0; i < batches; ++i) {
+        Batch batch;
+        const bool ok = read(i, batch);
+        std::unique_lock<std::mutex> held(lock);
+        if (!ok) {
+            stop = true;
+            break;
+        }
+        changed.wait(held, [&] { return stop || qsizetype(waiting.size()) < ahead; });
+        if (stop)
+            break;
+        waiting.push_back(std::move(batch));
+        held.unlock();
+        changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        allRead = true;
+    }
+    changed.notify_all();
+    writer.join();
+}
+
+} // namespace fw::efile::detail
