@@ -267,6 +267,9 @@ public:
         // leaves the company file as it was. Only the employees on file that
         // the file's lines would overwrite are kept, as they would be stored.
         struct Conflict {
+            Conflict(Record&& stored, int key, const EmployeeRow& who) : over(std::move(stored)), storedKey(key), row(who)
+            {
+            }
             Record over; // the employee on file with the line's values
             int storedKey = -1;
             EmployeeRow row;
@@ -320,10 +323,7 @@ public:
                     break;
                 listFieldFailures(w.who, w.state);
                 for (const OnFile& match : std::as_const(w.matches)) {
-                    Conflict& c = conflicts.emplace_back();
-                    c.over = std::move(stored[at++]);
-                    c.storedKey = match.key;
-                    c.row = w.who;
+                    Conflict& c = conflicts.emplace_back(std::move(stored[at++]), match.key, w.who);
                     c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
                     LineState overState;
                     applyLine(c.over, w.line, overState);
