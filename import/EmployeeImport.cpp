@@ -267,7 +267,8 @@ public:
         // leaves the company file as it was. Only the employees on file that
         // the file's lines would overwrite are kept, as they would be stored.
         struct Conflict {
-            Conflict(Record&& stored, int key, const EmployeeRow& who) : over(std::move(stored)), storedKey(key), row(who)
+            Conflict(Record&& stored, int key, const EmployeeRow& who)
+                : over(std::move(stored)), storedKey(key), row(who)
             {
             }
             Record over; // the employee on file with the line's values

@@ -378,7 +378,8 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     case 9: {
         const QString t = text.trimmed();
         r.setEmployeeAge_n(u.stringToPositive(text));
-        check(r, line, position, t.isEmpty() || allDigits(t), [&] { return numberReason(text, "an age in whole years"); });
+        check(r, line, position, t.isEmpty() || allDigits(t),
+              [&] { return numberReason(text, "an age in whole years"); });
         return;
     }
     case 62: {

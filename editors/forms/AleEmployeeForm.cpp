@@ -67,7 +67,10 @@ const NameTables& names()
     return tables;
 }
 
-bool inGrid(int line, int column) { return line >= 1 && line <= NameTables::kLines && column >= 0 && column < kColumns; }
+bool inGrid(int line, int column)
+{
+    return line >= 1 && line <= NameTables::kLines && column >= 0 && column < kColumns;
+}
 bool inRows(int column, int row) { return column >= 0 && column < kColumns && row >= 0 && row <= kWindowRows; }
 bool inTexts(int field, int row)
 {

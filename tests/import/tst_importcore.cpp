@@ -1223,8 +1223,10 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<int>>("positions");
-        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 63, 65, 66};
-        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14};
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee)
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 63, 65, 66};
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee)
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14};
     }
     void overwriteStoresWhatAFreshImportStores()
     {
