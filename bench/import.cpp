@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace fw::import;
@@ -136,6 +137,15 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
     return path;
 }
 
+// CPU time of the process in ms: the machine is shared, so wall time alone
+// says little about a change.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Peak resident memory in kB since the last reset.
 long peakKb()
 {
@@ -157,7 +167,7 @@ void resetPeak()
 
 // Every table of the family: one row per employee of all its columns, plain
 // prepared statements, one transaction.
-double floorMs(CompanyDatabase& cdb, const QStringList& tables, int n)
+double floorMs(CompanyDatabase& cdb, const QStringList& tables, int n, double* cpu = nullptr)
 {
     fw::sql::Database& db = cdb.db();
     struct Table {
@@ -176,6 +186,7 @@ double floorMs(CompanyDatabase& cdb, const QStringList& tables, int n)
     }
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuMs();
     db.begin();
     std::vector<fw::sql::Statement> statements;
     for (const Table& t : list)
@@ -196,6 +207,8 @@ double floorMs(CompanyDatabase& cdb, const QStringList& tables, int n)
         }
     }
     db.commit();
+    if (cpu)
+        *cpu = cpuMs() - cpuStart;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -219,8 +232,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::printf("N = %d employees per file\n", n);
     const int largeMb = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
-    std::printf("%-14s %9s %9s %7s %8s %12s %10s %10s\n", "file", "import ms", "floor ms", "ratio", "peak MB",
-                "overwrite ms", "/ import", "/ floor");
+    std::printf("%-14s %9s %9s %7s %8s %12s %10s %10s | CPU: %7s %10s\n", "file", "import ms", "floor ms", "ratio",
+                "peak MB", "overwrite ms", "/ import", "/ floor", "/ floor", "over/imp");
 
     const Case cases[] = {{"1095-C comma", ImportKind::AleEmployee, Separator::Comma},
                           {"1095-C tab", ImportKind::AleEmployee, Separator::Tab},
@@ -258,8 +271,10 @@ int main(int argc, char** argv)
         const long before = peakKb();
         QElapsedTimer timer;
         timer.start();
+        double cpuStart = cpuMs();
         const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
         const double importMs = double(timer.nsecsElapsed()) / 1e6;
+        const double importCpu = cpuMs() - cpuStart;
         const long peak = peakKb();
         if (outcome.end != ImportEnd::Completed || outcome.stored != n) {
             std::fprintf(stderr, "%s: the import stored %d of %d\n", c.what, outcome.stored, n);
@@ -270,22 +285,26 @@ int main(int argc, char** argv)
 
         CompanyDatabase floorDb;
         floorDb.Init(dir.filePath(QStringLiteral("floor%1 2025.db").arg(index)), false, true, true, QString());
+        double floorCpu = 0;
         const double floor = floorMs(floorDb, ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
                                                   : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"},
-                                     n);
+                                     n, &floorCpu);
         // The same file again: every employee is on file and is overwritten.
         ScriptAnswers again;
         again.path = file;
         again.overwriteAll = true;
         timer.restart();
+        cpuStart = cpuMs();
         const ImportOutcome over = runEmployeeImport(db, setup, again);
         const double overMs = double(timer.nsecsElapsed()) / 1e6;
+        const double overCpu = cpuMs() - cpuStart;
         if (over.end != ImportEnd::Completed || over.overwritten != n || over.stored != 0) {
             std::fprintf(stderr, "%s: the second import overwrote %d of %d\n", c.what, over.overwritten, n);
             ++failures;
         }
-        std::printf("%-14s %9.0f %9.0f %6.2fx %8.1f %12.0f %9.2fx %9.2fx\n", c.what, importMs, floor,
-                    importMs / floor, double(peak) / 1024.0, overMs, overMs / importMs, overMs / floor);
+        std::printf("%-14s %9.0f %9.0f %6.2fx %8.1f %12.0f %9.2fx %9.2fx |      %6.2fx %9.2fx\n", c.what, importMs,
+                    floor, importMs / floor, double(peak) / 1024.0, overMs, overMs / importMs, overMs / floor,
+                    importCpu / floorCpu, overCpu / importCpu);
         Q_UNUSED(before);
     }
 

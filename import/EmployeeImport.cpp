@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <deque>
 #include <vector>
 
 namespace fw::import {
@@ -19,6 +20,10 @@ namespace fw::import {
 namespace {
 
 const QString kUnableTitle = QStringLiteral("Unable to Import");
+
+// Employees on file read from the company file at once while a file is
+// settled against them (the batch reads take a few hundred keys).
+constexpr qsizetype kStoredBatch = 200;
 
 // What differs between the two families.
 struct GenFamily {
@@ -54,17 +59,18 @@ struct GenFamily {
         return check.messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")}
                                         : check.messages;
     }
-    static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
-    {
-        return db.execRecipientGENListQuery(QString(), 0, 1, 1, companies);
-    }
+    static constexpr int family = 0;
     static bool insert(CompanyDatabase& db, Record& r)
     {
         RecipientGENInfo1 sponsor;
         sponsor.setSCountry(QStringLiteral("US"));
         return db.insertGENRecipientInfo(r) && db.insertGENRecipientInfo_2(r, sponsor, r.getPK());
     }
-    static Record stored(CompanyDatabase& db, int key) { return db.getGENRecipientInfo(key); }
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    {
+        QList<RecipientGENInfo1> sponsors;
+        return db.getGENRecipientInfos(keys, out, sponsors);
+    }
     // The sponsor part stays as it is: the file has no columns for it.
     static bool update(CompanyDatabase& db, const Record& r) { return db.updateGENRecipientInfo(r, nullptr); }
     static void afterImport(CompanyDatabase& db) { fw::convert::RemoveSpace_GenRecipient(db); }
@@ -102,12 +108,13 @@ struct AleFamily {
         const QStringList messages = ale::generateErrorStrings(flags, snapshot);
         return messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")} : messages;
     }
-    static QList<Record> onFile(CompanyDatabase& db, const QList<int>& companies)
-    {
-        return db.execRecipientALEListQuery(QString(), 0, 2, 2, companies);
-    }
+    static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
-    static Record stored(CompanyDatabase& db, int key) { return db.getALERecipientInfo(key); }
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    {
+        out = db.getALERecipientInfos(keys);
+        return !out.isEmpty();
+    }
     static bool update(CompanyDatabase& db, const Record& r) { return db.updateALERecipientInfo(r); }
     static void afterImport(CompanyDatabase&) {}
 };
@@ -192,14 +199,19 @@ private:
     qint64 m_more = 0;
 };
 
-template <class Record>
-QString fullName(const Record& r)
+QString joinName(const QString& first, const QString& middle, const QString& last)
 {
     QStringList parts;
-    for (const QString& p : {r.getName(), r.getMName(), r.getLName()})
+    for (const QString& p : {first, middle, last})
         if (!p.trimmed().isEmpty())
             parts << p.trimmed();
     return parts.join(QLatin1Char(' '));
+}
+
+template <class Record>
+QString fullName(const Record& r)
+{
+    return joinName(r.getName(), r.getMName(), r.getLName());
 }
 
 QString lastFour(const QString& ssn)
@@ -242,25 +254,30 @@ public:
             QString name;
         };
         QHash<QString, QList<OnFile>> onFile;
-        for (const Record& s : F::onFile(m_db, m_setup.selectedCompanies)) {
-            const QString key = ssnKey(s.getSSN());
+        for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
+            const QString key = ssnKey(s.ssn);
             if (!key.isEmpty())
-                onFile[key].append({s.getPK(), fullName(s)});
+                onFile[key].append({s.key, joinName(s.first, s.middle, s.last)});
         }
 
         // One pass over the file inside one transaction: each line checked
         // and its new employee stored at once, no record kept. Nothing is
         // committed before the duplicate test, the error list and the
         // conflict list have been passed, so every way out before the end
-        // leaves the company file as it was. Only the lines of employees on
-        // file are kept, for their overwrite.
+        // leaves the company file as it was. Only the employees on file that
+        // the file's lines would overwrite are kept, as they would be stored.
         struct Conflict {
-            ImportLine line;
-            int storedKey;
+            Conflict(Record&& stored, int key, const EmployeeRow& who)
+                : over(std::move(stored)), storedKey(key), row(who)
+            {
+            }
+            Record over; // the employee on file with the line's values
+            int storedKey = -1;
             EmployeeRow row;
-            bool valid; // the overwritten employee passes every check
+            bool valid = false; // the overwritten employee passes every check
         };
-        QList<Conflict> conflicts;
+        // A deque, so that thousands of whole records are never moved as it grows.
+        std::deque<Conflict> conflicts;
         ErrorList failures;
         int headingLine = 0;
         bool anyLine = false;
@@ -269,6 +286,56 @@ public:
         SsnSet seen;
         fw::sql::Transaction t(m_db.db());
         bool ok = t.ok();
+
+        // A line whose values passed meets the editor's own checks, which
+        // decide whether it is stored validated: a new employee as the line
+        // has it, one on file as it would be overwritten.
+        auto editorPasses = [&](const EmployeeRow& who, const LineState& state, const Record& record) {
+            if (!state.failures.isEmpty())
+                return false;
+            const QStringList editor = F::editorFailures(record);
+            for (const QString& message : editor)
+                failures.add(who, QString(), message);
+            return editor.isEmpty();
+        };
+        auto listFieldFailures = [&](const EmployeeRow& who, const LineState& state) {
+            for (const FieldFailure& f : state.failures)
+                failures.add(who, captions(F::kind).value(f.position), f.reason);
+        };
+        // Lines of employees on file wait here until a batch of them is read
+        // from the company file at once; a line of a new employee first
+        // settles those before it, so the error list keeps the file's order.
+        struct Waiting {
+            ImportLine line;
+            EmployeeRow who;
+            LineState state;
+            QList<OnFile> matches;
+        };
+        std::vector<Waiting> waiting;
+        QList<int> waitingKeys;
+        auto settleWaiting = [&]() {
+            if (waiting.empty() || !ok)
+                return ok;
+            QList<Record> stored;
+            ok = F::storedBatch(m_db, waitingKeys, stored) && stored.size() == waitingKeys.size();
+            qsizetype at = 0;
+            for (Waiting& w : waiting) {
+                if (!ok)
+                    break;
+                listFieldFailures(w.who, w.state);
+                for (const OnFile& match : std::as_const(w.matches)) {
+                    Conflict& c = conflicts.emplace_back(std::move(stored[at++]), match.key, w.who);
+                    c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
+                    LineState overState;
+                    applyLine(c.over, w.line, overState);
+                    c.valid = editorPasses(w.who, w.state, c.over);
+                }
+            }
+            waiting.clear();
+            waitingKeys.clear();
+            return ok;
+        };
+
         setPhase(QStringLiteral("Importing the employees..."), text);
         const bool read = ok && forEachImportLine(
             text, m_setup.separator,
@@ -291,36 +358,21 @@ public:
                     }
                     return true;
                 }
-                const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
-                for (const FieldFailure& f : std::as_const(state.failures))
-                    failures.add(who, captions(F::kind).value(f.position), f.reason);
-                // A line whose values passed meets the editor's own checks,
-                // which decide whether it is stored validated: a new employee
-                // as the line has it, one on file as it would be overwritten.
-                auto editorPasses = [&](const Record& record) {
-                    if (!state.failures.isEmpty())
-                        return false;
-                    const QStringList editor = F::editorFailures(record);
-                    for (const QString& message : editor)
-                        failures.add(who, QString(), message);
-                    return editor.isEmpty();
-                };
+                EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 const QString key = ssnKey(r.getSSN());
                 if (!key.isEmpty() && !seen.insert(key))
                     duplicate = true;
                 const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
                 if (match != onFile.constEnd()) {
-                    for (const OnFile& stored : *match) {
-                        EmployeeRow row = who;
-                        row.reason = QStringLiteral("Same SSN as %1, already on file").arg(stored.name);
-                        Record over = F::stored(m_db, stored.key);
-                        LineState overState;
-                        applyLine(over, line, overState);
-                        conflicts.append({line, stored.key, row, editorPasses(over)});
-                    }
-                    return true;
+                    for (const OnFile& stored : *match)
+                        waitingKeys << stored.key;
+                    waiting.push_back({std::move(line), std::move(who), std::move(state), *match});
+                    return waitingKeys.size() < kStoredBatch || settleWaiting();
                 }
-                const bool valid = editorPasses(r);
+                if (!settleWaiting())
+                    return false;
+                listFieldFailures(who, state);
+                const bool valid = editorPasses(who, state, r);
                 if (duplicate)
                     return true; // the run ends at the duplicate test anyway
                 r.setCompany_FK(m_setup.employerKey);
@@ -333,6 +385,8 @@ public:
                 return ok;
             },
             m_progress);
+        if (read && !cancelledAtLine)
+            settleWaiting();
         if (cancelledAtLine) {
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
@@ -359,7 +413,7 @@ public:
         failures = ErrorList();
         out.headingSkipped = headingLine != 0;
 
-        if (ok && !conflicts.isEmpty()) {
+        if (ok && !conflicts.empty()) {
             QList<EmployeeRow> rows;
             rows.reserve(conflicts.size());
             for (const Conflict& c : std::as_const(conflicts))
@@ -374,22 +428,21 @@ public:
                 m_progress->setDone(0);
             }
             for (int row : std::as_const(picked)) {
-                if (!ok || row < 0 || row >= conflicts.size())
+                if (!ok || row < 0 || size_t(row) >= conflicts.size())
                     continue;
                 if (m_progress && m_progress->cancelled()) {
                     t.rollback();
                     return cancelled();
                 }
-                const Conflict& c = conflicts.at(row);
-                Record r = F::stored(m_db, c.storedKey);
-                if (r.getPK() != c.storedKey)
+                // Only what the file has columns for was replaced; the read
+                // and the update are in the same transaction, so the record
+                // on file is still the one the line was applied to.
+                Conflict& c = conflicts[row];
+                if (c.over.getPK() != c.storedKey)
                     continue;
-                // Only what the file has columns for is replaced.
-                LineState state;
-                applyLine(r, c.line, state);
-                r.setValidated(c.valid);
+                c.over.setValidated(c.valid);
                 out.validated += c.valid ? 1 : 0;
-                ok = F::update(m_db, r);
+                ok = F::update(m_db, c.over);
                 if (ok)
                     ++out.overwritten;
                 if (m_progress)

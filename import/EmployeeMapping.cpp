@@ -86,7 +86,7 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         return;
     case 1:
         r.*row.middle = text.left(1);
-        check(r, line, position, text.size() >= 1, lengthReason(text, 1, 1));
+        check(r, line, position, text.size() >= 1, [&] { return lengthReason(text, 1, 1); });
         return;
     case 2:
         r.*row.last = text;
@@ -94,7 +94,7 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         return;
     case 3:
         r.*row.ssn = text;
-        check(r, line, position, Utils().isValidTaxID1(text), ssnReason(text));
+        check(r, line, position, Utils().isValidTaxID1(text), [&] { return ssnReason(text); });
         return;
     case 4:
         r.*row.dob = text;
@@ -269,7 +269,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         return;
     case 7:
         r.setSSN(text.left(11));
-        check(r, line, position, Utils().isValidTaxID1(r.getSSN()), ssnReason(text));
+        check(r, line, position, Utils().isValidTaxID1(r.getSSN()), [&] { return ssnReason(text); });
         return;
     case 8:
         r.setDOB(text);
@@ -280,7 +280,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     case 10: {
         const BoxValue b = boxValue(text);
         r.setSelf(b.on);
-        check(r, line, position, b.ok, boxReason(text));
+        check(r, line, position, b.ok, [&] { return boxReason(text); });
         return;
     }
     case 335:
@@ -289,7 +289,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     case 336: {
         const BoxValue b = boxValue(text);
         r.setaddress_genrec_notus(b.on);
-        check(r, line, position, b.ok, boxReason(text));
+        check(r, line, position, b.ok, [&] { return boxReason(text); });
         return;
     }
     default:
@@ -322,7 +322,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
             const int cents = amountCents(text);
             r.*col.share = cents;
             check(r, line, position, cents != -2,
-                  numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56)"));
+                  [&] { return numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56)"); });
             return;
         }
         case 2:
@@ -366,25 +366,26 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         return;
     case 7:
         r.setEIN(text.left(11));
-        check(r, line, position, u.isValidTaxID1(r.getEIN()), ssnReason(text));
+        check(r, line, position, u.isValidTaxID1(r.getEIN()), [&] { return ssnReason(text); });
         return;
     case 8: {
         const QString t = text.trimmed();
         r.setStartMonth(u.stringToPositive(text));
         check(r, line, position, t.isEmpty() || (allDigits(t) && t.toInt() <= 12),
-              numberReason(text, "a month number (00 to 12)"));
+              [&] { return numberReason(text, "a month number (00 to 12)"); });
         return;
     }
     case 9: {
         const QString t = text.trimmed();
         r.setEmployeeAge_n(u.stringToPositive(text));
-        check(r, line, position, t.isEmpty() || allDigits(t), numberReason(text, "an age in whole years"));
+        check(r, line, position, t.isEmpty() || allDigits(t),
+              [&] { return numberReason(text, "an age in whole years"); });
         return;
     }
     case 62: {
         const BoxValue b = boxValue(text);
         r.setSelfCoverage(b.on);
-        check(r, line, position, b.ok, boxReason(text));
+        check(r, line, position, b.ok, [&] { return boxReason(text); });
         return;
     }
     case 297:
@@ -393,7 +394,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     case 298: {
         const BoxValue b = boxValue(text);
         r.setaddress_alerec_notus(b.on);
-        check(r, line, position, b.ok, boxReason(text));
+        check(r, line, position, b.ok, [&] { return boxReason(text); });
         return;
     }
     default:

@@ -78,20 +78,21 @@ QString lengthReason(const QString& text, int least, int most);
 QString boxReason(const QString& text);
 QString ssnReason(const QString& text);
 
-// The employee mappings also say which column failed and why.
-template <class R>
-void check(R& r, LineState& line, int position, bool ok, const QString& reason)
+// The employee mappings also say which column failed and why. The reason is
+// made only for a value that fails: a line passes hundreds of checks.
+template <class R, class Reason>
+void check(R& r, LineState& line, int position, bool ok, const Reason& reason)
 {
     if (!ok) {
         r.setValidated(false);
-        line.failures.append({position, reason});
+        line.failures.append({position, reason()});
     }
 }
 // The length check with its reason ("is empty", "has 41 characters...").
 template <class R>
 void checkLength(R& r, LineState& line, int position, const QString& text, int least, int most)
 {
-    check(r, line, position, lengthOk(text, least, most), lengthReason(text, least, most));
+    check(r, line, position, lengthOk(text, least, most), [&] { return lengthReason(text, least, most); });
 }
 
 template <class R>
@@ -99,7 +100,7 @@ void setBox(R& r, LineState& line, int position, bool R::*member, const QString&
 {
     const BoxValue b = boxValue(text);
     r.*member = b.on;
-    check(r, line, position, b.ok, boxReason(text));
+    check(r, line, position, b.ok, [&] { return boxReason(text); });
 }
 
 // An SSN with its dashes removed, for comparing SSNs written either way.

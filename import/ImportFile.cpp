@@ -142,8 +142,10 @@ private:
 
     void endField()
     {
-        m_fields << m_field;
-        m_field.clear();
+        // A copy of its own size, so the field being read keeps its room
+        // for the next one instead of growing again from nothing.
+        m_fields << (m_field.isEmpty() ? QString() : QString(m_field.constData(), m_field.size()));
+        m_field.resize(0);
         m_state = State::FieldStart;
     }
 
@@ -156,6 +158,8 @@ private:
         ImportLine line;
         line.number = m_lineNumber;
         line.fields.swap(m_fields);
+        // Lines of a file have as many fields as one another.
+        m_fields.reserve(line.fields.size());
         return blank || m_sink(std::move(line));
     }
 

@@ -23,30 +23,116 @@ bool isAmountChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
 
 QString monthWord(int column) { return QString::fromLatin1(kWords.at(column)); }
 
+namespace {
+
+// The control and field names, made once: the transfers and checks ask for
+// hundreds of them per employee, and an import runs them for every line.
+struct NameTables {
+    static constexpr int kLines = 4;
+    static constexpr int kCoveredFields = 5;
+    QString grid[kLines][kColumns];
+    QString spareGrid[kLines][kColumns];
+    QString gridRecord[kLines + 1][kColumns]; // stem 0 is the bare month word
+    QString box[kColumns][kWindowRows + 1];
+    QString flag[kColumns][kWindowRows + 1];
+    QString text[kCoveredFields][kWindowRows + 1];
+    QString recordText[kCoveredFields][kWindowRows + 1];
+};
+
+const NameTables& names()
+{
+    static const NameTables tables = [] {
+        NameTables t;
+        for (int m = 0; m < kColumns; ++m) {
+            const QString word = monthWord(m);
+            for (int line = 1; line <= NameTables::kLines; ++line) {
+                t.grid[line - 1][m] = (line == 1 || line == 3 ? word + word.back() : word) + QString::number(line);
+                t.spareGrid[line - 1][m] = word + QString::number(line);
+            }
+            for (int stem = 0; stem <= NameTables::kLines; ++stem)
+                t.gridRecord[stem][m] = word + QString::fromLatin1(kGridRecordStems.at(stem));
+            for (int row = 0; row <= kWindowRows; ++row) {
+                t.box[m][row] = word + QStringLiteral("CheckBox") + QString::number(row);
+                t.flag[m][row] = word + QString::number(row);
+            }
+        }
+        for (int f = 0; f < NameTables::kCoveredFields; ++f) {
+            for (int row = 0; row <= kWindowRows; ++row) {
+                t.text[f][row] = QString::fromLatin1(kCoveredTexts.at(f)) + QString::number(row);
+                t.recordText[f][row] = QString::fromLatin1(kCoveredRecordTexts.at(f)) + QString::number(row);
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+bool inGrid(int line, int column)
+{
+    return line >= 1 && line <= NameTables::kLines && column >= 0 && column < kColumns;
+}
+bool inRows(int column, int row) { return column >= 0 && column < kColumns && row >= 0 && row <= kWindowRows; }
+bool inTexts(int field, int row)
+{
+    return field >= 0 && field < NameTables::kCoveredFields && row >= 0 && row <= kWindowRows;
+}
+
+} // namespace
+
 QString gridField(int line, int column)
 {
+    if (inGrid(line, column))
+        return names().grid[line - 1][column];
     QString word = monthWord(column);
     if (line == 1 || line == 3)
         word += word.back();
     return word + QString::number(line);
 }
 
-QString spareGridField(int line, int column) { return monthWord(column) + QString::number(line); }
+QString spareGridField(int line, int column)
+{
+    if (inGrid(line, column))
+        return names().spareGrid[line - 1][column];
+    return monthWord(column) + QString::number(line);
+}
 
 QString gridRecordField(int line, int column)
 {
+    if (line >= 0 && line <= NameTables::kLines && column >= 0 && column < kColumns)
+        return names().gridRecord[line][column];
     return monthWord(column) + QString::fromLatin1(kGridRecordStems.at(line));
 }
 
-QString coveredBox(int column, int row) { return monthWord(column) + QStringLiteral("CheckBox") + QString::number(row); }
-QString coveredText(int field, int row) { return QString::fromLatin1(kCoveredTexts.at(field)) + QString::number(row); }
+QString coveredBox(int column, int row)
+{
+    if (inRows(column, row))
+        return names().box[column][row];
+    return monthWord(column) + QStringLiteral("CheckBox") + QString::number(row);
+}
+QString coveredText(int field, int row)
+{
+    if (inTexts(field, row))
+        return names().text[field][row];
+    return QString::fromLatin1(kCoveredTexts.at(field)) + QString::number(row);
+}
 QString coveredRecordText(int field, int row)
 {
+    if (inTexts(field, row))
+        return names().recordText[field][row];
     return QString::fromLatin1(kCoveredRecordTexts.at(field)) + QString::number(row);
 }
-QString coveredRecordFlag(int column, int row) { return monthWord(column) + QString::number(row); }
+QString coveredRecordFlag(int column, int row)
+{
+    if (inRows(column, row))
+        return names().flag[column][row];
+    return monthWord(column) + QString::number(row);
+}
 
-QStringList stateList() { return Utils().StateWithCode(); }
+QStringList stateList()
+{
+    static const QStringList states = Utils().StateWithCode();
+    return states;
+}
 
 QString instructionsText()
 {
@@ -173,6 +259,9 @@ RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
 fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
 {
     fw::FormSnapshot s;
+    // Room for every control at once rather than growing on the way.
+    s.texts.reserve(4 * kColumns + 16 + 5 * kFormRows);
+    s.ticks.reserve(3 + 1 + kColumns * kFormRows);
     // Part II: only the column in use shows the record's values.
     const GridMode mode = gridModeOf(r);
     for (int line = 1; line <= 4; ++line) {

@@ -25,8 +25,43 @@ const QStringList& monthNames()
 }
 
 QString rowName(const QString& prefix, int row) { return prefix + QString::number(row); }
-QString allYearBox(int row) { return rowName(QStringLiteral("All"), row); }
-QString monthBox(int month, int row) { return rowName(monthNames().at(month), row); }
+
+namespace {
+
+// The row names, made once: the transfers and checks ask for hundreds of
+// them per recipient, and an import runs them for every line.
+struct RowNames {
+    QString boxes[13][kRows + 1]; // All, Jan..Dec
+    QString texts[5][kRows + 1];  // rowTextPrefixes
+};
+
+const RowNames& rowNames()
+{
+    static const RowNames names = [] {
+        RowNames n;
+        for (int row = 0; row <= kRows; ++row) {
+            n.boxes[0][row] = rowName(QStringLiteral("All"), row);
+            for (int m = 0; m < 12; ++m)
+                n.boxes[m + 1][row] = rowName(monthNames().at(m), row);
+            for (int p = 0; p < 5; ++p)
+                n.texts[p][row] = rowName(rowTextPrefixes().at(p), row);
+        }
+        return n;
+    }();
+    return names;
+}
+
+bool knownRow(int row) { return row >= 0 && row <= kRows; }
+
+} // namespace
+
+QString allYearBox(int row) { return knownRow(row) ? rowNames().boxes[0][row] : rowName(QStringLiteral("All"), row); }
+QString monthBox(int month, int row)
+{
+    if (knownRow(row) && month >= 0 && month < 12)
+        return rowNames().boxes[month + 1][row];
+    return rowName(monthNames().at(month), row);
+}
 
 const QStringList& partOneFields()
 {
@@ -80,6 +115,22 @@ const QStringList& rowRecordStems()
                                   QStringLiteral("SSN"), QStringLiteral("DOB")};
     return s;
 }
+
+// Covered row k's record field of a text column (made once, as the row names).
+const QString& rowRecordField(int p, int k)
+{
+    static const auto fields = [] {
+        std::array<std::array<QString, kRows + 1>, 5> f;
+        for (int i = 0; i < 5; ++i)
+            for (int row = 0; row <= kRows; ++row)
+                f[i][row] = rowName(rowRecordStems().at(i), row);
+        return f;
+    }();
+    return fields.at(p).at(k);
+}
+
+// Covered row k's text field of a column of rowTextPrefixes.
+const QString& rowText(int p, int k) { return rowNames().texts[p][k]; }
 
 bool flagOf(const RecipientGENInfo& r, const QString& name) { return r.fieldValue(name).toBool(); }
 
@@ -147,7 +198,7 @@ FormSnapshot recipientToSnapshot(const RecipientGENInfo& r)
     s.setText(kStatePopup, notUs ? QStringLiteral("None") : r.getState());
     for (int k = 1; k <= kRows; ++k) {
         for (int p = 0; p < 5; ++p)
-            s.setText(rowName(rowTextPrefixes().at(p), k), r.fieldValue(rowName(rowRecordStems().at(p), k)).toString());
+            s.setText(rowText(p, k), r.fieldValue(rowRecordField(p, k)).toString());
         const RowBoxes how = rowBoxesFor(r, k);
         s.setTick(allYearBox(k), how == RowBoxes::AllYear);
         for (int m = 0; m < 12; ++m)
@@ -290,19 +341,20 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     f[0] = u.IsValidEmprName(first, 1, 23);
     f[5] = u.isValidAddress(trimmed("Street"), 1, 35);
     f[6] = u.isValidCity(trimmed("City"), 1, 22);
+    static const QStringList states = Utils().StateWithCode();
     if (notUs)
         f[67] = u.isValidAddress_notus(s.text(kNotUsState), 1, 25);
     else
-        f[7] = s.text(kStatePopup) != QLatin1String("None") && u.StateWithCode().contains(s.text(kStatePopup));
+        f[7] = s.text(kStatePopup) != QLatin1String("None") && states.contains(s.text(kStatePopup));
     f[8] = u.isValidZip(s.text(QStringLiteral("ZIP")));
     const QString country = trimmed("Country");
     f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
     f[10] = u.isValidPolicy(s.text(QStringLiteral("ID_HealthCov")));
 
     for (int k = 1; k <= kRows; ++k) {
-        const QString cf = s.text(rowName(QStringLiteral("Fname"), k));
-        const QString cs = s.text(rowName(QStringLiteral("SSN"), k));
-        const QString cd = s.text(rowName(QStringLiteral("DOB"), k));
+        const QString cf = s.text(rowText(0, k));
+        const QString cs = s.text(rowText(3, k));
+        const QString cd = s.text(rowText(4, k));
         const int n = firstNameSlot(k), sl = ssnSlot(k), d = dobSlot(k);
         if (cf.isEmpty() && cs.isEmpty())
             continue; // row not in use
@@ -336,19 +388,32 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     add(f[8], QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
     add(f[10], QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
                               "'g'."));
+    // The row messages are made only for the rows that fail.
+    auto addRow = [&r](bool ok, const auto& message) {
+        if (!ok)
+            r.messages << message();
+    };
     for (int k = 1; k <= kRows; ++k) {
         // Row 15's name messages have always been written without the full stop.
         const char* stop = k == 15 ? "" : ".";
-        add(f[firstNameSlot(k)],
-            rowMessage("Employee's Covered Individual First Name%L: Must be between 1 and 20 characters", k) + QLatin1String(stop));
-        add(f[lastNameSlot(k)],
-            rowMessage("Employee's Covered Individual Last Name%L: Must be between 1 and 20 characters", k) + QLatin1String(stop));
-        add(f[ssnSlot(k)], rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX "
-                                      "and if DOB%L is blank then SSN%L is must.", k));
-        const bool rowSsnEmpty = s.text(rowName(QStringLiteral("SSN"), k)).isEmpty();
-        add(f[dobSlot(k)],
-            rowSsnEmpty ? rowMessage("Employee's Covered Individual DOB%L: Invalid format. Format must be (YYYY-MM-DD).", k)
-                        : rowMessage("Employee's Covered Individual DOB%L is not required if SSN%L is given.", k));
+        addRow(f[firstNameSlot(k)], [&] {
+            return rowMessage("Employee's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
+                + QLatin1String(stop);
+        });
+        addRow(f[lastNameSlot(k)], [&] {
+            return rowMessage("Employee's Covered Individual Last Name%L: Must be between 1 and 20 characters", k)
+                + QLatin1String(stop);
+        });
+        addRow(f[ssnSlot(k)], [&] {
+            return rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
+                              "DOB%L is blank then SSN%L is must.",
+                              k);
+        });
+        addRow(f[dobSlot(k)], [&] {
+            return s.text(rowText(3, k)).isEmpty()
+                ? rowMessage("Employee's Covered Individual DOB%L: Invalid format. Format must be (YYYY-MM-DD).", k)
+                : rowMessage("Employee's Covered Individual DOB%L is not required if SSN%L is given.", k);
+        });
     }
     return r;
 }

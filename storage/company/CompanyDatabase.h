@@ -264,6 +264,15 @@ public:
                                                   const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientALEConflicts(const QList<RecipientALEInfo>& records, int sortOrder,
                                                      int unused, const QList<int>& selectedCompanies);
+    // The employees on file of the employers (family 0: 1095-B, 1: 1095-C),
+    // in the order of execRecipientGENListQuery / execRecipientALEListQuery
+    // with no search: only the key, the SSN and the name, which is what an
+    // import settles its lines against.
+    struct RecipientOnFile {
+        int key = -1;
+        QString ssn, first, middle, last;
+    };
+    QList<RecipientOnFile> recipientsOnFile(int family, const QList<int>& selectedCompanies);
     QList<CompanyGENInfo> getCompanyConflicts(QList<CompanyGENInfo>& records, int sortOrder);
     QList<CompanyALEInfo> getCompanyALEConflicts(QList<CompanyALEInfo>& records, int sortOrder);
 

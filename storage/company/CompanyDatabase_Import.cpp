@@ -4,6 +4,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
+using namespace fw::storage;
+
 namespace {
 // Saves one dialog's choice: position i holds the chosen field index.
 bool saveChoice(fw::sql::Database& db, const QString& table, const QList<int>& fields)
@@ -160,4 +162,29 @@ QList<CompanyALEInfo> CompanyDatabase::getCompanyALEConflicts(QList<CompanyALEIn
             return {};
     t.commit();
     return {};
+}
+
+QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(int family,
+                                                                          const QList<int>& selectedCompanies)
+{
+    if (selectedCompanies.isEmpty())
+        return {};
+    // The same rows and order as the list queries, without the hundreds of
+    // columns a whole record reads.
+    const bool ale = family == 1;
+    const QString sql =
+        ale ? QStringLiteral("select pk, name, Mname, Lname, SSN from recipient_C_1 where (Lname like ?1 or name like "
+                             "?1 or Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, name "
+                             "collate nocase%2;")
+            : QStringLiteral("select pk, respo_name, Mname, Lname, taxID from recipient_B_1 where (Lname like ?1 or "
+                             "respo_name like ?1 or Mname like ?1) and company_FK in (%1) order by Lname collate "
+                             "nocase%2, respo_name collate nocase%2;");
+    fw::sql::Statement s = db().prepare(sql.arg(placeholders(selectedCompanies.size()), sortDirection(0)));
+    s.bind(1, searchPattern(QString()));
+    for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
+        s.bind(int(i) + 2, selectedCompanies.at(i));
+    QList<RecipientOnFile> out;
+    while (s.next())
+        out.append({s.toInt(0), fwDatabase::Decrypt(s.text(4)), s.text(1), s.text(2), s.text(3)});
+    return out;
 }

@@ -1215,6 +1215,146 @@ private slots:
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0")); // row 0 not chosen
     }
 
+    // Overwriting employees on file reads them from the company file in
+    // batches: what it stores and lists must be what importing the same file
+    // into an empty company gives, across batch ends and with a new employee
+    // among those on file.
+    void overwriteStoresWhatAFreshImportStores_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee)
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 63, 65, 66};
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee)
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14};
+    }
+    void overwriteStoresWhatAFreshImportStores()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, positions);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        openCompany();
+        QStringList sel;
+        for (int p : positions)
+            sel << captions(k).at(p);
+        // Version 1 goes on file; version 2 changes every value, fails a value
+        // now and then, and brings one new employee halfway.
+        auto value = [&](int p, int i, int version) -> QByteArray {
+            const QByteArray n = QByteArray::number(i), v = QByteArray::number(version);
+            const bool failing = version == 2 && i % 7 == 5;
+            switch (p) {
+            case 0: return "First" + v + "x" + n;
+            case 1: return version == 1 ? "Q" : "R";
+            case 2: return "Last" + n;
+            case 3: return n + " Main Street " + v;
+            case 4: return version == 1 ? "Austin" : "Dallas";
+            case 5: return version == 1 ? "TX" : "Ohio";
+            case 6: return version == 1 ? "75001" : "43004-1234";
+            case 7: return QByteArray::number(100000000 + i);
+            }
+            if (ale) {
+                switch (p) {
+                case 8: return version == 1 ? "01" : "02";
+                case 9: return failing ? "4x5" : "45";
+                case 10: return version == 1 ? "1E" : "1B";
+                case 11: return version == 1 ? "99.50" : "\"$1,099.50\"";
+                case 63: return "Kid" + v;
+                case 65: return "Kidlast";
+                default: return QByteArray::number(200000000 + i);
+                }
+            }
+            switch (p) {
+            case 9: return version == 1 ? "A" : "B";
+            case 10: return failing ? "x" : v == "1" ? "1" : "0";
+            case 11: return "Kid" + v;
+            case 13: return "Kidlast";
+            default: return QByteArray::number(200000000 + i);
+            }
+        };
+        auto line = [&](int i, int version) {
+            QByteArrayList fields;
+            for (int p : positions)
+                fields << value(p, i, version);
+            return fields.join(',') + "\r\n";
+        };
+        const int n = 450;
+        QByteArray first, second;
+        for (int i = 0; i < n; ++i) {
+            first += line(i, 1);
+            second += line(i, 2);
+            if (i == n / 2)
+                second += line(n + 3, 2); // a new employee among those on file, failing a value
+        }
+        ScriptedQuestions put;
+        put.file = write(QStringLiteral("first.csv"), first);
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), put).stored, n);
+
+        ScriptedQuestions over;
+        over.file = write(QStringLiteral("second.csv"), second);
+        QList<int> all;
+        for (int i = 0; i < n; ++i)
+            all << i;
+        over.conflictAnswer = all;
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.overwritten, n);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(over.conflictRows.size(), n);
+        QCOMPARE(over.conflictRows.at(n - 1).line, n + 1);
+
+        CompanyDatabase fresh;
+        QVERIFY(openCopy(fresh, QStringLiteral("fresh.db")));
+        ScriptedQuestions once;
+        once.file = over.file;
+        const ImportOutcome f = runEmployeeImport(fresh, setup(k, Separator::Comma, sel), once);
+        QCOMPARE(f.stored, n + 1);
+        QCOMPARE(o.validated, f.validated);
+        QVERIFY(f.validated > 0 && f.validated < n);
+
+        // The same error list, in the file's order.
+        auto rowsText = [](const QList<EmployeeRow>& rows) {
+            QStringList out;
+            for (const EmployeeRow& r : rows)
+                out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.line).arg(r.name, r.ssnLast4, r.field, r.reason);
+            return out;
+        };
+        QVERIFY(!once.errorRows.isEmpty());
+        QCOMPARE(rowsText(over.errorRows), rowsText(once.errorRows));
+
+        // The same records, all but their keys.
+        auto compareAll = [&](auto overwritten, auto imported) {
+            QCOMPARE(overwritten.size(), n + 1);
+            QCOMPARE(imported.size(), n + 1);
+            QHash<QString, qsizetype> bySsn;
+            for (qsizetype i = 0; i < imported.size(); ++i)
+                bySsn.insert(imported.at(i).getSSN(), i);
+            for (const auto& a : overwritten) {
+                QVERIFY(bySsn.contains(a.getSSN()));
+                const auto& b = imported.at(bySsn.value(a.getSSN()));
+                for (const auto& field : std::remove_cvref_t<decltype(a)>::fields())
+                    if (QLatin1String(field.name) != QLatin1String("PK"))
+                        QVERIFY2(field.get(a) == field.get(b), field.name);
+            }
+        };
+        auto keysOf = [](auto list) {
+            QList<int> keys;
+            for (const auto& r : list)
+                keys << r.getPK();
+            return keys;
+        };
+        if (ale) {
+            compareAll(m_db->getALERecipientInfos(keysOf(m_db->getALERecipients(0))),
+                       fresh.getALERecipientInfos(keysOf(fresh.getALERecipients(0))));
+        } else {
+            QList<RecipientGENInfo> a, b;
+            QList<RecipientGENInfo1> sa, sb;
+            QVERIFY(m_db->getGENRecipientInfos(keysOf(m_db->getGENRecipients(0)), a, sa));
+            QVERIFY(fresh.getGENRecipientInfos(keysOf(fresh.getGENRecipients(0)), b, sb));
+            compareAll(a, b);
+        }
+    }
+
     void aleConflictsMatchDashedSsnOnFile()
     {
         openCompany();
