@@ -258,6 +258,14 @@ void DatabaseBackup::Backup_DB()
 
 bool DatabaseBackup::OnBackup()
 {
+    // The command stays in the menu with no database open, as Restore does,
+    // and says why it cannot act instead of showing windows that lead nowhere.
+    if (!dashboard::companyDb().IsReady()) {
+        fwDatabase::NewMessageDialog(QString(),
+                                     QStringLiteral("Please open a database, then you can create a backup of it."),
+                                     4, QStringLiteral("Backup Database"), false, false);
+        return false;
+    }
     QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
     {
         CloudBackupDialog cloud(owner);
