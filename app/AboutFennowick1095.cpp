@@ -2,6 +2,7 @@
 
 #include "app/OpenLink.h"
 #include "app/SharedState.h"
+#include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtPlatform.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* ProgramVersion = "25.0.1";
 constexpr int DatabaseVersion = 6;
 constexpr int FirstYear = 2010;
 constexpr int TaxYear = 2025;
@@ -34,7 +34,7 @@ AboutFennowick1095::AboutFennowick1095(QWidget* parent)
     name->setFont(f);
     name->setAlignment(Qt::AlignCenter);
 
-    m_version = new QLabel(QStringLiteral("Version ") + QLatin1String(ProgramVersion), this);
+    m_version = new QLabel(QStringLiteral("Version ") + Vers::ThisVersionText(), this);
     m_version->setObjectName(QStringLiteral("Version"));
     m_dbVersion = new QLabel(QString::asprintf("%d", DatabaseVersion), this);
     m_dbVersion->setObjectName(QStringLiteral("DBVersion"));

@@ -1,5 +1,6 @@
 #include "app/AppDatabase.h"
 
+#include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/fwDatabase.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr const char* ProgramVersion = "25.0.1";
 constexpr int ImageError = 0x200;
 
 QString appTitle() { return fw::InstallSettings::current().appTitle; }
@@ -119,7 +119,7 @@ bool AppDatabase::verifySchema(QString* reason)
                                        "1095.\n\n            To resolve this issue, please make sure you are running "
                                        "the most recent version of ")
                         + appTitle() + QStringLiteral(".\n\nNOTE: You are currently running ") + appTitle()
-                        + QStringLiteral(" version ") + QString::fromLatin1(ProgramVersion) + QStringLiteral("."));
+                        + QStringLiteral(" version ") + Vers::ThisVersionText() + QStringLiteral("."));
 
     QStringList missing{QStringLiteral("database"),      QStringLiteral("folderPaths"),
                         QStringLiteral("databaseList"),  QStringLiteral("recentDatabase"),

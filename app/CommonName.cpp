@@ -8,15 +8,15 @@
 #include <QPushButton>
 
 namespace {
-constexpr int Width = 350;
-constexpr int Height = 100;
+constexpr int kNameWidth = 350;
+constexpr int kNameHeight = 100;
 } // namespace
 
 CommonName::CommonName(QWidget* parent)
     : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("CommonName"));
-    setContentSize(Width, Height);
+    setContentSize(kNameWidth, kNameHeight);
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label_display"));

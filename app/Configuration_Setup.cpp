@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
+QPushButton* setupButton(QWidget* parent, const char* name, const QString& title)
 {
     auto* b = new QPushButton(title, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -53,10 +53,10 @@ Configuration_Setup::Configuration_Setup(QWidget* parent)
     m_dirPath->setReadOnly(true);
     m_dirPath->setGeometry(20, 244, 520, 26);
 
-    m_default = makeButton(this, "Default_btn", QStringLiteral("Use Default"));
-    m_choose = makeButton(this, "Choose_btn", QStringLiteral("Choose..."));
-    m_cancel = makeButton(this, "Cancel_btn", QStringLiteral("Cancel"));
-    m_finish = makeButton(this, "Finish_btn", QStringLiteral("Finish"));
+    m_default = setupButton(this, "Default_btn", QStringLiteral("Use Default"));
+    m_choose = setupButton(this, "Choose_btn", QStringLiteral("Choose..."));
+    m_cancel = setupButton(this, "Cancel_btn", QStringLiteral("Cancel"));
+    m_finish = setupButton(this, "Finish_btn", QStringLiteral("Finish"));
     m_default->setGeometry(20, 286, 110, 30);
     m_choose->setGeometry(138, 286, 110, 30);
     m_cancel->setGeometry(322, 286, 100, 30);

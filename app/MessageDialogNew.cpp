@@ -7,37 +7,37 @@
 #include <algorithm>
 
 namespace {
-constexpr int Width = 560;
-constexpr int Height = 150;
+constexpr int kBoxWidth = 560;
+constexpr int kBoxHeight = 150;
 constexpr int MaxHeight = 560;
 constexpr int MessageTop = 44;
 constexpr int MessageHeight = 56;
-constexpr int ButtonHeight = 30;
-constexpr int ButtonArea = Height - MessageTop - MessageHeight; // the buttons below the message
+constexpr int kButtonHeight = 30;
+constexpr int ButtonArea = kBoxHeight - MessageTop - MessageHeight; // the buttons below the message
 }
 
 MessageDialogNew::MessageDialogNew(QWidget* parent)
     : ModalWindow(OtherCode, parent)
 {
     setObjectName(QStringLiteral("MsgWindow_P"));
-    setContentSize(Width, Height);
+    setContentSize(kBoxWidth, kBoxHeight);
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("Caption"));
     m_caption->setWordWrap(true);
-    m_caption->setGeometry(20, 14, Width - 40, 24);
+    m_caption->setGeometry(20, 14, kBoxWidth - 40, 24);
 
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("Message_Field_P"));
     m_field->setReadOnly(true);
-    m_field->setGeometry(20, 44, Width - 40, 56);
+    m_field->setGeometry(20, 44, kBoxWidth - 40, 56);
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("MsgInLabel_P"));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setGeometry(20, 44, Width - 40, 56);
+    m_label->setGeometry(20, 44, kBoxWidth - 40, 56);
 
     const char* names[5] = {"Button1_P", "Button2_P", "Button3_P", "Button4_P", "Button5_P"};
     // Frames from the lower left: Button2 answers on the right, Button3 beside it.
@@ -47,7 +47,7 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setAutoDefault(false);
         m_buttonPos[i] = QPoint(xs[i], 12);
-        placeFromBottom(b, xs[i], 12, 80, ButtonHeight);
+        placeFromBottom(b, xs[i], 12, 80, kButtonHeight);
         connect(b, &QPushButton::clicked, this, [this, b] { endModal(ButtonReturnVal(b->text())); });
         m_buttons[i] = b;
     }
@@ -90,20 +90,20 @@ void MessageDialogNew::fitMessage()
 {
     // A message of several paragraphs (a restore failure names two paths)
     // makes the window taller rather than being cut off; the field scrolls.
-    const int wanted = m_label->isHidden() ? MessageHeight : m_label->heightForWidth(Width - 40);
+    const int wanted = m_label->isHidden() ? MessageHeight : m_label->heightForWidth(kBoxWidth - 40);
     int messageHeight = MessageHeight;
     if (wanted > MessageHeight) {
         int buttonsTop = 0;
         for (const QPoint& p : m_buttonPos)
-            buttonsTop = std::max(buttonsTop, p.y() + ButtonHeight);
+            buttonsTop = std::max(buttonsTop, p.y() + kButtonHeight);
         const int space = std::max(ButtonArea, buttonsTop + 8);
-        setContentSize(Width, std::min(MaxHeight, MessageTop + wanted + space));
+        setContentSize(kBoxWidth, std::min(MaxHeight, MessageTop + wanted + space));
         messageHeight = height() - MessageTop - space;
     } else {
-        setContentSize(Width, Height);
+        setContentSize(kBoxWidth, kBoxHeight);
     }
-    m_field->setGeometry(20, MessageTop, Width - 40, messageHeight);
-    m_label->setGeometry(20, MessageTop, Width - 40, messageHeight);
+    m_field->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
+    m_label->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
     for (int i = 0; i < 5; ++i)
         moveFromBottom(m_buttons[i], m_buttonPos[i].x(), m_buttonPos[i].y());
 }

@@ -1,5 +1,6 @@
 #include "app/Preferences.h"
 
+#include "app/FennowickDir.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
@@ -13,9 +14,6 @@
 #include <tuple>
 
 namespace {
-
-constexpr int ThisYear = 2025;
-const QString ProductKey = QStringLiteral("1095");
 
 struct PrefRow {
     const char* category;
@@ -237,7 +235,7 @@ void Preferences::defaultValues()
 
 bool Preferences::legacyImportDue()
 {
-    return selectAppYear(ProductKey, ThisYear) && QFileInfo::exists(legacyFileLocation());
+    return selectAppYear(fwYears::ProductKey, fwYears::ThisYear) && QFileInfo::exists(legacyFileLocation());
 }
 
 void Preferences::CopySystemValues()
@@ -248,7 +246,7 @@ void Preferences::CopySystemValues()
 
 void Preferences::CopySystemValues(fw::JobProgress& progress)
 {
-    if (!selectAppYear(ProductKey, ThisYear))
+    if (!selectAppYear(fwYears::ProductKey, fwYears::ThisYear))
         return;
     const QString path = legacyFileLocation();
     if (!QFileInfo::exists(path))
@@ -352,7 +350,7 @@ void Preferences::importLegacyText(const QString& text, fw::JobProgress* progres
             if (working.size() < 10) {
                 usable = false;
             } else {
-                pendingKey = ProductKey;
+                pendingKey = fwYears::ProductKey;
                 pendingYear = working.mid(6, 4);
             }
         }

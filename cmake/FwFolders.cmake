@@ -1,4 +1,6 @@
 set(FW_ALL_LIBRARIES "" CACHE INTERNAL "")
+option(FW_UNITY "Compile each folder library's sources in batches (unity build)" ON)
+set(FW_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a folder library")
 
 # fw_folder_library(<name> <folder> <deps...>)
 function(fw_folder_library name folder)
@@ -27,6 +29,9 @@ function(fw_folder_library name folder)
     return()
   endif()
   add_library(${name} STATIC ${_src})
+  # A folder's sources compiled a few at a time as one unit: each unit reads
+  # the Qt and project headers once instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FW_UNITY} UNITY_BUILD_BATCH_SIZE ${FW_UNITY_BATCH})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${_real})
   set(FW_ALL_LIBRARIES ${FW_ALL_LIBRARIES} ${name} CACHE INTERNAL "")

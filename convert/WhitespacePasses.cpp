@@ -31,7 +31,7 @@ QList<TrimColumn> plain(std::initializer_list<const char*> names)
     return out;
 }
 
-QList<TrimColumn> coveredColumns()
+QList<TrimColumn> coveredTrimColumns()
 {
     QList<TrimColumn> out;
     for (int n = 1; n <= 18; ++n) {
@@ -139,7 +139,7 @@ bool RemoveSpace_GenRecipient(CompanyDatabase& db)
     b3.append({QStringLiteral("EIN"), true});
     return runPass(db, {{QStringLiteral("recipient_B_1"), b1},
                         {QStringLiteral("recipient_B_3"), b3},
-                        {QStringLiteral("recipient_B_2"), coveredColumns()}});
+                        {QStringLiteral("recipient_B_2"), coveredTrimColumns()}});
 }
 
 bool RemoveSpace_GenCompany(CompanyDatabase& db)
@@ -186,7 +186,7 @@ bool RemoveSpace_ALERecipient(CompanyDatabase& db)
     }
     return runPass(db, {{QStringLiteral("recipient_C_1"), c1},
                         {QStringLiteral("recipient_C_2"), c2},
-                        {QStringLiteral("recipient_C_3"), coveredColumns()}});
+                        {QStringLiteral("recipient_C_3"), coveredTrimColumns()}});
 }
 
 } // namespace fw::convert

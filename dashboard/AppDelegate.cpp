@@ -54,7 +54,7 @@ int testfileselected = 0;
 
 namespace {
 
-const QString kThisYear = QStringLiteral("2025");
+const QString kThisYearText = QStringLiteral("2025");
 
 QString appTitle()
 {
@@ -553,7 +553,7 @@ void AppDelegate::selectOnlyRow(QTableView* table, int row)
 void AppDelegate::applicationWillFinishLaunching()
 {
     QString shortTitle = appTitle();
-    shortTitle.replace(kThisYear, QString());
+    shortTitle.replace(kThisYearText, QString());
     About_1095->setText(QStringLiteral("&About ") + shortTitle.trimmed());
     for (QAction* a : {IncreaseFont, DecreaseFont})
         a->setEnabled(true);
@@ -1303,7 +1303,7 @@ void AppDelegate::RefreshInfoText()
     case 3: Context_B->setText(QStringLiteral("Open Database")); break;
     case 2: Context_B->setText(QStringLiteral("New Employer")); break;
     default:
-        Context_B->setText(QStringLiteral("Start New Year ") + kThisYear + QStringLiteral(" (Import Prior Year)"));
+        Context_B->setText(QStringLiteral("Start New Year ") + kThisYearText + QStringLiteral(" (Import Prior Year)"));
         break;
     }
     Context_B->show();

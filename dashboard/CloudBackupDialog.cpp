@@ -21,7 +21,7 @@ namespace {
 const QString kCloudTitle = QStringLiteral("Fennowick 1095 Cloud Backup");
 const QString kYear = QStringLiteral("2025");
 
-QString withSlash(QString base)
+QString baseWithSlash(QString base)
 {
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
@@ -36,7 +36,7 @@ QUrl link(const QString& page, const QList<QPair<QString, QByteArray>>& pairs)
             query += "&&";
         query += key.toLatin1() + '=' + value;
     }
-    return QUrl::fromEncoded(withSlash(fw::InstallSettings::current().cloudPortal).toUtf8() + page.toLatin1()
+    return QUrl::fromEncoded(baseWithSlash(fw::InstallSettings::current().cloudPortal).toUtf8() + page.toLatin1()
                                  + query,
                              QUrl::StrictMode);
 }
@@ -63,7 +63,7 @@ QString productCode()
 
 QString informationPage()
 {
-    return withSlash(fw::InstallSettings::current().webSite) + QStringLiteral("cloud-backup");
+    return baseWithSlash(fw::InstallSettings::current().webSite) + QStringLiteral("cloud-backup");
 }
 
 QUrl backupLink(const QString& email, const QString& customerId, const QString& backupName)

@@ -35,7 +35,7 @@ namespace {
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
 
-QString appTitle()
+QString backupAppTitle()
 {
     return fw::InstallSettings::current().appTitle;
 }
@@ -258,6 +258,14 @@ void DatabaseBackup::Backup_DB()
 
 bool DatabaseBackup::OnBackup()
 {
+    // The command stays in the menu with no database open, as Restore does,
+    // and says why it cannot act instead of showing windows that lead nowhere.
+    if (!dashboard::companyDb().IsReady()) {
+        fwDatabase::NewMessageDialog(QString(),
+                                     QStringLiteral("Please open a database, then you can create a backup of it."),
+                                     4, QStringLiteral("Backup Database"), false, false);
+        return false;
+    }
     QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
     {
         CloudBackupDialog cloud(owner);
@@ -342,12 +350,12 @@ bool DatabaseBackup::OnBackup()
                                             "open database. Keep in mind that restoring from this backup will revert "
                                             "all of the employers in the database to their state at the time this "
                                             "backup was created."),
-                             4, appTitle(), 0x100, false);
+                             4, backupAppTitle(), 0x100, false);
     databaseInfo cloud;
     if (app.IsReady())
         app.GetCloudBackupInfo(cloud);
     if (cloud.CloudCheck() == 1)
-        fwDatabase::fwMessageBox(QStringLiteral("Backup saved in the below path."), destination, 4, appTitle(), 0x100,
+        fwDatabase::fwMessageBox(QStringLiteral("Backup saved in the below path."), destination, 4, backupAppTitle(), 0x100,
                                  false);
     if (cloudOn) {
         if (isNetworkAvailable()) {
@@ -358,7 +366,7 @@ bool DatabaseBackup::OnBackup()
                 QStringLiteral("We are unable to connect to the Internet. Fennowick 1095 requires an active internet "
                                "connection to backup your files to the cloud. Check your internet connection and try "
                                "again."),
-                4, appTitle(), 0x200, false);
+                4, backupAppTitle(), 0x200, false);
         }
     }
     if (!db.IsReady())
@@ -400,7 +408,7 @@ void DatabaseBackup::Restore_DB()
     if (sameFile(chosen, openPath)) {
         fwDatabase::fwMessageBox(kRestoreFailed,
                                  QStringLiteral("The selected database is the currently open database, not a backup."),
-                                 4, appTitle(), 0x200, false);
+                                 4, backupAppTitle(), 0x200, false);
         return;
     }
     if (!fwDatabaseHelpers::CanAccessFile(chosen, true, kRestoreFailed,
@@ -523,5 +531,5 @@ void DatabaseBackup::Download_Cloudbackup()
         QStringLiteral("Connection Failed."),
         QStringLiteral("We are unable to connect to the Internet. Fennowick Payroll requires an active internet "
                        "connection to backup your files to the cloud. Check your internet connection and try again."),
-        4, appTitle(), 0x200, false);
+        4, backupAppTitle(), 0x200, false);
 }

@@ -54,7 +54,7 @@ QString openDatabasePath()
     return db.IsReady() ? db.GetPath() : QString();
 }
 
-QString withSlash(QString folder)
+QString folderWithSlash(QString folder)
 {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -462,7 +462,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         + QStringLiteral(".db");
     if (fwDatabaseHelpers::UseUnderscoresInDatabasePath())
         file.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QString newPath = withSlash(fwDatabaseHelpers::folderOf(oldPath)) + file;
+    const QString newPath = folderWithSlash(fwDatabaseHelpers::folderOf(oldPath)) + file;
 
     if (exists(newPath) && newPath != oldPath) {
         message(kRenameFailed,
@@ -515,7 +515,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     const QString chosen = fw::platform().chooseFolder(panel);
     if (chosen.isEmpty())
         return;
-    const QString folder = withSlash(chosen);
+    const QString folder = folderWithSlash(chosen);
     const QString oldPath = entry.path();
     {
         CompanyDatabase file;

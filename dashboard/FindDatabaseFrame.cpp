@@ -10,13 +10,13 @@
 #include <QTableWidget>
 
 namespace {
-const QString kTitle = QStringLiteral("Find Prior Year Databases");
+const QString kFindPriorTitle = QStringLiteral("Find Prior Year Databases");
 }
 
 FindDatabaseFrame::FindDatabaseFrame(QWidget* parent) : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("FindDatabaseFrame"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kFindPriorTitle);
 
     const dbsearch::FindWindowControls c = dbsearch::buildFindWindow(this, QStringLiteral("AddList_P"));
     Version_year = c.year;
@@ -54,7 +54,7 @@ void FindDatabaseFrame::RecursePath1(const QString& folder, QStringList& content
 
 void FindDatabaseFrame::FindDatabase()
 {
-    if (!dbsearch::confirmSearchStart(kTitle))
+    if (!dbsearch::confirmSearchStart(kFindPriorTitle))
         return;
     const QString folder = dbsearch::chooseSearchFolder();
     Find_List.clear();
@@ -69,7 +69,7 @@ void FindDatabaseFrame::FindDatabase()
     fwDatabase::fwMessageBox(QStringLiteral("Finished Search."),
                              QStringLiteral("Fennowick 1095 has finished searching for ") + yearText
                                  + QStringLiteral(" databases in ") + folder,
-                             4, kTitle, 0x100, false);
+                             4, kFindPriorTitle, 0x100, false);
 }
 
 void FindDatabaseFrame::DbList_A()

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Start New Year (Import from Prior Year)");
+const QString kImportPriorTitle = QStringLiteral("Start New Year (Import from Prior Year)");
 constexpr int kPriorYearFolderKind = 17;
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QString& header,
@@ -69,7 +69,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
 ImportPriorYearDialog::ImportPriorYearDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
 {
     setObjectName(QStringLiteral("ImportPriorYearDialog"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kImportPriorTitle);
 
     PriorYear_List = makeTable(this, "PriorYear_List", tr("Prior Year Databases"), QAbstractItemView::SingleSelection);
     PriorComp_List = makeTable(this, "PriorComp_List", tr("Companies"), QAbstractItemView::MultiSelection);
@@ -157,7 +157,7 @@ void ImportPriorYearDialog::RefreshButtonsAndText()
                 QStringLiteral("The file may have been moved, renamed, or deleted. \n\n To resolve this issue, use the "
                                "'Add Database to List' or 'Locate Database' button to browse for the missing "
                                "database."),
-                4, kTitle, 0x200, false);
+                4, kImportPriorTitle, 0x200, false);
             return;
         }
         dbAccess = fwDatabaseHelpers::CanAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
@@ -408,7 +408,7 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
     }
     if (backup) {
         fw::AlertRequest a;
-        a.windowTitle = kTitle;
+        a.windowTitle = kImportPriorTitle;
         a.messageText = QStringLiteral("Warning! File appears to be a database backup! Continue anyway?");
         a.informativeText =
             QStringLiteral("The following database to add appears to be a backup of another database:\n\n    ") + path

@@ -48,9 +48,13 @@ NewCompanyFrame::NewCompanyFrame(QWidget* parent) : ModalWindow(CancelCode, pare
 
     // OK waits for a name (the fields start empty).
     CompName_OK->setEnabled(Comp_Name->text() == QLatin1String(" ") && Fed_Id->text() == QLatin1String(" "));
+    // The employer windows rename a stored employer, so the note warns of
+    // what a later rename cannot reach instead of forbidding it.
     Newcompanynote->setText(QStringLiteral(
-        "Warning: Please ensure that the entered Employer's Name is correct. Once you save this\n information, "
-        "it cannot be modified. Proceed with caution!!"));
+        "Warning: Please ensure that the entered Employer's Name is correct. It goes on every form printed or filed "
+        "for this employer. You can change it later in the employer's window, but forms already printed or filed "
+        "keep the name they were made with."));
+    Newcompanynote->setWordWrap(true);
     refferencefordropdown->clear();
     refferencefordropdown->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
     refferencefordropdown->setCurrentIndex(0);

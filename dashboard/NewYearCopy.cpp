@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Start New Year (Import from Prior Year)");
+const QString kNewYearCopyTitle = QStringLiteral("Start New Year (Import from Prior Year)");
 
 QString yearText(int year) { return QString::number(year); }
 
@@ -273,7 +273,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     const QString year = yearText(entry.year());
     if (entry.year() != kPriorYear) {
         fw::AlertRequest a;
-        a.windowTitle = kTitle;
+        a.windowTitle = kNewYearCopyTitle;
         a.messageText = QStringLiteral("Import prior year information from a ") + year + QStringLiteral(" database");
         a.informativeText = QStringLiteral("Are you sure you want to import prior year information from a ") + year
             + QStringLiteral(" database?\n\n") + QStringLiteral("Importing prior year information from a ")
@@ -291,7 +291,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
         names << c.companyName();
     const int answer = fwDatabase::fwMessageBox(
         entry.imported() ? QStringLiteral("Restart New Year?") : QStringLiteral("Start New Year?"),
-        confirmationText(entry, names), 10, kTitle, 0x400, false);
+        confirmationText(entry, names), 10, kNewYearCopyTitle, 0x400, false);
     if (answer != 2)
         return false;
     if (chosen.isEmpty())
@@ -313,7 +313,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
                              "directly.")
             + QStringLiteral("\n\nIf you need to access your prior year information, please exit this version of "
                              "Fennowick 1095 and launch the prior year's version of Fennowick 1095."),
-        4, kTitle, 0x100, false);
+        4, kNewYearCopyTitle, 0x100, false);
     return true;
 }
 
@@ -363,7 +363,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     if (entry.imported() && exists) {
         CompanyDatabase current;
         if (!openReadOnly(current, path)) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 10, kTitle, 0x200,
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 10, kNewYearCopyTitle, 0x200,
                                      false);
             removeTemporaryCopy();
             return false;
@@ -374,14 +374,14 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database "
                            "and erase all of this database's 2025 company information in order to restart the new "
                            "year?"),
-            10, kTitle, 0x200, true);
+            10, kNewYearCopyTitle, 0x200, true);
         if (answer != 2) {
             removeTemporaryCopy();
             return false;
         }
         // A file left in place would receive a second copy of everything.
         if (!QFile::remove(path)) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 4, kTitle, 0x200,
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 4, kNewYearCopyTitle, 0x200,
                                      false);
             removeTemporaryCopy();
             return false;
@@ -411,7 +411,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         if (!openReadOnly(priorDb, entry.path())) {
             fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
                                      QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path(),
-                                     4, kTitle, 0x200, false);
+                                     4, kNewYearCopyTitle, 0x200, false);
             removeTemporaryCopy();
             return false;
         }
@@ -429,7 +429,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             QStringLiteral("The prior year information could not be written to the new year database. The incomplete "
                            "database has been removed:\n\n    ")
                 + path + QStringLiteral("\n\nPlease try again."),
-            4, kTitle, 0x200, false);
+            4, kNewYearCopyTitle, 0x200, false);
         removeTemporaryCopy();
         return false;
     };

@@ -27,8 +27,8 @@ const char* const kMonthInd[12] = {"<p1:JanuaryInd>", "<p1:FebruaryInd>", "<p1:M
                                    "<p1:MayInd>",     "<p1:JuneInd>",     "<p1:JulyInd>",      "<p1:AugustInd>",
                                    "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
 
-const QString P1 = QStringLiteral("p1:");
-const QString P2 = QStringLiteral("p2:");
+const QString kGenP1 = QStringLiteral("p1:");
+const QString kGenP2 = QStringLiteral("p2:");
 
 } // namespace
 
@@ -119,13 +119,13 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
     const QString last = fitText(f.getContact1(), TextKind::PersonName, 39);
     if (!first.isEmpty() || !last.isEmpty()) {
         e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
-        writePersonName(e, P1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
+        writePersonName(e, kGenP1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
         e.raw(QLatin1StringView("</p1:ContactNameGrp>"));
     }
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getContactPhone(), QStringLiteral("the contact's"));
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()},
-                 P1, P2);
+                 kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     e.num(QLatin1StringView("<p1:Form1095BAttachedCnt>"), count);
 }
@@ -142,7 +142,7 @@ void writeSponsor(Emit& e, const QString& name, const QString& ein, const Addres
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     if (!a.street.trimmed().isEmpty()) {
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-        writeAddress(e, a, P1, P2);
+        writeAddress(e, a, kGenP1, kGenP2);
         e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     }
     e.raw(QLatin1StringView("</p1:SponsoringEmployerInfoGrp>"));
@@ -159,7 +159,7 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     if (!f.getIssuerStreet().trimmed().isEmpty()) {
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
         writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false},
-                     P1, P2);
+                     kGenP1, kGenP2);
         e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     }
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
@@ -182,7 +182,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
                  + QString::number(rec.getSubmissionID()) + QLatin1Char('|') + QString::number(rec.getRecordID()));
         e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
-        writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+        writePersonName(e, kGenP1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
         e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
         const QString ssn = digitsOnly(rec.getSSN());
         if (!ssn.isEmpty())
@@ -192,13 +192,13 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
-    writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+    writePersonName(e, kGenP1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
     e.raw(QLatin1StringView("</p1:ResponsibleIndividualName>"));
     writeIdentification(e, QStringLiteral("<p1:TIN>"), rec.getSSN(), rec.getDOB(), QStringLiteral("the recipient"));
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
                      rec.getaddress_genrec_notus()},
-                 P1, P2);
+                 kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     const QString origin = rec.getPolicyOrigin().trimmed().left(1);
     if (origin.isEmpty() || !QStringLiteral("ABCDEFGabcdefg").contains(origin))
@@ -242,7 +242,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        writePersonName(e, kGenP1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
         if (rec.*rows.all[k]) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libssl-dev libcups2-dev
   libxml2-utils poppler-utils qpdf

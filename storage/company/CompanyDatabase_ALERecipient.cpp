@@ -7,9 +7,9 @@
 using namespace fw::storage;
 
 namespace {
-const QString kC1 = QStringLiteral("recipient_C_1");
-const QString kC2 = QStringLiteral("recipient_C_2");
-const QString kC3 = QStringLiteral("recipient_C_3");
+const QString kRecipientC1 = QStringLiteral("recipient_C_1");
+const QString kRecipientC2 = QStringLiteral("recipient_C_2");
+const QString kRecipientC3 = QStringLiteral("recipient_C_3");
 
 void fillEmployeeRow(RecipientALEInfo& r, const RowReader& row, const QList<int>& idx, const QList<int>& readIdx)
 {
@@ -32,20 +32,20 @@ QList<RecipientALEInfo> employeeRows(fw::sql::Statement& s)
 }
 } // namespace
 
-int CompanyDatabase::getALERecipientPK() { return highestKey(db(), kC1); }
-int CompanyDatabase::getALERecipientPK_1() { return highestKey(db(), kC2); }
-int CompanyDatabase::getALERecipientPK_2() { return highestKey(db(), kC3); }
+int CompanyDatabase::getALERecipientPK() { return highestKey(db(), kRecipientC1); }
+int CompanyDatabase::getALERecipientPK_1() { return highestKey(db(), kRecipientC2); }
+int CompanyDatabase::getALERecipientPK_2() { return highestKey(db(), kRecipientC3); }
 
 bool CompanyDatabase::insertALERecipientInfo(RecipientALEInfo& info)
 {
     fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kC1) : std::nullopt;
+    const auto key = t.ok() ? allocateKey(db(), kRecipientC1) : std::nullopt;
     if (!key)
         return false;
     static const QString sql = [] {
         QStringList names{QStringLiteral("pk"), QStringLiteral("company_FK")};
         names << columnNames(aleRecipientColumns()) << QStringLiteral("RecordID") << QStringLiteral("SubmissionID");
-        return insertSql(kC1, names);
+        return insertSql(kRecipientC1, names);
     }();
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -63,13 +63,13 @@ bool CompanyDatabase::insertALERecipientInfo(RecipientALEInfo& info)
 bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int recipientKey)
 {
     fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kC2) : std::nullopt;
+    const auto key = t.ok() ? allocateKey(db(), kRecipientC2) : std::nullopt;
     if (!key)
         return false;
     static const QString sql = [] {
         QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
         names << columnNames(aleMonthlyColumns());
-        return insertSql(kC2, names);
+        return insertSql(kRecipientC2, names);
     }();
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -81,13 +81,13 @@ bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int
 bool CompanyDatabase::insertALERecipientInfo_2(const RecipientALEInfo& info, int recipientKey)
 {
     fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kC3) : std::nullopt;
+    const auto key = t.ok() ? allocateKey(db(), kRecipientC3) : std::nullopt;
     if (!key)
         return false;
     static const QString sql = [] {
         QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
         names << columnNames(aleCoveredColumns());
-        return insertSql(kC3, names);
+        return insertSql(kRecipientC3, names);
     }();
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -103,7 +103,7 @@ bool CompanyDatabase::updateALERecipientInfo(const RecipientALEInfo& info)
         return false;
     // The filing counters stay with the filing operations.
     static const QString sql =
-        updateSql(kC1, columnNames(aleRecipientColumns()), QStringLiteral("Company_FK = ? and pk = ?"));
+        updateSql(kRecipientC1, columnNames(aleRecipientColumns()), QStringLiteral("Company_FK = ? and pk = ?"));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
     const int next = bindColumns(s, 1, info, aleRecipientColumns());
@@ -119,7 +119,7 @@ bool CompanyDatabase::updateALERecipientInfo_1(const RecipientALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql =
-        updateSql(kC2, columnNames(aleMonthlyColumns()),
+        updateSql(kRecipientC2, columnNames(aleMonthlyColumns()),
                   childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -139,7 +139,7 @@ bool CompanyDatabase::updateALERecipientInfo_2(const RecipientALEInfo& info)
     if (!t.ok())
         return false;
     static const QString sql =
-        updateSql(kC3, columnNames(aleCoveredColumns()),
+        updateSql(kRecipientC3, columnNames(aleCoveredColumns()),
                   childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;

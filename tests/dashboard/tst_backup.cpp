@@ -740,6 +740,46 @@ private slots:
         AppDelegate::hooks() = AppDelegate::Hooks();
     }
 
+    // With no database open both File menu items stay available and each
+    // says why it cannot act, before any window, panel or copy.
+    void menuItemsWithoutOpenDatabaseSayWhy_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("backup") << "Backup_DB" << "Backup Database"
+                                << "Please open a database, then you can create a backup of it.";
+        QTest::newRow("restore") << "Restore_DB" << "Restore Database"
+                                 << "Please create a database and create a backup then you can use restore option!!";
+    }
+
+    void menuItemsWithoutOpenDatabaseSayWhy()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QFETCH(QString, details);
+        db().Close();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        installMaintenanceHooks();
+        {
+            AppDelegate w;
+            w.Refresh();
+            QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+            auto* action = w.findChild<QAction*>(item);
+            QVERIFY(action && action->isEnabled());
+            const qsizetype before = world->boxes.boxes.size();
+            action->trigger();
+            QCOMPARE(world->boxes.boxes.size(), before + 1);
+            QCOMPARE(world->boxes.boxes.last().details, details);
+            QCOMPARE(world->boxes.boxes.last().title, title);
+            QVERIFY(world->platform().modals.isEmpty());
+            QVERIFY(world->platform().panels.isEmpty());
+            QVERIFY(!db().IsReady());
+            QCOMPARE(QDir(backupsDir()).entryList({QStringLiteral("*.db")}), QStringList());
+        }
+        AppDelegate::hooks() = AppDelegate::Hooks();
+    }
+
     void restoreWithoutOpenDatabase()
     {
         db().Close();

@@ -1581,6 +1581,42 @@ private slots:
         QVERIFY(QFile::exists(configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db")));
     }
 
+    // Esc closes the Create Database window as Cancel does, wherever its focus
+    // is: the command ends with nothing made, catalogued or asked next.
+    void createDatabaseEscapeCancels_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("in the name") << 0;
+        QTest::newRow("on a button") << 1;
+    }
+
+    void createDatabaseEscapeCancels()
+    {
+        QFETCH(int, tabs);
+        AppDelegate w;
+        const QStringList before = QDir(configDir.GetDir()).entryList(QDir::Files);
+        env->platform().answerModal([tabs](QWidget* win) {
+            win->show();
+            win->activateWindow();
+            if (!QTest::qWaitForWindowActive(win))
+                return -1;
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (tabs > 0 && !qobject_cast<QPushButton*>(QApplication::focusWidget()))
+                return -3;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            return -2;
+        });
+        w.Create_db->trigger();
+        QCOMPARE(env->platform().modals.size(), 1);
+        QCOMPARE(env->platform().modals.first().result, int(CreateDatabaseDialog::CancelCode));
+        QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files), before);
+        databaseInfo entry;
+        QVERIFY(!dashboard::appDb().SelectDatabaseInfo(entry, QStringLiteral("Fennowick 1095 Database")));
+        QVERIFY(!dashboard::companyDb().IsReady());
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+    }
+
     // The database windows' fields stop at their limits through the shared
     // validator: typing past the limit and an over-long paste change nothing.
     void windowFieldLimits_data()
@@ -1729,6 +1765,20 @@ private slots:
         QCOMPARE(d.GetName(), QString(30, QLatin1Char('n')));
         QCOMPARE(d.Getsel(), 0);
         QCOMPARE(formtype, 0);
+    }
+
+    // The note tells the truth: the employer windows rename a stored
+    // employer, so it warns about what a rename cannot reach.
+    void newCompanyFrameNote()
+    {
+        NewCompanyFrame d;
+        const QString note = d.Newcompanynote->text();
+        QCOMPARE(note, QStringLiteral("Warning: Please ensure that the entered Employer's Name is correct. It goes on "
+                                      "every form printed or filed for this employer. You can change it later in the "
+                                      "employer's window, but forms already printed or filed keep the name they were "
+                                      "made with."));
+        QVERIFY(!note.contains(QStringLiteral("cannot be modified")));
+        QVERIFY(d.Newcompanynote->wordWrap());
     }
 
     // --- deleting ----------------------------------------------------------
