@@ -278,7 +278,7 @@ QByteArray linesOf(Write write)
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
-             job.db->getRecipitId(0), 1, false, job.testCompanyName};
+             job.db->getRecipitId(0), 1, false, job.testCompanyName, {}, {}};
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     const CompanyGENInfo& f = r.filer;
