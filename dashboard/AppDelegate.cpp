@@ -287,6 +287,14 @@ void AppDelegate::buildWindow()
     main->addLayout(bottom);
     resize(820, 640);
 
+    // Tab follows the window from top to bottom, each list after its search
+    // and before its buttons, not the order the widgets were made in.
+    QWidget* const tabOrder[] = {CompanyType, Filter_Text, Filter_B, Empr_Sel, New_Empr_B, Update_Empr_B, Del_Empr_B,
+                                 AllStatus, FilterEmp_Text, Filter_Emp_B, Emp_Sel, New_Emp_B, Update_Emp_B, Del_Emp_B,
+                                 Context_B};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     connect(New_Empr_B, &QPushButton::clicked, this, &AppDelegate::NewCompany);
     connect(Update_Empr_B, &QPushButton::clicked, this, &AppDelegate::UpdateCompany);
     connect(Del_Empr_B, &QPushButton::clicked, this, &AppDelegate::DeleteCompany);
@@ -299,6 +307,22 @@ void AppDelegate::buildWindow()
     connect(AllStatus, &QComboBox::activated, this, &AppDelegate::AllStatusChanged);
     connect(Empr_Sel, &QTableView::clicked, this, &AppDelegate::Empr_table);
     connect(Emp_Sel, &QTableView::clicked, this, &AppDelegate::Emp_table);
+    // A selection moved from the keyboard (arrows, Space, Ctrl+A) reaches the
+    // holders and the buttons as a click does. Queued, so that a selection
+    // the window makes itself has been taken in first and is not read twice.
+    connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
+        const int r = rows.isEmpty() ? -1 : rows.first().row();
+        QList<int> shown;
+        for (const company_PK_Map& m : std::as_const(Company_PTL)) {
+            if (m.locationInCompanyList() == r)
+                shown.append(m.companyPK());
+        }
+        if (shown != comp_details.selectedCompanies().values())
+            Empr_table();
+    }, Qt::QueuedConnection);
+    connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,
+            Qt::QueuedConnection);
     // A double-click on a recipient opens it, as Update does while Update is on.
     connect(Emp_Sel, &QTableView::doubleClicked, this, [this] {
         Emp_table();

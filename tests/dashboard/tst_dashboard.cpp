@@ -301,6 +301,25 @@ private slots:
 
     // --- menus and keys ------------------------------------------------------
 
+    // Tab goes down the window: the family, each list's search before the
+    // list and the list before its buttons, the employers before the
+    // employees.
+    void tabFollowsTheWindow()
+    {
+        AppDelegate w;
+        const QStringList expected = {"CompanyType", "Filter_Text", "Filter_B", "Empr_Sel", "New_Empr_B",
+                                      "Update_Empr_B", "Del_Empr_B", "AllStatus", "FilterEmp_Text", "Filter_Emp_B",
+                                      "Emp_Sel", "New_Emp_B", "Update_Emp_B", "Del_Emp_B", "Context_B"};
+        QStringList chain;
+        QWidget* at = w.CompanyType;
+        do {
+            if (expected.contains(at->objectName()) && !chain.contains(at->objectName()))
+                chain.append(at->objectName());
+            at = at->nextInFocusChain();
+        } while (at != w.CompanyType);
+        QCOMPARE(chain, expected);
+    }
+
     // File first and Help last, every title and item with a mnemonic of its
     // own within its menu, Quit ending File and About ending Help, and none
     // of another desktop's items.

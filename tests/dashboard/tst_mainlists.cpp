@@ -316,6 +316,33 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
+    // The employer chosen from the keyboard alone lists its people, as a
+    // click does.
+    void keyboardChoosesTheEmployer()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        w.CompanyTypeChanged();
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{});
+        // Focus puts the cursor on the first row without choosing it; Space
+        // chooses it.
+        w.Empr_Sel->setFocus();
+        w.Empr_Sel->selectionModel()->setCurrentIndex(w.Empr_Sel->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        QTest::keyPress(w.Empr_Sel, Qt::Key_Space);
+        QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
+        QTRY_COMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 79);
+        QVERIFY(!w.Update_Emp_B->isEnabled());
+        // Down in the employees chooses the first of them.
+        w.Emp_Sel->setFocus();
+        QTest::keyPress(w.Emp_Sel, Qt::Key_Down);
+        QCOMPARE(fw::test::selectedRows(w.Emp_Sel), QList<int>{0});
+        QTRY_COMPARE(no_ofSelections, 1);
+        QCOMPARE(Recip_details.selectedRecipients().count(), 1);
+    }
+
     // Row texts are decoded from the stored bytes into one text for the
     // whole list: names far longer than usual, accents, other scripts and
     // characters outside the basic plane each come back whole, in their row.
