@@ -1891,6 +1891,16 @@ bool AppDelegate::CreateDatabase()
         Recip_details.setType(formtype);
     }
     FillCompanyListlicense(formtype);
+    // The new file holds only the employer just made: it is chosen, so that
+    // its people can be added straight away, and no choice left from the
+    // database open before can stand. The 1094-C fill leaves the table to
+    // its caller, so the row is shown first.
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedType().clear();
+    if (companyTypeIndex() == 1)
+        reloadTable(Empr_Sel, EmprVec);
+    if (Company_PTL.size() == 1)
+        selectOnlyRow(Empr_Sel, 0);
     ReselectCompanies();
     FillRecipientList(formtype);
     Refresh();

@@ -1538,6 +1538,11 @@ private slots:
         // The window shows the new employer's family with the employer listed.
         QCOMPARE(w.CompanyType->currentIndex(), family);
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
+        // ... and chosen, ready for its first employee.
+        QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
+        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{0});
+        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
     }
 
     void createDatabaseDialogName_data()
