@@ -1,5 +1,7 @@
 #include "efile/AirEmit.h"
 
+#include "efile/AirFiles.h"
+
 #include <QSet>
 
 namespace fw::efile::detail {
@@ -114,6 +116,75 @@ QList<int> distinctKeys(const QList<int>& keys)
             unique.append(key);
         }
     return unique;
+}
+
+RecordCheck::RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt)
+    : m_plan(plan), m_sizing(sizing), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
+{
+}
+
+bool RecordCheck::record(int key, bool corrected, int storedSubmission, int storedRecord,
+                         const std::function<void(Emit&)>& write)
+{
+    if (stepDone(m_progress))
+        return false;
+    QStringList problems, notes;
+    const qint64 before = m_sizing.GetSize();
+    Emit e(&m_sizing, &problems, &notes);
+    write(e);
+    if (corrected) {
+        m_needReceipt = true;
+        // A correction of a record never filed cannot be left out quietly:
+        // the user believes an earlier form is corrected.
+        if (!idsUsable({storedSubmission, storedRecord})) {
+            m_plan.blocking << problems;
+            return true;
+        }
+    }
+    if (problems.isEmpty()) {
+        m_plan.writable.append(key);
+        m_plan.notes << notes;
+        m_kept += m_sizing.GetSize() - before;
+    } else {
+        m_plan.problems << problems;
+    }
+    return true;
+}
+
+void RecordCheck::checkReceipt(const QString& receipt)
+{
+    if (m_needReceipt && !isValidReceiptId(receipt))
+        m_plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
+                                          "must be 3 to 82 characters without blanks.")
+                               .arg(receipt);
+}
+
+void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& problems, bool gone, const QString& who,
+                   qsizetype expected, const std::function<bool()>& storeCounter, QLatin1StringView detailEnd,
+                   QLatin1StringView messageEnd)
+{
+    if (gone)
+        problems.prepend(who + QStringLiteral(" is no longer in the company database."));
+    if (!problems.isEmpty()) {
+        o.error = who + QStringLiteral(" changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
+        return;
+    }
+    if (o.cancelled) {
+        o.error = QStringLiteral("The e-file was cancelled.");
+        return;
+    }
+    if (!o.error.isEmpty())
+        return;
+    if (o.records != expected || !storeCounter()) {
+        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+        return;
+    }
+    e.raw(detailEnd);
+    e.raw(messageEnd);
+    o.size = out.GetSize();
+    o.ok = !out.hasError();
+    if (!o.ok)
+        o.error = out.errorString();
 }
 
 } // namespace fw::efile::detail

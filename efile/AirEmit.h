@@ -10,7 +10,13 @@
 
 #include <QIODevice>
 #include <QStringList>
+#include <functional>
 #include <type_traits>
+
+namespace fw::efile {
+struct AirPlan;
+struct MessageOutcome;
+}
 
 namespace fw::efile::detail {
 
@@ -179,5 +185,40 @@ constexpr qsizetype kBatch = 500;
 // The keys once each, in their first order: a key selected twice is planned
 // and written once.
 QList<int> distinctKeys(const QList<int>& keys);
+
+// The end of a message file after its records were written: a fault met on
+// the way (a record changed or gone, a cancel, a failed read or store) ends
+// the run with its reason; otherwise the employer's record counter is stored
+// past the last record and the file closed with its two end tags. who names one record's person
+// ("An employee", "A recipient").
+void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& problems, bool gone, const QString& who,
+                   qsizetype expected, const std::function<bool()>& storeCounter, QLatin1StringView detailEnd,
+                   QLatin1StringView messageEnd);
+
+// The plan's check of the records: each is written to the counting report
+// as the message file will hold it, and sorted into the plan by what that
+// finds (filed, or listed with its problems).
+class RecordCheck {
+public:
+    // needReceipt: the run already names an earlier transmission.
+    RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
+
+    // One record of the given key; write emits it whole. False when the user
+    // stopped the run (nothing was touched).
+    bool record(int key, bool corrected, int storedSubmission, int storedRecord,
+                const std::function<void(Emit&)>& write);
+    // Blocks the run when a replacement or correction names an earlier
+    // transmission whose receipt is not a receipt ID.
+    void checkReceipt(const QString& receipt);
+    // The bytes of the header and of the records that can be filed.
+    qint64 kept() const { return m_kept; }
+
+private:
+    AirPlan& m_plan;
+    TextReport& m_sizing;
+    fw::JobProgress* m_progress;
+    bool m_needReceipt;
+    qint64 m_kept;
+};
 
 } // namespace fw::efile::detail

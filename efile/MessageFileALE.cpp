@@ -496,9 +496,9 @@ AirPlan planALE(const MessageJob& job)
     if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
-    bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected();
+    RecordCheck check(plan, sizing, job.progress,
+                      r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected());
     const int firstRecordId = db.gettheRecordID1(job.companyKey);
-    qint64 kept = sizing.GetSize();
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -522,31 +522,15 @@ AirPlan planALE(const MessageJob& job)
                     ++plan.foreignKeys;
                     continue;
                 }
-                if (stepDone(job.progress)) {
+                const bool goOn = check.record(
+                    b.keys.at(i), rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(), [&](Emit& e) {
+                        writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
+                                       rec.getRecordID());
+                        e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
+                    });
+                if (!goOn) {
                     stopped = true; // the run stops here, nothing was touched
                     return false;
-                }
-                QStringList problems, notes;
-                const qint64 before = sizing.GetSize();
-                Emit e(&sizing, &problems, &notes);
-                writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
-                               rec.getRecordID());
-                e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
-                if (rec.getCorrected()) {
-                    needReceipt = true;
-                    // A correction of a record never filed cannot be left out
-                    // quietly: the user believes an earlier form is corrected.
-                    if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                        plan.blocking << problems;
-                        continue;
-                    }
-                }
-                if (problems.isEmpty()) {
-                    plan.writable.append(b.keys.at(i));
-                    plan.notes << notes;
-                    kept += sizing.GetSize() - before;
-                } else {
-                    plan.problems << problems;
                 }
             }
             return true;
@@ -557,15 +541,12 @@ AirPlan planALE(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    if (needReceipt && !isValidReceiptId(r.receipt))
-        plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
-                                        "must be 3 to 82 characters without blanks.")
-                             .arg(r.receipt);
+    check.checkReceipt(r.receipt);
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << (unique.size() == plan.foreignKeys
                               ? QStringLiteral("No 1095-C employee of this employer is selected.")
                               : QStringLiteral("No selected 1095-C employee of this employer can be filed."));
-    plan.estimatedSize = kept + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
+    plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
@@ -629,28 +610,10 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
             }
             return true;
         });
-    if (gone)
-        problems.prepend(QStringLiteral("An employee is no longer in the company database."));
-    if (!problems.isEmpty()) {
-        o.error = QStringLiteral("An employee changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
-        return o;
-    }
-    if (o.cancelled) {
-        o.error = QStringLiteral("The e-file was cancelled.");
-        return o;
-    }
-    if (!o.error.isEmpty())
-        return o;
-    if (o.records != keys.size() || !db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records)) {
-        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-        return o;
-    }
-    e.raw(QLatin1StringView("</p1:Form1094CUpstreamDetail>"));
-    e.raw(QLatin1StringView("</p:Form109495CTransmittalUpstream>"));
-    o.size = out.GetSize();
-    o.ok = !out.hasError();
-    if (!o.ok)
-        o.error = out.errorString();
+    finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
+                  [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
+                  QLatin1StringView("</p1:Form1094CUpstreamDetail>"),
+                  QLatin1StringView("</p:Form109495CTransmittalUpstream>"));
     return o;
 }
 

@@ -332,9 +332,8 @@ AirPlan planGEN(const MessageJob& job)
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
                                         "untick \"replaces a rejected submission\".");
 
-    bool needReceipt = r.transmitter.getReSubmit() || r.transmitter.getReSubmit1();
+    RecordCheck check(plan, sizing, job.progress, r.transmitter.getReSubmit() || r.transmitter.getReSubmit1());
     const int firstRecordId = db.gettheRecordID(job.companyKey);
-    qint64 kept = sizing.GetSize();
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -357,30 +356,14 @@ AirPlan planGEN(const MessageJob& job)
                     ++plan.foreignKeys;
                     continue;
                 }
-                if (stepDone(job.progress)) {
+                const bool goOn = check.record(
+                    b.keys.at(i), rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(), [&](Emit& e) {
+                        writeGENRecord(e, r, rec, b.sponsors.at(i), firstRecordId + int(plan.writable.size()));
+                        e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                    });
+                if (!goOn) {
                     stopped = true; // the run stops here, nothing was touched
                     return false;
-                }
-                QStringList problems, notes;
-                const qint64 before = sizing.GetSize();
-                Emit e(&sizing, &problems, &notes);
-                writeGENRecord(e, r, rec, b.sponsors.at(i), firstRecordId + int(plan.writable.size()));
-                e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-                if (rec.getCorrected()) {
-                    needReceipt = true;
-                    // A correction of a record never filed cannot be left out
-                    // quietly: the user believes an earlier form is corrected.
-                    if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()})) {
-                        plan.blocking << problems;
-                        continue;
-                    }
-                }
-                if (problems.isEmpty()) {
-                    plan.writable.append(b.keys.at(i));
-                    plan.notes << notes;
-                    kept += sizing.GetSize() - before;
-                } else {
-                    plan.problems << problems;
                 }
             }
             return true;
@@ -391,15 +374,12 @@ AirPlan planGEN(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    if (needReceipt && !isValidReceiptId(r.receipt))
-        plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
-                                        "must be 3 to 82 characters without blanks.")
-                             .arg(r.receipt);
+    check.checkReceipt(r.receipt);
     if (plan.writable.isEmpty())
         plan.blocking << (unique.size() == plan.foreignKeys
                               ? QStringLiteral("No 1095-B recipient of this employer is selected.")
                               : QStringLiteral("No selected 1095-B recipient of this employer can be filed."));
-    plan.estimatedSize = kept + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
+    plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
@@ -463,28 +443,10 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             }
             return true;
         });
-    if (gone)
-        problems.prepend(QStringLiteral("A recipient is no longer in the company database."));
-    if (!problems.isEmpty()) {
-        o.error = QStringLiteral("A recipient changed while the file was written:\n") + problems.join(QLatin1Char('\n'));
-        return o;
-    }
-    if (o.cancelled) {
-        o.error = QStringLiteral("The e-file was cancelled.");
-        return o;
-    }
-    if (!o.error.isEmpty())
-        return o;
-    if (o.records != keys.size() || !db.UpdateRecordId_B(job.companyKey, firstRecordId + o.records)) {
-        o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-        return o;
-    }
-    e.raw(QLatin1StringView("</p1:Form1094BUpstreamDetail>"));
-    e.raw(QLatin1StringView("</p:Form109495BTransmittalUpstream>"));
-    o.size = out.GetSize();
-    o.ok = !out.hasError();
-    if (!o.ok)
-        o.error = out.errorString();
+    finishMessage(o, e, out, problems, gone, QStringLiteral("A recipient"), keys.size(),
+                  [&] { return db.UpdateRecordId_B(job.companyKey, firstRecordId + o.records); },
+                  QLatin1StringView("</p1:Form1094BUpstreamDetail>"),
+                  QLatin1StringView("</p:Form109495BTransmittalUpstream>"));
     return o;
 }
 
