@@ -6,6 +6,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QtTest>
@@ -697,5 +698,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppDatabase)
+FW_TEST_MAIN(TestAppDatabase)
 #include "tst_appdatabase.moc"

@@ -8,6 +8,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -547,5 +548,5 @@ void TestDataDir::companyNameInUse()
     app.Close();
 }
 
-QTEST_MAIN(TestDataDir)
+FW_TEST_MAIN(TestDataDir)
 #include "tst_datadir.moc"

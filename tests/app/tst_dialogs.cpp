@@ -9,6 +9,7 @@
 #include "platform/InstallSettings.h"
 #include "tests/app/DialogTestHelpers.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -455,5 +456,5 @@ void TestDialogs::longJobCancelled()
     QCOMPARE(steps, 3);
 }
 
-QTEST_MAIN(TestDialogs)
+FW_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

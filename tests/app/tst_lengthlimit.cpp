@@ -1,4 +1,5 @@
 #include "app/LengthLimit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,5 +146,5 @@ void TestLengthLimit::tidyPhone() {
     QCOMPARE(f.text(), stored);
 }
 
-QTEST_MAIN(TestLengthLimit)
+FW_TEST_MAIN(TestLengthLimit)
 #include "tst_lengthlimit.moc"

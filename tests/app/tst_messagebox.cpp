@@ -6,6 +6,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "tests/app/DialogTestHelpers.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -609,5 +610,5 @@ void TestMessageBox::previewLongAndEmptyTexts()
     QCOMPARE(pdfPages(empty.lastPdfPath()), 1);
 }
 
-QTEST_MAIN(TestMessageBox)
+FW_TEST_MAIN(TestMessageBox)
 #include "tst_messagebox.moc"

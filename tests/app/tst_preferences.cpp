@@ -3,6 +3,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -516,5 +517,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferences)
+FW_TEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"

@@ -10,6 +10,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -594,5 +595,5 @@ void TestStartup::newYearNotWrittenIsDropped()
     QVERIFY(recordedFolder(2025).isEmpty());
 }
 
-QTEST_MAIN(TestStartup)
+FW_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -20,6 +20,7 @@
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1082,5 +1083,5 @@ void TestUpdate::unpackChecksEachEntrysSize()
     QVERIFY(!QFile::exists(out + QStringLiteral("/first.pkg")));
 }
 
-QTEST_MAIN(TestUpdate)
+FW_TEST_MAIN(TestUpdate)
 #include "tst_update.moc"

@@ -5,6 +5,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversions)
+FW_TEST_GUILESS_MAIN(TestConversions)
 #include "tst_conversions.moc"

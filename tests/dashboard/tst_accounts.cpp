@@ -5,6 +5,7 @@
 #include "dashboard/UserDetailsDialog.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccounts)
+FW_TEST_MAIN(TestAccounts)
 #include "tst_accounts.moc"

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,12 +29,6 @@ const QString k12345Digest = QStringLiteral("5994471abb01112afcc18159f6cc74b4f51
 const QString k987654Digest = QStringLiteral("2a8610aefdd0028c6bf074dd18721c0ef8bc43241cc7a653d7aedf2036bdf6b3");
 const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
     QStringLiteral("95e24e60df4c536b98d7c97b5e5cec634e0685e6abd4d4f78fd7cb6b99590ab2");
-
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -184,7 +179,7 @@ private slots:
             QDir().mkpath(QFileInfo(target).absolutePath());
             world->access.notWritable << QFileInfo(target).absolutePath();
         }
-        const QByteArray before = bytes(openPath);
+        const QByteArray before = fw::test::fileBytes(openPath);
         answerCloudWindow();
         world->platform().answerSavePanel(target);
         QVERIFY(!DatabaseBackup::OnBackup());
@@ -228,7 +223,7 @@ private slots:
         QVERIFY2(box.details.contains(openPath), qPrintable(box.details));
         QVERIFY2(box.details.contains(QStringLiteral("To resolve this issue, restore the database")),
                  qPrintable(box.details));
-        QCOMPARE(bytes(proposed()), QByteArray("an older backup"));
+        QCOMPARE(fw::test::fileBytes(proposed()), QByteArray("an older backup"));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);
@@ -490,7 +485,7 @@ private slots:
             makeBackup(path, QStringLiteral("Acme"), year);
         }
         addUser(openPath, QStringLiteral("current"));
-        const QByteArray before = bytes(openPath);
+        const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(path);
         DatabaseBackup::Restore_DB();
@@ -499,7 +494,7 @@ private slots:
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
-        QCOMPARE(bytes(openPath), before);
+        QCOMPARE(fw::test::fileBytes(openPath), before);
     }
 
     // Copies that pass the year and name checks but must never replace the
@@ -554,7 +549,7 @@ private slots:
             }
         }
         addUser(openPath, QStringLiteral("current"));
-        const QByteArray before = bytes(openPath);
+        const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(chosen);
         DatabaseBackup::Restore_DB();
@@ -564,7 +559,7 @@ private slots:
         QCOMPARE(box.details, message);
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);
-        QCOMPARE(bytes(openPath), before);
+        QCOMPARE(fw::test::fileBytes(openPath), before);
     }
 
     // Another company's working file is restored only when the user says so.
@@ -589,7 +584,7 @@ private slots:
         kit::World::makeFile(other, QStringLiteral("Zenith"));
         addEmployer(other, QStringLiteral("Zenith LLC"), ein);
         addUser(openPath, QStringLiteral("current"));
-        const QByteArray before = bytes(openPath);
+        const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2; // no backup first
         if (asked)
             world->boxes.answers << answer;
@@ -605,7 +600,7 @@ private slots:
         QCOMPARE(sawBox(QStringLiteral("Successfully restored from backup.")), restored);
         QCOMPARE(hasUser(openPath, QStringLiteral("current")), !restored);
         if (!restored) {
-            QCOMPARE(bytes(openPath), before);
+            QCOMPARE(fw::test::fileBytes(openPath), before);
             QVERIFY(db().IsReady());
         }
     }
@@ -664,7 +659,7 @@ private slots:
         makeBackup(backup, QStringLiteral("Acme"));
         addUser(openPath, QStringLiteral("current"));
         world->access.notWritable << QFileInfo(openPath).absolutePath();
-        const QByteArray before = bytes(openPath);
+        const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(backup);
         DatabaseBackup::Restore_DB();
@@ -673,7 +668,7 @@ private slots:
         QVERIFY(box.details.startsWith(
             QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
         QVERIFY(box.details.endsWith(openPath));
-        QCOMPARE(bytes(openPath), before);
+        QCOMPARE(fw::test::fileBytes(openPath), before);
         QVERIFY(db().IsReady());
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
@@ -791,5 +786,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackup)
+FW_TEST_MAIN(TestBackup)
 #include "tst_backup.moc"

@@ -33,6 +33,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QScopedValueRollback>
@@ -1937,5 +1938,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboard)
+FW_TEST_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

@@ -7,6 +7,7 @@
 #include "dashboard/FindDatabase.h"
 #include "dashboard/OpenDatabase.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -14,12 +15,6 @@
 #include <QTableWidget>
 
 namespace {
-
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void answerName(fw::test::ScriptedPlatform& p, const QString& name)
 {
@@ -284,7 +279,7 @@ private slots:
     void moveIntoTheSameFolderChangesNothing()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
-        const QByteArray before = bytes(a.path());
+        const QByteArray before = fw::test::fileBytes(a.path());
         world->platform().answerFolderPanel(yearDir());
         DatabaseManagerDialog m;
         choose(m, a.path());
@@ -387,7 +382,7 @@ private slots:
             world->env->writeFile(QStringLiteral("odd #1 50%25 100%20 é/Gamma file.db"), "plain text, not SQLite");
         else
             kit::World::makeFile(path, QStringLiteral("Gamma"), year, backup);
-        const QByteArray before = bytes(path);
+        const QByteArray before = fw::test::fileBytes(path);
         if (alertAnswer >= 0)
             world->platform().answerAlert(alertAnswer);
         world->platform().answerOpenPanel(path);
@@ -396,7 +391,7 @@ private slots:
 
         QCOMPARE(world->platform().panels.first().title, QStringLiteral("Choose a database file to add in list."));
         QCOMPARE(world->platform().panels.first().directory, yearDir());
-        QCOMPARE(bytes(path), before); // the check never touches the file itself
+        QCOMPARE(fw::test::fileBytes(path), before); // the check never touches the file itself
         QCOMPARE(world->platform().alerts.size(), alertAnswer >= 0 ? 1 : 0);
         if (alertAnswer >= 0) {
             const fw::AlertRequest& a = world->platform().alerts.first();
@@ -548,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbManager)
+FW_TEST_MAIN(TestDbManager)
 #include "tst_dbmanager.moc"

@@ -11,6 +11,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpLinks)
+FW_TEST_MAIN(TestHelpLinks)
 #include "tst_helplinks.moc"

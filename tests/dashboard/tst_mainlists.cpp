@@ -18,6 +18,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -448,5 +449,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainLists)
+FW_TEST_MAIN(TestMainLists)
 #include "tst_mainlists.moc"

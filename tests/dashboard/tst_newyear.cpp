@@ -13,6 +13,7 @@
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,7 +36,7 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-struct Account {
+struct UserAccount {
     QString name;
     int type;
 };
@@ -68,7 +69,7 @@ class TestNewYear : public QObject {
 
     // A prior-year company database as the prior year's program left it.
     QString makePriorFile(const QString& file, int year, const std::function<void(CompanyDatabase&)>& fill,
-                          const QList<Account>& accounts = {}, bool withTransmitter = true, bool backup = false)
+                          const QList<UserAccount>& accounts = {}, bool withTransmitter = true, bool backup = false)
     {
         const QString path = env->path(QStringLiteral("prior/") + file);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -79,7 +80,7 @@ class TestNewYear : public QObject {
         db.SetYear(year);
         db.SetBackup(backup ? 1 : 0);
         fill(db);
-        for (const Account& a : accounts) {
+        for (const UserAccount& a : accounts) {
             UserInfo u;
             u.setUserName(a.name);
             u.setPassword(a.name + QStringLiteral("-pw"));
@@ -849,5 +850,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewYear)
+FW_TEST_MAIN(TestNewYear)
 #include "tst_newyear.moc"

@@ -5,6 +5,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -1228,5 +1229,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAirFiles)
+FW_TEST_GUILESS_MAIN(TestAirFiles)
 #include "tst_airfiles.moc"

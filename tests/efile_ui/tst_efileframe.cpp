@@ -11,6 +11,7 @@
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include "app/FormErrorDialog.h"
 
@@ -706,5 +707,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEFileFrame)
+FW_TEST_MAIN(TestEFileFrame)
 #include "tst_efileframe.moc"

@@ -5,7 +5,9 @@
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
+#include "tests/import/ImportCaps.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -44,14 +46,6 @@ public:
         return t;
     }
 };
-
-QStringList caps(ImportKind kind, std::initializer_list<int> positions)
-{
-    QStringList out;
-    for (int p : positions)
-        out << captions(kind).at(p);
-    return out;
-}
 
 QByteArray digest(const QString& path)
 {
@@ -322,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmployerImport)
+FW_TEST_GUILESS_MAIN(TestEmployerImport)
 #include "tst_employerimport.moc"

@@ -9,7 +9,9 @@
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/import/ImportCaps.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QQueue>
 #include <QtTest>
@@ -80,14 +82,6 @@ QByteArray utf16(const char16_t* text, bool bigEndian)
 QStringList fieldsOf(const QList<ImportLine>& lines, int i)
 {
     return lines.value(i).fields;
-}
-
-QStringList caps(ImportKind kind, std::initializer_list<int> positions)
-{
-    QStringList out;
-    for (int p : positions)
-        out << captions(kind).at(p);
-    return out;
 }
 
 MappingContext genCtx(bool middle = false)
@@ -1438,5 +1432,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportCore)
+FW_TEST_GUILESS_MAIN(TestImportCore)
 #include "tst_importcore.moc"

@@ -18,6 +18,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportWindows)
+FW_TEST_MAIN(TestImportWindows)
 #include "tst_importwindows.moc"

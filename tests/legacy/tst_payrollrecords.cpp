@@ -5,6 +5,7 @@
 #include "legacy/PayrollFile.h"
 #include "legacy/PayrollPay.h"
 #include "legacy/PayrollTotals.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -298,5 +299,5 @@ void TestPayrollRecords::writersKeepWhatTheyAreGiven()
     QCOMPARE(pt.ImportFields().value(), QList<QString>{"Name"});
 }
 
-QTEST_GUILESS_MAIN(TestPayrollRecords)
+FW_TEST_GUILESS_MAIN(TestPayrollRecords)
 #include "tst_payrollrecords.moc"

@@ -6,6 +6,7 @@
 #include "legacy/PayrollReport.h"
 #include "legacy/WinReport.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TestMain.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -435,5 +436,5 @@ void TestPayrollRoutines::wxStringtolonglong()
     QCOMPARE(t.wxStringtolonglong("99999999999999999999"), 0);
 }
 
-QTEST_MAIN(TestPayrollRoutines)
+FW_TEST_MAIN(TestPayrollRoutines)
 #include "tst_payrollroutines.moc"

@@ -1,5 +1,6 @@
 #include "platform/qt/HttpExchange.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHttpExchange)
+FW_TEST_MAIN(TestHttpExchange)
 #include "tst_httpexchange.moc"

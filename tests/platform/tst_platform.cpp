@@ -6,6 +6,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatform)
+FW_TEST_MAIN(TestPlatform)
 #include "tst_platform.moc"

@@ -3,6 +3,7 @@
 
 #include "print/FormPages.h"
 #include "print/WX_FMT.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFormPages)
+FW_TEST_GUILESS_MAIN(TestFormPages)
 #include "tst_formpages.moc"

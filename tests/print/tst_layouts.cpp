@@ -1,6 +1,7 @@
 // The layout tables and their lookup.
 
 #include "print/WX_FMT.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayouts)
+FW_TEST_GUILESS_MAIN(TestLayouts)
 #include "tst_layouts.moc"

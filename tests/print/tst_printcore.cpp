@@ -7,6 +7,7 @@
 #include "print/Report.h"
 #include "tests/print/PdfTools.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrintCore)
+FW_TEST_GUILESS_MAIN(TestPrintCore)
 #include "tst_printcore.moc"

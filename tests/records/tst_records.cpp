@@ -12,6 +12,7 @@
 #include "records/VersionInfo.h"
 
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QDirIterator>
 #include <QLibraryInfo>
@@ -551,5 +552,5 @@ void tst_records::noWidgetHeaders()
     QVERIFY(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget")));
 }
 
-QTEST_MAIN(tst_records)
+FW_TEST_MAIN(tst_records)
 #include "tst_records.moc"

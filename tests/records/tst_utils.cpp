@@ -5,6 +5,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -691,5 +692,5 @@ void tst_utils::checkInternet()
     fw::setPlatform(&env.platform());
 }
 
-QTEST_MAIN(tst_utils)
+FW_TEST_MAIN(tst_utils)
 #include "tst_utils.moc"

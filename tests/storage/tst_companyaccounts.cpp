@@ -1,6 +1,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanyAccounts)
+FW_TEST_MAIN(TestCompanyAccounts)
 #include "tst_companyaccounts.moc"

@@ -3,6 +3,7 @@
 #include "storage/company/Integrity.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanyFile)
+FW_TEST_MAIN(TestCompanyFile)
 #include "tst_companyfile.moc"

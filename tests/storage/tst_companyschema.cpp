@@ -1,6 +1,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -535,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanySchema)
+FW_TEST_MAIN(TestCompanySchema)
 #include "tst_companyschema.moc"

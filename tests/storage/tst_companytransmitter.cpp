@@ -1,6 +1,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanyTransmitter)
+FW_TEST_MAIN(TestCompanyTransmitter)
 #include "tst_companytransmitter.moc"

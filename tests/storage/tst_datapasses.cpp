@@ -5,6 +5,7 @@
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -285,5 +286,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataPasses)
+FW_TEST_MAIN(TestDataPasses)
 #include "tst_datapasses.moc"

@@ -6,6 +6,7 @@
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEmployers)
+FW_TEST_MAIN(TestEmployers)
 #include "tst_employers.moc"

@@ -2,6 +2,7 @@
 #include "storage/company/fwDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFieldCipher)
+FW_TEST_MAIN(TestFieldCipher)
 #include "tst_fieldcipher.moc"

@@ -5,6 +5,7 @@
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -638,5 +639,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecipients)
+FW_TEST_MAIN(TestRecipients)
 #include "tst_recipients.moc"

@@ -1,5 +1,6 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QtTest>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSqlite)
+FW_TEST_MAIN(TestSqlite)
 #include "tst_sqlite.moc"

@@ -60,6 +60,12 @@ QString TestEnv::writeFile(const QString& rel, const QByteArray& bytes) const
     return p;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString TestEnv::fixture(const QString& rel)
 {
     return QDir(QStringLiteral(FW_SOURCE_DIR "/tests/fixtures")).filePath(rel);

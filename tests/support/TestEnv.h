@@ -33,4 +33,7 @@ private:
     QByteArray m_oldHome;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
 } // namespace fw::test

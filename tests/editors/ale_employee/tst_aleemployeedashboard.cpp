@@ -12,6 +12,7 @@
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAleEmployeeDashboard)
+FW_TEST_MAIN(TestAleEmployeeDashboard)
 #include "tst_aleemployeedashboard.moc"

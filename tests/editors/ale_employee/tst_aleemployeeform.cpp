@@ -2,6 +2,7 @@
 // the transfers between record and window, and validation with its texts.
 #include "editors/forms/AleEmployeeForm.h"
 #include "editors/forms/AleEmployeeValidation.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -500,5 +501,5 @@ void TestAleEmployeeForm::colourMapCoversEveryTestedSlot()
     QVERIFY(colourMap().contains({120, "LName13"}));
 }
 
-QTEST_GUILESS_MAIN(TestAleEmployeeForm)
+FW_TEST_GUILESS_MAIN(TestAleEmployeeForm)
 #include "tst_aleemployeeform.moc"

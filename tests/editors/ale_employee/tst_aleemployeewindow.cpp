@@ -12,6 +12,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -981,5 +982,5 @@ void TestAleEmployeeWindow::layoutIsTidy()
     }
 }
 
-QTEST_MAIN(TestAleEmployeeWindow)
+FW_TEST_MAIN(TestAleEmployeeWindow)
 #include "tst_aleemployeewindow.moc"

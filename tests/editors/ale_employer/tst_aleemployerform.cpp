@@ -1,6 +1,7 @@
 // The 1094-C employer window's rules, messages and transfers, on plain
 // snapshots.
 #include "editors/ale_employer/AleEmployerForm.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -326,5 +327,5 @@ void TestAleEmployerForm::instruction()
     QVERIFY(t.endsWith("Method and 98 % Offer Method, later."));
 }
 
-QTEST_GUILESS_MAIN(TestAleEmployerForm)
+FW_TEST_GUILESS_MAIN(TestAleEmployerForm)
 #include "tst_aleemployerform.moc"

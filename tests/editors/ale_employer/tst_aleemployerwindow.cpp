@@ -9,6 +9,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -560,5 +561,5 @@ void TestAleEmployerWindow::fitsLaptopScreen()
     checkFitsLaptopScreen(&w);
 }
 
-QTEST_MAIN(TestAleEmployerWindow)
+FW_TEST_MAIN(TestAleEmployerWindow)
 #include "tst_aleemployerwindow.moc"

@@ -4,6 +4,7 @@
 #include "editors/common/EditorBase.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -549,5 +550,5 @@ void TestEditorBase::fitWithin()
         QVERIFY(inner.contains(r));
 }
 
-QTEST_MAIN(TestEditorBase)
+FW_TEST_MAIN(TestEditorBase)
 #include "tst_editorbase.moc"

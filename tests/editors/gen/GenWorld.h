@@ -124,5 +124,6 @@ inline void typeInto(QWidget* w, const QString& name, const QString& text)
 }
 
 inline void clickBox(QWidget* w, const QString& name) { child<QCheckBox>(w, name)->click(); }
+inline QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, QString::fromLatin1(name)); }
 
 } // namespace genworld

@@ -3,6 +3,7 @@
 #include "editors/gen/CompanyGenInfoDetails.h"
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "tests/editors/gen/GenWorld.h"
+#include "tests/support/TestMain.h"
 
 using namespace genworld;
 using editortest::checkFitsLaptopScreen;
@@ -27,7 +28,6 @@ CompanyGenInfoDetails* openEditor(int key)
     return w;
 }
 
-QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, QString::fromLatin1(name)); }
 
 bool gone(const QPointer<CompanyGenInfoDetails>& w)
 {
@@ -462,5 +462,5 @@ void TestEmployerWindow::hooksMakeBothEditors()
     QCOMPARE(r->windowTitle(), QStringLiteral("Employee General Details"));
 }
 
-QTEST_MAIN(TestEmployerWindow)
+FW_TEST_MAIN(TestEmployerWindow)
 #include "tst_employerwindow.moc"

@@ -3,6 +3,7 @@
 #include "editors/gen/CompanyGenForm.h"
 #include "editors/forms/RecipientGenForm.h"
 #include "records/Utils.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -486,5 +487,5 @@ void TestGenForms::instructions()
     QVERIFY(t.endsWith(QStringLiteral("can be found in Continuation Sheet(s).")));
 }
 
-QTEST_GUILESS_MAIN(TestGenForms)
+FW_TEST_GUILESS_MAIN(TestGenForms)
 #include "tst_genforms.moc"

@@ -4,6 +4,7 @@
 #include "app/LengthLimit.h"
 #include "platform/InstallSettings.h"
 #include "tests/editors/gen/GenWorld.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 
@@ -33,7 +34,6 @@ RecipientGenInfoDetails* openEditor(int company, int key)
     return w;
 }
 
-QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, QString::fromLatin1(name)); }
 QCheckBox* box(QWidget* w, const QString& name) { return child<QCheckBox>(w, name); }
 QString textOf(QWidget* w, const QString& name) { return child<QLineEdit>(w, name)->text(); }
 
@@ -783,5 +783,5 @@ void TestRecipientWindow::fitsLaptopScreen()
     delete w;
 }
 
-QTEST_MAIN(TestRecipientWindow)
+FW_TEST_MAIN(TestRecipientWindow)
 #include "tst_recipientwindow.moc"

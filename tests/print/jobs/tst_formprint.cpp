@@ -14,6 +14,7 @@
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -540,5 +541,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormPrint)
+FW_TEST_MAIN(TestFormPrint)
 #include "tst_formprint.moc"

@@ -5,6 +5,7 @@
 #include "print/jobs/DisplayPDF.h"
 #include "print/jobs/rept.h"
 #include "tests/print/PrintWorld.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -282,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportJobs)
+FW_TEST_MAIN(TestReportJobs)
 #include "tst_reportjobs.moc"
