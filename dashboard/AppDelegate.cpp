@@ -12,7 +12,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
-#include "dashboard/KeyboardUse.h"
+#include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"

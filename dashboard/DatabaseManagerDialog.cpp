@@ -10,7 +10,7 @@
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
 #include "dashboard/FindDatabase.h"
-#include "dashboard/KeyboardUse.h"
+#include "dashboard/RowLists.h"
 #include "dashboard/OpenDatabase.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
@@ -111,10 +111,10 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     resize(680, 420);
 
     connect(DbList, &QTableWidget::cellClicked, this, [this] { DBM_ListSel(); });
-    // A key is never a second click: it chooses the row it moved to.
-    dashboard::keyboardList(DbList, [this] { takeRow(tableRow()); });
     // Clicks beside the rows are handled by the manager, not the view.
     DbList->viewport()->installEventFilter(this);
+    // A key or a drag is never a second click: it chooses the row it ends on.
+    dashboard::rowList(DbList, [this] { takeRow(tableRow()); });
     connect(Create_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_CreateNewDB);
     connect(OpenDB_B, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_OpenDB);
     connect(AddDB_List, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnAddDb);

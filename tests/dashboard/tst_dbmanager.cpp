@@ -130,7 +130,8 @@ private slots:
 
     // A row reached from the keyboard is chosen as a click chooses it: path,
     // buttons, the Return key and the entry handed over; no key unselects,
-    // and a click on the row chosen by key still unselects it, once.
+    // a click on the row chosen by key still unselects it, once, and a drag
+    // chooses the row it ends on.
     void keyboardChoosesAsAClickDoes()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
@@ -183,11 +184,18 @@ private slots:
         QVERIFY(!m.OpenDB_B->isEnabled());
         clickRow(ra);
         QCOMPARE(m.selected(), ra);
+        // A drag from one row to another chooses where it ends, with no click.
+        const auto centre = [&](int row) { return m.DbList->visualRect(m.DbList->model()->index(row, 0)).center(); };
+        QTest::mousePress(m.DbList->viewport(), Qt::LeftButton, {}, centre(rb));
+        QTest::mouseMove(m.DbList->viewport(), centre(rc));
+        QTest::mouseRelease(m.DbList->viewport(), Qt::LeftButton, {}, centre(rc));
+        QTRY_COMPARE(m.selected(), rc);
+        QCOMPARE(m.DBManger_TxtPath->text(), c.path());
 
         // Return after a key opens the row moved to.
         world->platform().answerModal([&](QWidget*) {
             m.DbList->setFocus();
-            QTest::keyClick(m.DbList, Qt::Key_Down);
+            QTest::keyClick(m.DbList, Qt::Key_Up);
             QTest::keyClick(m.DbList, Qt::Key_Return);
             return -1;
         });
