@@ -12,6 +12,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
+#include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"
@@ -289,11 +290,9 @@ void AppDelegate::buildWindow()
 
     // Tab follows the window from top to bottom, each list after its search
     // and before its buttons, not the order the widgets were made in.
-    QWidget* const tabOrder[] = {CompanyType, Filter_Text, Filter_B, Empr_Sel, New_Empr_B, Update_Empr_B, Del_Empr_B,
-                                 AllStatus, FilterEmp_Text, Filter_Emp_B, Emp_Sel, New_Emp_B, Update_Emp_B, Del_Emp_B,
-                                 Context_B};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    dashboard::setTabChain({CompanyType, Filter_Text, Filter_B, Empr_Sel, New_Empr_B, Update_Empr_B, Del_Empr_B,
+                            AllStatus, FilterEmp_Text, Filter_Emp_B, Emp_Sel, New_Emp_B, Update_Emp_B, Del_Emp_B,
+                            Context_B});
 
     connect(New_Empr_B, &QPushButton::clicked, this, &AppDelegate::NewCompany);
     connect(Update_Empr_B, &QPushButton::clicked, this, &AppDelegate::UpdateCompany);

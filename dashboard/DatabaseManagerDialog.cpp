@@ -10,6 +10,7 @@
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
 #include "dashboard/FindDatabase.h"
+#include "dashboard/RowLists.h"
 #include "dashboard/OpenDatabase.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
@@ -112,6 +113,8 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     connect(DbList, &QTableWidget::cellClicked, this, [this] { DBM_ListSel(); });
     // Clicks beside the rows are handled by the manager, not the view.
     DbList->viewport()->installEventFilter(this);
+    // A key or a drag is never a second click: it chooses the row it ends on.
+    dashboard::rowList(DbList, [this] { takeRow(tableRow()); });
     connect(Create_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_CreateNewDB);
     connect(OpenDB_B, &QPushButton::clicked, this, &DatabaseManagerDialog::DBM_OpenDB);
     connect(AddDB_List, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnAddDb);
@@ -121,6 +124,9 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     connect(RemoveDB_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::DBManager_BtnRemoveDB);
     connect(Help_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::HelpButton);
     connect(CloseDB_Button, &QPushButton::clicked, this, &DatabaseManagerDialog::CloseDbManager);
+    // Tab goes from the list down its buttons, then to the path below.
+    dashboard::setTabChain({DbList, Create_Button, OpenDB_B, AddDB_List, FindDB, Rename_DB, MoveDB_Button,
+                            RemoveDB_Button, Help_Button, CloseDB_Button, DBManger_TxtPath});
     connect(this, &ModalWindow::windowClosed, this, [] {
         if (AppDelegateLink* main = appDelegate())
             main->setDBManager(nullptr);
@@ -269,14 +275,26 @@ bool DatabaseManagerDialog::eventFilter(QObject* watched, QEvent* event)
 void DatabaseManagerDialog::DBM_ListSel()
 {
     const int row = tableRow();
+    if (row >= 0 && row == lastSelected) {
+        // A second click on the chosen row unselects it.
+        Selected = lastSelected = -1;
+        DbList->clearSelection();
+        RefreshButtonsAndText();
+        return;
+    }
+    takeRow(row);
+}
+
+void DatabaseManagerDialog::takeRow(int row)
+{
     Selected = row;
     if (row < 0 && lastSelected >= 0) {
-        // A click beside the rows keeps the previous choice.
+        // Nothing selected (a click beside the rows) keeps the previous choice.
         Selected = lastSelected;
         selectTableRow(Selected);
         RefreshButtonsAndText();
         lastSelected = Selected;
-    } else if (row == lastSelected) {
+    } else if (row < 0) {
         Selected = lastSelected = -1;
         DbList->clearSelection();
         RefreshButtonsAndText();

@@ -84,6 +84,9 @@ private:
                 const QString& title = QStringLiteral("Database Manager"));
     void selectTableRow(int row);
     int tableRow() const;
+    // Makes row (-1 for none) the choice without the unselecting of a second
+    // click; with none, the previous choice stays.
+    void takeRow(int row);
     // Replaces the selected entry's catalogue row by one with the new name
     // and path, keeping the recent record pointed at it.
     void updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);

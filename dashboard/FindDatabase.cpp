@@ -3,6 +3,7 @@
 #include "app/LengthLimit.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
+#include "dashboard/RowLists.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QLineEdit>
@@ -27,7 +28,9 @@ FindDatabase::FindDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
     connect(Find_DB, &QPushButton::clicked, this, &FindDatabase::FindDB_Find);
     connect(Adddblist, &QPushButton::clicked, this, &FindDatabase::FindDB_Add);
     connect(Cancel_FindDB, &QPushButton::clicked, this, &FindDatabase::FindDB_Cancel);
+    // Every change of the selection, by click or key, is taken in here.
     connect(DB_List, &QTableWidget::itemSelectionChanged, this, &FindDatabase::DBList_finddb);
+    dashboard::rowList(DB_List);
     fw::limitLength(Version_year, YearLimit);
 
     Adddblist->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "app/LengthLimit.h"
 #include "dashboard/DatabaseSearch.h"
 #include "dashboard/FindWindowLayout.h"
+#include "dashboard/RowLists.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QLineEdit>
@@ -29,6 +30,7 @@ FindDatabaseFrame::FindDatabaseFrame(QWidget* parent) : ModalWindow(CancelCode, 
     connect(AddList_P, &QPushButton::clicked, this, &FindDatabaseFrame::AddList_FindDB);
     connect(Cancel_FindDB, &QPushButton::clicked, this, &FindDatabaseFrame::Cancel_findDB);
     connect(DB_List, &QTableWidget::cellClicked, this, &FindDatabaseFrame::DbList_A);
+    dashboard::rowList(DB_List, [this] { DbList_A(); });
     fw::limitLength(Version_year, YearLimit);
 
     AddList_P->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/FindDatabaseFrame.h"
+#include "dashboard/RowLists.h"
 #include "dashboard/NewYearCopy.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
@@ -106,6 +107,17 @@ ImportPriorYearDialog::ImportPriorYearDialog(QWidget* parent) : ModalWindow(Clos
 
     connect(PriorYear_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PriorYear_ListSel);
     connect(PriorComp_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PrioyrComp_ListSel);
+    // A key or a drag that moves to another entry chooses it; only a second
+    // click on the chosen entry unselects it.
+    dashboard::rowList(PriorYear_List, [this] {
+        if (tableRow() != selection)
+            TableSelMethod();
+    });
+    dashboard::rowList(PriorComp_List);
+    // Tab follows the window: the two lists, the list's buttons, the path,
+    // then Close and Start as they stand at the bottom.
+    dashboard::setTabChain({PriorYear_List, PriorComp_List, AddDBToList_Btn, FindDatabase_Btn, RemoveFromList_Btn,
+                            ImportPriorYearDialog_TxtPath, Close_Btn, StartNewYear_Btn});
     connect(AddDBToList_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList);
     connect(FindDatabase_Btn, &QPushButton::clicked, this, &ImportPriorYearDialog::ImportPriorYearDialog_BtnFindDB);
     connect(RemoveFromList_Btn, &QPushButton::clicked, this,

@@ -123,6 +123,107 @@ private slots:
         QVERIFY(m.DBManger_TxtPath->text().isEmpty());
     }
 
+    // A row reached from the keyboard is chosen as a click chooses it: path,
+    // buttons, the Return key and the entry handed over; no key unselects,
+    // a click on the row chosen by key still unselects it, once, and a drag
+    // chooses the row it ends on.
+    void keyboardChoosesAsAClickDoes()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"));
+        const databaseInfo c = make(QStringLiteral("Gamma"));
+        QVERIFY(db().Init(a.path(), true, true, true, a.name()));
+        DatabaseManagerDialog m;
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        const int ra = rowOf(m, a.path()), rb = rowOf(m, b.path()), rc = rowOf(m, c.path());
+        QCOMPARE(QList<int>({ra, rb, rc}), QList<int>({0, 1, 2}));
+        QCOMPARE(m.selected(), ra);
+        m.DbList->setFocus();
+
+        const auto chosen = [&](int row, const databaseInfo& e, bool openable) {
+            QCOMPARE(m.selected(), row);
+            QCOMPARE(m.DbList->selectedItems().first()->row(), row);
+            QCOMPARE(m.DBManger_TxtPath->text(), e.path());
+            QCOMPARE(m.GetDatabaseInfo()->path(), e.path());
+            QCOMPARE(m.OpenDB_B->isEnabled(), openable);
+            QVERIFY(m.Rename_DB->isEnabled());
+            QCOMPARE(m.returnButton(), m.OpenDB_B);
+            // The list keeps the focus, so the next key moves on from here.
+            QVERIFY(m.DbList->hasFocus());
+        };
+        QTest::keyClick(m.DbList, Qt::Key_Down);
+        chosen(rb, b, true);
+        QTest::keyClick(m.DbList, Qt::Key_End);
+        chosen(rc, c, true);
+        QTest::keyClick(m.DbList, Qt::Key_Home);
+        chosen(ra, a, false); // the open database
+        QTest::keyClick(m.DbList, Qt::Key_PageDown);
+        chosen(rc, c, true);
+        QTest::keyClicks(m.DbList, QStringLiteral("B"));
+        chosen(rb, b, true);
+        // Keys that leave the chosen row where it is do not unselect it.
+        QTest::keyClick(m.DbList, Qt::Key_Space);
+        chosen(rb, b, true);
+        QTest::keyClick(m.DbList, Qt::Key_Space, Qt::ControlModifier);
+        chosen(rb, b, true);
+
+        const auto clickRow = [&](int row) {
+            const QRect cell = m.DbList->visualRect(m.DbList->model()->index(row, 0));
+            QTest::mouseClick(m.DbList->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        clickRow(rb);
+        QCOMPARE(m.selected(), -1);
+        QVERIFY(!m.GetDatabaseInfo());
+        QVERIFY(m.DBManger_TxtPath->text().isEmpty());
+        QVERIFY(!m.OpenDB_B->isEnabled());
+        clickRow(ra);
+        QCOMPARE(m.selected(), ra);
+        // A drag from one row to another chooses where it ends, with no click.
+        const auto centre = [&](int row) { return m.DbList->visualRect(m.DbList->model()->index(row, 0)).center(); };
+        QTest::mousePress(m.DbList->viewport(), Qt::LeftButton, {}, centre(rb));
+        QTest::mouseMove(m.DbList->viewport(), centre(rc));
+        QTest::mouseRelease(m.DbList->viewport(), Qt::LeftButton, {}, centre(rc));
+        QTRY_COMPARE(m.selected(), rc);
+        QCOMPARE(m.DBManger_TxtPath->text(), c.path());
+
+        // Return after a key opens the row moved to.
+        world->platform().answerModal([&](QWidget*) {
+            m.DbList->setFocus();
+            QTest::keyClick(m.DbList, Qt::Key_Up);
+            QTest::keyClick(m.DbList, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(m.runModal(), int(DatabaseManagerDialog::OpenCode));
+        QCOMPARE(m.GetDatabaseInfo()->path(), b.path());
+    }
+
+    // Tab leaves the list for its buttons, down the column, then the path;
+    // in the list itself Tab does not move the choice.
+    void tabGoesFromTheListToItsButtons()
+    {
+        make(QStringLiteral("Alpha"));
+        make(QStringLiteral("Beta"));
+        DatabaseManagerDialog m;
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        m.DbList->setFocus();
+        QTest::keyClick(m.DbList, Qt::Key_Down);
+        const int row = m.selected();
+        QVERIFY(row >= 0);
+        QStringList order{m.DbList->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"DbList", "Create_Button", "OpenDB_B", "AddDB_List", "FindDB", "Rename_DB",
+                                     "MoveDB_Button", "RemoveDB_Button", "Help_Button", "CloseDB_Button",
+                                     "DBManger_TxtPath"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m.DbList);
+        QCOMPARE(m.selected(), row);
+    }
+
     void missingFileCannotBeChosen()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
@@ -482,6 +583,34 @@ private slots:
         world->platform().answerFolderPanel(QString()); // Cancel in the panel
         w.FindDB_Find();
         QCOMPARE(w.found().size(), 1);
+    }
+
+    // The keys choose found files as clicks do, the list keeps the focus
+    // while Add takes the Return key, and Return adds the rows moved to.
+    void findByKeyboard()
+    {
+        for (const char* f : {"tree/Acme 2025.db", "tree/Beta 2025.db", "tree/Gamma 2025.db"})
+            world->env->writeFile(QString::fromLatin1(f), "x");
+        FindDatabase w;
+        w.SetDbYear(2025);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        world->platform().answerFolderPanel(world->path(QStringLiteral("tree")));
+        w.FindDB_Find();
+        QCOMPARE(w.found().size(), 3);
+        w.DB_List->setFocus();
+        QTest::keyClick(w.DB_List, Qt::Key_End);
+        QVERIFY(w.Adddblist->isEnabled());
+        QCOMPARE(w.returnButton(), w.Adddblist);
+        QVERIFY(w.DB_List->hasFocus());
+        QTest::keyClick(w.DB_List, Qt::Key_Up, Qt::ShiftModifier);
+        QVERIFY(w.DB_List->hasFocus());
+        world->platform().answerModal([&](QWidget*) {
+            QTest::keyClick(w.DB_List, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(w.runModal(), int(FindDatabase::AddCode));
+        QCOMPARE(selected_list, (QStringList{w.found().at(1), w.found().at(2)}));
     }
 
     // The program's own settings file, found and added, is refused as not a

@@ -15,6 +15,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -793,6 +794,122 @@ private slots:
         QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("1")});
         QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
         QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+    }
+
+    // An entry reached from the keyboard is chosen as a click chooses it:
+    // its employers, its path and the button Return presses; no key
+    // unselects, a click on the entry chosen by key still does, once; and
+    // Return starts the year from the entry moved to.
+    void keyboardChoosesThePriorYearEntry()
+    {
+        const auto priorWith = [&](const QString& file, const QString& employer, bool imported) -> QString {
+            const QString path = makePriorFile(file, 2024, [&](CompanyDatabase& db) {
+                CompanyGENInfo c = genEmployer();
+                c.setName1(employer);
+                QVERIFY(db.insertCompanyInfo(c));
+            });
+            databaseInfo e = priorEntry(path, 2024);
+            e.setImported(imported);
+            return app().InsertPriorYearInfo(e) ? path : QString();
+        };
+        const QString one = priorWith(QStringLiteral("One 2024.db"), QStringLiteral("First Co"), false);
+        const QString three = priorWith(QStringLiteral("Three 2024.db"), QStringLiteral("Third Co"), true);
+        const QString two = priorWith(QStringLiteral("Two 2024.db"), QStringLiteral("Second Co"), false);
+        QVERIFY(!one.isEmpty() && !three.isEmpty() && !two.isEmpty());
+        ImportPriorYearDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableWidget* list = dialog.PriorYear_List;
+        list->setFocus();
+
+        struct Row {
+            int row;
+            QString path, employer;
+            bool imported;
+        };
+        const auto chosen = [&](const Row& r) {
+            QCOMPARE(dialog.selectedRow(), r.row);
+            QCOMPARE(dialog.priorYearList().at(r.row).path(), r.path);
+            QCOMPARE(dialog.ImportPriorYearDialog_TxtPath->text(), r.path);
+            QCOMPARE(dialog.companies(), QStringList{r.employer});
+            QCOMPARE(dialog.StartNewYear_Btn->text(),
+                     r.imported ? QStringLiteral("Restart 2025") : QStringLiteral("Start New Year"));
+            QCOMPARE(dialog.returnButton(), r.imported ? dialog.Close_Btn : dialog.StartNewYear_Btn);
+            QVERIFY(list->hasFocus());
+        };
+        const Row first{0, one, QStringLiteral("First Co"), false};
+        const Row third{1, three, QStringLiteral("Third Co"), true};
+        const Row second{2, two, QStringLiteral("Second Co"), false};
+        // With the cursor on the first entry, not chosen yet, Space chooses it.
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(list, Qt::Key_Space);
+        chosen(first);
+        QTest::keyClick(list, Qt::Key_Down);
+        chosen(third);
+        QTest::keyClick(list, Qt::Key_End);
+        chosen(second);
+        QTest::keyClick(list, Qt::Key_Down); // already the last entry
+        chosen(second);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        chosen(second);
+        QTest::keyClick(list, Qt::Key_Home);
+        chosen(first);
+        QVERIFY(captions().isEmpty());
+
+        const QRect cell = list->visualRect(list->model()->index(first.row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(dialog.selectedRow(), -1);
+        QVERIFY(dialog.ImportPriorYearDialog_TxtPath->text().isEmpty());
+
+        env->platform().answerModal([&](QWidget*) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            chosen(third);
+            QTest::keyClick(list, Qt::Key_Down);
+            chosen(second);
+            QTest::keyClick(list, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::StartCode));
+        QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("0")});
+        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
+        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+    }
+
+    // In the find window the keys choose the found files as clicks do, Tab
+    // goes on to Add, and Add takes the rows chosen by key.
+    void keyboardPicksFoundFiles()
+    {
+        makePriorFile(QStringLiteral("2024/Acme.db"), 2024, [](CompanyDatabase&) {}, {}, false);
+        makePriorFile(QStringLiteral("2024/Beta.db"), 2024, [](CompanyDatabase&) {}, {}, false);
+        makePriorFile(QStringLiteral("2024/Gamma.db"), 2024, [](CompanyDatabase&) {}, {}, false);
+        FindDatabaseFrame find;
+        find.SetDbYear(2024);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowActive(&find));
+        boxes->answers << 2 << 2;
+        env->platform().answerFolderPanel(env->path(QStringLiteral("prior")));
+        find.Find_DB->click();
+        QCOMPARE(find.found().size(), 3);
+        QVERIFY(!find.AddList_P->isEnabled());
+
+        find.DB_List->setFocus();
+        QTest::keyClick(find.DB_List, Qt::Key_End);
+        QVERIFY(find.AddList_P->isEnabled());
+        QTest::keyClick(find.DB_List, Qt::Key_PageUp);
+        QTest::keyClick(find.DB_List, Qt::Key_Down);
+        QTest::keyClick(find.DB_List, Qt::Key_Down, Qt::ShiftModifier);
+        // Choosing a row leaves Return to Find, as a click does.
+        QCOMPARE(find.returnButton(), find.Find_DB);
+        QTest::keyClick(find.DB_List, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find.AddList_P);
+        env->platform().answerModal([&](QWidget*) {
+            QTest::keyClick(find.AddList_P, Qt::Key_Space);
+            return -1;
+        });
+        QCOMPARE(find.runModal(), int(FindDatabaseFrame::AddCode));
+        QCOMPARE(selected_list, (QStringList{find.found().at(1), find.found().at(2)}));
+        QCOMPARE(selecteddbname_inFDsearch, find.found().at(1));
     }
 
     void startWithoutAUsableEntry_data()
