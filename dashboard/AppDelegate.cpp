@@ -293,6 +293,10 @@ void AppDelegate::buildWindow()
     dashboard::setTabChain({CompanyType, Filter_Text, Filter_B, Empr_Sel, New_Empr_B, Update_Empr_B, Del_Empr_B,
                             AllStatus, FilterEmp_Text, Filter_Emp_B, Emp_Sel, New_Emp_B, Update_Emp_B, Del_Emp_B,
                             Context_B});
+    // Tab leaves a list instead of walking its cells (and choosing the rows
+    // it passes).
+    Empr_Sel->setTabKeyNavigation(false);
+    Emp_Sel->setTabKeyNavigation(false);
 
     connect(New_Empr_B, &QPushButton::clicked, this, &AppDelegate::NewCompany);
     connect(Update_Empr_B, &QPushButton::clicked, this, &AppDelegate::UpdateCompany);
@@ -478,6 +482,23 @@ void AppDelegate::buildMenus()
     hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
 }
 
+AppDelegate::OnBatch::OnBatch(AppDelegate& w) : m_w(w), m_outer(!w.m_batchingOn)
+{
+    m_w.m_batchingOn = true;
+}
+
+AppDelegate::OnBatch::~OnBatch()
+{
+    if (!m_outer)
+        return;
+    m_w.m_batchingOn = false;
+    const auto pending = std::exchange(m_w.m_pendingOn, {});
+    for (const auto& [control, on] : pending) {
+        if (control)
+            m_w.applyOn(control, on);
+    }
+}
+
 void AppDelegate::setOn(QObject* control, bool on)
 {
     if (on) {
@@ -485,6 +506,21 @@ void AppDelegate::setOn(QObject* control, bool on)
         if (it != m_available.constEnd() && !it.value()())
             on = false;
     }
+    if (m_batchingOn) {
+        for (auto& [c, state] : m_pendingOn) {
+            if (c == control) {
+                state = on;
+                return;
+            }
+        }
+        m_pendingOn.append({control, on});
+        return;
+    }
+    applyOn(control, on);
+}
+
+void AppDelegate::applyOn(QObject* control, bool on)
+{
     if (auto* a = qobject_cast<QAction*>(control))
         a->setEnabled(on);
     else if (auto* m = qobject_cast<QMenu*>(control)) {
@@ -496,6 +532,10 @@ void AppDelegate::setOn(QObject* control, bool on)
 
 bool AppDelegate::isOn(QObject* control) const
 {
+    for (const auto& [c, on] : m_pendingOn) {
+        if (c == control)
+            return on;
+    }
     if (auto* a = qobject_cast<QAction*>(control))
         return a->isEnabled();
     if (auto* w = qobject_cast<QWidget*>(control))
@@ -822,6 +862,7 @@ void AppDelegate::FillRecipientList(int family)
 
 void AppDelegate::SelectCompany()
 {
+    const OnBatch once(*this);
     KeyArray keys = comp_details.selectedCompanies();
     KeyArray types = comp_details.selectedType();
     keys.clear();

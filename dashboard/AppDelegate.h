@@ -240,6 +240,21 @@ private:
     // Sets a control's state; a command whose window has not come yet stays off.
     void setOn(QObject* control, bool on);
     bool isOn(QObject* control) const;
+    // While one is alive, setOn only records each control's last state, and
+    // the outermost applies them when it ends: a refresh that turns a button
+    // off and on again would otherwise move the keyboard focus off it.
+    class OnBatch {
+    public:
+        explicit OnBatch(AppDelegate& w);
+        ~OnBatch();
+        OnBatch(const OnBatch&) = delete;
+        OnBatch& operator=(const OnBatch&) = delete;
+
+    private:
+        AppDelegate& m_w;
+        bool m_outer;
+    };
+    void applyOn(QObject* control, bool on);
     bool hasOpenDatabase() const;
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
@@ -279,6 +294,8 @@ private:
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
+    bool m_batchingOn = false;
+    QList<std::pair<QPointer<QObject>, bool>> m_pendingOn;
     RowTextModel* m_employerRows = nullptr;
     RowTextModel* m_recipientRows = nullptr;
 

@@ -342,6 +342,24 @@ private slots:
         QCOMPARE(fw::test::selectedRows(w.Emp_Sel), QList<int>{0});
         QTRY_COMPARE(no_ofSelections, 1);
         QCOMPARE(Recip_details.selectedRecipients().count(), 1);
+        // Tab leaves each list for the first control after it that is on,
+        // the choice unchanged.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<std::pair<QAbstractItemView*, QList<QWidget*>>> lists = {
+            {w.Empr_Sel, {w.New_Empr_B, w.Update_Empr_B, w.Del_Empr_B, w.AllStatus}},
+            {w.Emp_Sel, {w.New_Emp_B, w.Update_Emp_B, w.Del_Emp_B, w.Context_B}}};
+        for (const auto& [list, after] : lists) {
+            const auto next = std::find_if(after.begin(), after.end(), [](QWidget* c) { return c->isEnabled(); });
+            QVERIFY(next != after.end());
+            list->setFocus();
+            const QList<int> chosen = fw::test::selectedRows(list);
+            // The release goes where the focus went, as from a keyboard.
+            QTest::keyPress(list, Qt::Key_Tab);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), *next);
+            QCOMPARE(fw::test::selectedRows(list), chosen);
+        }
     }
 
     // Row texts are decoded from the stored bytes into one text for the
