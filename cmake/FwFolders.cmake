@@ -1,6 +1,6 @@
 set(FW_ALL_LIBRARIES "" CACHE INTERNAL "")
 option(FW_UNITY "Compile each folder library's sources in batches (unity build)" ON)
-set(FW_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a folder library")
+set(FW_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a folder library")
 
 # fw_folder_library(<name> <folder> <deps...>)
 function(fw_folder_library name folder)
