@@ -1,0 +1,216 @@
+// The 1095-B message file's read of its recipients (see GENFilingRows.h).
+
+#include "storage/company/GENFilingRows.h"
+
+#include "storage/company/StorageMaps.h"
+
+#include <sqlite3.h>
+
+namespace fw::storage {
+
+namespace {
+
+using Rows = GENFilingRows;
+
+constexpr int kCoveredGroup = 18; // columns of one individual in recipient_B_2
+constexpr int kCoveredRows = 18;
+constexpr int kCoveredTexts = 5;  // first, middle, last name, SSN, date of birth
+
+Rows::Text appendText(sqlite3_stmt* st, int col, QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int n = sqlite3_column_bytes(st, col);
+    if (!p || n <= 0)
+        return {};
+    const Rows::Text t{qint32(bytes.size()), qint32(n)};
+    bytes.append(p, n);
+    return t;
+}
+
+// A child row of a recipient counts when it is the recipient's first met or
+// has a lower "pk" than the one kept.
+bool takes(int kept, int pk)
+{
+    return kept < 0 || pk < kept;
+}
+
+// Part I: keys and flags, then the texts in the order of Rows::Field.
+const QString kMainSql = QStringLiteral(
+    "select pk, company_FK, RecordID, SubmissionID, corrected, self, GEN_NOTUS, respo_name, Mname, Lname, taxID, "
+    "DOB, street, city, state, zip, country, Identity from recipient_B_1 where pk in (%1);");
+constexpr int kMainFirstText = 7;
+
+const QString kSponsorSql = QStringLiteral(
+    "select pk, recipient_B_1_FK, SponCheck, name, EIN, address, city, state, zip from recipient_B_3 where "
+    "recipient_B_1_FK in (%1);");
+constexpr int kSponsorFirstText = 3;
+
+// Which individuals of a covered row have a first and a last name that are not
+// empty, one bit each (names of blanks only are left to the writer).
+const QString& namedSql()
+{
+    static const QString sql = [] {
+        const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+        QStringList bits;
+        for (int k = 0; k < kCoveredRows; ++k)
+            bits << QStringLiteral("(case when %1 <> '' and %2 <> '' then %3 else 0 end)")
+                        .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
+                        .arg(1 << k);
+        return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
+            .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
+    }();
+    return sql;
+}
+
+// The five texts of each wanted individual, then its all-year and month flags
+// as one number, each flag set as the full read sets it (an integer above 0).
+QString valuesSql(int wanted)
+{
+    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    QStringList columns;
+    for (int k = 0; k < kCoveredRows; ++k) {
+        if (!(wanted & (1 << k)))
+            continue;
+        for (int c = 0; c < kCoveredTexts; ++c)
+            columns << cols.at(k * kCoveredGroup + c).name;
+        QStringList bits;
+        for (int f = 0; f < kCoveredGroup - kCoveredTexts; ++f)
+            bits << QStringLiteral("(case when cast(%1 as integer) > 0 then %2 else 0 end)")
+                        .arg(cols.at(k * kCoveredGroup + kCoveredTexts + f).name)
+                        .arg(1 << f);
+        columns << bits.join(QStringLiteral(" | "));
+    }
+    return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
+        .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));
+}
+
+// Where each key's recipient sits in out.recipients.
+class Places {
+public:
+    explicit Places(const QList<int>& keys)
+    {
+        m_at.reserve(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_at.insert(keys.at(i), i);
+    }
+    Rows::Recipient* find(Rows& rows, int key) const
+    {
+        const auto it = m_at.constFind(key);
+        return it == m_at.cend() ? nullptr : &rows.recipients[size_t(it.value())];
+    }
+
+private:
+    QHash<int, qsizetype> m_at;
+};
+
+bool readMain(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
+{
+    KeyBatchStatement s(db, kMainSql, keys);
+    sqlite3_stmt* st = (*s).handle();
+    while ((*s).next()) {
+        Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 0));
+        if (!r)
+            continue;
+        r->pk = sqlite3_column_int(st, 0);
+        r->companyKey = sqlite3_column_int(st, 1);
+        r->recordId = sqlite3_column_int(st, 2);
+        r->submissionId = sqlite3_column_int(st, 3);
+        r->corrected = sqlite3_column_int(st, 4) != 0;
+        r->self = sqlite3_column_int(st, 5) != 0;
+        r->foreignAddress = sqlite3_column_int(st, 6) > 0;
+        for (int f = Rows::Name; f <= Rows::Origin; ++f)
+            r->text[f] = appendText(st, kMainFirstText + f - Rows::Name, out.bytes);
+    }
+    return !(*s).failed();
+}
+
+bool readSponsors(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
+{
+    KeyBatchStatement s(db, kSponsorSql, keys);
+    sqlite3_stmt* st = (*s).handle();
+    while ((*s).next()) {
+        Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
+        const int pk = sqlite3_column_int(st, 0);
+        if (!r || !takes(r->sponsorRow, pk))
+            continue;
+        r->sponsorRow = pk;
+        r->sponsorIsFiler = sqlite3_column_int(st, 2) > 0;
+        for (int f = Rows::SponsorName; f <= Rows::SponsorZip; ++f)
+            r->text[f] = appendText(st, kSponsorFirstText + f - Rows::SponsorName, out.bytes);
+    }
+    return !(*s).failed();
+}
+
+// The covered individuals written, in two queries over recipient_B_2: first
+// which individuals have names (one number a row), then the columns of only
+// those. Stepping a query makes SQLite copy out every column it selects, and
+// the row has 324.
+bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
+{
+    int wanted = 0; // the individuals written for some recipient of the batch
+    {
+        KeyBatchStatement named(db, namedSql(), keys);
+        sqlite3_stmt* st = (*named).handle();
+        while ((*named).next()) {
+            Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
+            const int pk = sqlite3_column_int(st, 0);
+            if (!r || !takes(r->coveredRow, pk))
+                continue;
+            r->coveredRow = pk;
+            r->coveredNamed = sqlite3_column_int(st, 2);
+        }
+        if ((*named).failed())
+            return false;
+    }
+    for (const Rows::Recipient& r : out.recipients)
+        wanted |= r.coveredNamed;
+    if (wanted == 0)
+        return true;
+
+    QList<int> groupOf; // the individual of each group of selected columns
+    for (int k = 0; k < kCoveredRows; ++k)
+        if (wanted & (1 << k))
+            groupOf << k;
+    KeyBatchStatement values(db, valuesSql(wanted), keys);
+    sqlite3_stmt* st = (*values).handle();
+    while ((*values).next()) {
+        Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
+        if (!r || r->coveredRow != sqlite3_column_int(st, 0))
+            continue;
+        r->firstCovered = int(out.covered.size());
+        for (qsizetype g = 0; g < groupOf.size(); ++g) {
+            if (!(r->coveredNamed & (1 << groupOf.at(g))))
+                continue;
+            Rows::Covered& c = out.covered.emplace_back();
+            c.row = groupOf.at(g);
+            const int first = 2 + int(g) * (kCoveredTexts + 1);
+            for (int t = 0; t < kCoveredTexts; ++t)
+                c.text[t] = appendText(st, first + t, out.bytes);
+            c.months = sqlite3_column_int(st, first + kCoveredTexts);
+        }
+        r->coveredCount = int(out.covered.size()) - r->firstCovered;
+    }
+    return !(*values).failed();
+}
+
+} // namespace
+
+bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingRows& out)
+{
+    out.bytes.clear();
+    out.covered.clear();
+    out.recipients.assign(size_t(keys.size()), Rows::Recipient());
+    if (keys.isEmpty())
+        return true;
+    // Each column read takes the connection's lock (it is opened for use
+    // from any thread); holding it for the batch makes those takes cheap.
+    sqlite3_mutex* lock = db.handle() ? sqlite3_db_mutex(db.handle()) : nullptr;
+    sqlite3_mutex_enter(lock);
+    const Places places(keys);
+    const bool ok = readMain(db, keys, places, out) && readSponsors(db, keys, places, out)
+                    && readCovered(db, keys, places, out);
+    sqlite3_mutex_leave(lock);
+    return ok;
+}
+
+} // namespace fw::storage
