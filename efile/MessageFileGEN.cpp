@@ -172,7 +172,7 @@ struct GENRecipient {
     using Rows = fw::storage::GENFilingRows;
     struct Person {
         int row = 0;
-        int months = 0; // bit 0 all twelve months, bit m month m
+        int months = 0; // 1: all twelve months; else bit m set for month m
         QString first, middle, last, ssn, dob;
     };
     int pk = -1;

@@ -62,11 +62,14 @@ const QString& namedSql()
     return sql;
 }
 
-// The five texts of each wanted individual, then its all-year and month flags
-// as one number, each flag set as the full read sets it (an integer above 0).
+// The five texts of each wanted individual, then its months as one number:
+// 1 when the all-year flag is set, else the month flags, each set as the full
+// read sets it (an integer above 0). Most people are covered all year, and
+// the months of those are not written, so they are not read.
 QString valuesSql(int wanted)
 {
     const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    const auto isSet = [](const QString& column) { return QStringLiteral("cast(%1 as integer) > 0").arg(column); };
     QStringList columns;
     for (int k = 0; k < kCoveredRows; ++k) {
         if (!(wanted & (1 << k)))
@@ -74,11 +77,12 @@ QString valuesSql(int wanted)
         for (int c = 0; c < kCoveredTexts; ++c)
             columns << cols.at(k * kCoveredGroup + c).name;
         QStringList bits;
-        for (int f = 0; f < kCoveredGroup - kCoveredTexts; ++f)
-            bits << QStringLiteral("(case when cast(%1 as integer) > 0 then %2 else 0 end)")
-                        .arg(cols.at(k * kCoveredGroup + kCoveredTexts + f).name)
+        for (int f = 1; f < kCoveredGroup - kCoveredTexts; ++f)
+            bits << QStringLiteral("(case when %1 then %2 else 0 end)")
+                        .arg(isSet(cols.at(k * kCoveredGroup + kCoveredTexts + f).name))
                         .arg(1 << f);
-        columns << bits.join(QStringLiteral(" | "));
+        columns << QStringLiteral("(case when %1 then 1 else %2 end)")
+                       .arg(isSet(cols.at(k * kCoveredGroup + kCoveredTexts).name), bits.join(QStringLiteral(" | ")));
     }
     return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
         .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));

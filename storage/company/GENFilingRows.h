@@ -32,7 +32,7 @@ struct GENFilingRows {
     // A covered individual with a first and a last name that are not empty.
     struct Covered {
         int row = 0;    // 0 to 17, the individual's place on the form
-        int months = 0; // bit 0 all twelve months, bit m month m
+        int months = 0; // 1: all twelve months; else bit m set for month m
         Text text[CoveredFieldCount];
     };
 

@@ -1216,8 +1216,10 @@ private slots:
                 QCOMPARE(text(p.text[Rows::Last]), value("CLName").toString());
                 QCOMPARE(text(p.text[Rows::CoveredSSN], true), value("SSN").toString());
                 QCOMPARE(text(p.text[Rows::BirthDate]), value("DOB").toString());
-                for (int m = 0; m < 13; ++m)
-                    QCOMPARE(bool(p.months & (1 << m)), value(kMonths[m]).toBool());
+                // The months of someone covered all year are not read.
+                QCOMPARE(bool(p.months & 1), value(kMonths[0]).toBool());
+                for (int m = 1; m < 13; ++m)
+                    QCOMPARE(bool(p.months & (1 << m)), !(p.months & 1) && value(kMonths[m]).toBool());
             }
             QCOMPARE(r.coveredCount, c);
         }
