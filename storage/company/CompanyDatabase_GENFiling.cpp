@@ -110,6 +110,8 @@ private:
 bool readMain(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
 {
     KeyBatchStatement s(db, kMainSql, keys);
+    if (!(*s).isValid())
+        return false;
     sqlite3_stmt* st = (*s).handle();
     while ((*s).next()) {
         Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 0));
@@ -131,6 +133,8 @@ bool readMain(fw::sql::Database& db, const QList<int>& keys, const Places& place
 bool readSponsors(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
 {
     KeyBatchStatement s(db, kSponsorSql, keys);
+    if (!(*s).isValid())
+        return false;
     sqlite3_stmt* st = (*s).handle();
     while ((*s).next()) {
         Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
@@ -154,6 +158,8 @@ bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& pl
     int wanted = 0; // the individuals written for some recipient of the batch
     {
         KeyBatchStatement named(db, namedSql(), keys);
+        if (!(*named).isValid())
+            return false;
         sqlite3_stmt* st = (*named).handle();
         while ((*named).next()) {
             Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
@@ -176,6 +182,8 @@ bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& pl
         if (wanted & (1 << k))
             groupOf << k;
     KeyBatchStatement values(db, valuesSql(wanted), keys);
+    if (!(*values).isValid())
+        return false;
     sqlite3_stmt* st = (*values).handle();
     while ((*values).next()) {
         Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));

@@ -1228,6 +1228,10 @@ private slots:
         QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
         for (int c = 0; c < rows.recipients.front().coveredCount; ++c)
             QVERIFY(rows.covered[size_t(rows.recipients.front().firstCovered + c)].row != 3);
+
+        // A table that lacks a column the file needs is a failed read, not empty recipients.
+        QVERIFY(db.db().exec(QStringLiteral("alter table recipient_B_3 drop column zip;")));
+        QVERIFY(!fw::storage::readGENFilingRows(db.db(), keys, rows));
     }
 
     void goldenFiles_data()
