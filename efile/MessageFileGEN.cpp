@@ -175,8 +175,6 @@ struct GENRecipient {
         int months = 0; // 1: all twelve months; else bit m set for month m
         QString first, middle, last, ssn, dob;
     };
-    int pk = -1;
-    int companyKey = -1;
     int recordId = 0;
     int submissionId = 0;
     bool corrected = false;
@@ -190,8 +188,6 @@ struct GENRecipient {
 
     void load(const Rows& rows, const Rows::Recipient& r)
     {
-        pk = r.pk;
-        companyKey = r.companyKey;
         recordId = r.recordId;
         submissionId = r.submissionId;
         corrected = r.corrected;
