@@ -45,44 +45,37 @@ const QString kSponsorSql = QStringLiteral(
     "recipient_B_1_FK in (%1);");
 constexpr int kSponsorFirstText = 3;
 
-// Which individuals of a covered row have a first and a last name that are not
-// empty, one bit each (names of blanks only are left to the writer).
-const QString& namedSql()
+// A query over a batch's covered rows: with `named`, first which individuals of
+// the row have a first and a last name that are not empty, one bit each
+// (names of blanks only are left to the writer); then, for each individual in
+// `read`, its five texts and its months as one number: 1 when the all-year
+// flag is set, else the month flags, each set as the full read sets it (an
+// integer above 0). Most people are covered all year, and the months of those
+// are not written, so they are not read.
+QString coveredSql(int read, bool named)
 {
-    static const QString sql = [] {
-        const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
+    const auto name = [&cols](int k, int c) { return cols.at(k * kCoveredGroup + c).name; };
+    const auto isSet = [](const QString& column) { return QStringLiteral("cast(%1 as integer) > 0").arg(column); };
+    QStringList columns;
+    if (named) {
         QStringList bits;
         for (int k = 0; k < kCoveredRows; ++k)
             bits << QStringLiteral("(case when %1 <> '' and %2 <> '' then %3 else 0 end)")
-                        .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
+                        .arg(name(k, 0), name(k, 2))
                         .arg(1 << k);
-        return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
-            .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
-    }();
-    return sql;
-}
-
-// The five texts of each wanted individual, then its months as one number:
-// 1 when the all-year flag is set, else the month flags, each set as the full
-// read sets it (an integer above 0). Most people are covered all year, and
-// the months of those are not written, so they are not read.
-QString valuesSql(int wanted)
-{
-    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
-    const auto isSet = [](const QString& column) { return QStringLiteral("cast(%1 as integer) > 0").arg(column); };
-    QStringList columns;
+        columns << bits.join(QStringLiteral(" | "));
+    }
     for (int k = 0; k < kCoveredRows; ++k) {
-        if (!(wanted & (1 << k)))
+        if (!(read & (1 << k)))
             continue;
         for (int c = 0; c < kCoveredTexts; ++c)
-            columns << cols.at(k * kCoveredGroup + c).name;
+            columns << name(k, c);
         QStringList bits;
         for (int f = 1; f < kCoveredGroup - kCoveredTexts; ++f)
-            bits << QStringLiteral("(case when %1 then %2 else 0 end)")
-                        .arg(isSet(cols.at(k * kCoveredGroup + kCoveredTexts + f).name))
-                        .arg(1 << f);
+            bits << QStringLiteral("(case when %1 then %2 else 0 end)").arg(isSet(name(k, kCoveredTexts + f))).arg(1 << f);
         columns << QStringLiteral("(case when %1 then 1 else %2 end)")
-                       .arg(isSet(cols.at(k * kCoveredGroup + kCoveredTexts).name), bits.join(QStringLiteral(" | ")));
+                       .arg(isSet(name(k, kCoveredTexts)), bits.join(QStringLiteral(" | ")));
     }
     return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
         .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));
@@ -149,60 +142,72 @@ bool readSponsors(fw::sql::Database& db, const QList<int>& keys, const Places& p
     return !(*s).failed();
 }
 
-// The covered individuals written, in two queries over recipient_B_2: first
-// which individuals have names (one number a row), then the columns of only
-// those. Stepping a query makes SQLite copy out every column it selects, and
-// the row has 324.
-bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
+// Reads the individuals in `read` of the batch's covered rows (see
+// coveredSql). With `choose`, the query also tells which individuals are
+// named, and each recipient's row that counts is chosen; without, only the
+// rows chosen before are read.
+bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out, int read,
+                     bool choose)
 {
-    int wanted = 0; // the individuals written for some recipient of the batch
-    {
-        KeyBatchStatement named(db, namedSql(), keys);
-        if (!(*named).isValid())
-            return false;
-        sqlite3_stmt* st = (*named).handle();
-        while ((*named).next()) {
-            Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
-            const int pk = sqlite3_column_int(st, 0);
-            if (!r || !takes(r->coveredRow, pk))
+    KeyBatchStatement s(db, coveredSql(read, choose), keys);
+    if (!(*s).isValid())
+        return false;
+    QList<int> groupOf; // the individual of each group of selected columns
+    for (int k = 0; k < kCoveredRows; ++k)
+        if (read & (1 << k))
+            groupOf << k;
+    const int firstGroup = choose ? 3 : 2;
+    sqlite3_stmt* st = (*s).handle();
+    while ((*s).next()) {
+        Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
+        const int pk = sqlite3_column_int(st, 0);
+        if (!r)
+            continue;
+        if (choose) {
+            if (!takes(r->coveredRow, pk))
                 continue;
             r->coveredRow = pk;
             r->coveredNamed = sqlite3_column_int(st, 2);
-        }
-        if ((*named).failed())
-            return false;
-    }
-    for (const Rows::Recipient& r : out.recipients)
-        wanted |= r.coveredNamed;
-    if (wanted == 0)
-        return true;
-
-    QList<int> groupOf; // the individual of each group of selected columns
-    for (int k = 0; k < kCoveredRows; ++k)
-        if (wanted & (1 << k))
-            groupOf << k;
-    KeyBatchStatement values(db, valuesSql(wanted), keys);
-    if (!(*values).isValid())
-        return false;
-    sqlite3_stmt* st = (*values).handle();
-    while ((*values).next()) {
-        Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
-        if (!r || r->coveredRow != sqlite3_column_int(st, 0))
+        } else if (r->coveredRow != pk) {
             continue;
+        }
         r->firstCovered = int(out.covered.size());
         for (qsizetype g = 0; g < groupOf.size(); ++g) {
             if (!(r->coveredNamed & (1 << groupOf.at(g))))
                 continue;
             Rows::Covered& c = out.covered.emplace_back();
             c.row = groupOf.at(g);
-            const int first = 2 + int(g) * (kCoveredTexts + 1);
+            const int first = firstGroup + int(g) * (kCoveredTexts + 1);
             for (int t = 0; t < kCoveredTexts; ++t)
                 c.text[t] = appendText(st, first + t, out.bytes);
             c.months = sqlite3_column_int(st, first + kCoveredTexts);
         }
         r->coveredCount = int(out.covered.size()) - r->firstCovered;
     }
-    return !(*values).failed();
+    return !(*s).failed();
+}
+
+// The covered individuals written. Stepping a query makes SQLite copy out
+// every column it selects, and the row has 324, so only the individuals with
+// names are read. Which those are is known from the query itself; the
+// individuals to read with it are those of the batch before, read again in a
+// second query only when a recipient has more.
+bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& places, Rows& out)
+{
+    thread_local int usual = 0;
+    if (!readCoveredRows(db, keys, places, out, usual, true))
+        return false;
+    int wanted = 0; // the individuals written for some recipient of the batch
+    for (const Rows::Recipient& r : out.recipients)
+        wanted |= r.coveredNamed;
+    const int missed = wanted & ~usual;
+    usual = wanted;
+    if (missed == 0)
+        return true;
+    out.covered.clear();
+    for (Rows::Recipient& r : out.recipients)
+        r.firstCovered = r.coveredCount = 0;
+    return readCoveredRows(db, keys, places, out, wanted, false);
 }
 
 } // namespace

@@ -66,8 +66,9 @@ struct GENFilingRows {
 };
 
 // Reads the recipients of a batch of keys (at most a few hundred), in the
-// keys' order: four queries over the recipient tables, each through a key's
-// index. Answers NO when a read failed.
+// keys' order: a query over each recipient table, each through a key's index
+// (and a second over the covered rows when the batch names individuals the
+// batch before read on this thread did not). Answers NO when a read failed.
 bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingRows& out);
 
 } // namespace fw::storage
