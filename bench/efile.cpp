@@ -9,6 +9,7 @@
 #include "efile/AirFiles.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/GENFilingRows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -230,9 +231,8 @@ void runFamily(Family family, int n, const QString& dir)
     for (qsizetype from = 0; from < keys.size(); from += 500) {
         const QList<int> batch = keys.mid(from, 500);
         if (family == Family::GEN) {
-            QList<RecipientGENInfo> recs;
-            QList<RecipientGENInfo1> sponsors;
-            db.getGENRecipientsForFiling(batch, recs, sponsors);
+            fw::storage::GENFilingRows rows;
+            fw::storage::readGENFilingRows(db.db(), batch, rows);
         } else {
             db.getALERecipientInfos(batch);
         }

@@ -4,8 +4,9 @@
 
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
-#include "efile/FieldAccess.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/GENFilingRows.h"
+#include "storage/company/fwDatabase.h"
 
 #include <QBuffer>
 
@@ -165,26 +166,73 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
 
-// One 1095-B record with id recordId. Answers the correction id it needs
-// (empty when the recipient is not corrected).
-void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const RecipientGENInfo1& sponsor,
-                    int recordId)
+// One 1095-B recipient as the file writes it, its texts made from the bytes
+// read on the thread that writes.
+struct GENRecipient {
+    using Rows = fw::storage::GENFilingRows;
+    struct Person {
+        int row = 0;
+        int months = 0; // 1: all twelve months; else bit m set for month m
+        QString first, middle, last, ssn, dob;
+    };
+    int recordId = 0;
+    int submissionId = 0;
+    bool corrected = false;
+    bool self = false;
+    bool foreignAddress = false;
+    bool sponsorIsFiler = false;
+    QString text[Rows::FieldCount];
+    QList<Person> covered;
+
+    const QString& operator[](Rows::Field f) const { return text[f]; }
+
+    void load(const Rows& rows, const Rows::Recipient& r)
+    {
+        recordId = r.recordId;
+        submissionId = r.submissionId;
+        corrected = r.corrected;
+        self = r.self;
+        foreignAddress = r.foreignAddress;
+        sponsorIsFiler = r.sponsorIsFiler;
+        for (int f = 0; f < Rows::FieldCount; ++f)
+            text[f] = rows.text(r.text[f]);
+        // The taxpayer numbers are stored enciphered.
+        text[Rows::SSN] = fwDatabase::Decrypt(text[Rows::SSN]);
+        text[Rows::SponsorEIN] = fwDatabase::Decrypt(text[Rows::SponsorEIN]);
+        covered.resize(r.coveredCount);
+        for (int i = 0; i < r.coveredCount; ++i) {
+            const Rows::Covered& c = rows.covered[size_t(r.firstCovered + i)];
+            Person& p = covered[i];
+            p.row = c.row;
+            p.months = c.months;
+            p.first = rows.text(c.text[Rows::First]);
+            p.middle = rows.text(c.text[Rows::Middle]);
+            p.last = rows.text(c.text[Rows::Last]);
+            p.ssn = fwDatabase::Decrypt(rows.text(c.text[Rows::CoveredSSN]));
+            p.dob = rows.text(c.text[Rows::BirthDate]);
+        }
+    }
+};
+
+// One 1095-B record with id recordId.
+void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recordId)
 {
-    e.setPerson(QLatin1StringView("Recipient"), rec.getName(), rec.getLName());
-    const bool corrected = rec.getCorrected();
+    using F = GENRecipient::Rows;
+    e.setPerson(QLatin1StringView("Recipient"), rec[F::Name], rec[F::LName]);
+    const bool corrected = rec.corrected;
     e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     if (corrected) {
-        if (!idsUsable({rec.getSubmissionID(), rec.getRecordID()}))
+        if (!idsUsable({rec.submissionId, rec.recordId}))
             e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
         e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
         e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
-                 + QString::number(rec.getSubmissionID()) + QLatin1Char('|') + QString::number(rec.getRecordID()));
+                 + QString::number(rec.submissionId) + QLatin1Char('|') + QString::number(rec.recordId));
         e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
-        writePersonName(e, kGenP1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+        writePersonName(e, kGenP1, rec[F::Name], rec[F::MName], rec[F::LName], QStringLiteral("recipient"));
         e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
-        const QString ssn = digitsOnly(rec.getSSN());
+        const QString ssn = digitsOnly(rec[F::SSN]);
         if (!ssn.isEmpty())
             e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
         e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
@@ -192,33 +240,32 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
-    writePersonName(e, kGenP1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("recipient"));
+    writePersonName(e, kGenP1, rec[F::Name], rec[F::MName], rec[F::LName], QStringLiteral("recipient"));
     e.raw(QLatin1StringView("</p1:ResponsibleIndividualName>"));
-    writeIdentification(e, QStringLiteral("<p1:TIN>"), rec.getSSN(), rec.getDOB(), QStringLiteral("the recipient"));
+    writeIdentification(e, QStringLiteral("<p1:TIN>"), rec[F::SSN], rec[F::DOB], QStringLiteral("the recipient"));
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-    writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
-                     rec.getaddress_genrec_notus()},
+    writeAddress(e, {rec[F::Street], rec[F::City], rec[F::State], rec[F::Zip], rec[F::Country], rec.foreignAddress},
                  kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
-    const QString origin = rec.getPolicyOrigin().trimmed().left(1);
+    const QString origin = rec[F::Origin].trimmed().left(1);
     if (origin.isEmpty() || !QStringLiteral("ABCDEFGabcdefg").contains(origin))
-        e.problem(QStringLiteral("the origin-of-coverage code \"%1\" is not a letter A to G.").arg(rec.getPolicyOrigin()));
+        e.problem(QStringLiteral("the origin-of-coverage code \"%1\" is not a letter A to G.").arg(rec[F::Origin]));
     e.el(QLatin1StringView("<p1:HealthCoverageOriginCd>"), origin);
     e.raw(QLatin1StringView("</p1:ResponsibleIndividualGrp>"));
 
-    if (!rec.getSelf()) {
+    if (!rec.self) {
         const CompanyGENInfo& f = r.filer;
-        if (sponsor.getSponCheck() && !r.filerSponsorLines.isEmpty()) {
+        if (rec.sponsorIsFiler && !r.filerSponsorLines.isEmpty()) {
             e.bytes(r.filerSponsorLines);
-        } else if (sponsor.getSponCheck()) {
+        } else if (rec.sponsorIsFiler) {
             writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
                          {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
                           f.getaddress_gencomp_notus()});
         } else {
-            const QString name = fitText(sponsor.getSName(), TextKind::BusinessName);
+            const QString name = fitText(rec[F::SponsorName], TextKind::BusinessName);
             if (!name.isEmpty())
-                writeSponsor(e, name, sponsor.getSEIN(),
-                             {sponsor.getSStreet(), sponsor.getSCity(), sponsor.getSState(), sponsor.getSZip(),
+                writeSponsor(e, name, rec[F::SponsorEIN],
+                             {rec[F::SponsorStreet], rec[F::SponsorCity], rec[F::SponsorState], rec[F::SponsorZip],
                               QString(), false});
         }
     }
@@ -231,26 +278,26 @@ void writeGENRecord(Emit& e, const GENRun& r, const RecipientGENInfo& rec, const
         e.setMuted(false);
     }
 
-    const auto& rows = CoveredRows<RecipientGENInfo>::get();
+    // The read holds only the individuals with a first and a last name.
     int written = 0;
-    for (int k = 0; k < 18; ++k) {
-        const QString first = fitText(rec.*rows.first[k], TextKind::PersonName);
-        const QString last = fitText(rec.*rows.last[k], TextKind::PersonName);
+    for (const GENRecipient::Person& p : rec.covered) {
+        const QString first = fitText(p.first, TextKind::PersonName);
+        const QString last = fitText(p.last, TextKind::PersonName);
         if (first.isEmpty() || last.isEmpty())
             continue;
         ++written;
-        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(first, last); };
+        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(p.row + 1).arg(first, last); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, kGenP1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        writePersonName(e, kGenP1, p.first, p.middle, p.last, person);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
-        writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
-        if (rec.*rows.all[k]) {
+        writeIdentification(e, QStringLiteral("<p2:SSN>"), p.ssn, p.dob, person);
+        if (p.months & 1) {
             e.num(QLatin1StringView("<p1:CoveredIndividualAnnualInd>"), 1);
         } else {
             e.raw(QLatin1StringView("<p1:CoveredIndividualMonthlyIndGrp>"));
             for (int m = 0; m < 12; ++m)
-                if (rec.*rows.month[m][k])
+                if (p.months & (2 << m))
                     e.num(QLatin1String(kMonthInd[m]), 1);
             e.raw(QLatin1StringView("</p1:CoveredIndividualMonthlyIndGrp>"));
         }
@@ -295,8 +342,7 @@ namespace {
 // first of them the record id firstRecordId.
 struct GENBatch {
     QList<int> keys;
-    QList<RecipientGENInfo> recs;
-    QList<RecipientGENInfo1> sponsors;
+    fw::storage::GENFilingRows rows;
     int firstRecordId = 0;
 };
 } // namespace
@@ -346,19 +392,21 @@ AirPlan planGEN(const MessageJob& job)
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, GENBatch& b) {
             b.keys = unique.mid(i * kBatch, kBatch);
-            unread = !db.getGENRecipientsForFiling(b.keys, b.recs, b.sponsors);
+            unread = !fw::storage::readGENFilingRows(db.db(), b.keys, b.rows);
             return !unread;
         },
         [&](GENBatch& b) {
+            GENRecipient rec;
             for (qsizetype i = 0; i < b.keys.size(); ++i) {
-                const RecipientGENInfo& rec = b.recs.at(i);
-                if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
+                const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
+                if (row.pk < 0 || row.companyKey != job.companyKey) {
                     ++plan.foreignKeys;
                     continue;
                 }
+                rec.load(b.rows, row);
                 const bool goOn = check.record(
-                    b.keys.at(i), rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(), [&](Emit& e) {
-                        writeGENRecord(e, r, rec, b.sponsors.at(i), firstRecordId + int(plan.writable.size()));
+                    b.keys.at(i), rec.corrected, rec.submissionId, rec.recordId, [&](Emit& e) {
+                        writeGENRecord(e, r, rec, firstRecordId + int(plan.writable.size()));
                         e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                     });
                 if (!goOn) {
@@ -410,13 +458,13 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         [&](qsizetype i, GENBatch& b) {
             b.keys = keys.mid(i * kBatch, kBatch);
             b.firstRecordId = firstRecordId + int(i * kBatch);
-            if (!db.getGENRecipientsForFiling(b.keys, b.recs, b.sponsors)) {
+            if (!fw::storage::readGENFilingRows(db.db(), b.keys, b.rows)) {
                 o.error = QStringLiteral("The recipients could not be read from the company database.");
                 return false;
             }
             for (qsizetype k = 0; k < b.keys.size(); ++k) {
-                const RecipientGENInfo& rec = b.recs.at(k);
-                if (rec.getPK() != b.keys.at(k) || rec.getCompany_FK() != job.companyKey) {
+                const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(k)];
+                if (row.pk != b.keys.at(k) || row.companyKey != job.companyKey) {
                     gone = true;
                     return false;
                 }
@@ -428,14 +476,15 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             return true;
         },
         [&](GENBatch& b) {
+            GENRecipient rec;
             for (qsizetype k = 0; k < b.keys.size(); ++k) {
-                const RecipientGENInfo& rec = b.recs.at(k);
-                writeGENRecord(e, r, rec, b.sponsors.at(k), b.firstRecordId + int(k));
+                rec.load(b.rows, b.rows.recipients[size_t(k)]);
+                writeGENRecord(e, r, rec, b.firstRecordId + int(k));
                 if (!problems.isEmpty())
                     return false;
                 e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                 ++o.records;
-                o.anyCorrected = o.anyCorrected || rec.getCorrected();
+                o.anyCorrected = o.anyCorrected || rec.corrected;
                 if (stepDone(job.progress)) {
                     o.cancelled = true;
                     return false;

@@ -13,6 +13,8 @@ TextReport::TextReport(QIODevice* device) : m_device(device)
 {
     // One chunk and the longest line past it; a longer line grows the buffer.
     m_pending.resize(kChunk + 4096);
+    m_data = m_pending.data();
+    m_capacity = m_pending.size();
 }
 
 TextReport::~TextReport() = default;
@@ -43,17 +45,11 @@ bool needsEscape(QStringView value)
 
 // The pending text lives in m_pending's first m_used bytes; the buffer keeps
 // its size, so appending is a copy into room made sure of first.
-char* TextReport::room(qsizetype n)
+void TextReport::grow(qsizetype needed)
 {
-    if (m_used + n > m_pending.size())
-        m_pending.resize(qMax(m_used + n, m_pending.size() * 2));
-    return m_pending.data() + m_used;
-}
-
-void TextReport::put(const char* text, qsizetype n)
-{
-    memcpy(room(n), text, size_t(n));
-    m_used += n;
+    m_pending.resize(qMax(needed, m_capacity * 2));
+    m_data = m_pending.data();
+    m_capacity = m_pending.size();
 }
 
 void TextReport::PutBytes(const QByteArray& lines)
@@ -137,7 +133,7 @@ void TextReport::appendValue(const QString& value)
         default: *d++ = char(u); break;
         }
     }
-    m_used = d - m_pending.constData();
+    m_used = d - m_data;
 }
 
 void TextReport::appendNumber(qint64 value)

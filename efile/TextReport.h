@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 
 class QIODevice;
 
@@ -50,8 +51,20 @@ public:
     static QString removeForbidden(const QString& value);
 
 private:
-    char* room(qsizetype n);
-    void put(const char* text, qsizetype n);
+    // Room for n more bytes past the pending text. A file is millions of
+    // small pieces, so this is inline and keeps the buffer's address.
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_capacity)
+            grow(m_used + n);
+        return m_data + m_used;
+    }
+    void put(const char* text, qsizetype n)
+    {
+        memcpy(room(n), text, size_t(n));
+        m_used += n;
+    }
+    void grow(qsizetype needed);
     void putUtf8(QStringView text);
     void appendValue(const QString& value);
     void appendNumber(qint64 value);
@@ -60,6 +73,8 @@ private:
 
     QIODevice* m_device;
     QByteArray m_pending;
+    char* m_data = nullptr; // m_pending's bytes
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
     qint64 m_written = 0;
     bool m_failed = false;

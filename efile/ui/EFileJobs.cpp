@@ -12,6 +12,7 @@
 #include "print/ReportWriters.h"
 #include "print/jobs/rept.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
@@ -123,11 +124,10 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
             for (qsizetype from = 0; from < keys.size() && !corrected && !progress.cancelled(); from += 500) {
                 const QList<int> batch = keys.mid(from, 500);
                 if (family == Family::GEN) {
-                    QList<RecipientGENInfo> recs;
-                    QList<RecipientGENInfo1> sponsors;
-                    own.getGENRecipientsForFiling(batch, recs, sponsors);
-                    for (const RecipientGENInfo& r : recs)
-                        corrected = corrected || r.getCorrected();
+                    fw::storage::GENFilingRows rows;
+                    fw::storage::readGENFilingRows(own.db(), batch, rows);
+                    for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
+                        corrected = corrected || r.corrected;
                 } else {
                     for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
                         corrected = corrected || r.getCorrected();

@@ -180,11 +180,7 @@ public:
     // empty records. Answers NO when a read failed.
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                               QList<RecipientGENInfo1>& sponsors);
-    // The same for the AIR message file, which writes only the covered
-    // individuals with a first and a last name: the others are not read and
-    // stay empty.
-    bool getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                   QList<RecipientGENInfo1>& sponsors);
+    // (The AIR message file reads less: fw::storage::readGENFilingRows.)
     // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).
     struct GENPriorYearEntries {
         QMap<QString, RecipientGENInfo> recipients;

@@ -4,8 +4,6 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
-#include <functional>
-
 using namespace fw::storage;
 
 namespace {
@@ -284,12 +282,8 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
            db().exec(QStringLiteral("delete from recipient_B_1 where pk = (?);"), {pk}) && t.commit();
 }
 
-namespace {
-// One batch read of recipients with their sponsor rows; the covered rows are
-// read by the caller's reader (all columns, or only what the AIR file writes).
-using CoveredReader = std::function<bool(const QList<int>&, QList<RecipientGENInfo>&, const QHash<int, qsizetype>&)>;
-bool readGENBatch(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                  QList<RecipientGENInfo1>& sponsors, const CoveredReader& readCovered)
+bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                           QList<RecipientGENInfo1>& sponsors)
 {
     // One query per table for the batch.
     recipients = QList<RecipientGENInfo>(keys.size());
@@ -299,137 +293,15 @@ bool readGENBatch(fw::sql::Database& db, const QList<int>& keys, QList<Recipient
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    KeyBatchStatement s(db, QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
-    const bool coveredOk = readCovered(keys, recipients, at);
-    KeyBatchStatement sponsor(db, QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool coveredOk =
+        fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
     const bool sponsorOk =
         fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
     return mainOk && coveredOk && sponsorOk;
-}
-} // namespace
-
-bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                           QList<RecipientGENInfo1>& sponsors)
-{
-    return readGENBatch(db(), keys, recipients, sponsors,
-                        [this](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
-                            KeyBatchStatement covered(
-                                db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"), k);
-                            return fillChildRowsLowestKey(*covered, list, at, genCoveredColumns(),
-                                                          QStringLiteral("recipient_B_1_FK"));
-                        });
-}
-
-namespace {
-
-// The covered-individual row's columns, one group of 18 an individual: first,
-// middle and last name, SSN, date of birth, all-year flag, twelve months.
-constexpr int kCoveredGroup = 18;
-constexpr int kCoveredRows = 18;
-
-// Reads the covered individuals that the message file writes, in two
-// queries over recipient_B_2: first which individuals have a first and a last
-// name that are not empty (SQLite works that out, one number a row; names of
-// blanks only are left to the writer, which skips them), then the columns of
-// only those individuals. Stepping a query makes SQLite copy out every column it
-// selects, and the row has 324. A recipient's row with the lowest "pk"
-// counts, as in the full read.
-bool fillCoveredForFiling(fw::sql::Database& db, const QList<int>& keys, QList<RecipientGENInfo>& list,
-                          const QHash<int, qsizetype>& at)
-{
-    const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
-    // The schema's own column names; the keys are bound.
-    static const QString namedSql = [&cols] {
-        QStringList bits;
-        for (int k = 0; k < kCoveredRows; ++k)
-            bits << QStringLiteral("(case when %1 <> '' and %2 <> '' then %3 else 0 end)")
-                        .arg(cols.at(k * kCoveredGroup).name, cols.at(k * kCoveredGroup + 2).name)
-                        .arg(1 << k);
-        return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
-            .arg(bits.join(QStringLiteral(" | ")), QStringLiteral("%1"));
-    }();
-    KeyBatchStatement named(db, namedSql, keys);
-    QHash<int, std::pair<int, int>> chosen; // recipient key -> pk of the row that counts, its individuals
-    int wanted = 0;                         // the individuals written for some recipient of the batch
-    const bool namedOk = forEachRow(*named, [&](const RowReader& row) {
-        const int fk = row.toInt(1);
-        if (!at.contains(fk))
-            return;
-        const int pk = row.toInt(0);
-        const auto held = chosen.find(fk);
-        if (held != chosen.end() && held->first <= pk)
-            return;
-        chosen.insert(fk, {pk, row.toInt(2)});
-    });
-    if (!namedOk)
-        return false;
-    for (const auto& c : std::as_const(chosen))
-        wanted |= c.second;
-    if (wanted == 0)
-        return true;
-
-    // Of each individual: the five texts as columns, and the all-year and
-    // twelve month flags as one number (bit 0 all year, bit m month m), each
-    // set as the full read sets it (an integer above 0). Thirteen columns
-    // fewer to copy out of SQLite a row.
-    constexpr int kTexts = 5;
-    QStringList columns;
-    QList<int> groupOf; // the individual of each group of selected columns
-    QList<QList<Column<RecipientGENInfo>>> texts, flags;
-    QList<QList<int>> textIdx;
-    for (int k = 0; k < kCoveredRows; ++k) {
-        if (!(wanted & (1 << k)))
-            continue;
-        const int first = 2 + int(groupOf.size()) * (kTexts + 1);
-        groupOf << k;
-        texts << cols.mid(k * kCoveredGroup, kTexts);
-        flags << cols.mid(k * kCoveredGroup + kTexts, kCoveredGroup - kTexts);
-        QList<int> idx;
-        QStringList bits;
-        for (int c = 0; c < kTexts; ++c) {
-            columns << texts.last().at(c).name;
-            idx << first + c;
-        }
-        for (int f = 0; f < flags.last().size(); ++f)
-            bits << QStringLiteral("(case when cast(%1 as integer) > 0 then %2 else 0 end)")
-                        .arg(flags.last().at(f).name)
-                        .arg(1 << f);
-        columns << bits.join(QStringLiteral(" | "));
-        textIdx << idx;
-    }
-    KeyBatchStatement values(db,
-                             QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where "
-                                            "recipient_B_1_FK in (%2);")
-                                 .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")),
-                             keys);
-    return forEachRow(*values, [&](const RowReader& row) {
-        const int fk = row.toInt(1);
-        const auto it = at.constFind(fk);
-        const auto c = chosen.constFind(fk);
-        if (it == at.cend() || c == chosen.cend() || c->first != row.toInt(0))
-            return;
-        RecipientGENInfo& r = list[it.value()];
-        for (qsizetype g = 0; g < groupOf.size(); ++g) {
-            if (!(c->second & (1 << groupOf.at(g))))
-                continue;
-            fillFromRow(r, row, texts.at(g), textIdx.at(g));
-            const int set = row.toInt(textIdx.at(g).last() + 1);
-            const QList<Column<RecipientGENInfo>>& group = flags.at(g);
-            for (qsizetype f = 0; f < group.size(); ++f)
-                storeField(r, *group.at(f).field, (set & (1 << f)) != 0);
-        }
-    });
-}
-
-} // namespace
-
-bool CompanyDatabase::getGENRecipientsForFiling(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                                QList<RecipientGENInfo1>& sponsors)
-{
-    return readGENBatch(db(), keys, recipients, sponsors,
-                        [this](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
-                            return fillCoveredForFiling(db(), k, list, at);
-                        });
 }

@@ -3,6 +3,8 @@
 #include "efile/TextReport.h"
 #include "platform/Clock.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/GENFilingRows.h"
+#include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -1145,46 +1147,100 @@ private slots:
     // writes, as the full read does, and reads no more of the covered rows.
     void filingReadHoldsWhatIsWritten()
     {
+        using Rows = fw::storage::GENFilingRows;
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Filing read 2025.db")));
         CompanyDatabase& db = *w.db;
-        QList<RecipientGENInfo> full, filing;
-        QList<RecipientGENInfo1> fullSponsors, filingSponsors;
+        QList<RecipientGENInfo> full;
+        QList<RecipientGENInfo1> sponsors;
         QList<int> keys = w.genRecipients;
-        keys.append(w.genRecipients.last() + 100); // no such recipient: an empty record in both
-        QVERIFY(db.getGENRecipientInfos(keys, full, fullSponsors));
-        QVERIFY(db.getGENRecipientsForFiling(keys, filing, filingSponsors));
-        QCOMPARE(filing.size(), keys.size());
-        static const QRegularExpression covered(
-            QStringLiteral("^(CName|CMName|CLName|SSN|DOB|All|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)(\\d+)$"));
-        int skippedValues = 0;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            for (const auto& f : RecipientGENInfo::fields()) {
-                const QString name = QLatin1String(f.name);
-                const QRegularExpressionMatch m = covered.match(name);
-                if (!m.hasMatch()) {
-                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
-                    continue;
+        keys.append(w.genRecipients.last() + 100); // no such recipient
+        // A second covered row and sponsor row of the first recipient, with
+        // higher keys: the rows the full read takes still count.
+        QVERIFY(db.db().exec(QStringLiteral("insert into recipient_B_2(pk, recipient_B_1_FK, name1, Lname1, "
+                                            "All_months1) values ((select max(pk) + 1 from recipient_B_2), ?, "
+                                            "'Later', 'Row', 1);"),
+                             {keys.first()}));
+        QVERIFY(db.db().exec(QStringLiteral("insert into recipient_B_3(pk, recipient_B_1_FK, SponCheck, name) "
+                                            "values ((select max(pk) + 1 from recipient_B_3), ?, 0, 'Later');"),
+                             {keys.first()}));
+        QVERIFY(db.getGENRecipientInfos(keys, full, sponsors));
+        QVERIFY(full.first().getCName1() != QLatin1String("Later"));
+        QVERIFY(sponsors.first().getSName() != QLatin1String("Later"));
+        Rows rows;
+        // The individuals read together with the query that tells which are
+        // named are those of the batch before: a batch that names more reads
+        // again (the first pass, after a batch of one recipient with only
+        // individual 1), a batch like the one before does not (the second).
+        QVERIFY(fw::storage::readGENFilingRows(db.db(), {keys.at(1)}, rows));
+        QCOMPARE(rows.recipients.front().coveredNamed, 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            rows.covered.emplace_back(); // a previous batch's rows do not stay
+            QVERIFY(fw::storage::readGENFilingRows(db.db(), keys, rows));
+            QCOMPARE(rows.recipients.size(), size_t(keys.size()));
+            QCOMPARE(rows.recipients.back().pk, -1);
+            QCOMPARE(rows.recipients.back().coveredCount, 0);
+            static const char* const kMonths[13] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const auto text = [&rows](Rows::Text t, bool enciphered = false) {
+                return enciphered ? fwDatabase::Decrypt(rows.text(t)) : rows.text(t);
+            };
+            int skipped = 0;
+            for (qsizetype i = 0; i + 1 < keys.size(); ++i) {
+                const Rows::Recipient& r = rows.recipients[size_t(i)];
+                const RecipientGENInfo& f = full.at(i);
+                const RecipientGENInfo1& s = sponsors.at(i);
+                QCOMPARE(r.pk, keys.at(i));
+                QCOMPARE(r.pk, f.getPK());
+                QCOMPARE(r.companyKey, f.getCompany_FK());
+                QCOMPARE(r.recordId, f.getRecordID());
+                QCOMPARE(r.submissionId, f.getSubmissionID());
+                QCOMPARE(r.corrected, f.getCorrected());
+                QCOMPARE(r.self, f.getSelf());
+                QCOMPARE(r.foreignAddress, f.getaddress_genrec_notus());
+                QCOMPARE(r.sponsorIsFiler, s.getSponCheck());
+                const QStringList stored{f.getName(), f.getMName(), f.getLName(), f.getSSN(), f.getDOB(),
+                                         f.getStreet(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
+                                         f.getPolicyOrigin(), s.getSName(), s.getSEIN(), s.getSStreet(),
+                                         s.getSCity(), s.getSState(), s.getSZip()};
+                for (int t = 0; t < Rows::FieldCount; ++t)
+                    QCOMPARE(text(r.text[t], t == Rows::SSN || t == Rows::SponsorEIN), stored.at(t));
+                // Exactly the individuals with a first and a last name, in their order.
+                int c = 0;
+                for (int k = 1; k <= 18; ++k) {
+                    const auto value = [&f, k](const char* name) {
+                        return f.fieldValue(QLatin1String(name) + QString::number(k));
+                    };
+                    if (value("CName").toString().isEmpty() || value("CLName").toString().isEmpty()) {
+                        skipped += !value("CName").toString().isEmpty() || value("All").toBool();
+                        continue;
+                    }
+                    QVERIFY(c < r.coveredCount);
+                    const Rows::Covered& p = rows.covered[size_t(r.firstCovered + c++)];
+                    QCOMPARE(p.row, k - 1);
+                    QCOMPARE(text(p.text[Rows::First]), value("CName").toString());
+                    QCOMPARE(text(p.text[Rows::Middle]), value("CMName").toString());
+                    QCOMPARE(text(p.text[Rows::Last]), value("CLName").toString());
+                    QCOMPARE(text(p.text[Rows::CoveredSSN], true), value("SSN").toString());
+                    QCOMPARE(text(p.text[Rows::BirthDate]), value("DOB").toString());
+                    // The months of someone covered all year are not read.
+                    QCOMPARE(bool(p.months & 1), value(kMonths[0]).toBool());
+                    for (int m = 1; m < 13; ++m)
+                        QCOMPARE(bool(p.months & (1 << m)), !(p.months & 1) && value(kMonths[m]).toBool());
                 }
-                const int k = m.captured(2).toInt();
-                const QString given = full.at(i).fieldValue(QStringLiteral("CName%1").arg(k)).toString();
-                const QString family = full.at(i).fieldValue(QStringLiteral("CLName%1").arg(k)).toString();
-                if (!given.isEmpty() && !family.isEmpty()) {
-                    QCOMPARE(f.get(filing.at(i)), f.get(full.at(i)));
-                } else {
-                    QCOMPARE(f.get(filing.at(i)), f.initial);
-                    skippedValues += f.get(full.at(i)) != f.initial;
-                }
+                QCOMPARE(r.coveredCount, c);
             }
-            for (const auto& f : RecipientGENInfo1::fields())
-                QCOMPARE(f.get(filingSponsors.at(i)), f.get(fullSponsors.at(i)));
+            // Row 4 of the first recipient ("Nobody", no last name, all year) is not read.
+            QVERIFY(skipped > 0);
+            QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
+            for (int c = 0; c < rows.recipients.front().coveredCount; ++c)
+                QVERIFY(rows.covered[size_t(rows.recipients.front().firstCovered + c)].row != 3);
         }
-        // Row 4 of the first recipient ("Nobody", no last name, all year) is not read.
-        QCOMPARE(filing.first().fieldValue(QStringLiteral("CName4")).toString(), QString());
-        QVERIFY(skippedValues > 0);
-        QVERIFY(full.first().fieldValue(QStringLiteral("All4")).toBool());
-        QVERIFY(!filing.first().fieldValue(QStringLiteral("All4")).toBool());
+
+        // A table that lacks a column the file needs is a failed read, not empty recipients.
+        QVERIFY(db.db().exec(QStringLiteral("alter table recipient_B_3 drop column zip;")));
+        QVERIFY(!fw::storage::readGENFilingRows(db.db(), keys, rows));
     }
 
     void goldenFiles_data()
