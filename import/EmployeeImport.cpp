@@ -72,7 +72,11 @@ struct GenFamily {
         return db.getGENRecipientInfos(keys, out, sponsors);
     }
     // The sponsor part stays as it is: the file has no columns for it.
-    static bool update(CompanyDatabase& db, const Record& r) { return db.updateGENRecipientInfo(r, nullptr); }
+    static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeGENRecipient(r); }
+    static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
+    {
+        return db.updateGENRecipient(rows);
+    }
     static void afterImport(CompanyDatabase& db) { fw::convert::RemoveSpace_GenRecipient(db); }
 };
 
@@ -115,7 +119,11 @@ struct AleFamily {
         out = db.getALERecipientInfos(keys);
         return !out.isEmpty();
     }
-    static bool update(CompanyDatabase& db, const Record& r) { return db.updateALERecipientInfo(r); }
+    static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeALERecipient(r); }
+    static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
+    {
+        return db.updateALERecipient(rows);
+    }
     static void afterImport(CompanyDatabase&) {}
 };
 
@@ -265,18 +273,14 @@ public:
         // committed before the duplicate test, the error list and the
         // conflict list have been passed, so every way out before the end
         // leaves the company file as it was. Only the employees on file that
-        // the file's lines would overwrite are kept, as they would be stored.
+        // the file's lines would overwrite are kept, as they would be stored,
+        // encoded for the update.
         struct Conflict {
-            Conflict(Record&& stored, int key, const EmployeeRow& who)
-                : over(std::move(stored)), storedKey(key), row(who)
-            {
-            }
-            Record over; // the employee on file with the line's values
+            CompanyDatabase::EncodedRecipient over; // the employee on file with the line's values
             int storedKey = -1;
             EmployeeRow row;
             bool valid = false; // the overwritten employee passes every check
         };
-        // A deque, so that thousands of whole records are never moved as it grows.
         std::deque<Conflict> conflicts;
         ErrorList failures;
         int headingLine = 0;
@@ -324,11 +328,17 @@ public:
                     break;
                 listFieldFailures(w.who, w.state);
                 for (const OnFile& match : std::as_const(w.matches)) {
-                    Conflict& c = conflicts.emplace_back(std::move(stored[at++]), match.key, w.who);
-                    c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
+                    Record& over = stored[at++];
                     LineState overState;
-                    applyLine(c.over, w.line, overState);
-                    c.valid = editorPasses(w.who, w.state, c.over);
+                    applyLine(over, w.line, overState);
+                    Conflict& c = conflicts.emplace_back();
+                    c.storedKey = match.key;
+                    c.row = w.who;
+                    c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
+                    c.valid = editorPasses(w.who, w.state, over);
+                    over.setValidated(c.valid);
+                    c.over = F::encode(over);
+                    over = Record(); // its memory serves the next one
                 }
             }
             waiting.clear();
@@ -438,9 +448,8 @@ public:
                 // and the update are in the same transaction, so the record
                 // on file is still the one the line was applied to.
                 Conflict& c = conflicts[row];
-                if (c.over.getPK() != c.storedKey)
+                if (c.over.key != c.storedKey)
                     continue;
-                c.over.setValidated(c.valid);
                 out.validated += c.valid ? 1 : 0;
                 ok = F::update(m_db, c.over);
                 if (ok)

@@ -172,6 +172,18 @@ public:
     bool updateGENRecipientInfo(const RecipientGENInfo& info, const RecipientGENInfo1* sponsor = nullptr);
     bool updateGENRecipientInfo_1(const RecipientGENInfo& info);
     bool updateGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor);
+    // A recipient's rows as an update writes them (the main row, then its
+    // child rows), encoded from its record at once: far smaller than the
+    // record, so an import holds thousands while the user chooses which
+    // employees on file to overwrite. Here recipient_B_1 and recipient_B_2;
+    // the update leaves the sponsor row as it is.
+    struct EncodedRecipient {
+        int key = -1;
+        int companyKey = -1;
+        QByteArray main, firstChild, secondChild;
+    };
+    static EncodedRecipient encodeGENRecipient(const RecipientGENInfo& info);
+    bool updateGENRecipient(const EncodedRecipient& rows);
     RecipientGENInfo getGENRecipientInfo(int key);
     RecipientGENInfo1 getGENRecipientInfo1(int key);
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
@@ -208,6 +220,9 @@ public:
     bool updateALERecipientInfo(const RecipientALEInfo& info);
     bool updateALERecipientInfo_1(const RecipientALEInfo& info);
     bool updateALERecipientInfo_2(const RecipientALEInfo& info);
+    // recipient_C_1 to recipient_C_3 encoded (see EncodedRecipient).
+    static EncodedRecipient encodeALERecipient(const RecipientALEInfo& info);
+    bool updateALERecipient(const EncodedRecipient& rows);
     RecipientALEInfo getALERecipientInfo(int key);
     QList<RecipientALEInfo> getALERecipients(int companyKey);
     // The employees of a batch of keys (a few hundred at most), in the keys'
