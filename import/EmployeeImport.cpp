@@ -66,10 +66,11 @@ struct GenFamily {
         sponsor.setSCountry(QStringLiteral("US"));
         return db.insertGENRecipientInfo(r) && db.insertGENRecipientInfo_2(r, sponsor, r.getPK());
     }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
+                            QList<Record>& out)
     {
         QList<RecipientGENInfo1> sponsors;
-        return db.getGENRecipientInfos(keys, out, sponsors);
+        return db.getGENRecipientInfos(keys, out, sponsors, leaveOut);
     }
     // The sponsor part stays as it is: the file has no columns for it.
     static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeGENRecipient(r); }
@@ -114,10 +115,10 @@ struct AleFamily {
     }
     static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
+                            QList<Record>& out)
     {
-        out = db.getALERecipientInfos(keys);
-        return !out.isEmpty();
+        return db.readALERecipientInfos(keys, out, leaveOut);
     }
     static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeALERecipient(r); }
     static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
@@ -276,12 +277,44 @@ public:
         // the file's lines would overwrite are kept, as they would be stored,
         // encoded for the update.
         struct Conflict {
-            CompanyDatabase::EncodedRecipient over; // the employee on file with the line's values
             int storedKey = -1;
             EmployeeRow row;
             bool valid = false; // the overwritten employee passes every check
+            // The employee on file with the line's values, as encoded rows in
+            // `encodedRows`: their key and employer, where they start and the
+            // size of each.
+            int key = -1;
+            int companyKey = -1;
+            qsizetype at = 0;
+            int sizes[3] = {0, 0, 0};
         };
         std::deque<Conflict> conflicts;
+        // One buffer for all conflicts' rows: thousands of long-lived pieces
+        // of a kilobyte or two would scatter the heap that each line's checks
+        // allocate from, and slow them down.
+        QByteArray encodedRows;
+        auto keep = [&encodedRows](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
+            c.key = rows.key;
+            c.companyKey = rows.companyKey;
+            c.at = encodedRows.size();
+            // Doubled when full, so that the rows are copied a few times in
+            // all rather than at every append.
+            const qsizetype need = c.at + rows.main.size() + rows.firstChild.size() + rows.secondChild.size();
+            if (need > encodedRows.capacity())
+                encodedRows.reserve(std::max(need, 2 * encodedRows.capacity()));
+            int i = 0;
+            for (const QByteArray* part : {&rows.main, &rows.firstChild, &rows.secondChild}) {
+                c.sizes[i++] = int(part->size());
+                encodedRows += *part;
+            }
+        };
+        auto kept = [&encodedRows](const Conflict& c) {
+            const char* p = encodedRows.constData() + c.at;
+            CompanyDatabase::EncodedRecipient rows{c.key, c.companyKey, QByteArray::fromRawData(p, c.sizes[0]),
+                                                   QByteArray::fromRawData(p + c.sizes[0], c.sizes[1]),
+                                                   QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
+            return rows;
+        };
         ErrorList failures;
         int headingLine = 0;
         bool anyLine = false;
@@ -320,8 +353,13 @@ public:
         auto settleWaiting = [&]() {
             if (waiting.empty() || !ok)
                 return ok;
-            QList<Record> stored;
-            ok = F::storedBatch(m_db, waitingKeys, stored) && stored.size() == waitingKeys.size();
+            // What every line of the batch sets in the child rows is not read.
+            qsizetype shortest = m_positions.size();
+            for (const Waiting& w : waiting)
+                shortest = std::min(shortest, w.line.fields.size());
+            QList<Record>& stored = m_stored;
+            ok = F::storedBatch(m_db, waitingKeys, childFieldsSetByFirst(shortest), stored) &&
+                 stored.size() == waitingKeys.size();
             qsizetype at = 0;
             for (Waiting& w : waiting) {
                 if (!ok)
@@ -337,8 +375,7 @@ public:
                     c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
                     c.valid = editorPasses(w.who, w.state, over);
                     over.setValidated(c.valid);
-                    c.over = F::encode(over);
-                    over = Record(); // its memory serves the next one
+                    keep(c, F::encode(over));
                 }
             }
             waiting.clear();
@@ -448,10 +485,10 @@ public:
                 // and the update are in the same transaction, so the record
                 // on file is still the one the line was applied to.
                 Conflict& c = conflicts[row];
-                if (c.over.key != c.storedKey)
+                if (c.key != c.storedKey)
                     continue;
                 out.validated += c.valid ? 1 : 0;
-                ok = F::update(m_db, c.over);
+                ok = F::update(m_db, kept(c));
                 if (ok)
                     ++out.overwritten;
                 if (m_progress)
@@ -489,6 +526,21 @@ private:
         F::finish(r, state);
     }
 
+    // The child-row fields that the first `columns` columns of a line set
+    // whatever the record held, sorted.
+    const QStringList& childFieldsSetByFirst(qsizetype columns)
+    {
+        if (columns != m_setColumns) {
+            m_setFields.clear();
+            for (qsizetype c = 0; c < columns; ++c)
+                m_setFields += childFieldsSetByColumn(F::kind, m_positions.at(c));
+            m_setFields.sort();
+            m_setFields.removeDuplicates();
+            m_setColumns = columns;
+        }
+        return m_setFields;
+    }
+
     void setPhase(const QString& label, const ImportText& text) const
     {
         if (!m_progress)
@@ -518,6 +570,9 @@ private:
     fw::JobProgress* m_progress;
     MappingContext m_ctx;
     QList<int> m_positions;
+    QList<Record> m_stored; // the batch read last; its memory serves the next
+    qsizetype m_setColumns = -1;
+    QStringList m_setFields;
 };
 
 template <class F>

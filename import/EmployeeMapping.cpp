@@ -402,6 +402,38 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     }
 }
 
+QStringList childFieldsSetByColumn(ImportKind kind, int position)
+{
+    const bool ale = kind == ImportKind::AleEmployee;
+    const int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
+    const int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
+    if (position >= coveredStart && position < coveredStart + coveredRows * kCoveredWidth) {
+        const int offset = position - coveredStart;
+        const QString n = QString::number(offset / kCoveredWidth + 1);
+        switch (offset % kCoveredWidth) {
+        case 0: return {QStringLiteral("CName") + n};
+        case 1: return {QStringLiteral("CMName") + n};
+        case 2: return {QStringLiteral("CLName") + n};
+        case 3: return {QStringLiteral("SSN") + n};
+        case 4: return {QStringLiteral("DOB") + n};
+        default: {
+            const int box = offset % kCoveredWidth - 5; // All, Jan..Dec
+            return {(box == 0 ? QStringLiteral("All") : monthWords().at(box - 1)) + n};
+        }
+        }
+    }
+    if (!ale || position < 10 || position > 61)
+        return {};
+    const int group = (position - 10) / 4;
+    const QString word = group == 0 ? QStringLiteral("All") : monthWords().at(group - 1);
+    switch ((position - 10) % 4) {
+    case 0: return {word + QStringLiteral("OffCov")};
+    case 1: return {word + QStringLiteral("EmpShare")};
+    case 3: return {word + QStringLiteral("Zip")};
+    default: return {}; // a section code that matches none keeps the one held
+    }
+}
+
 void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 {
     if (r.getCountry().isEmpty())

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
@@ -189,9 +190,11 @@ public:
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
-    // empty records. Answers NO when a read failed.
+    // empty records. Answers NO when a read failed. Covered-individual fields
+    // named in leaveOut are not read: they keep a new record's values (for a
+    // caller that sets them anyway).
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                              QList<RecipientGENInfo1>& sponsors);
+                              QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut = {});
     // The same for the AIR message file, which writes only the covered
     // individuals with a first and a last name: the others are not read and
     // stay empty.
@@ -227,8 +230,13 @@ public:
     QList<RecipientALEInfo> getALERecipients(int companyKey);
     // The employees of a batch of keys (a few hundred at most), in the keys'
     // order, with one query per table; a key without a row gives an empty
-    // record. Empty when a read failed.
-    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // record. Empty when a read failed. Fields of the child rows named in
+    // leaveOut are not read, as for getGENRecipientInfos.
+    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut = {});
+    // The same into `out`, in its records' memory (for a caller reading batch
+    // after batch); answers NO, with `out` empty, when a read failed.
+    bool readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
+                               const QStringList& leaveOut = {});
     QList<RecipientALEInfo> execRecipientALEListQuery(const QString& search, int sortOrder, int unused,
                                                       int status, const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);

@@ -290,22 +290,35 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
            db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) && t.commit();
 }
 
-QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)
+QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut)
+{
+    QList<RecipientALEInfo> out;
+    if (!readALERecipientInfos(keys, out, leaveOut))
+        return {};
+    return out;
+}
+
+bool CompanyDatabase::readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
+                                           const QStringList& leaveOut)
 {
     // One query per table for the batch.
-    QList<RecipientALEInfo> out(keys.size());
+    resetRecords(out, keys.size());
     if (keys.isEmpty())
-        return out;
+        return true;
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
-    KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
-    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
-    if (!mainOk || !monthlyOk || !coveredOk)
-        return {};
-    return out;
+    const QString owner = QStringLiteral("Rec_C_1_FK");
+    const QList<Column<RecipientALEInfo>>& monthlyCols = columnsLeavingOut(aleMonthlyColumns(), leaveOut);
+    KeyBatchStatement monthly(db(), childBatchSql(kRecipientC2, owner, aleMonthlyColumns(), monthlyCols), keys);
+    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, monthlyCols, owner);
+    const QList<Column<RecipientALEInfo>>& coveredCols = columnsLeavingOut(aleCoveredColumns(), leaveOut);
+    KeyBatchStatement covered(db(), childBatchSql(kRecipientC3, owner, aleCoveredColumns(), coveredCols), keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, coveredCols, owner);
+    if (mainOk && monthlyOk && coveredOk)
+        return true;
+    out.clear();
+    return false;
 }

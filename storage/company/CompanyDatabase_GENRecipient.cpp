@@ -325,7 +325,7 @@ bool readGENBatch(fw::sql::Database& db, const QList<int>& keys, QList<Recipient
                   QList<RecipientGENInfo1>& sponsors, const CoveredReader& readCovered)
 {
     // One query per table for the batch.
-    recipients = QList<RecipientGENInfo>(keys.size());
+    resetRecords(recipients, keys.size());
     sponsors = QList<RecipientGENInfo1>(keys.size());
     if (keys.isEmpty())
         return true;
@@ -344,14 +344,15 @@ bool readGENBatch(fw::sql::Database& db, const QList<int>& keys, QList<Recipient
 } // namespace
 
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                           QList<RecipientGENInfo1>& sponsors)
+                                           QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut)
 {
+    const QString owner = QStringLiteral("recipient_B_1_FK");
+    const QList<Column<RecipientGENInfo>>& cols = columnsLeavingOut(genCoveredColumns(), leaveOut);
+    const QString sql = childBatchSql(kB2, owner, genCoveredColumns(), cols);
     return readGENBatch(db(), keys, recipients, sponsors,
-                        [this](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
-                            KeyBatchStatement covered(
-                                db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"), k);
-                            return fillChildRowsLowestKey(*covered, list, at, genCoveredColumns(),
-                                                          QStringLiteral("recipient_B_1_FK"));
+                        [&](const QList<int>& k, QList<RecipientGENInfo>& list, const QHash<int, qsizetype>& at) {
+                            KeyBatchStatement covered(db(), sql, k);
+                            return fillChildRowsLowestKey(*covered, list, at, cols, owner);
                         });
 }
 
