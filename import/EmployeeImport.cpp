@@ -263,7 +263,9 @@ public:
             QString name;
         };
         QHash<QString, QList<OnFile>> onFile;
+        qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
+            ++storedCount;
             const QString key = ssnKey(s.ssn);
             if (!key.isEmpty())
                 onFile[key].append({s.key, joinName(s.first, s.middle, s.last)});
@@ -293,15 +295,19 @@ public:
         // of a kilobyte or two would scatter the heap that each line's checks
         // allocate from, and slow them down.
         QByteArray encodedRows;
-        auto keep = [&encodedRows](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
+        auto keep = [&encodedRows, storedCount](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
             c.key = rows.key;
             c.companyKey = rows.companyKey;
             c.at = encodedRows.size();
-            // Doubled when full, so that the rows are copied a few times in
-            // all rather than at every append.
-            const qsizetype need = c.at + rows.main.size() + rows.firstChild.size() + rows.secondChild.size();
-            if (need > encodedRows.capacity())
-                encodedRows.reserve(std::max(need, 2 * encodedRows.capacity()));
+            // Room for as many as are on file at the first, doubled when full:
+            // the rows are copied seldom, and untouched room costs no memory.
+            const qsizetype size = rows.main.size() + rows.firstChild.size() + rows.secondChild.size();
+            const qsizetype need = c.at + size;
+            if (need > encodedRows.capacity()) {
+                constexpr qsizetype kFirstRoom = 64 * 1024 * 1024;
+                const qsizetype room = c.at == 0 ? std::min(kFirstRoom, size * (storedCount + 1)) : 0;
+                encodedRows.reserve(std::max({need, 2 * encodedRows.capacity(), room}));
+            }
             int i = 0;
             for (const QByteArray* part : {&rows.main, &rows.firstChild, &rows.secondChild}) {
                 c.sizes[i++] = int(part->size());

@@ -288,19 +288,39 @@ inline QString childRowWhere(const QString& recipientColumn, const QString& comp
 }
 
 // A record's values for a column map, written as they are bound: a tag byte
-// each, then a 4-byte integer, or a 4-byte length and the UTF-8 text. Made
+// each, the flags 0 and 1 in the tag itself, other integers in 4 bytes, a
+// text as its length (1 byte below 255, else 4) and its UTF-8 bytes. Made
 // straight from the record's members (no QVariant per value), and small
 // enough that an import can hold thousands of employees' rows while the user
 // chooses which to overwrite.
 namespace encoded {
 constexpr char kNull = 'N';
+constexpr char kZero = '0';
+constexpr char kOne = '1';
 constexpr char kInt = 'I';
-constexpr char kText = 'T';
+constexpr char kShortText = 't'; // length in 1 byte
+constexpr char kText = 'T';      // length in 4 bytes
 
 inline void putInt(QByteArray& out, qint32 v)
 {
+    if (v == 0 || v == 1) {
+        out.append(v ? kOne : kZero);
+        return;
+    }
     out.append(kInt);
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+inline void putBytes(QByteArray& out, const char* bytes, qint32 n)
+{
+    if (n < 255) {
+        out.append(kShortText);
+        out.append(char(quint8(n)));
+    } else {
+        out.append(kText);
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    }
+    out.append(bytes, n);
 }
 
 // A null text binds NULL, as a null QString always has.
@@ -315,19 +335,19 @@ inline void putText(QByteArray& out, const QString& text)
     qsizetype ascii = 0;
     while (ascii < n && p[ascii].unicode() < 0x80)
         ++ascii;
-    const QByteArray other = ascii == n ? QByteArray() : text.toUtf8();
-    const qint32 bytes = qint32(ascii == n ? n : other.size());
-    out.append(kText);
-    out.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
     if (ascii != n) {
-        out.append(other);
+        const QByteArray utf8 = text.toUtf8();
+        putBytes(out, utf8.constData(), qint32(utf8.size()));
         return;
     }
-    const qsizetype at = out.size();
-    out.resize(at + n);
-    char* d = out.data() + at;
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = char(p[i].unicode());
+    char small[64];
+    if (n <= qsizetype(sizeof small)) {
+        for (qsizetype i = 0; i < n; ++i)
+            small[i] = char(p[i].unicode());
+        putBytes(out, small, qint32(n));
+        return;
+    }
+    putBytes(out, text.toLatin1().constData(), qint32(n));
 }
 
 // The value columnValue() gives, for the rare column whose conversion does
@@ -398,23 +418,31 @@ inline int bindEncoded(fw::sql::Statement& s, int first, const QByteArray& value
     const char* p = values.constData();
     const char* end = p + values.size();
     int i = first;
-    for (; p < end; ++i) {
+    for (; p < end && st; ++i) {
         const char tag = *p++;
-        if (tag == encoded::kNull) {
-            if (st)
-                sqlite3_bind_null(st, i);
-            continue;
-        }
         qint32 v = 0;
-        std::memcpy(&v, p, sizeof v);
-        p += sizeof v;
-        if (tag == encoded::kInt) {
-            if (st)
-                sqlite3_bind_int(st, i, v);
+        switch (tag) {
+        case encoded::kNull:
+            sqlite3_bind_null(st, i);
             continue;
+        case encoded::kZero:
+        case encoded::kOne:
+            sqlite3_bind_int(st, i, tag == encoded::kOne ? 1 : 0);
+            continue;
+        case encoded::kInt:
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            sqlite3_bind_int(st, i, v);
+            continue;
+        case encoded::kShortText:
+            v = quint8(*p++);
+            break;
+        default:
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            break;
         }
-        if (st)
-            sqlite3_bind_text(st, i, p, v, copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        sqlite3_bind_text(st, i, p, v, copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
         p += v;
     }
     return i;

@@ -141,6 +141,9 @@ private slots:
         ale.setStreet(QString());
         ale.setZip(QString(QLatin1String("")));
         ale.setFieldValue(QStringLiteral("CLName2"), QStringLiteral("N\u00fa\u00f1ez"));
+        // Texts longer than a short length holds, in ASCII and beyond.
+        ale.setCountry(QString(300, QLatin1Char('x')));
+        ale.setFieldValue(QStringLiteral("CName3"), QString(200, QChar(0x00e9)));
         QVERIFY(m_db->insertALERecipientInfo(ale));
         const auto kind = [&](const char* column) {
             return m_db->db()
