@@ -123,6 +123,16 @@ MappingContext MappingContext::make(const QStringList& selected, const QString& 
     const Utils u;
     MappingContext ctx;
     ctx.states = u.StateWithCode();
+    // The same parts matchStateEntry compares, the first entry kept for each.
+    for (qsizetype i = 1; i < ctx.states.size(); ++i) {
+        const QString& entry = ctx.states.at(i);
+        const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+        for (const QString& part : {entry.mid(dash + 1, 2), entry.left(entry.size() - 3), entry}) {
+            const QString key = part.toCaseFolded();
+            if (!ctx.stateByFolded.contains(key))
+                ctx.stateByFolded.insert(key, entry);
+        }
+    }
     ctx.coverage = u.CoverageCode();
     ctx.section = u.SectionCode();
     ctx.middleSelected = selected.contains(middleCaption);
@@ -148,7 +158,10 @@ QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState
 {
     line.stateText = text;
     line.hadState = true;
-    return matchStateEntry(ctx.states, text);
+    const auto found = ctx.stateByFolded.constFind(text.toCaseFolded());
+    if (found != ctx.stateByFolded.cend())
+        return found.value();
+    return text.isEmpty() ? ctx.states.value(0) : text;
 }
 
 BoxValue boxValue(const QString& text)

@@ -9,6 +9,7 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace fw::import {
@@ -16,6 +17,9 @@ namespace fw::import {
 // The lists a run needs, made once per run.
 struct MappingContext {
     QStringList states;   // Utils::StateWithCode
+    // The entry that matchStateEntry gives for each text that matches one,
+    // by the text case-folded: a line's state is looked up, not searched.
+    QHash<QString, QString> stateByFolded;
     QStringList coverage; // Utils::CoverageCode
     QStringList section;  // Utils::SectionCode
     bool middleSelected = false; // the middle-name caption is one of the columns

@@ -456,6 +456,22 @@ private slots:
         QCOMPARE(a.getState(), stored);
     }
 
+    // The lookup of a line's state gives what searching the list gives.
+    void stateLookupMatchesTheListSearch()
+    {
+        const MappingContext ctx = genCtx();
+        QStringList texts{QString(), QStringLiteral("Ontario"), QStringLiteral("C"), QStringLiteral("None")};
+        for (const QString& entry : ctx.states) {
+            const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+            for (const QString& part : {entry.mid(dash + 1, 2), entry.left(entry.size() - 3), entry})
+                texts << part << part.toLower() << part.toUpper() << part + QLatin1Char(' ');
+        }
+        for (const QString& text : std::as_const(texts)) {
+            LineState line;
+            QCOMPARE(lineStateEntry(ctx, text, line), matchStateEntry(ctx.states, text));
+        }
+    }
+
     void notInUsState()
     {
         // The state as typed when the address is outside the US; a line
