@@ -280,7 +280,8 @@ public:
         // encoded for the update.
         struct Conflict {
             int storedKey = -1;
-            EmployeeRow row;
+            EmployeeRow row; // its reason is made for the conflict list, from the name on file
+            QString storedName;
             bool valid = false; // the overwritten employee passes every check
             // The employee on file with the line's values, as encoded rows in
             // `encodedRows`: their key and employer, where they start and the
@@ -378,7 +379,7 @@ public:
                     Conflict& c = conflicts.emplace_back();
                     c.storedKey = match.key;
                     c.row = w.who;
-                    c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
+                    c.storedName = match.name;
                     c.valid = editorPasses(w.who, w.state, over);
                     over.setValidated(c.valid);
                     keep(c, F::encode(over));
@@ -469,8 +470,11 @@ public:
         if (ok && !conflicts.empty()) {
             QList<EmployeeRow> rows;
             rows.reserve(conflicts.size());
-            for (const Conflict& c : std::as_const(conflicts))
-                rows << c.row;
+            for (const Conflict& c : std::as_const(conflicts)) {
+                // Made now, in the memory the lines read have freed.
+                EmployeeRow& row = rows.emplace_back(c.row);
+                row.reason = QStringLiteral("Same SSN as %1, already on file").arg(c.storedName);
+            }
             const std::optional<QList<int>> chosen = m_ask.chooseConflicts(rows);
             QList<int> picked = chosen.value_or(QList<int>{});
             std::sort(picked.begin(), picked.end());
