@@ -7,7 +7,7 @@
 // file imported again over the N employees now on file, every one chosen for
 // overwriting, against the fresh import and the floor. Last, the peak memory
 // of importing a file of about 200 MB.
-// Usage: bench_import [N] [MB of the large file, 0 to leave it out]
+// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4]
 
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
@@ -239,10 +239,13 @@ int main(int argc, char** argv)
                           {"1095-C tab", ImportKind::AleEmployee, Separator::Tab},
                           {"1095-B comma", ImportKind::GenEmployee, Separator::Comma},
                           {"1095-B tab", ImportKind::GenEmployee, Separator::Tab}};
+    const int only = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     int failures = 0;
     int index = 0;
     for (const Case& c : cases) {
         ++index;
+        if (only && index != only)
+            continue;
         const bool ale = c.kind == ImportKind::AleEmployee;
         const QString file = writeFile(dir.filePath(QStringLiteral("employees%1.%2").arg(index).arg(
                                            c.sep == Separator::Comma ? QStringLiteral("csv") : QStringLiteral("txt"))),

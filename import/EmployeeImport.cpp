@@ -66,13 +66,18 @@ struct GenFamily {
         sponsor.setSCountry(QStringLiteral("US"));
         return db.insertGENRecipientInfo(r) && db.insertGENRecipientInfo_2(r, sponsor, r.getPK());
     }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
+                            QList<Record>& out)
     {
         QList<RecipientGENInfo1> sponsors;
-        return db.getGENRecipientInfos(keys, out, sponsors);
+        return db.getGENRecipientInfos(keys, out, sponsors, leaveOut);
     }
     // The sponsor part stays as it is: the file has no columns for it.
-    static bool update(CompanyDatabase& db, const Record& r) { return db.updateGENRecipientInfo(r, nullptr); }
+    static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeGENRecipient(r); }
+    static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
+    {
+        return db.updateGENRecipient(rows);
+    }
     static void afterImport(CompanyDatabase& db) { fw::convert::RemoveSpace_GenRecipient(db); }
 };
 
@@ -110,12 +115,16 @@ struct AleFamily {
     }
     static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, QList<Record>& out)
+    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
+                            QList<Record>& out)
     {
-        out = db.getALERecipientInfos(keys);
-        return !out.isEmpty();
+        return db.readALERecipientInfos(keys, out, leaveOut);
     }
-    static bool update(CompanyDatabase& db, const Record& r) { return db.updateALERecipientInfo(r); }
+    static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeALERecipient(r); }
+    static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
+    {
+        return db.updateALERecipient(rows);
+    }
     static void afterImport(CompanyDatabase&) {}
 };
 
@@ -254,7 +263,9 @@ public:
             QString name;
         };
         QHash<QString, QList<OnFile>> onFile;
+        qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
+            ++storedCount;
             const QString key = ssnKey(s.ssn);
             if (!key.isEmpty())
                 onFile[key].append({s.key, joinName(s.first, s.middle, s.last)});
@@ -265,19 +276,52 @@ public:
         // committed before the duplicate test, the error list and the
         // conflict list have been passed, so every way out before the end
         // leaves the company file as it was. Only the employees on file that
-        // the file's lines would overwrite are kept, as they would be stored.
+        // the file's lines would overwrite are kept, as they would be stored,
+        // encoded for the update.
         struct Conflict {
-            Conflict(Record&& stored, int key, const EmployeeRow& who)
-                : over(std::move(stored)), storedKey(key), row(who)
-            {
-            }
-            Record over; // the employee on file with the line's values
             int storedKey = -1;
-            EmployeeRow row;
+            EmployeeRow row; // its reason is made for the conflict list, from the name on file
+            QString storedName;
             bool valid = false; // the overwritten employee passes every check
+            // The employee on file with the line's values, as encoded rows in
+            // `encodedRows`: their key and employer, where they start and the
+            // size of each.
+            int key = -1;
+            int companyKey = -1;
+            qsizetype at = 0;
+            int sizes[3] = {0, 0, 0};
         };
-        // A deque, so that thousands of whole records are never moved as it grows.
         std::deque<Conflict> conflicts;
+        // One buffer for all conflicts' rows: thousands of long-lived pieces
+        // of a kilobyte or two would scatter the heap that each line's checks
+        // allocate from, and slow them down.
+        QByteArray encodedRows;
+        auto keep = [&encodedRows, storedCount](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
+            c.key = rows.key;
+            c.companyKey = rows.companyKey;
+            c.at = encodedRows.size();
+            // Room for as many as are on file at the first, doubled when full:
+            // the rows are copied seldom, and untouched room costs no memory.
+            const qsizetype size = rows.main.size() + rows.firstChild.size() + rows.secondChild.size();
+            const qsizetype need = c.at + size;
+            if (need > encodedRows.capacity()) {
+                constexpr qsizetype kFirstRoom = 64 * 1024 * 1024;
+                const qsizetype room = c.at == 0 ? std::min(kFirstRoom, size * (storedCount + 1)) : 0;
+                encodedRows.reserve(std::max({need, 2 * encodedRows.capacity(), room}));
+            }
+            int i = 0;
+            for (const QByteArray* part : {&rows.main, &rows.firstChild, &rows.secondChild}) {
+                c.sizes[i++] = int(part->size());
+                encodedRows += *part;
+            }
+        };
+        auto kept = [&encodedRows](const Conflict& c) {
+            const char* p = encodedRows.constData() + c.at;
+            CompanyDatabase::EncodedRecipient rows{c.key, c.companyKey, QByteArray::fromRawData(p, c.sizes[0]),
+                                                   QByteArray::fromRawData(p + c.sizes[0], c.sizes[1]),
+                                                   QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
+            return rows;
+        };
         ErrorList failures;
         int headingLine = 0;
         bool anyLine = false;
@@ -316,19 +360,29 @@ public:
         auto settleWaiting = [&]() {
             if (waiting.empty() || !ok)
                 return ok;
-            QList<Record> stored;
-            ok = F::storedBatch(m_db, waitingKeys, stored) && stored.size() == waitingKeys.size();
+            // What every line of the batch sets in the child rows is not read.
+            qsizetype shortest = m_positions.size();
+            for (const Waiting& w : waiting)
+                shortest = std::min(shortest, w.line.fields.size());
+            QList<Record>& stored = m_stored;
+            ok = F::storedBatch(m_db, waitingKeys, childFieldsSetByFirst(shortest), stored) &&
+                 stored.size() == waitingKeys.size();
             qsizetype at = 0;
             for (Waiting& w : waiting) {
                 if (!ok)
                     break;
                 listFieldFailures(w.who, w.state);
                 for (const OnFile& match : std::as_const(w.matches)) {
-                    Conflict& c = conflicts.emplace_back(std::move(stored[at++]), match.key, w.who);
-                    c.row.reason = QStringLiteral("Same SSN as %1, already on file").arg(match.name);
+                    Record& over = stored[at++];
                     LineState overState;
-                    applyLine(c.over, w.line, overState);
-                    c.valid = editorPasses(w.who, w.state, c.over);
+                    applyLine(over, w.line, overState);
+                    Conflict& c = conflicts.emplace_back();
+                    c.storedKey = match.key;
+                    c.row = w.who;
+                    c.storedName = match.name;
+                    c.valid = editorPasses(w.who, w.state, over);
+                    over.setValidated(c.valid);
+                    keep(c, F::encode(over));
                 }
             }
             waiting.clear();
@@ -416,8 +470,11 @@ public:
         if (ok && !conflicts.empty()) {
             QList<EmployeeRow> rows;
             rows.reserve(conflicts.size());
-            for (const Conflict& c : std::as_const(conflicts))
-                rows << c.row;
+            for (const Conflict& c : std::as_const(conflicts)) {
+                // Made now, in the memory the lines read have freed.
+                EmployeeRow& row = rows.emplace_back(c.row);
+                row.reason = QStringLiteral("Same SSN as %1, already on file").arg(c.storedName);
+            }
             const std::optional<QList<int>> chosen = m_ask.chooseConflicts(rows);
             QList<int> picked = chosen.value_or(QList<int>{});
             std::sort(picked.begin(), picked.end());
@@ -438,11 +495,10 @@ public:
                 // and the update are in the same transaction, so the record
                 // on file is still the one the line was applied to.
                 Conflict& c = conflicts[row];
-                if (c.over.getPK() != c.storedKey)
+                if (c.key != c.storedKey)
                     continue;
-                c.over.setValidated(c.valid);
                 out.validated += c.valid ? 1 : 0;
-                ok = F::update(m_db, c.over);
+                ok = F::update(m_db, kept(c));
                 if (ok)
                     ++out.overwritten;
                 if (m_progress)
@@ -480,6 +536,21 @@ private:
         F::finish(r, state);
     }
 
+    // The child-row fields that the first `columns` columns of a line set
+    // whatever the record held, sorted.
+    const QStringList& childFieldsSetByFirst(qsizetype columns)
+    {
+        if (columns != m_setColumns) {
+            m_setFields.clear();
+            for (qsizetype c = 0; c < columns; ++c)
+                m_setFields += childFieldsSetByColumn(F::kind, m_positions.at(c));
+            m_setFields.sort();
+            m_setFields.removeDuplicates();
+            m_setColumns = columns;
+        }
+        return m_setFields;
+    }
+
     void setPhase(const QString& label, const ImportText& text) const
     {
         if (!m_progress)
@@ -509,6 +580,9 @@ private:
     fw::JobProgress* m_progress;
     MappingContext m_ctx;
     QList<int> m_positions;
+    QList<Record> m_stored; // the batch read last; its memory serves the next
+    qsizetype m_setColumns = -1;
+    QStringList m_setFields;
 };
 
 template <class F>

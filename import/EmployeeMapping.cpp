@@ -123,6 +123,16 @@ MappingContext MappingContext::make(const QStringList& selected, const QString& 
     const Utils u;
     MappingContext ctx;
     ctx.states = u.StateWithCode();
+    // The same parts matchStateEntry compares, the first entry kept for each.
+    for (qsizetype i = 1; i < ctx.states.size(); ++i) {
+        const QString& entry = ctx.states.at(i);
+        const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+        for (const QString& part : {entry.mid(dash + 1, 2), entry.left(entry.size() - 3), entry}) {
+            const QString key = part.toCaseFolded();
+            if (!ctx.stateByFolded.contains(key))
+                ctx.stateByFolded.insert(key, entry);
+        }
+    }
     ctx.coverage = u.CoverageCode();
     ctx.section = u.SectionCode();
     ctx.middleSelected = selected.contains(middleCaption);
@@ -148,7 +158,10 @@ QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState
 {
     line.stateText = text;
     line.hadState = true;
-    return matchStateEntry(ctx.states, text);
+    const auto found = ctx.stateByFolded.constFind(text.toCaseFolded());
+    if (found != ctx.stateByFolded.cend())
+        return found.value();
+    return text.isEmpty() ? ctx.states.value(0) : text;
 }
 
 BoxValue boxValue(const QString& text)
@@ -399,6 +412,38 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     }
     default:
         return;
+    }
+}
+
+QStringList childFieldsSetByColumn(ImportKind kind, int position)
+{
+    const bool ale = kind == ImportKind::AleEmployee;
+    const int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
+    const int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
+    if (position >= coveredStart && position < coveredStart + coveredRows * kCoveredWidth) {
+        const int offset = position - coveredStart;
+        const QString n = QString::number(offset / kCoveredWidth + 1);
+        switch (offset % kCoveredWidth) {
+        case 0: return {QStringLiteral("CName") + n};
+        case 1: return {QStringLiteral("CMName") + n};
+        case 2: return {QStringLiteral("CLName") + n};
+        case 3: return {QStringLiteral("SSN") + n};
+        case 4: return {QStringLiteral("DOB") + n};
+        default: {
+            const int box = offset % kCoveredWidth - 5; // All, Jan..Dec
+            return {(box == 0 ? QStringLiteral("All") : monthWords().at(box - 1)) + n};
+        }
+        }
+    }
+    if (!ale || position < 10 || position > 61)
+        return {};
+    const int group = (position - 10) / 4;
+    const QString word = group == 0 ? QStringLiteral("All") : monthWords().at(group - 1);
+    switch ((position - 10) % 4) {
+    case 0: return {word + QStringLiteral("OffCov")};
+    case 1: return {word + QStringLiteral("EmpShare")};
+    case 3: return {word + QStringLiteral("Zip")};
+    default: return {}; // a section code that matches none keeps the one held
     }
 }
 

@@ -4,10 +4,12 @@
 // that refuses a value clears the record's validated flag; nothing is ever
 // refused outright and nothing is shown.
 
+#include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace fw::import {
@@ -15,6 +17,9 @@ namespace fw::import {
 // The lists a run needs, made once per run.
 struct MappingContext {
     QStringList states;   // Utils::StateWithCode
+    // The entry that matchStateEntry gives for each text that matches one,
+    // by the text case-folded: a line's state is looked up, not searched.
+    QHash<QString, QString> stateByFolded;
     QStringList coverage; // Utils::CoverageCode
     QStringList section;  // Utils::SectionCode
     bool middleSelected = false; // the middle-name caption is one of the columns
@@ -115,6 +120,12 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
                          LineState& line);
 void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text, const MappingContext& ctx,
                          LineState& line);
+
+// The covered-individual and monthly fields (those of an employee's child
+// rows) that the column at a caption position always sets, whatever the
+// record held: an employee on file being overwritten need not be read for
+// them. Empty for the other columns.
+QStringList childFieldsSetByColumn(ImportKind kind, int position);
 
 // The rules after the last column of a line (country, street, the state of an
 // address outside the US). The first-name question is the run's own.

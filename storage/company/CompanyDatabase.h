@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
@@ -172,14 +173,28 @@ public:
     bool updateGENRecipientInfo(const RecipientGENInfo& info, const RecipientGENInfo1* sponsor = nullptr);
     bool updateGENRecipientInfo_1(const RecipientGENInfo& info);
     bool updateGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor);
+    // A recipient's rows as an update writes them (the main row, then its
+    // child rows), encoded from its record at once: far smaller than the
+    // record, so an import holds thousands while the user chooses which
+    // employees on file to overwrite. Here recipient_B_1 and recipient_B_2;
+    // the update leaves the sponsor row as it is.
+    struct EncodedRecipient {
+        int key = -1;
+        int companyKey = -1;
+        QByteArray main, firstChild, secondChild;
+    };
+    static EncodedRecipient encodeGENRecipient(const RecipientGENInfo& info);
+    bool updateGENRecipient(const EncodedRecipient& rows);
     RecipientGENInfo getGENRecipientInfo(int key);
     RecipientGENInfo1 getGENRecipientInfo1(int key);
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
-    // empty records. Answers NO when a read failed.
+    // empty records. Answers NO when a read failed. Covered-individual fields
+    // named in leaveOut are not read: they keep a new record's values (for a
+    // caller that sets them anyway).
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                              QList<RecipientGENInfo1>& sponsors);
+                              QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut = {});
     // (The AIR message file reads less: fw::storage::readGENFilingRows.)
     // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).
     struct GENPriorYearEntries {
@@ -204,12 +219,20 @@ public:
     bool updateALERecipientInfo(const RecipientALEInfo& info);
     bool updateALERecipientInfo_1(const RecipientALEInfo& info);
     bool updateALERecipientInfo_2(const RecipientALEInfo& info);
+    // recipient_C_1 to recipient_C_3 encoded (see EncodedRecipient).
+    static EncodedRecipient encodeALERecipient(const RecipientALEInfo& info);
+    bool updateALERecipient(const EncodedRecipient& rows);
     RecipientALEInfo getALERecipientInfo(int key);
     QList<RecipientALEInfo> getALERecipients(int companyKey);
     // The employees of a batch of keys (a few hundred at most), in the keys'
     // order, with one query per table; a key without a row gives an empty
-    // record. Empty when a read failed.
-    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // record. Empty when a read failed. Fields of the child rows named in
+    // leaveOut are not read, as for getGENRecipientInfos.
+    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut = {});
+    // The same into `out`, in its records' memory (for a caller reading batch
+    // after batch); answers NO, with `out` empty, when a read failed.
+    bool readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
+                               const QStringList& leaveOut = {});
     QList<RecipientALEInfo> execRecipientALEListQuery(const QString& search, int sortOrder, int unused,
                                                       int status, const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);

@@ -60,43 +60,121 @@ bool CompanyDatabase::insertALERecipientInfo(RecipientALEInfo& info)
     return true;
 }
 
-bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int recipientKey)
+namespace {
+// The child rows' statements: parameters 1 to 3 of an insert are the row's
+// key, the employee's key and the employer's key, then the map's columns; an
+// update sets the map's columns, then picks the row by the employee's and the
+// employer's key.
+QString aleChildInsertText(const QString& table, const QList<Column<RecipientALEInfo>>& cols)
 {
-    fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kRecipientC2) : std::nullopt;
+    QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
+    names << columnNames(cols);
+    return insertSql(table, names);
+}
+
+QString aleChildUpdateText(const QString& table, const QList<Column<RecipientALEInfo>>& cols)
+{
+    return updateSql(table, columnNames(cols), childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
+}
+
+bool insertAleChildRow(fw::sql::Database& db, const QString& table, const QString& sql, int recipientKey,
+                    int companyKey, const QByteArray& values, const char* what)
+{
+    fw::sql::Transaction t(db);
+    const auto key = t.ok() ? allocateKey(db, table) : std::nullopt;
     if (!key)
         return false;
-    static const QString sql = [] {
-        QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
-        names << columnNames(aleMonthlyColumns());
-        return insertSql(kRecipientC2, names);
-    }();
-    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::CachedStatement sCached(db, sql);
     fw::sql::Statement& s = *sCached;
-    s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
-    bindColumns(s, 4, info, aleMonthlyColumns());
-    return execLogged(s, "1095-C monthly row insert") && t.commit();
+    s.bind(1, *key).bind(2, recipientKey).bind(3, companyKey);
+    bindEncoded(s, 4, values);
+    return execLogged(s, what) && t.commit();
+}
+
+// A missing child row is written anew instead of losing its lines.
+bool updateAleChildRow(fw::sql::Database& db, const QString& table, const QString& updateText,
+                    const QString& insertText, int recipientKey, int companyKey, const QByteArray& values,
+                    const char* what)
+{
+    fw::sql::Transaction t(db);
+    if (!t.ok())
+        return false;
+    {
+        fw::sql::CachedStatement sCached(db, updateText);
+        fw::sql::Statement& s = *sCached;
+        const int next = bindEncoded(s, 1, values);
+        s.bind(next, recipientKey).bind(next + 1, companyKey);
+        if (!execLogged(s, what))
+            return false;
+    }
+    if (db.changes() == 0 && !insertAleChildRow(db, table, insertText, recipientKey, companyKey, values, what))
+        return false;
+    return t.commit();
+}
+
+// recipient_C_2: lines 14 to 17.
+const QString& aleMonthlyInsertText()
+{
+    static const QString sql = aleChildInsertText(kRecipientC2, aleMonthlyColumns());
+    return sql;
+}
+
+// recipient_C_3: the covered individuals.
+const QString& aleCoveredInsertText()
+{
+    static const QString sql = aleChildInsertText(kRecipientC3, aleCoveredColumns());
+    return sql;
+}
+
+bool insertAleMonthly(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
+{
+    return insertAleChildRow(db, kRecipientC2, aleMonthlyInsertText(), recipientKey, companyKey, values,
+                          "1095-C monthly row insert");
+}
+
+bool insertAleCovered(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
+{
+    return insertAleChildRow(db, kRecipientC3, aleCoveredInsertText(), recipientKey, companyKey, values,
+                          "1095-C covered individuals insert");
+}
+
+bool updateAleMonthly(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
+{
+    static const QString sql = aleChildUpdateText(kRecipientC2, aleMonthlyColumns());
+    return updateAleChildRow(db, kRecipientC2, sql, aleMonthlyInsertText(), recipientKey, companyKey, values,
+                          "1095-C monthly row update");
+}
+
+bool updateAleCovered(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
+{
+    static const QString sql = aleChildUpdateText(kRecipientC3, aleCoveredColumns());
+    return updateAleChildRow(db, kRecipientC3, sql, aleCoveredInsertText(), recipientKey, companyKey, values,
+                          "1095-C covered individuals update");
+}
+} // namespace
+
+bool CompanyDatabase::insertALERecipientInfo_1(const RecipientALEInfo& info, int recipientKey)
+{
+    return insertAleMonthly(db(), recipientKey, info.getCompany_FK(), encodedColumns(info, aleMonthlyColumns()));
 }
 
 bool CompanyDatabase::insertALERecipientInfo_2(const RecipientALEInfo& info, int recipientKey)
 {
-    fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kRecipientC3) : std::nullopt;
-    if (!key)
-        return false;
-    static const QString sql = [] {
-        QStringList names{QStringLiteral("pk"), QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")};
-        names << columnNames(aleCoveredColumns());
-        return insertSql(kRecipientC3, names);
-    }();
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    s.bind(1, *key).bind(2, recipientKey).bind(3, info.getCompany_FK());
-    bindColumns(s, 4, info, aleCoveredColumns());
-    return execLogged(s, "1095-C covered individuals insert") && t.commit();
+    return insertAleCovered(db(), recipientKey, info.getCompany_FK(), encodedColumns(info, aleCoveredColumns()));
+}
+
+CompanyDatabase::EncodedRecipient CompanyDatabase::encodeALERecipient(const RecipientALEInfo& info)
+{
+    return {info.getPK(), info.getCompany_FK(), encodedColumns(info, aleRecipientColumns()),
+            encodedColumns(info, aleMonthlyColumns()), encodedColumns(info, aleCoveredColumns())};
 }
 
 bool CompanyDatabase::updateALERecipientInfo(const RecipientALEInfo& info)
+{
+    return updateALERecipient(encodeALERecipient(info));
+}
+
+bool CompanyDatabase::updateALERecipient(const EncodedRecipient& rows)
 {
     fw::sql::Transaction t(db());
     if (!t.ok())
@@ -104,52 +182,26 @@ bool CompanyDatabase::updateALERecipientInfo(const RecipientALEInfo& info)
     // The filing counters stay with the filing operations.
     static const QString sql =
         updateSql(kRecipientC1, columnNames(aleRecipientColumns()), QStringLiteral("Company_FK = ? and pk = ?"));
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    const int next = bindColumns(s, 1, info, aleRecipientColumns());
-    s.bind(next, info.getCompany_FK()).bind(next + 1, info.getPK());
-    if (!execLogged(s, "1095-C employee update") || db().changes() != 1)
-        return false;
-    return updateALERecipientInfo_1(info) && updateALERecipientInfo_2(info) && t.commit();
+    {
+        fw::sql::CachedStatement sCached(db(), sql);
+        fw::sql::Statement& s = *sCached;
+        const int next = bindEncoded(s, 1, rows.main);
+        s.bind(next, rows.companyKey).bind(next + 1, rows.key);
+        if (!execLogged(s, "1095-C employee update") || db().changes() != 1)
+            return false;
+    }
+    return updateAleMonthly(db(), rows.key, rows.companyKey, rows.firstChild) &&
+           updateAleCovered(db(), rows.key, rows.companyKey, rows.secondChild) && t.commit();
 }
 
 bool CompanyDatabase::updateALERecipientInfo_1(const RecipientALEInfo& info)
 {
-    fw::sql::Transaction t(db());
-    if (!t.ok())
-        return false;
-    static const QString sql =
-        updateSql(kRecipientC2, columnNames(aleMonthlyColumns()),
-                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    const int next = bindColumns(s, 1, info, aleMonthlyColumns());
-    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
-    if (!execLogged(s, "1095-C monthly row update"))
-        return false;
-    // A missing monthly row is written anew instead of losing lines 14 to 17.
-    if (db().changes() == 0 && !insertALERecipientInfo_1(info, info.getPK()))
-        return false;
-    return t.commit();
+    return updateAleMonthly(db(), info.getPK(), info.getCompany_FK(), encodedColumns(info, aleMonthlyColumns()));
 }
 
 bool CompanyDatabase::updateALERecipientInfo_2(const RecipientALEInfo& info)
 {
-    fw::sql::Transaction t(db());
-    if (!t.ok())
-        return false;
-    static const QString sql =
-        updateSql(kRecipientC3, columnNames(aleCoveredColumns()),
-                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    const int next = bindColumns(s, 1, info, aleCoveredColumns());
-    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
-    if (!execLogged(s, "1095-C covered individuals update"))
-        return false;
-    if (db().changes() == 0 && !insertALERecipientInfo_2(info, info.getPK()))
-        return false;
-    return t.commit();
+    return updateAleCovered(db(), info.getPK(), info.getCompany_FK(), encodedColumns(info, aleCoveredColumns()));
 }
 
 RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
@@ -238,22 +290,35 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
            db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) && t.commit();
 }
 
-QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)
+QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut)
+{
+    QList<RecipientALEInfo> out;
+    if (!readALERecipientInfos(keys, out, leaveOut))
+        return {};
+    return out;
+}
+
+bool CompanyDatabase::readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
+                                           const QStringList& leaveOut)
 {
     // One query per table for the batch.
-    QList<RecipientALEInfo> out(keys.size());
+    resetRecords(out, keys.size());
     if (keys.isEmpty())
-        return out;
+        return true;
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
-    KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
-    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), QStringLiteral("Rec_C_1_FK"));
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), QStringLiteral("Rec_C_1_FK"));
-    if (!mainOk || !monthlyOk || !coveredOk)
-        return {};
-    return out;
+    const QString owner = QStringLiteral("Rec_C_1_FK");
+    const QList<Column<RecipientALEInfo>>& monthlyCols = columnsLeavingOut(aleMonthlyColumns(), leaveOut);
+    KeyBatchStatement monthly(db(), childBatchSql(kRecipientC2, owner, aleMonthlyColumns(), monthlyCols), keys);
+    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, monthlyCols, owner);
+    const QList<Column<RecipientALEInfo>>& coveredCols = columnsLeavingOut(aleCoveredColumns(), leaveOut);
+    KeyBatchStatement covered(db(), childBatchSql(kRecipientC3, owner, aleCoveredColumns(), coveredCols), keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, coveredCols, owner);
+    if (mainOk && monthlyOk && coveredOk)
+        return true;
+    out.clear();
+    return false;
 }

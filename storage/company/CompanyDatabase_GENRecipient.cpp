@@ -54,10 +54,11 @@ bool CompanyDatabase::insertGENRecipientInfo(RecipientGENInfo& info)
     return true;
 }
 
-bool CompanyDatabase::insertGENRecipientInfo_1(const RecipientGENInfo& info, int recipientKey)
+namespace {
+bool insertGenCovered(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
 {
-    fw::sql::Transaction t(db());
-    const auto key = t.ok() ? allocateKey(db(), kB2) : std::nullopt;
+    fw::sql::Transaction t(db);
+    const auto key = t.ok() ? allocateKey(db, kB2) : std::nullopt;
     if (!key)
         return false;
     static const QString sql = [] {
@@ -65,11 +66,49 @@ bool CompanyDatabase::insertGENRecipientInfo_1(const RecipientGENInfo& info, int
         names << columnNames(genCoveredColumns()) << QStringLiteral("company_FK");
         return insertSql(kB2, names);
     }();
-    fw::sql::CachedStatement sCached(db(), sql);
+    fw::sql::CachedStatement sCached(db, sql);
     fw::sql::Statement& s = *sCached;
     s.bind(1, *key).bind(2, recipientKey);
-    s.bind(bindColumns(s, 3, info, genCoveredColumns()), info.getCompany_FK());
+    s.bind(bindEncoded(s, 3, values), companyKey);
     return execLogged(s, "1095-B covered individuals insert") && t.commit();
+}
+
+// The row is chosen by key and employer, so a record of another employer
+// changes nothing; the filing counters stay with the filing operations.
+bool updateGenMain(fw::sql::Database& db, const CompanyDatabase::EncodedRecipient& rows)
+{
+    static const QString sql =
+        updateSql(kB1, columnNames(genRecipientColumns()), QStringLiteral("pk = ? and company_FK = ?"));
+    fw::sql::CachedStatement sCached(db, sql);
+    fw::sql::Statement& s = *sCached;
+    const int next = bindEncoded(s, 1, rows.main);
+    s.bind(next, rows.key).bind(next + 1, rows.companyKey);
+    return execLogged(s, "1095-B recipient update") && db.changes() == 1;
+}
+
+bool updateGenCovered(fw::sql::Database& db, int recipientKey, int companyKey, const QByteArray& values)
+{
+    fw::sql::Transaction t(db);
+    if (!t.ok())
+        return false;
+    {
+        static const QString sql =
+            updateSql(kB2, columnNames(genCoveredColumns()), QStringLiteral("recipient_B_1_FK = ?"));
+        fw::sql::CachedStatement sCached(db, sql);
+        fw::sql::Statement& s = *sCached;
+        s.bind(bindEncoded(s, 1, values), recipientKey);
+        if (!execLogged(s, "1095-B covered individuals update"))
+            return false;
+    }
+    if (db.changes() == 0 && !insertGenCovered(db, recipientKey, companyKey, values))
+        return false;
+    return t.commit();
+}
+} // namespace
+
+bool CompanyDatabase::insertGENRecipientInfo_1(const RecipientGENInfo& info, int recipientKey)
+{
+    return insertGenCovered(db(), recipientKey, info.getCompany_FK(), encodedColumns(info, genCoveredColumns()));
 }
 
 bool CompanyDatabase::insertGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor,
@@ -103,41 +142,35 @@ bool CompanyDatabase::insertGENRecipientInfoImportPrioryears(RecipientGENInfo& i
     return true;
 }
 
+CompanyDatabase::EncodedRecipient CompanyDatabase::encodeGENRecipient(const RecipientGENInfo& info)
+{
+    return {info.getPK(), info.getCompany_FK(), encodedColumns(info, genRecipientColumns()),
+            encodedColumns(info, genCoveredColumns()), QByteArray()};
+}
+
 bool CompanyDatabase::updateGENRecipientInfo(const RecipientGENInfo& info, const RecipientGENInfo1* sponsor)
 {
     fw::sql::Transaction t(db());
     if (!t.ok())
         return false;
-    // The row is chosen by key and employer, so a record of another employer
-    // changes nothing; the filing counters stay with the filing operations.
-    static const QString sql =
-        updateSql(kB1, columnNames(genRecipientColumns()), QStringLiteral("pk = ? and company_FK = ?"));
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    const int next = bindColumns(s, 1, info, genRecipientColumns());
-    s.bind(next, info.getPK()).bind(next + 1, info.getCompany_FK());
-    if (!execLogged(s, "1095-B recipient update") || db().changes() != 1)
+    const EncodedRecipient rows = encodeGENRecipient(info);
+    if (!updateGenMain(db(), rows))
         return false;
     if (sponsor && !updateGENRecipientInfo_2(info, *sponsor))
         return false;
-    return updateGENRecipientInfo_1(info) && t.commit();
+    return updateGenCovered(db(), rows.key, rows.companyKey, rows.firstChild) && t.commit();
+}
+
+bool CompanyDatabase::updateGENRecipient(const EncodedRecipient& rows)
+{
+    fw::sql::Transaction t(db());
+    return t.ok() && updateGenMain(db(), rows) && updateGenCovered(db(), rows.key, rows.companyKey, rows.firstChild) &&
+           t.commit();
 }
 
 bool CompanyDatabase::updateGENRecipientInfo_1(const RecipientGENInfo& info)
 {
-    fw::sql::Transaction t(db());
-    if (!t.ok())
-        return false;
-    static const QString sql =
-        updateSql(kB2, columnNames(genCoveredColumns()), QStringLiteral("recipient_B_1_FK = ?"));
-    fw::sql::CachedStatement sCached(db(), sql);
-    fw::sql::Statement& s = *sCached;
-    s.bind(bindColumns(s, 1, info, genCoveredColumns()), info.getPK());
-    if (!execLogged(s, "1095-B covered individuals update"))
-        return false;
-    if (db().changes() == 0 && !insertGENRecipientInfo_1(info, info.getPK()))
-        return false;
-    return t.commit();
+    return updateGenCovered(db(), info.getPK(), info.getCompany_FK(), encodedColumns(info, genCoveredColumns()));
 }
 
 bool CompanyDatabase::updateGENRecipientInfo_2(const RecipientGENInfo& info, const RecipientGENInfo1& sponsor)
@@ -283,10 +316,10 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
 }
 
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                           QList<RecipientGENInfo1>& sponsors)
+                                           QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut)
 {
     // One query per table for the batch.
-    recipients = QList<RecipientGENInfo>(keys.size());
+    resetRecords(recipients, keys.size());
     sponsors = QList<RecipientGENInfo1>(keys.size());
     if (keys.isEmpty())
         return true;
@@ -295,10 +328,10 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
     const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
-                              keys);
-    const bool coveredOk =
-        fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), QStringLiteral("recipient_B_1_FK"));
+    const QString owner = QStringLiteral("recipient_B_1_FK");
+    const QList<Column<RecipientGENInfo>>& cols = columnsLeavingOut(genCoveredColumns(), leaveOut);
+    KeyBatchStatement covered(db(), childBatchSql(kB2, owner, genCoveredColumns(), cols), keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, recipients, at, cols, owner);
     KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
     const bool sponsorOk =

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 #include <type_traits>
@@ -286,15 +287,176 @@ inline QString childRowWhere(const QString& recipientColumn, const QString& comp
     return QStringLiteral("%1 = ? and +%2 = ?").arg(recipientColumn, companyColumn);
 }
 
+// A record's values for a column map, written as they are bound: a tag byte
+// each, the flags 0 and 1 in the tag itself, other integers in 4 bytes, a
+// text as its length (1 byte below 255, else 4) and its UTF-8 bytes. Made
+// straight from the record's members (no QVariant per value), and small
+// enough that an import can hold thousands of employees' rows while the user
+// chooses which to overwrite.
+namespace encoded {
+constexpr char kNull = 'N';
+constexpr char kZero = '0';
+constexpr char kOne = '1';
+constexpr char kInt = 'I';
+constexpr char kShortText = 't'; // length in 1 byte
+constexpr char kText = 'T';      // length in 4 bytes
+
+inline void putInt(QByteArray& out, qint32 v)
+{
+    if (v == 0 || v == 1) {
+        out.append(v ? kOne : kZero);
+        return;
+    }
+    out.append(kInt);
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+inline void putBytes(QByteArray& out, const char* bytes, qint32 n)
+{
+    if (n < 255) {
+        out.append(kShortText);
+        out.append(char(quint8(n)));
+    } else {
+        out.append(kText);
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    }
+    out.append(bytes, n);
+}
+
+// A null text binds NULL, as a null QString always has.
+inline void putText(QByteArray& out, const QString& text)
+{
+    if (text.isNull()) {
+        out.append(kNull);
+        return;
+    }
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    qsizetype ascii = 0;
+    while (ascii < n && p[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii != n) {
+        const QByteArray utf8 = text.toUtf8();
+        putBytes(out, utf8.constData(), qint32(utf8.size()));
+        return;
+    }
+    char small[64];
+    if (n <= qsizetype(sizeof small)) {
+        for (qsizetype i = 0; i < n; ++i)
+            small[i] = char(p[i].unicode());
+        putBytes(out, small, qint32(n));
+        return;
+    }
+    putBytes(out, text.toLatin1().constData(), qint32(n));
+}
+
+// The value columnValue() gives, for the rare column whose conversion does
+// not suit its member's kind.
+inline void putVariant(QByteArray& out, const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Int)
+        putInt(out, v.toInt());
+    else
+        putText(out, v.toString());
+}
+} // namespace encoded
+
+template <class R>
+void encodeColumns(QByteArray& out, const R& r, const QList<Column<R>>& cols)
+{
+    out.reserve(out.size() + cols.size() * 8);
+    for (const auto& c : cols) {
+        const auto& m = c.field->member;
+        switch (c.conv) {
+        case Conv::Text:
+        case Conv::WriteOnly:
+            if (const auto* t = std::get_if<QString R::*>(&m)) {
+                encoded::putText(out, r.*(*t));
+                continue;
+            }
+            break;
+        case Conv::Cipher:
+            if (const auto* t = std::get_if<QString R::*>(&m)) {
+                encoded::putText(out, fwDatabase::Encrypt(r.*(*t)));
+                continue;
+            }
+            break;
+        case Conv::Int:
+            if (const auto* n = std::get_if<int R::*>(&m)) {
+                encoded::putInt(out, r.*(*n));
+                continue;
+            }
+            break;
+        case Conv::Flag:
+        case Conv::FlagNZ:
+        case Conv::FlagOne:
+        case Conv::FlagWriteOnly:
+            if (const auto* b = std::get_if<bool R::*>(&m)) {
+                encoded::putInt(out, r.*(*b) ? 1 : 0);
+                continue;
+            }
+            break;
+        }
+        encoded::putVariant(out, columnValue(r, c));
+    }
+}
+
+template <class R>
+QByteArray encodedColumns(const R& r, const QList<Column<R>>& cols)
+{
+    QByteArray values;
+    encodeColumns(values, r, cols);
+    return values;
+}
+
+// Binds encoded values from parameter `first` on; answers the next free
+// parameter index. Without `copy` the statement reads the text from `values`,
+// which must then stay unchanged until the statement has run.
+inline int bindEncoded(fw::sql::Statement& s, int first, const QByteArray& values, bool copy = false)
+{
+    sqlite3_stmt* st = s.handle();
+    const char* p = values.constData();
+    const char* end = p + values.size();
+    int i = first;
+    for (; p < end && st; ++i) {
+        const char tag = *p++;
+        qint32 v = 0;
+        switch (tag) {
+        case encoded::kNull:
+            sqlite3_bind_null(st, i);
+            continue;
+        case encoded::kZero:
+        case encoded::kOne:
+            sqlite3_bind_int(st, i, tag == encoded::kOne ? 1 : 0);
+            continue;
+        case encoded::kInt:
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            sqlite3_bind_int(st, i, v);
+            continue;
+        case encoded::kShortText:
+            v = quint8(*p++);
+            break;
+        default:
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            break;
+        }
+        sqlite3_bind_text(st, i, p, v, copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        p += v;
+    }
+    return i;
+}
+
 // Binds the record's mapped values from parameter `first` on; answers the next
 // free parameter index.
 template <class R>
 int bindColumns(fw::sql::Statement& s, int first, const R& r, const QList<Column<R>>& cols)
 {
-    int i = first;
-    for (const auto& c : cols)
-        s.bindVariant(i++, columnValue(r, c));
-    return i;
+    thread_local QByteArray values;
+    values.clear();
+    encodeColumns(values, r, cols);
+    return bindEncoded(s, first, values, true);
 }
 
 // The highest key of a table; -1 when it is empty or cannot be read.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 
@@ -96,6 +97,54 @@ bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<i
         }
         fillFromRow(list[it.value()], row, cols, idx);
     });
+}
+
+// n records of a new record's values in the list, in its own memory where it
+// has room: a batch reader called again and again keeps its records' memory
+// warm instead of allocating a few hundred kilobytes anew each time.
+template <class R>
+void resetRecords(QList<R>& list, qsizetype n)
+{
+    list.resize(n);
+    for (R& r : list)
+        r = R();
+}
+
+// The map without the columns of the named record fields, made once per
+// thread and set of names and kept, so that the column positions a read
+// resolves for it (kept by the map's address) always belong to it.
+template <class R>
+const QList<Column<R>>& columnsLeavingOut(const QList<Column<R>>& cols, const QStringList& fields)
+{
+    if (fields.isEmpty())
+        return cols;
+    thread_local std::map<std::pair<const void*, QString>, QList<Column<R>>> made;
+    const auto key = std::make_pair(static_cast<const void*>(&cols), fields.join(QLatin1Char('\n')));
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QList<Column<R>> kept;
+        for (const Column<R>& c : cols)
+            if (!fields.contains(QLatin1String(c.field->name)))
+                kept << c;
+        it = made.emplace(key, kept).first;
+    }
+    return it->second;
+}
+
+// A batch read of child rows, "%1" standing for the key list: every column,
+// or only the row's key, its owner's key and the map's columns when the map
+// leaves some out (SQLite copies out each column a query names).
+template <class R>
+QString childBatchSql(const QString& table, const QString& owner, const QList<Column<R>>& all,
+                      const QList<Column<R>>& cols)
+{
+    if (&cols == &all)
+        return QStringLiteral("select * from %1 where %2 in (%3);").arg(table, owner, QStringLiteral("%1"));
+    QStringList names{QStringLiteral("pk"), owner};
+    for (const Column<R>& c : cols)
+        names << c.name;
+    return QStringLiteral("select %1 from %2 where %3 in (%4);")
+        .arg(names.join(QStringLiteral(", ")), table, owner, QStringLiteral("%1"));
 }
 
 // Fills the records of `at` (key -> list position) in place from a query over

@@ -450,6 +450,22 @@ private slots:
         QCOMPARE(a.getState(), stored);
     }
 
+    // The lookup of a line's state gives what searching the list gives.
+    void stateLookupMatchesTheListSearch()
+    {
+        const MappingContext ctx = genCtx();
+        QStringList texts{QString(), QStringLiteral("Ontario"), QStringLiteral("C"), QStringLiteral("None")};
+        for (const QString& entry : ctx.states) {
+            const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+            for (const QString& part : {entry.mid(dash + 1, 2), entry.left(entry.size() - 3), entry})
+                texts << part << part.toLower() << part.toUpper() << part + QLatin1Char(' ');
+        }
+        for (const QString& text : std::as_const(texts)) {
+            LineState line;
+            QCOMPARE(lineStateEntry(ctx, text, line), matchStateEntry(ctx.states, text));
+        }
+    }
+
     void notInUsState()
     {
         // The state as typed when the address is outside the US; a line
@@ -1207,6 +1223,84 @@ private slots:
         QVERIFY(!over.getValidated());
         QCOMPARE(m_db->getGENRecipientInfo1(1).getSName(), QStringLiteral("Sponsor 1"));
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0")); // row 0 not chosen
+    }
+
+    // An employee on file is not read for the child-row fields its line sets
+    // anyway: each field named for a column must come out of the column's
+    // value alike, whatever the record held before.
+    void childFieldsNamedForAColumnIgnoreWhatWasHeld_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("1095-C tab") << int(ImportKind::AleEmployee) << false;
+        QTest::newRow("1095-C comma") << int(ImportKind::AleEmployee) << true;
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << false;
+    }
+    void childFieldsNamedForAColumnIgnoreWhatWasHeld()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, comma);
+        const ImportKind k = ImportKind(kind);
+        auto check = [&](auto fresh) {
+            using R = decltype(fresh);
+            R held;
+            for (const auto& f : R::fields()) {
+                if (f.kind == fw::FieldKind::Text)
+                    f.set(held, QStringLiteral("2C 1E held"));
+                else
+                    f.set(held, f.kind == fw::FieldKind::Flag ? QVariant(true) : QVariant(7));
+            }
+            int named = 0;
+            for (int p = 0; p < captions(k).size(); ++p) {
+                const QStringList fields = childFieldsSetByColumn(k, p);
+                named += int(fields.size());
+                for (const QString& text : {QString(), QStringLiteral("1"), QStringLiteral("x"),
+                                            QStringLiteral("1E"), QStringLiteral("2C"), QStringLiteral("$95.00")}) {
+                    R a = fresh, b = held;
+                    LineState la, lb;
+                    if constexpr (std::is_same_v<R, RecipientALEInfo>) {
+                        mapAleEmployeeField(a, p, text, aleCtx(comma), la);
+                        mapAleEmployeeField(b, p, text, aleCtx(comma), lb);
+                    } else {
+                        mapGenEmployeeField(a, p, text, genCtx(), la);
+                        mapGenEmployeeField(b, p, text, genCtx(), lb);
+                    }
+                    for (const QString& name : fields) {
+                        QVERIFY2(a.fieldValue(name).isValid(), qPrintable(name));
+                        QVERIFY2(a.fieldValue(name) == b.fieldValue(name),
+                                 qPrintable(QStringLiteral("%1 from column %2, \"%3\"").arg(name).arg(p).arg(text)));
+                    }
+                }
+            }
+            // Every covered individual's 18 columns, and for the 1095-C three
+            // columns of each month.
+            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 3 : 18 * 18);
+        };
+        if (k == ImportKind::AleEmployee)
+            check(RecipientALEInfo());
+        else
+            check(RecipientGENInfo());
+    }
+
+    // Lines of one batch that end early keep the stored values of the columns
+    // they lack, while the others' child rows take the file's values.
+    void shortLinesKeepTheStoredChildFields()
+    {
+        openCompany();
+        const ImportKind k = ImportKind::AleEmployee;
+        const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100000001,Kid,Lee,200000001\r\n"
+                                                     "Bob,Ray,100000002,Tot,Ray,200000002\r\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
+        ScriptedQuestions over;
+        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001\r\n"
+                                                    "Bob,Ray,100000002\r\n");
+        over.conflictAnswer = QList<int>{0, 1};
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
+        QCOMPARE(m_db->getALERecipientInfo(0).getCName1(), QStringLiteral("Kit"));
+        QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
+        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("200000002"));
     }
 
     // Overwriting employees on file reads them from the company file in

@@ -132,6 +132,52 @@ private slots:
         QCOMPARE(firstDifference(all.first(), changed, aleRecipientSkip()), QString());
     }
 
+    // Values are bound as they are: text beyond ASCII whole, a null text as
+    // NULL, an empty one as ''; an update rewrites a child row gone missing.
+    void writersKeepTextAsGiven()
+    {
+        RecipientALEInfo ale = aleSample(1, 3);
+        ale.setName(QStringLiteral("Zo\u00eb"));
+        ale.setCity(QString::fromUtf8("Malm\xc3\xb6 \xf0\x9f\x98\x80"));
+        ale.setStreet(QString());
+        ale.setZip(QString(QLatin1String("")));
+        ale.setFieldValue(QStringLiteral("CLName2"), QStringLiteral("N\u00fa\u00f1ez"));
+        // Texts longer than a short length holds, in ASCII and beyond.
+        ale.setCountry(QString(300, QLatin1Char('x')));
+        ale.setFieldValue(QStringLiteral("CName3"), QString(200, QChar(0x00e9)));
+        QVERIFY(m_db->insertALERecipientInfo(ale));
+        const auto kind = [&](const char* column) {
+            return m_db->db()
+                .scalar(QStringLiteral("select typeof(%1) from recipient_C_1").arg(QLatin1String(column)))
+                .toString();
+        };
+        QCOMPARE(kind("Address"), QStringLiteral("null"));
+        QCOMPARE(kind("Zip"), QStringLiteral("text"));
+        QCOMPARE(m_db->db().scalar(QStringLiteral("select City from recipient_C_1")).toString(), ale.getCity());
+        QCOMPARE(m_db->getALERecipientInfo(ale.getPK()).getStreet(), QString(QLatin1String("")));
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(ale.getPK()), ale, aleRecipientSkip()), QString());
+
+        RecipientALEInfo changed = aleSample(2, 3);
+        changed.setPK(ale.getPK());
+        changed.setName(QStringLiteral("\u00c5sa"));
+        QVERIFY(m_db->db().exec(QStringLiteral("delete from recipient_C_2")));
+        QVERIFY(m_db->db().exec(QStringLiteral("delete from recipient_C_3")));
+        QVERIFY(m_db->updateALERecipientInfo(changed));
+        QCOMPARE(rows(*m_db, "recipient_C_2"), 1);
+        QCOMPARE(rows(*m_db, "recipient_C_3"), 1);
+        QCOMPARE(firstDifference(m_db->getALERecipientInfo(ale.getPK()), changed, aleRecipientSkip()), QString());
+
+        RecipientGENInfo gen = genSample(1, 3);
+        QVERIFY(m_db->insertGENRecipientInfo(gen));
+        RecipientGENInfo genChanged = genSample(2, 3);
+        genChanged.setPK(gen.getPK());
+        genChanged.setCity(QStringLiteral("K\u00f8ge"));
+        QVERIFY(m_db->db().exec(QStringLiteral("delete from recipient_B_2")));
+        QVERIFY(m_db->updateGENRecipient(CompanyDatabase::encodeGENRecipient(genChanged)));
+        QCOMPARE(rows(*m_db, "recipient_B_2"), 1);
+        QCOMPARE(firstDifference(m_db->getGENRecipientInfo(gen.getPK()), genChanged, genRecipientSkip()), QString());
+    }
+
     // The file writers read recipients in batches: each comes back whole at its
     // key's position, an unknown key as a new record, and of two child rows of
     // one recipient the one with the lower key counts, whatever the row order.
