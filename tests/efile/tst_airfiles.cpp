@@ -794,7 +794,7 @@ private slots:
         QFile m(out.message.path);
         QVERIFY(m.open(QIODevice::ReadOnly));
         QVERIFY(m.readAll().contains("<p2:USZIPCd>" + written.toLatin1() + "</p2:USZIPCd>"));
-        QCOMPARE(airtest::validate(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path), QString());
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
     // The size the check announces is the size of the file written.
