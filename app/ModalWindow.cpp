@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,8 +24,12 @@ int ModalWindow::runModal()
 }
 
 namespace {
-bool typingIn(const QWidget* w)
+// A field being typed in, or a list being moved through: either keeps the
+// focus when the Return key moves to another button.
+bool keepsFocus(const QWidget* w)
 {
+    if (qobject_cast<const QAbstractItemView*>(w))
+        return true;
     if (const auto* line = qobject_cast<const QLineEdit*>(w))
         return !line->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(w))
@@ -45,9 +50,10 @@ void ModalWindow::setReturnButton(QPushButton* b)
     if (b) {
         b->setDefault(true);
         // The Return key reaches the button from anywhere in the window, so a
-        // field the user is typing in keeps the focus: a button that took it
-        // would swallow the next letters and press itself on a space.
-        if (!typingIn(focusWidget()))
+        // field the user is typing in keeps the focus (a button that took it
+        // would swallow the next letters and press itself on a space), and so
+        // does a list just clicked in, whose arrow keys go on from that row.
+        if (!keepsFocus(focusWidget()))
             b->setFocus();
     }
 }

@@ -179,6 +179,17 @@ private slots:
         QVERIFY(!m.OpenDB_B->isEnabled());
         clickRow(ra);
         QCOMPARE(m.selected(), ra);
+        // A click leaves the focus in the list, Open on or not: the arrow
+        // keys go on from the row clicked.
+        for (int row : {rc, rb}) {
+            clickRow(row);
+            QCOMPARE(m.selected(), row);
+            QVERIFY(m.DbList->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        chosen(rc, c, true);
+        clickRow(ra);
+        QCOMPARE(m.selected(), ra);
         // A drag from one row to another chooses where it ends, with no click.
         const auto centre = [&](int row) { return m.DbList->visualRect(m.DbList->model()->index(row, 0)).center(); };
         QTest::mousePress(m.DbList->viewport(), Qt::LeftButton, {}, centre(rb));
