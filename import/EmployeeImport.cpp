@@ -360,7 +360,7 @@ public:
         auto settleWaiting = [&]() {
             if (waiting.empty() || !ok)
                 return ok;
-            // What every line of the batch sets in the child rows is not read.
+            // What every line of the batch sets is not read.
             qsizetype shortest = m_positions.size();
             for (const Waiting& w : waiting)
                 shortest = std::min(shortest, w.line.fields.size());
@@ -536,14 +536,14 @@ private:
         F::finish(r, state);
     }
 
-    // The child-row fields that the first `columns` columns of a line set
-    // whatever the record held, sorted.
+    // The fields that the first `columns` columns of a line set whatever the
+    // record held, sorted.
     const QStringList& childFieldsSetByFirst(qsizetype columns)
     {
         if (columns != m_setColumns) {
             m_setFields.clear();
             for (qsizetype c = 0; c < columns; ++c)
-                m_setFields += childFieldsSetByColumn(F::kind, m_positions.at(c));
+                m_setFields += fieldsSetByColumn(F::kind, m_positions.at(c));
             m_setFields.sort();
             m_setFields.removeDuplicates();
             m_setColumns = columns;

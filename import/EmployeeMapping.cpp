@@ -415,9 +415,32 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     }
 }
 
-QStringList childFieldsSetByColumn(ImportKind kind, int position)
+QStringList fieldsSetByColumn(ImportKind kind, int position)
 {
     const bool ale = kind == ImportKind::AleEmployee;
+    // The employee row's fields. The first-name column sets the middle name
+    // only for some values, so it names the first name alone.
+    static const QStringList kAleMain[] = {{"Name"}, {"MName"}, {"LName"}, {"Street"}, {"City"}, {"State"},
+                                           {"Zip"}, {"SSN"}, {"StartMonth"}, {"EmployeeAge_n"}};
+    static const QStringList kGenMain[] = {{"Name"}, {"MName"}, {"LName"}, {"Street"}, {"City"}, {"State"},
+                                           {"Zip"}, {"SSN"}, {"DOB"}, {"PolicyOrigin"}, {"selfed"}};
+    if (ale) {
+        if (position >= 0 && position < int(std::size(kAleMain)))
+            return kAleMain[position];
+        if (position == 62)
+            return {QStringLiteral("SelfCoverage")};
+        if (position == 297)
+            return {QStringLiteral("Country1")};
+        if (position == 298)
+            return {QStringLiteral("check_ale_address_notus")};
+    } else {
+        if (position >= 0 && position < int(std::size(kGenMain)))
+            return kGenMain[position];
+        if (position == 335)
+            return {QStringLiteral("Country1")};
+        if (position == 336)
+            return {QStringLiteral("address_not_us_greccheckbox")};
+    }
     const int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
     const int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
     if (position >= coveredStart && position < coveredStart + coveredRows * kCoveredWidth) {

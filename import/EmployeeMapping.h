@@ -121,11 +121,10 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
 void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text, const MappingContext& ctx,
                          LineState& line);
 
-// The covered-individual and monthly fields (those of an employee's child
-// rows) that the column at a caption position always sets, whatever the
-// record held: an employee on file being overwritten need not be read for
-// them. Empty for the other columns.
-QStringList childFieldsSetByColumn(ImportKind kind, int position);
+// The record fields that the column at a caption position always sets,
+// whatever the record held: an employee on file being overwritten need not be
+// read for them. Empty for a column whose value may leave the held one.
+QStringList fieldsSetByColumn(ImportKind kind, int position);
 
 // The rules after the last column of a line (country, street, the state of an
 // address outside the US). The first-name question is the run's own.

@@ -190,8 +190,8 @@ public:
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
-    // empty records. Answers NO when a read failed. Covered-individual fields
-    // named in leaveOut are not read: they keep a new record's values (for a
+    // empty records. Answers NO when a read failed. Recipient fields named in
+    // leaveOut are not read: they keep a new record's values (for a
     // caller that sets them anyway).
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                               QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut = {});

@@ -308,8 +308,10 @@ bool CompanyDatabase::readALERecipientInfos(const QList<int>& keys, QList<Recipi
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
-    const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
+    const QList<Column<RecipientALEInfo>>& mainCols = columnsLeavingOut(aleRecipientColumns(), leaveOut);
+    KeyBatchStatement s(db(), mainBatchSql(kRecipientC1, aleRecipientColumns(), mainCols, aleRecipientReadColumns()),
+                        keys);
+    const bool mainOk = fillMainRows(*s, out, at, mainCols, aleRecipientReadColumns());
     const QString owner = QStringLiteral("Rec_C_1_FK");
     const QList<Column<RecipientALEInfo>>& monthlyCols = columnsLeavingOut(aleMonthlyColumns(), leaveOut);
     KeyBatchStatement monthly(db(), childBatchSql(kRecipientC2, owner, aleMonthlyColumns(), monthlyCols), keys);

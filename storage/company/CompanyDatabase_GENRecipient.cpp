@@ -326,8 +326,9 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
-    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
+    const QList<Column<RecipientGENInfo>>& mainCols = columnsLeavingOut(genRecipientColumns(), leaveOut);
+    KeyBatchStatement s(db(), mainBatchSql(kB1, genRecipientColumns(), mainCols, genRecipientReadColumns()), keys);
+    const bool mainOk = fillMainRows(*s, recipients, at, mainCols, genRecipientReadColumns());
     const QString owner = QStringLiteral("recipient_B_1_FK");
     const QList<Column<RecipientGENInfo>>& cols = columnsLeavingOut(genCoveredColumns(), leaveOut);
     KeyBatchStatement covered(db(), childBatchSql(kB2, owner, genCoveredColumns(), cols), keys);

@@ -147,6 +147,22 @@ QString childBatchSql(const QString& table, const QString& owner, const QList<Co
         .arg(names.join(QStringLiteral(", ")), table, owner, QStringLiteral("%1"));
 }
 
+// A batch read of main rows, "%1" standing for the key list: every column, or
+// only the read columns and the map's columns when the map leaves some out.
+template <class R>
+QString mainBatchSql(const QString& table, const QList<Column<R>>& all, const QList<Column<R>>& cols,
+                     const QList<Column<R>>& readCols)
+{
+    if (&cols == &all)
+        return QStringLiteral("select * from %1 where pk in (%2);").arg(table, QStringLiteral("%1"));
+    QStringList names;
+    for (const QList<Column<R>>* list : {&readCols, &cols})
+        for (const Column<R>& c : *list)
+            names << c.name;
+    return QStringLiteral("select %1 from %2 where pk in (%3);")
+        .arg(names.join(QStringLiteral(", ")), table, QStringLiteral("%1"));
+}
+
 // Fills the records of `at` (key -> list position) in place from a query over
 // their main table's rows, the key in column "pk"; the column positions are
 // resolved once for the query. Answers NO when stepping failed.

@@ -1225,10 +1225,9 @@ private slots:
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0")); // row 0 not chosen
     }
 
-    // An employee on file is not read for the child-row fields its line sets
-    // anyway: each field named for a column must come out of the column's
+    // An employee on file is not read for the fields its line sets anyway: each field named for a column must come out of the column's
     // value alike, whatever the record held before.
-    void childFieldsNamedForAColumnIgnoreWhatWasHeld_data()
+    void fieldsNamedForAColumnIgnoreWhatWasHeld_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("comma");
@@ -1236,7 +1235,7 @@ private slots:
         QTest::newRow("1095-C comma") << int(ImportKind::AleEmployee) << true;
         QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << false;
     }
-    void childFieldsNamedForAColumnIgnoreWhatWasHeld()
+    void fieldsNamedForAColumnIgnoreWhatWasHeld()
     {
         QFETCH(int, kind);
         QFETCH(bool, comma);
@@ -1252,7 +1251,7 @@ private slots:
             }
             int named = 0;
             for (int p = 0; p < captions(k).size(); ++p) {
-                const QStringList fields = childFieldsSetByColumn(k, p);
+                const QStringList fields = fieldsSetByColumn(k, p);
                 named += int(fields.size());
                 for (const QString& text : {QString(), QStringLiteral("1"), QStringLiteral("x"),
                                             QStringLiteral("1E"), QStringLiteral("2C"), QStringLiteral("$95.00")}) {
@@ -1272,9 +1271,9 @@ private slots:
                     }
                 }
             }
-            // Every covered individual's 18 columns, and for the 1095-C three
-            // columns of each month.
-            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 3 : 18 * 18);
+            // Every covered individual's 18 columns, for the 1095-C three
+            // columns of each month, and 13 of the employee's own.
+            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 3 + 13 : 18 * 18 + 13);
         };
         if (k == ImportKind::AleEmployee)
             check(RecipientALEInfo());
@@ -1283,24 +1282,28 @@ private slots:
     }
 
     // Lines of one batch that end early keep the stored values of the columns
-    // they lack, while the others' child rows take the file's values.
+    // they lack, while the others take the file's values.
     void shortLinesKeepTheStoredChildFields()
     {
         openCompany();
         const ImportKind k = ImportKind::AleEmployee;
-        const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66});
+        const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66, 297});
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100000001,Kid,Lee,200000001\r\n"
-                                                     "Bob,Ray,100000002,Tot,Ray,200000002\r\n");
+        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100000001,Kid,Lee,200000001,MX\r\n"
+                                                     "Bob,Ray,100000002,Tot,Ray,200000002,MX\r\n");
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
         ScriptedQuestions over;
-        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001\r\n"
+        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001,CA\r\n"
                                                     "Bob,Ray,100000002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
         QCOMPARE(m_db->getALERecipientInfo(0).getCName1(), QStringLiteral("Kit"));
+        QCOMPARE(m_db->getALERecipientInfo(0).getCountry(), QStringLiteral("CA"));
         QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
         QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("200000002"));
+        // The employee's own field past the short line's end is kept too.
+        QCOMPARE(m_db->getALERecipientInfo(1).getCountry(), QStringLiteral("MX"));
+        QCOMPARE(m_db->getALERecipientInfo(1).getName(), QStringLiteral("Bob"));
     }
 
     // Overwriting employees on file reads them from the company file in
