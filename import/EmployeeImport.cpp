@@ -24,6 +24,9 @@ const QString kUnableTitle = QStringLiteral("Unable to Import");
 // Employees on file read from the company file at once while a file is
 // settled against them (the batch reads take a few hundred keys).
 constexpr qsizetype kStoredBatch = 200;
+// The caption positions of the first name and the SSN, alike in both families.
+constexpr int kFirstNamePosition = 0;
+constexpr int kSsnPosition = 7;
 
 // What differs between the two families.
 struct GenFamily {
@@ -240,7 +243,8 @@ public:
     Run(CompanyDatabase& db, const EmployeeImportSetup& setup, ImportQuestions& ask, fw::JobProgress* progress)
         : m_db(db), m_setup(setup), m_ask(ask), m_progress(progress),
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
-          m_positions(selectedPositions(setup.selected, captions(F::kind)))
+          m_positions(selectedPositions(setup.selected, captions(F::kind))),
+          m_nameColumn(m_positions.indexOf(kFirstNamePosition)), m_ssnColumn(m_positions.indexOf(kSsnPosition))
     {
     }
 
@@ -349,10 +353,10 @@ public:
         // Lines of employees on file wait here until a batch of them is read
         // from the company file at once; a line of a new employee first
         // settles those before it, so the error list keeps the file's order.
+        // Such a line is applied once, over the stored record: its failures
+        // and name are those of the employee as it would be overwritten.
         struct Waiting {
             ImportLine line;
-            EmployeeRow who;
-            LineState state;
             QList<OnFile> matches;
         };
         std::vector<Waiting> waiting;
@@ -371,16 +375,21 @@ public:
             for (Waiting& w : waiting) {
                 if (!ok)
                     break;
-                listFieldFailures(w.who, w.state);
+                // Listed once per line, as the first employee it matches.
+                EmployeeRow who;
                 for (const OnFile& match : std::as_const(w.matches)) {
                     Record& over = stored[at++];
-                    LineState overState;
-                    applyLine(over, w.line, overState);
+                    LineState state;
+                    applyLine(over, w.line, state);
+                    if (who.line == 0) {
+                        who = {w.line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
+                        listFieldFailures(who, state);
+                    }
                     Conflict& c = conflicts.emplace_back();
                     c.storedKey = match.key;
-                    c.row = w.who;
+                    c.row = who;
                     c.storedName = match.name;
-                    c.valid = editorPasses(w.who, w.state, over);
+                    c.valid = editorPasses(who, state, over);
                     over.setValidated(c.valid);
                     keep(c, F::encode(over));
                 }
@@ -401,28 +410,33 @@ public:
                     return true;
                 }
                 anyLine = true;
+                // A line without a first name is skipped, or ends the run.
+                auto skipNameless = [&](bool nameless) {
+                    if (nameless && m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
+                                                   F::noNameErrorIcon(m_setup.separator)))
+                        cancelledAtLine = true;
+                    return nameless;
+                };
+                const QString key = lineSsnKey(line);
+                const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
+                if (match != onFile.constEnd()) {
+                    if (skipNameless(lineNameless(line)))
+                        return !cancelledAtLine;
+                    if (!seen.insert(key))
+                        duplicate = true;
+                    for (const OnFile& stored : *match)
+                        waitingKeys << stored.key;
+                    waiting.push_back({std::move(line), *match});
+                    return waitingKeys.size() < kStoredBatch || settleWaiting();
+                }
                 Record r;
                 LineState state;
                 applyLine(r, line, state);
-                if (r.getName().isEmpty()) {
-                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
-                                       F::noNameErrorIcon(m_setup.separator))) {
-                        cancelledAtLine = true;
-                        return false;
-                    }
-                    return true;
-                }
+                if (skipNameless(r.getName().isEmpty()))
+                    return !cancelledAtLine;
                 EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
-                const QString key = ssnKey(r.getSSN());
                 if (!key.isEmpty() && !seen.insert(key))
                     duplicate = true;
-                const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
-                if (match != onFile.constEnd()) {
-                    for (const OnFile& stored : *match)
-                        waitingKeys << stored.key;
-                    waiting.push_back({std::move(line), std::move(who), std::move(state), *match});
-                    return waitingKeys.size() < kStoredBatch || settleWaiting();
-                }
                 if (!settleWaiting())
                     return false;
                 listFieldFailures(who, state);
@@ -536,6 +550,25 @@ private:
         F::finish(r, state);
     }
 
+    // The line's SSN as the record would hold it, dashes left out: what
+    // matches it with an employee on file.
+    QString lineSsnKey(const ImportLine& line) const
+    {
+        const qsizetype c = m_ssnColumn;
+        return c < 0 || c >= line.fields.size() ? QString() : ssnKey(line.fields.at(c).left(11));
+    }
+
+    // Whether the line leaves the first name empty, as applying it would.
+    bool lineNameless(const ImportLine& line)
+    {
+        const qsizetype c = m_nameColumn;
+        if (c < 0 || c >= line.fields.size())
+            return true;
+        LineState state;
+        F::map(m_nameScratch, kFirstNamePosition, line.fields.at(c), m_ctx, state);
+        return m_nameScratch.getName().isEmpty();
+    }
+
     // The fields that the first `columns` columns of a line set whatever the
     // record held, sorted.
     const QStringList& childFieldsSetByFirst(qsizetype columns)
@@ -580,7 +613,10 @@ private:
     fw::JobProgress* m_progress;
     MappingContext m_ctx;
     QList<int> m_positions;
+    qsizetype m_nameColumn = -1; // where the first name and the SSN stand in a line
+    qsizetype m_ssnColumn = -1;
     QList<Record> m_stored; // the batch read last; its memory serves the next
+    Record m_nameScratch;
     qsizetype m_setColumns = -1;
     QStringList m_setFields;
 };

@@ -166,10 +166,11 @@ QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState
 
 BoxValue boxValue(const QString& text)
 {
-    if (text == QLatin1String("1"))
-        return {true, true};
-    if (text.isEmpty() || text == QLatin1String("0"))
+    // Called for every box of every line: a plain look at one character.
+    if (text.isEmpty())
         return {false, true};
+    if (text.size() == 1 && (text.front() == u'1' || text.front() == u'0'))
+        return {text.front() == u'1', true};
     return {false, false};
 }
 

@@ -1281,6 +1281,57 @@ private slots:
             check(RecipientGENInfo());
     }
 
+    // A file with fewer columns updates employees on file: its lines are
+    // checked as the employees would be stored, so a column the file lacks
+    // is not reported empty when the employee on file has it.
+    void overwriteChecksTheEmployeeAsStored_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee);
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee);
+    }
+    void overwriteChecksTheEmployeeAsStored()
+    {
+        QFETCH(int, kind);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        const bool ale = k == ImportKind::AleEmployee;
+        // The offer of coverage, or the origin of the policy.
+        const QByteArray code = ale ? "1E" : "A";
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100000001," + code + "\r\n" +
+                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100000002," + code + "\r\n");
+        const QStringList full = caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9});
+        const ImportOutcome stored = runEmployeeImport(*m_db, setup(k, Separator::Comma, full), first);
+        QCOMPARE(stored.stored, 2);
+        QCOMPARE(stored.validated, 2);
+
+        // The names change; Bob's new one is too long.
+        ScriptedQuestions over;
+        over.file = write(QStringLiteral("names.csv"),
+                          "Anne,Lee,100000001\r\n" + QByteArray(41, 'B') + ",Ray,100000002\r\n");
+        over.conflictAnswer = QList<int>{0, 1};
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 7})), over);
+        QCOMPARE(o.overwritten, 2);
+        QCOMPARE(o.validated, 1);
+        QCOMPARE(over.errorRows.size(), 1);
+        QCOMPARE(over.errorRows.at(0).line, 2);
+        QCOMPARE(over.errorRows.at(0).ssnLast4, QStringLiteral("0002"));
+        QCOMPARE(over.errorRows.at(0).field, captions(k).at(0));
+        QCOMPARE(over.conflictNames.at(0), QStringLiteral("Anne Lee"));
+        if (ale) {
+            QCOMPARE(m_db->getALERecipientInfo(0).getName(), QStringLiteral("Anne"));
+            QCOMPARE(m_db->getALERecipientInfo(0).getStreet(), QStringLiteral("1 Elm St"));
+            QVERIFY(m_db->getALERecipientInfo(0).getValidated());
+            QVERIFY(!m_db->getALERecipientInfo(1).getValidated());
+        } else {
+            QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Anne"));
+            QCOMPARE(m_db->getGENRecipientInfo(0).getStreet(), QStringLiteral("1 Elm St"));
+            QVERIFY(m_db->getGENRecipientInfo(0).getValidated());
+            QVERIFY(!m_db->getGENRecipientInfo(1).getValidated());
+        }
+    }
+
     // Lines of one batch that end early keep the stored values of the columns
     // they lack, while the others take the file's values.
     void shortLinesKeepTheStoredChildFields()
