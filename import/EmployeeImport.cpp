@@ -21,9 +21,6 @@ namespace {
 
 const QString kUnableTitle = QStringLiteral("Unable to Import");
 
-// Employees on file read from the company file at once while a file is
-// settled against them (the batch reads take a few hundred keys).
-constexpr qsizetype kStoredBatch = 200;
 // The caption positions of the first name and the SSN, alike in both families.
 constexpr int kFirstNamePosition = 0;
 constexpr int kSsnPosition = 7;
@@ -69,11 +66,9 @@ struct GenFamily {
         sponsor.setSCountry(QStringLiteral("US"));
         return db.insertGENRecipientInfo(r) && db.insertGENRecipientInfo_2(r, sponsor, r.getPK());
     }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
-                            QList<Record>& out)
+    static bool readStored(CompanyDatabase& db, int key, const QStringList& leaveOut, Record& out)
     {
-        QList<RecipientGENInfo1> sponsors;
-        return db.getGENRecipientInfos(keys, out, sponsors, leaveOut);
+        return db.readGENRecipient(key, out, leaveOut);
     }
     // The sponsor part stays as it is: the file has no columns for it.
     static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeGENRecipient(r); }
@@ -118,10 +113,9 @@ struct AleFamily {
     }
     static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
-    static bool storedBatch(CompanyDatabase& db, const QList<int>& keys, const QStringList& leaveOut,
-                            QList<Record>& out)
+    static bool readStored(CompanyDatabase& db, int key, const QStringList& leaveOut, Record& out)
     {
-        return db.readALERecipientInfos(keys, out, leaveOut);
+        return db.readALERecipient(key, out, leaveOut);
     }
     static CompanyDatabase::EncodedRecipient encode(const Record& r) { return CompanyDatabase::encodeALERecipient(r); }
     static bool update(CompanyDatabase& db, const CompanyDatabase::EncodedRecipient& rows)
@@ -350,53 +344,31 @@ public:
             for (const FieldFailure& f : state.failures)
                 failures.add(who, captions(F::kind).value(f.position), f.reason);
         };
-        // Lines of employees on file wait here until a batch of them is read
-        // from the company file at once; a line of a new employee first
-        // settles those before it, so the error list keeps the file's order.
-        // Such a line is applied once, over the stored record: its failures
-        // and name are those of the employee as it would be overwritten.
-        struct Waiting {
-            ImportLine line;
-            QList<OnFile> matches;
-        };
-        std::vector<Waiting> waiting;
-        QList<int> waitingKeys;
-        auto settleWaiting = [&]() {
-            if (waiting.empty() || !ok)
-                return ok;
-            // What every line of the batch sets is not read.
-            qsizetype shortest = m_positions.size();
-            for (const Waiting& w : waiting)
-                shortest = std::min(shortest, w.line.fields.size());
-            QList<Record>& stored = m_stored;
-            ok = F::storedBatch(m_db, waitingKeys, childFieldsSetByFirst(shortest), stored) &&
-                 stored.size() == waitingKeys.size();
-            qsizetype at = 0;
-            for (Waiting& w : waiting) {
-                if (!ok)
-                    break;
-                // Listed once per line, as the first employee it matches.
-                EmployeeRow who;
-                for (const OnFile& match : std::as_const(w.matches)) {
-                    Record& over = stored[at++];
-                    LineState state;
-                    applyLine(over, w.line, state);
-                    if (who.line == 0) {
-                        who = {w.line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
-                        listFieldFailures(who, state);
-                    }
-                    Conflict& c = conflicts.emplace_back();
-                    c.storedKey = match.key;
-                    c.row = who;
-                    c.storedName = match.name;
-                    c.valid = editorPasses(who, state, over);
-                    over.setValidated(c.valid);
-                    keep(c, F::encode(over));
+        // A line of an employee on file is applied over the stored record,
+        // read without the fields the line sets anyway: its failures and name
+        // are those of the employee as it would be overwritten. Listed once
+        // per line, as the first employee it matches.
+        auto holdOverwrite = [&](const ImportLine& line, const QList<OnFile>& matches) {
+            EmployeeRow who;
+            for (const OnFile& match : matches) {
+                Record& over = m_over;
+                if (!F::readStored(m_db, match.key, fieldsSetByFirst(line.fields.size()), over))
+                    return false;
+                LineState state;
+                applyLine(over, line, state);
+                if (who.line == 0) {
+                    who = {line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
+                    listFieldFailures(who, state);
                 }
+                Conflict& c = conflicts.emplace_back();
+                c.storedKey = match.key;
+                c.row = who;
+                c.storedName = match.name;
+                c.valid = editorPasses(who, state, over);
+                over.setValidated(c.valid);
+                keep(c, F::encode(over));
             }
-            waiting.clear();
-            waitingKeys.clear();
-            return ok;
+            return true;
         };
 
         setPhase(QStringLiteral("Importing the employees..."), text);
@@ -424,10 +396,10 @@ public:
                         return !cancelledAtLine;
                     if (!seen.insert(key))
                         duplicate = true;
-                    for (const OnFile& stored : *match)
-                        waitingKeys << stored.key;
-                    waiting.push_back({std::move(line), *match});
-                    return waitingKeys.size() < kStoredBatch || settleWaiting();
+                    if (duplicate)
+                        return true; // the run ends at the duplicate test anyway
+                    ok = holdOverwrite(line, *match);
+                    return ok;
                 }
                 Record r;
                 LineState state;
@@ -437,8 +409,6 @@ public:
                 EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 if (!key.isEmpty() && !seen.insert(key))
                     duplicate = true;
-                if (!settleWaiting())
-                    return false;
                 listFieldFailures(who, state);
                 const bool valid = editorPasses(who, state, r);
                 if (duplicate)
@@ -453,8 +423,6 @@ public:
                 return ok;
             },
             m_progress);
-        if (read && !cancelledAtLine)
-            settleWaiting();
         if (cancelledAtLine) {
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
@@ -571,7 +539,7 @@ private:
 
     // The fields that the first `columns` columns of a line set whatever the
     // record held, sorted.
-    const QStringList& childFieldsSetByFirst(qsizetype columns)
+    const QStringList& fieldsSetByFirst(qsizetype columns)
     {
         if (columns != m_setColumns) {
             m_setFields.clear();
@@ -615,7 +583,7 @@ private:
     QList<int> m_positions;
     qsizetype m_nameColumn = -1; // where the first name and the SSN stand in a line
     qsizetype m_ssnColumn = -1;
-    QList<Record> m_stored; // the batch read last; its memory serves the next
+    Record m_over; // the employee on file being overwritten; its memory serves the next
     Record m_nameScratch;
     qsizetype m_setColumns = -1;
     QStringList m_setFields;

@@ -190,11 +190,11 @@ public:
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
-    // empty records. Answers NO when a read failed. Recipient fields named in
-    // leaveOut are not read: they keep a new record's values (for a
-    // caller that sets them anyway).
+    // empty records. Answers NO when a read failed.
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                              QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut = {});
+                              QList<RecipientGENInfo1>& sponsors);
+    // One recipient into `out` (not its sponsor), as readALERecipient.
+    bool readGENRecipient(int key, RecipientGENInfo& out, const QStringList& leaveOut = {});
     // (The AIR message file reads less: fw::storage::readGENFilingRows.)
     // Keys "recipient_B_2_<pk>" (recipients) and "recipient_B_3_<pk>" (sponsors).
     struct GENPriorYearEntries {
@@ -226,13 +226,13 @@ public:
     QList<RecipientALEInfo> getALERecipients(int companyKey);
     // The employees of a batch of keys (a few hundred at most), in the keys'
     // order, with one query per table; a key without a row gives an empty
-    // record. Empty when a read failed. Fields of the child rows named in
-    // leaveOut are not read, as for getGENRecipientInfos.
-    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut = {});
-    // The same into `out`, in its records' memory (for a caller reading batch
-    // after batch); answers NO, with `out` empty, when a read failed.
-    bool readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
-                               const QStringList& leaveOut = {});
+    // record. Empty when a read failed.
+    QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // One employee into `out`, in its memory (for a caller reading one after
+    // another). Fields named in leaveOut are not read: they keep a new
+    // record's values (for a caller that sets them anyway). Answers NO when
+    // the read failed or no employee has the key.
+    bool readALERecipient(int key, RecipientALEInfo& out, const QStringList& leaveOut = {});
     QList<RecipientALEInfo> execRecipientALEListQuery(const QString& search, int sortOrder, int unused,
                                                       int status, const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientInfo2(int sortOrder, const QList<int>& selectedCompanies);

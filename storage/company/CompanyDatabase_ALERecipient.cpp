@@ -290,37 +290,33 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
            db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) && t.commit();
 }
 
-QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys, const QStringList& leaveOut)
-{
-    QList<RecipientALEInfo> out;
-    if (!readALERecipientInfos(keys, out, leaveOut))
-        return {};
-    return out;
-}
-
-bool CompanyDatabase::readALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out,
-                                           const QStringList& leaveOut)
+QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)
 {
     // One query per table for the batch.
-    resetRecords(out, keys.size());
+    QList<RecipientALEInfo> out(keys.size());
     if (keys.isEmpty())
-        return true;
+        return out;
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    const QList<Column<RecipientALEInfo>>& mainCols = columnsLeavingOut(aleRecipientColumns(), leaveOut);
-    KeyBatchStatement s(db(), mainBatchSql(kRecipientC1, aleRecipientColumns(), mainCols, aleRecipientReadColumns()),
-                        keys);
-    const bool mainOk = fillMainRows(*s, out, at, mainCols, aleRecipientReadColumns());
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
     const QString owner = QStringLiteral("Rec_C_1_FK");
-    const QList<Column<RecipientALEInfo>>& monthlyCols = columnsLeavingOut(aleMonthlyColumns(), leaveOut);
-    KeyBatchStatement monthly(db(), childBatchSql(kRecipientC2, owner, aleMonthlyColumns(), monthlyCols), keys);
-    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, monthlyCols, owner);
-    const QList<Column<RecipientALEInfo>>& coveredCols = columnsLeavingOut(aleCoveredColumns(), leaveOut);
-    KeyBatchStatement covered(db(), childBatchSql(kRecipientC3, owner, aleCoveredColumns(), coveredCols), keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, coveredCols, owner);
+    KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
+    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), owner);
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), owner);
     if (mainOk && monthlyOk && coveredOk)
-        return true;
-    out.clear();
-    return false;
+        return out;
+    return {};
+}
+
+bool CompanyDatabase::readALERecipient(int key, RecipientALEInfo& out, const QStringList& leaveOut)
+{
+    return readOneRecord(db(), key, out, QLatin1String("recipient_C_1"),
+                         columnsLeavingOut(aleRecipientColumns(), leaveOut), aleRecipientReadColumns(),
+                         {{QLatin1String("recipient_C_2"), QLatin1String("Rec_C_1_FK"),
+                           &columnsLeavingOut(aleMonthlyColumns(), leaveOut)},
+                          {QLatin1String("recipient_C_3"), QLatin1String("Rec_C_1_FK"),
+                           &columnsLeavingOut(aleCoveredColumns(), leaveOut)}});
 }

@@ -316,7 +316,7 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
 }
 
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
-                                           QList<RecipientGENInfo1>& sponsors, const QStringList& leaveOut)
+                                           QList<RecipientGENInfo1>& sponsors)
 {
     // One query per table for the batch.
     resetRecords(recipients, keys.size());
@@ -326,16 +326,22 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
-    const QList<Column<RecipientGENInfo>>& mainCols = columnsLeavingOut(genRecipientColumns(), leaveOut);
-    KeyBatchStatement s(db(), mainBatchSql(kB1, genRecipientColumns(), mainCols, genRecipientReadColumns()), keys);
-    const bool mainOk = fillMainRows(*s, recipients, at, mainCols, genRecipientReadColumns());
+    KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
+    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
     const QString owner = QStringLiteral("recipient_B_1_FK");
-    const QList<Column<RecipientGENInfo>>& cols = columnsLeavingOut(genCoveredColumns(), leaveOut);
-    KeyBatchStatement covered(db(), childBatchSql(kB2, owner, genCoveredColumns(), cols), keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, recipients, at, cols, owner);
+    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
+                              keys);
+    const bool coveredOk = fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), owner);
     KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
-    const bool sponsorOk =
-        fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), QStringLiteral("recipient_B_1_FK"));
+    const bool sponsorOk = fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner);
     return mainOk && coveredOk && sponsorOk;
+}
+
+bool CompanyDatabase::readGENRecipient(int key, RecipientGENInfo& out, const QStringList& leaveOut)
+{
+    return readOneRecord(db(), key, out, QLatin1String("recipient_B_1"),
+                         columnsLeavingOut(genRecipientColumns(), leaveOut), genRecipientReadColumns(),
+                         {{QLatin1String("recipient_B_2"), QLatin1String("recipient_B_1_FK"),
+                           &columnsLeavingOut(genCoveredColumns(), leaveOut)}});
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <numeric>
 #include <vector>
 
 
@@ -118,6 +119,13 @@ const QList<Column<R>>& columnsLeavingOut(const QList<Column<R>>& cols, const QS
 {
     if (fields.isEmpty())
         return cols;
+    // A reader of one record after another passes the same names each time:
+    // the list last given for the map is kept, and sharing its data answers
+    // the comparison at once.
+    thread_local std::map<const void*, std::pair<QStringList, const QList<Column<R>>*>> last;
+    auto& hit = last[&cols];
+    if (hit.second && hit.first == fields)
+        return *hit.second;
     thread_local std::map<std::pair<const void*, QString>, QList<Column<R>>> made;
     const auto key = std::make_pair(static_cast<const void*>(&cols), fields.join(QLatin1Char('\n')));
     auto it = made.find(key);
@@ -128,39 +136,8 @@ const QList<Column<R>>& columnsLeavingOut(const QList<Column<R>>& cols, const QS
                 kept << c;
         it = made.emplace(key, kept).first;
     }
+    hit = {fields, &it->second};
     return it->second;
-}
-
-// A batch read of child rows, "%1" standing for the key list: every column,
-// or only the row's key, its owner's key and the map's columns when the map
-// leaves some out (SQLite copies out each column a query names).
-template <class R>
-QString childBatchSql(const QString& table, const QString& owner, const QList<Column<R>>& all,
-                      const QList<Column<R>>& cols)
-{
-    if (&cols == &all)
-        return QStringLiteral("select * from %1 where %2 in (%3);").arg(table, owner, QStringLiteral("%1"));
-    QStringList names{QStringLiteral("pk"), owner};
-    for (const Column<R>& c : cols)
-        names << c.name;
-    return QStringLiteral("select %1 from %2 where %3 in (%4);")
-        .arg(names.join(QStringLiteral(", ")), table, owner, QStringLiteral("%1"));
-}
-
-// A batch read of main rows, "%1" standing for the key list: every column, or
-// only the read columns and the map's columns when the map leaves some out.
-template <class R>
-QString mainBatchSql(const QString& table, const QList<Column<R>>& all, const QList<Column<R>>& cols,
-                     const QList<Column<R>>& readCols)
-{
-    if (&cols == &all)
-        return QStringLiteral("select * from %1 where pk in (%2);").arg(table, QStringLiteral("%1"));
-    QStringList names;
-    for (const QList<Column<R>>* list : {&readCols, &cols})
-        for (const Column<R>& c : *list)
-            names << c.name;
-    return QStringLiteral("select %1 from %2 where pk in (%3);")
-        .arg(names.join(QStringLiteral(", ")), table, QStringLiteral("%1"));
 }
 
 // Fills the records of `at` (key -> list position) in place from a query over
@@ -185,6 +162,84 @@ bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizet
         fillFromRow(r, row, cols, idx);
         fillFromRow(r, row, readCols, readIdx);
     });
+}
+
+// One record by key, its fields reset first: the main row's read columns and
+// `cols`, and from each child table the row with the lowest key (the rule of
+// the batch reads), the child map's columns only. A map that leaves columns
+// out (columnsLeavingOut) leaves their fields as a new record has them.
+// Answers NO when a query failed or no main row has the key. Each map's query
+// text is made once per thread, kept by the map's address.
+template <class R>
+struct ChildRead {
+    QLatin1String table;
+    QLatin1String ownerColumn; // indexed (see createReadIndexes)
+    const QList<Column<R>>* cols;
+};
+
+template <class R>
+bool readOneRecord(fw::sql::Database& db, int key, R& r, QLatin1String table, const QList<Column<R>>& cols,
+                   const QList<Column<R>>& readCols, std::initializer_list<ChildRead<R>> children)
+{
+    thread_local std::map<const void*, QString> texts;
+    auto select = [](QStringList names, const QList<Column<R>>& list, QLatin1String from, QLatin1String by) {
+        for (const Column<R>& c : list)
+            names << c.name;
+        return QStringLiteral("select %1 from %2 where %3 = ?;").arg(names.join(QStringLiteral(", ")), from, by);
+    };
+    auto positions = [](qsizetype from, qsizetype n) {
+        QList<int> idx(n);
+        std::iota(idx.begin(), idx.end(), int(from));
+        return idx;
+    };
+    r = R();
+    {
+        auto text = texts.find(&cols);
+        if (text == texts.end()) {
+            QStringList names;
+            for (const Column<R>& c : readCols)
+                names << c.name;
+            text = texts.emplace(&cols, select(names, cols, table, QLatin1String("pk"))).first;
+        }
+        fw::sql::CachedStatement s(db, text->second);
+        s->bind(1, key);
+        if (!s->next())
+            return false;
+        const RowReader row(*s);
+        thread_local std::map<std::pair<const void*, const void*>, std::pair<QList<int>, QList<int>>> idx;
+        auto at = idx.find({&cols, &readCols});
+        if (at == idx.end())
+            at = idx.emplace(std::make_pair(&cols, &readCols),
+                             std::make_pair(positions(readCols.size(), cols.size()), positions(0, readCols.size())))
+                     .first;
+        fillFromRow(r, row, cols, at->second.first);
+        fillFromRow(r, row, readCols, at->second.second);
+    }
+    for (const ChildRead<R>& child : children) {
+        auto text = texts.find(child.cols);
+        if (text == texts.end())
+            text = texts.emplace(child.cols, select({QStringLiteral("pk")}, *child.cols, child.table, child.ownerColumn))
+                       .first;
+        fw::sql::CachedStatement s(db, text->second);
+        s->bind(1, key);
+        thread_local std::map<const void*, QList<int>> idx;
+        auto at = idx.find(child.cols);
+        if (at == idx.end())
+            at = idx.emplace(child.cols, positions(1, child.cols->size())).first;
+        bool any = false;
+        int lowest = 0;
+        while (s->next()) {
+            const int pk = s->toInt(0);
+            if (any && pk >= lowest)
+                continue;
+            any = true;
+            lowest = pk;
+            fillFromRow(r, RowReader(*s), *child.cols, at->second);
+        }
+        if (s->failed())
+            return false;
+    }
+    return true;
 }
 
 // One child table of a record, read beside its main row.

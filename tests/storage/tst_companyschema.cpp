@@ -169,10 +169,10 @@ private slots:
         cdb.Close();
     }
 
-    // Writing one employee over (the import's overwrite and the editors'
-    // save) must find each child row through the recipient key's index: with
-    // the employer's index SQLite reads every employee of the employer per
-    // row, and re-importing a large file turns quadratic.
+    // Reading and writing one employee (the import's overwrite and the
+    // editors' save) must find each child row through the recipient key's
+    // index: with the employer's index SQLite reads every employee of the
+    // employer per row, and re-importing a large file turns quadratic.
     void recipientUpdatesFindRowsByTheRecipientKey()
     {
         TestEnv env;
@@ -201,15 +201,32 @@ private slots:
             &run);
         QVERIFY(cdb.updateALERecipientInfo(ale));
         QVERIFY(cdb.updateGENRecipientInfo(gen, &sponsor));
+        const QStringList leaveOut{QStringLiteral("CName1"), QStringLiteral("Name")};
+        QVERIFY(cdb.readALERecipient(ale.getPK(), ale, leaveOut));
+        QVERIFY(cdb.readGENRecipient(gen.getPK(), gen, leaveOut));
         sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
 
-        QStringList updates;
-        for (const QString& sql : run)
+        QStringList updates, reads;
+        for (const QString& sql : run) {
             if (sql.startsWith(QLatin1String("update"), Qt::CaseInsensitive))
                 updates << sql;
+            if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+                reads << sql;
+        }
         for (const char* table : {"recipient_C_1", "recipient_C_2", "recipient_C_3", "recipient_B_1", "recipient_B_2",
                                   "recipient_B_3"})
             QVERIFY2(updates.filter(QStringLiteral("update %1 ").arg(QLatin1String(table))).size() == 1, table);
+        for (const char* table : {"recipient_C_1", "recipient_C_2", "recipient_C_3", "recipient_B_1", "recipient_B_2"})
+            QVERIFY2(reads.filter(QStringLiteral(" from %1 ").arg(QLatin1String(table))).size() == 1, table);
+        for (const QString& sql : std::as_const(reads)) {
+            fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
+            QStringList details;
+            while (plan.next())
+                details << plan.text(QStringLiteral("detail"));
+            const QString detail = details.join(QLatin1Char(';'));
+            QVERIFY2(!detail.contains(QLatin1String("SCAN")) && !detail.contains(QLatin1String("CompanyIndex")),
+                     qPrintable(sql + QLatin1String(": ") + detail));
+        }
         for (const QString& sql : std::as_const(updates)) {
             fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
             QStringList details;

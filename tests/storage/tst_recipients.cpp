@@ -239,6 +239,38 @@ private slots:
             QCOMPARE(firstDifference(ales.at(i), a, {}), QString());
             QCOMPARE(ales.at(i).getPK(), key);
         }
+        // One recipient at a time, into the same record (as an import that
+        // overwrites employees reads them): the same values, nothing left
+        // from the one read before, and the fields left out as a new
+        // record's.
+        RecipientGENInfo oneGen = genSample(7, 4);
+        RecipientALEInfo oneAle = aleSample(7, 3);
+        const QStringList leaveOut{QStringLiteral("CName1"), QStringLiteral("City"), QStringLiteral("JanSection"),
+                                   QStringLiteral("SSN")};
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const int key = keys.at(i);
+            QCOMPARE(m_db->readGENRecipient(key, oneGen), key != 99);
+            QCOMPARE(m_db->readALERecipient(key, oneAle), key != 99);
+            if (key == 99)
+                continue;
+            QCOMPARE(firstDifference(oneGen, gens.at(i), {}), QString());
+            QCOMPARE(firstDifference(oneAle, ales.at(i), {}), QString());
+            QVERIFY(m_db->readGENRecipient(key, oneGen, leaveOut));
+            QVERIFY(m_db->readALERecipient(key, oneAle, leaveOut));
+            RecipientGENInfo g = gens.at(i);
+            g.setCName1(QString());
+            g.setCity(QString());
+            g.setSSN(QString());
+            RecipientALEInfo a = ales.at(i);
+            a.setCName1(QString());
+            a.setCity(QString());
+            a.setJanSection(RecipientALEInfo().getJanSection());
+            a.setSSN(QString());
+            QVERIFY(!gens.at(i).getCity().isEmpty() && !ales.at(i).getSSN().isEmpty());
+            QCOMPARE(firstDifference(oneGen, g, {}), QString());
+            QCOMPARE(firstDifference(oneAle, a, {}), QString());
+        }
+
         // The read-all passes take the same row of each recipient as the batches.
         const QList<RecipientGENInfo> allGen = m_db->getGENRecipients(4);
         const QList<RecipientALEInfo> allAle = m_db->getALERecipients(3);
