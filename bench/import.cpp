@@ -109,7 +109,7 @@ QString genValue(int p, int i)
     case 5: return QStringLiteral("Ohio");
     case 6: return QStringLiteral("43004");
     case 7: return QStringLiteral("4%1").arg(i, 8, 10, QLatin1Char('0'));
-    case 8: return QStringLiteral("1980-05-06");
+    case 8: return QString(); // the SSN is given, so no birth date
     case 9: return QStringLiteral("A");
     case 335: return QStringLiteral("US");
     default: return QStringLiteral("0");
