@@ -76,19 +76,20 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
 {
-    // The worker deletes itself once finished, possibly inside the loop below.
-    QPointer<QThread> t = startWorker(std::move(work));
-    QEventLoop loop;
-    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
-
     QProgressDialog dialog(progress.label().isEmpty() ? title : progress.label(), QStringLiteral("Cancel"), 0,
                            0, parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
     dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(0);
+    // Shown by the timer below only: a progress dialog shows itself once its
+    // time has passed (four seconds from its making, or its first value),
+    // even in front of a question the job is asking. reset() stops the
+    // first of those timers; the longest duration keeps values from
+    // starting another.
+    dialog.setMinimumDuration(std::numeric_limits<int>::max());
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+    dialog.reset();
     dialog.hide();
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
         progress.cancel();
@@ -97,8 +98,10 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     });
 
     QTimer refresh;
+    bool asking = false;
     QObject::connect(&refresh, &QTimer::timeout, &dialog, [&] {
-        if (progress.cancelled())
+        // Nothing to show while a question is open.
+        if (progress.cancelled() || asking)
             return;
         const qint64 total = progress.total();
         const int max = total > 0 ? scaled(total, total) : 0;
@@ -111,16 +114,40 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
             dialog.setLabelText(label);
     });
     refresh.start(kProgressRefreshMs);
+    // A question of the job (a message, a list to choose from) comes in
+    // front: the progress window, modal and on top, would cover it, and at
+    // times the window manager stacks the question under it. It is hidden
+    // while the question is open and comes back if the job goes on.
+    bool shownBefore = false;
+    progress.setAskingHook([&](bool open) {
+        asking = open;
+        if (open) {
+            shownBefore = dialog.isVisible();
+            dialog.hide();
+        } else if (shownBefore) {
+            dialog.show();
+        }
+    });
     QTimer later;
     later.setSingleShot(true);
-    QObject::connect(&later, &QTimer::timeout, &dialog, [&dialog] { dialog.show(); });
+    QObject::connect(&later, &QTimer::timeout, &dialog, [&] {
+        if (asking)
+            shownBefore = true;
+        else
+            dialog.show();
+    });
     later.start(kShowProgressAfterMs);
 
+    // The worker deletes itself once finished, possibly inside the loop below.
+    QPointer<QThread> t = startWorker(std::move(work));
+    QEventLoop loop;
+    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     if (t && !t->isFinished())
         loop.exec();
     if (t)
         t->wait();
+    progress.setAskingHook(nullptr);
     QApplication::restoreOverrideCursor();
     return !progress.cancelled();
 }

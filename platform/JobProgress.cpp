@@ -33,12 +33,20 @@ QString JobProgress::label() const
 
 int JobProgress::ask(const std::function<int()>& question)
 {
+    auto asked = [this, &question] {
+        if (m_askingHook)
+            m_askingHook(true);
+        const int answer = question();
+        if (m_askingHook)
+            m_askingHook(false);
+        return answer;
+    };
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
-        return question();
+        return asked();
     int answer = 0;
     QMetaObject::invokeMethod(
-        app, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+        app, [&] { answer = asked(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 

@@ -44,6 +44,10 @@ public:
     // synchronously, as tests do), it simply calls it.
     int ask(const std::function<int()>& question);
 
+    // The window side: told on the window's thread as each question opens
+    // (true) and closes (false), so that the progress window steps aside.
+    void setAskingHook(std::function<void(bool)> hook) { m_askingHook = std::move(hook); }
+
 private:
     std::atomic<qint64> m_total{0};
     std::atomic<qint64> m_done{0};
@@ -51,6 +55,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     mutable QMutex m_labelLock;
     QString m_label;
+    std::function<void(bool)> m_askingHook; // set, called and cleared on the window's thread only
 };
 
 } // namespace fw

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include <cups/cups.h>
@@ -45,6 +46,26 @@ private:
     std::function<void()> m_onClose;
 };
 } // namespace
+
+// A window without an owner is left to the window manager, which may stack
+// it under the window in front (a progress window the user is watching)
+// when it opens during a running job, out of sight. It is tied to the
+// window in front instead, which window managers keep it above.
+static void keepAboveFront(QWidget& window)
+{
+    if (window.parentWidget())
+        return;
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front || front == &window)
+        front = QApplication::activeWindow();
+    if (!front || front == &window)
+        return;
+    window.winId(); // the native window, so that it has a handle to tie
+    QWindow* handle = window.windowHandle();
+    QWindow* owner = front->window()->windowHandle();
+    if (handle && owner && owner != handle)
+        handle->setTransientParent(owner);
+}
 
 QString nameFilterFor(const QStringList& types)
 {
@@ -74,6 +95,7 @@ int QtPlatform::runModal(QWidget* window, int closeCode)
     });
     const Qt::WindowModality old = window->windowModality();
     window->setWindowModality(Qt::ApplicationModal);
+    keepAboveFront(*window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -154,6 +176,7 @@ int QtPlatform::alert(const AlertRequest& request)
 {
     QList<QAbstractButton*> buttons;
     std::unique_ptr<QMessageBox> box = makeAlertBox(request, buttons);
+    keepAboveFront(*box);
     box->exec();
     const int i = buttons.indexOf(box->clickedButton());
     return AlertFirstButtonReturn + (i < 0 ? 0 : i);

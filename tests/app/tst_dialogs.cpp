@@ -43,6 +43,8 @@ private slots:
 
     void longJobReportsAndAsks();
     void longJobCancelled();
+    void progressStepsAsideForAQuestion_data();
+    void progressStepsAsideForAQuestion();
 
     void namePromptLayouts_data();
     void namePromptLayouts();
@@ -454,6 +456,66 @@ void TestDialogs::longJobCancelled()
     QVERIFY(!finished);
     QVERIFY(undone);
     QCOMPARE(steps, 3);
+}
+
+// A question of a running job comes in front of its progress window, which
+// is modal and on top: the window is hidden while the question is open and
+// back once the job goes on.
+void TestDialogs::progressStepsAsideForAQuestion_data()
+{
+    QTest::addColumn<bool>("askAtOnce");
+    QTest::newRow("once shown") << false;
+    QTest::newRow("at once") << true;
+}
+
+void TestDialogs::progressStepsAsideForAQuestion()
+{
+    TestEnv env;
+    auto progressWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("JobProgress"))
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    // Sampled on the window's thread while the job runs.
+    std::atomic<bool> shown{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QWidget* w = progressWindow();
+        shown = w && w->isVisible();
+    });
+    watch.start(10);
+    auto waitUntilShown = [&] {
+        QDeadlineTimer deadline(10000);
+        while (!shown && !deadline.hasExpired())
+            QThread::msleep(5);
+        return shown.load();
+    };
+
+    QFETCH(bool, askAtOnce);
+    fw::JobProgress progress;
+    bool firstShown = false, hiddenWhileAsked = false, backAfter = false;
+    QVERIFY(fw::runJob(QStringLiteral("Importing"), progress, [&] {
+        progress.setTotal(10);
+        progress.advance();
+        // Asked before the progress window has come up, or once it shows.
+        firstShown = askAtOnce || waitUntilShown();
+        progress.ask([&] {
+            // As a question's window does: its own event loop, past the
+            // times a progress dialog would show itself (four seconds from
+            // its making), while the job's progress moves on.
+            progress.advance();
+            QTest::qWait(askAtOnce ? 4500 : 800);
+            const QWidget* w = progressWindow();
+            hiddenWhileAsked = w && !w->isVisible();
+            return 0;
+        });
+        shown = false;
+        backAfter = waitUntilShown();
+    }));
+    QVERIFY(firstShown);
+    QVERIFY(hiddenWhileAsked);
+    QVERIFY(backAfter);
 }
 
 FW_TEST_MAIN(TestDialogs)
