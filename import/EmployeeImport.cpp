@@ -352,7 +352,8 @@ public:
             EmployeeRow who;
             for (const OnFile& match : matches) {
                 Record& over = m_over;
-                if (!F::readStored(m_db, match.key, fieldsSetByFirst(line.fields.size()), over))
+                const qsizetype columns = std::min(line.fields.size(), m_positions.size());
+                if (!F::readStored(m_db, match.key, fieldsSetByFirst(columns), over))
                     return false;
                 LineState state;
                 applyLine(over, line, state);

@@ -1332,8 +1332,8 @@ private slots:
         }
     }
 
-    // Lines of one batch that end early keep the stored values of the columns
-    // they lack, while the others take the file's values.
+    // Lines that end early keep the stored values of the columns they lack,
+    // while the others (one with more cells than columns) take the file's.
     void shortLinesKeepTheStoredChildFields()
     {
         openCompany();
@@ -1344,7 +1344,7 @@ private slots:
                                                      "Bob,Ray,100000002,Tot,Ray,200000002,MX\r\n");
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
         ScriptedQuestions over;
-        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001,CA\r\n"
+        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001,CA,extra,cells\r\n"
                                                     "Bob,Ray,100000002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
