@@ -192,6 +192,8 @@ const ShortForms kShortForms[] = {
     {"employeeage", "age"},
     {"6acountry", "country"},
     {"7acountry", "country"},
+    {"enterletteridentifyingorigin", "policyorigin|origincode|coverageorigin|originofpolicy"},
+    {"employerselfinsured", "si"},
 };
 
 bool fieldNamesCaption(const QString& field, const QString& caption)
@@ -212,7 +214,10 @@ bool fieldNamesCaption(const QString& field, const QString& caption)
         if (c.startsWith(QLatin1String(s.captionStart))
             && QString::fromLatin1(s.forms).split(QLatin1Char('|')).contains(f))
             return true;
-    return false;
+    // A run of the caption's own words: "Origin", "Offer of Coverage",
+    // "Required Contribution". Short runs ("Name", "No") say too little.
+    constexpr qsizetype kLeastWords = 5;
+    return f.size() >= kLeastWords && c.contains(f);
 }
 
 } // namespace

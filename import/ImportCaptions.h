@@ -26,8 +26,9 @@ QString requiredCaption(ImportKind kind);
 bool addAllAppends(ImportKind kind);
 
 // Whether a line is a row of column headings rather than data: each of its
-// fields under a chosen caption equals that caption or one of its usual short
-// forms ("First Name", "SSN", "ZIP Code"), without regard to case, blanks and
+// fields under a chosen caption equals that caption, one of its usual short
+// forms ("First Name", "SSN", "ZIP Code") or a run of five or more of its
+// letters ("Origin", "Offer of Coverage"), without regard to case, blanks and
 // punctuation.
 bool isHeadingLine(const QStringList& fields, const QStringList& selected);
 

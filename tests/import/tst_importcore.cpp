@@ -759,6 +759,43 @@ private slots:
         QCOMPARE(m_db->getALERecipientInfo(ann.getPK()).getJanOffCov(), QStringLiteral("1E"));
     }
 
+    // A first line of headings in the words spreadsheets use is a heading;
+    // a line with any value that is not its column's name is data.
+    void headingLinesInTheirUsualWords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("heading");
+        const int gen = int(ImportKind::GenEmployee), ale = int(ImportKind::AleEmployee);
+        const QList<int> genCols{0, 2, 3, 4, 5, 6, 7, 9, 10};
+        const QList<int> aleCols{0, 1, 2, 7, 8, 10, 11, 12, 13};
+        QTest::newRow("1095-B short words") << gen << genCols
+                                            << "First Name,Last Name,Street,City,State,ZIP,SSN,Origin,Self-insured" << true;
+        QTest::newRow("1095-B other words") << gen << genCols
+                                            << "fname,SURNAME,Address,Town,ST,Zip Code,TIN,Policy Origin,SI" << true;
+        QTest::newRow("1095-C words") << ale << aleCols
+                                      << "First,MI,Last,SSN,Plan Start Month,Offer of Coverage,Required Contribution,"
+                                         "Section 4980H,All Zip"
+                                      << true;
+        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100000001,A,0" << false;
+        QTest::newRow("one value among names") << gen << genCols
+                                               << "First Name,Last Name,Street,City,State,ZIP,SSN,A,Self-insured" << false;
+        QTest::newRow("short runs say too little") << gen << QList<int>{0, 2} << "Nam,Nam" << false;
+        QTest::newRow("an empty cell") << gen << QList<int>{0, 2, 4} << "First Name,,City" << false;
+    }
+    void headingLinesInTheirUsualWords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QString, line);
+        QFETCH(bool, heading);
+        QStringList selected;
+        for (int p : columns)
+            selected << captions(ImportKind(kind)).at(p);
+        QCOMPARE(isHeadingLine(line.split(QLatin1Char(',')), selected), heading);
+    }
+
     // Files as spreadsheets and payroll programs write them, through the
     // whole run: what is stored and what the user is told.
     void spreadsheetFilesAsTheyCome_data()
