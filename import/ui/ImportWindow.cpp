@@ -69,7 +69,7 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     const bool employees = kind == ImportKind::GenEmployee || kind == ImportKind::AleEmployee;
     auto* intro = new QLabel(
         employees ? QStringLiteral("Add the fields your file holds, in the order of its columns. Each line of the file "
-                                   "is one employee; the file has no heading line.")
+                                   "is one employee; a first line of column headings is skipped.")
                   : QStringLiteral("Add the fields your file holds, in the order of its columns. The first line of "
                                    "the file is the employer; the file has no heading line."),
         this);
