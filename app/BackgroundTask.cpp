@@ -31,6 +31,7 @@ QThread* startWorker(std::function<void()> work)
 
 constexpr int kShowCancelAfterMs = 400;
 constexpr int kShowProgressAfterMs = 500;
+constexpr int kShowAgainAfterMs = 300;
 constexpr int kProgressRefreshMs = 100;
 
 // QProgressDialog counts in int.
@@ -114,20 +115,7 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
             dialog.setLabelText(label);
     });
     refresh.start(kProgressRefreshMs);
-    // A question of the job (a message, a list to choose from) comes in
-    // front: the progress window, modal and on top, would cover it, and at
-    // times the window manager stacks the question under it. It is hidden
-    // while the question is open and comes back if the job goes on.
     bool shownBefore = false;
-    progress.setAskingHook([&](bool open) {
-        asking = open;
-        if (open) {
-            shownBefore = dialog.isVisible();
-            dialog.hide();
-        } else if (shownBefore) {
-            dialog.show();
-        }
-    });
     QTimer later;
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, &dialog, [&] {
@@ -135,6 +123,20 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
             shownBefore = true;
         else
             dialog.show();
+    });
+    // A question of the job (a message, a list to choose from) comes in
+    // front: the progress window, modal and on top, would cover it, and at
+    // times the window manager stacks the question under it. It is hidden
+    // while the question is open and comes back a moment later if the job
+    // goes on, so that a job ending on a question does not flash it.
+    progress.setAskingHook([&](bool open) {
+        asking = open;
+        if (open) {
+            shownBefore = dialog.isVisible();
+            dialog.hide();
+        } else if (shownBefore) {
+            later.start(kShowAgainAfterMs);
+        }
     });
     later.start(kShowProgressAfterMs);
 

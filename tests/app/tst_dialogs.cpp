@@ -45,6 +45,7 @@ private slots:
     void longJobCancelled();
     void progressStepsAsideForAQuestion_data();
     void progressStepsAsideForAQuestion();
+    void progressDoesNotComeBackAfterTheLastQuestion();
 
     void namePromptLayouts_data();
     void namePromptLayouts();
@@ -516,6 +517,38 @@ void TestDialogs::progressStepsAsideForAQuestion()
     QVERIFY(firstShown);
     QVERIFY(hiddenWhileAsked);
     QVERIFY(backAfter);
+}
+
+// A job that ends on a question (the closing message) does not bring its
+// progress window back for the moment before the run ends.
+void TestDialogs::progressDoesNotComeBackAfterTheLastQuestion()
+{
+    TestEnv env;
+    struct ShowCounter : QObject {
+        int shown = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            shown += e->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    } counter;
+    fw::JobProgress progress;
+    bool found = false;
+    QVERIFY(fw::runJob(QStringLiteral("Importing"), progress, [&] {
+        progress.setTotal(10);
+        progress.advance();
+        QThread::msleep(800); // the progress window comes up
+        progress.ask([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("JobProgress")) {
+                    found = true;
+                    w->installEventFilter(&counter);
+                }
+            return 0;
+        });
+    }));
+    QVERIFY(found);
+    QCOMPARE(counter.shown, 0);
 }
 
 FW_TEST_MAIN(TestDialogs)
