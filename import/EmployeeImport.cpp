@@ -350,10 +350,10 @@ public:
         // per line, as the first employee it matches.
         auto holdOverwrite = [&](const ImportLine& line, const QList<OnFile>& matches) {
             EmployeeRow who;
+            const QStringList& setByLine = fieldsSetByFirst(line.fields.size());
             for (const OnFile& match : matches) {
                 Record& over = m_over;
-                const qsizetype columns = std::min(line.fields.size(), m_positions.size());
-                if (!F::readStored(m_db, match.key, fieldsSetByFirst(columns), over))
+                if (!F::readStored(m_db, match.key, setByLine, over))
                     return false;
                 LineState state;
                 applyLine(over, line, state);
@@ -407,13 +407,13 @@ public:
                 applyLine(r, line, state);
                 if (skipNameless(r.getName().isEmpty()))
                     return !cancelledAtLine;
-                EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 if (!key.isEmpty() && !seen.insert(key))
                     duplicate = true;
-                listFieldFailures(who, state);
-                const bool valid = editorPasses(who, state, r);
                 if (duplicate)
                     return true; // the run ends at the duplicate test anyway
+                const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
+                listFieldFailures(who, state);
+                const bool valid = editorPasses(who, state, r);
                 r.setCompany_FK(m_setup.employerKey);
                 r.setValidated(valid);
                 ok = F::insert(m_db, r);
@@ -539,9 +539,10 @@ private:
     }
 
     // The fields that the first `columns` columns of a line set whatever the
-    // record held, sorted.
+    // record held, sorted; cells past the chosen columns set nothing.
     const QStringList& fieldsSetByFirst(qsizetype columns)
     {
+        columns = std::min(columns, m_positions.size());
         if (columns != m_setColumns) {
             m_setFields.clear();
             for (qsizetype c = 0; c < columns; ++c)

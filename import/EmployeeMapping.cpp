@@ -421,27 +421,17 @@ QStringList fieldsSetByColumn(ImportKind kind, int position)
     const bool ale = kind == ImportKind::AleEmployee;
     // The employee row's fields. The first-name column sets the middle name
     // only for some values, so it names the first name alone.
-    static const QStringList kAleMain[] = {{"Name"}, {"MName"}, {"LName"}, {"Street"}, {"City"}, {"State"},
-                                           {"Zip"}, {"SSN"}, {"StartMonth"}, {"EmployeeAge_n"}};
-    static const QStringList kGenMain[] = {{"Name"}, {"MName"}, {"LName"}, {"Street"}, {"City"}, {"State"},
-                                           {"Zip"}, {"SSN"}, {"DOB"}, {"PolicyOrigin"}, {"selfed"}};
-    if (ale) {
-        if (position >= 0 && position < int(std::size(kAleMain)))
-            return kAleMain[position];
-        if (position == 62)
-            return {QStringLiteral("SelfCoverage")};
-        if (position == 297)
-            return {QStringLiteral("Country1")};
-        if (position == 298)
-            return {QStringLiteral("check_ale_address_notus")};
-    } else {
-        if (position >= 0 && position < int(std::size(kGenMain)))
-            return kGenMain[position];
-        if (position == 335)
-            return {QStringLiteral("Country1")};
-        if (position == 336)
-            return {QStringLiteral("address_not_us_greccheckbox")};
-    }
+    static const QHash<int, QString> kAleOwn = {
+        {0, "Name"}, {1, "MName"},       {2, "LName"},          {3, "Street"},        {4, "City"},
+        {5, "State"}, {6, "Zip"},        {7, "SSN"},            {8, "StartMonth"},    {9, "EmployeeAge_n"},
+        {62, "SelfCoverage"}, {297, "Country1"}, {298, "check_ale_address_notus"}};
+    static const QHash<int, QString> kGenOwn = {
+        {0, "Name"}, {1, "MName"}, {2, "LName"},         {3, "Street"}, {4, "City"},   {5, "State"},
+        {6, "Zip"},  {7, "SSN"},   {8, "DOB"},           {9, "PolicyOrigin"},          {10, "selfed"},
+        {335, "Country1"}, {336, "address_not_us_greccheckbox"}};
+    const QHash<int, QString>& own = ale ? kAleOwn : kGenOwn;
+    if (const auto it = own.constFind(position); it != own.cend())
+        return {it.value()};
     const int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
     const int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
     if (position >= coveredStart && position < coveredStart + coveredRows * kCoveredWidth) {

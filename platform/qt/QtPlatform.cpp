@@ -45,13 +45,12 @@ protected:
 private:
     std::function<void()> m_onClose;
 };
-} // namespace
 
 // A window without an owner is left to the window manager, which may stack
 // it under the window in front (a progress window the user is watching)
 // when it opens during a running job, out of sight. It is tied to the
 // window in front instead, which window managers keep it above.
-static void keepAboveFront(QWidget& window)
+void keepAboveFront(QWidget& window)
 {
     if (window.parentWidget())
         return;
@@ -66,6 +65,7 @@ static void keepAboveFront(QWidget& window)
     if (handle && owner && owner != handle)
         handle->setTransientParent(owner);
 }
+} // namespace
 
 QString nameFilterFor(const QStringList& types)
 {

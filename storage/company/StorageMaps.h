@@ -164,12 +164,44 @@ bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizet
     });
 }
 
+// A query of one row's columns by one key column: `lead` columns first, then
+// the map's, and where each stands. Made once per thread and map, kept by the
+// map's address (columnsLeavingOut keeps its maps for the same reason).
+template <class R>
+struct KeyedQuery {
+    QString text;
+    QList<int> leadAt;
+    QList<int> colsAt;
+};
+
+template <class R, class LeadNames>
+const KeyedQuery<R>& keyedQuery(const QList<Column<R>>& cols, LeadNames leadNames, QLatin1String table,
+                                QLatin1String keyColumn)
+{
+    thread_local std::map<const void*, KeyedQuery<R>> made;
+    auto it = made.find(&cols);
+    if (it == made.end()) {
+        KeyedQuery<R> q;
+        const QStringList lead = leadNames();
+        QStringList names = lead;
+        for (const Column<R>& c : cols)
+            names << c.name;
+        q.text = QStringLiteral("select %1 from %2 where %3 = ?;").arg(names.join(QStringLiteral(", ")), table,
+                                                                      keyColumn);
+        q.leadAt.resize(lead.size());
+        std::iota(q.leadAt.begin(), q.leadAt.end(), 0);
+        q.colsAt.resize(cols.size());
+        std::iota(q.colsAt.begin(), q.colsAt.end(), int(lead.size()));
+        it = made.emplace(&cols, std::move(q)).first;
+    }
+    return it->second;
+}
+
 // One record by key, its fields reset first: the main row's read columns and
 // `cols`, and from each child table the row with the lowest key (the rule of
 // the batch reads), the child map's columns only. A map that leaves columns
 // out (columnsLeavingOut) leaves their fields as a new record has them.
-// Answers NO when a query failed or no main row has the key. Each map's query
-// text is made once per thread, kept by the map's address.
+// Answers NO when a query failed or no main row has the key.
 template <class R>
 struct ChildRead {
     QLatin1String table;
@@ -181,51 +213,23 @@ template <class R>
 bool readOneRecord(fw::sql::Database& db, int key, R& r, QLatin1String table, const QList<Column<R>>& cols,
                    const QList<Column<R>>& readCols, std::initializer_list<ChildRead<R>> children)
 {
-    thread_local std::map<const void*, QString> texts;
-    auto select = [](QStringList names, const QList<Column<R>>& list, QLatin1String from, QLatin1String by) {
-        for (const Column<R>& c : list)
-            names << c.name;
-        return QStringLiteral("select %1 from %2 where %3 = ?;").arg(names.join(QStringLiteral(", ")), from, by);
-    };
-    auto positions = [](qsizetype from, qsizetype n) {
-        QList<int> idx(n);
-        std::iota(idx.begin(), idx.end(), int(from));
-        return idx;
-    };
     r = R();
     {
-        auto text = texts.find(&cols);
-        if (text == texts.end()) {
-            QStringList names;
-            for (const Column<R>& c : readCols)
-                names << c.name;
-            text = texts.emplace(&cols, select(names, cols, table, QLatin1String("pk"))).first;
-        }
-        fw::sql::CachedStatement s(db, text->second);
+        const KeyedQuery<R>& q =
+            keyedQuery(cols, [&readCols] { return columnNames(readCols); }, table, QLatin1String("pk"));
+        fw::sql::CachedStatement s(db, q.text);
         s->bind(1, key);
         if (!s->next())
             return false;
         const RowReader row(*s);
-        thread_local std::map<std::pair<const void*, const void*>, std::pair<QList<int>, QList<int>>> idx;
-        auto at = idx.find({&cols, &readCols});
-        if (at == idx.end())
-            at = idx.emplace(std::make_pair(&cols, &readCols),
-                             std::make_pair(positions(readCols.size(), cols.size()), positions(0, readCols.size())))
-                     .first;
-        fillFromRow(r, row, cols, at->second.first);
-        fillFromRow(r, row, readCols, at->second.second);
+        fillFromRow(r, row, cols, q.colsAt);
+        fillFromRow(r, row, readCols, q.leadAt);
     }
     for (const ChildRead<R>& child : children) {
-        auto text = texts.find(child.cols);
-        if (text == texts.end())
-            text = texts.emplace(child.cols, select({QStringLiteral("pk")}, *child.cols, child.table, child.ownerColumn))
-                       .first;
-        fw::sql::CachedStatement s(db, text->second);
+        const KeyedQuery<R>& q =
+            keyedQuery(*child.cols, [] { return QStringList{QStringLiteral("pk")}; }, child.table, child.ownerColumn);
+        fw::sql::CachedStatement s(db, q.text);
         s->bind(1, key);
-        thread_local std::map<const void*, QList<int>> idx;
-        auto at = idx.find(child.cols);
-        if (at == idx.end())
-            at = idx.emplace(child.cols, positions(1, child.cols->size())).first;
         bool any = false;
         int lowest = 0;
         while (s->next()) {
@@ -234,7 +238,7 @@ bool readOneRecord(fw::sql::Database& db, int key, R& r, QLatin1String table, co
                 continue;
             any = true;
             lowest = pk;
-            fillFromRow(r, RowReader(*s), *child.cols, at->second);
+            fillFromRow(r, RowReader(*s), *child.cols, q.colsAt);
         }
         if (s->failed())
             return false;

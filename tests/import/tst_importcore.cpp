@@ -1262,8 +1262,9 @@ private slots:
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0")); // row 0 not chosen
     }
 
-    // An employee on file is not read for the fields its line sets anyway: each field named for a column must come out of the column's
-    // value alike, whatever the record held before.
+    // An employee on file is not read for the fields its line sets anyway:
+    // each field named for a column must come out of the column's value
+    // alike, whatever the record held before.
     void fieldsNamedForAColumnIgnoreWhatWasHeld_data()
     {
         QTest::addColumn<int>("kind");

@@ -218,27 +218,21 @@ private slots:
             QVERIFY2(updates.filter(QStringLiteral("update %1 ").arg(QLatin1String(table))).size() == 1, table);
         for (const char* table : {"recipient_C_1", "recipient_C_2", "recipient_C_3", "recipient_B_1", "recipient_B_2"})
             QVERIFY2(reads.filter(QStringLiteral(" from %1 ").arg(QLatin1String(table))).size() == 1, table);
-        for (const QString& sql : std::as_const(reads)) {
+        // Each statement, read or write, finds its row through a key's index.
+        for (const QString& sql : updates + reads) {
             fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
             QStringList details;
             while (plan.next())
                 details << plan.text(QStringLiteral("detail"));
             const QString detail = details.join(QLatin1Char(';'));
-            QVERIFY2(!detail.contains(QLatin1String("SCAN")) && !detail.contains(QLatin1String("CompanyIndex")),
-                     qPrintable(sql + QLatin1String(": ") + detail));
-        }
-        for (const QString& sql : std::as_const(updates)) {
-            fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
-            QStringList details;
-            while (plan.next())
-                details << plan.text(QStringLiteral("detail"));
-            const QString detail = details.join(QLatin1Char(';'));
-            const QString table = sql.section(QLatin1Char(' '), 1, 1);
+            const QStringList words = sql.split(QLatin1Char(' '));
+            const QString table = words.value(words.indexOf(reads.contains(sql) ? QStringLiteral("from")
+                                                                                  : QStringLiteral("update")) + 1);
             const bool child = table.endsWith(QLatin1String("_2")) || table.endsWith(QLatin1String("_3"));
-            QVERIFY2(!detail.contains(QLatin1String("SCAN")), qPrintable(table + QLatin1String(": ") + detail));
-            QVERIFY2(!detail.contains(QLatin1String("CompanyIndex")), qPrintable(table + QLatin1String(": ") + detail));
+            QVERIFY2(!detail.contains(QLatin1String("SCAN")), qPrintable(sql + QLatin1String(": ") + detail));
+            QVERIFY2(!detail.contains(QLatin1String("CompanyIndex")), qPrintable(sql + QLatin1String(": ") + detail));
             if (child)
-                QVERIFY2(detail.contains(QLatin1String("RecipientIndex")), qPrintable(table + QLatin1String(": ") + detail));
+                QVERIFY2(detail.contains(QLatin1String("RecipientIndex")), qPrintable(sql + QLatin1String(": ") + detail));
         }
         cdb.Close();
     }
