@@ -61,6 +61,9 @@ void ConflictRecipientDlg::LoadData()
 
 int ConflictRecipientDlg::run()
 {
+    // The list is what the window asks about: its keys choose (arrows,
+    // Space, Ctrl+A) and Return still presses OK.
+    Conflict_Outlet->setFocus();
     setReturnButton(OK_OUTLET);
     return runModal();
 }

@@ -247,6 +247,27 @@ private slots:
         QCOMPARE(*d.getselection(), QList<int>{});
     }
 
+    // The window opens in its list: Ctrl+A chooses every row and Return
+    // presses OK, with no mouse.
+    void conflictDialogByKeyboard()
+    {
+        using fw::import::EmployeeRow;
+        ConflictRecipientDlg d;
+        d.geterrors({EmployeeRow{4, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(), QStringLiteral("x")},
+                     EmployeeRow{9, QStringLiteral("Bob Ray"), QStringLiteral("1111"), QString(), QStringLiteral("y")}});
+        bool listHadFocus = false;
+        platform().answerModal([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            listHadFocus = dlg->focusWidget() == list;
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(list, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(d.run(), int(ConflictRecipientDlg::OkCode));
+        QVERIFY(listHadFocus);
+        QCOMPARE(*d.getselection(), (QList<int>{0, 1}));
+    }
+
     void chooserAnswers()
     {
         {
