@@ -182,13 +182,15 @@ private slots:
         QTest::newRow("B employee DEC1") << 2 << 337 << 28 << "DEC1";
         QTest::newRow("B employee DEC18") << 2 << 337 << 334 << "DEC18";
         QTest::newRow("B employee country") << 2 << 337 << 335 << "7a.Country";
-        QTest::newRow("C employee 12") << 3 << 299 << 12 << "Section 4980H Safe Harbor and Other Relief ALL12M";
-        QTest::newRow("C employee Jan zip") << 3 << 299 << 17 << "JANZIP";
-        QTest::newRow("C employee Dec offer") << 3 << 299 << 58 << "Offer of Coverage Dec";
-        QTest::newRow("C employee self") << 3 << 299 << 62 << "Is Employee Provided Self Insured Coverage";
-        QTest::newRow("C employee cov13") << 3 << 299 << 279 << "First Name of CoveredIndividual13";
-        QTest::newRow("C employee DEC13") << 3 << 299 << 296 << "DEC13";
-        QTest::newRow("C employee last") << 3 << 299 << 298 << "Address not in U.S. -Checkbox";
+        QTest::newRow("C employee 12") << 3 << 389 << 12 << "Section 4980H Safe Harbor and Other Relief ALL12M";
+        QTest::newRow("C employee Jan zip") << 3 << 389 << 17 << "JANZIP";
+        QTest::newRow("C employee Dec offer") << 3 << 389 << 58 << "Offer of Coverage Dec";
+        QTest::newRow("C employee self") << 3 << 389 << 62 << "Is Employee Provided Self Insured Coverage";
+        QTest::newRow("C employee cov13") << 3 << 389 << 279 << "First Name of CoveredIndividual13";
+        QTest::newRow("C employee DEC13") << 3 << 389 << 296 << "DEC13";
+        QTest::newRow("C employee not in US") << 3 << 389 << 298 << "Address not in U.S. -Checkbox";
+        QTest::newRow("C employee cov14") << 3 << 389 << 299 << "First Name of CoveredIndividual14";
+        QTest::newRow("C employee last") << 3 << 389 << 388 << "DEC18";
     }
     void captionLists()
     {
@@ -336,7 +338,7 @@ private slots:
         QVERIFY(s.add({9, 7})); // several rows: position order
         QCOMPARE(s.selected(), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
         s.addAll();
-        QCOMPARE(s.selected().size(), 299);
+        QCOMPARE(s.selected().size(), 389);
         QCOMPARE(s.selected().mid(0, 4), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
         QCOMPARE(s.selected().at(4), captions(ImportKind::AleEmployee).at(1));
         s.remove(1);
@@ -388,7 +390,7 @@ private slots:
 
         // Positions outside the list are skipped; an empty choice saves empty.
         QVERIFY(m_db->db().exec(QStringLiteral("delete from importFields2; delete from importFields3;")));
-        QVERIFY(m_db->InsertCompImportList3({1, 299, -1, 4}));
+        QVERIFY(m_db->InsertCompImportList3({1, 389, -1, 4}));
         ImportSelection ale(ImportKind::AleEmployee);
         ale.load(m_db);
         QCOMPARE(ale.positions(), (QList<int>{1, 4}));
@@ -527,7 +529,8 @@ private slots:
         QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
         QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
         QTest::newRow("covered not cut") << 1 << "1234567890123" << "1234567890123" << false;
-        QTest::newRow("covered empty") << 1 << "" << "" << false;
+        // A dependant may have a birth date instead: the form's rules judge the row.
+        QTest::newRow("covered empty") << 1 << "" << "" << true;
     }
     void ssnForms()
     {
@@ -609,8 +612,9 @@ private slots:
         mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
         QCOMPARE(c.getCMName1(), QStringLiteral("M"));
         QVERIFY(c.getValidated());
+        // An empty middle initial is no fault.
         mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), line);
-        QVERIFY(!c.getValidated());
+        QVERIFY(c.getValidated());
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);
@@ -778,7 +782,7 @@ private slots:
                                       << "First,MI,Last,SSN,Plan Start Month,Offer of Coverage,Required Contribution,"
                                          "Section 4980H,All Zip"
                                       << true;
-        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100000001,A,0" << false;
+        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100100001,A,0" << false;
         QTest::newRow("one value among names") << gen << genCols
                                                << "First Name,Last Name,Street,City,State,ZIP,SSN,A,Self-insured" << false;
         QTest::newRow("short runs say too little") << gen << QList<int>{0, 2} << "Nam,Nam" << false;
@@ -878,7 +882,12 @@ private slots:
         const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
         const QList<int> gen = {0, 2, 3, 4, 5, 6, 7, 9};
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
-                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E") << true << "";
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << true << "";
+        QTest::newRow("1095-C 1E needs line 15")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E")
+            << false
+            << "All 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details refer "
+               "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,7500,123-45-6789,1E") << false
                                         << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
@@ -1311,7 +1320,7 @@ private slots:
             }
             // Every covered individual's 18 columns, for the 1095-C three
             // columns of each month, and 13 of the employee's own.
-            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 3 + 13 : 18 * 18 + 13);
+            QCOMPARE(named, k == ImportKind::AleEmployee ? 18 * 18 + 13 * 3 + 13 : 18 * 18 + 13);
         };
         if (k == ImportKind::AleEmployee)
             check(RecipientALEInfo());
@@ -1335,10 +1344,10 @@ private slots:
         openCompany();
         const bool ale = k == ImportKind::AleEmployee;
         // The offer of coverage, or the origin of the policy.
-        const QByteArray code = ale ? "1E" : "A";
+        const QByteArray code = ale ? "1A" : "A";
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100000001," + code + "\r\n" +
-                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100000002," + code + "\r\n");
+        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100100001," + code + "\r\n" +
+                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100100002," + code + "\r\n");
         const QStringList full = caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9});
         const ImportOutcome stored = runEmployeeImport(*m_db, setup(k, Separator::Comma, full), first);
         QCOMPARE(stored.stored, 2);
@@ -1347,7 +1356,7 @@ private slots:
         // The names change; Bob's new one is too long.
         ScriptedQuestions over;
         over.file = write(QStringLiteral("names.csv"),
-                          "Anne,Lee,100000001\r\n" + QByteArray(41, 'B') + ",Ray,100000002\r\n");
+                          "Anne,Lee,100100001\r\n" + QByteArray(41, 'B') + ",Ray,100100002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 7})), over);
         QCOMPARE(o.overwritten, 2);
@@ -1378,18 +1387,18 @@ private slots:
         const ImportKind k = ImportKind::AleEmployee;
         const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66, 297});
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100000001,Kid,Lee,200000001,MX\r\n"
-                                                     "Bob,Ray,100000002,Tot,Ray,200000002,MX\r\n");
+        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100100001,Kid,Lee,201010001,MX\r\n"
+                                                     "Bob,Ray,100100002,Tot,Ray,201010002,MX\r\n");
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
         ScriptedQuestions over;
-        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001,CA,extra,cells\r\n"
-                                                    "Bob,Ray,100000002\r\n");
+        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100100001,Kit,Lee,201010001,CA,extra,cells\r\n"
+                                                    "Bob,Ray,100100002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
         QCOMPARE(m_db->getALERecipientInfo(0).getCName1(), QStringLiteral("Kit"));
         QCOMPARE(m_db->getALERecipientInfo(0).getCountry(), QStringLiteral("CA"));
         QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
-        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("200000002"));
+        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("201010002"));
         // The employee's own field past the short line's end is kept too.
         QCOMPARE(m_db->getALERecipientInfo(1).getCountry(), QStringLiteral("MX"));
         QCOMPARE(m_db->getALERecipientInfo(1).getName(), QStringLiteral("Bob"));
@@ -1420,18 +1429,25 @@ private slots:
             sel << captions(k).at(p);
         // Version 1 goes on file; version 2 changes every value, fails a value
         // now and then, and brings one new employee halfway.
+        // Names are letters only, as the form's rules want them: a number is
+        // spelt with the letters a to j.
+        auto letters = [](QByteArray digits) {
+            for (char& c : digits)
+                c = char('a' + (c - '0'));
+            return digits;
+        };
         auto value = [&](int p, int i, int version) -> QByteArray {
             const QByteArray n = QByteArray::number(i), v = QByteArray::number(version);
             const bool failing = version == 2 && i % 7 == 5;
             switch (p) {
-            case 0: return "First" + v + "x" + n;
+            case 0: return "First" + letters(v) + "x" + letters(n);
             case 1: return version == 1 ? "Q" : "R";
-            case 2: return "Last" + n;
+            case 2: return "Last" + letters(n);
             case 3: return n + " Main Street " + v;
             case 4: return version == 1 ? "Austin" : "Dallas";
             case 5: return version == 1 ? "TX" : "Ohio";
             case 6: return version == 1 ? "75001" : "43004-1234";
-            case 7: return QByteArray::number(100000000 + i);
+            case 7: return QByteArray::number(100100001 + i);
             }
             if (ale) {
                 switch (p) {
@@ -1439,17 +1455,17 @@ private slots:
                 case 9: return failing ? "4x5" : "45";
                 case 10: return version == 1 ? "1E" : "1B";
                 case 11: return version == 1 ? "99.50" : "\"$1,099.50\"";
-                case 63: return "Kid" + v;
+                case 63: return "Kid" + letters(v);
                 case 65: return "Kidlast";
-                default: return QByteArray::number(200000000 + i);
+                default: return QByteArray::number(201010001 + i);
                 }
             }
             switch (p) {
             case 9: return version == 1 ? "A" : "B";
             case 10: return failing ? "x" : v == "1" ? "1" : "0";
-            case 11: return "Kid" + v;
+            case 11: return "Kid" + letters(v);
             case 13: return "Kidlast";
-            default: return QByteArray::number(200000000 + i);
+            default: return QByteArray::number(201010001 + i);
             }
         };
         auto line = [&](int i, int version) {
