@@ -52,7 +52,7 @@ void checkPartOne(const fw::FormSnapshot& s, const Utils& u, Flags& f)
     const QString middle = s.text(QStringLiteral("MName"));
     const QString last = s.text(QStringLiteral("LName"));
     f[0] = personNameOk(first);
-    f[kMiddleNameSlot] = middle.isEmpty() || personNameOk(middle);
+    f[kMiddleNameSlot] = middleNameOk(middle);
     if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
         f[2] = personNameOk(last);
         f[3] = ssnOk(s.text(QStringLiteral("SSN")));
@@ -67,7 +67,7 @@ void checkPartOne(const fw::FormSnapshot& s, const Utils& u, Flags& f)
     else
         f[kStatePopUpSlot] = listedState(s.text(QStringLiteral("State")));
     const QString zip = s.text(QStringLiteral("ZIP")).trimmed();
-    f[7] = notUs ? foreignPostalCodeOk(zip) : u.isValidZip(zip);
+    f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
     const QString country = s.text(QStringLiteral("Country"));
     f[8] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
     const QString start = s.text(QStringLiteral("StartMnth"));
@@ -100,7 +100,7 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
         contribution(0);
         const QString zip = s.text(gridField(4, 0));
         if (!zip.isEmpty())
-            f[zipSlot(0)] = u.isValidZip(zip);
+            f[zipSlot(0)] = fw::rules::usZipOk(zip);
         break;
     }
     case GridMode::ByMonth:
@@ -114,7 +114,7 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
             if (!section.isEmpty())
                 f[sectionSlot(m)] = u.isValidSection1(section);
             if (!zip.isEmpty())
-                f[zipSlot(m)] = u.isValidZip(zip);
+                f[zipSlot(m)] = fw::rules::usZipOk(zip);
             if (!amount.isEmpty())
                 f[amountSlot(m)] = u.isValidEmpShare_23(amount);
             contribution(m);

@@ -211,7 +211,7 @@ Flags Validate(const Snapshot& v)
     } else {
         f[slot::State] = fw::rules::listedState(v.text("State"));
     }
-    f[slot::Zip] = u.isValidZip(v.text("ZIP"));
+    f[slot::Zip] = fw::rules::usZipOk(v.text("ZIP"));
     f[slot::Country] = countryPasses(u, v.text("Country"));
     f[slot::CtFirst] = contactOk(u, v.text("Fname"));
     f[slot::CtLast] = contactOk(u, v.text("Lname"));
@@ -223,7 +223,7 @@ Flags Validate(const Snapshot& v)
         f[slot::DGEAddr] = u.isValidAddress(v.text("DGEAddr"), 1, 30);
         f[slot::DGECity] = u.isValidCity(v.text("DGECity"), 1, 25);
         f[slot::DEState] = fw::rules::listedState(v.text("DEState"));
-        f[slot::DGEZIP] = u.isValidZip(v.text("DGEZIP"));
+        f[slot::DGEZIP] = fw::rules::usZipOk(v.text("DGEZIP"));
         f[slot::DGECountry] = countryPasses(u, v.text("DGECountry"));
         f[slot::DGEFname] = contactOk(u, v.text("DGEFname"));
         f[slot::DGELname] = contactOk(u, v.text("DGELname"));

@@ -116,7 +116,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     f[7] = Utils().isValidLength(country, 1, 15) && Utils().isValidCountry(country);
     f[9] = Utils().isValidPhone(t(QStringLiteral("Contact_Tel_no_txt")));
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
-    f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : Utils().isValidZip(zip);
+    f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip);
 
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 10, 7, 8}) {
         if (f[i])

@@ -41,6 +41,30 @@ bool ssnOk(const QString& text)
     return Utils().isValidTaxID1(text) && fw::ssnCanBeIssued(text);
 }
 
+bool usZipOk(const QString& zip)
+{
+    const QString z = zip.trimmed();
+    if (Utils().isValidZip(z))
+        return true;
+    if (z.size() != 4)
+        return false;
+    for (QChar c : z)
+        if (!Utils::isDigit(c))
+            return false;
+    return true;
+}
+
+bool middleNameOk(const QString& name)
+{
+    const QString n = name.normalized(QString::NormalizationForm_C);
+    if (n.size() > kPersonName)
+        return false;
+    for (QChar c : n)
+        if (!Utils::isNameLetter(c) && !QStringLiteral(" -.',").contains(c))
+            return false;
+    return true;
+}
+
 bool foreignPostalCodeOk(const QString& t)
 {
     if (t.size() > 10)

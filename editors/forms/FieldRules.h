@@ -26,6 +26,12 @@ bool listedState(const QString& title);
 bool birthDateOk(const QString& text);
 // An SSN written as nine digits or 123-45-6789 that could have been issued.
 bool ssnOk(const QString& text);
+// A US ZIP: five digits or ZIP+4, blanks around allowed; four digits are a
+// ZIP a spreadsheet took the leading zero from, which is filed with it.
+bool usZipOk(const QString& zip);
+// A middle name: may be empty; letters (accented too), blanks and name
+// punctuation, at most 20; one of only punctuation is left out of the file.
+bool middleNameOk(const QString& name);
 // A postal code outside the US: at most 10 letters, digits, blanks or
 // dashes, and it may be left empty.
 bool foreignPostalCodeOk(const QString& code);

@@ -341,7 +341,7 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
         }
     }
     f[0] = personNameOk(first);
-    f[1] = middle.isEmpty() || personNameOk(middle);
+    f[1] = middleNameOk(middle);
     const QString street = trimmed("Street"), city = trimmed("City");
     f[5] = u.isValidAddress(street, 1, 35) && hasLetterOrDigit(street);
     f[6] = u.isValidCity(city, 1, 22) && hasLetterOrDigit(city);
@@ -350,7 +350,7 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     else
         f[7] = listedState(s.text(kStatePopup));
     const QString zip = trimmed("ZIP");
-    f[8] = notUs ? foreignPostalCodeOk(zip) : u.isValidZip(zip);
+    f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
     const QString country = trimmed("Country");
     f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
     f[10] = u.isValidPolicy(s.text(QStringLiteral("ID_HealthCov")));

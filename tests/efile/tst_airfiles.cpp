@@ -847,6 +847,8 @@ private slots:
             const char* name = family == int(Family::GEN) ? "B" : "C";
             QTest::addRow("%s blanks around", name) << family << " 33602 " << "33602" << false;
             QTest::addRow("%s trailing blank", name) << family << "33602 " << "33602" << false;
+            QTest::addRow("%s four digits", name) << family << "5401" << "05401" << true;
+            QTest::addRow("%s four digits and blanks", name) << family << " 5401" << "05401" << true;
             QTest::addRow("%s ZIP+4", name) << family << "33602-1234" << "33602" << false;
         }
     }

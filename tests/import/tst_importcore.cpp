@@ -889,7 +889,7 @@ private slots:
             << "All 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details refer "
                "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
-                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,7500,123-45-6789,1E") << false
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
                                         << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false

@@ -333,7 +333,7 @@ void TestAleEmployeeForm::lineFourteenModes_data()
     QTest::newRow("All amount 3500.01 fails") << QStringList{"Alll1=1A", "All2=3500.01"} << QList<int>{24};
     QTest::newRow("All code 1I fails") << QStringList{"Alll1=1I"} << QList<int>{11};
     QTest::newRow("All safe harbor 2I and ZIP fail")
-        << QStringList{"Alll1=1B", "All2=0", "Alll3=2I", "All4=1234"} << QList<int>{37, 95};
+        << QStringList{"Alll1=1B", "All2=0", "Alll3=2I", "All4=123"} << QList<int>{37, 95};
     QTest::newRow("All 1E without line 15") << QStringList{"Alll1=1E", "All2="} << QList<int>{141};
     QTest::newRow("All 1E typed with dollars") << QStringList{"Alll1=1E", "All2=$112.50"} << QList<int>{};
     QTest::newRow("All 1A needs no line 15") << QStringList{"Alll1=1A"} << QList<int>{};

@@ -951,7 +951,7 @@ void TestAleEmployeeWindow::layoutIsTidy()
         r.setFieldValue(ale::coveredRecordFlag(row % 12 + 1, row), true);
     }
     if (withErrors) {
-        r.setZip(QStringLiteral("4430"));
+        r.setZip(QStringLiteral("443"));
         r.setMarOffCov(QStringLiteral("1I"));
         r.setState(QStringLiteral("None"));
         r.setDOB3(QStringLiteral("2001-13-01"));

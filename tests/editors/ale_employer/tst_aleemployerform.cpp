@@ -80,7 +80,7 @@ void TestAleEmployerForm::partOneRules_data()
     QTest::newRow("country digit") << "Country" << "U5" << false << QList<int>{6};
     QTest::newRow("country empty") << "Country" << "" << false << QList<int>{6};
     QTest::newRow("zip 5-4") << "ZIP" << "43004-1234" << false << QList<int>{};
-    QTest::newRow("zip bad") << "ZIP" << "4300" << false << QList<int>{5};
+    QTest::newRow("zip bad") << "ZIP" << "430" << false << QList<int>{5};
     QTest::newRow("phone short") << "Phone" << "555-0100" << false << QList<int>{9};
     QTest::newRow("contact 20") << "Fname" << QString(20, 'a') << false << QList<int>{};
     QTest::newRow("contact 21") << "Fname" << QString(21, 'a') << false << QList<int>{7};

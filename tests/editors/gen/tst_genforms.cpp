@@ -298,7 +298,7 @@ void TestGenForms::recipientChecks_data()
         << Overrides{{"State", "Texass"}} << QList<int>{7}
         << QStringList{QStringLiteral("Employee's State: Please select a State or Province.")};
     QTest::newRow("street city zip country origin")
-        << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "1234"}, {"Country", QString(16, 'a')},
+        << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "123"}, {"Country", QString(16, 'a')},
                      {"ID_HealthCov", "H"}}
         << QList<int>{5, 6, 8, 9, 10}
         << QStringList{QStringLiteral("Employee's Address: Must be between 1 and 35 characters."),

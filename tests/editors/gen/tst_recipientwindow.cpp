@@ -305,7 +305,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     const int co = world.addEmployer();
     const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
     QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
-    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("7330"));
+    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("733"));
     world.boxes.answers.enqueue(2);
     world.platform().answerModalClick(QStringLiteral("Cancel"));
     w->close();
