@@ -541,6 +541,8 @@ public:
             return ended(ImportEnd::StoreFailed);
         }
 
+        if (m_progress)
+            m_progress->setCommitted();
         F::afterImport(m_db);
         out.end = ImportEnd::Completed;
         m_ask.message(QStringLiteral("Import Complete"), completeText(out));
