@@ -2,6 +2,7 @@
 // What the tests that run the employee import need: scripted answers to its
 // questions and company databases to run it against.
 
+#include "import/EmployeeImport.h"
 #include "import/ImportQuestions.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -58,6 +59,25 @@ public:
         return t;
     }
 };
+
+// A run into employer 0 that counts employer 0's employees as on file.
+inline EmployeeImportSetup employerZeroSetup(ImportKind kind, Separator sep, const QStringList& selected)
+{
+    EmployeeImportSetup s;
+    s.kind = kind;
+    s.separator = sep;
+    s.selected = selected;
+    s.employerKey = 0;
+    s.selectedCompanies = {0};
+    return s;
+}
+
+// The rows of a table of the company file, -1 when it cannot be counted.
+inline int rowCount(CompanyDatabase& db, const char* table)
+{
+    fw::sql::Statement s = db.db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
+    return s.next() ? s.toInt(0) : -1;
+}
 
 // One empty company file made once (making a schema costs time); each test
 // opens copies of it.

@@ -60,15 +60,9 @@ class TestImportCore : public QObject {
 
     QString write(const QString& name, const QByteArray& bytes) { return m_env->writeFile(name, bytes); }
 
-    EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
+    static EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
     {
-        EmployeeImportSetup s;
-        s.kind = kind;
-        s.separator = sep;
-        s.selected = selected;
-        s.employerKey = 0;
-        s.selectedCompanies = {0};
-        return s;
+        return employerZeroSetup(kind, sep, selected);
     }
     CompanyTemplate m_template;
 
@@ -78,11 +72,7 @@ class TestImportCore : public QObject {
         if (!m_db->IsReady())
             QVERIFY(openCopy(*m_db, QStringLiteral("Company 2025.db")));
     }
-    int count(const char* table)
-    {
-        fw::sql::Statement s = m_db->db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
-        return s.next() ? s.toInt(0) : -1;
-    }
+    int count(const char* table) { return rowCount(*m_db, table); }
 
 private slots:
     void initTestCase()

@@ -148,13 +148,7 @@ class TestImportStore : public QObject {
     bool openCopy(CompanyDatabase& db, const QString& name) { return m_template.openCopy(db, m_env->path(name)); }
     static EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
     {
-        EmployeeImportSetup s;
-        s.kind = kind;
-        s.separator = sep;
-        s.selected = selected;
-        s.employerKey = 0;
-        s.selectedCompanies = {0};
-        return s;
+        return employerZeroSetup(kind, sep, selected);
     }
     static QStringList captionsAt(ImportKind kind, const QList<int>& positions)
     {
@@ -163,11 +157,7 @@ class TestImportStore : public QObject {
             out << captions(kind).at(p);
         return out;
     }
-    int count(const char* table)
-    {
-        fw::sql::Statement s = m_db->db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
-        return s.next() ? s.toInt(0) : -1;
-    }
+    int count(const char* table) { return rowCount(*m_db, table); }
     int employees() { return count("recipient_B_1") + count("recipient_C_1"); }
     // The one stored employee's validated flag.
     bool validatedOf(ImportKind kind, int key)
