@@ -20,12 +20,14 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QAction>
+#include <QSet>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -475,8 +477,6 @@ void AppDelegate::buildMenus()
     hookOn(Backup_DB, &Hooks::backupDatabase);
     hookOn(Restore_DB, &Hooks::restoreDatabase);
     hookOn(Download_Cloudbackup, &Hooks::downloadCloudBackup);
-    hookOn(PrintFormsForEmployer, &Hooks::printEmployer);
-    hookOn(PrintFormsForEmployee, &Hooks::printEmployee);
     hookOn(EFileItem, &Hooks::makeEFileFrame);
     hookOn(AdminItem, &Hooks::runAdminDialog);
     hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
@@ -1555,10 +1555,10 @@ void AppDelegate::PrintformsforEmployer()
             ErrorDlg = nullptr;
         }
         if (print) {
-            EnableMenus(true);
-            Refresh();
-            if (hooks().printEmployer)
-                hooks().printEmployer();
+            FormJob::Request request;
+            request.form = index == 0 ? 0 : 1;
+            request.employer = keys.at(0);
+            FormPrintJobs::printForms(request);
         }
     }
     EnableMenus(true);
@@ -1576,16 +1576,20 @@ void AppDelegate::PrintformsforEmployee()
         const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
         if (!employer.validated)
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        // The list's own rows carry the validated flag and the name, so the
+        // check costs one query however many are chosen.
         bool headed = false;
-        for (int key : recipients) {
-            const dashboard::RecipientRow r = dashboard::readRecipient(index, key);
-            if (r.validated)
+        const QSet<int> chosen(recipients.cbegin(), recipients.cend());
+        const CompanyDatabase::RecipientList list = dashboard::listRecipients(index, QString(), 0, 0);
+        for (qsizetype row = 0; row < list.size(); ++row) {
+            const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
+            if (r.validated || !chosen.contains(r.key))
                 continue;
             if (!headed) {
                 errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
                 headed = true;
             }
-            errors << r.lastName + QStringLiteral(", ") + r.firstName + QStringLiteral(" ") + r.middleName;
+            errors << list.text(row).toString();
         }
         bool print = errors.isEmpty();
         if (!print) {
@@ -1595,8 +1599,13 @@ void AppDelegate::PrintformsforEmployee()
             print = dialog.run() == FormErrorDialog::ContinueCode;
             ErrorDlg = nullptr;
         }
-        if (print && hooks().printEmployee)
-            hooks().printEmployee(index);
+        if (print) {
+            FormJob::Request request;
+            request.form = index == 0 ? 4 : 7;
+            request.employer = keys.at(0);
+            request.recipients = recipients;
+            FormPrintJobs::printForms(request);
+        }
     }
     EnableMenus(true);
     Refresh();

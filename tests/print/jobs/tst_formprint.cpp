@@ -9,7 +9,6 @@
 #include "print/FormRenderer.h"
 #include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
-#include "print/jobs/DisplayPDF.h"
 #include "print/jobs/FormPrintJobs.h"
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
@@ -33,7 +32,6 @@ private:
         Fixture()
         {
             qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-            FormPrintJobs::install();
             CompanyALEInfo c;
             c.setName(QStringLiteral("Harbor Foods"));
             c.setTaxID1(QStringLiteral("12-3456789"));
@@ -63,7 +61,14 @@ private:
             Recip_details.setSelectedRecipients(KeyArray(employees));
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
+        bool printEmployees() { return FormPrintJobs::printForms({7, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms({1, employer, {}}); }
     };
+    // Pages of a 1095-C statement on the program's own pages.
+    static int alePages(bool continuation = false)
+    {
+        return 2 + SubstitutePages::instructionPageCount(true) + (continuation ? 1 : 0);
+    }
 
     // A stand-in official form file: one page per title, upright or not.
     static void writeFormFile(const QString& path, const QStringList& titles, bool portrait = false)
@@ -97,7 +102,7 @@ private slots:
         Fixture fx;
         const RecipientALEInfo before = fx.world.db().getALERecipientInfo(fx.employees.at(0));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         QCOMPARE(fx.world.platform().printTitles, QStringList{QStringLiteral("Form 1095-C")});
         // The temporary document went with its private folder.
         QVERIFY(!QFileInfo::exists(fx.world.platform().printedFiles.at(0)));
@@ -112,7 +117,7 @@ private slots:
         QCOMPARE(fx.world.boxes.boxes.size(), 1);
         QCOMPARE(fx.world.boxes.boxes.at(0).caption, QStringLiteral("The forms print on the program's own pages."));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         QCOMPARE(fx.world.boxes.boxes.size(), 1);
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
@@ -120,11 +125,11 @@ private slots:
         const QString pdf = save(fx.world.platform().printedBytes.at(0), fx.world.path(QStringLiteral("c.pdf")));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(fx.world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT"));
-        // Four pages each, and the third employee's 15th covered individual
-        // on a continuation page before that employee's last page.
-        QCOMPARE(pdftools::pages(pdf), 13);
+        // The same pages each, and the third employee's 15th covered
+        // individual on a continuation page after that employee's page 3.
+        QCOMPARE(pdftools::pages(pdf), 3 * alePages() + 1);
         // Employee 1's January amount sits inside its box (table 6 entry 24),
-        // on the fifth page.
+        // on that employee's first page.
         QList<WX_FMTVAL> dst;
         const QList<WX_FMTVAL> t6 = format().GetWXFmt(dst, 6, true);
         const WX_FMTVAL frame = t6.at(24);
@@ -132,14 +137,14 @@ private slots:
         for (const pdftools::Word& w : pdftools::words(pdf)) {
             if (w.text == QLatin1String("Fifteenth")) {
                 fifteenth = true;
-                QCOMPARE(w.page, 12);
+                QCOMPARE(w.page, 2 * alePages() + 4);
             }
             if (w.text == QLatin1String("Employer-Provided") && w.page == 1)
                 title = true;
             if (w.text != QLatin1String("123.46"))
                 continue;
             found = true;
-            QCOMPARE(w.page, 5);
+            QCOMPARE(w.page, alePages() + 1);
             QVERIFY(w.xMin >= frame.pt().x() && w.xMax <= frame.pt().x() + frame.box());
             QVERIFY(w.yMin >= frame.pt().y() && w.yMax <= frame.pt().y() + 20);
         }
@@ -152,11 +157,11 @@ private slots:
     {
         Fixture fx;
         fx.world.platform().answerPrint(false);
-        QVERIFY(!DisplayPDF().PrintEmployee(1));
+        QVERIFY(!fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         fx.world.platform().answerPrint(false);
-        QVERIFY(!DisplayPDF().PrintEmployer());
+        QVERIFY(!fx.printEmployer());
         QVERIFY(!fx.world.db().getCompanyALEInfo(fx.employer).getPrinted());
     }
 
@@ -164,7 +169,7 @@ private slots:
     {
         Fixture fx;
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployer());
+        QVERIFY(fx.printEmployer());
         QVERIFY(fx.world.db().getCompanyALEInfo(fx.employer).getPrinted());
         // The entity's box is clear, so a read does not carry its fields; the
         // stored name must survive the mark.
@@ -191,7 +196,7 @@ private slots:
                                             .arg(fx.employees.at(1)),
                                         {}));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         bool told = false;
@@ -222,8 +227,8 @@ private slots:
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
         QString error = QStringLiteral("untouched");
-        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, progress,
-                                           &error));
+        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+                                   pdf, progress, nullptr, &error));
         QVERIFY(progress.cancelled());
         QVERIFY(error.isEmpty());
         QVERIFY(!QFileInfo::exists(pdf));
@@ -234,14 +239,14 @@ private slots:
 
         // Run to the end, the document is whole and private.
         fw::JobProgress whole;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, whole,
-                                          &error));
+        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+                                  pdf, whole, nullptr, &error));
         QCOMPARE(whole.done(), 3);
         QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
         QPdfDocument doc;
         QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
-        QCOMPARE(doc.pageCount(), 13);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
     }
 
     // An official page that is there but unreadable stops the job and is
@@ -256,7 +261,7 @@ private slots:
                 writeFormFile(FormRenderer::blankPagePath(forms, name), {name});
         fx.world.env->writeFile(QStringLiteral("forms/f1095c_1.pdf"), "not a pdf");
         qputenv("FENNOWICK_FORMS", forms.toLocal8Bit());
-        QVERIFY(!DisplayPDF().PrintEmployee(1));
+        QVERIFY(!fx.printEmployees());
         QVERIFY(fx.world.platform().printedFiles.isEmpty());
         const QString last = fx.world.boxes.boxes.last().details;
         QVERIFY2(last.contains(QStringLiteral("\"f1095c_1\"")), qPrintable(last));
@@ -265,7 +270,7 @@ private slots:
 
         writeFormFile(forms + QStringLiteral("/f1095c_1.pdf"), {QStringLiteral("f1095c_1")});
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
     }
@@ -386,7 +391,8 @@ private slots:
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(form));
             QString error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, renderer, pdf, progress, &error),
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, FormJob::everyPage(), renderer, pdf,
+                                       progress, nullptr, &error),
                      qPrintable(error));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
@@ -456,11 +462,16 @@ private slots:
         QVERIFY(f.size >= FormRenderer::MinTextSize && f.size <= FormRenderer::TextSize);
         QCOMPARE(f.size < FormRenderer::TextSize, shrunk);
         QCOMPARE(f.text != text, cut);
-        QVERIFY(text.startsWith(f.text));
-        if (!f.text.isEmpty())
-            QVERIFY(!f.text.back().isHighSurrogate());
-        if (cut) // the longest beginning that fits at the smallest size
-            QVERIFY(FormRenderer::textWidth(text.left(f.text.size() + 2), FormRenderer::MinTextSize) > room);
+        // A cut value ends with the cut mark after the longest beginning that
+        // fits with it at the smallest size.
+        const QString mark = QStringLiteral("\u2026");
+        QCOMPARE(f.text.endsWith(mark), cut);
+        const QString kept = cut ? f.text.chopped(1) : f.text;
+        QVERIFY(text.startsWith(kept));
+        if (!kept.isEmpty())
+            QVERIFY(!kept.back().isHighSurrogate());
+        if (cut)
+            QVERIFY(FormRenderer::textWidth(text.left(kept.size() + 2) + mark, FormRenderer::MinTextSize) > room);
     }
 
     // Saving a PDF where the user chose: an earlier file of that name stays
@@ -505,7 +516,6 @@ private slots:
     {
         printkit::World world;
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-        FormPrintJobs::install();
         CompanyGENInfo c;
         c.setName(QStringLiteral("Provider"));
         world.db().insertCompanyInfo(c);
@@ -522,19 +532,18 @@ private slots:
         comp_details.setSelectedCompanies(KeyArray({c.getPK()}));
         Recip_details.setSelectedRecipients(KeyArray(keys));
         world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(0));
+        QVERIFY(FormPrintJobs::printForms({4, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
             const QString pdf = save(world.platform().printedBytes.at(0), world.path(QStringLiteral("b.pdf")));
-            QCOMPARE(pdftools::pages(pdf), 2 * 3 + 1);
+            QCOMPARE(pdftools::pages(pdf), 3 * (1 + SubstitutePages::instructionPageCount(false)) + 1);
             if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
                 save(world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1095b.pdf");
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        comp_details.setSelectedType(KeyArray({0}));
-        QVERIFY(DisplayPDF().PrintEmployer());
+        QVERIFY(FormPrintJobs::printForms({0, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
