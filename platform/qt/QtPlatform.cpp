@@ -291,17 +291,27 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     cups_option_t* options = nullptr;
     int count = 0;
     count = cupsAddOption("copies", QByteArray::number(std::max(1, printer.copyCount())).constData(), count, &options);
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    // This document is made before the panel, so the print system picks
+    // its pages, in the order and set chosen.
+    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty())
+        count = cupsAddOption("page-ranges", printer.pageRanges().toString().toLatin1().constData(), count, &options);
+    else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         const QByteArray range = QByteArray::number(printer.fromPage()) + '-' +
                                  QByteArray::number(printer.toPage() > 0 ? printer.toPage() : doc.pageCount());
         count = cupsAddOption("page-ranges", range.constData(), count, &options);
     }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        count = cupsAddOption("outputorder", "reverse", count, &options);
+    if (const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo")); set && set->isEnabled())
+        if (set->currentIndex() == 1 || set->currentIndex() == 2)
+            count = cupsAddOption("page-set", set->currentIndex() == 1 ? "odd" : "even", count, &options);
+    count = cupsAddOption("media", printer.pageLayout().pageSize().key().toLatin1().constData(), count, &options);
     count = cupsAddOption("collate", printer.collateCopies() ? "true" : "false", count, &options);
     if (printer.duplex() == QPrinter::DuplexLongSide)
         count = cupsAddOption("sides", "two-sided-long-edge", count, &options);
     else if (printer.duplex() == QPrinter::DuplexShortSide)
         count = cupsAddOption("sides", "two-sided-short-edge", count, &options);
-    count = cupsAddOption("fit-to-page", "false", count, &options);
+    count = cupsAddOption("fit-to-page", "true", count, &options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
                                    jobTitle.toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
