@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QThread;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -120,6 +121,13 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // A connection belongs to the thread that opened it: SQLite's handle is
+    // serialised, but a transaction, the nesting depth and the cached
+    // statements are not, so a job opens a connection of its own. A use from
+    // another thread is reported (fw::checkThread); answers whether the
+    // thread was right.
+    bool checkThread() const;
+
 private:
     friend class Statement;
     friend class CachedStatement;
@@ -134,6 +142,7 @@ private:
     QString m_path;
     int m_depth = 0;
     bool m_doomed = false;
+    const QThread* m_owner = nullptr;
 };
 
 // A statement taken from its connection's cache, so that a text that runs
