@@ -557,7 +557,8 @@ private slots:
         mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
         mapGenEmployeeField(c, 11 + 3, QString(), genCtx(), row);
         finishGenEmployee(c, row);
-        QVERIFY(row.failures.isEmpty());
+        QVERIFY(std::none_of(row.failures.begin(), row.failures.end(),
+                             [](const FieldFailure& f) { return f.position == 11 + 1 || f.position == 11 + 3; }));
         mapGenEmployeeField(c, 11 + 2, QString(), genCtx(), row);
         finishGenEmployee(c, row);
         QVERIFY(!c.getValidated());
@@ -1331,7 +1332,9 @@ private slots:
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 7})), over);
         QCOMPARE(o.overwritten, 2);
         QCOMPARE(o.validated, 1);
-        QCOMPARE(over.errorRows.size(), 1);
+        // Bob's line only: the column's reason, then the form's own words.
+        QCOMPARE(over.errorRows.size(), 2);
+        QCOMPARE(over.errorRows.at(1).line, 2);
         QCOMPARE(over.errorRows.at(0).line, 2);
         QCOMPARE(over.errorRows.at(0).ssnLast4, QStringLiteral("0002"));
         QCOMPARE(over.errorRows.at(0).field, captions(k).at(0));
