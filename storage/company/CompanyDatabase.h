@@ -228,6 +228,11 @@ public:
     // order, with one query per table; a key without a row gives an empty
     // record. Empty when a read failed.
     QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // The keys of an employer's recipients (family 0: 1095-B, 1: 1095-C) in
+    // key order, the order of getGENRecipients / getALERecipients, for a
+    // caller that reads them a batch at a time. Answers NO when the read
+    // failed.
+    bool recipientKeys(int family, int companyKey, QList<int>& keys);
     // One employee into `out`, in its memory (for a caller reading one after
     // another). Fields named in leaveOut are not read: they keep a new
     // record's values (for a caller that sets them anyway). Answers NO when

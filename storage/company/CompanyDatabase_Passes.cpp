@@ -67,6 +67,18 @@ bool exec(fw::sql::Database& db, const QString& sql, std::initializer_list<QVari
 
 } // namespace
 
+bool CompanyDatabase::recipientKeys(int family, int companyKey, QList<int>& keys)
+{
+    keys.clear();
+    fw::sql::CachedStatement s(db(), family == 0
+                                         ? QStringLiteral("select pk from recipient_B_1 where company_FK = ? order by pk;")
+                                         : QStringLiteral("select pk from recipient_C_1 where Company_FK = ? order by pk;"));
+    s->bind(1, companyKey);
+    while (s->next())
+        keys << s->toInt(0);
+    return !s->failed();
+}
+
 // ---- state names ------------------------------------------------------------
 
 void CompanyDatabase::StateName_GenCompany()
