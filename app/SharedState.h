@@ -4,10 +4,10 @@
 #include "records/Company.h"
 #include "records/Recipient.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
-#include "print/REPDATA.h"
 #include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
 #include "storage/company/DatabaseHolder.h"  // DBH
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -20,8 +20,6 @@ extern bool checkoxtestfile;
 // The main window's selection holders, made once and kept for the run.
 extern Company comp_details;
 extern Recipient Recip_details;
-// The current print or file job.
-extern REPDATA Rept;
 // 1 while the open company database is catalogued as a test file.
 extern int itsatestfiledb;
 // One open flag per editor kind: set by the main window when it opens the
@@ -63,6 +61,11 @@ public:
     virtual void setEfileframe(QWidget* w) = 0;
     virtual void setErrorDlg(QWidget* w) = 0;
     virtual void setDBManager(QWidget* w) = 0;
+    // The employees the main window's list has chosen and, in its order,
+    // those it lists (after its search and status filter). Empty without a
+    // main window.
+    virtual QList<int> chosenEmployees() const { return {}; }
+    virtual QList<int> listedEmployees() const { return {}; }
 };
 AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned

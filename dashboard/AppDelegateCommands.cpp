@@ -23,6 +23,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSet>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -101,7 +103,6 @@ void AppDelegate::NewCompany()
     if (index == 0 || index == 1)
         Open1095Dialog(1, index);
     FillCompanyList(index);
-    reloadTable(Empr_Sel, EmprVec);
     ReselectCompanies();
     FillRecipientList(index);
     Refresh();
@@ -112,13 +113,13 @@ void AppDelegate::UpdateCompany()
 {
     const int index = companyTypeIndex();
     comp_details.setModeToEdit();
-    // The editor opens the first selected employer; with none there is nothing to open.
-    if (comp_details.selectedCompanies().isEmpty())
+    // The editor opens the employer the list has chosen; with none there is
+    // nothing to open.
+    if (!takeChosenEmployer())
         return;
     if (index == 0 || index == 1)
         Open1095Dialog(1, index);
     FillCompanyList(index);
-    reloadTable(Empr_Sel, EmprVec);
     FillRecipientList(index);
     Refresh();
     SelectCompany();
@@ -128,11 +129,10 @@ void AppDelegate::UpdateCompany()
 void AppDelegate::DeleteCompany()
 {
     const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-    const int r = rows.isEmpty() ? -1 : rows.first().row();
-    if (r < 0 || r >= EmprVec.size() || comp_details.selectedCompanies().isEmpty())
+    if (rows.isEmpty() || !takeChosenEmployer())
         return;
     DeleteCompController dialog(this);
-    dialog.Getstring({EmprVec.at(r)});
+    dialog.Getstring({rows.first().data().toString()});
     DisableMenuButtons();
     const int code = dialog.runModal();
     Refresh();
@@ -140,9 +140,7 @@ void AppDelegate::DeleteCompany()
         return;
     const int index = companyTypeIndex();
     if (CompanyDeleted) {
-        EmprVec.removeAt(r);
         UpdateCompanyButtons(0);
-        reloadTable(Empr_Sel, EmprVec);
         FillCompanyList(index);
         Empr_Sel->clearSelection();
     } else {
@@ -157,7 +155,7 @@ void AppDelegate::DeleteCompany()
 void AppDelegate::NewRecipient()
 {
     Recip_details.setModeToNew();
-    if (comp_details.selectedCompanies().isEmpty())
+    if (!takeChosenEmployer())
         return;
     const int index = companyTypeIndex();
     if (index == 0)
@@ -171,14 +169,10 @@ void AppDelegate::NewRecipient()
 void AppDelegate::UpdateRecipient()
 {
     Recip_details.setModeToEdit();
-    if (comp_details.selectedCompanies().isEmpty() || Recip_details.selectedRecipients().isEmpty())
+    // The editor opens the first employee the list has chosen.
+    if (!takeChosenEmployer() || !takeChosenEmployees())
         return;
-    int family = 1;
-    const int k = Recip_details.selectedRecipients().at(0);
-    for (const Recipient_PK_Map& m : std::as_const(Recipient_PTL))
-        if (m.RecipientPK() == k)
-            family = m.RecipientType();
-    Open1095Dialog(2, family);
+    Open1095Dialog(2, companyTypeIndex() == 1 ? 2 : 1);
     const int index = companyTypeIndex();
     FillRecipientList(index);
     ReselectRecipients();
@@ -187,33 +181,52 @@ void AppDelegate::UpdateRecipient()
 void AppDelegate::DeleteRecipient()
 {
     QStringList names;
-    QList<int> selectedRows;
-    QItemSelectionModel* sel = Emp_Sel->selectionModel();
-    for (int i = 0; i < m_recipientRows->rowCount() && i < Empvec.size(); ++i) {
-        if (sel->isRowSelected(i, QModelIndex())) {
-            names << Empvec.at(i);
-            selectedRows << i;
-        }
-    }
-    if (selectedRows.isEmpty())
+    const QModelIndexList rows = Emp_Sel->selectionModel()->selectedRows();
+    for (const QModelIndex& row : rows)
+        names << row.data().toString();
+    if (!takeChosenEmployer() || !takeChosenEmployees())
         return;
     DeleteEmployeesDialog dialog(this);
     dialog.Getstring(names);
-    SelectRecipient();
     DisableMenuButtons();
     const int code = dialog.runModal();
     Refresh();
     if (code != DeleteEmployeesDialog::DeleteCode)
         return;
-    if (selectedRows.size() > 1)
-        Set = selectedRows;
-    for (int i = int(selectedRows.size()) - 1; i >= 0; --i)
-        Empvec.removeAt(selectedRows.at(i));
-    Emp_Sel->selectAll();
-    Emp_Sel->clearSelection();
-    reloadTable(Emp_Sel, Empvec);
     FillRecipientList(companyTypeIndex());
     ReselectRecipients();
+}
+
+bool AppDelegate::takeChosenEmployer()
+{
+    // The holder the editors and jobs read is set from the list itself.
+    const QList<int> chosen = chosenEmployers();
+    KeyArray keys = comp_details.selectedCompanies();
+    KeyArray types = comp_details.selectedType();
+    keys.clear();
+    types.clear();
+    for (int key : chosen) {
+        keys.append(key);
+        types.append(companyTypeIndex());
+    }
+    return !chosen.isEmpty();
+}
+
+bool AppDelegate::takeChosenEmployees()
+{
+    publishChosenEmployees();
+    return no_ofSelections > 0;
+}
+
+void AppDelegate::sayNoEmployeeChosen(const QString& command)
+{
+    fwDatabase::fwMessageBox(
+        QStringLiteral("No employee is chosen."),
+        command + QStringLiteral(" acts on the employees chosen in the Employees list, and none is chosen. Click an "
+                                 "employee (Ctrl+click or Shift+click for more, Ctrl+A for all that are listed), "
+                                 "then choose ")
+            + command + QStringLiteral(" again."),
+        4, appTitle(), 0x400, false);
 }
 
 
@@ -223,6 +236,7 @@ void AppDelegate::DeleteRecipient()
 void AppDelegate::PrintformsforEmployer()
 {
     EnableMenus(false);
+    takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
     const int index = companyTypeIndex();
     if (!keys.isEmpty() && (index == 0 || index == 1)) {
@@ -239,8 +253,12 @@ void AppDelegate::PrintformsforEmployer()
             ErrorDlg = nullptr;
         }
         // The menus stay off until the print job has ended.
-        if (print && hooks().printEmployer)
-            hooks().printEmployer();
+        if (print) {
+            FormJob::Request request;
+            request.form = index == 0 ? 0 : 1;
+            request.employer = keys.at(0);
+            FormPrintJobs::printForms(request);
+        }
     }
     EnableMenus(true);
     Refresh();
@@ -248,6 +266,12 @@ void AppDelegate::PrintformsforEmployer()
 
 void AppDelegate::PrintformsforEmployee()
 {
+    // The print acts on the rows the list shows chosen, nothing else.
+    if (!takeChosenEmployer() || !takeChosenEmployees()) {
+        sayNoEmployeeChosen(QStringLiteral("Print Forms for Employee"));
+        Refresh();
+        return;
+    }
     EnableMenus(false);
     const KeyArray keys = comp_details.selectedCompanies();
     const QList<int> recipients = Recip_details.selectedRecipients().values();
@@ -257,16 +281,20 @@ void AppDelegate::PrintformsforEmployee()
         const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
         if (!employer.validated)
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        // The list's own rows carry the validated flag and the name, so the
+        // check costs one query however many are chosen.
         bool headed = false;
-        for (int key : recipients) {
-            const dashboard::RecipientRow r = dashboard::readRecipient(index, key);
-            if (r.validated)
+        const QSet<int> chosen(recipients.cbegin(), recipients.cend());
+        const CompanyDatabase::RecipientList list = dashboard::listRecipients(index, QString(), 0, 0);
+        for (qsizetype row = 0; row < list.size(); ++row) {
+            const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
+            if (r.validated || !chosen.contains(r.key))
                 continue;
             if (!headed) {
                 errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
                 headed = true;
             }
-            errors << r.lastName + QStringLiteral(", ") + r.firstName + QStringLiteral(" ") + r.middleName;
+            errors << list.text(row).toString();
         }
         bool print = errors.isEmpty();
         if (!print) {
@@ -276,8 +304,13 @@ void AppDelegate::PrintformsforEmployee()
             print = dialog.run() == FormErrorDialog::ContinueCode;
             ErrorDlg = nullptr;
         }
-        if (print && hooks().printEmployee)
-            hooks().printEmployee(index);
+        if (print) {
+            FormJob::Request request;
+            request.form = index == 0 ? 4 : 7;
+            request.employer = keys.at(0);
+            request.recipients = recipients;
+            FormPrintJobs::printForms(request);
+        }
     }
     EnableMenus(true);
     Refresh();

@@ -161,7 +161,6 @@ void EFileFrameController::windowDidLoad()
 {
     LoadStates(TState);
     m_flags.fill(true);
-    Rept = REPDATA();
     if (CompanyDatabase* db = companyDb()) {
         m_info = db->getEFileInfo(0);
         m_loaded = db->getEFileInfo(0);
@@ -414,10 +413,16 @@ void EFileFrameController::CreateEFile()
         return;
     }
     const fw::efile::Family family = kinds.at(0) == 1 ? fw::efile::Family::ALE : fw::efile::Family::GEN;
-    // 4.
-    Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
+    if (keys.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("No employee is chosen."),
+                                 QStringLiteral("An e-file carries the forms of the employees chosen in the main "
+                                                "window's Employees list, and none is chosen there now. Choose them "
+                                                "(Ctrl+A chooses all that are listed), then press Create again."),
+                                 4, QString(), 0x100, false);
+        return;
+    }
     bool stopped = false;
     const bool corrected = efileui::anyCorrected(*db, family, keys, &stopped, this);
     if (stopped)
