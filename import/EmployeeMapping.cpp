@@ -17,6 +17,7 @@ constexpr int kAleCoveredRows = 13;
 constexpr int kAleLateCoveredStart = 299;
 constexpr int kAleLateCoveredRows = 5;
 constexpr int kCoveredWidth = 18;
+constexpr int kGenMiddleMost = 22; // the 1095-B middle name's longest
 
 // The covered-individual fields of one row, reached by row number.
 template <class R>
@@ -271,7 +272,8 @@ int amountCents(const QString& text)
 namespace {
 
 // The first-name column: with no middle-name column chosen, "Ann B" gives the
-// first name "Ann" and the middle name "B".
+// first name "Ann" and the middle name "B". No middle name ("Ann", "Ann ")
+// is no failure: the forms ask for none.
 template <class R>
 void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineState& line, int middleMost,
                   bool middleCut)
@@ -280,10 +282,8 @@ void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineStat
     if (blank >= 0 && !ctx.middleSelected) {
         const QString middle = text.mid(blank + 1);
         r.setMName(middleCut ? middle.left(1) : middle);
-        if (!middleCut || !middle.isEmpty()) {
-            // Named as the middle-name column: that is the value the user must mend.
-            checkLength(r, line, 1, middleCut ? r.getMName() : middle, 1, middleMost);
-        }
+        // Named as the middle-name column: that is the value the user must mend.
+        check(r, line, 1, r.getMName().size() <= middleMost, [&] { return lengthReason(middle, 0, middleMost); });
         r.setName(text.left(blank));
     } else {
         // Without a middle-name column this column holds the middle name:
@@ -340,11 +340,11 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     }
     switch (position) {
     case 0:
-        mapFirstName(r, text, ctx, line, 1, false);
+        mapFirstName(r, text, ctx, line, kGenMiddleMost, false);
         return;
     case 1:
         r.setMName(text);
-        checkLength(r, line, position, text, 1, 22);
+        checkLength(r, line, position, text, 0, kGenMiddleMost);
         return;
     case 2:
         r.setLName(text);

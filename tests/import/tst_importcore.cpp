@@ -498,8 +498,10 @@ private slots:
         QTest::addColumn<QString>("middle");
         QTest::addColumn<bool>("ok");
         QTest::newRow("B two words, initial") << 0 << false << "Ann B" << "Ann" << "B" << true;
-        QTest::newRow("B long middle fails") << 0 << false << "Ann Beth" << "Ann" << "Beth" << false;
-        QTest::newRow("B trailing blank") << 0 << false << "Ann " << "Ann" << "" << false;
+        QTest::newRow("B middle name") << 0 << false << "Ann Beth" << "Ann" << "Beth" << true;
+        QTest::newRow("B middle name too long") << 0 << false << "Ann " + QString(23, 'm') << "Ann" << QString(23, 'm')
+                                                << false;
+        QTest::newRow("B trailing blank: no middle name") << 0 << false << "Ann " << "Ann" << "" << true;
         QTest::newRow("B middle column chosen") << 0 << true << "Ann Beth" << "Ann Beth" << "" << true;
         QTest::newRow("B 41 characters") << 0 << false << QString(41, 'a') << QString(41, 'a') << "" << false;
         QTest::newRow("C Jon Q Public") << 1 << false << "Jon Q Public" << "Jon" << "Q" << true;
@@ -553,17 +555,16 @@ private slots:
         // An empty middle initial is no fault in a row that names someone;
         // an empty last name is.
         LineState row;
+        c.setStreet(QStringLiteral("1 Elm St"));
         mapGenEmployeeField(c, 11, QStringLiteral("Maria"), genCtx(), row);
         mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
+        // An empty SSN is left to the form's rules: a dependant may have a birth date.
         mapGenEmployeeField(c, 11 + 3, QString(), genCtx(), row);
-        finishGenEmployee(c, row);
-        QVERIFY(std::none_of(row.failures.begin(), row.failures.end(),
-                             [](const FieldFailure& f) { return f.position == 11 + 1 || f.position == 11 + 3; }));
         mapGenEmployeeField(c, 11 + 2, QString(), genCtx(), row);
         finishGenEmployee(c, row);
-        QVERIFY(!c.getValidated());
-        QVERIFY(std::any_of(row.failures.begin(), row.failures.end(),
-                            [](const FieldFailure& f) { return f.position == 11 + 2 && f.reason == "is empty"; }));
+        QCOMPARE(c.getCMName1(), QString());
+        QCOMPARE(row.failures.size(), 1);
+        QCOMPARE(row.failures.first().position, 11 + 2);
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);
