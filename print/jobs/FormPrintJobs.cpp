@@ -2,6 +2,7 @@
 
 #include "app/BackgroundTask.h"
 #include "app/SharedState.h"
+#include "platform/CheckedFile.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -113,8 +114,8 @@ bool printForms(const FormJob::Request& request)
                                               "removed: the program then prints its own), that the temporary folder "
                                               "has free space, and try again.")
                                    .arg(FormRenderer::defaultFormsFolder());
-        tell(QStringLiteral("Unable to print the forms."),
-             error + remedy);
+        // A document the disk refused is told as it is: file, folder, reason.
+        tell(QStringLiteral("Unable to print the forms."), fw::isWriteFailureMessage(error) ? error : error + remedy);
         return false;
     }
     if (!fw::platform().printPdf(path, jobTitle))
