@@ -413,7 +413,7 @@ void EFileFrameController::CreateEFile()
                                  4, QString(), 0x100, false);
         return;
     }
-    const fw::efile::Family family = kinds.at(0) == 1 ? fw::efile::Family::ALE : fw::efile::Family::GEN;
+    const fw::efile::Family family = fw::familyOfEmployerType(kinds.at(0)).value_or(fw::FormFamily::GEN);
     // 4.
     Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
