@@ -10,6 +10,7 @@
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -161,6 +162,7 @@ bool buttonsAre(QWidget* w, bool add, bool update, bool cancel, bool prev, bool 
 class TestAleEmployeeWindow : public QObject {
     Q_OBJECT
 private slots:
+    void stateBoxFindsByCode();
     void controlsByNameAndKind();
     void editModeShowsEmployeeAndEmployer();
     void navigationStates_data();
@@ -192,6 +194,16 @@ private slots:
     void layoutIsTidy_data();
     void layoutIsTidy();
 };
+
+void TestAleEmployeeWindow::stateBoxFindsByCode()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    QComboBox* state = w->findChild<QComboBox*>("State");
+    QCOMPARE(fw::test::typedStates(state), fw::test::allTexas());
+    // Chosen by typing as by a click: the window is changed.
+    QVERIFY(w->isModified());
+}
 
 void TestAleEmployeeWindow::controlsByNameAndKind()
 {
