@@ -2,6 +2,7 @@
 // buttons, the family conversions and printing.
 
 #include "dashboard/AppDelegate.h"
+#include "dashboard/PrintChecks.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -242,7 +243,7 @@ void AppDelegate::PrintformsforEmployer()
     if (!keys.isEmpty() && family) {
         QStringList errors;
         const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
-        if (!employer.validated)
+        if (!dashboard::employerPassesRules(*DBH->companyDatabase(), *family, keys.at(0)))
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
         bool print = errors.isEmpty();
         if (!print) {
@@ -279,17 +280,18 @@ void AppDelegate::PrintformsforEmployee()
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         QStringList errors;
+        CompanyDatabase& db = *DBH->companyDatabase();
         const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
-        if (!employer.validated)
+        if (!dashboard::employerPassesRules(db, *family, keys.at(0)))
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
-        // The list's own rows carry the validated flag and the name, so the
-        // check costs one query however many are chosen.
+        // The form's rules on the chosen records as stored (a flag set by an
+        // older version may be stale); the list's rows give the names.
+        const QSet<int> failing = dashboard::recipientsFailingRules(db, *family, recipients);
         bool headed = false;
-        const QSet<int> chosen(recipients.cbegin(), recipients.cend());
         const CompanyDatabase::RecipientList list = dashboard::listRecipients(*family, QString(), 0);
-        for (qsizetype row = 0; row < list.size(); ++row) {
+        for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
             const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
-            if (r.validated || !chosen.contains(r.key))
+            if (!failing.contains(r.key))
                 continue;
             if (!headed) {
                 errors << QStringLiteral("EMPLOYEE WITH ERRORS:");

@@ -64,6 +64,54 @@ struct Person {
     bool printed = false;
 };
 
+// What a record needs besides its names to pass its form's rules, which
+// the print command's error list applies: a validated fixture passes them,
+// one marked not validated fails them.
+void completeForTheRules(CompanyGENInfo& c, bool valid)
+{
+    c.setTaxID1(QStringLiteral("12-3456789"));
+    c.setContact(QStringLiteral("Ann"));
+    c.setContact1(QStringLiteral("Lee"));
+    c.setContactPhone(QStringLiteral("512-555-0142"));
+    c.setAddress(QStringLiteral("1 Main St"));
+    c.setCity(QStringLiteral("Austin"));
+    c.setState(QStringLiteral("Texas-TX"));
+    c.setCountry(QStringLiteral("US"));
+    c.setZip(valid ? QStringLiteral("78701") : QString());
+}
+void completeForTheRules(CompanyALEInfo& c, bool valid)
+{
+    c.setEIN(QStringLiteral("12-3456789"));
+    c.setContact(QStringLiteral("Ann"));
+    c.setContact1(QStringLiteral("Lee"));
+    c.setContactPhone(QStringLiteral("512-555-0142"));
+    c.setStreet(QStringLiteral("1 Main St"));
+    c.setCity(QStringLiteral("Austin"));
+    c.setState(QStringLiteral("Texas-TX"));
+    c.setCountry(QStringLiteral("US"));
+    c.setZip(valid ? QStringLiteral("78701") : QString());
+}
+void completeForTheRules(RecipientGENInfo& r, bool valid)
+{
+    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setStreet(QStringLiteral("2 Oak St"));
+    r.setCity(QStringLiteral("Austin"));
+    r.setState(QStringLiteral("Texas-TX"));
+    r.setCountry(QStringLiteral("US"));
+    r.setPolicyOrigin(QStringLiteral("B"));
+    r.setZip(valid ? QStringLiteral("78702") : QString());
+}
+void completeForTheRules(RecipientALEInfo& r, bool valid)
+{
+    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setStreet(QStringLiteral("2 Oak St"));
+    r.setCity(QStringLiteral("Austin"));
+    r.setState(QStringLiteral("Texas-TX"));
+    r.setCountry(QStringLiteral("US"));
+    r.setAllOffCov(QStringLiteral("1A"));
+    r.setZip(valid ? QStringLiteral("78702") : QString());
+}
+
 // Refuses write access to chosen paths (the suite may run as root).
 class ReadOnlyPaths : public fw::FileAccess {
 public:
@@ -113,6 +161,7 @@ private:
     {
         Company c;
         c.setName(name + QStringLiteral(" Inc"));
+        completeForTheRules(c, validated);
         c.setValidated(validated);
         (db.*insertCompany)(c);
         for (const Person& p : people) {
@@ -120,6 +169,7 @@ private:
             r.setLName(p.last);
             r.setName(p.first);
             r.setMName(p.middle);
+            completeForTheRules(r, p.validated);
             r.setValidated(p.validated);
             r.setPrinted(p.printed);
             r.setCompany_FK(c.getPK());
@@ -996,6 +1046,10 @@ private slots:
             << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B", "Cole, Cy "};
         QTest::newRow("employer not validated") << false << QList<bool>{true, true, true}
                                                 << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"};
+        // Stored as validated by an earlier version, yet failing the form's
+        // rules now: listed, as the e-file check would list it.
+        QTest::newRow("a stale validated flag") << true << QList<bool>{true, true, true}
+                                                << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo "};
     }
 
     void printChecks()
@@ -1007,6 +1061,19 @@ private slots:
                                             {{"Adams", "Al", "B", valid[0]}, {"Burr", "Bo", "", valid[1]},
                                              {"Cole", "Cy", "", valid[2]}},
                                             true, 0, employerValid);
+        if (QByteArray(QTest::currentDataTag()) == "a stale validated flag") {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            for (RecipientALEInfo r : db.getALERecipients(0)) {
+                r = db.getALERecipientInfo(r.getPK());
+                if (r.getLName() != QLatin1String("Burr"))
+                    continue;
+                r.setState(QStringLiteral("Texass"));
+                QVERIFY(r.getValidated());
+                QVERIFY(db.updateALERecipientInfo(r));
+            }
+            db.Close();
+        }
         const auto printed = [this] {
             QStringList titles;
             for (const fw::PrintSetup& s : env->platform().printSetups)

@@ -1,0 +1,21 @@
+#pragma once
+// The error list before printing: the form's rule set on the records as
+// stored, so that a form is called valid here exactly when the editors, the
+// imports and the e-file check call it so.
+
+#include "records/FormFamily.h"
+
+#include <QList>
+#include <QSet>
+
+class CompanyDatabase;
+
+namespace dashboard {
+
+// Whether the employer's 1094 passes its form's rules.
+bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key);
+// The keys, of those given, whose 1095 fails its form's rules (read in
+// batches; a record that cannot be read counts as failing).
+QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys);
+
+} // namespace dashboard
