@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Restore Successful"));
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Acme 2025.db")});
+                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
     }
 
     void restoreWithBackupFirst()
@@ -469,7 +469,9 @@ private slots:
                "year information.";
         QTest::newRow("the open file") << "" << 2025
                                        << "The selected database is the currently open database, not a backup.";
-        QTest::newRow("not a database") << "junk.db" << 0 << "Unable to initialize the temporary restore database.";
+        QTest::newRow("not a database") << "junk.db" << 0
+                                         << "The selected file is not a Fennowick 1095 company database, or it holds "
+                                            "no employer. Please choose another backup.";
     }
 
     void restoreRefusals()
@@ -649,8 +651,11 @@ private slots:
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(backedUp);
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
-        QCOMPARE(synced, (QStringList{backupsDir() + QStringLiteral(" +"),
-                                      QFileInfo(openPath).absolutePath() + QStringLiteral(" +")}));
+        // The backup's folder first, the open file's last (the restore's
+        // private scratch folder between them).
+        QVERIFY(synced.size() >= 2);
+        QCOMPARE(synced.first(), QDir::cleanPath(backupsDir()) + QStringLiteral(" +"));
+        QCOMPARE(synced.last(), QFileInfo(openPath).absolutePath() + QStringLiteral(" +"));
     }
 
     void failedReplacementLeavesOpenFileIntact()
@@ -672,7 +677,7 @@ private slots:
         QVERIFY(db().IsReady());
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Acme 2025.db")});
+                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
     }
 
     void failedReplacementThatCannotReopenEndsTheProgram()
