@@ -1,5 +1,6 @@
 #include "efile/AirText.h"
 
+#include "records/IdentityRules.h"
 #include "records/Utils.h"
 
 #include <QDate>
@@ -24,31 +25,6 @@ QString filterString(const QString& source, int capacity)
 }
 
 namespace {
-
-// Latin letters whose decomposition holds no plain base letter.
-QString specialFold(char16_t u)
-{
-    switch (u) {
-    case u'ß': return QStringLiteral("ss");
-    case u'Æ': return QStringLiteral("AE");
-    case u'æ': return QStringLiteral("ae");
-    case u'Œ': return QStringLiteral("OE");
-    case u'œ': return QStringLiteral("oe");
-    case u'Ø': return QStringLiteral("O");
-    case u'ø': return QStringLiteral("o");
-    case u'Đ': case u'Ð': return QStringLiteral("D");
-    case u'đ': case u'ð': return QStringLiteral("d");
-    case u'Ł': return QStringLiteral("L");
-    case u'ł': return QStringLiteral("l");
-    case u'Þ': return QStringLiteral("TH");
-    case u'þ': return QStringLiteral("th");
-    case u'ı': return QStringLiteral("i");
-    case u'‘': case u'’': case u'ʼ': return QStringLiteral("'");
-    case u'‐': case u'‑': case u'‒': case u'–': case u'—': return QStringLiteral("-");
-    case 0x00A0: case u'\t': case u'\r': case u'\n': return QStringLiteral(" ");
-    default: return QString();
-    }
-}
 
 bool allowed(QChar c, TextKind kind)
 {
@@ -86,14 +62,6 @@ bool needsAlnumStart(TextKind kind) { return kind == TextKind::Street || kind ==
 } // namespace
 
 namespace {
-bool isAscii(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 // Whether fitText would answer the text itself: every character allowed,
 // blanks single and inside, the first character right, the length within
 // the limit. Most stored values are already clean, and answering the text
@@ -119,27 +87,7 @@ bool alreadyFit(const QString& text, TextKind kind, int limit)
 
 QString asciiFold(const QString& text)
 {
-    if (isAscii(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out.append(c);
-            continue;
-        }
-        const QString special = specialFold(u);
-        if (!special.isEmpty()) {
-            out.append(special);
-            continue;
-        }
-        // Canonical decomposition: keep the ASCII base letter, drop the marks.
-        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD))
-            if (d.unicode() < 0x80)
-                out.append(d);
-    }
-    return out;
+    return latinFold(text);
 }
 
 QString fitText(const QString& text, TextKind kind, int room)

@@ -1,0 +1,433 @@
+// The open company database: opening, closing and creating one.
+
+#include "dashboard/AppDelegate.h"
+#include "dashboard/AppDelegateShared.h"
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
+#include "app/FileAccess.h"
+#include "app/FormErrorDialog.h"
+#include "app/InformationDialog.h"
+#include "app/UpdateCheck.h"
+#include "app/fwDatabaseHelpers.h"
+#include "convert/FamilyConversion.h"
+#include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/DeleteDialogs.h"
+#include "dashboard/RowLists.h"
+#include "dashboard/LoginDialog.h"
+#include "dashboard/NewCompanyFrame.h"
+#include "dashboard/OpenDatabase.h"
+#include "dashboard/RowTextModel.h"
+#include "platform/InstallSettings.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QLocale>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+using dashboard::appTitle;
+
+// ---------------------------------------------------------------------------
+// Opening and closing a company database
+
+bool AppDelegate::OpenDB()
+{
+    ::OpenDatabase dialog(this);
+    std::optional<databaseInfo> entry;
+    if (dialog.runModal() == ::OpenDatabase::OpenCode)
+        entry = dialog.GetSelectedDatabase();
+    return OpenDatabase(entry, -1, false);
+}
+
+void AppDelegate::Opendatabase()
+{
+    EnableMenus(false);
+    OpenDB();
+    EnableMenus(true);
+    Refresh();
+}
+
+databaseInfo AppDelegate::DatabaseManagerBox()
+{
+    EnableMenus(false);
+    databaseInfo result;
+    if (hooks().runDatabaseManager) {
+        for (;;) {
+            databaseInfo chosen;
+            const int code = hooks().runDatabaseManager(chosen);
+            static const QList<int> again = {0, 2, 8, 16, 1000, 1001, 1221, 1234};
+            if (again.contains(code))
+                continue;
+            if (code == 1235)
+                result = chosen;
+            break;
+        }
+    }
+    EnableMenus(true);
+    Refresh();
+    return result;
+}
+
+void AppDelegate::DatabaseManager()
+{
+    OpenDatabase(std::nullopt, -1, false);
+    Refresh();
+}
+
+bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
+{
+    if (!entry)
+        entry = DatabaseManagerBox();
+    CompanyDatabase& db = dashboard::companyDb();
+    databaseInfo previous;
+    if (db.IsReady()) {
+        previous.setName(db.GetName());
+        previous.setPath(db.GetPath());
+        previous.setYear(db.GetYear());
+        if (db.GetPath() == entry->path())
+            return true;
+    }
+    if (entry->IsNull())
+        return false;
+    const QString path = entry->path();
+    if (!fw::fileAccess().exists(path))
+        return false;
+    const QString explanation = QStringLiteral("Unable to open the following 1095 Company Database:\n\n    ")
+        + entry->name();
+    if (!dashboard::canAccessFile(path, true, QStringLiteral("Unable to open database."), explanation)) {
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Unable to open database."),
+            explanation + QStringLiteral("\n\n")
+                + QStringLiteral("To resolve this issue, please have a system administrator provide you with Read "
+                                 "& Write access for the following directory and all of its contents:\n\n    ")
+                + fwDatabaseHelpers::folderOf(path),
+            4, QString(), 0x200, false);
+        return false;
+    }
+    CloseDatabase(false, false);
+    if (!db.Init(path, true, true, true, entry->name())) {
+        const QString why = db.openFailure();
+        if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
+            db.Init(previous.path(), false, false, false, previous.name());
+        Refresh();
+        if (!why.isEmpty())
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
+                                     explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n") + why,
+                                     4, QString(), 0x200, false);
+        return false;
+    }
+    itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
+    // A search typed for the last database means nothing in this one.
+    for (QLineEdit* search : {Filter_Text, FilterEmp_Text})
+        search->clear();
+    CompanyFilterString.clear();
+    RecipientFilterString.clear();
+    // A backup copy opened as a database is a working database from now on.
+    db.SetBackup(0);
+    dashboard::appDb().SetRecentDatabaseInfo(*entry);
+    resetLoginInfo();
+    if (dashboard::hasOtherAccounts()) {
+        LoginDialog login(this);
+        const int code = login.runModal();
+        if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
+            CloseDatabase(false, false);
+            Context_B->setEnabled(true);
+            return false;
+        }
+    } else {
+        const fw::InstallSettings& s = fw::InstallSettings::current();
+        loginInfo.setName(s.defaultAccountName);
+        loginInfo.setPassWord(s.defaultAccountPassword);
+        db.getLoginInfo();
+    }
+    Context_B->setEnabled(false);
+    showFamilyOfEmployers();
+    FillRecipientList(-1);
+    ReselectRecipients();
+    FillCompanyList(companyTypeIndex());
+    ReselectCompanies();
+    Refresh();
+    for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
+        setOn(a, true);
+    checkOpenedDatabase(path);
+    return true;
+}
+
+void AppDelegate::checkOpenedDatabase(const QString& path)
+{
+    // Opening checks only the header, the schema and the version; the page
+    // check of a large file takes a while, so it runs on its own connection
+    // off the window's thread and speaks up only when the file fails it.
+    // It waits a moment first, so it does not compete with the first list
+    // fill and the user's first clicks.
+    QTimer::singleShot(integrityCheckDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+}
+
+int& AppDelegate::integrityCheckDelayMs()
+{
+    static int delay = 3000;
+    return delay;
+}
+
+int& AppDelegate::integrityRetryDelayMs()
+{
+    static int delay = 60000;
+    return delay;
+}
+
+void AppDelegate::runIntegrityCheck(const QString& path)
+{
+    // The file may have been closed or another opened meanwhile.
+    if (!dashboard::companyDb().IsReady() || dashboard::companyDb().GetPath() != path)
+        return;
+    auto check = std::make_shared<fw::sql::FileCheck>();
+    fw::runInBackground(
+        this, [path, check] { *check = fw::storage::checkCompanyFile(path); },
+        [this, path, check] {
+            using State = fw::sql::FileCheck::State;
+            if (check->state == State::Sound)
+                return;
+            // A lock (a long import, another program) is not damage: the
+            // check tries again later without a word.
+            if (check->state == State::InUse) {
+                QTimer::singleShot(integrityRetryDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+                return;
+            }
+            const bool damaged = check->state == State::Damaged;
+            fwDatabase::fwMessageBox(
+                damaged ? QStringLiteral("The open database is damaged.")
+                        : QStringLiteral("The open database could not be checked."),
+                QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
+                    + QStringLiteral("\n\n") + fw::storage::checkWords(*check)
+                    + (damaged ? QStringLiteral("\n\nTo resolve this issue, restore the database from a backup "
+                                                "(Restore Database in the File menu) before entering more data.")
+                               : QString()),
+                4, QString(), 0x200, false);
+        });
+}
+
+void AppDelegate::showFamilyOfEmployers()
+{
+    // A database is made for one employer of one family: showing the other
+    // family's empty list would look like lost data. With employers of both
+    // families, or none, the pop-up stays as the user left it.
+    const int family = dashboard::familyOfEmployers();
+    if ((family == 0 || family == 1) && CompanyType->currentIndex() != family) {
+        CompanyType->setCurrentIndex(family);
+        Recip_details.setType(family);
+    }
+}
+
+bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
+{
+    Q_UNUSED(flag1);
+    Q_UNUSED(flag2);
+    AppDatabase& app = dashboard::appDb();
+    if (!app.IsReady())
+        return false;
+    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    if (!recent)
+        return false;
+    return OpenDatabase(recent, unused, false);
+}
+
+bool AppDelegate::CloseDatabase(bool backup, bool confirm)
+{
+    Q_UNUSED(backup);
+    Q_UNUSED(confirm);
+    CloseCompany();
+    EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        db.SetInUse(0);
+        db.Close();
+    }
+    AllStatus->setCurrentIndex(0);
+    setOn(CloseDB_FM, false);
+    setOn(Context_B, true);
+    for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(AllStatus),
+                       static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(FilterEmp_Text)})
+        setOn(w, false);
+    setOn(FM_OpenDB, true);
+    setOn(ImportEmployeeItem, false);
+    setOn(ImportEmployer, true);
+    setOn(ImportPriorYear, true);
+    for (QAction* a : {EFileItem, ConvertGENtoALE, ConvertALEtoGEN, PrintFormsForEmployer, PrintFormsForEmployee,
+                       AdminItem, Backup_DB, Download_Cloudbackup})
+        setOn(a, false);
+    return true;
+}
+
+bool AppDelegate::CloseCompany()
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (db.IsReady()) {
+        db.SetInUse(0);
+        CloseFrames();
+    }
+    Db_name->setText(QStringLiteral("Not Open"));
+    Db_Path->setText(QStringLiteral(" "));
+    EmprVec.clear();
+    Company_PTL.clear();
+    Empr_Sel->clearSelection();
+    reloadTable(Empr_Sel, EmprVec);
+    Empvec.clear();
+    Recipient_PTL.clear();
+    Emp_Sel->clearSelection();
+    reloadTable(Emp_Sel, Empvec);
+    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
+        setOn(b, false);
+    setOn(Context_B, true);
+    Context_B->setDefault(true);
+    for (QObject* c : {static_cast<QObject*>(CompanyType), static_cast<QObject*>(AllStatus),
+                       static_cast<QObject*>(Filter_Emp_B), static_cast<QObject*>(ConvertGENtoALE),
+                       static_cast<QObject*>(ConvertALEtoGEN), static_cast<QObject*>(EFileItem),
+                       static_cast<QObject*>(PrintFormsForEmployee)})
+        setOn(c, false);
+    return true;
+}
+
+void AppDelegate::CloseDB_Fm()
+{
+    CloseDatabase(false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Creating a company database
+
+void AppDelegate::CreateDatabaseCommand()
+{
+    EnableMenus(false);
+    CreateDatabase();
+    EnableMenus(true);
+    Refresh();
+}
+
+bool AppDelegate::CreateCompany(QString& name, QString& ein)
+{
+    companyedit = 0;
+    NewCompanyFrame dialog(this);
+    if (dialog.runModal() != NewCompanyFrame::OkCode)
+        return false;
+    name = dialog.GetName();
+    ein = dialog.GetFedId();
+    return true;
+}
+
+bool AppDelegate::CreateDatabase()
+{
+    databaseInfo entry = fwDatabaseHelpers::CreateDatabaseBox();
+    AllStatus->setCurrentIndex(0);
+    if (entry.IsNull()) {
+        Refresh();
+        return false;
+    }
+    if (!OpenDatabase(entry, -2, false) || !dashboard::companyDb().IsReady()) {
+        Refresh();
+        return false;
+    }
+    Context_B->setEnabled(false);
+
+    QString name, ein, holder;
+    bool found = false;
+    do {
+        if (!CreateCompany(name, ein)) {
+            Refresh();
+            return false;
+        }
+        if (name.isEmpty()) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to create new company."),
+                                     QStringLiteral("Please provide a Company Name. Fennowick 1095 is unable to "
+                                                    "create a new company without a Company Name."),
+                                     4, appTitle(), 0x200, false);
+        } else {
+            found = dashboard::companyNameInUse(name, holder);
+        }
+    } while (name.isEmpty());
+
+    if (testfileselected == 0 && found) {
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Duplicate Company Warning"),
+            QStringLiteral("A company with the same Company Name and Employer identification number(EIN) is already "
+                           "created in the following database:\n\n    ")
+                + holder
+                + QStringLiteral("\n\nTo avoid duplication issues. we recommend not creating a new company with "
+                                 "this name. Do you still wish to procced?"),
+            10, appTitle(), 0x400, true);
+        if (answer != 2)
+            return false;
+    }
+
+    const QString trimmed = name.trimmed();
+    dashboard::insertEmployer(formtype, trimmed, ein);
+    entry.setFed_Id(QString());
+    entry.setCompany_Name(trimmed);
+    if (testfileselected == 1)
+        entry.setTestfile(1);
+    dashboard::appDb().UpdateDatabaseInfo(entry);
+
+    // Show the family of the new employer, so that it is listed at once.
+    if (CompanyType->currentIndex() != formtype && (formtype == 0 || formtype == 1)) {
+        CompanyType->setCurrentIndex(formtype);
+        Recip_details.setType(formtype);
+    }
+    FillCompanyListlicense(formtype);
+    // The new file holds only the employer just made: it is chosen, so that
+    // its people can be added straight away, and no choice left from the
+    // database open before can stand. The 1094-C fill leaves the table to
+    // its caller, so the row is shown first.
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedType().clear();
+    if (companyTypeIndex() == 1)
+        reloadTable(Empr_Sel, EmprVec);
+    if (Company_PTL.size() == 1)
+        selectOnlyRow(Empr_Sel, 0);
+    ReselectCompanies();
+    FillRecipientList(formtype);
+    Refresh();
+    SelectRecipient();
+    if (companyTypeIndex() == 1)
+        reloadTable(Empr_Sel, EmprVec);
+    return true;
+}
+
+void AppDelegate::Context_Btn()
+{
+    EnableMenus(false);
+    switch (m_context) {
+    case 3: OpenDB(); break;
+    case 2: CreateDatabase(); break;
+    case 1:
+        if (hooks().importPriorYearBox)
+            hooks().importPriorYearBox();
+        Refresh();
+        break;
+    default: break;
+    }
+    EnableMenus(true);
+}

@@ -1,0 +1,646 @@
+// The main window's layout, its menus, and which controls are on.
+
+#include "dashboard/AppDelegate.h"
+#include "dashboard/AppDelegateShared.h"
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
+#include "app/FileAccess.h"
+#include "app/FormErrorDialog.h"
+#include "app/InformationDialog.h"
+#include "app/UpdateCheck.h"
+#include "app/fwDatabaseHelpers.h"
+#include "convert/FamilyConversion.h"
+#include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/DeleteDialogs.h"
+#include "dashboard/RowLists.h"
+#include "dashboard/LoginDialog.h"
+#include "dashboard/NewCompanyFrame.h"
+#include "dashboard/OpenDatabase.h"
+#include "dashboard/RowTextModel.h"
+#include "platform/InstallSettings.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
+#include "records/Utils.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
+#include "storage/company/fwDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QLocale>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+using dashboard::appTitle;
+using dashboard::kThisYearText;
+
+// ---------------------------------------------------------------------------
+// The window
+
+void AppDelegate::buildWindow()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    auto button = [this](const char* name, const QString& title) {
+        auto* b = new QPushButton(title, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto table = [this](const char* name, QAbstractItemView::SelectionMode mode, RowTextModel* rows) {
+        auto* t = new QTableView(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setModel(rows);
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->verticalHeader()->hide();
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(mode);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setAlternatingRowColors(true);
+        return t;
+    };
+
+    Db_name = new QLabel(this);
+    Db_name->setObjectName(QStringLiteral("Db_name"));
+    QFont big = Db_name->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    Db_name->setFont(big);
+    Db_name->setTextFormat(Qt::PlainText);
+    Db_Path = new QLabel(this);
+    Db_Path->setObjectName(QStringLiteral("Db_Path"));
+    Db_Path->setTextFormat(Qt::PlainText);
+    EmployeeCount = new QLabel(this);
+    EmployeeCount->setObjectName(QStringLiteral("EmployeeCount"));
+    Context_B = button("Context_B", QString());
+
+    CompanyType = new QComboBox(this);
+    CompanyType->setObjectName(QStringLiteral("CompanyType"));
+    AllStatus = new QComboBox(this);
+    AllStatus->setObjectName(QStringLiteral("AllStatus"));
+
+    Filter_Text = new QLineEdit(this);
+    Filter_Text->setObjectName(QStringLiteral("Filter_Text"));
+    Filter_Text->setPlaceholderText(tr("Search employers"));
+    Filter_B = button("Filter_B", tr("Search"));
+    FilterEmp_Text = new QLineEdit(this);
+    FilterEmp_Text->setObjectName(QStringLiteral("FilterEmp_Text"));
+    FilterEmp_Text->setPlaceholderText(tr("Search employees"));
+    Filter_Emp_B = button("Filter_Emp_B", tr("Search"));
+
+    m_employerRows = new RowTextModel(tr("Employer"), this);
+    Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection, m_employerRows);
+    // Room for a few employers at least; both lists share any growth.
+    Empr_Sel->setMinimumHeight(Empr_Sel->horizontalHeader()->sizeHint().height()
+                               + 3 * Empr_Sel->verticalHeader()->defaultSectionSize() + 2 * Empr_Sel->frameWidth());
+    m_recipientRows = new RowTextModel(tr("Employee"), this);
+    Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection, m_recipientRows);
+
+    New_Empr_B = button("New_Empr_B", tr("New"));
+    Update_Empr_B = button("Update_Empr_B", tr("Update"));
+    Del_Empr_B = button("Del_Empr_B", tr("Delete"));
+    New_Emp_B = button("New_Emp_B", tr("New"));
+    Update_Emp_B = button("Update_Emp_B", tr("Update"));
+    Del_Emp_B = button("Del_Emp_B", tr("Delete"));
+    // A company database holds its one employer from its creation; nothing
+    // turns these two on.
+    // The others wait for a database and a selection.
+    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
+        b->setEnabled(false);
+
+    // Layout.
+    auto* header = new QVBoxLayout;
+    header->addWidget(Db_name);
+    header->addWidget(Db_Path);
+
+    auto* familyRow = new QHBoxLayout;
+    familyRow->addWidget(new QLabel(tr("Form Type:"), this));
+    familyRow->addWidget(CompanyType);
+    familyRow->addStretch();
+
+    auto* emprBox = new QGroupBox(tr("Employer"), this);
+    auto* emprLay = new QVBoxLayout(emprBox);
+    auto* emprFilter = new QHBoxLayout;
+    emprFilter->addWidget(Filter_Text, 1);
+    emprFilter->addWidget(Filter_B);
+    emprLay->addLayout(emprFilter);
+    emprLay->addWidget(Empr_Sel, 1);
+    auto* emprButtons = new QHBoxLayout;
+    emprButtons->addStretch();
+    emprButtons->addWidget(New_Empr_B);
+    emprButtons->addWidget(Update_Empr_B);
+    emprButtons->addWidget(Del_Empr_B);
+    emprLay->addLayout(emprButtons);
+
+    auto* empBox = new QGroupBox(tr("Employees"), this);
+    auto* empLay = new QVBoxLayout(empBox);
+    auto* empFilter = new QHBoxLayout;
+    empFilter->addWidget(AllStatus);
+    empFilter->addWidget(FilterEmp_Text, 1);
+    empFilter->addWidget(Filter_Emp_B);
+    empLay->addLayout(empFilter);
+    empLay->addWidget(Emp_Sel, 1);
+    auto* empButtons = new QHBoxLayout;
+    empButtons->addWidget(EmployeeCount);
+    empButtons->addStretch();
+    empButtons->addWidget(New_Emp_B);
+    empButtons->addWidget(Update_Emp_B);
+    empButtons->addWidget(Del_Emp_B);
+    empLay->addLayout(empButtons);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Context_B);
+
+    auto* main = new QVBoxLayout(central);
+    main->addLayout(header);
+    main->addLayout(familyRow);
+    main->addWidget(emprBox, 1);
+    main->addWidget(empBox, 2);
+    main->addLayout(bottom);
+    resize(820, 640);
+
+    // Tab follows the window from top to bottom, each list after its search
+    // and before its buttons, not the order the widgets were made in.
+    dashboard::setTabChain({CompanyType, Filter_Text, Filter_B, Empr_Sel, New_Empr_B, Update_Empr_B, Del_Empr_B,
+                            AllStatus, FilterEmp_Text, Filter_Emp_B, Emp_Sel, New_Emp_B, Update_Emp_B, Del_Emp_B,
+                            Context_B});
+    // Tab leaves a list instead of walking its cells (and choosing the rows
+    // it passes).
+    Empr_Sel->setTabKeyNavigation(false);
+    Emp_Sel->setTabKeyNavigation(false);
+
+    connect(New_Empr_B, &QPushButton::clicked, this, &AppDelegate::NewCompany);
+    connect(Update_Empr_B, &QPushButton::clicked, this, &AppDelegate::UpdateCompany);
+    connect(Del_Empr_B, &QPushButton::clicked, this, &AppDelegate::DeleteCompany);
+    connect(New_Emp_B, &QPushButton::clicked, this, &AppDelegate::NewRecipient);
+    connect(Update_Emp_B, &QPushButton::clicked, this, &AppDelegate::UpdateRecipient);
+    connect(Del_Emp_B, &QPushButton::clicked, this, &AppDelegate::DeleteRecipient);
+    connect(Filter_B, &QPushButton::clicked, this, &AppDelegate::EmprFilterBtn);
+    connect(Filter_Emp_B, &QPushButton::clicked, this, &AppDelegate::EmpFilterBtn);
+    connect(CompanyType, &QComboBox::activated, this, &AppDelegate::CompanyTypeChanged);
+    connect(AllStatus, &QComboBox::activated, this, &AppDelegate::AllStatusChanged);
+    connect(Empr_Sel, &QTableView::clicked, this, &AppDelegate::Empr_table);
+    connect(Emp_Sel, &QTableView::clicked, this, &AppDelegate::Emp_table);
+    // A selection moved from the keyboard (arrows, Space, Ctrl+A) reaches the
+    // holders and the buttons as a click does. Queued, so that a selection
+    // the window makes itself has been taken in first and is not read twice.
+    connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
+        const int r = rows.isEmpty() ? -1 : rows.first().row();
+        QList<int> shown;
+        for (const company_PK_Map& m : std::as_const(Company_PTL)) {
+            if (m.locationInCompanyList() == r)
+                shown.append(m.companyPK());
+        }
+        if (shown != comp_details.selectedCompanies().values())
+            Empr_table();
+    }, Qt::QueuedConnection);
+    connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,
+            Qt::QueuedConnection);
+    // A double-click on a recipient opens it, as Update does while Update is on.
+    connect(Emp_Sel, &QTableView::doubleClicked, this, [this] {
+        Emp_table();
+        if (isOn(Update_Emp_B))
+            UpdateRecipient();
+    });
+    // And a double-click on the employer opens the employer.
+    connect(Empr_Sel, &QTableView::doubleClicked, this, [this] {
+        Empr_table();
+        if (isOn(Update_Empr_B))
+            UpdateCompany();
+    });
+    // Return in a search field searches, as its Search button does.
+    connect(Filter_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmprFilterBtn);
+    connect(FilterEmp_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmpFilterBtn);
+    connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
+
+    // The list buttons open editors that may not have come yet.
+    m_available.insert(New_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
+    m_available.insert(Update_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
+    m_available.insert(New_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
+    m_available.insert(Update_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
+}
+
+QAction* AppDelegate::item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)())
+{
+    auto* a = menu->addAction(title);
+    a->setObjectName(QString::fromLatin1(name));
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+void AppDelegate::buildMenus()
+{
+    auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    // A menu item that runs a hook of a later subsystem when one is installed.
+    auto hookItem = [this](QMenu* m, const char* name, const QString& title, std::function<void()> Hooks::*hook) {
+        QAction* a = item(m, name, title, nullptr);
+        connect(a, &QAction::triggered, this, [hook] {
+            if (hooks().*hook)
+                (hooks().*hook)();
+        });
+        return a;
+    };
+    // Menus as a Linux desktop lays them out: File first (ending in Quit),
+    // Edit, the program's own menus, and Help (ending in About). Every title
+    // and item carries a mnemonic of its own within its menu.
+    FileMenu = menu("FileMenu", tr("&File"));
+    Create_db = item(FileMenu, "Create_db", tr("&Create Database..."), &AppDelegate::CreateDatabaseCommand);
+    FM_OpenDB = item(FileMenu, "FM_OpenDB", tr("&Open Database..."), &AppDelegate::Opendatabase);
+    FM_OpenDB->setShortcuts(standardKeys(QKeySequence::Open));
+    CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
+    DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
+    FileMenu->addSeparator();
+    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import &Employer..."), &Hooks::importEmployer);
+    ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
+    ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
+    connect(ImportPriorYear, &QAction::triggered, this, [this] {
+        EnableMenus(false);
+        if (hooks().importPriorYearBox)
+            hooks().importPriorYearBox();
+        setOn(Backup_DB, true);
+        setOn(AdminItem, true);
+        EnableMenus(true);
+        Refresh();
+    });
+    FileMenu->addSeparator();
+    Backup_DB = hookItem(FileMenu, "Backup_DB", tr("&Backup Database..."), &Hooks::backupDatabase);
+    Restore_DB = hookItem(FileMenu, "Restore_DB", tr("&Restore Database..."), &Hooks::restoreDatabase);
+    Download_Cloudbackup = hookItem(FileMenu, "Download_Cloudbackup", tr("Do&wnload Cloud Backup..."),
+                                    &Hooks::downloadCloudBackup);
+    FileMenu->addSeparator();
+    PrintFormsForEmployer = item(FileMenu, "PrintFormsForEmployer", tr("&Print Forms for Employer..."),
+                                 &AppDelegate::PrintformsforEmployer);
+    PrintFormsForEmployee = item(FileMenu, "PrintFormsForEmployee", tr("Print Forms for Emplo&yee..."),
+                                 &AppDelegate::PrintformsforEmployee);
+    // The everyday print: the forms of the chosen people.
+    PrintFormsForEmployee->setShortcuts(standardKeys(QKeySequence::Print));
+    EFileItem = item(FileMenu, "EFile", tr("E-&File..."), &AppDelegate::EFile);
+    FileMenu->addSeparator();
+    Quit_1095 = item(FileMenu, "Quit_1095", tr("&Quit"), nullptr);
+    Quit_1095->setShortcuts(standardKeys(QKeySequence::Quit));
+    Quit_1095->setMenuRole(QAction::QuitRole);
+    connect(Quit_1095, &QAction::triggered, this, [this] {
+        if (close())
+            qApp->quit();
+    });
+
+    Editmenu = menu("Editmenu", tr("&Edit"));
+    // Copy and Paste act on the field that has the focus; its own keys
+    // already do, the items make them reachable from the menu.
+    auto onFocus = [](const char* slot) {
+        return [slot] {
+            QWidget* f = QApplication::focusWidget();
+            if (f && f->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+                QMetaObject::invokeMethod(f, slot);
+        };
+    };
+    auto* copy = Editmenu->addAction(tr("&Copy"));
+    copy->setObjectName(QStringLiteral("Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, onFocus("copy"));
+    auto* paste = Editmenu->addAction(tr("&Paste"));
+    paste->setObjectName(QStringLiteral("Paste"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, onFocus("paste"));
+    Editmenu->addSeparator();
+    FindItem = item(Editmenu, "Find", tr("&Find..."), &AppDelegate::FindInLists);
+    FindItem->setShortcuts(standardKeys(QKeySequence::Find));
+
+    ViewMenu = menu("ViewMenu", tr("&View"));
+    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("&Increase Font Size"), nullptr);
+    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("&Decrease Font Size"), nullptr);
+
+    Tools_P = menu("Tools_P", tr("&Tools"));
+    AdminItem = item(Tools_P, "Admin", tr("&User Accounts..."), &AppDelegate::Admin);
+    Tools_P->addSeparator();
+    ConvertGENtoALE = item(Tools_P, "ConvertGENtoALE", tr("Convert 1094-&B to 1094-C..."), &AppDelegate::ConvertGENtoALECommand);
+    ConvertALEtoGEN = item(Tools_P, "ConvertALEtoGEN", tr("Convert 1094-&C to 1094-B..."), &AppDelegate::ConvertALEtoGENCommand);
+
+    Sort_P = menu("Sort_P", tr("&Sort"));
+    Sort_Comp_Ascen = item(Sort_P, "Sort_Comp_Ascen", tr("Employers &Ascending"), &AppDelegate::Sort_Comp_Ascen_A);
+    Sort_Comp_Desc = item(Sort_P, "Sort_Comp_Desc", tr("Employers &Descending"), &AppDelegate::Sort_Comp_Desc_A);
+    Sort_Emp_Ascen = item(Sort_P, "Sort_Emp_Ascen", tr("Employees A&scending"), &AppDelegate::Sort_Emp_Ascen_A);
+    Sort_Emp_Desc = item(Sort_P, "Sort_Emp_Desc", tr("Employees D&escending"), &AppDelegate::Sort_Emp_Desc_A);
+    for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
+        a->setCheckable(true);
+
+    // The help documents and the update check go in above this separator.
+    Help_menu = menu("Help_menu", tr("&Help"));
+    HelpItemsEnd = Help_menu->addSeparator();
+    About_1095 = item(Help_menu, "About_1095", tr("&About"), nullptr);
+    About_1095->setMenuRole(QAction::AboutRole);
+
+    // Commands whose windows come with other parts of the program.
+    auto hookOn = [this](QAction* a, auto member) {
+        m_available.insert(a, [member] { return bool(hooks().*member); });
+    };
+    hookOn(ImportEmployer, &Hooks::importEmployer);
+    hookOn(ImportEmployeeItem, &Hooks::runEmployeeImport);
+    hookOn(ImportPriorYear, &Hooks::importPriorYearBox);
+    hookOn(Backup_DB, &Hooks::backupDatabase);
+    hookOn(Restore_DB, &Hooks::restoreDatabase);
+    hookOn(Download_Cloudbackup, &Hooks::downloadCloudBackup);
+    hookOn(PrintFormsForEmployer, &Hooks::printEmployer);
+    hookOn(PrintFormsForEmployee, &Hooks::printEmployee);
+    hookOn(EFileItem, &Hooks::makeEFileFrame);
+    hookOn(AdminItem, &Hooks::runAdminDialog);
+    hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
+}
+
+AppDelegate::OnBatch::OnBatch(AppDelegate& w) : m_w(w), m_outer(!w.m_batchingOn)
+{
+    m_w.m_batchingOn = true;
+}
+
+AppDelegate::OnBatch::~OnBatch()
+{
+    if (!m_outer)
+        return;
+    m_w.m_batchingOn = false;
+    const auto pending = std::exchange(m_w.m_pendingOn, {});
+    for (const auto& [control, on] : pending) {
+        if (control)
+            m_w.applyOn(control, on);
+    }
+}
+
+void AppDelegate::setOn(QObject* control, bool on)
+{
+    if (on) {
+        auto it = m_available.constFind(control);
+        if (it != m_available.constEnd() && !it.value()())
+            on = false;
+    }
+    if (m_batchingOn) {
+        for (auto& [c, state] : m_pendingOn) {
+            if (c == control) {
+                state = on;
+                return;
+            }
+        }
+        m_pendingOn.append({control, on});
+        return;
+    }
+    applyOn(control, on);
+}
+
+void AppDelegate::applyOn(QObject* control, bool on)
+{
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(on);
+    else if (auto* m = qobject_cast<QMenu*>(control)) {
+        m->setEnabled(on);
+        m->menuAction()->setEnabled(on);
+    } else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(on);
+}
+
+bool AppDelegate::isOn(QObject* control) const
+{
+    for (const auto& [c, on] : m_pendingOn) {
+        if (c == control)
+            return on;
+    }
+    if (auto* a = qobject_cast<QAction*>(control))
+        return a->isEnabled();
+    if (auto* w = qobject_cast<QWidget*>(control))
+        return w->isEnabled();
+    return false;
+}
+
+
+// ---------------------------------------------------------------------------
+// Menu and button states
+
+void AppDelegate::Refresh()
+{
+    // Data may have changed: the next key release reads the list again.
+    m_recipientFill.reset();
+    RefreshMenuAndButton();
+    RefreshInfoText();
+}
+
+void AppDelegate::RefreshInfoText()
+{
+    const bool O = hasOpenDatabase();
+    CompanyDatabase& db = dashboard::companyDb();
+    if (O) {
+        QString title = db.GetName();
+        title.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        Db_name->setText(title + QStringLiteral(" - 1095 Year ") + QString::number(db.GetYear()));
+        QString path = db.GetPath();
+        if (path.size() > 128)
+            path = path.left(128) + QStringLiteral("...");
+        path.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        Db_Path->setText(path);
+        setTestFlagFromCatalogue();
+    } else {
+        Db_name->setText(QStringLiteral("Not Open"));
+        Db_Path->setText(QStringLiteral(" "));
+    }
+    setOn(FM_OpenDB, !O);
+    setOn(DB_Manager_P, true);
+
+    AppDatabase& app = dashboard::appDb();
+    if (O) {
+        m_context = 3;
+    } else {
+        m_context = app.IsReady() && !app.SelectPriorYearList().isEmpty() ? 1 : 2;
+        if (app.IsReady() && !app.SelectDatabaseList().isEmpty())
+            m_context = 3;
+    }
+    switch (m_context) {
+    case 3: Context_B->setText(QStringLiteral("Open Database")); break;
+    case 2: Context_B->setText(QStringLiteral("New Employer")); break;
+    default:
+        Context_B->setText(QStringLiteral("Start New Year ") + kThisYearText + QStringLiteral(" (Import Prior Year)"));
+        break;
+    }
+    Context_B->show();
+    Context_B->setDefault(true);
+    Context_B->setEnabled(!O);
+    if (itsatestfiledb) {
+        setOn(PrintFormsForEmployer, false);
+        setOn(PrintFormsForEmployee, false);
+    }
+}
+
+void AppDelegate::RefreshMenuAndButton()
+{
+    const bool O = hasOpenDatabase();
+    const bool E = employerRowSelected();
+    const bool R = recipientRowSelected();
+    const bool H = !Recip_details.selectedRecipients().isEmpty();
+
+    bool cloud = false;
+    if (O) {
+        setTestFlagFromCatalogue();
+        databaseInfo e;
+        dashboard::appDb().GetCloudBackupInfo(e);
+        cloud = e.CloudCheck() == 1;
+    }
+    const bool T = itsatestfiledb != 0;
+    setOn(Download_Cloudbackup, O && cloud);
+    for (QObject* c : {static_cast<QObject*>(ImportEmployeeItem), static_cast<QObject*>(EFileItem),
+                       static_cast<QObject*>(ConvertGENtoALE), static_cast<QObject*>(ConvertALEtoGEN)})
+        setOn(c, E);
+    setOn(PrintFormsForEmployer, E && !T);
+    for (QAction* a : {ImportEmployer, Create_db, ImportPriorYear})
+        setOn(a, true);
+    setOn(DB_Manager_P, O);
+    setOn(CloseDB_FM, O);
+    setOn(FM_OpenDB, !O);
+    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
+        setOn(a, true);
+    setOn(Sort_Comp_Ascen, false);
+    setOn(Sort_Comp_Desc, false);
+    setOn(Sort_Emp_Ascen, O);
+    setOn(Sort_Emp_Desc, O);
+    if (E)
+        setOn(Update_Empr_B, O);
+    if (R) {
+        setOn(Update_Emp_B, true);
+        setOn(Del_Emp_B, true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(CompanyType),
+                       static_cast<QWidget*>(AllStatus), static_cast<QWidget*>(FilterEmp_Text),
+                       static_cast<QWidget*>(Emp_Sel), static_cast<QWidget*>(Empr_Sel)})
+        setOn(w, O);
+    setOn(PrintFormsForEmployee, H && O && !T);
+}
+
+void AppDelegate::UpdateCompanyButtons(int n)
+{
+    const KeyArray keys = comp_details.selectedCompanies();
+    const int k = keys.count();
+    const bool T = itsatestfiledb != 0;
+    const bool mismatch = k > 0 && comp_details.selectedType().count() > 0
+        && comp_details.selectedType().at(0) != companyTypeIndex();
+    QList<QObject*> employerCommands = {ImportEmployeeItem, EFileItem, ConvertGENtoALE, ConvertALEtoGEN};
+    if (k == 0 || mismatch) {
+        setOn(Update_Empr_B, false);
+        for (QObject* c : employerCommands)
+            setOn(c, false);
+        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
+                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
+                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
+            setOn(c, false);
+    } else if (n > 0) {
+        setOn(Update_Empr_B, true);
+        for (QObject* c : employerCommands)
+            setOn(c, true);
+        setOn(PrintFormsForEmployer, !T);
+        setOn(PrintFormsForEmployee, false);
+        setOn(Update_Emp_B, false);
+        setOn(Del_Emp_B, false);
+        setOn(FilterEmp_Text, true);
+    } else {
+        setOn(Update_Empr_B, false);
+        for (QObject* c : employerCommands)
+            setOn(c, true);
+        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
+                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
+                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
+            setOn(c, false);
+        setOn(FilterEmp_Text, true);
+    }
+}
+
+void AppDelegate::UpdateRecipientButtons(int n)
+{
+    if (n > 0) {
+        setOn(Del_Emp_B, true);
+        setOn(Update_Emp_B, true);
+        setOn(EFileItem, true);
+        setOn(PrintFormsForEmployee, true);
+        if (itsatestfiledb)
+            setOn(PrintFormsForEmployee, false);
+    } else {
+        setOn(Update_Emp_B, false);
+        setOn(New_Emp_B, true);
+        setOn(Del_Emp_B, false);
+    }
+    if (comp_details.selectedCompanies().count() != 1)
+        setOn(New_Emp_B, false);
+}
+
+void AppDelegate::DashboardButtons()
+{
+    if (CompanyGENFrame || CompanyALEFrame || RecipientGENFrame || RecipientALEFrame) {
+        for (QWidget* w : {static_cast<QWidget*>(New_Empr_B), static_cast<QWidget*>(Del_Empr_B),
+                           static_cast<QWidget*>(Update_Empr_B), static_cast<QWidget*>(New_Emp_B),
+                           static_cast<QWidget*>(Del_Emp_B), static_cast<QWidget*>(Update_Emp_B),
+                           static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
+                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
+            setOn(w, false);
+    } else {
+        for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
+                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
+            setOn(w, true);
+    }
+}
+
+void AppDelegate::EnableMenus(bool flag)
+{
+    for (QMenu* m : {FileMenu, Editmenu, ViewMenu, Tools_P, Sort_P, Help_menu})
+        setOn(m, flag);
+    for (QAction* a : {Quit_1095, About_1095})
+        setOn(a, flag);
+}
+
+void AppDelegate::DisableMenuButtons()
+{
+    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
+                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
+                       Download_Cloudbackup, Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc,
+                       PrintFormsForEmployer, PrintFormsForEmployee})
+        setOn(a, false);
+}
+
+void AppDelegate::EnableMenuButtons()
+{
+    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
+                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
+                       Download_Cloudbackup, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc, PrintFormsForEmployer,
+                       PrintFormsForEmployee})
+        setOn(a, true);
+    setOn(Sort_Comp_Ascen, false);
+    if (itsatestfiledb) {
+        setOn(PrintFormsForEmployer, false);
+        setOn(PrintFormsForEmployee, false);
+    }
+}
+
+void AppDelegate::toolsandsort()
+{
+    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
+        setOn(a, true);
+    for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
+        setOn(a, false);
+}

@@ -1,0 +1,104 @@
+#include "records/IdentityRules.h"
+
+namespace fw {
+
+namespace {
+
+// Latin letters whose decomposition holds no plain base letter.
+QString specialFold(char16_t u)
+{
+    switch (u) {
+    case u'ß': return QStringLiteral("ss");
+    case u'Æ': return QStringLiteral("AE");
+    case u'æ': return QStringLiteral("ae");
+    case u'Œ': return QStringLiteral("OE");
+    case u'œ': return QStringLiteral("oe");
+    case u'Ø': return QStringLiteral("O");
+    case u'ø': return QStringLiteral("o");
+    case u'Đ': case u'Ð': return QStringLiteral("D");
+    case u'đ': case u'ð': return QStringLiteral("d");
+    case u'Ł': return QStringLiteral("L");
+    case u'ł': return QStringLiteral("l");
+    case u'Þ': return QStringLiteral("TH");
+    case u'þ': return QStringLiteral("th");
+    case u'ı': return QStringLiteral("i");
+    case u'‘': case u'’': case u'ʼ': return QStringLiteral("'");
+    case u'‐': case u'‑': case u'‒': case u'–': case u'—': return QStringLiteral("-");
+    case 0x00A0: case u'\t': case u'\r': case u'\n': return QStringLiteral(" ");
+    default: return QString();
+    }
+}
+
+bool isAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+int number(const QString& digits, int from, int count) { return digits.mid(from, count).toInt(); }
+
+} // namespace
+
+QString latinFold(const QString& text)
+{
+    if (isAscii(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.append(c);
+            continue;
+        }
+        const QString special = specialFold(u);
+        if (!special.isEmpty()) {
+            out.append(special);
+            continue;
+        }
+        // Canonical decomposition: keep the ASCII base letter, drop the marks.
+        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD))
+            if (d.unicode() < 0x80)
+                out.append(d);
+    }
+    return out;
+}
+
+bool nameHasLetter(const QString& name)
+{
+    for (QChar c : latinFold(name))
+        if (isAsciiLetter(c))
+            return true;
+    return false;
+}
+
+bool ssnCanBeIssued(const QString& text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            digits.append(c);
+        else if (c != QLatin1Char('-') && c != QLatin1Char(' '))
+            return false;
+    }
+    if (digits.size() != 9)
+        return false;
+    const int area = number(digits, 0, 3);
+    const int group = number(digits, 3, 2);
+    const int serial = number(digits, 5, 4);
+    if (area == 0 || area == 666 || group == 0 || serial == 0)
+        return false;
+    if (area >= 900)
+        return (group >= 50 && group <= 65) || (group >= 70 && group <= 88) || (group >= 90 && group <= 99);
+    return true;
+}
+
+} // namespace fw

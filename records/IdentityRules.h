@@ -1,0 +1,27 @@
+#pragma once
+// Rules about people's names and taxpayer numbers that every check of a
+// record shares (the editors, the imports, print's error list and the
+// e-file check), so that a record called valid in one place is filed.
+
+#include <QString>
+
+namespace fw {
+
+// Whether number (dashes and blanks allowed between the digits) is a
+// taxpayer number a person can hold. False for anything but nine digits,
+// for area 000 or 666, group 00, serial 0000, and for an area of 9xx unless
+// its group is one given to individuals: ITINs (groups 50-65, 70-88, 90-92,
+// 94-99) and ATINs for children placed for adoption (group 93). Social
+// security numbers themselves are never issued in the 9xx areas.
+bool ssnCanBeIssued(const QString& number);
+
+// Whether name holds at least one letter once written in the plain Latin
+// letters the tax authority's files take ("Zoë" does, "王" and "--" do not).
+bool nameHasLetter(const QString& name);
+
+// Accented and other Latin letters as their plain ASCII letters ("é" -> "e",
+// "ß" -> "ss", curly quotes and dashes as their ASCII forms); characters
+// with no ASCII form are dropped.
+QString latinFold(const QString& text);
+
+} // namespace fw

@@ -1,0 +1,84 @@
+#include "records/IdentityRules.h"
+
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+class tst_identityrules : public QObject {
+    Q_OBJECT
+private slots:
+    void ssn_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("canBeIssued");
+        QTest::newRow("plain") << "123-45-6789" << true;
+        QTest::newRow("digits only") << "123456789" << true;
+        QTest::newRow("blanks between") << "123 45 6789" << true;
+        QTest::newRow("all zeros") << "000-00-0000" << false;
+        QTest::newRow("area 000") << "000-12-3456" << false;
+        QTest::newRow("area 666") << "666-12-3456" << false;
+        QTest::newRow("area 665") << "665-12-3456" << true;
+        QTest::newRow("area 667") << "667-12-3456" << true;
+        QTest::newRow("group 00") << "123-00-4567" << false;
+        QTest::newRow("serial 0000") << "123-45-0000" << false;
+        QTest::newRow("9xx group 00") << "900-00-0001" << false;
+        QTest::newRow("9xx group 49") << "912-49-1234" << false;
+        QTest::newRow("ITIN group 50") << "912-50-1234" << true;
+        QTest::newRow("ITIN group 65") << "912-65-1234" << true;
+        QTest::newRow("9xx group 66") << "912-66-1234" << false;
+        QTest::newRow("9xx group 69") << "912-69-1234" << false;
+        QTest::newRow("ITIN group 70") << "900-70-1234" << true;
+        QTest::newRow("ITIN group 88") << "999-88-1234" << true;
+        QTest::newRow("9xx group 89") << "912-89-1234" << false;
+        QTest::newRow("ITIN group 90") << "912-90-1234" << true;
+        QTest::newRow("ATIN group 93") << "912-93-1234" << true;
+        QTest::newRow("ITIN group 99") << "912-99-1234" << true;
+        QTest::newRow("ITIN serial 0000") << "912-70-0000" << false;
+        QTest::newRow("eight digits") << "123-45-678" << false;
+        QTest::newRow("ten digits") << "123-45-67890" << false;
+        QTest::newRow("letter inside") << "123-45-67A9" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void ssn()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, canBeIssued);
+        QCOMPARE(fw::ssnCanBeIssued(number), canBeIssued);
+    }
+
+    void nameLetter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hasLetter");
+        QTest::newRow("plain") << "Ann" << true;
+        QTest::newRow("one letter") << "X" << true;
+        QTest::newRow("accented") << QString::fromUtf8("Zoë") << true;
+        QTest::newRow("only accented") << QString::fromUtf8("É") << true;
+        QTest::newRow("sharp s") << QString::fromUtf8("ß") << true;
+        QTest::newRow("apostrophe inside") << "O'Brien" << true;
+        QTest::newRow("hyphen") << "-" << false;
+        QTest::newRow("two hyphens") << "--" << false;
+        QTest::newRow("punctuation") << "?!" << false;
+        QTest::newRow("blanks") << "   " << false;
+        QTest::newRow("digits") << "123" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("Chinese") << QString::fromUtf8("王") << false;
+        QTest::newRow("curly apostrophe only") << QString::fromUtf8("’") << false;
+    }
+    void nameLetter()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, hasLetter);
+        QCOMPARE(fw::nameHasLetter(name), hasLetter);
+    }
+
+    void fold()
+    {
+        QCOMPARE(fw::latinFold(QString::fromUtf8("Zoë Ærø Łódź straße")), QStringLiteral("Zoe AEro Lodz strasse"));
+        QCOMPARE(fw::latinFold(QString::fromUtf8("O’Brien–Smith")), QStringLiteral("O'Brien-Smith"));
+        QCOMPARE(fw::latinFold(QString::fromUtf8("王 Li")), QStringLiteral(" Li"));
+    }
+};
+
+FW_TEST_MAIN(tst_identityrules)
+#include "tst_identityrules.moc"
