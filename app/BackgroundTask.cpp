@@ -34,6 +34,34 @@ constexpr int kShowProgressAfterMs = 500;
 constexpr int kShowAgainAfterMs = 300;
 constexpr int kProgressRefreshMs = 100;
 
+// Disables every visible window that is enabled, and enables them again
+// when it goes, with the focus where it was.
+class WindowsDisabled {
+public:
+    WindowsDisabled() : m_focus(QApplication::focusWidget())
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isEnabled()) {
+                w->setEnabled(false);
+                m_windows.append(w);
+            }
+    }
+    ~WindowsDisabled()
+    {
+        for (const QPointer<QWidget>& w : m_windows)
+            if (w)
+                w->setEnabled(true);
+        if (m_focus)
+            m_focus->setFocus();
+    }
+    WindowsDisabled(const WindowsDisabled&) = delete;
+    WindowsDisabled& operator=(const WindowsDisabled&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+    QPointer<QWidget> m_focus;
+};
+
 // QProgressDialog counts in int.
 int scaled(qint64 value, qint64 total)
 {
@@ -77,6 +105,12 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
 {
+    // The windows are disabled before anything else, and stay so until the
+    // job has ended, questions included: the progress window shows only
+    // after a moment and steps aside for a question, and no click or key
+    // may reach a window meanwhile. Windows made later (the questions, the
+    // progress window) are not affected.
+    WindowsDisabled disabled;
     QProgressDialog dialog(progress.label().isEmpty() ? title : progress.label(), QStringLiteral("Cancel"), 0,
                            0, parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
@@ -151,7 +185,7 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
         t->wait();
     progress.setAskingHook(nullptr);
     QApplication::restoreOverrideCursor();
-    return !progress.cancelled();
+    return !progress.stopped();
 }
 
 void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)

@@ -18,13 +18,16 @@ namespace fw {
 // finishes unseen, so it must own everything it touches.
 bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent = nullptr);
 
-// Runs a long job (print, e-file, import...) on a worker thread: the busy
-// cursor at once and, after half a second, a progress window named
-// "JobProgress" with the job's label, its steps done of total and Cancel.
-// Cancel asks the job to stop (progress.cancelled()) and waits until it has
-// undone its work; the window's thread keeps painting and answers the job's
-// questions (progress.ask) meanwhile. Answers false when the job was
-// cancelled. The job must not touch widgets.
+// Runs a long job (print, e-file, import, conversion...) on a worker thread:
+// the windows disabled and the busy cursor at once and, after half a second,
+// a progress window named "JobProgress" with the job's label, its steps
+// done of total and Cancel. Cancel asks the job to stop
+// (progress.cancelled()) and waits until it has undone its work; the
+// window's thread keeps painting and answers the job's questions
+// (progress.ask) meanwhile. Answers false when the job was cancelled before
+// it kept its work (progress.stopped()); a Cancel after the job's commit
+// (progress.setCommitted()) answers true. The job must not touch widgets
+// nor the window's database connection: it opens a connection of its own.
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
             QWidget* parent = nullptr);
 

@@ -234,12 +234,9 @@ void AppDelegate::PrintformsforEmployer()
             print = dialog.run() == FormErrorDialog::ContinueCode;
             ErrorDlg = nullptr;
         }
-        if (print) {
-            EnableMenus(true);
-            Refresh();
-            if (hooks().printEmployer)
-                hooks().printEmployer();
-        }
+        // The menus stay off until the print job has ended.
+        if (print && hooks().printEmployer)
+            hooks().printEmployer();
     }
     EnableMenus(true);
     Refresh();

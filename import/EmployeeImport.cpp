@@ -501,6 +501,8 @@ public:
             return failed;
         }
 
+        if (m_progress)
+            m_progress->setCommitted();
         F::afterImport(m_db);
         out.end = ImportEnd::Completed;
         m_ask.message(QStringLiteral("Import Complete"), completeText(out));

@@ -33,7 +33,21 @@ public:
     // The job checks this between steps; once true it undoes its work
     // (rolls back, removes its files) and returns.
     bool cancelled() const { return m_cancelled.load(); }
-    void cancel() { m_cancelled.store(true); }
+    // Ignored once the job has kept its work (see setCommitted).
+    void cancel()
+    {
+        if (!m_committed.load())
+            m_cancelled.store(true);
+    }
+
+    // The job calls this as soon as its work is kept (its transaction
+    // committed, its file under its final name). A Cancel from then on
+    // comes too late to undo anything: the job is reported done, and it must
+    // not undo its work because cancelled() turned true meanwhile.
+    void setCommitted() { m_committed.store(true); }
+    bool committed() const { return m_committed.load(); }
+    // The job ended without keeping its work because the user cancelled.
+    bool stopped() const { return m_cancelled.load() && !m_committed.load(); }
 
     // Tests: cancel as soon as done reaches steps, as if the user had
     // pressed Cancel at that moment.
@@ -53,6 +67,7 @@ private:
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_cancelAt{-1};
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_committed{false};
     mutable QMutex m_labelLock;
     QString m_label;
     std::function<void(bool)> m_askingHook; // set, called and cleared on the window's thread only

@@ -5,6 +5,7 @@
 // which is what a box that cannot be made answers.
 
 #include <QString>
+#include <functional>
 
 namespace fw {
 
@@ -24,5 +25,13 @@ public:
 
 MessageBoxService* messageBoxService();
 void setMessageBoxService(MessageBoxService* s); // not owned
+
+// Shows a box through the installed service and answers its result, or
+// fallback when none is installed. The boxes belong to the windows' thread: a
+// call from another thread is a fault (a job asks through its JobProgress)
+// and is reported by fw::checkThread; the box is then still shown, from the
+// windows' thread, while the caller waits, so that no window is ever made
+// off that thread.
+int showMessageBox(const std::function<int(MessageBoxService&)>& box, int fallback);
 
 } // namespace fw

@@ -353,8 +353,22 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the file..."));
     fw::import::JobQuestions jobAsk(ask, progress);
-    fw::runJob(QStringLiteral("Importing Employees"), progress,
-               [&] { fw::import::runEmployeeImportFile(*db, setup, path, jobAsk, &progress); }, this);
+    const QString dbPath = db->filePath();
+    fw::runJob(
+        QStringLiteral("Importing Employees"), progress,
+        [&] {
+            // The window's connection stays with the window's thread.
+            CompanyDatabase own;
+            if (!own.Init(dbPath, false, false, false, QString())) {
+                jobAsk.message(QStringLiteral("Unable to Import"),
+                               QStringLiteral("The company database could not be opened for the import. To resolve "
+                                              "this issue, make sure the company database can be read and written, "
+                                              "then import again."));
+                return;
+            }
+            fw::import::runEmployeeImportFile(own, setup, path, jobAsk, &progress);
+        },
+        this);
 }
 
 void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,

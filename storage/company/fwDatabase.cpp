@@ -129,31 +129,44 @@ qint64 fwDatabase::Decrypt_long(qint64 value)
     return qint64((quint64(value) - longAddend()) ^ longMask());
 }
 
+namespace {
+// A box with no window service installed is logged and answers its style.
+int noService(const QString& caption, int style)
+{
+    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
+    return style;
+}
+} // namespace
+
 int fwDatabase::fwMessageBox(const QString& caption, const QString& details, int style,
                              const QString& title, int image, bool defaultNo)
 {
-    if (auto* s = fw::messageBoxService())
-        return s->fwMessageBox(caption, details, style, title, image, defaultNo);
-    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
-    return style;
+    if (!fw::messageBoxService())
+        return noService(caption, style);
+    return fw::showMessageBox(
+        [&](fw::MessageBoxService& s) { return s.fwMessageBox(caption, details, style, title, image, defaultNo); },
+        style);
 }
 
 int fwDatabase::fwMessageBox_2(const QString& caption, const QString& details, int style,
                                const QString& title, int image, const QString& yesTitle,
                                const QString& noTitle, bool defaultNo, bool patchLink)
 {
-    if (auto* s = fw::messageBoxService())
-        return s->fwMessageBox_2(caption, details, style, title, image, yesTitle, noTitle, defaultNo,
-                                 patchLink);
-    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
-    return style;
+    if (!fw::messageBoxService())
+        return noService(caption, style);
+    return fw::showMessageBox(
+        [&](fw::MessageBoxService& s) {
+            return s.fwMessageBox_2(caption, details, style, title, image, yesTitle, noTitle, defaultNo, patchLink);
+        },
+        style);
 }
 
 int fwDatabase::NewMessageDialog(const QString& caption, const QString& details, int style,
                                  const QString& title, bool inField, bool ignored)
 {
-    if (auto* s = fw::messageBoxService())
-        return s->NewMessageDialog(caption, details, style, title, inField, ignored);
-    qCInfo(fwLog).noquote() << "message box (no window service):" << caption;
-    return style;
+    if (!fw::messageBoxService())
+        return noService(caption, style);
+    return fw::showMessageBox(
+        [&](fw::MessageBoxService& s) { return s.NewMessageDialog(caption, details, style, title, inField, ignored); },
+        style);
 }

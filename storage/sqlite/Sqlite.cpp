@@ -1,9 +1,11 @@
 #include "storage/sqlite/Sqlite.h"
 
 #include "platform/Log.h"
+#include "platform/ThreadCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace fw::sql {
@@ -13,6 +15,7 @@ namespace fw::sql {
 Statement::Statement(Database& db, const QString& sql)
     : m_db(&db)
 {
+    db.checkThread();
     if (!db.m_db) {
         m_failed = true;
         return;
@@ -136,6 +139,7 @@ bool Statement::next()
 {
     if (!m_stmt)
         return false;
+    m_db->checkThread();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -150,6 +154,7 @@ bool Statement::exec()
 {
     if (!m_stmt)
         return false;
+    m_db->checkThread();
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
@@ -259,6 +264,7 @@ int Statement::toInt(const QString& col) const { return toInt(columnIndex(col));
 
 CachedStatement::CachedStatement(Database& db, const QString& sql)
 {
+    db.checkThread();
     auto it = db.m_cache.find(sql);
     if (it == db.m_cache.end()) {
         auto fresh = std::make_unique<Statement>(db, sql);
@@ -318,6 +324,7 @@ bool Database::open(const QString& path, Mode mode)
     m_path = path;
     m_depth = 0;
     m_doomed = false;
+    m_owner = QThread::currentThread();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     if (!existed && mode == Mode::ReadWriteCreate) {
@@ -338,6 +345,8 @@ bool Database::open(const QString& path, Mode mode)
 
 void Database::close()
 {
+    if (m_db)
+        checkThread();
     m_cache.clear();
     if (m_db) {
         if (m_depth > 0)
@@ -347,6 +356,12 @@ void Database::close()
     m_db = nullptr;
     m_depth = 0;
     m_doomed = false;
+    m_owner = nullptr;
+}
+
+bool Database::checkThread() const
+{
+    return fw::checkThread(m_owner, "a database connection");
 }
 
 QString Database::lastError() const
@@ -393,6 +408,7 @@ QVariant Database::scalar(const QString& sql, std::initializer_list<QVariant> va
 
 bool Database::begin(bool exclusive)
 {
+    checkThread();
     if (!m_db)
         return false;
     if (m_depth > 0) {
@@ -411,6 +427,7 @@ bool Database::begin(bool exclusive)
 
 bool Database::commit()
 {
+    checkThread();
     if (!m_db || m_depth == 0)
         return false;
     if (--m_depth > 0)
@@ -430,6 +447,7 @@ bool Database::commit()
 
 void Database::rollback()
 {
+    checkThread();
     if (!m_db || m_depth == 0)
         return;
     if (--m_depth > 0) {

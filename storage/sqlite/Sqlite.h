@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QThread;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -123,6 +124,13 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // A connection belongs to the thread that opened it: SQLite's handle is
+    // serialised, but a transaction, the nesting depth and the cached
+    // statements are not, so a job opens a connection of its own. A use from
+    // another thread is reported (fw::checkThread); answers whether the
+    // thread was right.
+    bool checkThread() const;
+
 private:
     friend class Statement;
     friend class CachedStatement;
@@ -138,6 +146,7 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
     int m_openError = 0;
+    const QThread* m_owner = nullptr;
 };
 
 // A statement taken from its connection's cache, so that a text that runs

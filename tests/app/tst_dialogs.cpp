@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QThread>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,9 @@ private slots:
 
     void longJobReportsAndAsks();
     void longJobCancelled();
+    void cancelAfterTheCommitReportsDone_data();
+    void cancelAfterTheCommitReportsDone();
+    void longJobDisablesTheWindowsThroughout();
     void progressStepsAsideForAQuestion_data();
     void progressStepsAsideForAQuestion();
     void progressDoesNotComeBackAfterTheLastQuestion();
@@ -457,6 +461,83 @@ void TestDialogs::longJobCancelled()
     QVERIFY(!finished);
     QVERIFY(undone);
     QCOMPARE(steps, 3);
+}
+
+// A Cancel that comes once the job has kept its work (or too late for the
+// job to see it before it commits) reports the job done; the job does not
+// see it as a reason to undo.
+void TestDialogs::cancelAfterTheCommitReportsDone_data()
+{
+    QTest::addColumn<int>("cancelAt"); // 0 before the last check, 1 between check and commit, 2 after
+    QTest::addColumn<bool>("done");
+    QTest::newRow("before the last check") << 0 << false;
+    QTest::newRow("between the last check and the commit") << 1 << true;
+    QTest::newRow("after the commit") << 2 << true;
+}
+
+void TestDialogs::cancelAfterTheCommitReportsDone()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, done);
+    TestEnv env;
+    fw::JobProgress progress;
+    bool kept = false, undoneAfterCommit = false;
+    const bool finished = fw::runJob(QStringLiteral("Converting"), progress, [&] {
+        if (cancelAt == 0)
+            progress.cancel();
+        if (progress.cancelled())
+            return;
+        if (cancelAt == 1)
+            progress.cancel();
+        kept = true;
+        progress.setCommitted();
+        if (cancelAt == 2)
+            progress.cancel();
+        undoneAfterCommit = cancelAt == 2 && progress.cancelled();
+    });
+    QCOMPARE(finished, done);
+    QCOMPARE(kept, done);
+    QCOMPARE(progress.stopped(), !done);
+    QVERIFY(!undoneAfterCommit);
+}
+
+// The windows are disabled from the job's first moment to its end, across
+// its questions and the moments after them, while a question's own window
+// takes clicks; each window is as it was afterwards.
+void TestDialogs::longJobDisablesTheWindowsThroughout()
+{
+    TestEnv env;
+    QWidget main, other, off;
+    off.setEnabled(false);
+    for (QWidget* w : {&main, &other, &off})
+        w->show();
+    std::atomic<bool> running{false}, liveWhileRunning{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (running && (main.isEnabled() || other.isEnabled()))
+            liveWhileRunning = true;
+    });
+    watch.start(5);
+    fw::JobProgress progress;
+    bool disabledAtOnce = false, questionTakesClicks = false;
+    QVERIFY(fw::runJob(QStringLiteral("Importing"), progress, [&] {
+        running = true;
+        disabledAtOnce = progress.ask([&] { return main.isEnabled() || other.isEnabled() ? 0 : 1; }) == 1;
+        progress.ask([&] {
+            QDialog question(&main);
+            question.show();
+            questionTakesClicks = question.isEnabled();
+            return 0;
+        });
+        QThread::msleep(600); // past the moments the progress window shows and comes back
+        running = false;
+    }, &main));
+    QVERIFY(disabledAtOnce);
+    QVERIFY(questionTakesClicks);
+    QVERIFY(!liveWhileRunning);
+    QVERIFY(main.isEnabled());
+    QVERIFY(other.isEnabled());
+    QVERIFY(!off.isEnabled());
 }
 
 // A question of a running job comes in front of its progress window, which

@@ -17,6 +17,7 @@
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -206,7 +207,13 @@ private slots:
             dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
             return -1;
         });
-        QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
+        {
+            // The job runs on a worker with a connection of its own: the
+            // window's connection is never used from the worker's thread.
+            fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+            QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
+            QCOMPARE(wrongThread.lines(), QStringList());
+        }
 
         QVERIFY(platform().allAnswersUsed());
         QCOMPARE(platform().panels.first().allowedTypes, QStringList{"csv"});

@@ -1,8 +1,10 @@
 #include "storage/sqlite/Sqlite.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 using namespace fw::sql;
@@ -11,6 +13,35 @@ using fw::test::TestEnv;
 class TestSqlite : public QObject {
     Q_OBJECT
 private slots:
+    // A connection belongs to the thread that opened it: a use from another
+    // thread is reported, a connection a worker opens for itself is not.
+    void connectionReportsUseFromAnotherThread()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build stops the program at the first use from another thread");
+#endif
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("t.db"));
+        Database mine;
+        QVERIFY(mine.open(p));
+        QVERIFY(mine.exec(QStringLiteral("create table t (a INT)")));
+        fw::test::LogWatch watch(fw::test::wrongThreadLine());
+        auto onWorker = [](const std::function<void()>& f) {
+            std::unique_ptr<QThread> t(QThread::create(f));
+            t->start();
+            t->wait();
+        };
+        onWorker([&] {
+            Database own;
+            QVERIFY(own.open(p));
+            QVERIFY(own.exec(QStringLiteral("insert into t values (1)")));
+        });
+        QCOMPARE(watch.lines().size(), 0);
+        onWorker([&] { mine.exec(QStringLiteral("insert into t values (2)")); });
+        QVERIFY(!watch.lines().isEmpty());
+        QCOMPARE(mine.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
     void createsOwnerOnlyAndNeverCreatesInReadModes()
     {
         TestEnv env;
