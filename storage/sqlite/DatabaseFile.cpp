@@ -376,11 +376,12 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             if (e == EWOULDBLOCK) {
-                if (holder)
-                    *holder = readHolder(fd);
+                const Holder other = readHolder(fd);
                 ::close(fd);
+                if (holder)
+                    *holder = other;
                 if (why)
-                    *why = inUseText(databasePath, holder ? *holder : Holder{});
+                    *why = inUseText(databasePath, other);
                 return nullptr;
             }
             ::close(fd);
