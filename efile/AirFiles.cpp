@@ -2,17 +2,14 @@
 
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
+#include "platform/CheckedFile.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <limits>
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
+#include <memory>
 
 namespace fw::efile {
 
@@ -25,40 +22,15 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 
 namespace {
 QString oversize(qint64 size, int records, qint64 limit, bool planned);
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// A message file runs to hundreds of megabytes. Its pages are handed to the
-// disk every few megabytes while it is written, so the flush that must
-// finish before the file takes its name finds little left to do.
-class StreamedSaveFile : public QSaveFile {
-public:
-    using QSaveFile::QSaveFile;
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 n = QSaveFile::writeData(data, len);
-#ifdef Q_OS_LINUX
-        if (n > 0) {
-            m_unsent += n;
-            if (m_unsent >= kStep && handle() >= 0) {
-                // Only a head start: the flush before the rename still
-                // decides whether the file is on the disk.
-                ::sync_file_range(handle(), m_sent, m_unsent, SYNC_FILE_RANGE_WRITE);
-                m_sent += m_unsent;
-                m_unsent = 0;
-            }
-        }
-#endif
-        return n;
-    }
-
-private:
-    static constexpr qint64 kStep = 8 * 1024 * 1024;
-    qint64 m_sent = 0;
-    qint64 m_unsent = 0;
-};
+QString changedOnDisk(const QString& path)
+{
+    return writeFailureMessage(path, 0,
+                               QStringLiteral("The file on the disk is not the file written (its checksum differs). "
+                                              "Check the disk or choose a folder on another disk, then create the "
+                                              "e-file again."));
 }
+} // namespace
 
 AirPlan planMessageFile(Family family, const MessageJob& job)
 {
@@ -87,19 +59,26 @@ MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob
     return family == Family::GEN ? detail::writeGEN(out, job, keys) : detail::writeALE(out, job, keys);
 }
 
+QString messageFileNameProblem(Family family, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (isValidMessageFileName(name) && name.startsWith(family == Family::GEN ? QLatin1String("1094B") : QLatin1String("1094C")))
+        return QString();
+    return QStringLiteral("The message file must keep the name the Save panel proposed (\"1094%1_Request_\" "
+                          "with the transmitter control code and the time): the tax authority refuses a "
+                          "file named \"%2\".")
+        .arg(family == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
+        .arg(name);
+}
+
 MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
                                   const QList<int>& keys)
 {
     MessageOutcome o;
     const QString name = QFileInfo(path).fileName();
-    if (!isValidMessageFileName(name) || !name.startsWith(family == Family::GEN ? QLatin1String("1094B") : QLatin1String("1094C"))) {
-        o.error = QStringLiteral("The message file must keep the name the Save panel proposed (\"1094%1_Request_\" "
-                                 "with the transmitter control code and the time): the tax authority refuses a "
-                                 "file named \"%2\".")
-                      .arg(family == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
-                      .arg(name);
+    o.error = messageFileNameProblem(family, path);
+    if (!o.error.isEmpty())
         return o;
-    }
     TextReport out(device);
     o = writeMessageFile(family, out, job, keys);
     if (o.ok && !out.Close()) {
@@ -117,75 +96,114 @@ MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QStrin
     return o;
 }
 
-MessageOutcome saveMessageFile(Family family, const QString& path, const MessageJob& job, const QList<int>& keys)
+namespace {
+
+// The message file, and with it the manifest when one is asked for, as one:
+// both are written and made durable beside their targets before either
+// takes its name, and the filing numbers they carry are committed only once
+// both are in place. Any failure leaves neither file and no number moved.
+MessageOutcome saveRun(Family family, const QString& path, const QString& manifestPath, const MessageJob& job,
+                       const QList<int>& keys, const ManifestJob* manifest)
 {
     MessageOutcome o;
-    if (!isValidMessageFileName(QFileInfo(path).fileName()))
-        return writeMessageFileAt(family, nullptr, path, job, keys); // answers why
-    StreamedSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        o.error = file.errorString();
+    o.error = messageFileNameProblem(family, path);
+    if (!o.error.isEmpty())
+        return o;
+    CheckedFile file(path);
+    file.keepChecksum();
+    if (!file.open()) {
+        o.error = file.failure();
         return o;
     }
-    file.setPermissions(kOwnerOnly);
     CompanyDatabase& db = *job.db;
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
-        file.cancelWriting();
         o.error = QStringLiteral("The company database could not be written.");
         return o;
     }
+    auto undo = [&](const QString& why) {
+        file.cancel();
+        t.rollback();
+        o.ok = false;
+        o.error = why;
+        return o;
+    };
     o = writeMessageFileAt(family, &file, path, job, keys);
     if (o.ok && o.size > job.sizeLimit) {
         // The estimate let it through, yet the tax authority would refuse it.
         o.ok = false;
         o.error = oversize(o.size, o.records, job.sizeLimit, false);
     }
-    if (!o.ok) {
-        if (!o.cancelled && file.error() != QFileDevice::NoError)
-            o.error = writeFailure(path, file.errorString(), o.size);
-        file.cancelWriting();
-        t.rollback();
-        return o;
+    if (o.ok)
+        file.finish();
+    if (file.failed())
+        return undo(file.failure());
+    if (!o.ok)
+        return undo(o.error);
+    o.sha256 = file.checksum();
+
+    std::unique_ptr<CheckedFile> manifestFile;
+    if (manifest) {
+        ManifestJob mj = *manifest;
+        mj.db = job.db;
+        mj.message = o;
+        mj.message.pending = file.temporaryPath();
+        manifestFile = std::make_unique<CheckedFile>(manifestPath);
+        QString why;
+        TextReport out(manifestFile.get());
+        const bool written = manifestFile->open() && out.Open() && writeManifest(family, out, mj, &why)
+                             && manifestFile->finish();
+        if (!written)
+            return undo(manifestFile->failed() ? manifestFile->failure() : why);
     }
-    if (!file.commit()) {
-        t.rollback();
-        o.ok = false;
-        o.error = writeFailure(path, file.errorString(), o.size);
-        return o;
+    if (!file.commit())
+        return undo(file.failure());
+    // The file under its name is the one the manifest describes.
+    if (sha256OfRegularFile(path) != o.sha256) {
+        QFile::remove(path);
+        return undo(changedOnDisk(path));
+    }
+    if (manifestFile && !manifestFile->commit()) {
+        QFile::remove(path);
+        return undo(manifestFile->failure());
     }
     if (!t.commit()) {
-        // The identifiers in the file were not kept: the file must not be sent.
+        // The identifiers in the files were not kept: the files must not be sent.
         QFile::remove(path);
+        if (manifestFile)
+            QFile::remove(manifestPath);
         o.ok = false;
-        o.error = QStringLiteral("The filing numbers could not be stored in the company database.");
+        o.error = QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
+                                 "kept. To resolve this issue, make sure the company database can be written and "
+                                 "create the e-file again.");
         return o;
     }
     return o;
 }
 
+} // namespace
+
+MessageOutcome saveMessageFile(Family family, const QString& path, const MessageJob& job, const QList<int>& keys)
+{
+    return saveRun(family, path, QString(), job, keys, nullptr);
+}
+
+MessageOutcome saveEFile(Family family, const QString& messagePath, const QString& manifestPath,
+                         const MessageJob& job, const QList<int>& keys, const ManifestJob& manifest)
+{
+    return saveRun(family, messagePath, manifestPath, job, keys, &manifest);
+}
+
 bool saveManifest(Family family, const QString& path, const ManifestJob& job, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(kOwnerOnly);
+    CheckedFile file(path);
     TextReport out(&file);
-    if (!out.Open() || !writeManifest(family, out, job, error)) {
-        if (error && file.error() != QFileDevice::NoError)
-            *error = writeFailure(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = writeFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (file.open() && out.Open() && writeManifest(family, out, job, &why) && file.commit())
+        return true;
+    if (error)
+        *error = file.failed() ? file.failure() : why;
+    return false;
 }
 
 namespace {
@@ -218,26 +236,6 @@ QString oversizeMessage(const AirPlan& plan)
 bool AirPlan::tooLarge() const
 {
     return estimatedSize > sizeLimit;
-}
-
-QString writeFailure(const QString& path, const QString& deviceError, qint64 needed)
-{
-    const QFileInfo info(path);
-    const QStorageInfo disk(info.absolutePath());
-    // The platform often names a full disk "Unknown error".
-    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
-    if (free >= 0 && free < qMax<qint64>(needed, 1024 * 1024))
-        return QStringLiteral("The file \"%1\" could not be written: the disk holding the folder \"%2\" is full "
-                              "(%3 MB free). To resolve this issue, free some space on that disk or choose another "
-                              "folder, then create the e-file again.")
-            .arg(info.fileName(), info.absolutePath())
-            .arg(double(free) / 1e6, 0, 'f', 1);
-    const QString reason = deviceError.isEmpty() || deviceError == QLatin1String("Unknown error")
-                               ? QStringLiteral("the system gave no reason")
-                               : deviceError;
-    return QStringLiteral("The file \"%1\" could not be written (%2). To resolve this issue, check that the folder "
-                          "\"%3\" can be written and its disk has room, then create the e-file again.")
-        .arg(info.fileName(), reason, info.absolutePath());
 }
 
 QString manifestFileName(Family family, const QString& messageFileName)

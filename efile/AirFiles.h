@@ -74,12 +74,20 @@ struct MessageOutcome {
     int records = 0;     // the 1095 records it carries
     bool anyCorrected = false; // a record (or the 1094-C) is a correction
     bool cancelled = false;    // the user pressed Cancel: nothing was kept
+    QString sha256;            // checksum of the bytes written
+    // Where the bytes are while the run has not yet put the file in place
+    // (the manifest is written before either file takes its name).
+    QString pending;
 };
 
 // Writes the message file of the given recipients (a plan's writable keys)
 // on the sink, storing the filing identifiers as it goes. The caller owns the
 // transaction that makes those stores count only for a file that was kept.
 MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys);
+
+// Why the tax authority would refuse a message file of that path's name;
+// "" for a good name.
+QString messageFileNameProblem(Family family, const QString& path);
 
 // The message job on an open device whose file is to be called path: the
 // name is checked against the tax authority's pattern, the file written and
@@ -99,10 +107,6 @@ QString oversizeMessage(const MessageOutcome& outcome, qint64 limit = kMaxMessag
 // The same for a planned file, before anything is written.
 QString oversizeMessage(const AirPlan& plan);
 
-// Why a file could not be written, in words the user can act on: the
-// device's own reason, or that the disk is full when the folder has no room.
-QString writeFailure(const QString& path, const QString& deviceError, qint64 needed = 0);
-
 struct ManifestSettings {
     QString vendorContactFirstName;
     QString vendorContactLastName;
@@ -121,6 +125,14 @@ struct ManifestJob {
 
 bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QString* error);
 bool saveManifest(Family family, const QString& path, const ManifestJob& job, QString* error);
+
+// The message job and the manifest job of one run as one: both files beside
+// their targets first, then both put in place, then the filing numbers and
+// the transmission's identifier committed. On any failure neither file is
+// left, earlier files of those names stay and no number moves. The
+// manifest's message is filled in by the run.
+MessageOutcome saveEFile(Family family, const QString& messagePath, const QString& manifestPath,
+                         const MessageJob& job, const QList<int>& keys, const ManifestJob& manifest);
 
 // Lowercase hexadecimal SHA-256 of a regular file; "" when it is not one or
 // cannot be read.

@@ -129,9 +129,13 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     const QStringList problems = checkTransmitter(family, t);
     if (!problems.isEmpty())
         return fail(problems.join(QLatin1Char('\n')));
-    const QFileInfo info(m.path);
-    const QString checksum = sha256OfRegularFile(m.path);
-    if (checksum.isEmpty() || info.size() != m.size)
+    // A run still writing its pair states the checksum of the bytes it wrote
+    // and compares the file under its name with it once in place; a file
+    // written earlier is read, and must still be what was written.
+    const QString source = m.pending.isEmpty() ? m.path : m.pending;
+    const QFileInfo info(source);
+    const QString checksum = !m.sha256.isEmpty() && !m.pending.isEmpty() ? m.sha256 : sha256OfRegularFile(source);
+    if (checksum.isEmpty() || info.size() != m.size || (!m.sha256.isEmpty() && checksum != m.sha256))
         return fail(QStringLiteral("The message file \"%1\" cannot be read, or it changed after it was written.")
                         .arg(m.path));
     if (!isValidMessageFileName(m.name))

@@ -1,8 +1,10 @@
 #include "print/FileWrap.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/Log.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <cerrno>
 
 FileWrap::FileWrap() = default;
 FileWrap::~FileWrap() = default;
@@ -11,17 +13,18 @@ bool FileWrap::Open(const QString& path, int)
 {
     Discard();
     m_failed = false;
+    m_failure.clear();
     m_path = path;
-    auto f = std::make_unique<QSaveFile>(path);
-    // Never fall back to writing the target in place: a failed job must not
-    // leave a truncated file under the chosen name.
-    f->setDirectWriteFallback(false);
-    if (path.isEmpty() || !f->open(QIODevice::WriteOnly)) {
-        qCWarning(fwLog) << "Failed to opent he file";
+    // Refused at once when the folder cannot take the file at all.
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir() || !QFileInfo(info.absolutePath()).isDir()) {
+        m_failure = fw::writeFailureMessage(path, info.isDir() ? EISDIR : ENOENT);
+        qCWarning(fwLog) << "A report file could not be started";
         return false;
     }
-    f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    theFile = std::move(f);
+    m_bytes.clear();
+    theFile = std::make_unique<QBuffer>(&m_bytes);
+    theFile->open(QIODevice::ReadWrite);
     return true;
 }
 
@@ -37,8 +40,7 @@ bool FileWrap::Write(const char* bytes, qint64 length)
     }
     if (length <= 0)
         return true;
-    const qint64 n = theFile->write(bytes, length);
-    if (n != length) {
+    if (theFile->write(bytes, length) != length) {
         m_failed = true;
         return false;
     }
@@ -49,27 +51,18 @@ bool FileWrap::Close()
 {
     if (!theFile)
         return false;
-    bool ok = !m_failed;
-    if (ok) {
-        theFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ok = theFile->commit();
-    } else {
-        theFile->cancelWriting();
-        theFile->commit();
-    }
+    theFile.reset();
+    bool ok = !m_failed && fw::writeFileChecked(m_path, m_bytes, &m_failure);
     if (!ok)
         qCWarning(fwLog) << "A report file could not be written whole";
-    theFile.reset();
+    m_bytes.clear();
     return ok;
 }
 
 void FileWrap::Discard()
 {
-    if (theFile) {
-        theFile->cancelWriting();
-        theFile->commit();
-        theFile.reset();
-    }
+    theFile.reset();
+    m_bytes.clear();
 }
 
 bool FileWrap::SetFilePos(qint64 offset, int)

@@ -1,5 +1,7 @@
 #include "print/FormRenderer.h"
 
+#include "platform/CheckedFile.h"
+
 #include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
 
@@ -13,7 +15,6 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -271,14 +272,12 @@ bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
 bool FormRenderer::writePdfFile(const QString& path, const QString& title,
                                 const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    fw::CheckedFile file(path);
+    if (!file.open()) {
         if (error)
-            *error = QStringLiteral("The document could not be written (%1).").arg(path);
+            *error = file.failure();
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     bool ok;
     {
         QPdfWriter writer(&file);
@@ -287,13 +286,14 @@ bool FormRenderer::writePdfFile(const QString& path, const QString& title,
         writer.setResolution(72);
         ok = paint(writer, error);
     }
-    if (!ok) {
-        file.cancelWriting();
+    // A write the disk refused is the reason, whatever the painter made of it.
+    if (file.failed() || (ok && !file.commit())) {
+        if (error)
+            *error = file.failure();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The document could not be written (%1).").arg(path);
+    if (!ok) {
+        file.cancel();
         return false;
     }
     return true;

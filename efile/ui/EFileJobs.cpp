@@ -237,25 +237,50 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     if (AppDatabase* app = appDatabaseOfDBH())
         app->SaveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath());
+    const QString badName = fw::efile::messageFileNameProblem(family, path);
+    if (!badName.isEmpty()) {
+        unableToSave(badName);
+        return;
+    }
+    // Both files are asked for before either is written: a message file is
+    // only sent with its manifest, so a run whose manifest panel is
+    // cancelled writes nothing and moves no filing number.
+    const QString manifestPath = askPath(QFileInfo(path).absolutePath(),
+                                         fw::efile::manifestFileName(family, QFileInfo(path).fileName()));
+    if (manifestPath.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("The e-file was cancelled."),
+                                 QStringLiteral("No file was written and no filing number changed: a message file "
+                                                "is only sent with its manifest."),
+                                 4, QString(), 0x800, false);
+        return;
+    }
 
-    // The file and the identifiers it carries are kept together or not at all.
+    const fw::InstallSettings& s = fw::InstallSettings::current();
+    fw::efile::ManifestJob mj;
+    mj.companyKey = job.companyKey;
+    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
+                   s.softwareIdALE};
+    // The two files and the identifiers they carry are kept together or not
+    // at all.
     fw::JobProgress progress;
     fw::efile::MessageOutcome message;
     QString failure;
-    const bool finished = runWithOwnConnection(
+    runWithOwnConnection(
         progress, db,
         [&](CompanyDatabase& own) {
             fw::efile::MessageJob run = job;
             run.db = &own;
             run.progress = &progress;
-            message = fw::efile::saveMessageFile(family, path, run, keys);
+            message = fw::efile::saveEFile(family, path, manifestPath, run, keys, mj);
         },
         &failure, parent);
     if (!failure.isEmpty()) {
         unableToSave(failure);
         return;
     }
-    if (!finished || message.cancelled) {
+    // The outcome decides, not the button: a Cancel pressed while the files
+    // were being put in place came too late, and the run is done.
+    if (message.cancelled) {
         fwDatabase::fwMessageBox(QStringLiteral("The e-file was cancelled."),
                                  QStringLiteral("No file was written and no filing number changed."), 4, QString(),
                                  0x800, false);
@@ -265,37 +290,8 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         unableToSave(message.error);
         return;
     }
-    const JobTexts m = messageJob(family);
-    success(m);
-
-    const JobTexts mf = manifestJob(family);
-    const QString manifestPath = askPath(QFileInfo(path).absolutePath(),
-                                         fw::efile::manifestFileName(family, message.name));
-    if (manifestPath.isEmpty())
-        return;
-    const fw::InstallSettings& s = fw::InstallSettings::current();
-    fw::efile::ManifestJob mj;
-    mj.companyKey = job.companyKey;
-    mj.settings = {s.vendorContactFirstName, s.vendorContactLastName, s.vendorContactPhone, s.softwareIdGEN,
-                   s.softwareIdALE};
-    mj.message = message;
-    // The checksum reads the whole message file: off the window's thread too.
-    fw::JobProgress manifestProgress;
-    manifestProgress.setLabel(QStringLiteral("Writing the manifest..."));
-    QString error;
-    bool written = false;
-    runWithOwnConnection(
-        manifestProgress, db,
-        [&](CompanyDatabase& own) {
-            mj.db = &own;
-            written = fw::efile::saveManifest(family, manifestPath, mj, &error);
-        },
-        &failure, parent);
-    if (!written) {
-        unableToSave(!failure.isEmpty() ? failure : error);
-        return;
-    }
-    success(mf);
+    success(messageJob(family));
+    success(manifestJob(family));
 }
 
 } // namespace efileui

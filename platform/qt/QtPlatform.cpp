@@ -270,10 +270,7 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
             return true;
         QString error;
         if (!copyFileSafely(pdfPath, target, &error)) {
-            QMessageBox::warning(QApplication::activeWindow(), jobTitle,
-                                 QStringLiteral("The PDF file could not be saved to %1.\n%2\nAny earlier file of "
-                                                "that name was kept.")
-                                     .arg(target, error));
+            QMessageBox::warning(QApplication::activeWindow(), jobTitle, error);
             return false;
         }
         return true;

@@ -6,6 +6,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -43,6 +44,12 @@ protected:
 private:
     qint64 m_room;
 };
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
 
 struct Written {
     MessageOutcome message;
@@ -1130,17 +1137,157 @@ private slots:
         QCOMPARE(manifestFileName(Family(family), QStringLiteral("/some/folder/") + message), manifest);
     }
 
-    void writeFailuresSayWhy()
+    // ---- files the disk refuses ---------------------------------------------
+
+    // What a run keeps in the database: the filing numbers, the file stored
+    // and the transmission's identifier.
+    static QStringList stored(Family f, airtest::World& w)
     {
-        const QString path = m_dir.filePath(QStringLiteral("out.xml"));
-        // A disk without room for the file is named full, whatever the system said.
-        const QString full = writeFailure(path, QStringLiteral("Unknown error"), std::numeric_limits<qint64>::max() / 2);
-        QVERIFY2(full.contains(QStringLiteral("is full")) && !full.contains(QStringLiteral("Unknown error")),
-                 qPrintable(full));
-        QVERIFY(full.contains(QStringLiteral("To resolve this issue, ")));
-        const QString other = writeFailure(path, QStringLiteral("Unknown error"), 1);
-        QVERIFY2(!other.contains(QStringLiteral("Unknown error")) && other.contains(m_dir.path()), qPrintable(other));
-        QVERIFY(writeFailure(path, QStringLiteral("Permission denied"), 1).contains(QStringLiteral("Permission denied")));
+        CompanyDatabase& db = *w.db;
+        const bool gen = f == Family::GEN;
+        const int key = gen ? w.genKey : w.aleKey;
+        const int first = gen ? w.genRecipients.first() : w.aleEmployees.first();
+        return {QString::number(gen ? db.getSubmissionId(key) : db.getCompanyALEInfo(key).getSubmissionID()),
+                QString::number(gen ? db.gettheRecordID(key) : db.gettheRecordID1(key)),
+                QString::number(gen ? db.getRec_RecordID(first, key) : db.getRec_RecordID1(first, key)),
+                db.getFilePath(0), QString::number(db.getFile_Size(0)), db.getUUID(0)};
+    }
+
+    static ManifestJob manifestJob(Family f, airtest::World& w, const QString& uuid)
+    {
+        ManifestJob mj;
+        mj.db = w.db.get();
+        mj.companyKey = f == Family::GEN ? w.genKey : w.aleKey;
+        mj.settings = airtest::settings();
+        mj.makeUuid = [uuid] { return uuid; };
+        return mj;
+    }
+
+    // The message file refused at its first byte, in the middle and at its
+    // last byte (a child process whose files cannot grow past that size):
+    // neither file is left, the earlier files of those names stay, nothing
+    // stored moves, and the message names the file, the folder and why.
+    void fullDiskKeepsNothing_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("at"); // 0 first byte, 1 middle, 2 last byte
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (int at : {0, 1, 2})
+                QTest::addRow("%s %s", f == int(Family::GEN) ? "B" : "C",
+                              at == 0 ? "first byte" : at == 1 ? "middle" : "last byte")
+                    << f << at;
+    }
+    void fullDiskKeepsNothing()
+    {
+        QFETCH(int, family);
+        QFETCH(int, at);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Full 2025.db")));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString manifestName = manifestFileName(f, name);
+        // A first run finds the size; it stores what the refused run must keep.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("first")));
+        const MessageOutcome first = saveEFile(f, dir.filePath(QStringLiteral("first/") + name),
+                                               dir.filePath(QStringLiteral("first/") + manifestName), job, keys,
+                                               manifestJob(f, w, QStringLiteral("11111111-1111-4111-8111-111111111111")));
+        QVERIFY2(first.ok, qPrintable(first.error));
+        const QStringList before = stored(f, w);
+
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        const QString message = folder + QLatin1Char('/') + name, manifest = folder + QLatin1Char('/') + manifestName;
+        put(message, "earlier message");
+        put(manifest, "earlier manifest");
+        const qint64 limit = at == 0 ? 0 : at == 1 ? first.size / 2 : first.size - 1;
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("22222222-2222-4222-8222-222222222222"));
+        const QString said = fw::test::inChild({limit, false}, [&] {
+            // The database's own writes come at the commit, after the files.
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            const MessageOutcome o = saveEFile(f, message, manifest, job, keys, mj);
+            return o.ok ? QStringLiteral("written") : o.error;
+        });
+        QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
+                                     .arg(name, folder)),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The file is too large for this disk.")), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("The earlier file of that name is unchanged.")));
+        QCOMPARE(fw::test::fileBytes(message), QByteArrayLiteral("earlier message"));
+        QCOMPARE(fw::test::fileBytes(manifest), QByteArrayLiteral("earlier manifest"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(stored(f, w), before);
+    }
+
+    // The manifest refused: at its first byte, in the middle and at its last
+    // byte, it is not left and an earlier one stays.
+    void fullDiskKeepsNoManifest_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::newRow("first byte") << 0;
+        QTest::newRow("middle") << 1;
+        QTest::newRow("last byte") << 2;
+    }
+    void fullDiskKeepsNoManifest()
+    {
+        QFETCH(int, at);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Manifest 2025.db")));
+        const Written out = writeBoth(Family::GEN, w, dir.path(), w.genRecipients);
+        QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
+        const qint64 size = QFileInfo(out.manifest).size();
+        const QStringList before = stored(Family::GEN, w);
+        put(out.manifest, "earlier manifest");
+        ManifestJob mj = manifestJob(Family::GEN, w, QStringLiteral("33333333-3333-4333-8333-333333333333"));
+        mj.message = out.message;
+        const qint64 limit = at == 0 ? 0 : at == 1 ? size / 2 : size - 1;
+        const QString said = fw::test::inChild({limit, false}, [&] {
+            // The identifier the manifest stores waits in the open transaction.
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            w.db->db().exec(QStringLiteral("BEGIN"));
+            QString error;
+            return saveManifest(Family::GEN, out.manifest, mj, &error) ? QStringLiteral("written") : error;
+        });
+        QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
+                                     .arg(QFileInfo(out.manifest).fileName(), dir.path())),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The file is too large for this disk.")), qPrintable(said));
+        QCOMPARE(fw::test::fileBytes(out.manifest), QByteArrayLiteral("earlier manifest"));
+        QCOMPARE(stored(Family::GEN, w), before);
+    }
+
+    // A manifest folder that cannot be written undoes the run: the message
+    // file written beside its target is removed and no number moves.
+    void manifestFolderThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Locked 2025.db")));
+        const QStringList before = stored(Family::ALE, w);
+        const QString open = dir.filePath(QStringLiteral("open")), locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(open) && QDir().mkpath(locked));
+        fw::test::openFolderToChild(open, true);
+        fw::test::openFolderToChild(locked, false);
+        const QString name = messageFileName(Family::ALE, QStringLiteral("BB12C"), fixedTime());
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const ManifestJob mj = manifestJob(Family::ALE, w, QStringLiteral("44444444-4444-4444-8444-444444444444"));
+        const QString said = fw::test::inChild({-1, true}, [&] {
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            const MessageOutcome o = saveEFile(Family::ALE, open + QLatin1Char('/') + name,
+                                               locked + QLatin1Char('/') + manifestFileName(Family::ALE, name), job,
+                                               w.aleEmployees, mj);
+            return o.ok ? QStringLiteral("written") : o.error;
+        });
+        fw::test::openFolderToChild(locked, true);
+        QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
+                                     .arg(manifestFileName(Family::ALE, name), locked)),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The folder cannot be written.")), qPrintable(said));
+        QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(stored(Family::ALE, w), before);
     }
 
     // The message file's read of 1095-B recipients holds every value the file

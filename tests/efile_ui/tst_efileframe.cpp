@@ -442,6 +442,29 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Both panels come before anything is written: a cancelled manifest
+    // panel leaves no message file and moves no filing number.
+    void manifestPanelCancelledWritesNothing()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
+        auto* w = new EFileFrameController;
+        w->show();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanel(QString());
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QCOMPARE(m_env->platform().panels.size(), 2);
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("The e-file was cancelled.")});
+        QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("No file was written")));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
+        QCOMPARE(db().getRec_RecordID1(m_world.aleEmployees.first(), m_world.aleKey), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Another program holding the database: nothing is asked or written, and the user is told why.
     void databaseInUseIsTold()
     {

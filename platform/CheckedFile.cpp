@@ -1,0 +1,248 @@
+#include "platform/CheckedFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+constexpr qsizetype kBufferBytes = 256 * 1024;
+// Large files hand their pages to the disk every few megabytes as they are
+// written, so the sync before the rename finds little left to do.
+constexpr qint64 kHintStep = 8 * 1024 * 1024;
+
+QString folderOf(const QString& target) { return QDir::toNativeSeparators(QFileInfo(target).absolutePath()); }
+} // namespace
+
+QString writeReason(int err)
+{
+    switch (err) {
+    case ENOSPC:
+        return QStringLiteral("The disk is full. Free some space on that disk or choose a folder on another disk, "
+                              "then try again.");
+    case EDQUOT:
+        return QStringLiteral("Your share of the disk is used up. Delete some of your files or choose a folder on "
+                              "another disk, then try again.");
+    case EFBIG:
+        return QStringLiteral("The file is too large for this disk. Choose a folder on another disk, then try "
+                              "again.");
+    case EROFS:
+        return QStringLiteral("The disk cannot be written (it is read-only). Choose a folder on another disk, then "
+                              "try again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("The folder cannot be written. Choose another folder, or ask for permission to write "
+                              "in this one, then try again.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The folder does not exist. Choose another folder, then try again.");
+    case EISDIR:
+        return QStringLiteral("A folder of that name is in the way. Choose another name, then try again.");
+    case ENAMETOOLONG:
+        return QStringLiteral("The name is too long for this disk. Choose a shorter name or folder, then try again.");
+    case EIO:
+        return QStringLiteral("The disk reported an error while writing. Check the disk or choose a folder on "
+                              "another disk, then try again.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Too many files are open. Close some programs, then try again.");
+    default:
+        return QStringLiteral("The system said: %1. Check the folder and its disk, then try again.")
+            .arg(QString::fromLocal8Bit(std::strerror(err)));
+    }
+}
+
+QString writeFailureMessage(const QString& target, int err, const QString& reason, bool kept)
+{
+    const QFileInfo info(target);
+    QString text = QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".\n\n%3")
+                       .arg(info.fileName(), folderOf(target), reason.isEmpty() ? writeReason(err) : reason);
+    if (kept)
+        text += QStringLiteral("\n\nThe earlier file of that name is unchanged.");
+    return text;
+}
+
+CheckedFile::CheckedFile(const QString& target, int mode) : m_target(target), m_mode(mode) {}
+
+CheckedFile::~CheckedFile()
+{
+    if (!m_committed)
+        removeTemporary();
+}
+
+bool CheckedFile::fail(int err, const QString& reason)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_errno = err;
+        m_failure = writeFailureMessage(m_target, err, reason, m_existed);
+        setErrorString(m_failure);
+    }
+    removeTemporary();
+    return false;
+}
+
+void CheckedFile::removeTemporary()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.isEmpty()) {
+        ::unlink(m_tempName.constData());
+        m_tempName.clear();
+    }
+    m_buffer.clear();
+    if (QIODevice::isOpen())
+        QIODevice::close();
+}
+
+bool CheckedFile::open()
+{
+    const QFileInfo info(m_target);
+    m_existed = info.exists();
+    if (info.isDir())
+        return fail(EISDIR);
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                           + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    m_fd = fd;
+    m_tempName = pattern;
+    if (::fchmod(m_fd, mode_t(m_mode)) != 0)
+        return fail(errno);
+    m_buffer.reserve(kBufferBytes);
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
+}
+
+qint64 CheckedFile::writeData(const char* data, qint64 len)
+{
+    if (m_failed || m_fd < 0)
+        return -1;
+    if (m_hash)
+        m_hash->addData(QByteArrayView(data, len));
+    m_buffer.append(data, len);
+    m_written += len;
+    if (m_buffer.size() >= kBufferBytes && !drain())
+        return -1;
+    return len;
+}
+
+bool CheckedFile::drain()
+{
+    const char* p = m_buffer.constData();
+    qsizetype left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            return fail(ENOSPC);
+        p += n;
+        left -= n;
+        m_onDisk += n;
+    }
+    m_buffer.resize(0);
+#ifdef Q_OS_LINUX
+    if (m_onDisk - m_hinted >= kHintStep) {
+        // Only a head start: the sync before the rename still decides.
+        ::sync_file_range(m_fd, m_hinted, m_onDisk - m_hinted, SYNC_FILE_RANGE_WRITE);
+        m_hinted = m_onDisk;
+    }
+#endif
+    return true;
+}
+
+QString CheckedFile::temporaryPath() const
+{
+    return QFile::decodeName(m_tempName);
+}
+
+bool CheckedFile::finish()
+{
+    if (m_finished)
+        return true;
+    if (m_failed || m_fd < 0)
+        return m_failed ? false : fail(EBADF);
+    if (!drain())
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return fail(errno);
+    if (qint64(st.st_size) != m_written)
+        return fail(0, QStringLiteral("The disk kept %1 of its %2 bytes. Check that the disk has room, then try "
+                                      "again.")
+                           .arg(qint64(st.st_size))
+                           .arg(m_written));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    m_finished = true;
+    return true;
+}
+
+bool CheckedFile::commit()
+{
+    if (m_committed)
+        return true;
+    if (!finish())
+        return false;
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+    if (::rename(m_tempName.constData(), target.constData()) != 0)
+        return fail(errno);
+    m_tempName.clear();
+    m_committed = true;
+    QIODevice::close();
+    // The rename itself reaches the disk with the folder's own sync.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    if (::stat(target.constData(), &st) != 0 || qint64(st.st_size) != m_written) {
+        const int err = errno;
+        ::unlink(target.constData());
+        m_committed = false;
+        m_existed = false;
+        return fail(err, QStringLiteral("The file on the disk is not the file written. Check the disk, then try "
+                                        "again."));
+    }
+    if (m_hash)
+        m_checksum = QString::fromLatin1(m_hash->result().toHex());
+    return true;
+}
+
+void CheckedFile::cancel()
+{
+    if (!m_committed)
+        removeTemporary();
+}
+
+bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error, int mode)
+{
+    CheckedFile file(target, mode);
+    if (file.open() && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.failure();
+    return false;
+}
+
+} // namespace fw

@@ -1,0 +1,93 @@
+#pragma once
+// The one way the program writes a file the user keeps. The bytes go to a
+// private temporary file beside the target (owner-only unless told
+// otherwise); every write's count is checked and the system's reason kept,
+// the data is flushed and synced, the size on disk is compared with the
+// bytes written, and only then is the temporary renamed over the target.
+// On any failure the temporary is removed and an earlier file of that name
+// stays as it was. (QSaveFile is not enough: a short write leaves its error
+// at NoError, and in Qt 6.4 its commit() answers true after a failed flush.)
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+
+namespace fw {
+
+class CheckedFile : public QIODevice {
+public:
+    explicit CheckedFile(const QString& target, int mode = 0600);
+    ~CheckedFile() override;
+
+    // Creates the temporary beside the target; false (with failure()) when
+    // the folder cannot take it.
+    bool open();
+    bool open(OpenMode) override { return open(); }
+    bool isSequential() const override { return true; }
+
+    // Makes the bytes written durable in the temporary and checks its size,
+    // without touching the target: a run that writes several files finishes
+    // them all before it puts any in place.
+    bool finish();
+    // Puts the file in place (finishing it first); true only when every byte
+    // written is on disk under the target's name.
+    bool commit();
+    // Removes the temporary; the target is untouched.
+    void cancel();
+
+    // The SHA-256 of the bytes written (lowercase hex) once committed, kept
+    // only when asked for before the first write.
+    void keepChecksum() { m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256); }
+    QString checksum() const { return m_checksum; }
+
+    const QString& target() const { return m_target; }
+    // The temporary's path while it exists.
+    QString temporaryPath() const;
+    qint64 written() const { return m_written; }
+    bool failed() const { return m_failed; }
+    // The system's error number of the failure (0 when the system gave none).
+    int errorNumber() const { return m_errno; }
+    // The failure for the user: file, folder, reason and what to do.
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override;
+
+private:
+    bool drain();
+    bool fail(int err, const QString& reason = QString());
+    void removeTemporary();
+
+    QString m_target;
+    QByteArray m_tempName; // local 8-bit path of the temporary
+    int m_mode;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qint64 m_written = 0;  // bytes accepted from the caller
+    qint64 m_onDisk = 0;   // bytes the system took
+    qint64 m_hinted = 0;   // bytes handed to the disk ahead of the sync
+    bool m_failed = false;
+    bool m_finished = false;
+    bool m_committed = false;
+    bool m_existed = false;
+    int m_errno = 0;
+    QString m_failure;
+    std::unique_ptr<QCryptographicHash> m_hash;
+    QString m_checksum;
+};
+
+// A whole file written through CheckedFile; false with the user's message in
+// error.
+bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error, int mode = 0600);
+
+// The reason for a system error number in plain words, with what to do.
+QString writeReason(int err);
+// "The file "x" could not be saved in the folder "y".", the reason and what
+// to do; reason replaces the error number's words when given. When kept is
+// true, the user is told the earlier file of that name is unchanged.
+QString writeFailureMessage(const QString& target, int err, const QString& reason = QString(), bool kept = false);
+
+} // namespace fw

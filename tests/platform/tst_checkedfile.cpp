@@ -1,0 +1,165 @@
+#include "platform/CheckedFile.h"
+#include "tests/support/FailingWrites.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+
+using namespace fw;
+using namespace fw::test;
+
+namespace {
+
+QByteArray content(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// The names in folder other than the expected ones: a temporary left behind.
+QStringList strayFiles(const QString& folder, const QStringList& expected)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& e : expected)
+        names.removeAll(e);
+    return names;
+}
+
+} // namespace
+
+class tst_checkedfile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesWholeOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.bin"));
+        const QByteArray bytes = content(700 * 1024); // more than one buffer
+        CheckedFile file(path);
+        file.keepChecksum();
+        QVERIFY(file.open());
+        for (qsizetype at = 0; at < bytes.size(); at += 1000)
+            QCOMPARE(file.write(bytes.mid(at, 1000)), qMin<qint64>(1000, bytes.size() - at));
+        QVERIFY2(file.commit(), qPrintable(file.failure()));
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+        QCOMPARE(file.checksum(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.bin")}), QStringList());
+    }
+
+    void cancelKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.txt"));
+        QVERIFY(writeFileChecked(path, "old", nullptr));
+        {
+            CheckedFile file(path);
+            QVERIFY(file.open());
+            file.write("new");
+            QVERIFY(file.finish());
+        } // dropped unfinished business: no commit
+        QCOMPARE(fileBytes(path), QByteArrayLiteral("old"));
+        QCOMPARE(strayFiles(dir.path(), {QStringLiteral("keep.txt")}), QStringList());
+    }
+
+    // Writes that the system refuses part-way: at the first byte, in the
+    // middle and at the last byte; with and without an earlier file.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("earlier");
+        const qint64 size = 600 * 1024;
+        QTest::newRow("first byte") << qint64(0) << true;
+        QTest::newRow("middle") << size / 2 << true;
+        QTest::newRow("last byte") << size - 1 << true;
+        QTest::newRow("middle, no earlier file") << size / 2 << false;
+        QTest::newRow("last byte, no earlier file") << size - 1 << false;
+    }
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(bool, earlier);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        if (earlier)
+            QVERIFY(writeFileChecked(path, "earlier", nullptr));
+        const QByteArray bytes = content(600 * 1024);
+        const QString said = inChild({limit, false}, [&] {
+            QString error;
+            return writeFileChecked(path, bytes, &error) ? QStringLiteral("written") : error;
+        });
+        QVERIFY2(said.contains(QStringLiteral("The file \"report.pdf\" could not be saved in the folder \"%1\"")
+                                   .arg(QDir::toNativeSeparators(dir.path()))),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The file is too large for this disk.")), qPrintable(said));
+        QCOMPARE(said.contains(QStringLiteral("The earlier file of that name is unchanged.")), earlier);
+        QCOMPARE(QFile::exists(path), earlier);
+        if (earlier)
+            QCOMPARE(fileBytes(path), QByteArrayLiteral("earlier"));
+        QCOMPARE(strayFiles(dir.path(), {QStringLiteral("report.pdf")}), QStringList());
+    }
+
+    void readOnlyFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/out.xml");
+        QVERIFY(writeFileChecked(path, "earlier", nullptr));
+        openFolderToChild(folder, false);
+        const QString said = inChild({-1, true}, [&] {
+            QString error;
+            return writeFileChecked(path, "new", &error) ? QStringLiteral("written") : error;
+        });
+        openFolderToChild(folder, true);
+        QVERIFY2(said.contains(QStringLiteral("The folder cannot be written.")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("\"out.xml\"")) && said.contains(folder), qPrintable(said));
+        QCOMPARE(fileBytes(path), QByteArrayLiteral("earlier"));
+    }
+
+    void missingFolderAndFolderInTheWay()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!writeFileChecked(dir.filePath(QStringLiteral("none/out.xml")), "x", &error));
+        QVERIFY2(error.contains(QStringLiteral("The folder does not exist.")), qPrintable(error));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("taken"))));
+        QVERIFY(!writeFileChecked(dir.filePath(QStringLiteral("taken")), "x", &error));
+        QVERIFY2(error.contains(QStringLiteral("A folder of that name")), qPrintable(error));
+    }
+
+    void reasonsInPlainWords_data()
+    {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no space") << ENOSPC << "The disk is full.";
+        QTest::newRow("quota") << EDQUOT << "Your share of the disk is used up.";
+        QTest::newRow("too big") << EFBIG << "The file is too large for this disk.";
+        QTest::newRow("read-only disk") << EROFS << "The disk cannot be written";
+        QTest::newRow("no permission") << EACCES << "The folder cannot be written.";
+        QTest::newRow("not permitted") << EPERM << "The folder cannot be written.";
+        QTest::newRow("disk error") << EIO << "The disk reported an error";
+        QTest::newRow("other") << EXDEV << "The system said: ";
+    }
+    void reasonsInPlainWords()
+    {
+        QFETCH(int, err);
+        QFETCH(QString, reason);
+        const QString text = writeFailureMessage(QStringLiteral("/some/folder/a.xml"), err);
+        QVERIFY2(text.startsWith(QStringLiteral("The file \"a.xml\" could not be saved in the folder \"/some/folder\".")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        // Every reason says what to do.
+        QVERIFY2(text.contains(QStringLiteral("then try again.")), qPrintable(text));
+    }
+};
+
+FW_TEST_MAIN(tst_checkedfile)
+#include "tst_checkedfile.moc"
