@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
@@ -689,8 +690,18 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         || !fwDatabaseHelpers::CanAccessFile(t, true, headline,
                                              QStringLiteral("Unable to create/access the temporary database file.")))
         return r;
+    const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     // Through SQLite: the file being added may be open in another program.
-    if (!exists(path) || !fw::sql::copyDatabaseFile(path, t).copied() || !QFile::exists(t)) {
+    const fw::sql::FileCopy copied = exists(path) ? fw::sql::copyDatabaseFile(path, t) : fw::sql::FileCopy{};
+    if (copied.state == fw::sql::FileCopy::State::SourceUnreadable || copied.state == fw::sql::FileCopy::State::InUse) {
+        message(headline,
+                cannotOpen + QStringLiteral("\n\n")
+                    + (copied.state == fw::sql::FileCopy::State::InUse ? fw::storage::kInUseWords
+                                                                        : fw::storage::kDamagedWords),
+                4, 0x200);
+        return r;
+    }
+    if (!copied.copied() || !QFile::exists(t)) {
         QFile::remove(t);
         message(headline,
                 QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve "
@@ -700,7 +711,6 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
                 4, 0x200, false, QString());
         return r;
     }
-    const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     CompanyDatabase copy;
     if (!copy.Init(t, false, true, true, kScratchName)) {
         const QString why = copy.openFailure();
