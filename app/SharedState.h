@@ -8,6 +8,7 @@
 #include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
 #include "storage/company/DatabaseHolder.h"  // DBH
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -63,6 +64,11 @@ public:
     virtual void setEfileframe(QWidget* w) = 0;
     virtual void setErrorDlg(QWidget* w) = 0;
     virtual void setDBManager(QWidget* w) = 0;
+    // The employees the main window's list has chosen and, in its order,
+    // those it lists (after its search and status filter). Empty without a
+    // main window.
+    virtual QList<int> chosenEmployees() const { return {}; }
+    virtual QList<int> listedEmployees() const { return {}; }
 };
 AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned

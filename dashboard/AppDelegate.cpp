@@ -167,13 +167,9 @@ void AppDelegate::applicationWillFinishLaunching()
         mes_view = new fwDatabase;
     comp_details = Company();
     Recip_details = Recipient();
-    Company_PTL.clear();
-    Recipient_PTL.clear();
-    EmprVec.clear();
-    Empvec.clear();
+    reloadTable(Empr_Sel, {}, {});
+    reloadTable(Emp_Sel, {}, {});
     Update_Empr_B->setEnabled(false);
-    theCompanyPKMap = company_PK_Map();
-    theRecipientPKMap = Recipient_PK_Map();
     CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
 
     // The pop-ups are filled again once launched; filling them now keeps the
@@ -218,6 +214,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (status != 11 || AllStatus->currentIndex() != 0)
         AllStatus->setCurrentIndex(0);
     FillCompanyList(companyTypeIndex());
+    if (hasOpenDatabase())
+        chooseTheEmployer();
     Refresh();
     EnableMenus(false);
     QWidget* info = hooks().makeInformationWindow ? hooks().makeInformationWindow() : new InformationDialog;
@@ -362,6 +360,12 @@ void AppDelegate::setTestFlagFromCatalogue()
 
 void AppDelegate::EFile()
 {
+    // An e-file carries the chosen employees' forms: with none there is
+    // nothing to file, and an empty transmittal is never written.
+    if (!takeChosenEmployer() || !takeChosenEmployees()) {
+        sayNoEmployeeChosen(QStringLiteral("E-File"));
+        return;
+    }
     setTestFlagFromCatalogue();
     if (efileframe) {
         efileframe->show();
@@ -382,8 +386,6 @@ void AppDelegate::ImportEmployee()
     if ((index == 0 || index == 1) && hooks().runEmployeeImport)
         hooks().runEmployeeImport(index);
     FillCompanyList(index);
-    reloadTable(Empr_Sel, EmprVec);
-    reloadTable(Emp_Sel, Empvec);
     FillRecipientList(index);
     Refresh();
     ReselectCompanies();

@@ -34,36 +34,6 @@ extern int NoOfRecipients;
 extern int formtype;
 extern int testfileselected;
 
-class company_PK_Map {
-public:
-    int companyPK() const { return m_companyPK; }
-    void setCompanyPK(int v) { m_companyPK = v; }
-    int CompanyType() const { return m_CompanyType; }
-    void setCompanyType(int v) { m_CompanyType = v; }
-    int locationInCompanyList() const { return m_locationInCompanyList; }
-    void setLocationInCompanyList(int v) { m_locationInCompanyList = v; }
-
-private:
-    int m_companyPK = -1;
-    int m_CompanyType = -1;
-    int m_locationInCompanyList = -1;
-};
-
-class Recipient_PK_Map {
-public:
-    int RecipientPK() const { return m_RecipientPK; }
-    void setRecipientPK(int v) { m_RecipientPK = v; }
-    int RecipientType() const { return m_RecipientType; }
-    void setRecipientType(int v) { m_RecipientType = v; }
-    int locationInRecipientList() const { return m_locationInRecipientList; }
-    void setLocationInRecipientList(int v) { m_locationInRecipientList = v; }
-
-private:
-    int m_RecipientPK = -1;
-    int m_RecipientType = -1;
-    int m_locationInRecipientList = -1;
-};
-
 class AppDelegate : public QMainWindow, public AppDelegateLink {
     Q_OBJECT
 public:
@@ -116,7 +86,6 @@ public:
 
     // --- lists
     void FillCompanyList(int family) override;
-    void FillCompanyListlicense(int family);
     void FillRecipientList(int family) override;
     void SelectCompany() override;
     void SelectRecipient() override;
@@ -221,11 +190,15 @@ public:
     QWidget* editor(EditorKind kind) const;
     QWidget* getEfileframe() const { return efileframe; }
 
+    // The keys the lists have chosen, read from the lists themselves, in
+    // row order: what a command acts on.
+    QList<int> chosenEmployers() const;
+    QList<int> chosenEmployees() const override;
+    // The employees' keys in the order the list shows them.
+    QList<int> listedEmployees() const override;
     // Read-only views for the windows and tests.
-    const QStringList& emprVec() const { return EmprVec; }
-    const RowTexts& empvec() const { return Empvec; }
-    const QList<company_PK_Map>& companyPTL() const { return Company_PTL; }
-    const QList<Recipient_PK_Map>& recipientPTL() const { return Recipient_PTL; }
+    QStringList emprVec() const { return m_employerRows->rows().toList(); }
+    const RowTexts& empvec() const { return m_recipientRows->rows(); }
     int context() const { return m_context; }
     int companySort() const { return CompanySort; }
     int recipientSort() const { return recipientSort_; }
@@ -261,8 +234,15 @@ private:
     bool employerRowSelected() const;
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
-    void reloadTable(QTableView* table, const RowTexts& rows);
+    void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);
     void selectOnlyRow(QTableView* table, int row);
+    // Writes the employee list's choice to the holder the other windows read.
+    void publishChosenEmployees();
+    // A command's first step: the holders take the lists' choice; NO when
+    // nothing is chosen.
+    bool takeChosenEmployer();
+    bool takeChosenEmployees();
+    void sayNoEmployeeChosen(const QString& command);
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);
@@ -271,19 +251,14 @@ private:
     void convertEmployer(bool toAle);
     // Sets the Form Type pop-up to the family of the open database's employers.
     void showFamilyOfEmployers();
+    // Chooses the open database's employer in its list, which lists its people.
+    void chooseTheEmployer();
 
     // Lists.
-    QStringList EmprVec;
-    RowTexts Empvec;
-    QList<company_PK_Map> Company_PTL;
-    QList<Recipient_PK_Map> Recipient_PTL;
-    company_PK_Map theCompanyPKMap;
-    Recipient_PK_Map theRecipientPKMap;
     QString CompanyFilterString, RecipientFilterString;
     int CompanySort = 0;
     int recipientSort_ = 0;
     int m_context = 0;
-    QList<int> Set;
     // What the recipient list was last filled from. A key release that
     // changed none of it leaves the list standing instead of reading it again.
     struct RecipientFill {

@@ -97,7 +97,6 @@ void AppDelegate::NewCompany()
     if (index == 0 || index == 1)
         Open1095Dialog(1, index);
     FillCompanyList(index);
-    reloadTable(Empr_Sel, EmprVec);
     ReselectCompanies();
     FillRecipientList(index);
     Refresh();
@@ -108,13 +107,13 @@ void AppDelegate::UpdateCompany()
 {
     const int index = companyTypeIndex();
     comp_details.setModeToEdit();
-    // The editor opens the first selected employer; with none there is nothing to open.
-    if (comp_details.selectedCompanies().isEmpty())
+    // The editor opens the employer the list has chosen; with none there is
+    // nothing to open.
+    if (!takeChosenEmployer())
         return;
     if (index == 0 || index == 1)
         Open1095Dialog(1, index);
     FillCompanyList(index);
-    reloadTable(Empr_Sel, EmprVec);
     FillRecipientList(index);
     Refresh();
     SelectCompany();
@@ -124,11 +123,10 @@ void AppDelegate::UpdateCompany()
 void AppDelegate::DeleteCompany()
 {
     const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-    const int r = rows.isEmpty() ? -1 : rows.first().row();
-    if (r < 0 || r >= EmprVec.size() || comp_details.selectedCompanies().isEmpty())
+    if (rows.isEmpty() || !takeChosenEmployer())
         return;
     DeleteCompController dialog(this);
-    dialog.Getstring({EmprVec.at(r)});
+    dialog.Getstring({rows.first().data().toString()});
     DisableMenuButtons();
     const int code = dialog.runModal();
     Refresh();
@@ -136,9 +134,7 @@ void AppDelegate::DeleteCompany()
         return;
     const int index = companyTypeIndex();
     if (CompanyDeleted) {
-        EmprVec.removeAt(r);
         UpdateCompanyButtons(0);
-        reloadTable(Empr_Sel, EmprVec);
         FillCompanyList(index);
         Empr_Sel->clearSelection();
     } else {
@@ -153,7 +149,7 @@ void AppDelegate::DeleteCompany()
 void AppDelegate::NewRecipient()
 {
     Recip_details.setModeToNew();
-    if (comp_details.selectedCompanies().isEmpty())
+    if (!takeChosenEmployer())
         return;
     const int index = companyTypeIndex();
     if (index == 0)
@@ -167,14 +163,10 @@ void AppDelegate::NewRecipient()
 void AppDelegate::UpdateRecipient()
 {
     Recip_details.setModeToEdit();
-    if (comp_details.selectedCompanies().isEmpty() || Recip_details.selectedRecipients().isEmpty())
+    // The editor opens the first employee the list has chosen.
+    if (!takeChosenEmployer() || !takeChosenEmployees())
         return;
-    int family = 1;
-    const int k = Recip_details.selectedRecipients().at(0);
-    for (const Recipient_PK_Map& m : std::as_const(Recipient_PTL))
-        if (m.RecipientPK() == k)
-            family = m.RecipientType();
-    Open1095Dialog(2, family);
+    Open1095Dialog(2, companyTypeIndex() == 1 ? 2 : 1);
     const int index = companyTypeIndex();
     FillRecipientList(index);
     ReselectRecipients();
@@ -183,33 +175,52 @@ void AppDelegate::UpdateRecipient()
 void AppDelegate::DeleteRecipient()
 {
     QStringList names;
-    QList<int> selectedRows;
-    QItemSelectionModel* sel = Emp_Sel->selectionModel();
-    for (int i = 0; i < m_recipientRows->rowCount() && i < Empvec.size(); ++i) {
-        if (sel->isRowSelected(i, QModelIndex())) {
-            names << Empvec.at(i);
-            selectedRows << i;
-        }
-    }
-    if (selectedRows.isEmpty())
+    const QModelIndexList rows = Emp_Sel->selectionModel()->selectedRows();
+    for (const QModelIndex& row : rows)
+        names << row.data().toString();
+    if (!takeChosenEmployer() || !takeChosenEmployees())
         return;
     DeleteEmployeesDialog dialog(this);
     dialog.Getstring(names);
-    SelectRecipient();
     DisableMenuButtons();
     const int code = dialog.runModal();
     Refresh();
     if (code != DeleteEmployeesDialog::DeleteCode)
         return;
-    if (selectedRows.size() > 1)
-        Set = selectedRows;
-    for (int i = int(selectedRows.size()) - 1; i >= 0; --i)
-        Empvec.removeAt(selectedRows.at(i));
-    Emp_Sel->selectAll();
-    Emp_Sel->clearSelection();
-    reloadTable(Emp_Sel, Empvec);
     FillRecipientList(companyTypeIndex());
     ReselectRecipients();
+}
+
+bool AppDelegate::takeChosenEmployer()
+{
+    // The holder the editors and jobs read is set from the list itself.
+    const QList<int> chosen = chosenEmployers();
+    KeyArray keys = comp_details.selectedCompanies();
+    KeyArray types = comp_details.selectedType();
+    keys.clear();
+    types.clear();
+    for (int key : chosen) {
+        keys.append(key);
+        types.append(companyTypeIndex());
+    }
+    return !chosen.isEmpty();
+}
+
+bool AppDelegate::takeChosenEmployees()
+{
+    publishChosenEmployees();
+    return no_ofSelections > 0;
+}
+
+void AppDelegate::sayNoEmployeeChosen(const QString& command)
+{
+    fwDatabase::fwMessageBox(
+        QStringLiteral("No employee is chosen."),
+        command + QStringLiteral(" acts on the employees chosen in the Employees list, and none is chosen. Click an "
+                                 "employee (Ctrl+click or Shift+click for more, Ctrl+A for all that are listed), "
+                                 "then choose ")
+            + command + QStringLiteral(" again."),
+        4, appTitle(), 0x400, false);
 }
 
 
@@ -219,6 +230,7 @@ void AppDelegate::DeleteRecipient()
 void AppDelegate::PrintformsforEmployer()
 {
     EnableMenus(false);
+    takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
     const int index = companyTypeIndex();
     if (!keys.isEmpty() && (index == 0 || index == 1)) {
@@ -244,6 +256,12 @@ void AppDelegate::PrintformsforEmployer()
 
 void AppDelegate::PrintformsforEmployee()
 {
+    // The print acts on the rows the list shows chosen, nothing else.
+    if (!takeChosenEmployer() || !takeChosenEmployees()) {
+        sayNoEmployeeChosen(QStringLiteral("Print Forms for Employee"));
+        Refresh();
+        return;
+    }
     EnableMenus(false);
     const KeyArray keys = comp_details.selectedCompanies();
     const QList<int> recipients = Recip_details.selectedRecipients().values();

@@ -108,7 +108,7 @@ bool AppDelegate::recipientRowSelected() const
 
 int AppDelegate::selectedRecipientRowCount() const
 {
-    return int(Emp_Sel->selectionModel()->selectedRows().size());
+    return int(chosenKeys(Emp_Sel).size());
 }
 
 RowTextModel* AppDelegate::rowsOf(QTableView* table) const
@@ -116,12 +116,27 @@ RowTextModel* AppDelegate::rowsOf(QTableView* table) const
     return table == Emp_Sel ? m_recipientRows : m_employerRows;
 }
 
-void AppDelegate::reloadTable(QTableView* table, const RowTexts& rows)
+void AppDelegate::reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys)
 {
     if (table == Emp_Sel)
         m_recipientFill.reset();
-    // Rows that remain keep their selection, as a reload does.
-    rowsOf(table)->setRows(rows);
+    // A row stays chosen only while its key is listed.
+    setRowsKeepingChoice(table, rows, keys);
+}
+
+QList<int> AppDelegate::chosenEmployers() const
+{
+    return chosenKeys(Empr_Sel);
+}
+
+QList<int> AppDelegate::chosenEmployees() const
+{
+    return chosenKeys(Emp_Sel);
+}
+
+QList<int> AppDelegate::listedEmployees() const
+{
+    return m_recipientRows->keys();
 }
 
 void AppDelegate::selectOnlyRow(QTableView* table, int row)
@@ -140,42 +155,16 @@ void AppDelegate::FillCompanyList(int family)
 {
     if (family != 0 && family != 1)
         return;
-    EmprVec.clear();
     CompanyFilterString = Filter_Text->text();
     const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(family, CompanyFilterString, CompanySort);
-    Company_PTL.clear();
+    RowTexts rows;
+    QList<int> keys;
     if (!employers.isEmpty()) {
         // A company database holds one employer: only the first is listed.
-        const dashboard::EmployerRow& first = employers.first();
-        EmprVec << first.name;
-        theCompanyPKMap = company_PK_Map();
-        theCompanyPKMap.setCompanyPK(first.key);
-        theCompanyPKMap.setCompanyType(first.type);
-        theCompanyPKMap.setLocationInCompanyList(0);
-        Company_PTL << theCompanyPKMap;
+        rows.append(employers.first().name);
+        keys.append(employers.first().key);
     }
-    reloadTable(Empr_Sel, EmprVec);
-}
-
-void AppDelegate::FillCompanyListlicense(int family)
-{
-    if (family != 1) {
-        FillCompanyList(family);
-        return;
-    }
-    EmprVec.clear();
-    CompanyFilterString = Filter_Text->text();
-    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(family, CompanyFilterString, CompanySort);
-    Company_PTL.clear();
-    if (!employers.isEmpty()) {
-        EmprVec << employers.first().name;
-        // The new database's one employer has key 0.
-        theCompanyPKMap = company_PK_Map();
-        theCompanyPKMap.setCompanyPK(0);
-        theCompanyPKMap.setCompanyType(1);
-        theCompanyPKMap.setLocationInCompanyList(0);
-        Company_PTL << theCompanyPKMap;
-    }
+    reloadTable(Empr_Sel, rows, keys);
 }
 
 AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
@@ -196,8 +185,7 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
 void AppDelegate::FillRecipientList(int family)
 {
     const int n = comp_details.selectedCompanies().count();
-    if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)
-        && m_recipientRows->rowCount() == Empvec.size()) {
+    if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)) {
         setOn(New_Emp_B, n == 1);
         return;
     }
@@ -215,23 +203,21 @@ void AppDelegate::FillRecipientList(int family)
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
         // The rows are pieces of the one text the list was read into.
-        Empvec = RowTexts(shown.texts);
-        Recipient_PTL.clear();
-        Empvec.reserve(shown.size());
-        Recipient_PTL.reserve(shown.size());
+        RowTexts rows(shown.texts);
+        QList<int> keys;
+        rows.reserve(shown.size());
+        keys.reserve(shown.size());
         const StatusFilter status(AllStatus->currentText());
         for (int i = 0; i < shown.size(); ++i) {
             const CompanyDatabase::RecipientListEntry& r = shown.entries.at(i);
             if (!status.accepts(r))
                 continue;
-            Empvec.appendPiece(r.textFrom, r.textSize);
-            theRecipientPKMap = Recipient_PK_Map();
-            theRecipientPKMap.setRecipientPK(r.key);
-            theRecipientPKMap.setRecipientType(family == 0 ? 1 : 2);
-            theRecipientPKMap.setLocationInRecipientList(i);
-            Recipient_PTL << theRecipientPKMap;
+            rows.appendPiece(r.textFrom, r.textSize);
+            keys.append(r.key);
         }
-        reloadTable(Emp_Sel, Empvec);
+        reloadTable(Emp_Sel, rows, keys);
+        // Whoever the new list no longer shows is no longer chosen.
+        publishChosenEmployees();
         m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);
@@ -240,41 +226,41 @@ void AppDelegate::FillRecipientList(int family)
 void AppDelegate::SelectCompany()
 {
     const OnBatch once(*this);
+    const QList<int> chosen = chosenEmployers();
     KeyArray keys = comp_details.selectedCompanies();
     KeyArray types = comp_details.selectedType();
     keys.clear();
     types.clear();
-    const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-    const int r = rows.isEmpty() ? -1 : rows.first().row();
-    const int c = int(rows.size());
-    if (c > 0) {
-        for (const company_PK_Map& m : std::as_const(Company_PTL)) {
-            if (m.locationInCompanyList() == r) {
-                keys.append(m.companyPK());
-                types.append(m.CompanyType());
-            }
-        }
+    for (int key : chosen) {
+        keys.append(key);
+        types.append(companyTypeIndex());
     }
-    UpdateCompanyButtons(c);
+    UpdateCompanyButtons(int(chosen.size()));
     FillRecipientList(companyTypeIndex());
     SelectRecipient();
     UpdateRecipientButtons(no_ofSelections);
 }
 
-void AppDelegate::SelectRecipient()
+void AppDelegate::publishChosenEmployees()
 {
+    // The other windows (editors, e-file, print jobs) read the choice from
+    // the holder; it is written from the list, never the other way round.
+    const QList<int> chosen = chosenEmployees();
     KeyArray keys = Recip_details.selectedRecipients();
     KeyArray types = Recip_details.selectedType();
     keys.clear();
     types.clear();
-    no_ofSelections = NoOfRecipients = selectedRecipientRowCount();
-    QItemSelectionModel* sel = Emp_Sel->selectionModel();
-    for (int i = 0; i < m_recipientRows->rowCount(); ++i) {
-        if (sel->isRowSelected(i, QModelIndex()) && i < Recipient_PTL.size()) {
-            keys.append(Recipient_PTL.at(i).RecipientPK());
-            types.append(Recipient_PTL.at(i).RecipientType());
-        }
+    const int type = companyTypeIndex() == 1 ? 2 : 1;
+    for (int key : chosen) {
+        keys.append(key);
+        types.append(type);
     }
+    no_ofSelections = NoOfRecipients = int(chosen.size());
+}
+
+void AppDelegate::SelectRecipient()
+{
+    publishChosenEmployees();
     UpdateRecipientButtons(no_ofSelections);
 }
 
@@ -282,13 +268,15 @@ void AppDelegate::ReselectCompanies()
 {
     const QList<int> keys = comp_details.selectedCompanies().values();
     const QList<int> types = comp_details.selectedType().values();
+    QList<int> wanted;
     for (int p = 0; p < keys.size() && p < types.size(); ++p) {
-        for (int j = 0; j < Company_PTL.size(); ++j) {
-            const company_PK_Map& m = Company_PTL.at(j);
-            if (m.companyPK() == keys.at(p) && m.CompanyType() == types.at(p))
-                selectOnlyRow(Empr_Sel, j);
-        }
+        if (types.at(p) == companyTypeIndex())
+            wanted.append(keys.at(p));
     }
+    // One employer at a time: the last one named.
+    if (wanted.size() > 1)
+        wanted = {wanted.last()};
+    chooseKeys(Empr_Sel, wanted, wanted.isEmpty() ? -1 : wanted.first());
     SelectCompany();
 }
 
@@ -296,15 +284,13 @@ void AppDelegate::ReselectRecipients()
 {
     const QList<int> keys = Recip_details.selectedRecipients().values();
     const QList<int> types = Recip_details.selectedType().values();
+    const int type = companyTypeIndex() == 1 ? 2 : 1;
+    QList<int> wanted;
     for (int p = 0; p < keys.size() && p < types.size(); ++p) {
-        for (int j = 0; j < Recipient_PTL.size(); ++j) {
-            const Recipient_PK_Map& m = Recipient_PTL.at(j);
-            if (m.RecipientPK() == keys.at(p) && m.RecipientType() == types.at(p)) {
-                selectOnlyRow(Emp_Sel, j);
-                break;
-            }
-        }
+        if (types.at(p) == type)
+            wanted.append(keys.at(p));
     }
+    chooseKeys(Emp_Sel, wanted, wanted.isEmpty() ? -1 : wanted.last());
     SelectRecipient();
 }
 
@@ -341,11 +327,8 @@ void AppDelegate::FindInLists()
 void AppDelegate::CompanyTypeChanged()
 {
     const int index = companyTypeIndex();
-    Empr_Sel->selectAll();
     Empr_Sel->clearSelection();
-    Empvec.clear();
-    Recipient_PTL.clear();
-    reloadTable(Emp_Sel, Empvec);
+    reloadTable(Emp_Sel, {}, {});
     comp_details.selectedCompanies().clear();
     comp_details.selectedType().clear();
     Recip_details.setType(index == 1 ? 1 : 0);
@@ -376,11 +359,8 @@ void AppDelegate::ShowEmployer(int family, int key)
 void AppDelegate::EmprSelComboBox()
 {
     const int index = companyTypeIndex();
-    Empr_Sel->selectAll();
     Empr_Sel->clearSelection();
-    Empvec.clear();
-    Recipient_PTL.clear();
-    reloadTable(Emp_Sel, Empvec);
+    reloadTable(Emp_Sel, {}, {});
     Recip_details.setType(index == 1 ? 1 : 0);
     FillCompanyList(index);
     ReselectRecipients();
@@ -395,7 +375,8 @@ void AppDelegate::AllStatusChanged()
 
 void AppDelegate::Empr_table()
 {
-    Emp_Sel->clearSelection();
+    // The employees stay chosen while their employer is: the list keeps
+    // its choice by key.
     SelectCompany();
 }
 

@@ -167,10 +167,8 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     }
     Context_B->setEnabled(false);
     showFamilyOfEmployers();
-    FillRecipientList(-1);
-    ReselectRecipients();
     FillCompanyList(companyTypeIndex());
-    ReselectCompanies();
+    chooseTheEmployer();
     Refresh();
     for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
         setOn(a, true);
@@ -229,6 +227,18 @@ void AppDelegate::runIntegrityCheck(const QString& path)
                                : QString()),
                 4, QString(), 0x200, false);
         });
+}
+
+void AppDelegate::chooseTheEmployer()
+{
+    // A company database holds one employer: it is chosen and its people
+    // are listed, with none of them chosen yet.
+    comp_details.selectedCompanies().clear();
+    comp_details.selectedType().clear();
+    const int key = m_employerRows->keyAt(0);
+    chooseKeys(Empr_Sel, key >= 0 ? QList<int>{key} : QList<int>{}, key);
+    chooseKeys(Emp_Sel, {});
+    SelectCompany();
 }
 
 void AppDelegate::showFamilyOfEmployers()
@@ -292,14 +302,9 @@ bool AppDelegate::CloseCompany()
     }
     Db_name->setText(QStringLiteral("Not Open"));
     Db_Path->setText(QStringLiteral(" "));
-    EmprVec.clear();
-    Company_PTL.clear();
-    Empr_Sel->clearSelection();
-    reloadTable(Empr_Sel, EmprVec);
-    Empvec.clear();
-    Recipient_PTL.clear();
-    Emp_Sel->clearSelection();
-    reloadTable(Emp_Sel, Empvec);
+    reloadTable(Empr_Sel, {}, {});
+    reloadTable(Emp_Sel, {}, {});
+    publishChosenEmployees();
     for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
         setOn(b, false);
     setOn(Context_B, true);
@@ -396,23 +401,12 @@ bool AppDelegate::CreateDatabase()
         CompanyType->setCurrentIndex(formtype);
         Recip_details.setType(formtype);
     }
-    FillCompanyListlicense(formtype);
     // The new file holds only the employer just made: it is chosen, so that
     // its people can be added straight away, and no choice left from the
-    // database open before can stand. The 1094-C fill leaves the table to
-    // its caller, so the row is shown first.
-    comp_details.selectedCompanies().clear();
-    comp_details.selectedType().clear();
-    if (companyTypeIndex() == 1)
-        reloadTable(Empr_Sel, EmprVec);
-    if (Company_PTL.size() == 1)
-        selectOnlyRow(Empr_Sel, 0);
-    ReselectCompanies();
-    FillRecipientList(formtype);
+    // database open before can stand.
+    FillCompanyList(companyTypeIndex());
+    chooseTheEmployer();
     Refresh();
-    SelectRecipient();
-    if (companyTypeIndex() == 1)
-        reloadTable(Empr_Sel, EmprVec);
     return true;
 }
 

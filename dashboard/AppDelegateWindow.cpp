@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QLocale>
 #include <QTableView>
 #include <QTimer>
@@ -205,14 +206,7 @@ void AppDelegate::buildWindow()
     // holders and the buttons as a click does. Queued, so that a selection
     // the window makes itself has been taken in first and is not read twice.
     connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-        const int r = rows.isEmpty() ? -1 : rows.first().row();
-        QList<int> shown;
-        for (const company_PK_Map& m : std::as_const(Company_PTL)) {
-            if (m.locationInCompanyList() == r)
-                shown.append(m.companyPK());
-        }
-        if (shown != comp_details.selectedCompanies().values())
+        if (chosenEmployers() != comp_details.selectedCompanies().values())
             Empr_table();
     }, Qt::QueuedConnection);
     connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,
@@ -229,6 +223,23 @@ void AppDelegate::buildWindow()
         if (isOn(Update_Empr_B))
             UpdateCompany();
     });
+    // Return (or Enter) on a chosen row opens it, as a double-click does.
+    for (QTableView* list : {Empr_Sel, Emp_Sel}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto* open = new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(open, &QShortcut::activated, this, [this, list] {
+                if (list == Emp_Sel) {
+                    SelectRecipient();
+                    if (isOn(Update_Emp_B))
+                        UpdateRecipient();
+                } else {
+                    SelectCompany();
+                    if (isOn(Update_Empr_B))
+                        UpdateCompany();
+                }
+            });
+        }
+    }
     // Return in a search field searches, as its Search button does.
     connect(Filter_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmprFilterBtn);
     connect(FilterEmp_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmpFilterBtn);

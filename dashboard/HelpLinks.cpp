@@ -113,12 +113,19 @@ void HelpCommands::AboutFennowick1095()
 
 void HelpCommands::Import()
 {
-    m_w.CloseDatabase(false, false);
-    m_w.DisableMenuButtons();
+    importEmployer(m_w);
+}
+
+void HelpCommands::importEmployer(AppDelegate& w)
+{
+    w.DisableMenuButtons();
     const ImportWindows& windows = importWindows();
     const int code = windows.runChooser ? windows.runChooser() : 1000;
-    if ((code == 1111 || code == 2222) && windows.runEmployerImport)
+    // Cancel leaves the open database as it was. An import makes database
+    // files of its own; the open one is closed first, and an editor that
+    // refuses to close keeps it open with no import.
+    if ((code == 1111 || code == 2222) && windows.runEmployerImport && w.CloseDatabase(false, false))
         windows.runEmployerImport(code == 1111 ? 0 : 1);
-    m_w.FillCompanyList(m_w.companyTypeIndex());
-    m_w.Refresh();
+    w.FillCompanyList(w.companyTypeIndex());
+    w.Refresh();
 }

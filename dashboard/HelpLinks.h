@@ -46,6 +46,8 @@ public:
     bool CheckFor_Updates(bool interactive, bool ignored);
     void AboutFennowick1095();
     void Import();
+    // File > Import Employer: the chooser, then the import of the family chosen.
+    static void importEmployer(AppDelegate& w);
 
     ::AboutFennowick1095* aboutWindow() const { return about1095; }
 

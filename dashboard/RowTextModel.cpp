@@ -1,5 +1,9 @@
 #include "dashboard/RowTextModel.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
 RowTexts::RowTexts(const QStringList& rows)
 {
     reserve(rows.size());
@@ -54,26 +58,17 @@ RowTextModel::RowTextModel(const QString& caption, QObject* parent)
 {
 }
 
-void RowTextModel::setRows(const RowTexts& rows)
+void RowTextModel::setRows(const RowTexts& rows, const QList<int>& keys)
 {
-    const int before = int(m_rows.size());
-    const int after = int(rows.size());
-    // Rows are taken out or added at the end, not reset: a reset would drop
-    // the selection of the rows that stay.
-    if (after < before) {
-        beginRemoveRows(QModelIndex(), after, before - 1);
-        m_rows = rows;
-        endRemoveRows();
-    } else if (after > before) {
-        beginInsertRows(QModelIndex(), before, after - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        m_rows = rows;
-    }
-    const int kept = qMin(before, after);
-    if (kept > 0)
-        emit dataChanged(index(0, 0), index(kept - 1, 0), {Qt::DisplayRole});
+    Q_ASSERT(rows.size() == keys.size());
+    beginResetModel();
+    m_rows = rows;
+    m_keys = keys;
+    m_rowOfKey.clear();
+    m_rowOfKey.reserve(m_keys.size());
+    for (int i = 0; i < m_keys.size(); ++i)
+        m_rowOfKey.insert(m_keys.at(i), i);
+    endResetModel();
 }
 
 int RowTextModel::rowCount(const QModelIndex& parent) const
@@ -92,6 +87,8 @@ QVariant RowTextModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return m_rows.at(index.row());
+    if (role == KeyRole)
+        return keyAt(index.row());
     return {};
 }
 
@@ -107,4 +104,76 @@ Qt::ItemFlags RowTextModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+namespace {
+
+const RowTextModel* keyedModel(const QAbstractItemView* view)
+{
+    return qobject_cast<const RowTextModel*>(view->model());
+}
+
+} // namespace
+
+QList<int> chosenKeys(const QAbstractItemView* view)
+{
+    const RowTextModel* model = keyedModel(view);
+    const QItemSelectionModel* selection = view->selectionModel();
+    QList<int> keys;
+    if (!model || !selection)
+        return keys;
+    // By ranges: the cost follows the choice, not the list.
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    keys.reserve(rows.size());
+    for (int r : std::as_const(rows))
+        keys.append(model->keyAt(r));
+    return keys;
+}
+
+void chooseKeys(QAbstractItemView* view, const QList<int>& keys, int currentKey)
+{
+    const RowTextModel* model = keyedModel(view);
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!model || !selection)
+        return;
+    QList<int> rows;
+    rows.reserve(keys.size());
+    for (int key : keys) {
+        const int r = model->rowOf(key);
+        if (r >= 0)
+            rows.append(r);
+    }
+    std::sort(rows.begin(), rows.end());
+    // Runs of rows go in as one range each.
+    QItemSelection chosen;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) <= rows.at(j) + 1)
+            ++j;
+        chosen.append(QItemSelectionRange(model->index(rows.at(i), 0), model->index(rows.at(j), 0)));
+        i = j + 1;
+    }
+    const int current = model->rowOf(currentKey);
+    if (current >= 0)
+        selection->setCurrentIndex(model->index(current, 0), QItemSelectionModel::NoUpdate);
+    else if (selection->currentIndex().isValid())
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void setRowsKeepingChoice(QAbstractItemView* view, const RowTexts& rows, const QList<int>& keys)
+{
+    auto* model = qobject_cast<RowTextModel*>(view->model());
+    if (!model)
+        return;
+    const QList<int> chosen = chosenKeys(view);
+    const int current = model->keyAt(view->currentIndex().row());
+    model->setRows(rows, keys);
+    chooseKeys(view, chosen, current);
 }

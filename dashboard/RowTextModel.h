@@ -1,10 +1,12 @@
 #pragma once
 // The row texts of the main window's employer and recipient lists, and the
-// one-column model that shows them. A list of tens of thousands of rows holds
-// its texts in one shared text with a span per row (no string, and no item,
-// per row); a row's string is made when it is shown or asked for.
+// one-column model that shows them with each row's record key. A list of tens
+// of thousands of rows holds its texts in one shared text with a span per row
+// (no string, and no item, per row); a row's string is made when it is shown
+// or asked for.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,12 +45,20 @@ private:
 class RowTextModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The record key of a row (an int).
+    static constexpr int KeyRole = Qt::UserRole + 1;
+
     RowTextModel(const QString& caption, QObject* parent = nullptr);
 
-    // Shows these rows. Rows that remain keep their selection and the
-    // current row, as rows that go out lose theirs.
-    void setRows(const RowTexts& rows);
+    // Shows these rows, one key per row. The model is reset: views keep a
+    // choice across it by key (see keepChoiceByKey).
+    void setRows(const RowTexts& rows, const QList<int>& keys);
     const RowTexts& rows() const { return m_rows; }
+    // The keys in row order (shared, not copied).
+    const QList<int>& keys() const { return m_keys; }
+    int keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys.at(row) : -1; }
+    // The row of a key; -1 when it is not listed.
+    int rowOf(int key) const { return m_rowOfKey.value(key, -1); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -59,4 +69,17 @@ public:
 private:
     QString m_caption;
     RowTexts m_rows;
+    QList<int> m_keys;
+    QHash<int, int> m_rowOfKey;
 };
+
+class QAbstractItemView;
+
+// The keys of the rows a view of a RowTextModel has chosen, in row order.
+QList<int> chosenKeys(const QAbstractItemView* view);
+// Chooses the rows of these keys that the model lists (the others are left
+// out) and makes the row of currentKey current; nothing else is chosen.
+void chooseKeys(QAbstractItemView* view, const QList<int>& keys, int currentKey = -1);
+// Refills a view's rows keeping the choice and the current row by key: a
+// row whose key is no longer listed is no longer chosen.
+void setRowsKeepingChoice(QAbstractItemView* view, const RowTexts& rows, const QList<int>& keys);

@@ -1,6 +1,7 @@
 #include "efile/AirEmit.h"
 
 #include "efile/AirFiles.h"
+#include "records/IdentityRules.h"
 
 #include <QSet>
 
@@ -76,20 +77,57 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
     e.close(ext, QLatin1StringView("ForeignAddressGrp"));
 }
 
+namespace {
+// A name as the file spells it: a note names the change when the file
+// takes it otherwise than it is stored (beyond blanks).
+void noteSpelling(Emit& e, const QString& what, const QString& stored, const QString& filed)
+{
+    if (filed == stored || filed.isEmpty() || filed == stored.simplified())
+        return;
+    e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": the file takes plain letters A to Z, hyphens and at "
+                          "most 20 characters.")
+               .arg(what, stored.simplified(), filed));
+}
+} // namespace
+
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what)
 {
     const QString f = fitText(first, TextKind::PersonName);
-    const QString m = fitText(middle, TextKind::PersonName);
+    QString m = fitText(middle, TextKind::PersonName);
     const QString l = fitText(last, TextKind::PersonName);
-    if (f.isEmpty())
+    // Punctuation alone ("-", "--") is no name, though the file would take it.
+    if (!fw::nameHasLetter(f))
         e.problem(emptyReason(QStringLiteral("the first name of the %1").arg(what.text()), first));
-    if (l.isEmpty())
+    else
+        noteSpelling(e, QStringLiteral("the first name of the %1").arg(what.text()), first, f);
+    if (!m.isEmpty() && !fw::nameHasLetter(m)) {
+        e.note(QStringLiteral("the middle name of the %1 \"%2\" has no letter; it is left out.")
+                   .arg(what.text(), middle.simplified()));
+        m.clear();
+    } else {
+        noteSpelling(e, QStringLiteral("the middle name of the %1").arg(what.text()), middle, m);
+    }
+    if (!fw::nameHasLetter(l))
         e.problem(emptyReason(QStringLiteral("the last name of the %1").arg(what.text()), last));
+    else
+        noteSpelling(e, QStringLiteral("the last name of the %1").arg(what.text()), last, l);
     e.el(ext, QLatin1StringView("PersonFirstNm"), f);
     if (!m.isEmpty())
         e.el(ext, QLatin1StringView("PersonMiddleNm"), m);
     e.el(ext, QLatin1StringView("PersonLastNm"), l);
+}
+
+void checkSsn(Emit& e, const QString& digits, const QString& whose)
+{
+    if (digits.size() != 9)
+        e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose));
+    else if (!fw::ssnCanBeIssued(digits))
+        e.problem(QStringLiteral("the SSN of %1 (ending %2) is not a number a person can have: no SSN or ITIN begins "
+                                 "with 000 or 666, has 00 in the middle or 0000 at the end, and one beginning with 9 "
+                                 "is an ITIN only with middle digits 50 to 65, 70 to 88 or 90 to 99. Enter the "
+                                 "person's own number.")
+                      .arg(whose, digits.right(4)));
 }
 
 QString personLabel(const QString& kind, const QString& first, const QString& last)
@@ -132,6 +170,9 @@ bool RecordCheck::record(int key, bool corrected, int storedSubmission, int stor
     const qint64 before = m_sizing.GetSize();
     Emit e(&m_sizing, &problems, &notes);
     write(e);
+    // A corrected record names its person twice.
+    problems.removeDuplicates();
+    notes.removeDuplicates();
     if (corrected) {
         m_needReceipt = true;
         // A correction of a record never filed cannot be left out quietly:

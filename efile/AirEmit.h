@@ -147,6 +147,9 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 // First, middle (when any) and last name; first and last are required.
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what);
+// The problem with a person's SSN (digits only), if any: not nine digits, or
+// a number no person can hold. whose reads "the employee".
+void checkSsn(Emit& e, const QString& digits, const QString& whose);
 
 // Why a value the file needs came out empty: "<what> is empty." when
 // nothing is stored, else that the stored text has no character the tax

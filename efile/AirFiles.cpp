@@ -21,7 +21,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 } // namespace detail
 
 namespace {
-QString oversize(qint64 size, int records, qint64 limit, bool planned);
+QString oversize(Family family, qint64 size, int records, qint64 limit, bool planned);
 
 QString changedOnDisk(const QString& path)
 {
@@ -41,6 +41,7 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     }
     AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
     plan.sizeLimit = job.sizeLimit;
+    plan.family = family;
     return plan;
 }
 
@@ -56,7 +57,9 @@ MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob
         job.progress->setLabel(family == Family::GEN ? QStringLiteral("Writing the 1095-B records...")
                                                      : QStringLiteral("Writing the 1095-C records..."));
     }
-    return family == Family::GEN ? detail::writeGEN(out, job, keys) : detail::writeALE(out, job, keys);
+    MessageOutcome o = family == Family::GEN ? detail::writeGEN(out, job, keys) : detail::writeALE(out, job, keys);
+    o.family = family;
+    return o;
 }
 
 QString messageFileNameProblem(Family family, const QString& path)
@@ -132,7 +135,7 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     if (o.ok && o.size > job.sizeLimit) {
         // The estimate let it through, yet the tax authority would refuse it.
         o.ok = false;
-        o.error = oversize(o.size, o.records, job.sizeLimit, false);
+        o.error = oversize(family, o.size, o.records, job.sizeLimit, false);
     }
     if (o.ok)
         file.finish();
@@ -207,30 +210,31 @@ bool saveManifest(Family family, const QString& path, const ManifestJob& job, QS
 }
 
 namespace {
-QString oversize(qint64 size, int records, qint64 limit, bool planned)
+QString oversize(Family family, qint64 size, int records, qint64 limit, bool planned)
 {
     if (size <= limit)
         return QString();
     const qint64 perRecord = records > 0 ? qMax<qint64>(1, size / records) : size;
     const qint64 fits = qMax<qint64>(1, limit / perRecord * 95 / 100);
     return QStringLiteral("The message file %1 %2 MB, over the tax authority's limit of %4 MB for one file. "
-                          "One file may hold about %3 of these records: select the employees in groups of at most "
+                          "One file may hold about %3 of these records: select the %5 in groups of at most "
                           "%3 and create one file for each group.")
         .arg(planned ? QStringLiteral("would be about") : QStringLiteral("is"))
         .arg(double(size) / 1e6, 0, 'f', 1)
         .arg(fits)
-        .arg(limit / 1000000);
+        .arg(limit / 1000000)
+        .arg(family == Family::GEN ? QStringLiteral("recipients") : QStringLiteral("employees"));
 }
 } // namespace
 
 QString oversizeMessage(const MessageOutcome& o, qint64 limit)
 {
-    return o.ok ? oversize(o.size, o.records, limit, false) : QString();
+    return o.ok ? oversize(o.family, o.size, o.records, limit, false) : QString();
 }
 
 QString oversizeMessage(const AirPlan& plan)
 {
-    return oversize(plan.estimatedSize, int(plan.writable.size()), plan.sizeLimit, true);
+    return oversize(plan.family, plan.estimatedSize, int(plan.writable.size()), plan.sizeLimit, true);
 }
 
 bool AirPlan::tooLarge() const

@@ -54,6 +54,7 @@ struct AirPlan {
     // most the tax authority takes.
     qint64 estimatedSize = 0;
     qint64 sizeLimit = kMaxMessageFileBytes;
+    Family family = Family::ALE;
     // Keys of the recipients the message file will carry, in order, each once.
     QList<int> writable;
     // Keys of the selection that are not recipients of the employer being filed.
@@ -74,6 +75,7 @@ struct MessageOutcome {
     int records = 0;     // the 1095 records it carries
     bool anyCorrected = false; // a record (or the 1094-C) is a correction
     bool cancelled = false;    // the user pressed Cancel: nothing was kept
+    Family family = Family::ALE;
     QString sha256;            // checksum of the bytes written
     // Where the bytes are while the run has not yet put the file in place
     // (the manifest is written before either file takes its name).

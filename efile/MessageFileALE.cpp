@@ -423,8 +423,8 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
     if (ssn.isEmpty())
         e.problem(QStringLiteral("the employee has no SSN."));
-    else if (ssn.size() != 9)
-        e.problem(QStringLiteral("the SSN of the employee is not 9 digits."));
+    else
+        checkSsn(e, ssn, QStringLiteral("the employee"));
     if (!ssn.isEmpty())
         e.el(QLatin1StringView("<p2:SSN>"), ssn);
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
@@ -542,6 +542,20 @@ AirPlan planALE(const MessageJob& job)
     if (stopped)
         return plan;
     check.checkReceipt(r.receipt);
+    // Line 20 counts every 1095-C of the employer, over all its
+    // transmissions; it is filed as entered, but a count other than this
+    // file's is worth a look.
+    const int line20 = r.employer.getNoOFAdd();
+    if (r.employer.getIsMember() && line20 > 0 && line20 != plan.writable.size())
+        plan.notes << QStringLiteral("Employer: line 20 gives %1 Forms 1095-C filed for the employer in all, %2 "
+                                     "the %3 in this file. It is filed as entered; %4")
+                          .arg(line20)
+                          .arg(line20 < plan.writable.size() ? QStringLiteral("fewer than") : QStringLiteral("more than"))
+                          .arg(plan.writable.size())
+                          .arg(line20 < plan.writable.size()
+                                   ? QStringLiteral("the count cannot be smaller than this file's: correct line 20 "
+                                                    "if it is wrong.")
+                                   : QStringLiteral("that is right when the other forms go in other transmissions."));
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << (unique.size() == plan.foreignKeys
                               ? QStringLiteral("No 1095-C employee of this employer is selected.")

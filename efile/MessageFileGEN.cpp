@@ -84,8 +84,7 @@ void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStore
 {
     const QString ssn = digitsOnly(ssnStored);
     if (!ssn.isEmpty()) {
-        if (ssn.size() != 9)
-            e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(who.text()));
+        checkSsn(e, ssn, who.text());
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
         e.el(ssnTag, ssn);
         return;

@@ -193,6 +193,8 @@ bool CheckedFile::finish()
     if (::close(fd) != 0)
         return fail(errno);
     m_finished = true;
+    if (m_hash)
+        m_checksum = QString::fromLatin1(m_hash->result().toHex());
     return true;
 }
 
@@ -224,8 +226,6 @@ bool CheckedFile::commit()
         return fail(err, QStringLiteral("The file on the disk is not the file written. Check the disk, then try "
                                         "again."));
     }
-    if (m_hash)
-        m_checksum = QString::fromLatin1(m_hash->result().toHex());
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
     // Removes the temporary; the target is untouched.
     void cancel();
 
-    // The SHA-256 of the bytes written (lowercase hex) once committed, kept
+    // The SHA-256 of the bytes written (lowercase hex) once finished, kept
     // only when asked for before the first write.
     void keepChecksum() { m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256); }
     QString checksum() const { return m_checksum; }

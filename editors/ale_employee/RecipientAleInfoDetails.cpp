@@ -357,7 +357,11 @@ void RecipientAleInfoDetails::windowDidLoad()
     theRecipient = RecipientALEInfo();
     theCompany = CompanyALEInfo();
     m_nav.clear();
-    if (CompanyDatabase* db = companyDb(); db && db->IsReady()) {
+    // Next and Previous follow the main window's list as it is shown.
+    const QList<int> listed = listedEmployees();
+    for (int key : listed)
+        m_nav.append({key, 2});
+    if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty()) {
         // Only keys and kinds are kept: the navigation needs nothing more.
         for (const RecipientALEInfo& r : db->getRecipientInfo2(0, comp_details.selectedCompanies().values()))
             m_nav.append({r.getPK(), r.getType()});

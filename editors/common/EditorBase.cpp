@@ -383,13 +383,21 @@ void EditorBase::closeEvent(QCloseEvent* e)
 
 void EditorBase::reportRecipientSaved(int key, int kind, int family)
 {
-    Recip_details.selectedRecipients().append(key);
-    Recip_details.selectedType().append(kind);
-    if (AppDelegateLink* d = appDelegate()) {
+    // The main window lists the record again and chooses it alone; the list
+    // is read first, since reading it sets the choice from the list.
+    AppDelegateLink* d = appDelegate();
+    if (d) {
         d->Refresh();
         d->FillRecipientList(family);
-        d->ReselectRecipients();
     }
+    KeyArray keys = Recip_details.selectedRecipients();
+    KeyArray kinds = Recip_details.selectedType();
+    keys.clear();
+    kinds.clear();
+    keys.append(key);
+    kinds.append(kind);
+    if (d)
+        d->ReselectRecipients();
 }
 
 void EditorBase::reportCompanySaved(int key, int kind, int family)
@@ -406,6 +414,12 @@ void EditorBase::reportCompanySaved(int key, int kind, int family)
 CompanyDatabase* EditorBase::companyDb()
 {
     return DBH ? DBH->companyDatabase() : nullptr;
+}
+
+QList<int> EditorBase::listedEmployees()
+{
+    const AppDelegateLink* d = appDelegate();
+    return d ? d->listedEmployees() : QList<int>();
 }
 
 int EditorBase::firstSelectedCompany()

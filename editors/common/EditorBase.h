@@ -172,6 +172,10 @@ protected:
     // first selected employer (-1 when none is selected).
     static CompanyDatabase* companyDb();
     static int firstSelectedCompany();
+    // The employees Next and Previous walk through: those the main window
+    // lists, in its order (after its search and status filter); empty when
+    // no main window lists any.
+    static QList<int> listedEmployees();
 
 private:
     void track(QWidget* w);

@@ -41,7 +41,15 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     setPromptTitle(windowTitleText());
     build();
 
-    if (CompanyDatabase* db = companyDb()) {
+    // Next and Previous follow the main window's list as it is shown.
+    const QList<int> listed = listedEmployees();
+    for (int key : listed) {
+        RecipientGENInfo e;
+        e.setPK(key);
+        e.setType(1);
+        v_Recipient_Info.append(e);
+    }
+    if (CompanyDatabase* db = companyDb(); db && listed.isEmpty()) {
         const int company = firstSelectedCompany();
         if (company >= 0)
             v_Recipient_Info = db->getRecipientInfo1(0, {company});

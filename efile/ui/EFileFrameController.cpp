@@ -418,6 +418,14 @@ void EFileFrameController::CreateEFile()
     Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
+    if (keys.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("No employee is chosen."),
+                                 QStringLiteral("An e-file carries the forms of the employees chosen in the main "
+                                                "window's Employees list, and none is chosen there now. Choose them "
+                                                "(Ctrl+A chooses all that are listed), then press Create again."),
+                                 4, QString(), 0x100, false);
+        return;
+    }
     bool stopped = false;
     const bool corrected = efileui::anyCorrected(*db, family, keys, &stopped, this);
     if (stopped)

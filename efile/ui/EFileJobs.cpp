@@ -145,8 +145,8 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
 bool confirmPlan(const fw::efile::AirPlan& plan)
 {
     if (!plan.blocking.isEmpty()) {
-        EFileCheckList list(EFileCheckList::Blocked);
-        list.setMessages(plan.blocking + plan.problems + plan.notes);
+        EFileCheckList list(EFileCheckList::Blocked, plan.family == Family::ALE);
+        list.setLists(plan.blocking + plan.problems, plan.notes);
         list.runModal();
         return false;
     }
@@ -158,8 +158,8 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     }
     if (plan.problems.isEmpty() && plan.notes.isEmpty())
         return true;
-    EFileCheckList list(EFileCheckList::CanGoOn);
-    list.setMessages(plan.problems + plan.notes);
+    EFileCheckList list(EFileCheckList::CanGoOn, plan.family == Family::ALE);
+    list.setLists(plan.problems, plan.notes);
     return list.runModal() == EFileCheckList::ContinueCode;
 }
 

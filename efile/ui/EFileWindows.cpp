@@ -83,26 +83,31 @@ void HowToEFile::HowEFile_Close() { endModal(CloseCode); }
 
 // ---- what the run's check found ---------------------------------------------------
 
-EFileCheckList::EFileCheckList(Mode mode, QWidget* parent) : ModalWindow(CancelCode, parent)
+EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
+    : ModalWindow(CancelCode, parent), m_mode(mode), m_people(employees ? QStringLiteral("employees")
+                                                                       : QStringLiteral("recipients"))
 {
     setObjectName(QStringLiteral("EFileCheckList"));
     setWindowTitle(QStringLiteral("E-File Check"));
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(
-        mode == Blocked
-            ? QStringLiteral("The e-file cannot be created. Correct the data below and press Create E-File again; "
-                             "nothing was written and no filing number changed.")
-            : QStringLiteral("These recipients cannot be filed as they are stored, or a value was changed to fit "
-                             "the file. Continue Anyway leaves the recipients named out of the file; Cancel lets you "
-                             "correct them first."),
-        this);
-    caption->setObjectName(QStringLiteral("caption"));
-    caption->setWordWrap(true);
-    layout->addWidget(caption);
-    m_view = new QPlainTextEdit(this);
-    m_view->setObjectName(QStringLiteral("ErrorView"));
-    m_view->setReadOnly(true);
-    layout->addWidget(m_view, 1);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("caption"));
+    m_caption->setWordWrap(true);
+    layout->addWidget(m_caption);
+    // Problems and notes apart: the first say who is left out, the second
+    // what is filed changed.
+    auto section = [&](const char* name, QLabel*& heading, QPlainTextEdit*& view) {
+        heading = new QLabel(this);
+        heading->setObjectName(QLatin1String(name) + QStringLiteral("Heading"));
+        heading->setWordWrap(true);
+        layout->addWidget(heading);
+        view = new QPlainTextEdit(this);
+        view->setObjectName(QLatin1String(name));
+        view->setReadOnly(true);
+        layout->addWidget(view, 1);
+    };
+    section("ErrorView", m_problemHeading, m_problems);
+    section("NoteView", m_noteHeading, m_notes);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (mode == Blocked) {
@@ -121,12 +126,37 @@ EFileCheckList::EFileCheckList(Mode mode, QWidget* parent) : ModalWindow(CancelC
         setReturnButton(cancel);
     }
     layout->addLayout(buttons);
-    resize(620, 360);
+    resize(620, 420);
+    setLists({}, {});
 }
 
-void EFileCheckList::setMessages(const QStringList& messages)
+void EFileCheckList::setLists(const QStringList& problems, const QStringList& notes)
 {
-    m_view->setPlainText(messages.join(QLatin1Char('\n')));
+    m_problems->setPlainText(problems.join(QLatin1Char('\n')));
+    m_notes->setPlainText(notes.join(QLatin1Char('\n')));
+    m_problemHeading->setVisible(!problems.isEmpty());
+    m_problems->setVisible(!problems.isEmpty());
+    m_noteHeading->setVisible(!notes.isEmpty());
+    m_notes->setVisible(!notes.isEmpty());
+    if (m_mode == Blocked) {
+        m_caption->setText(QStringLiteral("The e-file cannot be created. Correct the data below and press Create "
+                                          "E-File again; nothing was written and no filing number changed."));
+        m_problemHeading->setText(QStringLiteral("Problems to correct:"));
+        m_noteHeading->setText(QStringLiteral("Notes (these values would be filed changed, as named):"));
+        return;
+    }
+    m_caption->setText(
+        problems.isEmpty()
+            ? QStringLiteral("Every %1 selected can be filed; some values are filed changed to fit the file, as "
+                             "named below. Continue Anyway files them so; Cancel lets you correct them first.")
+                  .arg(m_people.left(m_people.size() - 1))
+            : QStringLiteral("Some %1 cannot be filed as they are stored. Continue Anyway files the others and "
+                             "leaves these out of the file; Cancel lets you correct them first.")
+                  .arg(m_people));
+    m_problemHeading->setText(QStringLiteral("Problems: the %1 named are left out of the file unless corrected.")
+                                  .arg(m_people));
+    m_noteHeading->setText(QStringLiteral("Notes: filed as shown, with the change named; nothing is left out for "
+                                          "these."));
 }
 
 // ---- test company name ------------------------------------------------------------

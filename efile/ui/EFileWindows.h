@@ -31,20 +31,29 @@ private:
     static void open(const QString& url);
 };
 
-// What the e-file run's check found, one line a problem: who, which field,
-// what is wrong. Blocked: nothing can be filed and its only button, Close,
-// ends the run. CanGoOn: Cancel, or Continue Anyway to file the others.
+// What the e-file run's check found, in two lists: problems (who, which
+// field, what is wrong; the person is left out unless corrected) and notes
+// (a value filed changed, the change named; nothing left out). Blocked:
+// nothing can be filed and its only button, Close, ends the run. CanGoOn:
+// Cancel, or Continue Anyway to file what can be filed. The texts name
+// employees (1095-C) or recipients (1095-B).
 class EFileCheckList : public ModalWindow {
     Q_OBJECT
 public:
     enum Mode { Blocked, CanGoOn };
     static constexpr int CancelCode = 1000;
     static constexpr int ContinueCode = 1234;
-    explicit EFileCheckList(Mode mode, QWidget* parent = nullptr);
-    void setMessages(const QStringList& messages);
+    EFileCheckList(Mode mode, bool employees, QWidget* parent = nullptr);
+    void setLists(const QStringList& problems, const QStringList& notes);
 
 private:
-    QPlainTextEdit* m_view = nullptr;
+    Mode m_mode;
+    QString m_people;
+    QLabel* m_caption = nullptr;
+    QLabel* m_problemHeading = nullptr;
+    QLabel* m_noteHeading = nullptr;
+    QPlainTextEdit* m_problems = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
 };
 
 class TestFileComp : public ModalWindow {

@@ -50,20 +50,7 @@ void installImportHooks()
         window.runModal();
     };
     hooks.importEmployer = [] {
-        auto* w = dynamic_cast<AppDelegate*>(appDelegate());
-        if (!w)
-            return;
-        // An editor that refused to close keeps the database open: no import then.
-        if (!w->CloseDatabase(false, false)) {
-            w->Refresh();
-            return;
-        }
-        w->DisableMenuButtons();
-        const HelpCommands::ImportWindows& windows = HelpCommands::importWindows();
-        const int code = windows.runChooser();
-        if (code == ImportEmployer::GeneralCode || code == ImportEmployer::AleCode)
-            windows.runEmployerImport(code == ImportEmployer::GeneralCode ? 0 : 1);
-        w->FillCompanyList(w->companyTypeIndex());
-        w->Refresh();
+        if (auto* w = dynamic_cast<AppDelegate*>(appDelegate()))
+            HelpCommands::importEmployer(*w);
     };
 }

@@ -578,15 +578,14 @@ private slots:
         w.CompanyTypeChanged();
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
-        QCOMPARE(w.companyPTL().first().CompanyType(), family);
         selectEmployer(w);
         QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
         // Ordered by last name; no first name lists the last name alone; an
         // empty middle name leaves the trailing blank.
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
                                                    QStringLiteral("Smith, John ")}));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
-        QCOMPARE(w.recipientPTL().first().RecipientType(), family == 0 ? 1 : 2);
         QVERIFY(on(w, "New_Emp_B"));
 
         // The search text narrows the first number only: the rows shown of all.
@@ -736,8 +735,13 @@ private slots:
         w.CompanyType->setCurrentIndex(1);
         if (situation != QLatin1String("closed"))
             QVERIFY(w.OpenDatabase(e));
-        if (situation != QLatin1String("closed") && situation != QLatin1String("open"))
+        if (situation == QLatin1String("open")) {
+            // Opening chose the employer; the user unchose it.
+            w.Empr_Sel->clearSelection();
+            w.Empr_table();
+        } else if (situation != QLatin1String("closed")) {
             selectEmployer(w);
+        }
         if (situation == QLatin1String("employees") || situation == QLatin1String("testfile"))
             selectRecipients(w, {0, 1});
         if (situation == QLatin1String("mismatch")) {
@@ -900,11 +904,11 @@ private slots:
         r.setName(QStringLiteral("Kim"));
         r.setCompany_FK(comp_details.selectedCompanies().at(0));
         QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
-        Recip_details.selectedRecipients().append(r.getPK());
-        Recip_details.selectedType().append(1);
         w.setRecipGenInfo(nullptr);
         w.Refresh();
         w.FillRecipientList(0);
+        Recip_details.selectedRecipients().append(r.getPK());
+        Recip_details.selectedType().append(1);
         w.ReselectRecipients();
 
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
@@ -914,24 +918,42 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
     }
 
+    // With nothing chosen no command acts; the two that write forms (print
+    // and e-file) say so and how to choose.
     void emptySelectionCommandsDoNothing()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
-        int printed = 0;
+        int printed = 0, filed = 0;
         AppDelegate::hooks().printEmployee = [&printed](int) { ++printed; };
         AppDelegate::hooks().printEmployer = [&printed] { ++printed; };
+        AppDelegate::hooks().makeEFileFrame = [&filed] { return ++filed, new QWidget; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
-        // Nothing selected: no dialog, no editor, no print job.
+        // Opening chose the employer; no employee is chosen yet.
+        QCOMPARE(w.chosenEmployers().size(), 1);
+        QVERIFY(w.chosenEmployees().isEmpty());
         w.UpdateRecipient();
-        w.UpdateCompany();
         w.DeleteRecipient();
-        w.DeleteCompany();
+        QVERIFY(env->platform().modals.isEmpty());
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerModalClick(QStringLiteral("OK"));
         w.PrintformsforEmployee();
+        w.EFile();
+        QCOMPARE(env->platform().modals.size(), 2);
+        for (const fw::test::ShownWindow& box : std::as_const(env->platform().modals)) {
+            QVERIFY(box.texts.contains(QStringLiteral("No employee is chosen.")));
+            QVERIFY(box.texts.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+A")));
+        }
+        // Nor with the employer unchosen.
+        w.Empr_Sel->clearSelection();
+        w.Empr_table();
+        w.UpdateCompany();
+        w.DeleteCompany();
         w.PrintformsforEmployer();
         QCOMPARE(printed, 0);
-        QVERIFY(env->platform().modals.isEmpty());
+        QCOMPARE(filed, 0);
+        QCOMPARE(env->platform().modals.size(), 2);
         for (int k = 0; k < 4; ++k)
             QVERIFY(!w.editor(AppDelegate::EditorKind(k)));
         QVERIFY(on(w, "FileMenu"));

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
     }
 
-    void importClosesTheDatabaseFirst_data()
+    void importClosesTheDatabaseOnlyWhenChosen_data()
     {
         QTest::addColumn<int>("chooser");
         QTest::addColumn<int>("family");
@@ -161,7 +161,9 @@ private slots:
         QTest::newRow("1094-C") << 2222 << 1;
     }
 
-    void importClosesTheDatabaseFirst()
+    // The chooser runs with the database open, so that Cancel leaves it
+    // open; an import that goes ahead closes it first.
+    void importClosesTheDatabaseOnlyWhenChosen()
     {
         QFETCH(int, chooser);
         QFETCH(int, family);
@@ -177,21 +179,30 @@ private slots:
         e.setPath(path);
         e.setYear(2025);
         dashboard::appDb().InsertDatabaseInfo(e);
-        bool openAtChooser = true;
+        bool openAtChooser = false, openAtImport = true;
         int imported = -1;
         HelpCommands::importWindows().runChooser = [&] {
             openAtChooser = dashboard::companyDb().IsReady();
             return chooser;
         };
-        HelpCommands::importWindows().runEmployerImport = [&](int f) { imported = f; };
+        HelpCommands::importWindows().runEmployerImport = [&](int f) {
+            openAtImport = dashboard::companyDb().IsReady();
+            imported = f;
+        };
         AppDelegate w;
         HelpCommands::install(w);
         QVERIFY(w.OpenDatabase(e));
         QVERIFY(dashboard::companyDb().IsReady());
         action(w, "ImportEmployer")->trigger();
-        QVERIFY(!openAtChooser);
+        QVERIFY(openAtChooser);
         QCOMPARE(imported, family);
-        QVERIFY(!dashboard::companyDb().IsReady());
+        if (family < 0) {
+            QVERIFY(dashboard::companyDb().IsReady());
+            QCOMPARE(dashboard::companyDb().GetPath(), path);
+        } else {
+            QVERIFY(!openAtImport);
+            QVERIFY(!dashboard::companyDb().IsReady());
+        }
     }
 };
 

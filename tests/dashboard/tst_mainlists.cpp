@@ -9,6 +9,7 @@
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/RowTextModel.h"
 #include "platform/MessageBoxService.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
@@ -37,22 +38,22 @@ const QStringList kTitles = {"All Status",    "NOT Printed", "Printed",   "NOT C
                              "Completed",     "NOT Validated", "Validated", "NOT Voided",
                              "Voided",        "NOT Corrected", "Corrected"};
 
-// What a list row of the window is: its text and its row map.
+// What a list row of the window is: its text and its record key.
 struct Listed {
     QString text;
-    int key = -1, type = -1, location = -1;
+    int key = -1;
     bool operator==(const Listed&) const = default;
 };
 
 char* toString(const Listed& l)
 {
-    return qstrdup(qPrintable(QStringLiteral("%1 [key %2 type %3 at %4]").arg(l.text).arg(l.key).arg(l.type).arg(l.location)));
+    return qstrdup(qPrintable(QStringLiteral("%1 [key %2]").arg(l.text).arg(l.key)));
 }
 
 // The list as the full records give it: every flag read by the record
 // readers, the five status words, the row text.
 template <class R>
-QList<Listed> expectedRows(const QList<R>& records, const QString& title, int type)
+QList<Listed> expectedRows(const QList<R>& records, const QString& title)
 {
     QList<Listed> out;
     for (int i = 0; i < records.size(); ++i) {
@@ -66,7 +67,7 @@ QList<Listed> expectedRows(const QList<R>& records, const QString& title, int ty
         const QString text = r.getName().isEmpty()
             ? r.getLName()
             : r.getLName() + QStringLiteral(", ") + r.getName() + QStringLiteral(" ") + r.getMName();
-        out.append({text, r.getPK(), type, i});
+        out.append({text, r.getPK()});
     }
     return out;
 }
@@ -161,12 +162,9 @@ class TestMainLists : public QObject {
     static QList<Listed> shownRows(AppDelegate& w)
     {
         QList<Listed> out;
-        for (int i = 0; i < fw::test::rowCount(w.Emp_Sel); ++i) {
-            const Recipient_PK_Map m = i < w.recipientPTL().size() ? w.recipientPTL().at(i) : Recipient_PK_Map();
-            out.append({fw::test::rowText(w.Emp_Sel, i), m.RecipientPK(), m.RecipientType(), m.locationInRecipientList()});
-        }
-        if (w.recipientPTL().size() != fw::test::rowCount(w.Emp_Sel))
-            out.append({QStringLiteral("<row maps differ from rows>"), -1, -1, -1});
+        const QAbstractItemModel* model = w.Emp_Sel->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            out.append({fw::test::rowText(w.Emp_Sel, i), model->index(i, 0).data(RowTextModel::KeyRole).toInt()});
         return out;
     }
 
@@ -244,7 +242,7 @@ private slots:
                     w.FilterEmp_Text->setText(search);
                     w.AllStatus->setCurrentText(title);
                     w.EmpFilterBtn();
-                    const QList<Listed> expected = family == 0 ? expectedRows(gen, title, 1) : expectedRows(ale, title, 2);
+                    const QList<Listed> expected = family == 0 ? expectedRows(gen, title) : expectedRows(ale, title);
                     const QByteArray where = QStringLiteral("sort %1, search \"%2\", %3").arg(sort).arg(search, title).toUtf8();
                     QVERIFY2(shownRows(w) == expected, where.constData());
                     QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(matching).arg(all),
@@ -260,8 +258,8 @@ private slots:
         w.AllStatus->setCurrentIndex(0);
         w.EmpFilterBtn();
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 79 of 79"));
-        for (const Recipient_PK_Map& m : w.recipientPTL())
-            QVERIFY(m.RecipientPK() < 80 && m.RecipientPK() != 5);
+        for (int key : w.listedEmployees())
+            QVERIFY(key < 80 && key != 5);
     }
 
     void keyReleasesThatChangeNothingKeepTheList()
@@ -317,6 +315,106 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
+    // Whatever a status filter, a search or a sort does to the list, the
+    // employees chosen afterwards are those chosen before that are still
+    // listed, and Print, E-File and Update act on exactly the rows shown
+    // chosen; with none shown chosen, print and e-file say so and act on
+    // nobody.
+    void commandsActOnTheHighlightedRows_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("status Printed") << QList<int>{2} << "Printed" << "" << false;
+        QTest::newRow("status NOT Printed") << QList<int>{2} << "NOT Printed" << "" << false;
+        QTest::newRow("status of several") << QList<int>{1, 2, 3, 10, 40} << "Voided" << "" << false;
+        QTest::newRow("status hiding all") << QList<int>{0, 1} << "Corrected" << "zzz" << false;
+        QTest::newRow("search") << QList<int>{1, 30} << "All Status" << "mi" << false;
+        QTest::newRow("sort") << QList<int>{0, 1, 2, 50} << "All Status" << "" << true;
+        QTest::newRow("search and sort") << QList<int>{5, 6} << "All Status" << "a" << true;
+    }
+
+    void commandsActOnTheHighlightedRows()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, status);
+        QFETCH(QString, search);
+        QFETCH(bool, descending);
+        const databaseInfo e = makeDatabase(1);
+        QList<int> printed, filed, opened;
+        bool printCalled = false, fileCalled = false;
+        AppDelegate::hooks().printEmployee = [&](int) {
+            printCalled = true;
+            printed = Recip_details.selectedRecipients().values();
+        };
+        AppDelegate::hooks().makeEFileFrame = [&] {
+            fileCalled = true;
+            filed = Recip_details.selectedRecipients().values();
+            return new QWidget;
+        };
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&] {
+            opened = Recip_details.selectedRecipients().values();
+            return new QWidget;
+        };
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        QItemSelection chosen;
+        QList<int> before;
+        for (int r : rows) {
+            chosen.select(w.Emp_Sel->model()->index(r, 0), w.Emp_Sel->model()->index(r, 0));
+            before << shownRows(w).at(r).key;
+        }
+        w.Emp_Sel->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.Emp_table();
+
+        w.FilterEmp_Text->setText(search);
+        w.AllStatus->setCurrentText(status);
+        w.AllStatusChanged();
+        w.EmpFilterBtn();
+        if (descending)
+            w.Sort_Emp_Desc_A();
+        QCoreApplication::processEvents();
+
+        QList<int> highlighted;
+        for (const QModelIndex& i : w.Emp_Sel->selectionModel()->selectedRows())
+            highlighted << i.data(RowTextModel::KeyRole).toInt();
+        std::sort(highlighted.begin(), highlighted.end());
+        QList<int> expected;
+        for (int key : w.listedEmployees()) {
+            if (before.contains(key))
+                expected << key;
+        }
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(highlighted, expected);
+
+        auto sorted = [](QList<int> keys) {
+            std::sort(keys.begin(), keys.end());
+            return keys;
+        };
+        if (highlighted.isEmpty()) {
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            env->platform().answerModalClick(QStringLiteral("OK"));
+        } else {
+            // The employees not validated are listed first.
+            env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        }
+        w.PrintformsforEmployee();
+        w.EFile();
+        w.UpdateRecipient();
+        if (highlighted.isEmpty()) {
+            QVERIFY(!printCalled && !fileCalled);
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(env->platform().modals.size(), 2);
+            QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("No employee is chosen.")));
+            return;
+        }
+        QCOMPARE(sorted(printed), highlighted);
+        QCOMPARE(sorted(filed), highlighted);
+        QVERIFY(!opened.isEmpty());
+        QVERIFY(highlighted.contains(opened.first()));
+    }
+
     // The employer chosen from the keyboard alone lists its people, as a
     // click does.
     void keyboardChoosesTheEmployer()
@@ -326,7 +424,11 @@ private slots:
         w.CompanyType->setCurrentIndex(1);
         w.CompanyTypeChanged();
         QVERIFY(w.OpenDatabase(e));
-        QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{});
+        // Opening chooses the employer and lists its people.
+        QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 79);
+        w.Empr_Sel->clearSelection();
+        QTRY_COMPARE(comp_details.selectedCompanies().count(), 0);
         // Focus puts the cursor on the first row without choosing it; Space
         // chooses it.
         w.Empr_Sel->setFocus();
@@ -415,7 +517,8 @@ private slots:
     }
 
     // A search shrinks the list and clearing it grows it back: every row
-    // comes back with its own text, and rows that remain keep their selection.
+    // comes back with its own text, and the choice goes with the key, not
+    // the row's place.
     void searchThenClearGivesTheListBack()
     {
         const databaseInfo e = makeDatabase(0);
@@ -424,22 +527,23 @@ private slots:
         const QList<Listed> before = shownRows(w);
         const QString countLine = w.EmployeeCount->text();
         auto selectedRows = [&w] { return fw::test::selectedRows(w.Emp_Sel); };
-        w.Emp_Sel->selectRow(1);
-        w.Emp_table();
 
         w.FilterEmp_Text->setText(QStringLiteral("mi"));
         w.EmpFilterBtn();
         const QList<Listed> found = shownRows(w);
         QVERIFY(found.size() > 1 && found.size() < before.size());
-        QCOMPARE(selectedRows(), QList<int>{1});
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{found.at(1).key});
-
+        // An employee the search keeps stays chosen, wherever it moved.
+        w.Emp_Sel->selectRow(1);
+        w.Emp_table();
+        const int kept = found.at(1).key;
         w.FilterEmp_Text->clear();
         w.EmpFilterBtn();
         QCOMPARE(shownRows(w), before);
         QCOMPARE(w.EmployeeCount->text(), countLine);
-        QCOMPARE(selectedRows(), QList<int>{1});
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{before.at(1).key});
+        QCOMPARE(w.chosenEmployees(), QList<int>{kept});
+        QCOMPARE(selectedRows().size(), 1);
+        QCOMPARE(before.at(selectedRows().first()).key, kept);
+        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{kept});
 
         // A search that finds nothing, the status filter, and the other
         // family (which empties the list) on the way back.

@@ -334,14 +334,14 @@ private slots:
                 RecipientGENInfo r = db.getGENRecipientInfo(firstGen);
                 for (int k = 1; k <= 18; ++k)
                     airtest::setCovered(r, k, QStringLiteral("Kid"), QStringLiteral("Number %1").arg(QChar(u'A' + k)),
-                                        QString::number(100000000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
+                                        QString::number(100450000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
                                         k % 2 == 0, {1, 2, 3});
                 QVERIFY(db.updateGENRecipientInfo(r));
             } else {
                 RecipientALEInfo r = db.getALERecipientInfo(firstAle);
                 for (int k = 1; k <= 18; ++k)
                     airtest::setCovered(r, k, QStringLiteral("Kid"), QStringLiteral("Number %1").arg(QChar(u'A' + k)),
-                                        QString::number(100000000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
+                                        QString::number(100450000 + k), QStringLiteral("2010-01-%1").arg(k, 2, 10, QChar(u'0')),
                                         k % 2 == 0, {1, 2, 3});
                 QVERIFY(db.updateALERecipientInfo(r));
             }
@@ -544,6 +544,81 @@ private slots:
         const Written out = writeBoth(f, w, dir.path(), keys, true);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QCOMPARE(out.message.records, int(keys.size()) - 1);
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
+    }
+
+    // The check's two kinds: a problem leaves its person out unless
+    // corrected; a note files the person with the change named. "" in kind
+    // is neither (the value is filed as it is, with no word).
+    void problemsAndNotes_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("listed");
+        const int b = int(Family::GEN), c = int(Family::ALE);
+        const QString problem = QStringLiteral("problem"), note = QStringLiteral("note");
+        QTest::newRow("B last name a hyphen") << b << "LName" << "-" << problem << "last name of the recipient \"-\" has no letter";
+        QTest::newRow("C last name two hyphens") << c << "LName" << "--" << problem << "last name of the employee \"--\" has no letter";
+        QTest::newRow("C first name ?!") << c << "Name" << "?!" << problem << "first name of the employee \"?!\" has no letter";
+        QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) is not a number a person can have";
+        QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) is not a number";
+        QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) is not a number";
+        QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) is not a number";
+        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
+        QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
+        QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
+        QTest::newRow("C padded ZIP") << c << "Zip" << "5401" << note << "the ZIP code \"5401\" has 4 digits; it is filed as 05401";
+        QTest::newRow("C line 20 below the count") << c << "line 20" << "2" << note << "line 20 gives 2 Forms 1095-C filed for the employer in all, fewer than the 3 in this file";
+        QTest::newRow("C line 20 above the count") << c << "line 20" << "5" << note << "line 20 gives 5 Forms 1095-C filed for the employer in all, more than the 3 in this file";
+        QTest::newRow("C line 20 the count") << c << "line 20" << "3" << QString() << "line 20";
+    }
+    void problemsAndNotes()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, kind);
+        QFETCH(QString, listed);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Check 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        if (field == QLatin1String("line 20")) {
+            CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
+            employer.setNoOFAdd(value.toInt());
+            QVERIFY(db.updateCompanyALEInfo(employer));
+        } else if (f == Family::GEN) {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            QVERIFY(r.setFieldValue(field, value));
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            QVERIFY(r.setFieldValue(field, value));
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+        MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        const QString problems = plan.problems.join(QLatin1Char('\n')), notes = plan.notes.join(QLatin1Char('\n'));
+        if (kind == QLatin1String("problem")) {
+            QCOMPARE(plan.problems.size(), 1);
+            QVERIFY2(problems.contains(listed), qPrintable(problems));
+            QVERIFY2(!notes.contains(listed), qPrintable(notes));
+            QCOMPARE(plan.writable, keys.mid(1));
+            return;
+        }
+        QVERIFY2(plan.problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(plan.writable, keys);
+        QCOMPARE(notes.contains(listed), kind == QLatin1String("note"));
+        // Filed as the note says, and valid.
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(out.message.records, int(keys.size()));
         AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
@@ -856,7 +931,7 @@ private slots:
             for (int k = 1; k <= 18; ++k) {
                 const QString first = k == 18 ? QStringLiteral("   ") : longName + QString::number(k);
                 airtest::setCovered(r, k, first, QStringLiteral("Ó'Connor-") + longName,
-                                    QStringLiteral("%1").arg(500000000 + k), QString(), k % 2 == 0, {1, 5, 12});
+                                    QStringLiteral("%1").arg(512340000 + k), QString(), k % 2 == 0, {1, 5, 12});
                 r.setFieldValue(QStringLiteral("CMName%1").arg(k), QStringLiteral("Ł"));
             }
         };
@@ -896,8 +971,8 @@ private slots:
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("&amp;"));
         // The individual whose first name is blanks only is not written.
-        QVERIFY(text.contains("500000017"));
-        QVERIFY(!text.contains("500000018"));
+        QVERIFY(text.contains("512340017"));
+        QVERIFY(!text.contains("512340018"));
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 

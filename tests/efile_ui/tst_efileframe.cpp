@@ -65,6 +65,16 @@ class TestEFileFrame : public QObject {
         Recip_details.setSelectedType(KeyArray(QList<int>(keys.size(), gen ? 1 : 2)));
     }
 
+    // Answers the check list that names a note (line 20 differs from a
+    // file of some of the employees) by filing anyway.
+    void fileDespiteNotes()
+    {
+        m_env->platform().answerModal([](QWidget* list) {
+            list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return 0;
+        });
+    }
+
     QStringList boxCaptions() const
     {
         QStringList out;
@@ -348,6 +358,7 @@ private slots:
         if (!storedTicked)
             QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
         child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        fileDespiteNotes();
         m_env->platform().answerSavePanel(QString()); // the message panel is cancelled
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QCOMPARE(db().getEFileInfo(0).getOrgRecipitId(), expected);
@@ -393,10 +404,27 @@ private slots:
             prompt->findChild<QPushButton*>(QStringLiteral("okbuttontest"))->click();
             return 0;
         });
+        // Every record is filed; the names the file spells otherwise are
+        // named as notes, apart from any problem.
+        QString problems, notes, caption;
+        m_env->platform().answerModal([&](QWidget* list) {
+            problems = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+            notes = list->findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText();
+            caption = list->findChild<QLabel*>(QStringLiteral("caption"))->text();
+            list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return 0;
+        });
         m_env->platform().answerSavePanelProposed(m_dir->path());
         m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
+        QCOMPARE(problems, QString());
+        QVERIFY2(notes.contains(gen ? QStringLiteral("the last name of the recipient \"Muñoz Ortíz\" is filed as \"Munoz Ortiz\"")
+                                    : QStringLiteral("the first name of the employee \"Zoë\" is filed as \"Zoe\"")),
+                 qPrintable(notes));
+        QVERIFY2(caption.startsWith(gen ? QStringLiteral("Every recipient selected can be filed")
+                                        : QStringLiteral("Every employee selected can be filed")),
+                 qPrintable(caption));
         // Message job first, then the manifest, each with its own panel and box.
         QCOMPARE(m_env->platform().panels.size(), 2);
         QCOMPARE(m_env->platform().panels.at(0).title, QStringLiteral("Save Report"));
@@ -430,6 +458,7 @@ private slots:
         auto* w = new EFileFrameController;
         w->show();
         const QString renamed = m_dir->filePath(QStringLiteral("my efile.xml"));
+        fileDespiteNotes();
         m_env->platform().answerSavePanel(renamed);
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
@@ -452,6 +481,7 @@ private slots:
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
         auto* w = new EFileFrameController;
         w->show();
+        fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
         m_env->platform().answerSavePanel(QString());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -477,6 +507,7 @@ private slots:
         db().db().setBusyTimeout(50);
         auto* w = new EFileFrameController;
         w->show();
+        fileDespiteNotes();
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         db().db().setBusyTimeout(fw::sql::Database::kBusyTimeoutMs);
         QVERIFY(other.exec(QStringLiteral("rollback;")));
@@ -519,6 +550,7 @@ private slots:
         auto* w = new EFileFrameController;
         w->show();
         const int before = int(m_env->platform().panels.size());
+        fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
         m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);

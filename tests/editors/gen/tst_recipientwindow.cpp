@@ -194,8 +194,9 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     QVERIFY(world.boxes.boxes.isEmpty());
     QCOMPARE(world.platform().modals.size(), 0);
     const int key = world.db().getGENRecipientPK();
-    QCOMPARE(Recip_details.selectedRecipients().values(), (QList<int>{other, key}));
-    QCOMPARE(Recip_details.selectedType().values(), (QList<int>{1, 1}));
+    // The main window is asked to choose the new employee alone.
+    QCOMPARE(Recip_details.selectedRecipients().values(), (QList<int>{key}));
+    QCOMPARE(Recip_details.selectedType().values(), (QList<int>{1}));
     QVERIFY(!RecipientGENFrame);
     QVERIFY(world.main.calls.contains(QStringLiteral("FillRecipientList 0")));
     QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
