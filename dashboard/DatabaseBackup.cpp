@@ -56,10 +56,35 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// Why a copy may not replace the open database; "" when it may.
+// What, past the page check, keeps a file from replacing the open database.
+enum class Unrestorable { No, CannotOpen, NotCompany, Newer };
+
+Unrestorable companyRefusal(const QString& path)
+{
+    fw::sql::Database probe;
+    if (!probe.open(path, fw::sql::Database::Mode::ReadOnly))
+        return Unrestorable::CannotOpen;
+    fw::sql::Statement tables = probe.prepare(
+        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
+                       "('database', 'logins', 'companies_B', 'companies_C_1');"));
+    if (!tables.next() || tables.toInt(0) != 4)
+        return Unrestorable::NotCompany;
+    const QVariant version = probe.scalar(QStringLiteral("select current_version from database;"));
+    if (!version.isValid() || version.toInt() < 1)
+        return Unrestorable::NotCompany;
+    if (version.toInt() > CompanyDatabase::kCurrentVersion)
+        return Unrestorable::Newer;
+    const QVariant employers =
+        probe.scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from companies_C_1);"));
+    if (!employers.isValid() || employers.toInt() < 1)
+        return Unrestorable::NotCompany;
+    return Unrestorable::No;
+}
+
+// Why a copy may not replace the open database; "" when it may. Backup
+// runs the same checks on its copies, so it never makes one this refuses.
 QString refusalOf(const QString& path, fw::JobProgress* progress)
 {
-    // The same full check Backup runs on its copies.
     const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path, progress);
     if (check.state == fw::sql::FileCheck::State::Cancelled)
         return QStringLiteral("The restore was cancelled.");
@@ -68,26 +93,15 @@ QString refusalOf(const QString& path, fw::JobProgress* progress)
     if (!check.sound())
         return QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another "
                               "backup.");
-    fw::sql::Database probe;
-    if (!probe.open(path, fw::sql::Database::Mode::ReadOnly))
-        return QStringLiteral("Unable to initialize the temporary restore database.");
-    const QString& notCompany = kNotCompany;
-    fw::sql::Statement tables = probe.prepare(
-        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
-                       "('database', 'logins', 'companies_B', 'companies_C_1');"));
-    if (!tables.next() || tables.toInt(0) != 4)
-        return notCompany;
-    const QVariant version = probe.scalar(QStringLiteral("select current_version from database;"));
-    if (!version.isValid() || version.toInt() < 1)
-        return notCompany;
-    if (version.toInt() > CompanyDatabase::kCurrentVersion)
+    switch (companyRefusal(path)) {
+    case Unrestorable::No: return QString();
+    case Unrestorable::CannotOpen: return QStringLiteral("Unable to initialize the temporary restore database.");
+    case Unrestorable::NotCompany: return kNotCompany;
+    case Unrestorable::Newer:
         return QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and cannot be "
                               "restored with this version.");
-    const QVariant employers =
-        probe.scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from companies_C_1);"));
-    if (!employers.isValid() || employers.toInt() < 1)
-        return notCompany;
-    return QString();
+    }
+    return kNotCompany;
 }
 
 // The EINs and names of a file's employers.
@@ -174,6 +188,9 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
             *check = fw::storage::checkCompanyFile(copyPath, progress);
             if (!check->sound())
                 return fw::storage::checkWords(*check);
+            if (companyRefusal(copyPath) != Unrestorable::No)
+                return QStringLiteral("The open database holds no employer, so a backup of it could not be restored. "
+                                      "Add an employer, then create the backup again.");
             // The flags are set in the copy, never in the working file.
             CompanyDatabase copy;
             if (!copy.Init(copyPath, false, false, false, QString()))

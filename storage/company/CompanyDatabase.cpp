@@ -25,7 +25,12 @@ CompanyDatabase::CompanyDatabase()
     CompanyDeleted = false;
 }
 
-CompanyDatabase::~CompanyDatabase() = default;
+CompanyDatabase::~CompanyDatabase()
+{
+    // The connection ends before the claim on the file does.
+    if (m_db)
+        m_db->close();
+}
 
 // ---- statement helpers ----------------------------------------------------
 

@@ -306,6 +306,21 @@ private slots:
         QVERIFY(db().IsReady());
     }
 
+    // Backup keeps Restore's rules: a copy Restore would refuse is not made.
+    void backupRestoreWouldRefuseIsNotMade()
+    {
+        QVERIFY(db().db().exec(QStringLiteral("delete from companies_B;")));
+        QVERIFY(db().db().exec(QStringLiteral("delete from companies_C_1;")));
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("holds no employer")), qPrintable(box.details));
+        QVERIFY(!QFile::exists(proposed()));
+    }
+
     // A backup whose write fails (the file-size limit of the process reached
     // at the first byte, in the middle, at the last byte) leaves no new file,
     // keeps the earlier one, and says what happened, naming the file. With
