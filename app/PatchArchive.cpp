@@ -1,5 +1,7 @@
 #include "app/PatchArchive.h"
 
+#include "platform/CheckedFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -264,9 +266,8 @@ bool Archive::unpackTo(const QString& folder, QString* error)
                 return fail(QStringLiteral("cannot make folder for %1").arg(e.name));
             if (unzOpenCurrentFile(zip.f) != UNZ_OK)
                 return fail(QStringLiteral("cannot read %1").arg(e.name));
-            QFile out(target);
-            bool good = out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            fw::CheckedFile out(target);
+            bool good = out.open();
             int n = 0;
             quint64 written = 0;
             while (good && (n = unzReadCurrentFile(zip.f, buffer.data(), unsigned(buffer.size()))) > 0) {
@@ -278,9 +279,9 @@ bool Archive::unpackTo(const QString& folder, QString* error)
             // read whole; data that ends early skips that check, so the
             // size is compared as well.
             const bool crcOk = unzCloseCurrentFile(zip.f) == UNZ_OK;
-            if (!good || n < 0 || !crcOk || written != e.size) {
-                out.remove();
-                return fail(QStringLiteral("cannot unpack %1").arg(e.name));
+            if (!good || n < 0 || !crcOk || written != e.size || !out.commit()) {
+                out.cancel();
+                return fail(out.failed() ? out.failure() : QStringLiteral("cannot unpack %1").arg(e.name));
             }
         }
         rc = unzGoToNextFile(zip.f);

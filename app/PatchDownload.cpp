@@ -26,13 +26,20 @@ void reopenDatabase()
         d->OpenRecentDatabase(-1, false, false);
 }
 
-void downloadFailed()
+void downloadFailed(const QString& why = QString(), bool notWritten = false)
 {
+    // A file the disk refused says so; otherwise the connection is the cause.
+    if (notWritten) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to save the patch installer."), why, 4, QString(), 0x200,
+                                 false);
+        return;
+    }
     fwDatabase::fwMessageBox(
         QStringLiteral("Unable to download patch."),
-        QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, please "
-                       "make sure that you are connected to the Internet and that Fennowick 1095 is allowed "
-                       "through your firewall."),
+        (why.isEmpty() ? QString() : why + QStringLiteral("\n\n"))
+            + QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, "
+                             "please make sure that you are connected to the Internet and that Fennowick 1095 is "
+                             "allowed through your firewall."),
         4, QString(), 0x200, false);
 }
 
@@ -101,7 +108,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
 
     data download;
     if (!download.DownloadFile(archiveUrl.toString(), archivePath) || !QFileInfo::exists(archivePath)) {
-        downloadFailed();
+        downloadFailed(download.failure(), download.notWritten());
         QFile::remove(archivePath);
         reopenDatabase();
         return false;

@@ -107,10 +107,13 @@ bool Vers::LatestVersion(bool interactive, bool)
     // The download runs off the window's thread; the user sees the busy
     // cursor and may cancel. The worker owns what it writes into.
     auto downloaded = std::make_shared<std::atomic<bool>>(false);
+    auto failure = std::make_shared<QString>();
     const QString address = VersionDatabaseUrl().toString();
-    auto fetch = [downloaded, address, path, interactive] {
+    auto fetch = [downloaded, failure, address, path, interactive] {
         data download;
         *downloaded = download.DownloadFile(address, path, interactive);
+        if (download.notWritten())
+            *failure = download.failure();
     };
     if (interactive) {
         if (!fw::runCancellable(QStringLiteral("Checking for updates..."), fetch))
@@ -118,7 +121,7 @@ bool Vers::LatestVersion(bool interactive, bool)
     } else {
         fetch();
     }
-    return CheckDownloadedVersion(path, *downloaded, interactive);
+    return CheckDownloadedVersion(path, *downloaded, interactive, *failure);
 }
 
 void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool patchOpened)> done)
@@ -143,17 +146,20 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
         });
 }
 
-bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive)
+bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive, const QString& why)
 {
     VersionInfo info;
     VersionDatabase versionDb;
     if (!downloaded || !QFileInfo::exists(path)) {
         if (interactive) {
+            // A file the disk refused names the file, its folder and why.
+            const bool unwritten = !why.isEmpty();
             fwDatabase::fwMessageBox_2(kCannotCheck,
-                                       QStringLiteral("Unable to download version file from the Internet.\n\n"
-                                                      "To resolve this issue, please make sure that you are "
-                                                      "connected to the Internet and that Fennowick 1095 is "
-                                                      "allowed through your firewall."),
+                                       unwritten ? why
+                                                 : QStringLiteral("Unable to download version file from the Internet.\n\n"
+                                                                  "To resolve this issue, please make sure that you are "
+                                                                  "connected to the Internet and that Fennowick 1095 is "
+                                                                  "allowed through your firewall."),
                                        4, fw::InstallSettings::current().appTitle, 0x200, QStringLiteral("OK"),
                                        QString(), false, true);
         }

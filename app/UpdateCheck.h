@@ -33,7 +33,10 @@ public:
     // The version file's download place, emptied; "" when checking cannot start.
     QString PrepareVersionFile(bool interactive);
     // Reads a downloaded version file and offers what it names.
-    bool CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive);
+    // why: the disk's refusal of the downloaded file, told instead of the
+    // connection advice; "" when the download itself failed.
+    bool CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive,
+                                const QString& why = QString());
 
     // Downloads, verifies and unpacks the patch named in info and opens its
     // installer. YES when the installer was opened.

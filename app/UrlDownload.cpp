@@ -1,9 +1,9 @@
 #include "app/UrlDownload.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 bool Download = false;
@@ -12,12 +12,13 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
 {
     Download = false;
     m_destination = destinationPath;
-    if (address.isEmpty() || destinationPath.isEmpty())
-        return false;
-
+    m_failure.clear();
+    m_notWritten = false;
     const QUrl url(address);
-    if (!url.isValid())
+    if (address.isEmpty() || destinationPath.isEmpty() || !url.isValid()) {
+        m_failure = QStringLiteral("No valid address or destination was given for the download.");
         return false;
+    }
     m_downloadResponse = fw::platform().httpGet(url, TimeoutMs);
     // An error page is not the file that was asked for; saving it would only
     // make the caller fail later on a file of the wrong kind.
@@ -26,19 +27,27 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
     if (!m_downloadResponse.complete()) {
         qCWarning(fwLog).noquote() << "Download failed! Error - status" << m_downloadResponse.status
                                    << m_downloadResponse.error << url.toDisplayString();
+        m_failure = QStringLiteral("The server did not send the file (%1).")
+                        .arg(m_downloadResponse.error.isEmpty() ? QStringLiteral("status %1").arg(m_downloadResponse.status)
+                                                                : m_downloadResponse.error);
+        return false;
+    }
+    // No Content, or a success with nothing in it, is no file.
+    if (m_downloadResponse.status == 204 || m_downloadResponse.body.isEmpty()) {
+        qCWarning(fwLog).noquote() << "Download failed! Error - empty answer, status" << m_downloadResponse.status
+                                   << url.toDisplayString();
+        m_failure = QStringLiteral("The server answered without the file (an empty answer).");
         return false;
     }
 
     // Written beside the target and renamed, so a failed write never leaves
     // half a file in place of an earlier one.
-    QSaveFile out(destinationPath);
-    const bool opened = out.open(QIODevice::WriteOnly);
-    if (!opened || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || out.write(m_downloadResponse.body) != m_downloadResponse.body.size() || !out.commit()) {
+    if (!fw::writeFileChecked(destinationPath, m_downloadResponse.body, &m_failure)) {
         qCWarning(fwLog).noquote() << "Download failed! Error - cannot write" << destinationPath;
+        m_notWritten = true;
         return false;
     }
     Download = true;
     qCInfo(fwLog) << "Download Complete";
-    return QFileInfo(destinationPath).isFile();
+    return true;
 }

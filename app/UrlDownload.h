@@ -15,18 +15,26 @@ public:
     // fetched on the main thread with no progress display.
     static constexpr int TimeoutMs = 5000 * 1000;
 
-    // YES when the answer was a success (2xx) and its body now lies at the
-    // destination. A failed request or an error page leaves the destination
-    // untouched. The three flags are kept for the callers' sake and ignored.
+    // YES when the answer was a success (2xx) with a body, and that body now
+    // lies whole at the destination. A failed request, an error page, an
+    // empty answer (204 No Content) or a write the disk refused leaves the
+    // destination untouched, with the reason in failure(). The three flags are kept for the callers' sake and ignored.
     bool DownloadFile(const QString& address, const QString& destinationPath, bool = false,
                       bool = false, bool = false);
 
     const QString& destination() const { return m_destination; }
+    // Why the last download failed, for the user; "" after a success.
+    const QString& failure() const { return m_failure; }
+    // Whether the file arrived but the disk refused it (failure() then names
+    // the file, its folder and the reason).
+    bool notWritten() const { return m_notWritten; }
     void setDestination(const QString& v) { m_destination = v; }
     const fw::HttpReply& downloadResponse() const { return m_downloadResponse; }
     void setDownloadResponse(const fw::HttpReply& r) { m_downloadResponse = r; }
 
 private:
     QString m_destination;
+    QString m_failure;
+    bool m_notWritten = false;
     fw::HttpReply m_downloadResponse;
 };

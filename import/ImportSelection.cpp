@@ -1,5 +1,6 @@
 #include "import/ImportSelection.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -151,13 +151,11 @@ bool saveEmployerChoice(ImportKind kind, const QList<int>& positions)
             return false;
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QSaveFile out(path);
     const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    const bool ok = out.open(QIODevice::WriteOnly)
-                    && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                    && out.write(text) == text.size() && out.commit();
+    QString why;
+    const bool ok = fw::writeFileChecked(path, text, &why);
     if (!ok)
-        qCWarning(fwLog).noquote() << "cannot keep the import column choice in" << path;
+        qCWarning(fwLog).noquote() << "cannot keep the import column choice:" << why;
     return ok;
 }
 

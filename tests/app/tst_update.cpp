@@ -353,6 +353,8 @@ void TestUpdate::urlDownload_data()
     QTest::newRow("found") << "/file" << false << true << QByteArray("fresh body") << 1;
     QTest::newRow("404 keeps the earlier file") << "/missing" << false << false << QByteArray("earlier") << 1;
     QTest::newRow("500 keeps the earlier file") << "/broken" << false << false << QByteArray("earlier") << 1;
+    QTest::newRow("204 no content keeps the earlier file") << "/nothing" << false << false << QByteArray("earlier") << 1;
+    QTest::newRow("200 without a body keeps the earlier file") << "/empty" << false << false << QByteArray("earlier") << 1;
     QTest::newRow("empty address") << "" << false << false << QByteArray("earlier") << 0;
     QTest::newRow("empty destination") << "/file" << true << false << QByteArray("earlier") << 0;
 }
@@ -367,6 +369,8 @@ void TestUpdate::urlDownload()
     World w;
     w.server.route(QStringLiteral("/file"), 200, "fresh body");
     w.server.route(QStringLiteral("/broken"), 500, "server error page");
+    w.server.route(QStringLiteral("/nothing"), 204, "");
+    w.server.route(QStringLiteral("/empty"), 200, "");
     const QString dest = w.env.writeFile(QStringLiteral("out/target.bin"), "earlier");
     const QString address = path.isEmpty() ? QString() : w.server.baseUrl() + path.mid(1);
 
@@ -377,7 +381,8 @@ void TestUpdate::urlDownload()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), contents);
     QCOMPARE(Download, answer);
-    QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{"target.bin"});
+    QCOMPARE(d.failure().isEmpty(), answer);
+    QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     if (answer) // a download is owner-only, like every file of the program
         QCOMPARE(QFile::permissions(dest) & 0x0077, QFileDevice::Permissions{});
 }
