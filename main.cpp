@@ -13,7 +13,6 @@
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
 #include "platform/qt/QtPlatform.h"
-#include "print/ui/PrintHooks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,7 +54,6 @@ int main(int argc, char** argv)
     installDashboard();
     installAleEmployerEditorHook();
     installEFileHooks();
-    installPrintHooks();
     installAleEmployeeEditor();
     fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
                                    AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
@@ -74,7 +72,6 @@ int main(int argc, char** argv)
     const int rc = fwStartup::main(argc, argv);
     // The update check may still be waiting on the network.
     fw::finishBackgroundWork();
-    removePrintHooks();
     removeDashboard();
 
     // Windows and databases go before the application object they need.

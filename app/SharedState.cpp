@@ -19,11 +19,8 @@ AppDelegateLink* g_appDelegate = nullptr;
 AppDelegateLink* appDelegate() { return g_appDelegate; }
 void setAppDelegate(AppDelegateLink* d) { g_appDelegate = d; }
 
-REPDATA Rept;
-
 void resetSharedState()
 {
-    Rept = REPDATA();
     comp_details = Company();
     Recip_details = Recipient();
     itsatestfiledb = 0;

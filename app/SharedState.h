@@ -4,7 +4,6 @@
 #include "records/Company.h"
 #include "records/Recipient.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
-#include "print/REPDATA.h"
 #include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
 #include "storage/company/DatabaseHolder.h"  // DBH
 
@@ -21,8 +20,6 @@ extern bool checkoxtestfile;
 // The main window's selection holders, made once and kept for the run.
 extern Company comp_details;
 extern Recipient Recip_details;
-// The current print or file job.
-extern REPDATA Rept;
 // 1 while the open company database is catalogued as a test file.
 extern int itsatestfiledb;
 // One open flag per editor kind: set by the main window when it opens the

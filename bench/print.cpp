@@ -1,106 +1,179 @@
-// Form printing throughput: a company database with N 1095-C employees (13
-// covered individuals, every month filled) and another with N 1095-B
-// recipients, printed through the real job core over the program's own
-// pages: to the job's PDF file, and on the paper path into a QPrinter
-// writing PDF (a stand-in printer). Prints pages per second, the time to
-// mark N records printed, and the peak memory.
-// Usage: bench_print [N] [all|paper]   ("paper": only the 1095-C paper job,
-// so the peak memory is that job's)
+// Form printing as users run it. A company database with N 1095-C employees
+// (13 covered individuals, every month filled) is opened in the main window
+// offscreen, all of them chosen, and Print Forms run:
+//  - the time from the command to the print panel (the panel answers at
+//    once), at each N;
+//  - the paper path: the chosen pages composed into the job's PDF and that
+//    PDF handed to the print system (a real queue when FW_BENCH_QUEUE names
+//    one, e.g. a cups-pdf queue; else the hand-off reads the PDF whole), in
+//    pages per second;
+//  - the PDF writer alone (the job core onto a file), beside it.
+// Usage: bench_print [N ...]   (default 2000 10000)
 
+#include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
 #include "bench/BenchSupport.h"
-#include "platform/InstallSettings.h"
-#include "print/FormPages.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
 #include "platform/JobProgress.h"
+#include "platform/MessageBoxService.h"
 #include "print/FormJob.h"
 #include "print/FormRenderer.h"
-#include "storage/company/PrintedMarks.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "storage/sqlite/Sqlite.h"
+#include "tests/support/TestEnv.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
-#include <QGuiApplication>
-#include <QPrinter>
-#include <QTemporaryDir>
+#include <QComboBox>
+#include <QTableView>
+
+#include <cups/cups.h>
 #include <cstdio>
 
 namespace {
 
-RecipientALEInfo employee(int i)
-{
-    RecipientALEInfo r = bench::filledEmployee(i);
-    r.setMName(QStringLiteral("Q"));
-    r.setCity(QStringLiteral("Dallas"));
-    r.setCountry(QStringLiteral("US"));
-    r.setZip(QStringLiteral("75001"));
-    r.setEmployeeAge_n(40);
-    r.setStartMonth(1);
-    r.setSelfCoverage(true);
-    return r;
-}
+// The print panel and the print system, timed.
+class BenchPlatform : public fw::test::ScriptedPlatform {
+public:
+    QElapsedTimer clock;
+    double panelAt = -1;
+    bool accept = false;
+    fw::PrintChoice choice;
+    int handedPages = 0;
+    QString error;
 
-RecipientGENInfo recipient(int i)
-{
-    RecipientGENInfo r;
-    r.setCompany_FK(0);
-    r.setName(QStringLiteral("First%1").arg(i));
-    r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(300000000 + i));
-    r.setDOB(QStringLiteral("1980-05-05"));
-    r.setStreet(QStringLiteral("%1 Oak Road").arg(i));
-    r.setCity(QStringLiteral("Columbus"));
-    r.setState(QStringLiteral("Ohio-OH"));
-    r.setZip(QStringLiteral("43004"));
-    r.setPolicyOrigin(QStringLiteral("B"));
-    for (int n = 1; n <= 6; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member%1").arg(n));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
-        r.setFieldValue(QStringLiteral("All%1").arg(n), true);
+    bool choosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
+    {
+        panelAt = clock.nsecsElapsed() / 1e9;
+        *c = choice;
+        return accept;
     }
-    return r;
-}
-
-struct Run {
-    int pages = 0;
-    double seconds = 0;
-    qint64 bytes = 0;
+    bool sendToPrinter(const fw::PrintChoice& c, const QString& pdf, const QString& title, QString* why) override
+    {
+        QPdfDocument doc;
+        doc.load(pdf);
+        handedPages = doc.pageCount();
+        const QByteArray queue = qgetenv("FW_BENCH_QUEUE");
+        if (queue.isEmpty()) {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) && !f.readAll().isEmpty();
+        }
+        cups_option_t* options = nullptr;
+        int count = 0;
+        for (const auto& o : fw::printSystemOptions(c))
+            count = cupsAddOption(o.first.constData(), o.second.constData(), count, &options);
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdf).constData(),
+                                       title.toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (job == 0 && why)
+            *why = QString::fromLocal8Bit(cupsLastErrorString());
+        return job != 0;
+    }
 };
 
-// The job core onto the job's PDF file, or onto a printer writing PDF.
-Run printJob(CompanyDatabase& db, const FormJob::Request& request, const QString& pdf, bool paper)
+bool makeDatabase(const QString& path, int n)
 {
-    QElapsedTimer t;
-    t.start();
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, true, QStringLiteral("Bench")))
+        return false;
+    fw::sql::Transaction t(db.db());
+    CompanyALEInfo employer;
+    employer.setName(QStringLiteral("Bench ALE"));
+    employer.setState(QStringLiteral("Texas-TX"));
+    employer.setValidated(true);
+    if (!db.insertCompanyALEInfo(employer))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        RecipientALEInfo r = bench::filledEmployee(i);
+        r.setCompany_FK(employer.getPK());
+        r.setMName(QStringLiteral("Q"));
+        r.setCity(QStringLiteral("Dallas"));
+        r.setZip(QStringLiteral("75001"));
+        r.setEmployeeAge_n(40);
+        r.setStartMonth(1);
+        r.setSelfCoverage(true);
+        r.setValidated(true);
+        if (!db.insertALERecipientInfo(r))
+            return false;
+    }
+    return t.commit();
+}
+
+struct Figures {
+    double panel = 0;
+    int pages = 0;
+    double paperSeconds = 0;
+};
+
+// Runs Print Forms for all employees through the main window: once to the
+// panel and back (Cancel), once to the print system.
+Figures run(BenchPlatform& platform, const QString& path, bool paper)
+{
+    databaseInfo e;
+    e.setName(QStringLiteral("Bench"));
+    e.setPath(path);
+    e.setYear(2025);
+    dashboard::appDb().InsertDatabaseInfo(e);
+    Figures f;
+    AppDelegate w;
+    w.CompanyType->setCurrentIndex(1);
+    w.CompanyTypeChanged();
+    if (!w.OpenDatabase(e)) {
+        std::fprintf(stderr, "open failed\n");
+        std::exit(2);
+    }
+    w.Empr_Sel->selectRow(0);
+    w.Empr_table();
+    w.Emp_Sel->selectAll();
+    w.Emp_table();
+
+    platform.accept = false;
+    platform.clock.start();
+    w.PrintformsforEmployee();
+    f.panel = platform.panelAt;
+    if (paper) {
+        platform.accept = true;
+        platform.choice = fw::PrintChoice();
+        platform.choice.printer = QStringLiteral("bench");
+        platform.clock.start();
+        w.PrintformsforEmployee();
+        f.paperSeconds = platform.clock.nsecsElapsed() / 1e9;
+        f.pages = platform.handedPages;
+    }
+    return f;
+}
+
+// The PDF writer alone: the job core onto a file, every page.
+void pdfWriter(const QString& path, int n)
+{
+    CompanyDatabase db;
+    db.Init(path, false, false, false, QString());
+    const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
+    FormJob::Request request{7, 0, {}};
+    for (const auto& entry : list.entries)
+        request.recipients << entry.key;
     FormRenderer renderer;
     fw::JobProgress progress;
     QString error;
-    bool ok;
-    int pages = 0;
-    if (paper) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(72);
-        printer.setFullPage(true);
-        ok = FormJob::paint(db, request, renderer, printer, progress, &error);
-    } else {
-        ok = FormJob::writePdf(db, request, renderer, pdf, progress, &error);
-    }
-    if (!ok) {
+    const QString pdf = path + QStringLiteral(".pdf");
+    QElapsedTimer t;
+    t.start();
+    if (!FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(2);
     }
-    const double seconds = t.nsecsElapsed() / 1e9;
+    const double s = t.nsecsElapsed() / 1e9;
     QPdfDocument doc;
     doc.load(pdf);
-    pages = doc.pageCount();
-    return {pages, seconds, QFileInfo(pdf).size()};
-}
-
-void report(const char* what, const Run& r)
-{
-    std::printf("%-40s %6d pages %8.2f s %8.1f pages/s %8.1f MB\n", what, r.pages, r.seconds, r.pages / r.seconds,
-                r.bytes / 1048576.0);
+    std::printf("  PDF writer alone, %d employees: %d pages in %.2f s, %.0f pages/s, %.1f MB\n", n, doc.pageCount(), s,
+                doc.pageCount() / s, QFileInfo(pdf).size() / 1048576.0);
 }
 
 } // namespace
@@ -109,60 +182,49 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath()) &&
-        !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
-        std::fprintf(stderr, "installation settings not found\n");
-        return 2;
-    }
+    QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {2000, 10000};
+
+    fw::test::TestEnv env;
+    BenchPlatform platform;
+    fw::setPlatform(&platform);
     if (qEnvironmentVariableIsEmpty("FENNOWICK_FORMS"))
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
-    const bool paperOnly = argc > 2 && QByteArray(argv[2]) == "paper";
-    QTemporaryDir dir;
+    resetSharedState();
+    configDir = FennowickDir();
+    configDir.SetBaseDir(env.path(QStringLiteral("home/Documents/")));
+    configDir.SetYear(2025);
+    if (!configDir.Init())
+        return 2;
+    AppMessageBoxes boxes;
+    fw::setMessageBoxService(&boxes);
+    ControlledTempDir = configDir.GetConfigDir();
+    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+    if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+        return 2;
 
-    CompanyDatabase ale;
-    ale.Init(dir.filePath(QStringLiteral("ale.db")), true, true, true, QStringLiteral("ale"));
-    CompanyALEInfo employer;
-    employer.setName(QStringLiteral("Bench ALE"));
-    employer.setState(QStringLiteral("Texas-TX"));
-    ale.insertCompanyALEInfo(employer);
-    QList<int> aleKeys;
-    for (int i = 0; i < n; ++i) {
-        RecipientALEInfo r = employee(i);
-        ale.insertALERecipientInfo(r);
-        aleKeys << r.getPK();
-    }
-
-    CompanyDatabase gen;
-    gen.Init(dir.filePath(QStringLiteral("gen.db")), true, true, true, QStringLiteral("gen"));
-    CompanyGENInfo filer;
-    filer.setName(QStringLiteral("Bench Provider"));
-    filer.setIssuerName(QStringLiteral("Bench Issuer"));
-    gen.insertCompanyInfo(filer);
-    QList<int> genKeys;
-    for (int i = 0; i < n; ++i) {
-        RecipientGENInfo r = recipient(i);
-        RecipientGENInfo1 sponsor;
-        gen.insertGENRecipientInfo(r);
-        genKeys << r.getPK();
-    }
-
-    const FormJob::Request c1095{7, employer.getPK(), aleKeys};
-    const FormJob::Request b1095{4, filer.getPK(), genKeys};
-    std::printf("N = %d employees / recipients\n", n);
-    report("1095-C paper path (QPrinter)", printJob(ale, c1095, dir.filePath(QStringLiteral("cp.pdf")), true));
-    if (!paperOnly) {
-        report("1095-B paper path (QPrinter)", printJob(gen, b1095, dir.filePath(QStringLiteral("bp.pdf")), true));
-        report("1095-C job PDF", printJob(ale, c1095, dir.filePath(QStringLiteral("c.pdf")), false));
-        report("1095-B job PDF", printJob(gen, b1095, dir.filePath(QStringLiteral("b.pdf")), false));
-        QElapsedTimer t;
-        t.start();
-        if (!PrintedMarks::SetPrinted(ale, 7, aleKeys)) {
-            std::fprintf(stderr, "marking failed\n");
+    const QByteArray queue = qgetenv("FW_BENCH_QUEUE");
+    std::printf("Print Forms, 1095-C, the main window offscreen; print system: %s\n",
+                queue.isEmpty() ? "hand-off only (set FW_BENCH_QUEUE to a queue)" : queue.constData());
+    for (int n : sizes) {
+        const QString path = env.path(QStringLiteral("bench %1 2025.db").arg(n));
+        if (!makeDatabase(path, n)) {
+            std::fprintf(stderr, "could not make the database\n");
             return 2;
         }
-        std::printf("marking %lld records printed: %.3f s\n", qlonglong(aleKeys.size()), t.nsecsElapsed() / 1e9);
+        const bool paper = n == sizes.first();
+        const Figures f = run(platform, path, paper);
+        std::printf("%6d employees: command to print panel %.3f s\n", n, f.panel);
+        if (paper) {
+            std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f pages/s\n",
+                        f.pages, f.paperSeconds, f.pages / f.paperSeconds);
+            pdfWriter(path, n);
+        }
+        std::fflush(stdout);
     }
     std::printf("peak memory %.1f MB\n", bench::peakKiB() / 1024.0);
     return 0;

@@ -51,9 +51,6 @@ public:
         std::function<void(int family)> runEmployeeImport;
         // Runs the user accounts window modally.
         std::function<void()> runAdminDialog;
-        // Print jobs.
-        std::function<void()> printEmployer;
-        std::function<void(int family)> printEmployee;
         // Runs the database manager; answers its end code and, on 1235, the
         // entry to open.
         std::function<int(databaseInfo& chosen)> runDatabaseManager;

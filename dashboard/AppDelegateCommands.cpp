@@ -23,6 +23,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSet>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -247,8 +249,12 @@ void AppDelegate::PrintformsforEmployer()
             ErrorDlg = nullptr;
         }
         // The menus stay off until the print job has ended.
-        if (print && hooks().printEmployer)
-            hooks().printEmployer();
+        if (print) {
+            FormJob::Request request;
+            request.form = index == 0 ? 0 : 1;
+            request.employer = keys.at(0);
+            FormPrintJobs::printForms(request);
+        }
     }
     EnableMenus(true);
     Refresh();
@@ -271,16 +277,20 @@ void AppDelegate::PrintformsforEmployee()
         const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
         if (!employer.validated)
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        // The list's own rows carry the validated flag and the name, so the
+        // check costs one query however many are chosen.
         bool headed = false;
-        for (int key : recipients) {
-            const dashboard::RecipientRow r = dashboard::readRecipient(index, key);
-            if (r.validated)
+        const QSet<int> chosen(recipients.cbegin(), recipients.cend());
+        const CompanyDatabase::RecipientList list = dashboard::listRecipients(index, QString(), 0, 0);
+        for (qsizetype row = 0; row < list.size(); ++row) {
+            const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
+            if (r.validated || !chosen.contains(r.key))
                 continue;
             if (!headed) {
                 errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
                 headed = true;
             }
-            errors << r.lastName + QStringLiteral(", ") + r.firstName + QStringLiteral(" ") + r.middleName;
+            errors << list.text(row).toString();
         }
         bool print = errors.isEmpty();
         if (!print) {
@@ -290,8 +300,13 @@ void AppDelegate::PrintformsforEmployee()
             print = dialog.run() == FormErrorDialog::ContinueCode;
             ErrorDlg = nullptr;
         }
-        if (print && hooks().printEmployee)
-            hooks().printEmployee(index);
+        if (print) {
+            FormJob::Request request;
+            request.form = index == 0 ? 4 : 7;
+            request.employer = keys.at(0);
+            request.recipients = recipients;
+            FormPrintJobs::printForms(request);
+        }
     }
     EnableMenus(true);
     Refresh();

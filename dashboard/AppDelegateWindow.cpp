@@ -377,8 +377,6 @@ void AppDelegate::buildMenus()
     hookOn(Backup_DB, &Hooks::backupDatabase);
     hookOn(Restore_DB, &Hooks::restoreDatabase);
     hookOn(Download_Cloudbackup, &Hooks::downloadCloudBackup);
-    hookOn(PrintFormsForEmployer, &Hooks::printEmployer);
-    hookOn(PrintFormsForEmployee, &Hooks::printEmployee);
     hookOn(EFileItem, &Hooks::makeEFileFrame);
     hookOn(AdminItem, &Hooks::runAdminDialog);
     hookOn(DB_Manager_P, &Hooks::runDatabaseManager);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -39,6 +40,40 @@ struct PanelRequest {
     // list (the pop-up only shows the formats; choosing changes nothing).
     QString accessoryLabel;
     QStringList accessoryChoices;
+};
+
+// What the print panel was asked to show before anything is composed.
+struct PrintSetup {
+    QString jobTitle;
+    int pageCount = 1;  // pages of the whole document (an upper bound when not known yet)
+    bool landscape = true;
+};
+
+// The choices made in the print panel, as the program must honour them.
+struct PrintChoice {
+    enum class PageSet { All, Odd, Even };
+    enum class Sides { One, LongEdge, ShortEdge };
+
+    bool toFile = false;
+    QString printer;  // paper: the print queue
+    QString fileName; // file: the path chosen
+    // Pages of the document, first and last of each run, in the order typed;
+    // empty means every page.
+    QList<QPair<int, int>> ranges;
+    PageSet pageSet = PageSet::All;
+    bool reverse = false;
+    int copies = 1;
+    bool collate = true;
+    Sides sides = Sides::One;
+    // The paper the pages go on, in points as held upright, and its name
+    // for the print system ("Letter", "A4").
+    double paperWidth = 612, paperHeight = 792;
+    QString paperName = QStringLiteral("Letter");
+    // Further options of the print system chosen in the panel (pages per
+    // sheet, banners...), handed on as they are.
+    QList<QPair<QByteArray, QByteArray>> extraOptions;
+    // A choice the program cannot honour, in words; the job is then refused.
+    QString refusal;
 };
 
 struct HttpReply {
@@ -76,11 +111,24 @@ public:
     // Shows the print panel for a PDF file and prints it. False when
     // cancelled or failed.
     virtual bool printPdf(const QString& pdfPath, const QString& jobTitle) = 0;
+    // The print panel alone, before the document exists. False when
+    // cancelled.
+    virtual bool choosePrint(const PrintSetup& setup, PrintChoice* choice) = 0;
+    // Hands a finished PDF to the print queue of the choice with its options
+    // (copies, collation, sides, paper). False, with error, when the print
+    // system refused it.
+    virtual bool sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
+                               QString* error) = 0;
 
     virtual bool networkUp() = 0;
     virtual HttpReply httpHead(const QUrl& url, int timeoutMs) = 0;
     virtual HttpReply httpGet(const QUrl& url, int timeoutMs) = 0;
 };
+
+// The options the print system receives for a choice: the program composes
+// the chosen pages in the chosen order itself, so no page selection is
+// passed on; copies, collation, sides and the paper's name are.
+QList<QPair<QByteArray, QByteArray>> printSystemOptions(const PrintChoice& choice);
 
 // The platform in use. The application installs the Qt one; tests install a
 // scripted one. Not owned.

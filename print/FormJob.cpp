@@ -6,6 +6,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 
+#include <algorithm>
+#include <functional>
 
 namespace FormJob {
 
@@ -19,79 +21,194 @@ QString title(int form)
     }
 }
 
-bool paint(CompanyDatabase& db, const Request& request, FormRenderer& renderer, QPagedPaintDevice& device,
-           fw::JobProgress& progress, QString* error)
+namespace {
+
+bool perRecipient(int form) { return form == 4 || form == 7; }
+
+// The pages of the job's i-th record (the transmittal for 0 and 1).
+class Records {
+public:
+    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer) : m_db(db), m_request(r)
+    {
+        m_instructions = renderer.instructionPages(r.form);
+        if (r.form == 0 || r.form == 4)
+            m_gen = db.getCompanyInfo(r.employer);
+        else
+            m_ale = db.getCompanyALEInfo(r.employer);
+    }
+    int size() const { return perRecipient(m_request.form) ? int(m_request.recipients.size()) : 1; }
+    QList<PageModel> pages(int i)
+    {
+        switch (m_request.form) {
+        case 0: return FormPages::form1094B(m_gen, PrintedMarks::recipientCount(m_db, 0, m_request.employer));
+        case 1: return FormPages::form1094C(m_ale, PrintedMarks::recipientCount(m_db, 1, m_request.employer));
+        case 4: {
+            const int key = m_request.recipients.at(i);
+            return FormPages::form1095B(m_gen, m_db.getGENRecipientInfo(key), m_db.getGENRecipientInfo1(key),
+                                        m_instructions);
+        }
+        case 7:
+            return FormPages::form1095C(m_ale, m_db.getALERecipientInfo(m_request.recipients.at(i)), m_instructions);
+        default:
+            return {};
+        }
+    }
+
+private:
+    CompanyDatabase& m_db;
+    const Request& m_request;
+    int m_instructions = 1;
+    CompanyGENInfo m_gen;
+    CompanyALEInfo m_ale;
+};
+
+int lastNamed(const fw::PrintChoice& c)
 {
-    const bool perRecipient = request.form == 4 || request.form == 7;
-    progress.setTotal(perRecipient ? request.recipients.size() : 1);
-    PageWriter out(renderer, device);
-    bool ok = true;
-    auto add = [&](const QList<PageModel>& pages) {
-        for (const PageModel& page : pages)
-            if (!out.add(page, error))
-                return false;
-        return true;
-    };
+    int last = 0;
+    for (const auto& r : c.ranges)
+        last = std::max({last, r.first, r.second});
+    return last;
+}
+
+} // namespace
+
+int pageBound(const Request& request, FormRenderer& renderer)
+{
+    const int instructions = renderer.instructionPages(request.form);
     switch (request.form) {
-    case 0:
-        ok = add(FormPages::form1094B(db.getCompanyInfo(request.employer),
-                                      PrintedMarks::recipientCount(db, 0, request.employer)));
-        break;
-    case 1:
-        ok = add(FormPages::form1094C(db.getCompanyALEInfo(request.employer),
-                                      PrintedMarks::recipientCount(db, 1, request.employer)));
-        break;
-    case 4: {
-        const CompanyGENInfo employer = db.getCompanyInfo(request.employer);
-        for (int key : request.recipients) {
-            if (progress.cancelled() || !ok)
-                break;
-            ok = add(FormPages::form1095B(employer, db.getGENRecipientInfo(key), db.getGENRecipientInfo1(key)));
-            progress.advance();
-        }
-        break;
+    case 0: return 1;
+    case 1: return 3;
+    case 4: return int(request.recipients.size()) * (2 + instructions);
+    default: return int(request.recipients.size()) * (3 + instructions);
     }
-    case 7: {
-        const CompanyALEInfo employer = db.getCompanyALEInfo(request.employer);
-        for (int key : request.recipients) {
-            if (progress.cancelled() || !ok)
-                break;
-            ok = add(FormPages::form1095C(employer, db.getALERecipientInfo(key)));
-            progress.advance();
-        }
-        break;
-    }
-    default:
-        ok = false;
+}
+
+bool chosen(const fw::PrintChoice& c, int page)
+{
+    if (c.pageSet == fw::PrintChoice::PageSet::Odd && page % 2 == 0)
+        return false;
+    if (c.pageSet == fw::PrintChoice::PageSet::Even && page % 2 == 1)
+        return false;
+    if (c.ranges.isEmpty())
+        return true;
+    for (const auto& r : c.ranges)
+        if (page >= std::min(r.first, r.second) && page <= std::max(r.first, r.second))
+            return true;
+    return false;
+}
+
+fw::PrintChoice everyPage()
+{
+    fw::PrintChoice c;
+    c.toFile = true;
+    return c;
+}
+
+bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error)
+{
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("There is no printed form of that kind.");
+            *error = why;
+        return false;
+    };
+    if (!choice.refusal.isEmpty())
+        return fail(choice.refusal);
+    if (request.form != 0 && request.form != 1 && !perRecipient(request.form))
+        return fail(QStringLiteral("There is no printed form of that kind."));
+    Outcome result;
+    Records records(db, request, renderer);
+    const int n = records.size();
+    // A printer makes its own copies; a file holds them.
+    const int fileCopies = choice.toFile ? std::max(1, choice.copies) : 1;
+    const int rounds = choice.collate ? fileCopies : 1;
+    const int repeats = choice.collate ? 1 : fileCopies;
+    const int last = lastNamed(choice);
+    progress.setTotal(qint64(n) * (rounds + (choice.reverse ? 1 : 0)));
+
+    // Backwards the document's page numbers are known only once every
+    // record's pages were counted.
+    QList<int> first(n + 1, 0);
+    bool counted = false;
+    if (choice.reverse) {
+        for (int i = 0; i < n; ++i) {
+            if (progress.cancelled())
+                break;
+            first[i + 1] = first[i] + int(records.pages(i).size());
+            progress.advance();
+        }
+        counted = !progress.cancelled();
     }
-    if (!perRecipient && ok)
-        progress.advance();
+
+    PageWriter out(renderer, device, QSizeF(choice.paperWidth, choice.paperHeight));
+    QList<int> taken(n, 0), sizes(n, 0);
+    bool ok = true;
+    for (int round = 0; round < rounds && ok && !progress.cancelled(); ++round) {
+        int page = 0; // pages of the document before record i, going forwards
+        for (int step = 0; step < n && ok; ++step) {
+            if (progress.cancelled())
+                break;
+            const int i = choice.reverse ? n - 1 - step : step;
+            const QList<PageModel> pages = records.pages(i);
+            sizes[i] = int(pages.size());
+            const int base = choice.reverse ? first[i] : page;
+            for (int k = 0; k < pages.size() && ok; ++k) {
+                const int at = choice.reverse ? int(pages.size()) - 1 - k : k;
+                if (!chosen(choice, base + at + 1))
+                    continue;
+                for (int copy = 0; copy < repeats && ok; ++copy)
+                    ok = out.add(pages.at(at), error);
+                if (round == 0)
+                    ++taken[i];
+            }
+            page += int(pages.size());
+            progress.advance();
+            if (!choice.reverse && step == n - 1) {
+                counted = true;
+                first[n] = page;
+            }
+            // Forwards, the walk ends once past the last page named.
+            if (!choice.reverse && last > 0 && page >= last)
+                break;
+        }
+    }
     const bool ended = out.finish();
     if (progress.cancelled()) {
         if (error)
             error->clear();
         return false;
     }
-    if (ok && !ended) {
-        ok = false;
-        if (error)
-            *error = QStringLiteral("The document of the forms could not be finished.");
-    }
-    if (ok && out.pages() == 0) {
-        ok = false;
-        if (error)
-            *error = QStringLiteral("No form page was composed.");
-    }
-    return ok;
+    if (!ok)
+        return false;
+    if (!ended)
+        return fail(QStringLiteral("The document of the forms could not be finished."));
+    if (counted)
+        result.documentPages = first[n];
+    if (counted && last > result.documentPages)
+        return fail(QStringLiteral("The forms chosen have %1 pages, so page %2 does not exist. Nothing was printed; "
+                                   "choose pages from 1 to %1.")
+                        .arg(result.documentPages)
+                        .arg(last));
+    if (out.pages() == 0)
+        return fail(QStringLiteral("None of the pages chosen is a page of these forms, so nothing was printed."));
+    result.composed = out.pages();
+    for (int i = 0; i < n; ++i)
+        if (sizes[i] > 0 && taken[i] == sizes[i]) {
+            if (perRecipient(request.form))
+                result.whole << request.recipients.at(i);
+            else
+                result.employerWhole = true;
+        }
+    if (outcome)
+        *outcome = result;
+    return true;
 }
 
-bool writePdf(CompanyDatabase& db, const Request& request, FormRenderer& renderer, const QString& pdfPath,
-              fw::JobProgress& progress, QString* error)
+bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error)
 {
     return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, QString* why) {
-        return paint(db, request, renderer, device, progress, why);
+        return paint(db, request, choice, renderer, device, progress, outcome, why);
     }, error);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The core of a form print job, without windows: reads one record at a time,
-// builds its pages and paints them at once onto a PDF writer or a printer,
-// so memory does not grow with the page count. One progress step per
-// record; Cancel is checked between records.
+// The core of a form print job, without windows: walks the records in
+// document order, builds each one's pages and paints at once only the pages
+// the print panel chose, in the order chosen, onto a PDF writer, so memory
+// does not grow with the page count. One progress step per record; Cancel
+// is checked between records.
+
+#include "platform/Platform.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 class CompanyDatabase;
@@ -26,14 +30,35 @@ struct Request {
 
 QString title(int form);
 
-// Paints the job's pages onto a device set to 72 dots per inch. False when
-// cancelled (error left empty) or failed (error says why).
-bool paint(CompanyDatabase& db, const Request& request, FormRenderer& renderer, QPagedPaintDevice& device,
-           fw::JobProgress& progress, QString* error);
+// The most pages the job's document can have, known before any record is
+// read (the print panel's page count).
+int pageBound(const Request& request, FormRenderer& renderer);
+
+// Whether page n (from 1) of the document is among the chosen pages.
+bool chosen(const fw::PrintChoice& choice, int page);
+
+// What a job composed.
+struct Outcome {
+    int documentPages = 0;   // pages of the whole document (0 when not all were walked)
+    int composed = 0;        // pages painted (copies included)
+    QList<int> whole;        // recipients every page of which was composed
+    bool employerWhole = false; // every page of a transmittal was composed
+};
+
+// Paints the chosen pages onto a device set to 72 dots per inch, on the
+// choice's paper: US Letter as it is, any other paper with each page scaled
+// whole onto it. Copies are painted when the choice goes to a file (the
+// print system makes a printer's). False when cancelled (error left empty)
+// or failed or refused (error says why).
+bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error);
 
 // The same into a PDF file, owner-only, written whole or not at all: on
 // Cancel or failure no file is left at pdfPath.
-bool writePdf(CompanyDatabase& db, const Request& request, FormRenderer& renderer, const QString& pdfPath,
-              fw::JobProgress& progress, QString* error);
+bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error);
+
+// Every page of the document once, in order, on US Letter.
+fw::PrintChoice everyPage();
 
 } // namespace FormJob

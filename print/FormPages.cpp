@@ -1,7 +1,6 @@
 #include "print/FormPages.h"
 
 #include "platform/Log.h"
-#include "print/Report.h"
 #include "print/WX_FMT.h"
 #include "records/Utils.h"
 
@@ -27,19 +26,28 @@ QString monthField(int month, const char* suffix) // month 0 = All
     return QLatin1String(month == 0 ? "All" : kMonths[month - 1]) + QLatin1String(suffix);
 }
 
-// One covered-individuals row: names (first and last cut to nameCut), SSN,
+// One covered-individuals row: names whole (the renderer fits them), SSN,
 // birth date, the All box and the twelve month boxes.
 template <class R>
-void placeCoveredRow(FormPage& page, const R& r, int person, int base, int nameCut)
+void placeCoveredRow(FormPage& page, const R& r, int person, int base)
 {
-    page.place(base + 0, FormValues::cut(text(r, numbered("CName", person)), nameCut));
+    page.place(base + 0, text(r, numbered("CName", person)));
     page.place(base + 1, text(r, numbered("CMName", person)));
-    page.place(base + 2, FormValues::cut(text(r, numbered("CLName", person)), nameCut));
+    page.place(base + 2, text(r, numbered("CLName", person)));
     page.place(base + 3, text(r, numbered("SSN", person)));
     page.place(base + 4, text(r, numbered("DOB", person)));
     page.placeBox(base + 5, flag(r, numbered("All", person)));
     for (int m = 1; m <= 12; ++m)
         page.placeBox(base + 5 + m, flag(r, numbered(kMonths[m - 1], person)));
+}
+
+// The statement's instruction page `part`; the official form's page name
+// for the first two, which the program's own pages continue.
+PageModel instructionPage(const char* name, int part)
+{
+    FormPage p(QString::fromLatin1(name));
+    p.setPart(part);
+    return p.page();
 }
 
 template <class R>
@@ -196,7 +204,8 @@ bool needsContinuation(const RecipientGENInfo& r)
     return false;
 }
 
-QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, const RecipientGENInfo1& s)
+QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, const RecipientGENInfo1& s,
+                           int instructionPages)
 {
     QList<PageModel> pages;
     WX_FORMAT fmt;
@@ -240,8 +249,8 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     if (!c.getIssuerName().isEmpty())
         p1.place(25, countryZip(c.getIssuerCountry(), c.getIssuerZip()));
     for (int person = 1; person <= 6; ++person)
-        placeCoveredRow(p1, r, person, 26 + 18 * (person - 1), 15);
-    pages << p1.page() << FormPage(QStringLiteral("f1095b_2")).page();
+        placeCoveredRow(p1, r, person, 26 + 18 * (person - 1));
+    pages << p1.page() << instructionPage("f1095b_2", 0);
 
     if (needsContinuation(r)) {
         FormPage p3(QStringLiteral("f1095b_3"), fmt, 5);
@@ -251,9 +260,11 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
         p3.place(3, r.getEIN());
         p3.place(4, r.getDOB());
         for (int person = 7; person <= 18; ++person)
-            placeCoveredRow(p3, r, person, 5 + 18 * (person - 7), 15);
+            placeCoveredRow(p3, r, person, 5 + 18 * (person - 7));
         pages << p3.page();
     }
+    for (int part = 1; part < instructionPages; ++part)
+        pages << instructionPage("f1095b_2", part);
     return pages;
 }
 
@@ -312,7 +323,7 @@ bool hasContinuation(const RecipientALEInfo& e)
     return false;
 }
 
-QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
+QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, int instructionPages)
 {
     WX_FORMAT fmt;
     FormPage p1(QStringLiteral("f1095c_1"), fmt, 6);
@@ -336,7 +347,8 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
     p1.place(17, age(e.getEmployeeAge_n()));
     p1.place(18, startMonth(e.getStartMonth()));
 
-    const QString allCode = Report::filterString(e.getAllOffCov());
+    QString allCode = e.getAllOffCov();
+    allCode.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char(' '); });
     const bool allColumn = !allCode.isEmpty() && !allCode.startsWith(QLatin1Char('N'));
     for (int col = allColumn ? 0 : 1; col <= 12; ++col) {
         const int base = 19 + 4 * col;
@@ -353,9 +365,9 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
     FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);
     p3.placeBox(0, e.getSelfCoverage());
     for (int person = 1; person <= AleCoveredRows; ++person)
-        placeCoveredRow(p3, e, person, 18 * person - 17, 14);
+        placeCoveredRow(p3, e, person, 18 * person - 17);
 
-    QList<PageModel> pages{p1.page(), FormPage(QStringLiteral("f1095c_2")).page(), p3.page()};
+    QList<PageModel> pages{p1.page(), instructionPage("f1095c_2", 0), p3.page()};
     if (hasContinuation(e)) {
         // The rows past page 3's go on a further page 3 that names the
         // employee, so a loose sheet still tells whose it is.
@@ -366,10 +378,11 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e)
         more.placeExtra(heading, 1, e.getEIN());
         more.placeBox(0, e.getSelfCoverage());
         for (int person = AleCoveredRows + 1; person <= 18; ++person)
-            placeCoveredRow(more, e, person, 18 * (person - AleCoveredRows) - 17, 14);
+            placeCoveredRow(more, e, person, 18 * (person - AleCoveredRows) - 17);
         pages << more.page();
     }
-    pages << FormPage(QStringLiteral("f1095c_4")).page();
+    for (int part = 1; part < instructionPages; ++part)
+        pages << instructionPage("f1095c_4", part);
     return pages;
 }
 

@@ -29,6 +29,8 @@ struct PageModel {
     // A further page of the same blank page that carries the rows that did
     // not fit (1095-C covered individuals 14 to 18).
     bool continuation = false;
+    // An instruction page: which of the statement's instruction pages, from 0.
+    int part = 0;
     QList<PlacedText> texts;
 
     // The text placed at an entry; nothing when no value was placed there.
@@ -46,6 +48,7 @@ public:
     // besides its table; entries are numbered after the table's.
     void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text);
     void setContinuation() { m_page.continuation = true; }
+    void setPart(int part) { m_page.part = part; }
 
     // Places the text at the entry's frame. An entry outside the layout
     // places nothing (logged): a layout is never read out of bounds.
@@ -82,9 +85,13 @@ QString age(int age);
 
 namespace FormPages {
 QList<PageModel> form1094B(const CompanyGENInfo& employer, int recipientCount);
-QList<PageModel> form1095B(const CompanyGENInfo& employer, const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);
+// A statement's pages: its first page, its first instruction page (the
+// back of the first sheet), its further form pages, then the rest of its
+// instruction pages (instructionPages in all, at least one).
+QList<PageModel> form1095B(const CompanyGENInfo& employer, const RecipientGENInfo& r, const RecipientGENInfo1& sponsor,
+                           int instructionPages = 1);
 QList<PageModel> form1094C(const CompanyALEInfo& employer, int recipientCount);
-QList<PageModel> form1095C(const CompanyALEInfo& employer, const RecipientALEInfo& e);
+QList<PageModel> form1095C(const CompanyALEInfo& employer, const RecipientALEInfo& e, int instructionPages = 2);
 
 // Whether any field of 1095-B covered individuals 7 to 18 holds data.
 bool needsContinuation(const RecipientGENInfo& r);
@@ -93,4 +100,7 @@ bool needsContinuation(const RecipientGENInfo& r);
 bool hasContinuation(const RecipientALEInfo& e);
 // Rows of covered individuals on one 1095-C page.
 constexpr int AleCoveredRows = 13;
+// The line number the form gives covered individual `person` (from 1):
+// 1095-C lines 18 on, 1095-B lines 23 on.
+constexpr int coveredLine(bool ale, int person) { return (ale ? 17 : 22) + person; }
 } // namespace FormPages

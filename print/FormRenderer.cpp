@@ -31,18 +31,6 @@ QFont valueFont(qreal size)
     return f;
 }
 
-// Texts are measured on a device of 72 dots per inch, the resolution every
-// page is painted at, so a point of the layout is a unit of the measure.
-QPaintDevice* measureDevice()
-{
-    thread_local QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(2835);
-        img.setDotsPerMeterY(2835);
-        return img;
-    }();
-    return &device;
-}
 
 bool startsAsPdf(const QString& path)
 {
@@ -83,6 +71,19 @@ void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
     }
 }
 } // namespace
+
+// Texts are measured on a device of 72 dots per inch, the resolution every
+// page is painted at, so a point of the layout is a unit of the measure.
+QPaintDevice* FormRenderer::measureDevice()
+{
+    thread_local QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        return img;
+    }();
+    return &device;
+}
 
 PageGeometry PageGeometry::upright()
 {
@@ -183,16 +184,20 @@ FormRenderer::Fitted FormRenderer::fit(const QString& text, qreal width)
         size = qMax(MinTextSize, size - 0.25);
     if (textWidth(text, size) <= width)
         return {text, size};
-    // Even the smallest size is too wide: the longest beginning that fits.
+    // Even the smallest size is too wide: the longest beginning that fits
+    // with the cut mark after it, so the reader sees that the value goes on.
+    const QString mark = QStringLiteral("\u2026");
     int lo = 0, hi = int(text.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (textWidth(FormValues::cut(text, mid), MinTextSize) <= width)
+        if (textWidth(FormValues::cut(text, mid) + mark, MinTextSize) <= width)
             lo = mid;
         else
             hi = mid - 1;
     }
-    return {FormValues::cut(text, lo), MinTextSize};
+    if (textWidth(mark, MinTextSize) > width)
+        return {QString(), MinTextSize};
+    return {FormValues::cut(text, lo) + mark, MinTextSize};
 }
 
 FormRenderer::Background FormRenderer::background(const QString& name, QString* error)
@@ -235,13 +240,31 @@ PageGeometry FormRenderer::geometry(const PageModel& page)
     return portrait ? PageGeometry::upright() : PageGeometry::landscape();
 }
 
-QPageLayout FormRenderer::pageLayout(const PageModel& page)
+QPageLayout FormRenderer::pageLayout(const PageModel& page, const QSizeF& paper)
 {
     const PageGeometry g = geometry(page);
     // The size is given upright; the orientation turns it.
-    return QPageLayout(QPageSize(QSizeF(PageHeight, PageWidth), QPageSize::Point),
+    return QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                        g.portrait ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
+}
+
+int FormRenderer::instructionPages(int form)
+{
+    if (form != 4 && form != 7)
+        return 0;
+    const bool ale = form == 7;
+    const QStringList names = ale ? QStringList{QStringLiteral("f1095c_2"), QStringLiteral("f1095c_4")}
+                                  : QStringList{QStringLiteral("f1095b_2")};
+    QList<PageModel> official;
+    for (const QString& name : names) {
+        PageModel p;
+        p.blankPage = name;
+        official << p;
+    }
+    if (officialPagesFor(official))
+        return int(official.size());
+    return SubstitutePages::instructionPageCount(ale);
 }
 
 bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
@@ -334,13 +357,16 @@ QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* e
 
 // --- streaming ------------------------------------------------------------------
 
-PageWriter::PageWriter(FormRenderer& renderer, QPagedPaintDevice& device) : m_renderer(renderer), m_device(device) {}
+PageWriter::PageWriter(FormRenderer& renderer, QPagedPaintDevice& device, const QSizeF& paper)
+    : m_renderer(renderer), m_device(device), m_paper(paper)
+{
+}
 
 PageWriter::~PageWriter() { finish(); }
 
 bool PageWriter::add(const PageModel& page, QString* error)
 {
-    const QPageLayout layout = m_renderer.pageLayout(page);
+    const QPageLayout layout = m_renderer.pageLayout(page, m_paper);
     if (!m_painter) {
         m_device.setPageLayout(layout);
         m_painter = new QPainter;
@@ -360,7 +386,22 @@ bool PageWriter::add(const PageModel& page, QString* error)
             return false;
         }
     }
-    if (!m_renderer.paint(*m_painter, page, error))
+    // The page as composed on US Letter, scaled whole onto the paper and
+    // centred; still vectors.
+    const QSizeF letter = m_renderer.geometry(page).pageSize();
+    const QSizeF sheet = layout.fullRect(QPageLayout::Point).size();
+    const qreal scale = std::min(sheet.width() / letter.width(), sheet.height() / letter.height());
+    const bool scaled = std::abs(scale - 1) > 0.002;
+    if (scaled) {
+        m_painter->save();
+        m_painter->translate((sheet.width() - letter.width() * scale) / 2,
+                             (sheet.height() - letter.height() * scale) / 2);
+        m_painter->scale(scale, scale);
+    }
+    const bool painted = m_renderer.paint(*m_painter, page, error);
+    if (scaled)
+        m_painter->restore();
+    if (!painted)
         return false;
     ++m_pages;
     return true;

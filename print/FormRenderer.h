@@ -17,6 +17,7 @@
 #include <functional>
 
 class QPainter;
+class QPaintDevice;
 class QPagedPaintDevice;
 
 // How page-view points (800 x 612, the layout tables' space) land on the
@@ -59,20 +60,29 @@ public:
 
     // A value fitted into a box of width points: at the normal size when it
     // fits, else shrunk (not below MinTextSize), and cut only when even the
-    // smallest size is too wide. The text's width at size never passes width.
+    // smallest size is too wide, ending then with a cut mark ("\u2026"). The
+    // text's width at size never passes width.
     struct Fitted {
         QString text;
         qreal size = 0;
     };
     static Fitted fit(const QString& text, qreal width);
     static qreal textWidth(const QString& text, qreal size);
+    // The device texts are measured on: 72 dots per inch, as every page is
+    // painted, so a point of the layout is a unit of the measure.
+    static QPaintDevice* measureDevice();
     static constexpr qreal TextSize = 8;
     static constexpr qreal MinTextSize = 6;
     static constexpr qreal Inset = 1; // between a box's edge and its value
 
-    // The printed page's geometry and layout.
+    // The printed page's geometry and layout, on US Letter or on another
+    // paper (points, held upright) the page is scaled onto.
     PageGeometry geometry(const PageModel& page);
-    QPageLayout pageLayout(const PageModel& page);
+    QPageLayout pageLayout(const PageModel& page, const QSizeF& paper = QSizeF(PageHeight, PageWidth));
+    // The instruction pages of a statement (form 4 or 7): the official
+    // pages' when installed, else as many as the program's own text needs;
+    // none for a transmittal.
+    int instructionPages(int form);
 
     // Writes the pages as a PDF document (pages written as they are made).
     // False, with error, when a blank page cannot be read or the file cannot
@@ -116,7 +126,10 @@ private:
 // memory does not grow with the page count.
 class PageWriter {
 public:
-    PageWriter(FormRenderer& renderer, QPagedPaintDevice& device);
+    // paper: points, held upright; each page is scaled whole onto a paper
+    // other than US Letter, and centred.
+    PageWriter(FormRenderer& renderer, QPagedPaintDevice& device,
+               const QSizeF& paper = QSizeF(FormRenderer::PageHeight, FormRenderer::PageWidth));
     ~PageWriter();
     bool add(const PageModel& page, QString* error);
     // Ends the document; false when the device failed.
@@ -126,6 +139,7 @@ public:
 private:
     FormRenderer& m_renderer;
     QPagedPaintDevice& m_device;
+    QSizeF m_paper;
     QPainter* m_painter = nullptr;
     int m_pages = 0;
 };

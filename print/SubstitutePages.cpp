@@ -1,11 +1,15 @@
 #include "print/SubstitutePages.h"
 
 #include "print/FormRenderer.h"
+#include "print/Instructions.h"
 #include "print/WX_FMT.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
+#include <QLineF>
+#include <QSet>
 #include <QPainter>
 
 namespace {
@@ -30,6 +34,8 @@ struct Sheet {
     QList<Label> labels;
     QList<Caption> captions;
     int cellTop = 3, cellBottom = 13;
+    QList<QPoint> emptyBoxes;   // check boxes with no value of their own (reserved lines)
+    QList<QLineF> rules;        // lines to write on
 };
 
 constexpr qreal CaptionSize = 5;
@@ -56,10 +62,10 @@ QList<Label> titleBlock(const char* form, const char* title, const char* omb, co
     return l;
 }
 
-// The declaration and signature line of a transmittal.
-QList<Label> signature(int y)
+// The declaration and the lines to sign, give the title and date on.
+void addSignature(Sheet& s, int y)
 {
-    return {
+    s.labels += {
         {45, y, 700, 6, Wrap,
          "Under penalties of perjury, I declare that I have examined this return and accompanying documents, and "
          "to the best of my knowledge and belief, they are true, correct, and complete."},
@@ -67,6 +73,7 @@ QList<Label> signature(int y)
         {360, y + 40, 200, 6, Bold, "Title"},
         {600, y + 40, 150, 6, Bold, "Date"},
     };
+    s.rules += {QLineF(45, y + 38, 340, y + 38), QLineF(360, y + 38, 580, y + 38), QLineF(600, y + 38, 750, y + 38)};
 }
 
 // The head of a form's further pages: the form and year, the page number.
@@ -106,34 +113,9 @@ QList<Label> rowNumbers(int x, const QList<int>& ys, int first)
     }();
     QList<Label> l;
     for (int i = 0; i < ys.size(); ++i)
-        l.append({x, ys.at(i), 10, 6, Bold, numbers.at(first + i).constData()});
+        l.append({x, ys.at(i), 12, 6, Bold, numbers.at(first + i).constData()});
     return l;
 }
-
-const char* const GenInstructions =
-    "You are receiving this statement because you, or you and members of your family, had health coverage "
-    "during 2025 that counts as minimum essential coverage. Keep it with your tax records; do not attach it to "
-    "your return. Part I names the responsible individual, the person in whose name the coverage was held. Line "
-    "8 shows the letter of the coverage's origin: A small-business plan bought through the Marketplace, B an "
-    "employer-sponsored plan, C government-sponsored coverage, D individual coverage bought directly, E "
-    "multiemployer plan, F other designated coverage, G individual coverage arrangement. Part II is completed "
-    "for some employer-sponsored coverage. Part III names the issuer or other provider of the coverage and a "
-    "telephone number for questions about this statement. Part IV lists each individual covered and the months "
-    "of coverage: the box of column (d) when covered every month, otherwise the box of each month covered, if "
-    "for at least one day of that month. If any information on this statement is wrong, contact the provider "
-    "named in Part III.";
-
-const char* const AleInstructions =
-    "You are receiving this statement because your employer is an applicable large employer: it tells you "
-    "about the health coverage your employer offered you and, if the employer's plan is self-insured, about the "
-    "coverage you and your family had under it. Keep it with your tax records; do not attach it to your return. "
-    "Part I names you and your employer; call the number on line 10 with any question about this statement. "
-    "Part II, line 14 shows for each month the code of the coverage offered to you (the column \"All 12 "
-    "Months\" when the same code applies all year); line 15 the monthly amount you would have paid for the "
-    "lowest-cost self-only coverage offered to you; line 16 the code of any relief or safe harbor that applies; "
-    "line 17 the ZIP code used for an individual coverage arrangement. Part III lists each individual covered "
-    "under a self-insured plan and the months of coverage. The codes of lines 14 and 16 are explained in the "
-    "instructions for this form.";
 
 QHash<QString, Sheet> makeSheets()
 {
@@ -148,7 +130,7 @@ QHash<QString, Sheet> makeSheets()
             {45, 95, 500, 7, Bold, "Filer's information"},
             {45, 251, 410, 6, Right, "9 Total number of Forms 1095-B submitted with this transmittal"},
         };
-        s.labels += signature(305);
+        addSignature(s, 305);
         s.labels += footer("For Privacy Act and Paperwork Reduction Act Notice, see separate instructions.",
                            "Form 1094-B (2025)");
         s.captions = {{0, "1 Name of filer"},
@@ -185,11 +167,13 @@ QHash<QString, Sheet> makeSheets()
             {680, 410, 30, 6, Plain, "Yes"},
             {730, 410, 30, 6, Plain, "No"},
             {45, 445, 600, 6, Plain, "22 Certifications of Eligibility (select all that apply):"},
-            {40, 470, 200, 6, Plain, "A. Qualifying Offer Method"},
-            {290, 470, 200, 6, Plain, "B. Reserved"},
-            {547, 469, 200, 6, Plain, "C. 98% Offer Method"},
+            {40, 470, 160, 6, Plain, "A. Qualifying Offer Method"},
+            {227, 470, 120, 6, Plain, "B. Reserved"},
+            {387, 470, 120, 6, Plain, "C. Reserved"},
+            {547, 469, 200, 6, Plain, "D. 98% Offer Method"},
         };
-        s.labels += signature(500);
+        s.emptyBoxes = {QPoint(215, 469), QPoint(375, 469)};
+        addSignature(s, 500);
         s.labels += footer("For Privacy Act and Paperwork Reduction Act Notice, see separate instructions.",
                            "Form 1094-C (2025)");
         s.captions = {{1, "1 Name of ALE Member (Employer)"},
@@ -270,9 +254,9 @@ QHash<QString, Sheet> makeSheets()
             {564, 39, 60, 6.5, Bold, "VOID"},
             {564, 63, 80, 6.5, Bold, "CORRECTED"},
             {40, 90, 600, 7, Bold, "Part I    Responsible Individual"},
-            {40, 156, 350, 6, Right,
+            {40, 159, 350, 6, Right,
              "8 Enter letter identifying Origin of the Health Coverage (see instructions for codes):"},
-            {430, 156, 180, 6, Right, "9 Reserved for Future Use"},
+            {430, 159, 180, 6, Right, "9 Reserved for Future Use"},
             {40, 175, 700, 7, Bold,
              "Part II    Information about Certain Employer-Sponsored Coverage (see instructions)"},
             {40, 235, 700, 7, Bold, "Part III    Issuer or Other Coverage Provider (see instructions)"},
@@ -280,7 +264,7 @@ QHash<QString, Sheet> makeSheets()
         };
         s.labels += coveredHeadings(312, genNameX, genBoxX,
                                     "(a) Name of covered individual(s) First name, middle name, last name");
-        s.labels += rowNumbers(28, {360, 395, 430, 470, 500, 540}, 1);
+        s.labels += rowNumbers(26, {360, 395, 430, 470, 500, 540}, FormPages::coveredLine(false, 1));
         s.labels += footer("For Privacy Act and Paperwork Reduction Act Notice, see separate instructions.",
                            "Form 1095-B (2025)");
         s.captions = {{2, "1 Name of responsible individual\u2013First name"},
@@ -309,16 +293,6 @@ QHash<QString, Sheet> makeSheets()
     }
     {
         Sheet s;
-        s.labels = pageHead("Form 1095-B (2025)", "Page 2");
-        s.labels += {
-            {60, 60, 680, 11, Bold, "Instructions for Recipient"},
-            {60, 85, 680, 8, Wrap, GenInstructions},
-        };
-        s.labels += footer("", "Form 1095-B (2025)");
-        sheets.insert(QStringLiteral("f1095b_2"), s);
-    }
-    {
-        Sheet s;
         s.cellTop = 10;
         s.labels = pageHead("Form 1095-B (2025)", "Page 3");
         s.labels += {
@@ -326,7 +300,8 @@ QHash<QString, Sheet> makeSheets()
         };
         s.labels += coveredHeadings(95, genNameX, genBoxX,
                                     "(a) Name of covered individual(s) First name, middle name, last name");
-        s.labels += rowNumbers(28, {143, 183, 219, 253, 290, 323, 353, 393, 433, 463, 503, 540}, 7);
+        s.labels += rowNumbers(26, {143, 183, 219, 253, 290, 323, 353, 393, 433, 463, 503, 540},
+                               FormPages::coveredLine(false, 7));
         s.labels += footer("", "Form 1095-B (2025)");
         s.captions = {{0, "Name of responsible individual\u2013First name"},
                       {1, "Middle name"},
@@ -393,7 +368,8 @@ QHash<QString, Sheet> makeSheets()
         s.labels += coveredHeadings(more ? 75 : 72, aleNameX, aleBoxX,
                                     "(a) Name of covered individual(s) First name, middle initial, last name");
         const QList<int> rows{107, 142, 177, 212, 247, 282, 317, 357, 392, 427, 467, 502, 537};
-        s.labels += rowNumbers(28, more ? rows.mid(0, 18 - FormPages::AleCoveredRows) : rows, firstPerson);
+        s.labels += rowNumbers(26, more ? rows.mid(0, 18 - FormPages::AleCoveredRows) : rows,
+                               FormPages::coveredLine(true, firstPerson));
         s.labels += footer("", "Form 1095-C (2025)");
         return s;
     };
@@ -403,24 +379,6 @@ QHash<QString, Sheet> makeSheets()
         // The continuation heading's entries follow table 7's 235.
         s.captions = {{235, "Name of employee"}, {236, "Social security number (SSN)"}};
         sheets.insert(QStringLiteral("f1095c_3+"), s);
-    }
-    for (const char* name : {"f1095c_2", "f1095c_4"}) {
-        Sheet s;
-        const bool second = QByteArray(name).endsWith('2');
-        s.labels = pageHead("Form 1095-C (2025)", second ? "Page 2" : "Page 4");
-        s.labels += {
-            {60, 60, 680, 11, Bold, second ? "Instructions for Recipient" : "Instructions for Recipient (continued)"},
-        };
-        if (second)
-            s.labels.append({60, 85, 680, 8, Wrap, AleInstructions});
-        else
-            s.labels.append({60, 85, 680, 8, Wrap,
-                             "Keep this statement with your tax records. If you bought coverage through the "
-                             "Health Insurance Marketplace and claim the premium tax credit, the offer shown in "
-                             "Part II helps you tell whether you may claim it. If any information on this "
-                             "statement is wrong, call your employer at the number on line 10."});
-        s.labels += footer("", "Form 1095-C (2025)");
-        sheets.insert(QString::fromLatin1(name), s);
     }
     return sheets;
 }
@@ -451,6 +409,7 @@ QFont font(qreal size, bool bold)
     return f;
 }
 
+
 void drawLabel(QPainter& p, const PageGeometry& g, const Label& l)
 {
     p.setFont(font(l.size, l.style & Bold));
@@ -461,7 +420,8 @@ void drawLabel(QPainter& p, const PageGeometry& g, const Label& l)
     p.drawText(QRectF(at.x(), at.y(), g.width(l.w), 400), flags, QString::fromUtf8(l.text));
 }
 
-// A caption in the top of its box: shrunk, then cut, to the box's width.
+// A caption in the top of its box: shrunk, then cut with a mark, to the
+// box's width.
 void drawCaption(QPainter& p, const QRectF& box, const QString& text)
 {
     qreal size = CaptionSize;
@@ -472,11 +432,114 @@ void drawCaption(QPainter& p, const QRectF& box, const QString& text)
         size -= 0.25;
         f.setPointSizeF(size);
     }
-    while (!shown.isEmpty() && QFontMetricsF(f, p.device()).horizontalAdvance(shown) > room)
-        shown.chop(1);
+    if (QFontMetricsF(f, p.device()).horizontalAdvance(shown) > room)
+        shown = QFontMetricsF(f, p.device()).elidedText(shown, Qt::ElideRight, room);
     p.setFont(f);
     p.drawText(QRectF(box.x() + 1, box.y() + 0.5, room, 7), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                shown);
+}
+
+// --- instruction pages -----------------------------------------------------------
+
+constexpr qreal InstructionTop = 62, InstructionBottom = 580;
+constexpr qreal ColumnX[2] = {40, 410};
+constexpr qreal ColumnWidth = 345;
+constexpr qreal BodySize = 7, HeadingSize = 8, ParagraphGap = 3.5;
+
+struct PlacedParagraph {
+    int paragraph;
+    int column;
+    qreal y;
+};
+using InstructionPage = QList<PlacedParagraph>;
+
+qreal paragraphHeight(const Instructions::Paragraph& para)
+{
+    const QFontMetricsF m(font(para.heading ? HeadingSize : BodySize, para.heading), FormRenderer::measureDevice());
+    return m.boundingRect(QRectF(0, 0, ColumnWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, para.text).height();
+}
+
+// The instructions laid out in two columns a page, as many pages as they
+// fill; a heading never ends a column.
+QList<InstructionPage> layOut(bool ale)
+{
+    const QList<Instructions::Paragraph>& paras = Instructions::paragraphs(ale);
+    QList<InstructionPage> pages(1);
+    int column = 0;
+    qreal y = InstructionTop + 18; // under the page's title
+    for (int i = 0; i < paras.size(); ++i) {
+        qreal need = paragraphHeight(paras.at(i));
+        if (paras.at(i).heading && i + 1 < paras.size())
+            need += ParagraphGap + paragraphHeight(paras.at(i + 1));
+        if (y + need > InstructionBottom && y > InstructionTop + 18) {
+            if (++column == 2) {
+                pages.append(InstructionPage());
+                column = 0;
+            }
+            y = InstructionTop + 18;
+        }
+        pages.last().append({i, column, y});
+        y += paragraphHeight(paras.at(i)) + ParagraphGap;
+    }
+    return pages;
+}
+
+const QList<InstructionPage>& instructionLayout(bool ale)
+{
+    static const QList<InstructionPage> ale1095 = layOut(true);
+    static const QList<InstructionPage> gen1095 = layOut(false);
+    return ale ? ale1095 : gen1095;
+}
+
+bool isInstructionPage(const PageModel& page)
+{
+    return page.blankPage == QLatin1String("f1095c_2") || page.blankPage == QLatin1String("f1095c_4") ||
+           page.blankPage == QLatin1String("f1095b_2");
+}
+
+void paintInstructions(QPainter& p, const PageModel& page, const PageGeometry& g)
+{
+    const bool ale = page.blankPage.startsWith(QLatin1String("f1095c"));
+    const QList<InstructionPage>& pages = instructionLayout(ale);
+    if (page.part < 0 || page.part >= pages.size())
+        return;
+    const QByteArray form = ale ? "Form 1095-C (2025)" : "Form 1095-B (2025)";
+    const QByteArray number = "Instructions, page " + QByteArray::number(page.part + 1) + " of " +
+                              QByteArray::number(pages.size());
+    const QByteArray title = page.part == 0 ? "Instructions for Recipient" : "Instructions for Recipient (continued)";
+    QList<Label> head = pageHead(form.constData(), number.constData());
+    head.append({40, int(InstructionTop), 700, 11, Bold, title.constData()});
+    head += footer("", form.constData());
+    for (const Label& l : head)
+        drawLabel(p, g, l);
+    const QList<Instructions::Paragraph>& paras = Instructions::paragraphs(ale);
+    for (const PlacedParagraph& placed : pages.at(page.part)) {
+        const Instructions::Paragraph& para = paras.at(placed.paragraph);
+        p.setFont(font(para.heading ? HeadingSize : BodySize, para.heading));
+        const QPointF at = g.map(ColumnX[placed.column], placed.y);
+        p.drawText(QRectF(at.x(), at.y(), g.width(ColumnWidth), 400), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   para.text);
+    }
+}
+
+// The box drawn around entry i of a sheet (view points).
+QRectF boxOf(const Sheet& sheet, const WX_FMTVAL& e, bool captioned)
+{
+    const qreal x = e.pt().x(), y = e.pt().y(), w = e.box();
+    if (e.box() == WX_FMT::CheckBox)
+        return QRectF(x, y + 1, w, 10);
+    if (e.box() == WX_FMT::DollarBox)
+        return QRectF(x - WX_FMT::DollarSign, y - sheet.cellTop, w + WX_FMT::DollarSign + 1,
+                      sheet.cellTop + sheet.cellBottom);
+    return captioned ? QRectF(x - 1, y - 8, w + 2, 20) : QRectF(x - 1, y - sheet.cellTop, w + 2,
+                                                                  sheet.cellTop + sheet.cellBottom);
+}
+
+QRectF mapped(const PageGeometry& g, const QRectF& r)
+{
+    const QPointF at = g.map(r.x(), r.y());
+    const QPointF end = g.map(r.right(), r.bottom());
+    return QRectF(at, end);
 }
 
 } // namespace
@@ -485,16 +548,29 @@ namespace SubstitutePages {
 
 void paint(QPainter& p, const PageModel& page, const PageGeometry& g)
 {
-    const Sheet* sheet = sheetFor(page);
-    if (!sheet)
-        return;
     p.save();
     p.setPen(Qt::black);
+    if (isInstructionPage(page)) {
+        paintInstructions(p, page, g);
+        p.restore();
+        return;
+    }
+    const Sheet* sheet = sheetFor(page);
+    if (!sheet) {
+        p.restore();
+        return;
+    }
     for (const Label& l : sheet->labels)
         drawLabel(p, g, l);
 
     QPen rule(QColor(90, 90, 90));
     rule.setWidthF(0.5);
+    p.setPen(rule);
+    p.setBrush(Qt::NoBrush);
+    for (const QLineF& line : sheet->rules)
+        p.drawLine(g.map(line.x1(), line.y1()), g.map(line.x2(), line.y2()));
+    for (const QPoint& at : sheet->emptyBoxes)
+        p.drawRect(mapped(g, QRectF(at.x(), at.y() + 1, WX_FMT::CheckBox, 10)));
     if (page.table >= 0) {
         QHash<int, const char*> captions;
         for (const Caption& c : sheet->captions)
@@ -502,31 +578,17 @@ void paint(QPainter& p, const PageModel& page, const PageGeometry& g)
         const QList<WX_FMTVAL> entries = entriesOf(page);
         for (int i = 0; i < entries.size(); ++i) {
             const WX_FMTVAL& e = entries.at(i);
-            const QPointF at = g.map(e.pt().x(), e.pt().y());
-            const qreal w = g.width(e.box());
-            p.setPen(rule);
-            p.setBrush(Qt::NoBrush);
-            if (e.box() == WX_FMT::CheckBox) {
-                p.drawRect(QRectF(at.x(), at.y() + 1, w, 10));
-                continue;
-            }
             const char* caption = captions.value(i, nullptr);
+            const QRectF box = mapped(g, boxOf(*sheet, e, caption));
+            p.setPen(rule);
+            p.drawRect(box);
             if (e.box() == WX_FMT::DollarBox) {
                 // Line 15: the "$" stands in the box before the amount.
-                const qreal sign = g.width(WX_FMT::DollarSign);
-                p.drawRect(QRectF(at.x() - sign, at.y() - sheet->cellTop, w + sign + 1,
-                                  sheet->cellTop + sheet->cellBottom));
                 p.setPen(Qt::black);
                 p.setFont(font(7, false));
-                p.drawText(QRectF(at.x() - sign + 1, at.y() + 1, sign, 12), Qt::AlignLeft | Qt::AlignTop,
-                           QStringLiteral("$"));
-                continue;
-            }
-            const QRectF box = caption ? QRectF(at.x() - 1, at.y() - 8, w + 2, 20)
-                                       : QRectF(at.x() - 1, at.y() - sheet->cellTop, w + 2,
-                                                sheet->cellTop + sheet->cellBottom);
-            p.drawRect(box);
-            if (caption) {
+                p.drawText(QRectF(box.x() + 1, g.map(0, e.pt().y() + 1).y(), g.width(WX_FMT::DollarSign), 12),
+                           Qt::AlignLeft | Qt::AlignTop, QStringLiteral("$"));
+            } else if (caption) {
                 p.setPen(Qt::black);
                 drawCaption(p, box, QString::fromUtf8(caption));
             }
@@ -538,6 +600,15 @@ void paint(QPainter& p, const PageModel& page, const PageGeometry& g)
 QStringList texts(const PageModel& page)
 {
     QStringList out;
+    if (isInstructionPage(page)) {
+        const bool ale = page.blankPage.startsWith(QLatin1String("f1095c"));
+        const QList<InstructionPage>& pages = instructionLayout(ale);
+        out << QStringLiteral("Instructions for Recipient");
+        if (page.part >= 0 && page.part < pages.size())
+            for (const PlacedParagraph& placed : pages.at(page.part))
+                out << Instructions::paragraphs(ale).at(placed.paragraph).text;
+        return out;
+    }
     const Sheet* sheet = sheetFor(page);
     if (!sheet)
         return out;
@@ -547,5 +618,24 @@ QStringList texts(const PageModel& page)
         out << QString::fromUtf8(c.text);
     return out;
 }
+
+QList<QRectF> valueBoxes(const PageModel& page)
+{
+    QList<QRectF> out;
+    const Sheet* sheet = sheetFor(page);
+    if (!sheet || page.table < 0)
+        return out;
+    QSet<int> captioned;
+    for (const Caption& c : sheet->captions)
+        captioned.insert(c.entry);
+    const QList<WX_FMTVAL> entries = entriesOf(page);
+    for (int i = 0; i < entries.size(); ++i)
+        out << boxOf(*sheet, entries.at(i), captioned.contains(i));
+    for (const QPoint& at : sheet->emptyBoxes)
+        out << QRectF(at.x(), at.y() + 1, WX_FMT::CheckBox, 10);
+    return out;
+}
+
+int instructionPageCount(bool ale) { return int(instructionLayout(ale).size()); }
 
 } // namespace SubstitutePages

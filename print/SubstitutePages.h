@@ -7,6 +7,8 @@
 
 #include "print/FormPages.h"
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +21,9 @@ void paint(QPainter& p, const PageModel& page, const PageGeometry& g);
 // Every text the substitute page shows, in drawing order (titles, headings,
 // captions); for tests and the check that no page is left without words.
 QStringList texts(const PageModel& page);
+// The box drawn around each entry of the page's layout, in view points, by
+// entry (empty boxes drawn without an entry follow them).
+QList<QRectF> valueBoxes(const PageModel& page);
+// How many instruction pages the program's own text of a statement fills.
+int instructionPageCount(bool ale);
 } // namespace SubstitutePages

@@ -161,7 +161,6 @@ void EFileFrameController::windowDidLoad()
 {
     LoadStates(TState);
     m_flags.fill(true);
-    Rept = REPDATA();
     if (CompanyDatabase* db = companyDb()) {
         m_info = db->getEFileInfo(0);
         m_loaded = db->getEFileInfo(0);
@@ -414,8 +413,6 @@ void EFileFrameController::CreateEFile()
         return;
     }
     const fw::efile::Family family = kinds.at(0) == 1 ? fw::efile::Family::ALE : fw::efile::Family::GEN;
-    // 4.
-    Rept = REPDATA();
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
     if (keys.isEmpty()) {

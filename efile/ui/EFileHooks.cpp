@@ -4,6 +4,5 @@
 
 void installEFileHooks()
 {
-    efileui::installWriters();
     AppDelegate::hooks().makeEFileFrame = [] { return static_cast<QWidget*>(new EFileFrameController); };
 }

@@ -8,9 +8,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "efile/TextReport.h"
-#include "print/Report.h"
-#include "print/ReportWriters.h"
-#include "print/jobs/rept.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
@@ -165,26 +162,6 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
 
 namespace {
 
-// The AIR files are written by the transmitter window's run, which hands
-// the manifest the message file it wrote; the report driver alone has
-// neither the recipients checked nor that file.
-bool refuse(TextReport&)
-{
-    unableToSave(QStringLiteral("The AIR files are written by the Create E-File button of the transmitter window "
-                                "(E-File command)."));
-    return false;
-}
-
-} // namespace
-
-void installWriters()
-{
-    for (int report : {10, 11, 12, 13})
-        ReportWriters::setFileWriter(report, refuse);
-}
-
-namespace {
-
 // A name no file in the folder has yet: two runs in the same millisecond,
 // or a clock set back, must not propose the same pair of names.
 QString freeMessageName(Family family, const QString& folder, const QString& tcc)
@@ -201,6 +178,24 @@ QString freeMessageName(Family family, const QString& folder, const QString& tcc
     }
     lastProposed = when;
     return fw::efile::messageFileName(family, tcc, when);
+}
+
+// The folder the "Save Report" panel opens in: the reports folder of the
+// open company database's tree when it exists, else that of the data folder.
+QString reportsFolder()
+{
+    QString folder = configDir.GetReportsDir();
+    CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
+    const QString dbPath = db ? db->GetPath() : QString();
+    if (!dbPath.isEmpty()) {
+        FennowickDir tree;
+        tree.SetYear(configDir.GetYear());
+        tree.SetBaseDir(dbPath);
+        const QString own = tree.GetReportsDir();
+        if (QFileInfo(own).isDir())
+            folder = own;
+    }
+    return folder;
 }
 
 QString askPath(const QString& folder, const QString& proposed)
@@ -230,7 +225,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         }
         probe.rollback();
     }
-    const QString folder = rept::reportsFolder();
+    const QString folder = reportsFolder();
     const QString tcc = db.getEFileInfo(0).getTCC();
     const QString path = askPath(folder, freeMessageName(family, folder, tcc));
     if (path.isEmpty())

@@ -32,7 +32,4 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys,
              QWidget* parent = nullptr);
 
-// Registers the AIR writers for reports 10 to 13 with the report driver.
-void installWriters();
-
 } // namespace efileui

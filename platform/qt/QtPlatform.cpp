@@ -19,6 +19,9 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintEngine>
+#include <QPageRanges>
+#include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -285,17 +288,27 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     cups_option_t* options = nullptr;
     int count = 0;
     count = cupsAddOption("copies", QByteArray::number(std::max(1, printer.copyCount())).constData(), count, &options);
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    // This document is made before the panel, so the print system picks
+    // its pages, in the order and set chosen.
+    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty())
+        count = cupsAddOption("page-ranges", printer.pageRanges().toString().toLatin1().constData(), count, &options);
+    else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         const QByteArray range = QByteArray::number(printer.fromPage()) + '-' +
                                  QByteArray::number(printer.toPage() > 0 ? printer.toPage() : doc.pageCount());
         count = cupsAddOption("page-ranges", range.constData(), count, &options);
     }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        count = cupsAddOption("outputorder", "reverse", count, &options);
+    if (const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo")); set && set->isEnabled())
+        if (set->currentIndex() == 1 || set->currentIndex() == 2)
+            count = cupsAddOption("page-set", set->currentIndex() == 1 ? "odd" : "even", count, &options);
+    count = cupsAddOption("media", printer.pageLayout().pageSize().key().toLatin1().constData(), count, &options);
     count = cupsAddOption("collate", printer.collateCopies() ? "true" : "false", count, &options);
     if (printer.duplex() == QPrinter::DuplexLongSide)
         count = cupsAddOption("sides", "two-sided-long-edge", count, &options);
     else if (printer.duplex() == QPrinter::DuplexShortSide)
         count = cupsAddOption("sides", "two-sided-short-edge", count, &options);
-    count = cupsAddOption("fit-to-page", "false", count, &options);
+    count = cupsAddOption("fit-to-page", "true", count, &options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
                                    jobTitle.toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
@@ -303,6 +316,159 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
         QMessageBox::warning(QApplication::activeWindow(), jobTitle,
                              QStringLiteral("The forms could not be sent to the printer \"%1\".\n%2")
                                  .arg(printer.printerName(), QString::fromLocal8Bit(cupsLastErrorString())));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The paper a queue takes when no paper is named (its default media).
+QPageSize queuePaper(const QByteArray& queue)
+{
+    QPageSize paper;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.isEmpty() ? nullptr : queue.constData(), nullptr);
+    if (!dest)
+        return paper;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        cups_size_t size;
+        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 && size.length > 0)
+            paper = QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
+                              QPageSize::FuzzyMatch);
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return paper;
+}
+
+QByteArray defaultQueue()
+{
+    QByteArray name;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)) {
+        name = dest->name;
+        cupsFreeDests(1, dest);
+    }
+    return name;
+}
+
+// Options of the print system the panel stores on the printer (pages per
+// sheet, banners, the printer's own settings), as key and value pairs.
+QList<QPair<QByteArray, QByteArray>> panelOptions(QPrinter& printer)
+{
+    // The key under which Qt's panel keeps them on the print engine.
+    const auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList flat = printer.printEngine()->property(cupsOptionsKey).toStringList();
+    QList<QPair<QByteArray, QByteArray>> out;
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2)
+        out << qMakePair(flat.at(i).toUtf8(), flat.at(i + 1).toUtf8());
+    return out;
+}
+
+} // namespace
+
+bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(setup.jobTitle);
+    // The panel opens on the default queue with that queue's paper, so a
+    // paper chosen under Properties can be told from the queue's own.
+    const QByteArray firstQueue = defaultQueue();
+    QPageSize firstPaper = queuePaper(firstQueue);
+    if (!firstPaper.isValid())
+        firstPaper = QPageSize(QPageSize::Letter);
+    if (!firstQueue.isEmpty())
+        printer.setPrinterName(QString::fromLocal8Bit(firstQueue));
+    printer.setPageSize(firstPaper);
+    printer.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const int pages = std::max(1, setup.pageCount);
+    printer.setFromTo(1, pages);
+    printer.setPrintRange(QPrinter::AllPages);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setWindowTitle(setup.jobTitle);
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                   QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dlg.setMinMax(1, pages);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+
+    PrintChoice c;
+    c.toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    c.fileName = c.toFile ? printer.outputFileName() : QString();
+    c.printer = c.toFile ? QString() : printer.printerName();
+    switch (printer.printRange()) {
+    case QPrinter::AllPages:
+        break;
+    case QPrinter::PageRange:
+        for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
+            c.ranges << qMakePair(r.from, r.to);
+        if (c.ranges.isEmpty() && printer.fromPage() > 0)
+            c.ranges << qMakePair(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
+        break;
+    default:
+        c.refusal = QStringLiteral("The forms have no selection or current page to print. Choose All or the pages "
+                                   "by number.");
+    }
+    if (const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+        set && set->isEnabled() && set->isVisible())
+        c.pageSet = set->currentIndex() == 1   ? PrintChoice::PageSet::Odd
+                    : set->currentIndex() == 2 ? PrintChoice::PageSet::Even
+                                               : PrintChoice::PageSet::All;
+    c.reverse = printer.pageOrder() == QPrinter::LastPageFirst;
+    c.copies = std::max(1, printer.copyCount());
+    c.collate = printer.collateCopies();
+    c.sides = printer.duplex() == QPrinter::DuplexLongSide    ? PrintChoice::Sides::LongEdge
+              : printer.duplex() == QPrinter::DuplexShortSide ? PrintChoice::Sides::ShortEdge
+                                                              : PrintChoice::Sides::One;
+    QPageSize paper = printer.pageLayout().pageSize();
+    // Another queue chosen with the paper left as it was: that queue's own.
+    if (!c.toFile && printer.printerName().toLocal8Bit() != firstQueue && paper.isEquivalentTo(firstPaper)) {
+        const QPageSize own = queuePaper(printer.printerName().toLocal8Bit());
+        if (own.isValid())
+            paper = own;
+    }
+    const QSizeF points = paper.size(QPageSize::Point);
+    c.paperWidth = std::min(points.width(), points.height());
+    c.paperHeight = std::max(points.width(), points.height());
+    c.paperName = paper.key();
+    static const QList<QByteArray> handled{"page-ranges", "page-set", "outputorder", "copies", "collate", "sides",
+                                           "media", "PageSize", "PageRegion", "fit-to-page", "Duplex"};
+    for (const auto& o : panelOptions(printer)) {
+        if (handled.contains(o.first))
+            continue;
+        if (c.toFile && o.first == "number-up" && o.second != "1")
+            c.refusal = QStringLiteral("Several pages on one sheet cannot be written to a PDF file. Choose one "
+                                       "page per sheet, or a printer.");
+        else
+            c.extraOptions << o;
+    }
+    if (c.toFile && c.sides != PrintChoice::Sides::One)
+        c.refusal = QStringLiteral("A PDF file has no two-sided pages. Choose one-sided, or a printer.");
+    if (c.toFile && c.fileName.isEmpty())
+        c.refusal = QStringLiteral("No file name was given for the PDF file.");
+    *choice = c;
+    return true;
+}
+
+bool QtPlatform::sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
+                               QString* error)
+{
+    const QByteArray name = choice.printer.toLocal8Bit();
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No printer was chosen.");
+        return false;
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& o : printSystemOptions(choice))
+        count = cupsAddOption(o.first.constData(), o.second.constData(), count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
+                                   jobTitle.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) {
+        if (error)
+            *error = QStringLiteral("The print system did not take the job for the printer \"%1\" (%2).")
+                         .arg(choice.printer, QString::fromLocal8Bit(cupsLastErrorString()));
         return false;
     }
     return true;

@@ -27,6 +27,9 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
     bool printPdf(const QString& pdfPath, const QString& jobTitle) override;
+    bool choosePrint(const PrintSetup& setup, PrintChoice* choice) override;
+    bool sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
+                       QString* error) override;
     bool networkUp() override;
     HttpReply httpHead(const QUrl& url, int timeoutMs) override;
     HttpReply httpGet(const QUrl& url, int timeoutMs) override;

@@ -1,15 +1,13 @@
 #include "print/jobs/FormPrintJobs.h"
 
 #include "app/BackgroundTask.h"
-#include "app/SharedState.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "storage/company/DatabaseHolder.h"
 #include "print/FormJob.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
-#include "print/Report.h"
-#include "print/ReportWriters.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 #include "storage/company/fwDatabase.h"
@@ -26,12 +24,6 @@ void tell(const QString& caption, const QString& details)
 {
     // OK alone: there is nothing left to choose.
     fwDatabase::fwMessageBox(caption, details, 4, QString(), 0x200, false);
-}
-
-int firstEmployer()
-{
-    const KeyArray keys = comp_details.selectedCompanies();
-    return keys.isEmpty() ? -1 : keys.at(0);
 }
 
 // The blank pages a form's job prints on.
@@ -66,8 +58,14 @@ void noticeSubstitutePages(int form, FormRenderer& renderer)
         4, QString(), 0x100, false);
 }
 
-// Runs the core off the window's thread, then the print panel; marks once
-// printed or saved. Every failure is told; Cancel leaves nothing.
+} // namespace
+
+namespace FormPrintJobs {
+
+void resetSubstituteNotice() { substituteNoticeShown = false; }
+
+// The panel before anything is composed; then the job off the window's
+// thread; then the print system, and the marks once printed or saved.
 bool printForms(const FormJob::Request& request)
 {
     const QString jobTitle = FormJob::title(request.form);
@@ -81,19 +79,34 @@ bool printForms(const FormJob::Request& request)
     FormRenderer renderer;
     noticeSubstitutePages(request.form, renderer);
 
+    fw::PrintSetup setup;
+    setup.jobTitle = jobTitle;
+    setup.pageCount = FormJob::pageBound(request, renderer);
+    setup.landscape = perRecipient;
+    fw::PrintChoice choice;
+    if (!fw::platform().choosePrint(setup, &choice))
+        return false;
+    if (!choice.refusal.isEmpty()) {
+        tell(QStringLiteral("The forms were not printed."),
+             choice.refusal + QStringLiteral(" Nothing was printed or saved, and no record was marked printed."));
+        return false;
+    }
+
     QTemporaryDir dir;
-    if (!dir.isValid()) {
+    if (!choice.toFile && !dir.isValid()) {
         tell(QStringLiteral("Unable to print the forms."),
              QStringLiteral("No temporary folder could be made. To resolve this issue, make sure the temporary "
                             "folder has free space and try again."));
         return false;
     }
-    const QString path = QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
+    const QString path =
+        choice.toFile ? choice.fileName : QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
     CompanyDatabase* db = DBH->companyDatabase();
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
     QString error;
     bool written = false;
+    FormJob::Outcome outcome;
     const QString dbPath = db->filePath();
     const bool finished = fw::runJob(jobTitle, progress, [&] {
         // The job reads through a connection of its own, so the window's
@@ -103,25 +116,33 @@ bool printForms(const FormJob::Request& request)
             error = QStringLiteral("The company database could not be read for printing.");
             return;
         }
-        written = FormJob::writePdf(own, request, renderer, path, progress, &error);
+        written = FormJob::writePdf(own, request, choice, renderer, path, progress, &outcome, &error);
     });
     if (!finished || progress.cancelled())
         return false;
     if (!written) {
-        const QString remedy = QStringLiteral(" To resolve this issue, make sure the company database and the forms "
-                                              "folder (%1) can be read (an official page that cannot be read may be "
-                                              "removed: the program then prints its own), that the temporary folder "
-                                              "has free space, and try again.")
-                                   .arg(FormRenderer::defaultFormsFolder());
-        tell(QStringLiteral("Unable to print the forms."),
+        const QString remedy =
+            choice.toFile
+                ? QStringLiteral(" To resolve this issue, choose a folder you can write to with free space, and "
+                                 "try again.")
+                : QStringLiteral(" To resolve this issue, make sure the company database and the forms folder (%1) "
+                                 "can be read (an official page that cannot be read may be removed: the program "
+                                 "then prints its own), that the temporary folder has free space, and try again.")
+                      .arg(FormRenderer::defaultFormsFolder());
+        tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
              error + remedy);
         return false;
     }
-    if (!fw::platform().printPdf(path, jobTitle))
+    if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {
+        tell(QStringLiteral("Unable to print the forms."),
+             error + QStringLiteral(" No record was marked printed. To resolve this issue, make sure the printer is "
+                                    "ready and try again."));
         return false;
+    }
 
-    QList<int> marked = perRecipient ? request.recipients : QList<int>();
-    if (request.form == 1)
+    // Only the records every page of which went out are marked.
+    QList<int> marked = perRecipient ? outcome.whole : QList<int>();
+    if (request.form == 1 && outcome.employerWhole)
         marked = {request.employer};
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";
@@ -131,35 +152,6 @@ bool printForms(const FormJob::Request& request)
                             "resolve this issue, make sure the company database can be written and try again."));
     }
     return true;
-}
-
-FormJob::Request request(int form)
-{
-    FormJob::Request r;
-    r.form = form;
-    r.employer = firstEmployer();
-    if (form == 4 || form == 7)
-        r.recipients = Recip_details.selectedRecipients().values();
-    return r;
-}
-
-} // namespace
-
-namespace FormPrintJobs {
-
-void resetSubstituteNotice() { substituteNoticeShown = false; }
-
-bool GenEmployer(PrtForm&) { return printForms(request(0)); }
-bool ALEEmployer(PrtForm&) { return printForms(request(1)); }
-bool GenEmployee(PrtForm&) { return printForms(request(4)); }
-bool ALEEmployee(PrtForm&) { return printForms(request(7)); }
-
-void install()
-{
-    ReportWriters::setFormWriter(0, GenEmployer);
-    ReportWriters::setFormWriter(1, ALEEmployer);
-    ReportWriters::setFormWriter(4, GenEmployee);
-    ReportWriters::setFormWriter(7, ALEEmployee);
 }
 
 } // namespace FormPrintJobs

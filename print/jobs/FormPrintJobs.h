@@ -1,20 +1,19 @@
 #pragma once
-// The form print writers of report numbers 0 (1094-B), 1 (1094-C), 4
-// (1095-B) and 7 (1095-C): read the selected records, write their pages into
-// a private temporary PDF off the window's thread (progress and Cancel), hand
-// it to the print panel and, once printed or saved, mark the records printed
-// in one transaction.
+// Form printing as the main window's Print commands run it: the print panel
+// first, then only the chosen pages composed off the window's thread
+// (progress and Cancel), printed or saved, and the records whose pages were
+// all printed marked printed in one transaction.
 
-class PrtForm;
+#include "print/FormJob.h"
 
 namespace FormPrintJobs {
-bool GenEmployer(PrtForm& out);
-bool ALEEmployer(PrtForm& out);
-bool GenEmployee(PrtForm& out);
-bool ALEEmployee(PrtForm& out);
-// Registers the four writers with the report driver.
-void install();
+
+// Prints the request's form. True when it was printed or saved; false when
+// the panel was cancelled, the job stopped, or it failed or was refused
+// (the user is told why).
+bool printForms(const FormJob::Request& request);
 
 // Forgets that the program's own pages were announced (tests).
 void resetSubstituteNotice();
+
 } // namespace FormPrintJobs

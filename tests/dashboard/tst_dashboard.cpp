@@ -8,6 +8,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "app/Configuration_Setup.h"
 #include "app/LengthLimit.h"
 #include "dashboard/CloudBackupDialog.h"
@@ -164,6 +165,23 @@ private:
         return v;
     }
 
+    // The print job's notice that the program's own pages are used, then
+    // its panel, cancelled.
+    void expectPrintPanel()
+    {
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(false);
+    }
+
+    int errorDialogs()
+    {
+        int n = 0;
+        for (const auto& m : env->platform().modals)
+            n += m.className == QLatin1String("FormErrorDialog");
+        return n;
+    }
+
     void selectEmployer(AppDelegate& w)
     {
         w.Empr_Sel->selectRow(0);
@@ -194,8 +212,6 @@ private:
         h.makeEFileFrame = [] { return new QWidget; };
         h.runEmployeeImport = [](int) {};
         h.runAdminDialog = [] {};
-        h.printEmployer = [] {};
-        h.printEmployee = [](int) {};
         h.importEmployer = [] {};
         h.importPriorYearBox = [] {};
         h.backupDatabase = [] {};
@@ -428,12 +444,12 @@ private slots:
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), w.FilterEmp_Text);
         QCOMPARE(w.FilterEmp_Text->selectedText(), QStringLiteral("Smi"));
-        // Ctrl+P prints the chosen people's forms.
-        int printed = -1;
-        AppDelegate::hooks().printEmployee = [&printed](int family) { printed = family; };
+        // Ctrl+P prints the chosen people's forms: the print panel asks first.
+        expectPrintPanel();
         selectRecipients(w, {0});
         QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(printed, 0);
+        QCOMPARE(env->platform().printSetups.size(), 1);
+        QCOMPARE(env->platform().printSetups.at(0).jobTitle, QStringLiteral("Form 1095-B"));
     }
 
     void returnInSearchSearches_data()
@@ -716,7 +732,7 @@ private slots:
                            "PrintFormsForEmployer", "PrintFormsForEmployee", "New_Emp_B", "Update_Emp_B",
                            "Del_Emp_B"};
         QTest::newRow("hooks missing") << "nohooks" << QStringList{"Update_Empr_B", "FilterEmp_Text"}
-                                       << QStringList{"EFile", "PrintFormsForEmployer", "ImportEmployee",
+                                       << QStringList{"EFile", "ImportEmployee",
                                                       "New_Emp_B", "Admin", "Backup_DB"};
     }
 
@@ -923,9 +939,7 @@ private slots:
     void emptySelectionCommandsDoNothing()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
-        int printed = 0, filed = 0;
-        AppDelegate::hooks().printEmployee = [&printed](int) { ++printed; };
-        AppDelegate::hooks().printEmployer = [&printed] { ++printed; };
+        int filed = 0;
         AppDelegate::hooks().makeEFileFrame = [&filed] { return ++filed, new QWidget; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
@@ -951,7 +965,7 @@ private slots:
         w.UpdateCompany();
         w.DeleteCompany();
         w.PrintformsforEmployer();
-        QCOMPARE(printed, 0);
+        QVERIFY(env->platform().printSetups.isEmpty());
         QCOMPARE(filed, 0);
         QCOMPARE(env->platform().modals.size(), 2);
         for (int k = 0; k < 4; ++k)
@@ -983,8 +997,12 @@ private slots:
                                             {{"Adams", "Al", "B", valid[0]}, {"Burr", "Bo", "", valid[1]},
                                              {"Cole", "Cy", "", valid[2]}},
                                             true, 0, employerValid);
-        QList<int> families;
-        AppDelegate::hooks().printEmployee = [&families](int f) { families << f; };
+        const auto printed = [this] {
+            QStringList titles;
+            for (const fw::PrintSetup& s : env->platform().printSetups)
+                titles << s.jobTitle;
+            return titles;
+        };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
@@ -992,21 +1010,24 @@ private slots:
         selectRecipients(w, {0, 1, 2});
         if (!errors.isEmpty())
             env->platform().answerModalClick(QStringLiteral("Cancel"));
+        if (errors.isEmpty())
+            expectPrintPanel();
         w.PrintformsforEmployee();
         if (errors.isEmpty()) {
-            QCOMPARE(families, QList<int>{1});
-            QVERIFY(env->platform().modals.isEmpty());
+            QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+            QCOMPARE(errorDialogs(), 0);
             return;
         }
-        QVERIFY(families.isEmpty());
+        QVERIFY(printed().isEmpty());
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("FormErrorDialog"));
         QVERIFY(env->platform().modals.first().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
         QVERIFY(on(w, "FileMenu"));
         // Going on prints.
         env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        expectPrintPanel();
         w.PrintformsforEmployee();
-        QCOMPARE(families, QList<int>{1});
+        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
     }
 
     void printEmployerCheck_data()
@@ -1027,8 +1048,6 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, printed);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {}, true, 0, validated);
-        int jobs = 0;
-        AppDelegate::hooks().printEmployer = [&jobs] { ++jobs; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1036,9 +1055,14 @@ private slots:
         QVERIFY(on(w, "PrintFormsForEmployer"));
         if (!answer.isEmpty())
             env->platform().answerModalClick(answer);
+        if (printed)
+            expectPrintPanel();
         w.PrintformsforEmployer();
-        QCOMPARE(jobs, printed ? 1 : 0);
-        QCOMPARE(env->platform().modals.size(), validated ? 0 : 1);
+        QCOMPARE(env->platform().printSetups.size(), printed ? 1 : 0);
+        if (printed)
+            QCOMPARE(env->platform().printSetups.at(0).jobTitle,
+                     family == 0 ? QStringLiteral("Form 1094-B") : QStringLiteral("Form 1094-C"));
+        QCOMPARE(errorDialogs(), validated ? 0 : 1);
         if (!validated)
             QVERIFY(env->platform().modals.first().texts.contains(QStringLiteral("EMPLOYER WITH ERRORS:\nAcme Inc\n")));
         QVERIFY(on(w, "FileMenu"));

@@ -8,6 +8,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/RowTextModel.h"
 #include "platform/MessageBoxService.h"
@@ -342,12 +343,8 @@ private slots:
         QFETCH(QString, search);
         QFETCH(bool, descending);
         const databaseInfo e = makeDatabase(1);
-        QList<int> printed, filed, opened;
-        bool printCalled = false, fileCalled = false;
-        AppDelegate::hooks().printEmployee = [&](int) {
-            printCalled = true;
-            printed = Recip_details.selectedRecipients().values();
-        };
+        QList<int> filed, opened;
+        bool fileCalled = false;
         AppDelegate::hooks().makeEFileFrame = [&] {
             fileCalled = true;
             filed = Recip_details.selectedRecipients().values();
@@ -396,19 +393,29 @@ private slots:
             env->platform().answerModalClick(QStringLiteral("OK"));
             env->platform().answerModalClick(QStringLiteral("OK"));
         } else {
-            // The employees not validated are listed first.
+            // The employees not validated are listed first, then the notice
+            // of the program's own pages, then the print panel.
             env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+            FormPrintJobs::resetSubstituteNotice();
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            env->platform().answerPrint(true);
+            // The marks the print leaves tell whom it printed.
+            QVERIFY(dashboard::companyDb().db().exec(QStringLiteral("update recipient_C_1 set printed = 0;"), {}));
         }
         w.PrintformsforEmployee();
         w.EFile();
         w.UpdateRecipient();
         if (highlighted.isEmpty()) {
-            QVERIFY(!printCalled && !fileCalled);
+            QVERIFY(env->platform().printSetups.isEmpty() && !fileCalled);
             QVERIFY(opened.isEmpty());
             QCOMPARE(env->platform().modals.size(), 2);
             QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("No employee is chosen.")));
             return;
         }
+        QList<int> printed;
+        for (const auto& row : dashboard::companyDb().recipientListEntries(1, QString(), 0, w.chosenEmployers()).entries)
+            if (row.printed)
+                printed << row.key;
         QCOMPARE(sorted(printed), highlighted);
         QCOMPARE(sorted(filed), highlighted);
         QVERIFY(!opened.isEmpty());

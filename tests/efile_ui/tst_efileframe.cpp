@@ -94,7 +94,6 @@ private slots:
         DBH->setCompanyDatabase(std::move(m_world.db));
         itsatestfiledb = 0;
         testcompmess.clear();
-        efileui::installWriters();
         storeGoodTransmitter();
         fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
     }

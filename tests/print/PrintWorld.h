@@ -7,7 +7,6 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "platform/MessageBoxService.h"
-#include "print/ReportWriters.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
@@ -57,7 +56,6 @@ public:
     {
         env = std::make_unique<fw::test::TestEnv>();
         resetSharedState();
-        ReportWriters::clear();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);
@@ -78,7 +76,6 @@ public:
     }
     ~World()
     {
-        ReportWriters::clear();
         resetStartupGlobals();
         fw::setMessageBoxService(nullptr);
         env.reset();

@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(p.at(18), Nothing);     // no sponsor name, no country line
         QCOMPARE(p.at(24), S(""));       // rule C: dash text not in the list
         QCOMPARE(p.at(25), Nothing);     // no issuer name
-        QCOMPARE(p.at(26), S("Abcdefghijklmno"));
+        QCOMPARE(p.at(26), S("Abcdefghijklmnop")); // whole: the renderer fits names
         QCOMPARE(p.at(27), S(QString(30, QLatin1Char('m')).toUtf8().constData()));
         QCOMPARE(p.at(28), S("Abcdefghijklmno"));
         QCOMPARE(p.at(31), S("X"));
@@ -318,7 +318,7 @@ private slots:
             QCOMPARE(t.box, int(t6.at(t.entry).box()));
         const PageModel& p3 = pages.at(2);
         QCOMPARE(p3.at(0), Nothing);
-        QCOMPARE(p3.at(1), S("Abcdefghijklmn"));
+        QCOMPARE(p3.at(1), S("Abcdefghijklmnopqrst")); // whole: the renderer fits names
         QCOMPARE(p3.at(2), S("Abcdefghijklmnopqrst"));
         QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
         QCOMPARE(p3.at(234), S("X"));

@@ -61,7 +61,7 @@ void ScriptedPlatform::answerModalClick(const QString& buttonTitle)
 bool ScriptedPlatform::allAnswersUsed() const
 {
     return m_modal.isEmpty() && m_alert.isEmpty() && m_open.isEmpty() && m_save.isEmpty()
-        && m_folder.isEmpty() && m_print.isEmpty();
+        && m_folder.isEmpty() && m_print.isEmpty() && m_choices.isEmpty();
 }
 
 int ScriptedPlatform::runModal(QWidget* window, int closeCode)
@@ -154,6 +154,33 @@ bool ScriptedPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     printedBytes << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     printTitles << jobTitle;
     return m_print.isEmpty() ? true : m_print.dequeue();
+}
+
+bool ScriptedPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
+{
+    printSetups << setup;
+    if (!m_choices.isEmpty()) {
+        *choice = m_choices.dequeue();
+        return true;
+    }
+    if (!m_print.isEmpty() && !m_print.dequeue())
+        return false;
+    *choice = PrintChoice();
+    choice->printer = QStringLiteral("Scripted");
+    return true;
+}
+
+bool ScriptedPlatform::sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
+                                     QString* error)
+{
+    printedFiles << pdfPath;
+    QFile f(pdfPath);
+    printedBytes << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    printTitles << jobTitle;
+    printJobs << choice;
+    if (m_printerRefuses && error)
+        *error = QStringLiteral("The scripted print system refused the job.");
+    return !m_printerRefuses;
 }
 
 HttpReply ScriptedPlatform::httpHead(const QUrl& url, int)

@@ -41,7 +41,12 @@ public:
     // Accepts the name the panel proposes, in folder.
     void answerSavePanelProposed(const QString& folder) { m_save.enqueue(kProposedIn + folder); }
     void answerFolderPanel(const QString& path) { m_folder.enqueue(path); }
+    // The print panel: true accepts with the default choice (the queue
+    // "Scripted", US Letter), false cancels; or a whole choice.
     void answerPrint(bool ok) { m_print.enqueue(ok); }
+    void answerPrintChoice(const PrintChoice& c) { m_choices.enqueue(c); }
+    // The print system refuses the next jobs handed to it.
+    void setPrinterRefuses(bool r) { m_printerRefuses = r; }
     void setHttpReply(const QUrl& url, const HttpReply& r) { m_http.insert(url.toString(), r); }
     void setNetworkUp(bool up) { m_networkUp = up; }
     void setClipboardRefuses(bool r) { m_clipboardRefuses = r; }
@@ -60,6 +65,10 @@ public:
     // and the job titles.
     QList<QByteArray> printedBytes;
     QStringList printTitles;
+    // What the print panel was asked to show, and each job handed to the
+    // print system with its choice.
+    QList<PrintSetup> printSetups;
+    QList<PrintChoice> printJobs;
     QList<QUrl> httpRequests;
 
     // Platform
@@ -74,6 +83,9 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
     bool printPdf(const QString& pdfPath, const QString& jobTitle) override;
+    bool choosePrint(const PrintSetup& setup, PrintChoice* choice) override;
+    bool sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
+                       QString* error) override;
     bool networkUp() override { return m_networkUp; }
     HttpReply httpHead(const QUrl& url, int timeoutMs) override;
     HttpReply httpGet(const QUrl& url, int timeoutMs) override;
@@ -86,6 +98,8 @@ private:
     QQueue<int> m_alert;
     QQueue<QString> m_open, m_save, m_folder;
     QQueue<bool> m_print;
+    QQueue<PrintChoice> m_choices;
+    bool m_printerRefuses = false;
     QHash<QString, HttpReply> m_http;
     QHash<QWidget*, int> m_stopped;
     QString m_clipboard;

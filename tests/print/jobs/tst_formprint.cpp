@@ -9,7 +9,6 @@
 #include "print/FormRenderer.h"
 #include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
-#include "print/jobs/DisplayPDF.h"
 #include "print/jobs/FormPrintJobs.h"
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
@@ -23,6 +22,8 @@
 #include <QPdfWriter>
 #include <QtTest>
 
+using Ranges = QList<QPair<int, int>>;
+
 class TestFormPrint : public QObject {
     Q_OBJECT
 private:
@@ -33,7 +34,6 @@ private:
         Fixture()
         {
             qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-            FormPrintJobs::install();
             CompanyALEInfo c;
             c.setName(QStringLiteral("Harbor Foods"));
             c.setTaxID1(QStringLiteral("12-3456789"));
@@ -63,7 +63,14 @@ private:
             Recip_details.setSelectedRecipients(KeyArray(employees));
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
+        bool printEmployees() { return FormPrintJobs::printForms({7, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms({1, employer, {}}); }
     };
+    // Pages of a 1095-C statement on the program's own pages.
+    static int alePages(bool continuation = false)
+    {
+        return 2 + SubstitutePages::instructionPageCount(true) + (continuation ? 1 : 0);
+    }
 
     // A stand-in official form file: one page per title, upright or not.
     static void writeFormFile(const QString& path, const QStringList& titles, bool portrait = false)
@@ -97,7 +104,7 @@ private slots:
         Fixture fx;
         const RecipientALEInfo before = fx.world.db().getALERecipientInfo(fx.employees.at(0));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         QCOMPARE(fx.world.platform().printTitles, QStringList{QStringLiteral("Form 1095-C")});
         // The temporary document went with its private folder.
         QVERIFY(!QFileInfo::exists(fx.world.platform().printedFiles.at(0)));
@@ -112,7 +119,7 @@ private slots:
         QCOMPARE(fx.world.boxes.boxes.size(), 1);
         QCOMPARE(fx.world.boxes.boxes.at(0).caption, QStringLiteral("The forms print on the program's own pages."));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         QCOMPARE(fx.world.boxes.boxes.size(), 1);
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
@@ -120,11 +127,11 @@ private slots:
         const QString pdf = save(fx.world.platform().printedBytes.at(0), fx.world.path(QStringLiteral("c.pdf")));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(fx.world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT"));
-        // Four pages each, and the third employee's 15th covered individual
-        // on a continuation page before that employee's last page.
-        QCOMPARE(pdftools::pages(pdf), 13);
+        // The same pages each, and the third employee's 15th covered
+        // individual on a continuation page after that employee's page 3.
+        QCOMPARE(pdftools::pages(pdf), 3 * alePages() + 1);
         // Employee 1's January amount sits inside its box (table 6 entry 24),
-        // on the fifth page.
+        // on that employee's first page.
         QList<WX_FMTVAL> dst;
         const QList<WX_FMTVAL> t6 = format().GetWXFmt(dst, 6, true);
         const WX_FMTVAL frame = t6.at(24);
@@ -132,14 +139,14 @@ private slots:
         for (const pdftools::Word& w : pdftools::words(pdf)) {
             if (w.text == QLatin1String("Fifteenth")) {
                 fifteenth = true;
-                QCOMPARE(w.page, 12);
+                QCOMPARE(w.page, 2 * alePages() + 4);
             }
             if (w.text == QLatin1String("Employer-Provided") && w.page == 1)
                 title = true;
             if (w.text != QLatin1String("123.46"))
                 continue;
             found = true;
-            QCOMPARE(w.page, 5);
+            QCOMPARE(w.page, alePages() + 1);
             QVERIFY(w.xMin >= frame.pt().x() && w.xMax <= frame.pt().x() + frame.box());
             QVERIFY(w.yMin >= frame.pt().y() && w.yMax <= frame.pt().y() + 20);
         }
@@ -148,15 +155,246 @@ private slots:
         QVERIFY(title);
     }
 
+    // Each page's words, page by page.
+    static QStringList pageTexts(const QString& pdf)
+    {
+        QStringList texts(pdftools::pages(pdf));
+        for (const pdftools::Word& w : pdftools::words(pdf))
+            texts[w.page - 1] += w.text + QLatin1Char(' ');
+        return texts;
+    }
+
+    // The pages chosen in the panel, in the order chosen, and nothing else,
+    // on paper (through the print system) and to a file; only the employees
+    // every page of whom went out are marked. Employees 1 and 2 have pages
+    // 1-3 and 4-6, employee 3 pages 7-10 (a continuation page).
+    void chosenPagesInChosenOrder_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<Ranges>("ranges");
+        QTest::addColumn<int>("pageSet"); // 0 all, 1 odd, 2 even
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<QList<int>>("marked"); // employee indexes
+        using R = Ranges;
+        for (bool file : {false, true}) {
+            const char* to = file ? "file" : "paper";
+            QTest::addRow("%s: 3,7 reversed", to) << file << R{{3, 3}, {7, 7}} << 0 << true << QList<int>{7, 3}
+                                                   << QList<int>{};
+            QTest::addRow("%s: 2,4-6 reversed", to) << file << R{{2, 2}, {4, 6}} << 0 << true
+                                                     << QList<int>{6, 5, 4, 2} << QList<int>{1};
+            QTest::addRow("%s: 1-3,7-10 reversed", to) << file << R{{1, 3}, {7, 10}} << 0 << true
+                                                        << QList<int>{10, 9, 8, 7, 3, 2, 1} << QList<int>{0, 2};
+            QTest::addRow("%s: 2-4,9", to) << file << R{{2, 4}, {9, 9}} << 0 << false << QList<int>{2, 3, 4, 9}
+                                            << QList<int>{};
+            QTest::addRow("%s: odd pages", to) << file << R{} << 1 << false << QList<int>{1, 3, 5, 7, 9}
+                                                << QList<int>{};
+            QTest::addRow("%s: even of 4-10, reversed", to) << file << R{{4, 10}} << 2 << true
+                                                             << QList<int>{10, 8, 6, 4} << QList<int>{};
+        }
+    }
+    void chosenPagesInChosenOrder()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(Ranges, ranges);
+        QFETCH(int, pageSet);
+        QFETCH(bool, reverse);
+        QFETCH(QList<int>, pages);
+        QFETCH(QList<int>, marked);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        // The whole document, to tell its pages apart.
+        FormRenderer renderer;
+        fw::JobProgress all;
+        const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
+        QString error;
+        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+                                  whole, all, nullptr, &error));
+        const QStringList wholeTexts = pageTexts(whole);
+        QCOMPARE(wholeTexts.size(), 10);
+
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        c.ranges = ranges;
+        c.pageSet = fw::PrintChoice::PageSet(pageSet);
+        c.reverse = reverse;
+        fx.world.platform().answerPrintChoice(c);
+        QVERIFY(fx.printEmployees());
+        QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({7, fx.employer, fx.employees},
+                                                                                      renderer));
+        const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
+                                                       fx.world.path(QStringLiteral("paper.pdf")));
+        QCOMPARE(fx.world.platform().printedBytes.isEmpty(), toFile);
+        QStringList want;
+        for (int page : pages)
+            want << wholeTexts.at(page - 1);
+        QCOMPARE(pageTexts(got), want);
+        for (int i = 0; i < fx.employees.size(); ++i)
+            QCOMPARE(fx.printed(fx.employees.at(i)), marked.contains(i));
+    }
+
+    // Copies to a file are in the file, collated or not; a printer is told
+    // the number and makes them itself.
+    void copies_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("file, collated") << true << true << QList<int>{1, 2, 1, 2};
+        QTest::newRow("file, not collated") << true << false << QList<int>{1, 1, 2, 2};
+        QTest::newRow("paper") << false << true << QList<int>{1, 2};
+    }
+    void copies()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, pages);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = QStringLiteral("Scripted");
+        c.fileName = fx.world.path(QStringLiteral("copies.pdf"));
+        c.ranges = {{1, 2}};
+        c.copies = 2;
+        c.collate = collate;
+        fx.world.platform().answerPrintChoice(c);
+        QVERIFY(fx.printEmployees());
+        const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
+                                                       fx.world.path(QStringLiteral("paper.pdf")));
+        const QStringList texts = pageTexts(got);
+        QCOMPARE(texts.size(), pages.size());
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(texts.at(i).contains(QLatin1String("Instructions")), pages.at(i) == 2);
+        if (!toFile)
+            QVERIFY(fw::printSystemOptions(fx.world.platform().printJobs.last())
+                        .contains(qMakePair(QByteArray("copies"), QByteArray("2"))));
+    }
+
+    // What cannot be honoured is refused with the reason, nothing printed or
+    // marked: pages past the end, a choice the panel marked impossible, a
+    // print system that refuses the job.
+    void refusedChoices_data()
+    {
+        QTest::addColumn<Ranges>("ranges");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("printerRefuses");
+        QTest::addColumn<QString>("told");
+        using R = Ranges;
+        QTest::newRow("page past the end") << R{{9, 12}} << QString() << false << "page 12 does not exist";
+        QTest::newRow("refused in the panel") << R{} << "A PDF file has no two-sided pages." << false
+                                              << "A PDF file has no two-sided pages.";
+        QTest::newRow("print system refuses") << R{} << QString() << true << "refused the job";
+    }
+    void refusedChoices()
+    {
+        QFETCH(Ranges, ranges);
+        QFETCH(QString, refusal);
+        QFETCH(bool, printerRefuses);
+        QFETCH(QString, told);
+        Fixture fx;
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        c.ranges = ranges;
+        c.refusal = refusal;
+        fx.world.platform().answerPrintChoice(c);
+        fx.world.platform().setPrinterRefuses(printerRefuses);
+        QVERIFY(!fx.printEmployees());
+        QCOMPARE(fx.world.platform().printedFiles.size(), printerRefuses ? 1 : 0);
+        QVERIFY2(fx.world.boxes.boxes.last().details.contains(told), qPrintable(fx.world.boxes.boxes.last().details));
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
+    }
+
+    // A queue whose paper is A4 gets A4 pages named A4, each Letter page
+    // scaled whole onto it: the footer at the bottom of the page and the
+    // right-most box still on the paper.
+    void otherPaperIsScaledWhole_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Letter") << 612.0 << 792.0 << "Letter";
+        QTest::newRow("A4") << 595.28 << 841.89 << "A4";
+    }
+    void otherPaperIsScaledWhole()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, name);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        c.paperWidth = width;
+        c.paperHeight = height;
+        c.paperName = name;
+        c.ranges = {{1, 1}};
+        fx.world.platform().answerPrintChoice(c);
+        QVERIFY(fx.printEmployees());
+        QVERIFY(fw::printSystemOptions(fx.world.platform().printJobs.last())
+                    .contains(qMakePair(QByteArray("media"), name.toLatin1())));
+        const QString pdf = save(fx.world.platform().printedBytes.last(), fx.world.path(QStringLiteral("p.pdf")));
+        QPdfDocument doc;
+        QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
+        const QSizeF page = doc.pagePointSize(0);
+        QVERIFY(qAbs(page.width() - height) < 1 && qAbs(page.height() - width) < 1); // landscape
+        bool footer = false, title = false;
+        for (const pdftools::Word& w : pdftools::words(pdf)) {
+            QVERIFY2(w.xMin >= 0 && w.yMin >= 0 && w.xMax <= page.width() && w.yMax <= page.height(),
+                     qPrintable(w.text));
+            footer = footer || w.text == QLatin1String("(2025)");
+            title = title || w.text == QLatin1String("1095-C");
+        }
+        QVERIFY(footer);
+        QVERIFY(title);
+    }
+
+    // Line 22 has A to D, each with its box; the 98% method's X stands in
+    // D's box.
+    void line22MarksD()
+    {
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        CompanyALEInfo c = fx.world.db().getCompanyALEInfo(fx.employer);
+        c.setPercentage(true);
+        QVERIFY(fx.world.db().updateCompanyALEInfo(c));
+        QVERIFY(fx.printEmployer());
+        const QString pdf = save(fx.world.platform().printedBytes.last(), fx.world.path(QStringLiteral("k.pdf")));
+        QList<pdftools::Word> letters, xs;
+        for (const pdftools::Word& w : pdftools::words(pdf))
+            if (w.page == 1 && (w.text == QLatin1String("A.") || w.text == QLatin1String("B.") ||
+                                w.text == QLatin1String("C.") || w.text == QLatin1String("D.")))
+                letters << w;
+            else if (w.page == 1 && w.text == QLatin1String("X"))
+                xs << w;
+        QCOMPARE(letters.size(), 4);
+        QCOMPARE(xs.size(), 1);
+        const pdftools::Word* nearest = nullptr;
+        for (const pdftools::Word& l : letters)
+            if (l.xMin > xs.at(0).xMax && (!nearest || l.xMin < nearest->xMin))
+                nearest = &l;
+        QVERIFY(nearest);
+        QCOMPARE(nearest->text, QStringLiteral("D."));
+        QVERIFY(nearest->xMin - xs.at(0).xMax < 12);
+        QVERIFY(SubstitutePages::texts(FormPages::form1094C(c, 0).at(0)).contains(QStringLiteral("D. 98% Offer Method")));
+    }
+
     void cancelledPrintLeavesMarks()
     {
         Fixture fx;
         fx.world.platform().answerPrint(false);
-        QVERIFY(!DisplayPDF().PrintEmployee(1));
+        QVERIFY(!fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         fx.world.platform().answerPrint(false);
-        QVERIFY(!DisplayPDF().PrintEmployer());
+        QVERIFY(!fx.printEmployer());
         QVERIFY(!fx.world.db().getCompanyALEInfo(fx.employer).getPrinted());
     }
 
@@ -164,7 +402,7 @@ private slots:
     {
         Fixture fx;
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployer());
+        QVERIFY(fx.printEmployer());
         QVERIFY(fx.world.db().getCompanyALEInfo(fx.employer).getPrinted());
         // The entity's box is clear, so a read does not carry its fields; the
         // stored name must survive the mark.
@@ -191,7 +429,7 @@ private slots:
                                             .arg(fx.employees.at(1)),
                                         {}));
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         bool told = false;
@@ -222,8 +460,8 @@ private slots:
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
         QString error = QStringLiteral("untouched");
-        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, progress,
-                                           &error));
+        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+                                   pdf, progress, nullptr, &error));
         QVERIFY(progress.cancelled());
         QVERIFY(error.isEmpty());
         QVERIFY(!QFileInfo::exists(pdf));
@@ -234,14 +472,14 @@ private slots:
 
         // Run to the end, the document is whole and private.
         fw::JobProgress whole;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, renderer, pdf, whole,
-                                          &error));
+        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+                                  pdf, whole, nullptr, &error));
         QCOMPARE(whole.done(), 3);
         QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
         QPdfDocument doc;
         QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
-        QCOMPARE(doc.pageCount(), 13);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
     }
 
     // An official page that is there but unreadable stops the job and is
@@ -256,7 +494,7 @@ private slots:
                 writeFormFile(FormRenderer::blankPagePath(forms, name), {name});
         fx.world.env->writeFile(QStringLiteral("forms/f1095c_1.pdf"), "not a pdf");
         qputenv("FENNOWICK_FORMS", forms.toLocal8Bit());
-        QVERIFY(!DisplayPDF().PrintEmployee(1));
+        QVERIFY(!fx.printEmployees());
         QVERIFY(fx.world.platform().printedFiles.isEmpty());
         const QString last = fx.world.boxes.boxes.last().details;
         QVERIFY2(last.contains(QStringLiteral("\"f1095c_1\"")), qPrintable(last));
@@ -265,7 +503,7 @@ private slots:
 
         writeFormFile(forms + QStringLiteral("/f1095c_1.pdf"), {QStringLiteral("f1095c_1")});
         fx.world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(1));
+        QVERIFY(fx.printEmployees());
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
     }
@@ -386,7 +624,8 @@ private slots:
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(form));
             QString error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, renderer, pdf, progress, &error),
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, FormJob::everyPage(), renderer, pdf,
+                                       progress, nullptr, &error),
                      qPrintable(error));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
@@ -428,6 +667,123 @@ private slots:
         QVERIFY(SubstitutePages::texts(more).contains(QStringLiteral("Name of employee")));
     }
 
+    // On every page of the program's own that holds values, no box that
+    // holds a value overprints another, and each value's line lies inside
+    // its own box.
+    void boxesDoNotOverprint_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("continuation");
+        for (const QString& name : BlankPages::names())
+            if (BlankPages::table(name) >= 0)
+                QTest::newRow(qPrintable(name)) << name << false;
+        QTest::newRow("f1095c_3 continued") << QStringLiteral("f1095c_3") << true;
+    }
+    void boxesDoNotOverprint()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, continuation);
+        PageModel p;
+        p.blankPage = page;
+        p.table = BlankPages::table(page);
+        p.continuation = continuation;
+        const QList<QRectF> boxes = SubstitutePages::valueBoxes(p);
+        QVERIFY(!boxes.isEmpty());
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j) {
+                const QRectF both = boxes.at(i) & boxes.at(j);
+                QVERIFY2(both.width() <= 0.5 || both.height() <= 0.5,
+                         qPrintable(QStringLiteral("boxes %1 and %2 overlap").arg(i).arg(j)));
+            }
+        QList<WX_FMTVAL> none;
+        QList<WX_FMTVAL> entries = format().GetWXFmt(none, p.table, true);
+        if (continuation)
+            entries += WX_FMT::continuationHeading();
+        for (int i = 0; i < entries.size(); ++i) {
+            const WX_FMTVAL& e = entries.at(i);
+            const QRectF value(e.pt().x() + FormRenderer::Inset, e.pt().y() + 1,
+                               e.box() - 2 * FormRenderer::Inset, e.box() == WX_FMT::CheckBox ? 9 : 9);
+            QVERIFY2(boxes.at(i).adjusted(-0.5, -0.5, 0.5, 0.5).contains(value),
+                     qPrintable(QStringLiteral("value %1 leaves its box").arg(i)));
+        }
+    }
+
+    // Covered individuals carry the line numbers of the form.
+    void coveredRowNumbers_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("continuation");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("1095-C page 3") << "f1095c_3" << false << 18 << 30;
+        QTest::newRow("1095-C continued") << "f1095c_3" << true << 31 << 35;
+        QTest::newRow("1095-B page 1") << "f1095b_1" << false << 23 << 28;
+        QTest::newRow("1095-B continuation") << "f1095b_3" << false << 29 << 40;
+    }
+    void coveredRowNumbers()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, continuation);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        PageModel p;
+        p.blankPage = page;
+        p.table = BlankPages::table(page);
+        p.continuation = continuation;
+        QStringList numbers;
+        for (const QString& t : SubstitutePages::texts(p))
+            if (t.size() <= 2 && t.toInt() > 0)
+                numbers << t;
+        QStringList want;
+        for (int n = first; n <= last; ++n)
+            want << QString::number(n);
+        QCOMPARE(numbers, want);
+    }
+
+    // The back of each statement explains every code the form can carry,
+    // on as many pages as the text fills, none of them empty.
+    void instructionsNameEveryCode_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<QStringList>("codes");
+        QStringList ale;
+        for (char c = 'A'; c <= 'U'; ++c)
+            ale << QStringLiteral("1%1 ").arg(QLatin1Char(c));
+        for (char c = 'A'; c <= 'H'; ++c)
+            ale << QStringLiteral("2%1 ").arg(QLatin1Char(c));
+        QStringList gen;
+        for (char c = 'A'; c <= 'G'; ++c)
+            gen << QStringLiteral("%1 ").arg(QLatin1Char(c));
+        QTest::newRow("1095-C") << true << ale;
+        QTest::newRow("1095-B") << false << gen;
+    }
+    void instructionsNameEveryCode()
+    {
+        QFETCH(bool, ale);
+        QFETCH(QStringList, codes);
+        const int count = SubstitutePages::instructionPageCount(ale);
+        QVERIFY(count >= 1);
+        QStringList paragraphs;
+        for (int part = 0; part < count; ++part) {
+            PageModel p;
+            p.blankPage = QLatin1String(ale ? (part == 0 ? "f1095c_2" : "f1095c_4") : "f1095b_2");
+            p.part = part;
+            const QStringList texts = SubstitutePages::texts(p);
+            QVERIFY2(texts.size() > 1, qPrintable(QString::number(part)));
+            paragraphs += texts;
+        }
+        for (const QString& code : codes) {
+            bool explained = false;
+            for (const QString& t : paragraphs)
+                explained = explained || (t.startsWith(code) && t.size() > code.size() + 5);
+            QVERIFY2(explained, qPrintable(code));
+        }
+        bool more = false;
+        for (const QString& t : paragraphs)
+            more = more || t.contains(QLatin1String("www.irs.gov"));
+        QVERIFY(more);
+    }
+
     // A value wider than its box is shrunk, then cut, inside the box; one
     // that fits keeps the normal size.
     void valuesFitTheirBox_data()
@@ -441,6 +797,10 @@ private slots:
         QTest::newRow("long middle name") << "Alexandrina" << 33 << true << true;
         QTest::newRow("30-letter name") << "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD" << 98 << true << true;
         QTest::newRow("slightly long") << "Christopher-Jonathan" << 72 << true << false;
+        // Covered names as long as the editors take them fit their boxes.
+        QTest::newRow("20 letters, 1095-C covered first name") << "Maximiliana-Florence" << 70 << true << false;
+        QTest::newRow("20 letters, 1095-C covered last name") << "Vanderbilt-Rosenthal" << 67 << true << false;
+        QTest::newRow("20 letters, 1095-B covered first name") << "Maximiliana-Florence" << 68 << true << false;
         QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('W')) << 375 << true << true;
         QTest::newRow("surrogate pair at the cut") << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80") << 20 << true << true;
     }
@@ -456,11 +816,16 @@ private slots:
         QVERIFY(f.size >= FormRenderer::MinTextSize && f.size <= FormRenderer::TextSize);
         QCOMPARE(f.size < FormRenderer::TextSize, shrunk);
         QCOMPARE(f.text != text, cut);
-        QVERIFY(text.startsWith(f.text));
-        if (!f.text.isEmpty())
-            QVERIFY(!f.text.back().isHighSurrogate());
-        if (cut) // the longest beginning that fits at the smallest size
-            QVERIFY(FormRenderer::textWidth(text.left(f.text.size() + 2), FormRenderer::MinTextSize) > room);
+        // A cut value ends with the cut mark after the longest beginning that
+        // fits with it at the smallest size.
+        const QString mark = QStringLiteral("\u2026");
+        QCOMPARE(f.text.endsWith(mark), cut);
+        const QString kept = cut ? f.text.chopped(1) : f.text;
+        QVERIFY(text.startsWith(kept));
+        if (!kept.isEmpty())
+            QVERIFY(!kept.back().isHighSurrogate());
+        if (cut)
+            QVERIFY(FormRenderer::textWidth(text.left(kept.size() + 2) + mark, FormRenderer::MinTextSize) > room);
     }
 
     // Saving a PDF where the user chose: an earlier file of that name stays
@@ -505,7 +870,6 @@ private slots:
     {
         printkit::World world;
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-        FormPrintJobs::install();
         CompanyGENInfo c;
         c.setName(QStringLiteral("Provider"));
         world.db().insertCompanyInfo(c);
@@ -522,19 +886,18 @@ private slots:
         comp_details.setSelectedCompanies(KeyArray({c.getPK()}));
         Recip_details.setSelectedRecipients(KeyArray(keys));
         world.platform().answerPrint(true);
-        QVERIFY(DisplayPDF().PrintEmployee(0));
+        QVERIFY(FormPrintJobs::printForms({4, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
             const QString pdf = save(world.platform().printedBytes.at(0), world.path(QStringLiteral("b.pdf")));
-            QCOMPARE(pdftools::pages(pdf), 2 * 3 + 1);
+            QCOMPARE(pdftools::pages(pdf), 3 * (1 + SubstitutePages::instructionPageCount(false)) + 1);
             if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
                 save(world.platform().printedBytes.at(0), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1095b.pdf");
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        comp_details.setSelectedType(KeyArray({0}));
-        QVERIFY(DisplayPDF().PrintEmployer());
+        QVERIFY(FormPrintJobs::printForms({0, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");

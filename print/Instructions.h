@@ -1,0 +1,20 @@
+#pragma once
+// The program's own instructions for the recipient of a statement: what
+// each line of the form means and every code the form can carry, in plain
+// words, printed on the back of each statement when the official pages are
+// not installed.
+
+#include <QList>
+#include <QString>
+
+namespace Instructions {
+
+struct Paragraph {
+    bool heading = false;
+    QString text;
+};
+
+// The instructions of the 1095-C (ale) or of the 1095-B, in reading order.
+const QList<Paragraph>& paragraphs(bool ale);
+
+} // namespace Instructions
