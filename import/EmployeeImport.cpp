@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <deque>
 #include <vector>
 
@@ -125,6 +124,13 @@ struct AleFamily {
     static void afterImport(CompanyDatabase&) {}
 };
 
+ImportOutcome endedWith(ImportEnd end)
+{
+    ImportOutcome o;
+    o.end = end;
+    return o;
+}
+
 QString storeFailedText()
 {
     return QStringLiteral("The employees could not be stored in the company database, so nothing of this import was "
@@ -139,34 +145,42 @@ QString completeText(const ImportOutcome& o)
                        .arg(o.overwritten);
     if (o.headingSkipped)
         text += QStringLiteral(" The first line of the file holds column headings and was not imported.");
+    if (o.duplicates > 0)
+        text += QStringLiteral(" %1 line(s) were not imported because their SSN is on an earlier line of the file; "
+                               "the list of errors named them.")
+                    .arg(o.duplicates);
     text += QStringLiteral(" Employees whose data failed a check are marked as 'NOT Validated' until you review "
                            "them using the 'Update Employee' button; some employees may still need more information "
                            "before filing.");
     return text;
 }
 
-// SSNs seen so far, held as numbers where they are nine digits so that a
-// file of many employees keeps its memory small.
-class SsnSet {
+// The line of each SSN seen so far, held by number where the SSN is nine
+// digits so that a file of many employees keeps its memory small.
+class SsnLines {
 public:
-    // Answers false when the SSN was already there.
-    bool insert(const QString& key)
+    // The earlier line of the SSN, or 0 when the SSN is new (it is then
+    // noted with this line).
+    int earlierLine(const QString& key, int line)
     {
         bool ok = false;
         const qint64 n = key.size() == 9 ? key.toLongLong(&ok) : 0;
-        if (ok) {
-            const qsizetype before = m_digits.size();
-            m_digits.insert(n);
-            return m_digits.size() != before;
-        }
-        const qsizetype before = m_other.size();
-        m_other.insert(key);
-        return m_other.size() != before;
+        return ok ? earlier(m_digits, n, line) : earlier(m_other, key, line);
     }
 
 private:
-    QSet<qint64> m_digits;
-    QSet<QString> m_other;
+    template <class Map, class Key>
+    static int earlier(Map& map, const Key& key, int line)
+    {
+        const auto it = map.constFind(key);
+        if (it != map.cend())
+            return it.value();
+        map.insert(key, line);
+        return 0;
+    }
+
+    QHash<qint64, int> m_digits;
+    QHash<QString, int> m_other;
 };
 
 // The rows of the error list. A file can fail on every line; past a bound
@@ -250,7 +264,7 @@ public:
             return out;
         }
         if (text.problem != ReadProblem::None) {
-            noData(fileName, text.problem);
+            refuse(fileName, text.problem);
             out.end = ImportEnd::NoData;
             return out;
         }
@@ -324,21 +338,20 @@ public:
         int headingLine = 0;
         bool anyLine = false;
         bool cancelledAtLine = false;
-        bool duplicate = false;
-        SsnSet seen;
+        SsnLines seen;
         fw::sql::Transaction t(m_db.db());
         bool ok = t.ok();
 
-        // A line whose values passed meets the editor's own checks, which
-        // decide whether it is stored validated: a new employee as the line
-        // has it, one on file as it would be overwritten.
+        // Every line also meets the editor's own checks, and the list names
+        // what they find besides the line's own failures: the employee is
+        // stored validated only when neither finds anything. A new employee
+        // is checked as the line has it, one on file as it would be
+        // overwritten.
         auto editorPasses = [&](const EmployeeRow& who, const LineState& state, const Record& record) {
-            if (!state.failures.isEmpty())
-                return false;
             const QStringList editor = F::editorFailures(record);
             for (const QString& message : editor)
                 failures.add(who, QString(), message);
-            return editor.isEmpty();
+            return state.failures.isEmpty() && editor.isEmpty();
         };
         auto listFieldFailures = [&](const EmployeeRow& who, const LineState& state) {
             for (const FieldFailure& f : state.failures)
@@ -372,13 +385,35 @@ public:
             return true;
         };
 
+        // A line whose SSN an earlier line has is left out and listed with
+        // both lines, so that the user sees which to mend; the others go on.
+        auto leftOutAsDuplicate = [&](const ImportLine& line, const QString& key) {
+            const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.number);
+            if (earlier == 0)
+                return false;
+            Record r;
+            LineState state;
+            applyLine(r, line, state);
+            const QString last4 = lastFour(r.getSSN());
+            failures.add({line.number, fullName(r), last4, QString(), QString()},
+                         captions(F::kind).value(kSsnPosition),
+                         QStringLiteral("the SSN ending %1 is also on line %2: this line is not imported")
+                             .arg(last4)
+                             .arg(earlier));
+            ++out.duplicates;
+            return true;
+        };
+
         setPhase(QStringLiteral("Importing the employees..."), text);
+        int openQuoteLine = 0;
         const bool read = ok && forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
+                if (m_setup.whileImporting)
+                    m_setup.whileImporting();
                 if (m_progress && m_progress->cancelled())
                     return false;
-                if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected)) {
+                if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected, m_ssnColumn)) {
                     headingLine = line.number;
                     return true;
                 }
@@ -395,10 +430,8 @@ public:
                 if (match != onFile.constEnd()) {
                     if (skipNameless(lineNameless(line)))
                         return !cancelledAtLine;
-                    if (!seen.insert(key))
-                        duplicate = true;
-                    if (duplicate)
-                        return true; // the run ends at the duplicate test anyway
+                    if (leftOutAsDuplicate(line, key))
+                        return true;
                     ok = holdOverwrite(line, *match);
                     return ok;
                 }
@@ -407,10 +440,8 @@ public:
                 applyLine(r, line, state);
                 if (skipNameless(r.getName().isEmpty()))
                     return !cancelledAtLine;
-                if (!key.isEmpty() && !seen.insert(key))
-                    duplicate = true;
-                if (duplicate)
-                    return true; // the run ends at the duplicate test anyway
+                if (leftOutAsDuplicate(line, key))
+                    return true;
                 const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 listFieldFailures(who, state);
                 const bool valid = editorPasses(who, state, r);
@@ -423,7 +454,7 @@ public:
                 }
                 return ok;
             },
-            m_progress);
+            m_progress, &openQuoteLine);
         if (cancelledAtLine) {
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
@@ -432,16 +463,17 @@ public:
             t.rollback();
             return cancelled();
         }
-        if (ok && !anyLine) {
+        // A file cut short, or still being written, ends inside a quote:
+        // its last line is not what the file will hold.
+        if (ok && openQuoteLine > 0) {
             t.rollback();
-            noData(fileName, ReadProblem::Empty);
+            refuse(fileName, ReadProblem::OpenQuote, openQuoteLine);
             return ended(ImportEnd::NoData);
         }
-        if (ok && duplicate) {
+        if (ok && !anyLine) {
             t.rollback();
-            m_ask.message(QStringLiteral("Employee Import Error"),
-                          QStringLiteral("The same Employee SSN appears more than once. Check before importing."));
-            return ended(ImportEnd::DuplicateSsn);
+            refuse(fileName, ReadProblem::Empty);
+            return ended(ImportEnd::NoData);
         }
         if (ok && !failures.isEmpty() && !m_ask.continueDespiteErrors(failures.rows())) {
             t.rollback();
@@ -492,13 +524,21 @@ public:
             t.rollback();
             return cancelled();
         }
+        // The last look at the file, as close to the commit as can be: a
+        // program that went on writing it meanwhile makes what was read a
+        // part of the file only.
+        if (ok && m_setup.whileImporting)
+            m_setup.whileImporting();
+        if (ok && recheckImportFile(text) != ReadProblem::None) {
+            t.rollback();
+            refuse(fileName, ReadProblem::Changed);
+            return ended(ImportEnd::FileChanged);
+        }
         if (!(ok && t.commit())) {
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
             m_ask.message(QStringLiteral("Import Failed"), storeFailedText());
-            ImportOutcome failed;
-            failed.end = ImportEnd::StoreFailed;
-            return failed;
+            return ended(ImportEnd::StoreFailed);
         }
 
         if (m_progress)
@@ -565,18 +605,13 @@ private:
         m_progress->setDone(0);
     }
 
-    static ImportOutcome ended(ImportEnd end)
-    {
-        ImportOutcome o;
-        o.end = end;
-        return o;
-    }
+    static ImportOutcome ended(ImportEnd end) { return endedWith(end); }
     static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
-    void noData(const QString& fileName, ReadProblem problem)
+    void refuse(const QString& fileName, ReadProblem problem, int line = 0)
     {
-        const QString which = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
-        m_ask.message(kUnableTitle, QStringLiteral("No employees found in %1. %2").arg(which, problemText(problem)));
+        m_ask.message(kUnableTitle,
+                      problemMessage(problem, fileName, m_setup.separator, QStringLiteral("employees"), line));
     }
 
     CompanyDatabase& m_db;
@@ -636,10 +671,10 @@ ImportOutcome runEmployeeImport(CompanyDatabase& db, const EmployeeImportSetup& 
                                 fw::JobProgress* progress)
 {
     if (!requiredCaptionChosen(setup, ask))
-        return {ImportEnd::MissingCaption, 0, 0, 0, false};
+        return endedWith(ImportEnd::MissingCaption);
     const QString path = ask.chooseFile(setup.separator);
     if (path.isEmpty())
-        return {ImportEnd::NoFile, 0, 0, 0, false};
+        return endedWith(ImportEnd::NoFile);
     return dispatch(db, setup, &path, nullptr, ask, progress);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class CompanyDatabase;
 
@@ -21,6 +22,10 @@ struct EmployeeImportSetup {
     QStringList selected;          // chosen captions in file-column order
     int employerKey = -1;          // the employer that receives new employees
     QList<int> selectedCompanies;  // whose employees count as already on file
+    // Tests: runs after each line is taken and once more just before the
+    // file is looked at a last time, where a program still writing the file
+    // would act.
+    std::function<void()> whileImporting;
 };
 
 enum class ImportEnd {
@@ -29,7 +34,7 @@ enum class ImportEnd {
     NoFile,          // the panel was cancelled
     NoData,          // nothing readable in the file
     CancelledAtLine, // Yes to the first-name question
-    DuplicateSsn,    // one SSN on two lines
+    FileChanged,     // the file changed before the import was stored: nothing stored
     ErrorListCancelled,
     StoreFailed,     // the database refused; nothing of the run was kept
     Completed,
@@ -40,6 +45,7 @@ struct ImportOutcome {
     int stored = 0;      // new employees
     int overwritten = 0; // employees on file written over
     int validated = 0;   // of those, stored as validated
+    int duplicates = 0;  // lines left out: their SSN is on an earlier line
     bool headingSkipped = false;
 };
 

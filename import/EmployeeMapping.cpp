@@ -74,11 +74,28 @@ const QList<AleColumn>& aleColumns()
     return columns;
 }
 
-// Covered row k (from 0), column j; both records map them alike.
+// Covered row k (from 0), column j; both records map them alike. An empty
+// name or SSN is a failure only in a row that holds something else: a row
+// whose cells are all empty is no covered individual (LineState).
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int position)
 {
     const CoveredRow<R>& row = coveredRows<R>().at(k);
+    if (text.isEmpty() && j <= 3) {
+        if (j == 0)
+            r.*row.first = text;
+        else if (j == 1)
+            r.*row.middle = text;
+        else if (j == 2)
+            r.*row.last = text;
+        else
+            r.*row.ssn = text;
+        line.emptyCovered.append({position, k});
+        return;
+    }
+    // An empty cell, or a box left clear ("0"), tells nothing of a person.
+    if (!text.isEmpty() && !(j >= 5 && text == QLatin1String("0")))
+        line.coveredUsed |= 1u << k;
     switch (j) {
     case 0:
         r.*row.first = text;
@@ -114,6 +131,34 @@ QString containingCode(const QStringList& codes, const QString& text)
         if (codes.at(i).contains(text))
             return codes.at(i);
     return QString();
+}
+
+// Whether a code column's text stands for no code: nothing, or the list's
+// own first entry.
+bool noCode(const QStringList& codes, const QString& text)
+{
+    return text.isEmpty() || text == codes.value(0);
+}
+
+QString codeReason(const QString& text, const QStringList& codes, const char* what)
+{
+    return QStringLiteral("\"%1\" is not %2 (%3 to %4)").arg(text, QLatin1String(what), codes.value(1), codes.constLast());
+}
+
+// A code column of lines 14 and 16: the code the text stands for, `none`
+// for no code; a text that stands for none is stored as given and fails, so
+// that it is listed rather than lost or replaced.
+template <class Member>
+void setCode(RecipientALEInfo& r, Member member, const QString& text, const QStringList& codes, bool matched,
+             const QString& none, LineState& line, int position, const char* what)
+{
+    if (noCode(codes, text)) {
+        r.*member = none;
+        return;
+    }
+    const QString code = matched ? containingCode(codes, text) : (codes.indexOf(text) > 0 ? text : QString());
+    r.*member = code.isEmpty() ? text : code;
+    check(r, line, position, !code.isEmpty(), [&] { return codeReason(text, codes, what); });
 }
 
 } // namespace
@@ -181,6 +226,29 @@ QString ssnKey(const QString& ssn)
     return key;
 }
 
+namespace {
+
+// Commas stand only between groups of three digits of the dollars ("12,345",
+// "1,234.56"): "9,50" and "12,34" are decimal commas, "1,2" no amount.
+bool commasGroupThousands(QStringView t)
+{
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QStringView dollars = point < 0 ? t : t.left(point);
+    if (point >= 0 && t.sliced(point).contains(QLatin1Char(',')))
+        return false;
+    if (!dollars.contains(QLatin1Char(',')))
+        return true;
+    const QList<QStringView> groups = dollars.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView g = groups.at(i);
+        if (i == 0 ? (g.isEmpty() || g.size() > 3) : g.size() != 3)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int amountCents(const QString& text)
 {
     QString t = text.trimmed();
@@ -188,6 +256,8 @@ int amountCents(const QString& text)
         t = t.mid(1).trimmed();
     else if (t.startsWith(QLatin1String("-$")))
         t = QLatin1Char('-') + t.mid(2).trimmed();
+    if (!commasGroupThousands(t))
+        return -2;
     return Utils().dollarStringToInt(t);
 }
 
@@ -202,13 +272,17 @@ void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineStat
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0 && !ctx.middleSelected) {
         const QString middle = text.mid(blank + 1);
+        r.setMName(middleCut ? middle.left(1) : middle);
         if (!middleCut || !middle.isEmpty()) {
-            r.setMName(middleCut ? middle.left(1) : middle);
             // Named as the middle-name column: that is the value the user must mend.
             checkLength(r, line, 1, middleCut ? r.getMName() : middle, 1, middleMost);
         }
         r.setName(text.left(blank));
     } else {
+        // Without a middle-name column this column holds the middle name:
+        // a first name alone has none, whatever the employee on file had.
+        if (!ctx.middleSelected)
+            r.setMName(QString());
         r.setName(text);
     }
     checkLength(r, line, 0, r.getName(), 1, 40);
@@ -323,30 +397,32 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         const int group = (position - 10) / 4;
         const AleColumn& col = aleColumns().at(group);
         const bool allYear = group == 0;
+        // The all-year codes are taken as written, the months' matched to
+        // the code holding them ("E" is "1E"); the comma files match the
+        // all-year safe harbor too.
         switch ((position - 10) % 4) {
         case 0:
-            if (allYear) {
+            if (allYear && noCode(ctx.coverage, text))
                 r.*col.offer = text;
-            } else {
-                const QString code = containingCode(ctx.coverage, text);
-                r.*col.offer = code.isEmpty() ? ctx.coverage.value(0) : code;
-            }
+            else
+                setCode(r, col.offer, text, ctx.coverage, !allYear, ctx.coverage.value(0), line, position,
+                        "an offer of coverage code");
             return;
         case 1: {
             const int cents = amountCents(text);
             r.*col.share = cents;
-            check(r, line, position, cents != -2,
-                  [&] { return numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56)"); });
+            check(r, line, position, cents != -2, [&] {
+                return numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56: a comma only "
+                                          "between groups of three digits)");
+            });
             return;
         }
         case 2:
-            if (allYear && !ctx.commaRun) {
+            if (allYear && !ctx.commaRun && noCode(ctx.section, text))
                 r.*col.section = text;
-            } else {
-                const QString code = containingCode(ctx.section, text);
-                if (!code.isEmpty())
-                    r.*col.section = code;
-            }
+            else
+                setCode(r, col.section, text, ctx.section, !allYear || ctx.commaRun, QString(), line, position,
+                        "a safe harbor code");
             return;
         default:
             r.*col.zip = text;
@@ -456,13 +532,28 @@ QStringList fieldsSetByColumn(ImportKind kind, int position)
     switch ((position - 10) % 4) {
     case 0: return {word + QStringLiteral("OffCov")};
     case 1: return {word + QStringLiteral("EmpShare")};
-    case 3: return {word + QStringLiteral("Zip")};
-    default: return {}; // a section code that matches none keeps the one held
+    case 2: return {word + QStringLiteral("Section")};
+    default: return {word + QStringLiteral("Zip")};
     }
 }
 
+namespace {
+
+// The empty names and SSNs of the covered rows the line fills in part fail;
+// rows it leaves empty are no one.
+template <class R>
+void settleCoveredRows(R& r, LineState& line)
+{
+    for (const LineState::EmptyCovered& e : std::as_const(line.emptyCovered))
+        check(r, line, e.position, !(line.coveredUsed & (1u << e.row)), [] { return lengthReason(QString(), 1, 1); });
+    line.emptyCovered.clear();
+}
+
+} // namespace
+
 void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 {
+    settleCoveredRows(r, line);
     if (r.getCountry().isEmpty())
         r.setCountry(QStringLiteral("US"));
     checkLength(r, line, 3, r.getStreet(), 1, 40);
@@ -474,6 +565,7 @@ void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 
 void finishAleEmployee(RecipientALEInfo& r, LineState& line)
 {
+    settleCoveredRows(r, line);
     if (r.getCountry().isEmpty())
         r.setCountry(QStringLiteral("US"));
     checkLength(r, line, 3, r.getStreet(), 1, 40);

@@ -40,6 +40,14 @@ struct LineState {
     QString stateText;     // the line's state field as typed
     bool hadState = false; // the line reached the state column
     QList<FieldFailure> failures;
+    // Covered rows: those the line fills (bit k for row k from 0), and the
+    // empty names and SSNs, which fail only in a row the line fills.
+    quint32 coveredUsed = 0;
+    struct EmptyCovered {
+        int position;
+        int row;
+    };
+    QList<EmptyCovered> emptyCovered;
 };
 
 // The state rule: the list entry whose code, name or whole text equals the
@@ -113,7 +121,8 @@ QString ssnKey(const QString& ssn);
 
 // Amounts as spreadsheets write them ("1,234.50", "$95.00", blanks around):
 // whole cents as Utils::dollarStringToInt, -1 for an empty text and -2 for a
-// text that is no amount.
+// text that is no amount, a comma anywhere but between groups of three
+// digits of the dollars included ("9,50").
 int amountCents(const QString& text);
 
 void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text, const MappingContext& ctx,
@@ -123,7 +132,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
 
 // The record fields that the column at a caption position always sets,
 // whatever the record held: an employee on file being overwritten need not be
-// read for them. Empty for a column whose value may leave the held one.
+// read for them.
 QStringList fieldsSetByColumn(ImportKind kind, int position);
 
 // The rules after the last column of a line (country, street, the state of an

@@ -200,14 +200,18 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     const ImportText text = readImportFile(path);
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
+    int openQuoteLine = 0;
     if (problem == ReadProblem::None) {
-        lines = firstImportLine(text, setup.separator);
-        if (lines.isEmpty())
+        lines = firstImportLine(text, setup.separator, &openQuoteLine);
+        if (openQuoteLine > 0)
+            problem = ReadProblem::OpenQuote;
+        else if (lines.isEmpty())
             problem = ReadProblem::Empty;
     }
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
-                    QStringLiteral("No employer found in \"%1\". %2").arg(QFileInfo(path).fileName(), problemText(problem)));
+                    problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
+                                   openQuoteLine));
         out.end = EmployerImportEnd::NoData;
         return out;
     }

@@ -220,13 +220,53 @@ bool fieldNamesCaption(const QString& field, const QString& caption)
     return f.size() >= kLeastWords && c.contains(f);
 }
 
+// A field of words: three letters or more, and more letters than digits
+// ("Safe Harbor 12M"), where a value is a number, a code or a box ("1E", "0").
+bool isWords(QStringView field, bool* longDigitRun)
+{
+    int letters = 0, digits = 0, run = 0;
+    for (QChar c : field) {
+        if (c.isDigit()) {
+            ++digits;
+            if (++run >= 5)
+                *longDigitRun = true;
+            continue;
+        }
+        run = 0;
+        if (c.isLetter())
+            ++letters;
+    }
+    return letters >= 3 && letters > digits;
+}
+
+bool headingsOfTheirOwn(const QStringList& fields, qsizetype count, qsizetype ssnColumn)
+{
+    if (ssnColumn < 0 || ssnColumn >= count)
+        return false;
+    const QString ssn = fields.at(ssnColumn).trimmed();
+    if (ssn.isEmpty() || std::any_of(ssn.begin(), ssn.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    qsizetype filled = 0, words = 0;
+    bool longDigitRun = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView f = QStringView(fields.at(i)).trimmed();
+        if (f.isEmpty())
+            continue;
+        ++filled;
+        words += isWords(f, &longDigitRun) ? 1 : 0;
+    }
+    return !longDigitRun && 2 * words > filled;
+}
+
 } // namespace
 
-bool isHeadingLine(const QStringList& fields, const QStringList& selected)
+bool isHeadingLine(const QStringList& fields, const QStringList& selected, qsizetype ssnColumn)
 {
     const qsizetype count = std::min(fields.size(), selected.size());
     if (count == 0)
         return false;
+    if (headingsOfTheirOwn(fields, count, ssnColumn))
+        return true;
     for (qsizetype i = 0; i < count; ++i)
         if (!fieldNamesCaption(fields.at(i), selected.at(i)))
             return false;

@@ -25,12 +25,16 @@ QString requiredCaption(ImportKind kind);
 // replace the selection by the whole list.
 bool addAllAppends(ImportKind kind);
 
-// Whether a line is a row of column headings rather than data: each of its
-// fields under a chosen caption equals that caption, one of its usual short
-// forms ("First Name", "SSN", "ZIP Code") or a run of five or more of its
-// letters ("Origin", "Offer of Coverage"), without regard to case, blanks and
-// punctuation.
-bool isHeadingLine(const QStringList& fields, const QStringList& selected);
+// Whether a line is a row of column headings rather than data, in either of
+// two ways. Each of its fields under a chosen caption equals that caption,
+// one of its usual short forms ("First Name", "SSN", "ZIP Code") or a run of
+// five or more of its letters ("Origin", "Offer of Coverage"), without
+// regard to case, blanks and punctuation. Or, as people write headings of
+// their own ("Offer 12M", "Employee Contribution"): its SSN field (at
+// ssnColumn, -1 when none is chosen) holds text but no digit, no field holds
+// a run of five digits as ZIP codes and SSNs do, and most fields that hold
+// anything are words rather than values.
+bool isHeadingLine(const QStringList& fields, const QStringList& selected, qsizetype ssnColumn = -1);
 
 // Month words of the caption lists, January first.
 const QStringList& monthWords();

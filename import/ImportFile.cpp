@@ -38,20 +38,21 @@ bool cutShortAtEnd(const ImportText& t)
 }
 
 // Decodes the bytes after the mark a chunk at a time; f sees each chunk of
-// text and answers whether to go on. Answers false on a decoding error.
+// text and answers whether to go on. Answers the problem of the bytes:
+// NotUtf8 on a decoding error, CutInCharacter when they end inside one.
 template <class F>
-bool decodeChunks(const ImportText& t, F&& f)
+ReadProblem decodeChunks(const ImportText& t, F&& f)
 {
     QStringDecoder decoder(t.encoding);
     for (qsizetype at = t.start; at < t.bytes.size(); at += kDecodeBytes) {
         const qsizetype n = std::min(kDecodeBytes, t.bytes.size() - at);
         const QString chunk = decoder.decode(QByteArrayView(t.bytes).sliced(at, n));
         if (decoder.hasError())
-            return false;
+            return ReadProblem::NotUtf8;
         if (!f(QStringView(chunk), at + n))
-            return true;
+            return ReadProblem::None;
     }
-    return !cutShortAtEnd(t);
+    return cutShortAtEnd(t) ? ReadProblem::CutInCharacter : ReadProblem::None;
 }
 
 // The state machine that turns text, fed in chunks, into lines.
@@ -93,8 +94,10 @@ public:
             }
             switch (m_state) {
             case State::FieldStart:
-                if (c == QLatin1Char('"'))
+                if (c == QLatin1Char('"')) {
                     m_state = State::Quoted;
+                    m_quoteLine = m_number;
+                }
                 else if (c == QLatin1Char(','))
                     endField();
                 else {
@@ -137,6 +140,9 @@ public:
         return endLine();
     }
 
+    // The line where a quote opened that the text never closed, 0 for none.
+    int openQuoteLine() const { return m_state == State::Quoted ? m_quoteLine : 0; }
+
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
@@ -171,6 +177,7 @@ private:
     QString m_field;
     int m_number = 1;     // the physical line being read
     int m_lineNumber = 1; // where the current line began
+    int m_quoteLine = 0;  // where the quoted field being read opened
 };
 
 } // namespace
@@ -199,7 +206,7 @@ ImportText decodeImportBytes(QByteArray bytes)
     }
     bool anyLf = false;
     bool anyText = false;
-    const bool ok = decodeChunks(t, [&](QStringView chunk, qsizetype) {
+    const ReadProblem problem = decodeChunks(t, [&](QStringView chunk, qsizetype) {
         for (QChar c : chunk) {
             if (c == QLatin1Char('\n'))
                 anyLf = true;
@@ -208,8 +215,8 @@ ImportText decodeImportBytes(QByteArray bytes)
         }
         return true;
     });
-    if (!ok) {
-        t.problem = ReadProblem::NotUtf8;
+    if (problem != ReadProblem::None) {
+        t.problem = problem;
         t.bytes.clear();
         return t;
     }
@@ -263,35 +270,85 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
     after.refresh();
     if (bytes.size() != size || !after.exists() || after.size() != size || after.lastModified() != modified)
         return refused(ReadProblem::Changed);
-    return decodeImportBytes(std::move(bytes));
+    ImportText text = decodeImportBytes(std::move(bytes));
+    text.path = path;
+    text.modified = modified;
+    return text;
 }
 
-QString problemText(ReadProblem problem)
+ReadProblem recheckImportFile(const ImportText& text)
 {
+    if (text.path.isEmpty())
+        return ReadProblem::None;
+    QFileInfo now(text.path);
+    now.refresh();
+    if (!now.exists() || now.size() != text.bytes.size() || now.lastModified() != text.modified)
+        return ReadProblem::Changed;
+    // A writer can keep the size and set the time back: the bytes decide.
+    QFile f(text.path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ReadProblem::Changed;
+    constexpr qint64 kCompareBytes = 4 * 1024 * 1024;
+    QByteArray chunk;
+    for (qint64 at = 0; at < text.bytes.size(); at += chunk.size()) {
+        chunk = f.read(std::min(kCompareBytes, text.bytes.size() - at));
+        if (chunk.isEmpty() || QByteArrayView(text.bytes).sliced(at, chunk.size()) != QByteArrayView(chunk))
+            return ReadProblem::Changed;
+    }
+    return f.read(1).isEmpty() ? ReadProblem::None : ReadProblem::Changed;
+}
+
+QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
+                       int line)
+{
+    const QString file = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fileName);
+    const QString stillWritten = QStringLiteral("as a file does that was cut short or is still being written, so "
+                                                "nothing of it was imported. Wait until the program that writes it "
+                                                "has finished, or save the whole file again, then import it again.");
     switch (problem) {
     case ReadProblem::None:
     case ReadProblem::Cancelled:
         return QString();
     case ReadProblem::Unreadable:
-        return QStringLiteral("The file could not be read.");
+        return QStringLiteral("%1 could not be read, so nothing of it was imported. Check that the file is there and "
+                              "that you may read it, then import it again.")
+            .arg(file);
     case ReadProblem::NotUtf8:
-        return QStringLiteral("The file is not UTF-8 text. Save it again from the spreadsheet as \"CSV UTF-8\" "
-                              "(comma-separated), or as UTF-8 text, and import it again.");
+        return QStringLiteral("%1 is not UTF-8 text, so nothing of it was imported. %2")
+            .arg(file, separator == Separator::Tab
+                           ? QStringLiteral("Save it again from the spreadsheet as \"Unicode Text\" "
+                                            "(tab-delimited, .txt), or as UTF-8 tab-delimited text, and import it "
+                                            "again.")
+                           : QStringLiteral("Save it again from the spreadsheet as \"CSV UTF-8\" "
+                                            "(comma-separated), or as UTF-8 text, and import it again."));
     case ReadProblem::Empty:
-        return QStringLiteral("The file holds no data lines.");
+        return QStringLiteral("No %1 found in %2: the file holds no data lines.")
+            .arg(what, fileName.isEmpty() ? QStringLiteral("the file") : file);
     case ReadProblem::Changed:
-        return QStringLiteral("The file changed while it was read, so nothing of it was imported. Wait until the "
-                              "program that writes it has finished, then import it again.");
+        return QStringLiteral("%1 changed while it was being imported, so nothing of it was stored. A program may "
+                              "still be writing it: wait until it has finished, then import the file again.")
+            .arg(file);
+    case ReadProblem::CutInCharacter:
+        return QStringLiteral("%1 ends in the middle of a character, %2").arg(file, stillWritten);
+    case ReadProblem::OpenQuote:
+        return QStringLiteral("%1 ends inside a quoted value: the quote that opens on line %2 is never closed, %3")
+            .arg(file)
+            .arg(line)
+            .arg(stillWritten);
     case ReadProblem::TooLarge:
-        return QStringLiteral("The file is larger than %1 MB, the most an import reads. Split it into smaller "
-                              "files and import each.")
+        return QStringLiteral("%1 is larger than %2 MB, the most an import reads, so nothing of it was imported. "
+                              "Split it into smaller files and import each.")
+            .arg(file)
             .arg(kMaxImportBytes / (1024 * 1024));
     }
     return QString();
 }
 
-bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress)
+bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
+                       int* openQuoteLine)
 {
+    if (openQuoteLine)
+        *openQuoteLine = 0;
     if (text.problem != ReadProblem::None && text.problem != ReadProblem::Empty)
         return true;
     LineCutter cutter(separator, text.lfLines, sink);
@@ -304,6 +361,8 @@ bool forEachImportLine(const ImportText& text, Separator separator, const LineSi
         }
         return goOn;
     });
+    if (goOn && openQuoteLine)
+        *openQuoteLine = cutter.openQuoteLine();
     return goOn && cutter.finish();
 }
 
@@ -317,13 +376,16 @@ QList<ImportLine> splitImportLines(const ImportText& text, Separator separator)
     return lines;
 }
 
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator)
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine)
 {
     QList<ImportLine> lines;
-    forEachImportLine(text, separator, [&lines](ImportLine&& l) {
-        lines << std::move(l);
-        return false;
-    });
+    forEachImportLine(
+        text, separator,
+        [&lines](ImportLine&& l) {
+            lines << std::move(l);
+            return false;
+        },
+        nullptr, openQuoteLine);
     return lines;
 }
 

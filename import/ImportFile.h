@@ -5,6 +5,7 @@
 // and the columns.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringConverter>
@@ -22,7 +23,9 @@ enum class ReadProblem {
     Unreadable, // the file could not be opened or read
     NotUtf8,    // its bytes are not UTF-8 text (nor UTF-16 with a byte-order mark)
     Empty,      // no line holds anything
-    Changed,    // the file changed while it was read
+    Changed,    // the file changed while it was read or imported
+    CutInCharacter, // it ends in the middle of a character: cut short or still being written
+    OpenQuote,  // it ends inside a quoted value: cut short or still being written
     TooLarge,   // larger than kMaxImportBytes
     Cancelled,  // the user cancelled the reading
 };
@@ -39,6 +42,10 @@ struct ImportText {
     qsizetype start = 0;  // past the byte-order mark
     bool lfLines = true;  // the text holds an LF, so a lone CR is no line end
     ReadProblem problem = ReadProblem::None;
+    // The file the bytes came from, as it was when read ("" for bytes
+    // handed over): what the last look before storing compares.
+    QString path;
+    QDateTime modified;
 };
 
 // Finds the encoding (a byte-order mark for UTF-8 or UTF-16 LE/BE, otherwise
@@ -51,10 +58,19 @@ ImportText decodeImportBytes(QByteArray bytes);
 // each chunk (tests change the file there).
 ImportText readImportFile(const QString& path, fw::JobProgress* progress = nullptr,
                           qint64 chunkBytes = 4 * 1024 * 1024, const std::function<void()>& betweenReads = {});
-// The words that tell the user why a file gave nothing ("" for None).
-QString problemText(ReadProblem problem);
-
 enum class Separator { Tab, Comma };
+
+// Looks at the file once more, just before what was imported from it is
+// stored: Changed when its size, modification time or any byte differs from
+// what was read, None when it is as read (or the text came from no file).
+ReadProblem recheckImportFile(const ImportText& text);
+
+// The message that tells the user why nothing of the file was imported,
+// opening with what happened: `fileName` as shown, `what` the things the
+// file should have held ("employees"), the separator naming the format to
+// save again in. "" for None and Cancelled.
+QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
+                       int line = 0);
 
 struct ImportLine {
     int number = 0; // line number in the file, from 1
@@ -74,12 +90,15 @@ struct ImportLine {
 using LineSink = std::function<bool(ImportLine&&)>;
 // Hands the lines one by one to the sink, which answers whether to go on.
 // Answers false when the sink stopped or progress was cancelled; progress
-// counts the bytes decoded.
+// counts the bytes decoded. A comma text that ends inside a quoted value
+// hands its last line on all the same and sets openQuoteLine (when given) to
+// the line where that value's line began, 0 otherwise: a file cut short or
+// still being written ends so, and is not to be stored.
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
-                       fw::JobProgress* progress = nullptr);
+                       fw::JobProgress* progress = nullptr, int* openQuoteLine = nullptr);
 QList<ImportLine> splitImportLines(const ImportText& text, Separator separator);
 // Only the first line that holds anything (employer files).
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator);
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

@@ -262,6 +262,7 @@ private slots:
         QTest::newRow("error list cancelled") << 4 << "" << int(EmployerImportEnd::ErrorListCancelled);
         QTest::newRow("not UTF-8") << 5 << "Unable to Import" << int(EmployerImportEnd::NoData);
         QTest::newRow("no name column") << 6 << "Unable to Import" << int(EmployerImportEnd::MissingCaption);
+        QTest::newRow("cut inside a quote") << 7 << "Unable to Import" << int(EmployerImportEnd::NoData);
     }
     void refusalsLeaveNoFileAndNoCatalogueRow()
     {
@@ -299,6 +300,10 @@ private slots:
             bytes = "Acm\xe9\t1 Elm\n";
         if (what == 6)
             s.selected = caps(ImportKind::GenEmployer, {2});
+        if (what == 7) {
+            s.separator = Separator::Comma;
+            bytes = "Acme,\"1 Elm St, Suite";
+        }
         a.file = m_env->writeFile(QStringLiteral("e.txt"), bytes);
         const EmployerOutcome o = runEmployerImport(s, a);
         QCOMPARE(int(o.end), end);
@@ -313,6 +318,9 @@ private slots:
         }
         if (what == 2)
             QVERIFY(a.shown.first().contains(QLatin1String("\n\n    Other DB\n\n")));
+        if (what == 7)
+            QVERIFY2(a.shown.first().contains(QLatin1String("\"e.txt\" ends inside a quoted value")),
+                     qPrintable(a.shown.first()));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/import/ImportCaps.h"
+#include "tests/import/ImportRunSupport.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -19,53 +20,6 @@
 using namespace fw::import;
 
 namespace {
-
-// Answers the run's questions from queues and records what it was asked.
-class ScriptedQuestions : public ImportQuestions {
-public:
-    QString file;
-    QStringList messages;        // "title|text"
-    QList<bool> yesNoAnswers;    // consumed in order
-    QStringList yesNoAsked;
-    bool continueAnswer = true;
-    QStringList errorNames;
-    QList<EmployeeRow> errorRows;
-    std::optional<QList<int>> conflictAnswer;
-    QStringList conflictNames;
-    QList<EmployeeRow> conflictRows;
-
-    QString chooseFile(Separator) override { return file; }
-    void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
-    bool askYesNo(const QString&, const QString& text, bool) override
-    {
-        yesNoAsked << text;
-        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
-    }
-    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
-    {
-        errorRows = rows;
-        for (const EmployeeRow& r : rows)
-            if (!errorNames.contains(r.name))
-                errorNames << r.name;
-        return continueAnswer;
-    }
-    bool continueEmployerErrors(const QStringList&) override { return true; }
-    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
-    {
-        conflictRows = rows;
-        conflictNames.clear();
-        for (const EmployeeRow& r : rows)
-            conflictNames << r.name;
-        return conflictAnswer;
-    }
-    QStringList titles() const
-    {
-        QStringList t;
-        for (const QString& m : messages)
-            t << m.section(QLatin1Char('|'), 0, 0);
-        return t;
-    }
-};
 
 // Text as UTF-16 bytes in either order, without a byte-order mark.
 QByteArray utf16(const char16_t* text, bool bigEndian)
@@ -106,46 +60,25 @@ class TestImportCore : public QObject {
 
     QString write(const QString& name, const QByteArray& bytes) { return m_env->writeFile(name, bytes); }
 
-    EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
+    static EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
     {
-        EmployeeImportSetup s;
-        s.kind = kind;
-        s.separator = sep;
-        s.selected = selected;
-        s.employerKey = 0;
-        s.selectedCompanies = {0};
-        return s;
+        return employerZeroSetup(kind, sep, selected);
     }
-    QTemporaryDir m_template;
+    CompanyTemplate m_template;
 
-    // A fresh company file at the name given.
-    bool openCopy(CompanyDatabase& db, const QString& name)
-    {
-        const QString path = m_env->path(name);
-        return QFile::copy(m_template.filePath(QStringLiteral("t.db")), path)
-            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            && db.Init(path, false, false, true, QString());
-    }
+    bool openCopy(CompanyDatabase& db, const QString& name) { return m_template.openCopy(db, m_env->path(name)); }
     void openCompany()
     {
         if (!m_db->IsReady())
             QVERIFY(openCopy(*m_db, QStringLiteral("Company 2025.db")));
     }
-    int count(const char* table)
-    {
-        fw::sql::Statement s = m_db->db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
-        return s.next() ? s.toInt(0) : -1;
-    }
+    int count(const char* table) { return rowCount(*m_db, table); }
 
 private slots:
     void initTestCase()
     {
-        // One empty company file made once; each test opens a copy (making a schema costs time).
         fw::test::TestEnv env;
-        CompanyDatabase db;
-        QVERIFY(m_template.isValid());
-        QVERIFY(db.Init(m_template.filePath(QStringLiteral("t.db")), false, false, true, QString()));
-        db.Close();
+        QVERIFY(m_template.make());
     }
     void init()
     {
@@ -289,8 +222,14 @@ private slots:
                                                << QString();
         QTest::newRow("utf16 BE without mark") << utf16(u"Ann\tLee\r\n", true) << int(ReadProblem::NotUtf8)
                                                << QString();
-        QTest::newRow("utf8 cut short at the end") << QByteArray("Ann\tJos\xc3") << int(ReadProblem::NotUtf8)
+        QTest::newRow("utf8 cut short at the end") << QByteArray("Ann\tJos\xc3") << int(ReadProblem::CutInCharacter)
                                                    << QString();
+        QTest::newRow("utf8 cut in a three-byte character")
+            << QByteArray("Ann\t\xe2\x82") << int(ReadProblem::CutInCharacter) << QString();
+        QTest::newRow("utf16 cut in a character") << (QByteArray("\xff\xfe") + utf16(u"Ann\tLee", false)).chopped(1)
+                                                  << int(ReadProblem::CutInCharacter) << QString();
+        QTest::newRow("code page letter before the end") << QByteArray("Jos\xe9 Lee\n") << int(ReadProblem::NotUtf8)
+                                                         << QString();
     }
     void decoding()
     {
@@ -527,7 +466,7 @@ private slots:
         QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
         QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
         QTest::newRow("covered not cut") << 1 << "1234567890123" << "1234567890123" << false;
-        QTest::newRow("covered empty") << 1 << "" << "" << false;
+        QTest::newRow("covered empty: no one, no failure") << 1 << "" << "" << true;
     }
     void ssnForms()
     {
@@ -609,8 +548,14 @@ private slots:
         mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
         QCOMPARE(c.getCMName1(), QStringLiteral("M"));
         QVERIFY(c.getValidated());
-        mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), line);
+        // An empty middle name fails in a row that names someone.
+        LineState row;
+        mapGenEmployeeField(c, 11, QStringLiteral("Maria"), genCtx(), row);
+        mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
+        finishGenEmployee(c, row);
         QVERIFY(!c.getValidated());
+        QVERIFY(std::any_of(row.failures.begin(), row.failures.end(),
+                            [](const FieldFailure& f) { return f.position == 11 + 1 && f.reason == "is empty"; }));
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);
@@ -624,21 +569,34 @@ private slots:
         QTest::addColumn<bool>("comma");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("Jan offer 1") << 14 << false << "1" << "1A";
-        QTest::newRow("Jan offer E") << 14 << false << "E" << "1E";
-        QTest::newRow("Jan offer 1e") << 14 << false << "1e" << "None";
-        QTest::newRow("Jan offer empty") << 14 << false << "" << "None";
-        QTest::newRow("Dec offer 1H") << 58 << false << "1H" << "1H";
-        QTest::newRow("All offer verbatim") << 10 << false << "xyz" << "xyz";
-        QTest::newRow("Jan harbor 2") << 16 << false << "2" << "2A";
-        QTest::newRow("Jan harbor Z") << 16 << false << "Z" << "";
-        QTest::newRow("Jan harbor 2c") << 16 << false << "2c" << "";
-        QTest::newRow("All harbor tab verbatim") << 12 << false << "C" << "C";
-        QTest::newRow("All harbor csv 2C") << 12 << true << "2C" << "2C";
-        QTest::newRow("All harbor csv C") << 12 << true << "C" << "2C";
-        QTest::newRow("All harbor csv 2") << 12 << true << "2" << "2A";
-        QTest::newRow("All harbor csv None") << 12 << true << "None" << "";
-        QTest::newRow("All harbor csv empty") << 12 << true << "" << "";
+        QTest::addColumn<bool>("valid"); // a text that is no code is kept as given and fails
+        QTest::newRow("Jan offer 1") << 14 << false << "1" << "1A" << true;
+        QTest::newRow("Jan offer E") << 14 << false << "E" << "1E" << true;
+        QTest::newRow("Jan offer 1e") << 14 << false << "1e" << "1e" << false;
+        QTest::newRow("Jan offer 1Z") << 14 << false << "1Z" << "1Z" << false;
+        QTest::newRow("Jan offer empty") << 14 << false << "" << "None" << true;
+        QTest::newRow("Jan offer None") << 14 << false << "None" << "None" << true;
+        QTest::newRow("Dec offer 1H") << 58 << false << "1H" << "1H" << true;
+        QTest::newRow("All offer 1E") << 10 << false << "1E" << "1E" << true;
+        QTest::newRow("All offer empty") << 10 << true << "" << "" << true;
+        QTest::newRow("All offer not a code") << 10 << false << "xyz" << "xyz" << false;
+        QTest::newRow("All offer E is no code") << 10 << true << "E" << "E" << false;
+        QTest::newRow("Jan harbor 2") << 16 << false << "2" << "2A" << true;
+        QTest::newRow("Jan harbor Z") << 16 << false << "Z" << "Z" << false;
+        QTest::newRow("Jan harbor 2Z") << 16 << true << "2Z" << "2Z" << false;
+        QTest::newRow("Jan harbor 2c") << 16 << false << "2c" << "2c" << false;
+        QTest::newRow("Jan harbor empty") << 16 << false << "" << "" << true;
+        QTest::newRow("Jan harbor None") << 16 << false << "None" << "" << true;
+        QTest::newRow("All harbor tab 2C") << 12 << false << "2C" << "2C" << true;
+        QTest::newRow("All harbor tab C") << 12 << false << "C" << "C" << false;
+        QTest::newRow("All harbor tab 2Z") << 12 << false << "2Z" << "2Z" << false;
+        QTest::newRow("All harbor tab empty") << 12 << false << "" << "" << true;
+        QTest::newRow("All harbor csv 2C") << 12 << true << "2C" << "2C" << true;
+        QTest::newRow("All harbor csv C") << 12 << true << "C" << "2C" << true;
+        QTest::newRow("All harbor csv 2") << 12 << true << "2" << "2A" << true;
+        QTest::newRow("All harbor csv 2Z") << 12 << true << "2Z" << "2Z" << false;
+        QTest::newRow("All harbor csv None") << 12 << true << "None" << "" << true;
+        QTest::newRow("All harbor csv empty") << 12 << true << "" << "" << true;
     }
     void offersAndSafeHarbors()
     {
@@ -646,8 +604,12 @@ private slots:
         QFETCH(bool, comma);
         QFETCH(QString, text);
         QFETCH(QString, stored);
+        QFETCH(bool, valid);
         RecipientALEInfo a;
         a.setValidated(true);
+        // What the employee on file held never shows through.
+        for (const char* f : {"AllOffCov", "AllSection", "JanOffCov", "JanSection", "DecOffCov"})
+            a.setFieldValue(QLatin1String(f), QStringLiteral("2H"));
         LineState line;
         mapAleEmployeeField(a, position, text, aleCtx(comma), line);
         const QString names[] = {QStringLiteral("AllOffCov"), QStringLiteral("AllSection")};
@@ -663,7 +625,13 @@ private slots:
         else
             field = QStringLiteral("DecOffCov");
         QCOMPARE(a.fieldValue(field).toString(), stored);
-        QVERIFY(a.getValidated()); // codes never fail a line
+        QCOMPARE(a.getValidated(), valid);
+        QCOMPARE(line.failures.size(), valid ? 0 : 1);
+        if (!valid) {
+            QCOMPARE(line.failures.first().position, position);
+            QVERIFY2(line.failures.first().reason.startsWith(QLatin1Char('"') + text + QLatin1String("\" is not a")),
+                     qPrintable(line.failures.first().reason));
+        }
     }
 
     void amounts_data()
@@ -679,6 +647,14 @@ private slots:
         QTest::newRow("thousands") << 11 << "1,234.50" << 123450 << true;
         QTest::newRow("dollar sign") << 11 << "$95.00" << 9500 << true;
         QTest::newRow("dollar and thousands") << 15 << "$1,234.56" << 123456 << true;
+        QTest::newRow("thousands, no cents") << 11 << "12,345" << 1234500 << true;
+        QTest::newRow("millions") << 11 << "1,234,567.89" << 123456789 << true;
+        QTest::newRow("decimal comma 9,50") << 11 << "9,50" << -2 << false;
+        QTest::newRow("decimal comma 12,34") << 15 << "12,34" << -2 << false;
+        QTest::newRow("comma and one digit") << 11 << "1,2" << -2 << false;
+        QTest::newRow("four digits before a comma") << 11 << "1234,567" << -2 << false;
+        QTest::newRow("a comma among the cents") << 11 << "1.2,3" << -2 << false;
+        QTest::newRow("a comma first") << 11 << ",123" << -2 << false;
         QTest::newRow("dollar with blanks") << 11 << " $ 7.25 " << 725 << true;
         QTest::newRow("two dollar signs") << 11 << "$$5" << -2 << false;
         QTest::newRow("euro sign") << 11 << "\u20ac5.00" << -2 << false;
@@ -830,7 +806,7 @@ private slots:
                                              << 1 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
                                              << "1 new employee(s) imported";
         QTest::newRow("UTF-16 without mark") << utf16(u"Ann\tLee\t1 Elm\tTroy\t5\r\n", false) << 0 << QStringList{}
-                                             << "\"CSV UTF-8\"";
+                                             << "\"s.txt\" is not UTF-8 text";
     }
     void spreadsheetFilesAsTheyCome()
     {
@@ -929,6 +905,7 @@ private slots:
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})), q);
         QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        q.errorRows.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); }); // the editor's own
         QCOMPARE(q.errorRows.size(), 1);
         QCOMPARE(q.errorRows.first().name, QStringLiteral("Ann Lee"));
         QCOMPARE(q.errorRows.first().field, QStringLiteral("Employee Required Contribution 12M"));
@@ -985,13 +962,16 @@ private slots:
         }
         QCOMPARE(int(o.end), int(ImportEnd::NoData));
         QCOMPARE(q.titles(), QStringList{"Unable to Import"});
-        QVERIFY(q.messages.first().contains(QLatin1String("changed while it was read")));
+        QVERIFY2(q.messages.first().startsWith(QLatin1String("Unable to Import|The file changed while it was being "
+                                                             "imported, so nothing of it was stored.")),
+                 qPrintable(q.messages.first()));
         QCOMPARE(count("recipient_C_1"), 0);
     }
 
     void tooLargeFileIsRefusedWithTheLimit()
     {
-        QCOMPARE(problemText(ReadProblem::TooLarge).contains(QLatin1String("256 MB")), true);
+        QVERIFY(problemMessage(ReadProblem::TooLarge, QStringLiteral("big.txt"), Separator::Tab, QStringLiteral("employees"))
+                    .startsWith(QLatin1String("\"big.txt\" is larger than 256 MB")));
         const QString path = write(QStringLiteral("big.txt"), "Ann\n");
         QVERIFY(QFile::resize(path, kMaxImportBytes + 1)); // sparse: no disk taken
         QCOMPARE(int(readImportFile(path).problem), int(ReadProblem::TooLarge));
@@ -1081,9 +1061,6 @@ private slots:
         QTest::newRow("yes at a nameless line") << QByteArray("Ann\tLee\t1 Elm\n\tRay\t2 Oak\n") << true
                                                 << QList<bool>{true} << true << int(ImportEnd::CancelledAtLine)
                                                 << "";
-        QTest::newRow("duplicate SSN written two ways")
-            << QByteArray("Ann\tLee\t1 Elm\t123-45-6789\nBob\tRay\t2 Oak\t123456789\n") << true << QList<bool>{}
-            << true << int(ImportEnd::DuplicateSsn) << "Employee Import Error";
         QTest::newRow("error list cancelled") << QByteArray("Ann\tLee\t\n") << true << QList<bool>{} << false
                                               << int(ImportEnd::ErrorListCancelled) << "";
     }
@@ -1107,17 +1084,6 @@ private slots:
             QCOMPARE(q.titles(), title.isEmpty() ? QStringList() : QStringList{title});
             QCOMPARE(count("recipient_B_1") + count("recipient_C_1"), 0);
         }
-    }
-
-    void noDataNamesTheReason()
-    {
-        openCompany();
-        ScriptedQuestions q;
-        q.file = write(QStringLiteral("latin1.csv"), "Jos\xe9,Lee\n");
-        runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Comma, caps(ImportKind::GenEmployee, {0})), q);
-        QCOMPARE(q.messages.size(), 1);
-        QVERIFY(q.messages.first().contains(QLatin1String("No employees found in \"latin1.csv\"")));
-        QVERIFY(q.messages.first().contains(QLatin1String("not UTF-8")));
     }
 
     void namelessLineSkippedOnNo()
@@ -1145,18 +1111,14 @@ private slots:
                                                     QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
-        // One row per failing value: who, which column, why. Bob's values
-        // pass; the editor's checks then name what his employee lacks.
-        const QList<EmployeeRow> editorRows = [&] {
-            QList<EmployeeRow> rows;
-            for (const EmployeeRow& r : q.errorRows)
-                if (r.field.isEmpty())
-                    rows << r;
-            return rows;
-        }();
-        QVERIFY(!editorRows.isEmpty());
-        for (const EmployeeRow& r : editorRows)
-            QCOMPARE(r.name, QStringLiteral("Bob Ray"));
+        // One row per failing value: who, which column, why. The editor's
+        // checks then name what each employee lacks besides, Bob's values
+        // passing or not.
+        QSet<QString> editorNames;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.field.isEmpty())
+                editorNames << r.name;
+        QCOMPARE(editorNames, (QSet<QString>{"Ann Lee", "Bob Ray", "Cy Do"}));
         q.errorRows.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); });
         QCOMPARE(q.errorRows.size(), 3);
         const QString street = captions(ImportKind::GenEmployee).at(3);
@@ -1176,8 +1138,9 @@ private slots:
     void errorListOfAHugeFileIsBounded()
     {
         openCompany();
-        // 5,001 lines with two failing values each: the list holds the first
-        // 10,000 and one closing row that counts the rest.
+        // 5,001 lines with two failing values each and the editor's own
+        // failures: the list holds the first 10,000 and one closing row that
+        // counts the rest.
         QByteArray file;
         for (int i = 0; i < 5001; ++i)
             file += "Ann\t\t\n";
@@ -1187,9 +1150,13 @@ private slots:
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3})), q);
         QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
+        const qsizetype perLine = std::count_if(q.errorRows.begin(), q.errorRows.end(),
+                                                [](const EmployeeRow& r) { return r.line == 1; });
+        QVERIFY(perLine >= 2);
         QCOMPARE(q.errorRows.size(), 10001);
-        QCOMPARE(q.errorRows.at(9999).line, 5000);
-        QCOMPARE(q.errorRows.last().reason, QStringLiteral("... and 2 more failing values after these, not listed"));
+        QCOMPARE(q.errorRows.at(9999).line, int(9999 / perLine + 1));
+        QCOMPARE(q.errorRows.last().reason, QStringLiteral("... and %1 more failing values after these, not listed")
+                                                .arg(perLine * 5001 - 10000));
         QCOMPARE(count("recipient_B_1"), 0);
     }
 
@@ -1309,9 +1276,9 @@ private slots:
                     }
                 }
             }
-            // Every covered individual's 18 columns, for the 1095-C three
+            // Every covered individual's 18 columns, for the 1095-C the four
             // columns of each month, and 13 of the employee's own.
-            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 3 + 13 : 18 * 18 + 13);
+            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 4 + 13 : 18 * 18 + 13);
         };
         if (k == ImportKind::AleEmployee)
             check(RecipientALEInfo());
@@ -1393,146 +1360,6 @@ private slots:
         // The employee's own field past the short line's end is kept too.
         QCOMPARE(m_db->getALERecipientInfo(1).getCountry(), QStringLiteral("MX"));
         QCOMPARE(m_db->getALERecipientInfo(1).getName(), QStringLiteral("Bob"));
-    }
-
-    // Overwriting employees on file reads them from the company file in
-    // batches: what it stores and lists must be what importing the same file
-    // into an empty company gives, across batch ends and with a new employee
-    // among those on file.
-    void overwriteStoresWhatAFreshImportStores_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QList<int>>("positions");
-        QTest::newRow("1095-C") << int(ImportKind::AleEmployee)
-                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 63, 65, 66};
-        QTest::newRow("1095-B") << int(ImportKind::GenEmployee)
-                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14};
-    }
-    void overwriteStoresWhatAFreshImportStores()
-    {
-        QFETCH(int, kind);
-        QFETCH(QList<int>, positions);
-        const ImportKind k = ImportKind(kind);
-        const bool ale = k == ImportKind::AleEmployee;
-        openCompany();
-        QStringList sel;
-        for (int p : positions)
-            sel << captions(k).at(p);
-        // Version 1 goes on file; version 2 changes every value, fails a value
-        // now and then, and brings one new employee halfway.
-        auto value = [&](int p, int i, int version) -> QByteArray {
-            const QByteArray n = QByteArray::number(i), v = QByteArray::number(version);
-            const bool failing = version == 2 && i % 7 == 5;
-            switch (p) {
-            case 0: return "First" + v + "x" + n;
-            case 1: return version == 1 ? "Q" : "R";
-            case 2: return "Last" + n;
-            case 3: return n + " Main Street " + v;
-            case 4: return version == 1 ? "Austin" : "Dallas";
-            case 5: return version == 1 ? "TX" : "Ohio";
-            case 6: return version == 1 ? "75001" : "43004-1234";
-            case 7: return QByteArray::number(100000000 + i);
-            }
-            if (ale) {
-                switch (p) {
-                case 8: return version == 1 ? "01" : "02";
-                case 9: return failing ? "4x5" : "45";
-                case 10: return version == 1 ? "1E" : "1B";
-                case 11: return version == 1 ? "99.50" : "\"$1,099.50\"";
-                case 63: return "Kid" + v;
-                case 65: return "Kidlast";
-                default: return QByteArray::number(200000000 + i);
-                }
-            }
-            switch (p) {
-            case 9: return version == 1 ? "A" : "B";
-            case 10: return failing ? "x" : v == "1" ? "1" : "0";
-            case 11: return "Kid" + v;
-            case 13: return "Kidlast";
-            default: return QByteArray::number(200000000 + i);
-            }
-        };
-        auto line = [&](int i, int version) {
-            QByteArrayList fields;
-            for (int p : positions)
-                fields << value(p, i, version);
-            return fields.join(',') + "\r\n";
-        };
-        const int n = 450;
-        QByteArray first, second;
-        for (int i = 0; i < n; ++i) {
-            first += line(i, 1);
-            second += line(i, 2);
-            if (i == n / 2)
-                second += line(n + 3, 2); // a new employee among those on file, failing a value
-        }
-        ScriptedQuestions put;
-        put.file = write(QStringLiteral("first.csv"), first);
-        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), put).stored, n);
-
-        ScriptedQuestions over;
-        over.file = write(QStringLiteral("second.csv"), second);
-        QList<int> all;
-        for (int i = 0; i < n; ++i)
-            all << i;
-        over.conflictAnswer = all;
-        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over);
-        QCOMPARE(int(o.end), int(ImportEnd::Completed));
-        QCOMPARE(o.overwritten, n);
-        QCOMPARE(o.stored, 1);
-        QCOMPARE(over.conflictRows.size(), n);
-        QCOMPARE(over.conflictRows.at(n - 1).line, n + 1);
-
-        CompanyDatabase fresh;
-        QVERIFY(openCopy(fresh, QStringLiteral("fresh.db")));
-        ScriptedQuestions once;
-        once.file = over.file;
-        const ImportOutcome f = runEmployeeImport(fresh, setup(k, Separator::Comma, sel), once);
-        QCOMPARE(f.stored, n + 1);
-        QCOMPARE(o.validated, f.validated);
-        QVERIFY(f.validated > 0 && f.validated < n);
-
-        // The same error list, in the file's order.
-        auto rowsText = [](const QList<EmployeeRow>& rows) {
-            QStringList out;
-            for (const EmployeeRow& r : rows)
-                out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.line).arg(r.name, r.ssnLast4, r.field, r.reason);
-            return out;
-        };
-        QVERIFY(!once.errorRows.isEmpty());
-        QCOMPARE(rowsText(over.errorRows), rowsText(once.errorRows));
-
-        // The same records, all but their keys.
-        auto compareAll = [&](auto overwritten, auto imported) {
-            QCOMPARE(overwritten.size(), n + 1);
-            QCOMPARE(imported.size(), n + 1);
-            QHash<QString, qsizetype> bySsn;
-            for (qsizetype i = 0; i < imported.size(); ++i)
-                bySsn.insert(imported.at(i).getSSN(), i);
-            for (const auto& a : overwritten) {
-                QVERIFY(bySsn.contains(a.getSSN()));
-                const auto& b = imported.at(bySsn.value(a.getSSN()));
-                for (const auto& field : std::remove_cvref_t<decltype(a)>::fields())
-                    if (QLatin1String(field.name) != QLatin1String("PK"))
-                        QVERIFY2(field.get(a) == field.get(b), field.name);
-            }
-        };
-        auto keysOf = [](auto list) {
-            QList<int> keys;
-            for (const auto& r : list)
-                keys << r.getPK();
-            return keys;
-        };
-        if (ale) {
-            compareAll(m_db->getALERecipientInfos(keysOf(m_db->getALERecipients(0))),
-                       fresh.getALERecipientInfos(keysOf(fresh.getALERecipients(0))));
-        } else {
-            QList<RecipientGENInfo> a, b;
-            QList<RecipientGENInfo1> sa, sb;
-            QVERIFY(m_db->getGENRecipientInfos(keysOf(m_db->getGENRecipients(0)), a, sa));
-            QVERIFY(fresh.getGENRecipientInfos(keysOf(fresh.getGENRecipients(0)), b, sb));
-            compareAll(a, b);
-        }
     }
 
     void aleConflictsMatchDashedSsnOnFile()

@@ -1,0 +1,105 @@
+#pragma once
+// What the tests that run the employee import need: scripted answers to its
+// questions and company databases to run it against.
+
+#include "import/EmployeeImport.h"
+#include "import/ImportQuestions.h"
+#include "storage/company/CompanyDatabase.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace fw::import {
+
+// Answers the run's questions from queues and records what it was asked.
+class ScriptedQuestions : public ImportQuestions {
+public:
+    QString file;
+    QStringList messages;        // "title|text"
+    QList<bool> yesNoAnswers;    // consumed in order
+    QStringList yesNoAsked;
+    bool continueAnswer = true;
+    QStringList errorNames;
+    QList<EmployeeRow> errorRows;
+    std::optional<QList<int>> conflictAnswer;
+    QStringList conflictNames;
+    QList<EmployeeRow> conflictRows;
+
+    QString chooseFile(Separator) override { return file; }
+    void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
+    bool askYesNo(const QString&, const QString& text, bool) override
+    {
+        yesNoAsked << text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
+    {
+        errorRows = rows;
+        for (const EmployeeRow& r : rows)
+            if (!errorNames.contains(r.name))
+                errorNames << r.name;
+        return continueAnswer;
+    }
+    bool continueEmployerErrors(const QStringList&) override { return true; }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
+    {
+        conflictRows = rows;
+        conflictNames.clear();
+        for (const EmployeeRow& r : rows)
+            conflictNames << r.name;
+        return conflictAnswer;
+    }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const QString& m : messages)
+            t << m.section(QLatin1Char('|'), 0, 0);
+        return t;
+    }
+};
+
+// A run into employer 0 that counts employer 0's employees as on file.
+inline EmployeeImportSetup employerZeroSetup(ImportKind kind, Separator sep, const QStringList& selected)
+{
+    EmployeeImportSetup s;
+    s.kind = kind;
+    s.separator = sep;
+    s.selected = selected;
+    s.employerKey = 0;
+    s.selectedCompanies = {0};
+    return s;
+}
+
+// The rows of a table of the company file, -1 when it cannot be counted.
+inline int rowCount(CompanyDatabase& db, const char* table)
+{
+    fw::sql::Statement s = db.db().prepare(QStringLiteral("select count(*) from %1;").arg(QLatin1String(table)));
+    return s.next() ? s.toInt(0) : -1;
+}
+
+// One empty company file made once (making a schema costs time); each test
+// opens copies of it.
+class CompanyTemplate {
+public:
+    bool make()
+    {
+        CompanyDatabase db;
+        const bool ok = m_dir.isValid() && db.Init(m_dir.filePath(QStringLiteral("t.db")), false, false, true, QString());
+        db.Close();
+        return ok;
+    }
+    // A fresh company file at the path given, opened.
+    bool openCopy(CompanyDatabase& db, const QString& path) const
+    {
+        return QFile::copy(m_dir.filePath(QStringLiteral("t.db")), path)
+            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && db.Init(path, false, false, true, QString());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace fw::import
