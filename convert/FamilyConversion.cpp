@@ -1,5 +1,6 @@
 #include "convert/FamilyConversion.h"
 
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -38,6 +39,27 @@ void tell(const QString& title, const QString& text)
 bool confirmed(const QString& text)
 {
     return fwDatabase::NewMessageDialog(QString(), text, 10, QStringLiteral("Confirmation"), false, false) == 8;
+}
+
+// People read, copied and deleted at a time: a few megabytes whatever the
+// employer's size.
+constexpr int kBatch = 300;
+
+void startProgress(fw::JobProgress* progress, qsizetype total)
+{
+    if (progress) {
+        progress->setTotal(total);
+        progress->setDone(0);
+    }
+}
+
+// Counts a batch done; answers whether the job goes on.
+bool goOn(fw::JobProgress* progress, qsizetype steps)
+{
+    if (!progress)
+        return true;
+    progress->advance(steps);
+    return !progress->cancelled();
 }
 
 QString failedText()
@@ -120,7 +142,7 @@ RecipientGENInfo genRecipientFrom(const RecipientALEInfo& s, int companyKey)
     return r;
 }
 
-int convertGENtoALE(CompanyDatabase& db, int genKey)
+int convertGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress* progress)
 {
     if (!db.IsReady())
         return -1;
@@ -128,24 +150,36 @@ int convertGENtoALE(CompanyDatabase& db, int genKey)
     if (source.getPK() != genKey)
         return -1;
     fw::sql::Transaction t(db.db());
-    if (!t.ok())
+    QList<int> keys;
+    if (!t.ok() || !db.recipientKeys(0, genKey, keys))
         return -1;
+    startProgress(progress, keys.size());
     CompanyALEInfo employer = aleEmployerFrom(source);
     if (!db.insertCompanyALEInfo(employer))
         return -1;
     const int key = employer.getPK();
-    for (const RecipientGENInfo& from : db.getGENRecipients(genKey)) {
-        RecipientALEInfo copy = aleEmployeeFrom(from, key);
-        // A source goes only once its copy is stored.
-        if (!db.insertALERecipientInfo(copy) || !db.deleteGENRecipient(from))
+    QList<RecipientGENInfo> batch;
+    QList<RecipientGENInfo1> sponsors;
+    for (qsizetype at = 0; at < keys.size(); at += kBatch) {
+        if (!db.getGENRecipientInfos(keys.mid(at, kBatch), batch, sponsors))
+            return -1;
+        for (const RecipientGENInfo& from : std::as_const(batch)) {
+            RecipientALEInfo copy = aleEmployeeFrom(from, key);
+            // A source goes only once its copy is stored.
+            if (!db.insertALERecipientInfo(copy) || !db.deleteGENRecipient(from))
+                return -1;
+        }
+        if (!goOn(progress, batch.size()))
             return -1;
     }
     if (!db.deleteCompany(source) || !t.commit())
         return -1;
+    if (progress)
+        progress->setCommitted();
     return key;
 }
 
-int convertALEtoGEN(CompanyDatabase& db, int aleKey)
+int convertALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
 {
     if (!db.IsReady())
         return -1;
@@ -153,21 +187,33 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey)
     if (source.getPK() != aleKey)
         return -1;
     fw::sql::Transaction t(db.db());
-    if (!t.ok())
+    QList<int> keys;
+    if (!t.ok() || !db.recipientKeys(1, aleKey, keys))
         return -1;
+    startProgress(progress, keys.size());
     CompanyGENInfo employer = genEmployerFrom(source);
     if (!db.insertCompanyInfo(employer))
         return -1;
     const int key = employer.getPK();
-    for (const RecipientALEInfo& from : db.getALERecipients(aleKey)) {
-        RecipientGENInfo copy = genRecipientFrom(from, key);
-        RecipientGENInfo1 sponsor; // empty, not checked
-        if (!db.insertGENRecipientInfo(copy) || !db.insertGENRecipientInfo_2(copy, sponsor, copy.getPK()) ||
-            !db.deleteALERecipient(from))
+    for (qsizetype at = 0; at < keys.size(); at += kBatch) {
+        const QList<int> part = keys.mid(at, kBatch);
+        const QList<RecipientALEInfo> batch = db.getALERecipientInfos(part);
+        if (batch.size() != part.size())
+            return -1;
+        for (const RecipientALEInfo& from : batch) {
+            RecipientGENInfo copy = genRecipientFrom(from, key);
+            RecipientGENInfo1 sponsor; // empty, not checked
+            if (!db.insertGENRecipientInfo(copy) || !db.insertGENRecipientInfo_2(copy, sponsor, copy.getPK())
+                || !db.deleteALERecipient(from))
+                return -1;
+        }
+        if (!goOn(progress, batch.size()))
             return -1;
     }
     if (!db.deleteALECompany(source) || !t.commit())
         return -1;
+    if (progress)
+        progress->setCommitted();
     return key;
 }
 
@@ -205,53 +251,59 @@ QString question(const QString& head, const QStringList& dropped)
 
 } // namespace
 
-ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey)
+ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress* progress)
 {
     ConversionLosses l;
     const CompanyGENInfo employer = db.getCompanyInfo(genKey);
     l.employer = employer.getName();
     l.issuer = anyText({employer.getIssuerName(), employer.getIssuerEIN(), employer.getIssuerCtPhone(),
                         employer.getIssuerStreet(), employer.getIssuerCity(), employer.getIssuerZip()});
-    const QList<RecipientGENInfo> recipients = db.getGENRecipients(genKey);
-    l.people = int(recipients.size());
     QList<int> keys;
-    for (const RecipientGENInfo& r : recipients) {
-        keys << r.getPK();
-        if (!r.getPolicyOrigin().trimmed().isEmpty())
-            ++l.originCodes;
-    }
-    // The sponsors are read in batches, one query per table each.
-    constexpr int kBatch = 300;
-    for (int from = 0; from < keys.size(); from += kBatch) {
-        QList<RecipientGENInfo> unused;
-        QList<RecipientGENInfo1> sponsors;
-        if (!db.getGENRecipientInfos(keys.mid(from, kBatch), unused, sponsors))
-            continue;
-        for (const RecipientGENInfo1& s : sponsors)
-            if (s.getSponCheck()
-                || anyText({s.getSName(), s.getSEIN(), s.getSStreet(), s.getSCity(), s.getSZip()}))
-                ++l.sponsors;
+    db.recipientKeys(0, genKey, keys);
+    l.people = int(keys.size());
+    startProgress(progress, keys.size());
+    QList<RecipientGENInfo> recipients;
+    QList<RecipientGENInfo1> sponsors;
+    for (qsizetype at = 0; at < keys.size(); at += kBatch) {
+        if (db.getGENRecipientInfos(keys.mid(at, kBatch), recipients, sponsors)) {
+            for (const RecipientGENInfo& r : std::as_const(recipients))
+                if (!r.getPolicyOrigin().trimmed().isEmpty())
+                    ++l.originCodes;
+            for (const RecipientGENInfo1& s : std::as_const(sponsors))
+                if (s.getSponCheck() || anyText({s.getSName(), s.getSEIN(), s.getSStreet(), s.getSCity(), s.getSZip()}))
+                    ++l.sponsors;
+        }
+        if (!goOn(progress, recipients.size()))
+            break;
     }
     return l;
 }
 
-ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey)
+ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
 {
     ConversionLosses l;
     l.employer = db.getCompanyALEInfo(aleKey).getName();
     static const char* const kColumns[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (const RecipientALEInfo& r : db.getALERecipients(aleKey)) {
-        ++l.people;
-        bool entered = r.getStartMonth() > 0;
-        for (const char* c : kColumns) {
-            const QString m = QLatin1String(c);
-            entered = entered || codeEntered(r.fieldValue(m + QStringLiteral("OffCov")).toString())
-                      || codeEntered(r.fieldValue(m + QStringLiteral("Section")).toString())
-                      || r.fieldValue(m + QStringLiteral("EmpShare")).toInt() >= 0;
+    QList<int> keys;
+    db.recipientKeys(1, aleKey, keys);
+    startProgress(progress, keys.size());
+    for (qsizetype at = 0; at < keys.size(); at += kBatch) {
+        const QList<int> part = keys.mid(at, kBatch);
+        for (const RecipientALEInfo& r : db.getALERecipientInfos(part)) {
+            ++l.people;
+            bool entered = r.getStartMonth() > 0;
+            for (const char* c : kColumns) {
+                const QString m = QLatin1String(c);
+                entered = entered || codeEntered(r.fieldValue(m + QStringLiteral("OffCov")).toString())
+                          || codeEntered(r.fieldValue(m + QStringLiteral("Section")).toString())
+                          || r.fieldValue(m + QStringLiteral("EmpShare")).toInt() >= 0;
+            }
+            if (entered)
+                ++l.offers;
         }
-        if (entered)
-            ++l.offers;
+        if (!goOn(progress, part.size()))
+            break;
     }
     return l;
 }
@@ -291,16 +343,33 @@ namespace {
 struct ConversionCommand {
     int family; // the family the chosen employer must be in
     const char* wrongFamilyText;
-    ConversionLosses (*losses)(CompanyDatabase&, int);
+    ConversionLosses (*losses)(CompanyDatabase&, int, fw::JobProgress*);
     QString (*question)(const ConversionLosses&);
     bool refreshWhenDeclined;
-    int (*convert)(CompanyDatabase&, int);
+    int (*convert)(CompanyDatabase&, int, fw::JobProgress*);
     const char* failureLog;
     const char* doneText;
 };
 
+const QString kJobTitle = QStringLiteral("Convert Employer");
+
+// Runs work as a job on a connection of its own to the file at path;
+// answers false when the user cancelled it before it kept its work.
+// *opened tells whether the connection could be made.
+bool onOwnConnection(const JobRunner& run, fw::JobProgress& progress, const QString& path, bool* opened,
+                     const std::function<void(CompanyDatabase&)>& work)
+{
+    *opened = false;
+    return run(kJobTitle, progress, [&] {
+        CompanyDatabase own;
+        *opened = own.Init(path, false, false, false, QString());
+        if (*opened)
+            work(own);
+    });
+}
+
 bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& selectedCompanies,
-                          const ConversionCommand& c, int* converted)
+                          const ConversionCommand& c, int* converted, const JobRunner& run)
 {
     if (converted)
         *converted = -1;
@@ -311,9 +380,31 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     if (selectedCompanies.isEmpty())
         return false;
     const int source = selectedCompanies.first();
-    if (!confirmed(c.question(c.losses(db, source))))
+    const QString path = db.filePath();
+    bool opened = false;
+
+    ConversionLosses losses;
+    fw::JobProgress counting;
+    counting.setLabel(QStringLiteral("Reading the employer's people..."));
+    if (!onOwnConnection(run, counting, path, &opened,
+                         [&](CompanyDatabase& own) { losses = c.losses(own, source, &counting); }))
+        return c.refreshWhenDeclined; // nothing was changed
+    if (!opened) {
+        tell(QStringLiteral("Conversion Failed"), failedText());
+        return true;
+    }
+    if (!confirmed(c.question(losses)))
         return c.refreshWhenDeclined;
-    const int key = c.convert(db, source);
+
+    int key = -1;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Converting the employer's people..."));
+    if (!onOwnConnection(run, progress, path, &opened,
+                         [&](CompanyDatabase& own) { key = c.convert(own, source, &progress); })) {
+        tell(QStringLiteral("Conversion Cancelled"),
+             QStringLiteral("The conversion was cancelled, so the database was left as it was."));
+        return true;
+    }
     if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
         tell(QStringLiteral("Conversion Failed"), failedText());
@@ -327,7 +418,14 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
 
 } // namespace
 
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted)
+bool runAtOnce(const QString&, fw::JobProgress& progress, const std::function<void()>& work)
+{
+    work();
+    return !progress.stopped();
+}
+
+bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted,
+                     const JobRunner& run)
 {
     static const ConversionCommand command{0,
                                            "Please Select General Employer to Convert.",
@@ -337,10 +435,11 @@ bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selected
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
                                            "General to ALE Conversion Successfully Completed"};
-    return runConversionCommand(db, family, selectedCompanies, command, converted);
+    return runConversionCommand(db, family, selectedCompanies, command, converted, run);
 }
 
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted)
+bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted,
+                     const JobRunner& run)
 {
     static const ConversionCommand command{1,
                                            "Please Select ALE Employer to Convert.",
@@ -350,7 +449,7 @@ bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selected
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",
                                            "ALE to General Employer Conversion Successfully Completed"};
-    return runConversionCommand(db, family, selectedCompanies, command, converted);
+    return runConversionCommand(db, family, selectedCompanies, command, converted, run);
 }
 
 } // namespace fw::convert

@@ -11,8 +11,13 @@
 #include "records/RecipientGENInfo.h"
 
 #include <QList>
+#include <functional>
 
 class CompanyDatabase;
+
+namespace fw {
+class JobProgress;
+}
 
 namespace fw::convert {
 
@@ -21,9 +26,12 @@ CompanyGENInfo genEmployerFrom(const CompanyALEInfo& source);
 RecipientALEInfo aleEmployeeFrom(const RecipientGENInfo& source, int companyKey);
 RecipientGENInfo genRecipientFrom(const RecipientALEInfo& source, int companyKey);
 
-// Answer the new employer's key, or -1 when nothing was changed.
-int convertGENtoALE(CompanyDatabase& db, int genEmployerKey);
-int convertALEtoGEN(CompanyDatabase& db, int aleEmployerKey);
+// Answer the new employer's key, or -1 when nothing was changed. The people
+// are read, copied and deleted a batch at a time (memory does not grow with
+// their number); progress, when given, counts them, and its Cancel rolls the
+// whole conversion back. It is marked committed once the conversion is kept.
+int convertGENtoALE(CompanyDatabase& db, int genEmployerKey, fw::JobProgress* progress = nullptr);
+int convertALEtoGEN(CompanyDatabase& db, int aleEmployerKey, fw::JobProgress* progress = nullptr);
 
 // What a conversion of one employer would drop, counted before anything
 // changes, for the question that asks the user.
@@ -37,20 +45,32 @@ struct ConversionLosses {
     // 1094-C to 1094-B.
     int offers = 0;        // people with any of lines 14 to 16 or a plan start month
 };
-ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genEmployerKey);
-ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleEmployerKey);
+// Read in batches; a Cancel of progress stops the count (the result is then
+// not to be used).
+ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genEmployerKey, fw::JobProgress* progress = nullptr);
+ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleEmployerKey, fw::JobProgress* progress = nullptr);
 // The confirmation text: both form families, the number of people and what
 // cannot be carried over.
 QString questionGENtoALE(const ConversionLosses& l);
 QString questionALEtoGEN(const ConversionLosses& l);
 
-// The menu commands: the family check, the confirmation, the conversion and
-// its closing box. `family` is the main window's form-family pop-up (0 the
-// 1094-B family, 1 the 1094-C family). Answer whether the main window's
-// lists should be refreshed.
+// Runs a job's work and answers false when the user cancelled it before it
+// kept its work (fw::JobProgress::stopped). The windows run it on a worker
+// behind a progress window (fw::runJob); by default it runs at once.
+using JobRunner =
+    std::function<bool(const QString& title, fw::JobProgress& progress, const std::function<void()>& work)>;
+bool runAtOnce(const QString& title, fw::JobProgress& progress, const std::function<void()>& work);
+
+// The menu commands: the family check, the count of what would be dropped
+// and the conversion, each a job on a connection of its own to db's file,
+// the confirmation between them, and the closing box. `family` is the main
+// window's form-family pop-up (0 the 1094-B family, 1 the 1094-C family).
+// Answer whether the main window's lists should be refreshed.
 // `converted`, when given, receives the new employer's key (-1 when nothing
 // was converted), so the window can show it.
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr);
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr);
+bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr,
+                     const JobRunner& run = runAtOnce);
+bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr,
+                     const JobRunner& run = runAtOnce);
 
 } // namespace fw::convert

@@ -69,8 +69,12 @@ void AppDelegate::convertEmployer(bool toAle)
     const QList<int> selected = comp_details.selectedCompanies().values();
     CompanyDatabase& db = dashboard::companyDb();
     int converted = -1;
-    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected, &converted)
-                               : fw::convert::ConvertALEtoGEN(db, family, selected, &converted);
+    const fw::convert::JobRunner job = [this](const QString& title, fw::JobProgress& progress,
+                                              const std::function<void()>& work) {
+        return fw::runJob(title, progress, work, this);
+    };
+    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected, &converted, job)
+                               : fw::convert::ConvertALEtoGEN(db, family, selected, &converted, job);
     EnableMenus(true);
     if (converted >= 0) {
         // The employer is shown where it went, selected, with its people.

@@ -2,6 +2,7 @@
 
 #include "dashboard/AppDelegate.h"
 #include "dashboard/AppDelegateShared.h"
+#include "dashboard/UpgradeJob.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
 #include "app/BackgroundTask.h"
@@ -129,6 +130,9 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
             4, QString(), 0x200, false);
         return false;
     }
+    const dashboard::UpgradeOutcome upgrade = dashboard::upgradeAsJob(path, this);
+    if (upgrade == dashboard::UpgradeOutcome::Cancelled || upgrade == dashboard::UpgradeOutcome::Failed)
+        return false;
     CloseDatabase(false, false);
     if (!db.Init(path, true, true, true, entry->name())) {
         const QString why = db.openFailure();

@@ -1,12 +1,14 @@
 #include "dashboard/NewYearCopy.h"
 
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/InstallSettings.h"
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
@@ -14,6 +16,7 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -76,16 +79,6 @@ QString confirmationText(const databaseInfo& entry, const QStringList& names)
     return t;
 }
 
-// Everything one employer brings from the prior-year file.
-struct PriorYearEmployer {
-    bool gen = false;
-    CompanyGENInfo genCompany;
-    QList<QPair<RecipientGENInfo, RecipientGENInfo1>> genRecipients;
-    CompanyALEInfo aleCompany;
-    QList<RecipientALEInfo> aleRecipients;
-    E_FileInfo transmitter;
-};
-
 bool hasRow(CompanyDatabase& db, const QString& sql, int key)
 {
     fw::sql::Statement s = db.db().prepare(sql);
@@ -93,45 +86,66 @@ bool hasRow(CompanyDatabase& db, const QString& sql, int key)
     return s.next();
 }
 
-PriorYearEmployer readPriorYear(CompanyDatabase& prior, int key)
+// A file keeps one transmitter row; older files may hold it under the
+// employer's key, newer ones under the first key, whatever the employer's.
+E_FileInfo priorTransmitter(CompanyDatabase& prior, int key)
 {
-    PriorYearEmployer p;
-    // The family follows the table that holds the employer, so a 1094-B
-    // employer whose name was left empty keeps its 1095-B recipients.
-    p.gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
-    if (p.gen) {
-        p.genCompany = prior.getCompanyInfo(key);
-        const CompanyDatabase::GENPriorYearEntries entries = prior.getGENRecipientsImportPrioryear(key);
-        QList<int> keys;
-        for (auto it = entries.recipients.cbegin(); it != entries.recipients.cend(); ++it)
-            keys << it.value().getPK();
-        std::sort(keys.begin(), keys.end());
-        for (int pk : keys) {
-            const RecipientGENInfo r = entries.recipients.value(QStringLiteral("recipient_B_2_") + QString::number(pk));
-            qCInfo(fwLog).noquote() << QStringLiteral("Adding B2 record with PK %1").arg(pk);
-            const QString sponsorKey = QStringLiteral("recipient_B_3_") + QString::number(pk);
-            RecipientGENInfo1 sponsor;
-            if (entries.sponsors.contains(sponsorKey)) {
-                sponsor = entries.sponsors.value(sponsorKey);
-                qCInfo(fwLog).noquote() << QStringLiteral("Adding B3 record with PK %1").arg(pk);
-            } else {
-                qCInfo(fwLog).noquote() << QStringLiteral(" No matching B3 found for PK %1").arg(pk);
-            }
-            p.genRecipients.append({r, sponsor});
-        }
-    } else {
-        p.aleCompany = prior.getCompanyALEInfo1import(key);
-        p.aleRecipients = prior.getALERecipients(key);
-    }
-    // A file keeps one transmitter row; older files may hold it under the
-    // employer's key, newer ones under the first key, whatever the employer's.
-    p.transmitter = prior.getEFileInfo(key);
-    if (p.transmitter.pk() < 0) {
+    E_FileInfo t = prior.getEFileInfo(key);
+    if (t.pk() < 0) {
         fw::sql::Statement s = prior.db().prepare(QStringLiteral("select pk from transmitter order by pk;"));
         if (s.next())
-            p.transmitter = prior.getEFileInfo(s.toInt(0));
+            t = prior.getEFileInfo(s.toInt(0));
     }
-    return p;
+    return t;
+}
+
+// People read from the prior year and written to the new file at a time.
+constexpr int kBatch = 300;
+
+// Copies one batch of 1095-B recipients with their sponsors.
+bool copyGENBatch(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<int>& keys)
+{
+    QList<RecipientGENInfo> recipients;
+    QList<RecipientGENInfo1> sponsors;
+    if (!prior.getGENRecipientInfos(keys, recipients, sponsors))
+        return false;
+    fw::sql::CachedStatement hasSponsor(
+        prior.db(), QStringLiteral("select 1 from recipient_B_3 where company_FK = ? and recipient_B_1_FK = ? limit 1;"));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const int pk = keys.at(i);
+        qCInfo(fwLog).noquote() << QStringLiteral("Adding B2 record with PK %1").arg(pk);
+        hasSponsor->reset();
+        hasSponsor->bind(1, key).bind(2, pk);
+        RecipientGENInfo1 sponsor;
+        if (hasSponsor->next()) {
+            sponsor = sponsors.at(i);
+            qCInfo(fwLog).noquote() << QStringLiteral("Adding B3 record with PK %1").arg(pk);
+        } else {
+            qCInfo(fwLog).noquote() << QStringLiteral(" No matching B3 found for PK %1").arg(pk);
+        }
+        RecipientGENInfo& r = recipients[i];
+        r.setCompany_FK(0);
+        if (r.Country1().isEmpty())
+            r.setCountry1(QStringLiteral("US"));
+        if (!made.insertGENRecipientInfoImportPrioryears(r, sponsor))
+            return false;
+    }
+    return true;
+}
+
+bool copyALEBatch(CompanyDatabase& prior, CompanyDatabase& made, const QList<int>& keys)
+{
+    QList<RecipientALEInfo> employees = prior.getALERecipientInfos(keys);
+    if (employees.size() != keys.size())
+        return false;
+    for (RecipientALEInfo& r : employees) {
+        r.setCompany_FK(0);
+        if (r.Country1().isEmpty())
+            r.setCountry1(QStringLiteral("US"));
+        if (!made.insertALERecipientInfo(r))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -187,6 +201,73 @@ bool openReadOnly(CompanyDatabase& db, const QString& path)
         return false;
     }
     db.setIsReady(true);
+    return true;
+}
+
+bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,
+                 const QString& stem, fw::JobProgress* progress)
+{
+    // The family follows the table that holds the employer, so a 1094-B
+    // employer whose name was left empty keeps its 1095-B recipients.
+    const bool gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
+    QList<int> keys;
+    if (!prior.recipientKeys(gen ? 0 : 1, key, keys))
+        return false;
+    if (progress) {
+        progress->setTotal(keys.size());
+        progress->setDone(0);
+    }
+    fw::sql::Transaction t(made.db());
+    bool ok = t.ok();
+    for (UserInfo u : accounts) {
+        if (!ok)
+            break;
+        if (isBuiltInAccount(u.userName()))
+            continue;
+        const int before = int(made.getUsers().size());
+        made.insertUserInfo(u);
+        ok = made.getUsers().size() == before + 1;
+    }
+    if (ok && gen) {
+        CompanyGENInfo g = prior.getCompanyInfo(key);
+        if (g.Country1().isEmpty())
+            g.setCountry1(QStringLiteral("US"));
+        if (g.IssuerCountry().isEmpty())
+            g.setIssuerCountry(QStringLiteral("US"));
+        g.setName1(g.name1().trimmed());
+        ok = made.insertCompanyInfo(g);
+    } else if (ok) {
+        CompanyALEInfo a = prior.getCompanyALEInfo1import(key);
+        if (a.Country1().isEmpty())
+            a.setCountry1(QStringLiteral("US"));
+        if (a.DesignCountry().isEmpty())
+            a.setDesignCountry(QStringLiteral("US"));
+        a.setName(a.Name().trimmed());
+        ok = made.insertCompanyALEInfo(a);
+    }
+    for (qsizetype at = 0; ok && at < keys.size(); at += kBatch) {
+        const QList<int> part = keys.mid(at, kBatch);
+        ok = gen ? copyGENBatch(prior, made, key, part) : copyALEBatch(prior, made, part);
+        if (progress) {
+            progress->advance(part.size());
+            if (progress->cancelled())
+                return false;
+        }
+    }
+    if (ok) {
+        E_FileInfo transmitter = priorTransmitter(prior, key);
+        made.updateEFileInfo(transmitter);
+        ok = made.getEFileInfo(0).pk() == 0;
+    }
+    if (ok) {
+        made.SetYear(kThisYear);
+        ok = made.SetBackup(0);
+        made.SetName(stem);
+    }
+    if (!ok || made.GetYear() != kThisYear || made.GetName() != stem || !t.commit())
+        return false;
+    if (progress)
+        progress->setCommitted();
     return true;
 }
 
@@ -415,96 +496,55 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         return false;
     }
 
-    PriorYearEmployer prior;
-    {
+    // The copy is a job: the prior-year file read and the new one written on
+    // connections of their own, a batch of people at a time, in one
+    // transaction, so a Cancel leaves no new file.
+    enum class Outcome { Done, PriorUnreadable, Failed };
+    Outcome outcome = Outcome::Failed;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Copying %1...").arg(companyName));
+    const bool finished = fw::runJob(kNewYearCopyTitle, progress, [&] {
         CompanyDatabase priorDb;
         if (!openReadOnly(priorDb, entry.path())) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                     QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path(),
-                                     4, kNewYearCopyTitle, 0x200, false);
-            removeTemporaryCopy();
-            return false;
+            outcome = Outcome::PriorUnreadable;
+            return;
         }
-        prior = readPriorYear(priorDb, key);
+        CompanyDatabase made;
+        if (!made.Init(path, true, false, true, stem))
+            return;
+        newFileCreated(made);
+        if (fillNewYear(priorDb, made, key, accounts, stem, &progress))
+            outcome = Outcome::Done;
+        made.Close();
         priorDb.Close();
-    }
+    }, QApplication::activeWindow());
 
-    auto failed = [&](CompanyDatabase* made) {
-        if (made)
-            made->Close();
+    if (outcome == Outcome::PriorUnreadable) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                 QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path(), 4,
+                                 kNewYearCopyTitle, 0x200, false);
+        removeTemporaryCopy();
+        return false;
+    }
+    if (outcome != Outcome::Done) {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
+        removeTemporaryCopy();
+        if (!finished) {
+            fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
+                                     QStringLiteral("No new year database was made for ") + companyName
+                                         + QStringLiteral("; the prior year database is as it was."),
+                                     4, kNewYearCopyTitle, 0x200, false);
+            return false;
+        }
         fwDatabase::fwMessageBox(
             QStringLiteral("Unable to start new year."),
             QStringLiteral("The prior year information could not be written to the new year database. The incomplete "
                            "database has been removed:\n\n    ")
                 + path + QStringLiteral("\n\nPlease try again."),
             4, kNewYearCopyTitle, 0x200, false);
-        removeTemporaryCopy();
         return false;
-    };
-
-    CompanyDatabase made;
-    if (!made.Init(path, true, false, true, stem))
-        return failed(nullptr);
-    newFileCreated(made);
-
-    // One unit: the new file is filled whole or removed.
-    bool ok = made.db().begin();
-    for (UserInfo u : accounts) {
-        if (!ok)
-            break;
-        if (isBuiltInAccount(u.userName()))
-            continue;
-        const int before = int(made.getUsers().size());
-        made.insertUserInfo(u);
-        ok = made.getUsers().size() == before + 1;
     }
-    if (ok && prior.gen) {
-        CompanyGENInfo& g = prior.genCompany;
-        if (g.Country1().isEmpty())
-            g.setCountry1(QStringLiteral("US"));
-        if (g.IssuerCountry().isEmpty())
-            g.setIssuerCountry(QStringLiteral("US"));
-        g.setName1(g.name1().trimmed());
-        ok = made.insertCompanyInfo(g);
-        for (auto& [r, sponsor] : prior.genRecipients) {
-            if (!ok)
-                break;
-            r.setCompany_FK(0);
-            if (r.Country1().isEmpty())
-                r.setCountry1(QStringLiteral("US"));
-            ok = made.insertGENRecipientInfoImportPrioryears(r, sponsor);
-        }
-    } else if (ok) {
-        CompanyALEInfo& a = prior.aleCompany;
-        if (a.Country1().isEmpty())
-            a.setCountry1(QStringLiteral("US"));
-        if (a.DesignCountry().isEmpty())
-            a.setDesignCountry(QStringLiteral("US"));
-        a.setName(a.Name().trimmed());
-        ok = made.insertCompanyALEInfo(a);
-        for (RecipientALEInfo& r : prior.aleRecipients) {
-            if (!ok)
-                break;
-            r.setCompany_FK(0);
-            if (r.Country1().isEmpty())
-                r.setCountry1(QStringLiteral("US"));
-            ok = made.insertALERecipientInfo(r);
-        }
-    }
-    if (ok) {
-        made.updateEFileInfo(prior.transmitter);
-        ok = made.getEFileInfo(0).pk() == 0;
-    }
-    if (ok) {
-        made.SetYear(kThisYear);
-        ok = made.SetBackup(0);
-        made.SetName(stem);
-    }
-    if (!made.db().commit() || !ok || made.GetYear() != kThisYear || made.GetName() != stem)
-        return failed(&made);
-    made.Close();
 
     databaseInfo listed;
     listed.setPath(path);

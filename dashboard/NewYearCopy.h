@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 
 class CompanyDatabase;
+class UserInfo;
+namespace fw {
+class JobProgress;
+}
 
 namespace newyear {
 
@@ -43,6 +47,14 @@ QString newFileName(const QString& stem, bool useUnderScores);
 // Opens an existing company database for reading only: the file is never
 // created, upgraded, marked in use or otherwise written.
 bool openReadOnly(CompanyDatabase& db, const QString& path);
+// Fills a new year's file from the prior year's employer `key`: the
+// accounts (the built-in ones aside), the employer, its people a batch at a
+// time (memory does not grow with their number), the transmitter row, the
+// year and the name, in one transaction. A Cancel of progress rolls it all
+// back; progress is marked committed once the file is filled. Answers NO
+// when nothing was kept.
+bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,
+                 const QString& stem, fw::JobProgress* progress = nullptr);
 
 } // namespace newyear
 

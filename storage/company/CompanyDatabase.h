@@ -21,8 +21,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+
+namespace fw {
+class JobProgress;
+}
 
 // Set by the two employer deletions, read by the main window afterwards.
 extern bool CompanyDeleted;
@@ -107,17 +112,24 @@ public:
     int nextKey(const QString& table);
 
     // --- data passes of the upgrade chain (conversions subsystem)
+    // The passes over every recipient read and write only the columns they
+    // rewrite, a batch of rows at a time, and count the rows on the job
+    // progress set below; they answer NO when a statement failed or the job
+    // was cancelled (the upgrade chain, one transaction, then keeps nothing).
     void StateName_GenCompany();
     void StateName_AleCompany();
-    void StateName_GenRecipient();
-    void StateName_ALERecipient();
+    bool StateName_GenRecipient();
+    bool StateName_ALERecipient();
     void StateName_Transmitter();
-    void offercoverage_1095C();
-    void offer_covarage_prioryear();
+    bool offercoverage_1095C();
+    bool offer_covarage_prioryear();
     void countryName_GenCompany();
     void countryName_AleCompany();
-    void countryName_GenRecipient();
-    void countryName_AleRecipient();
+    bool countryName_GenRecipient();
+    bool countryName_AleRecipient();
+    // The progress (and Cancel) of a job that opens this connection: the
+    // upgrade chain and its passes report to it and stop on its Cancel.
+    void setJobProgress(fw::JobProgress* progress) { m_jobProgress = progress; }
 
     // ==== employers and recipients of both families, import column maps,
     // conflict lists and the further data passes (CompanyDatabase_GENCompany,
@@ -229,6 +241,11 @@ public:
     // order, with one query per table; a key without a row gives an empty
     // record. Empty when a read failed.
     QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // The keys of an employer's recipients (family 0: 1095-B, 1: 1095-C) in
+    // key order, the order of getGENRecipients / getALERecipients, for a
+    // caller that reads them a batch at a time. Answers NO when the read
+    // failed.
+    bool recipientKeys(int family, int companyKey, QList<int>& keys);
     // One employee into `out`, in its memory (for a caller reading one after
     // another). Fields named in leaveOut are not read: they keep a new
     // record's values (for a caller that sets them anyway). Answers NO when
@@ -297,7 +314,7 @@ public:
     QList<CompanyALEInfo> getCompanyALEConflicts(QList<CompanyALEInfo>& records, int sortOrder);
 
     // Passes that no path runs.
-    void offercoverage14Box_1095c_import_prior();
+    bool offercoverage14Box_1095c_import_prior();
     void MigrateCName();
     void MigrateCName_C();
     void MigrateName();
@@ -376,6 +393,11 @@ private:
     bool addColumn(const QString& table, const QString& column, const QString& type,
                    const QVariant& value, bool setValue = true);
     bool rebuildCompaniesB();
+    // Rewrites the named text columns of the rows of table that scope (an
+    // SQL condition from code) selects, a batch at a time (see the passes).
+    bool rewriteColumns(const QString& label, const QString& table, const QString& scope, const QStringList& columns,
+                        const std::function<void(QStringList&)>& change);
+    bool rewriteCodes(const std::function<QString(const QString&, bool offer)>& change, bool monthlyOffersOnly);
     bool clearMark(const QString& table, const QString& column);
     void reportUpgradeFailure(int version);
 
@@ -394,4 +416,5 @@ private:
     QString m_openFailure;
     // This process's claim on the file while it is open (see FileClaim).
     std::shared_ptr<fw::sql::FileClaim> m_claim;
+    fw::JobProgress* m_jobProgress = nullptr;
 };

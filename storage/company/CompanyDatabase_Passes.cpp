@@ -1,14 +1,16 @@
 // Passes over the stored rows: the state, country and offer-code passes of
 // the schema upgrade, and the name-migration and status-reset passes that no
 // command runs. A pass started inside an open transaction joins it (the
-// transactions nest); a failing statement is logged by the connection and the
-// pass goes on.
+// transactions nest). The passes over every recipient stop at a failing
+// statement and at a Cancel; the employer passes log a failure and go on.
 
+#include "platform/JobProgress.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
 #include <functional>
+#include <limits>
 
 using namespace fw::storage;
 
@@ -67,6 +69,96 @@ bool exec(fw::sql::Database& db, const QString& sql, std::initializer_list<QVari
 
 } // namespace
 
+bool CompanyDatabase::recipientKeys(int family, int companyKey, QList<int>& keys)
+{
+    keys.clear();
+    fw::sql::CachedStatement s(db(), family == 0
+                                         ? QStringLiteral("select pk from recipient_B_1 where company_FK = ? order by pk;")
+                                         : QStringLiteral("select pk from recipient_C_1 where Company_FK = ? order by pk;"));
+    s->bind(1, companyKey);
+    while (s->next())
+        keys << s->toInt(0);
+    return !s->failed();
+}
+
+namespace {
+// Rows read at a time by the passes over every recipient.
+constexpr int kPassBatch = 500;
+
+// The recipients, sponsors and monthly rows of the employers the lists show
+// (an employer without a name is not listed, and the passes have always
+// left its rows alone).
+const QString kGenRecipientRows = QStringLiteral("company_FK in (select pk from companies_B where name is not null)");
+const QString kAleRecipientRows =
+    QStringLiteral("Company_FK in (select pk from companies_C_1 where name is not null)");
+const QString kGenSponsorRows = QStringLiteral(
+    "exists (select 1 from recipient_B_1 r join companies_B c on c.pk = r.company_FK and c.name is not null "
+    "where r.pk = recipient_B_3.recipient_B_1_FK and r.company_FK = recipient_B_3.company_FK)");
+const QString kAleMonthlyRows = QStringLiteral(
+    "exists (select 1 from recipient_C_1 r join companies_C_1 c on c.pk = r.Company_FK and c.name is not null "
+    "where r.pk = recipient_C_2.Rec_C_1_FK and r.Company_FK = recipient_C_2.Company_FK)");
+} // namespace
+
+bool CompanyDatabase::rewriteColumns(const QString& label, const QString& table, const QString& scope,
+                                     const QStringList& columns, const std::function<void(QStringList&)>& change)
+{
+    fw::JobProgress* progress = m_jobProgress;
+    if (progress) {
+        progress->setLabel(label);
+        progress->setTotal(intQuery(QStringLiteral("select count(*) from %1 where %2;").arg(table, scope), {}, 0));
+        progress->setDone(0);
+    }
+    const QString select = QStringLiteral("select rowid, %1 from %2 where (%3) and rowid > ? order by rowid limit %4;")
+                               .arg(columns.join(QStringLiteral(", ")), table, scope)
+                               .arg(kPassBatch);
+    const QString update = updateSql(table, columns, QStringLiteral("rowid = ?"));
+    const qsizetype n = columns.size();
+    qint64 last = std::numeric_limits<qint64>::min();
+    QList<qint64> rowids;
+    QList<QStringList> rows;
+    for (;;) {
+        rowids.clear();
+        rows.clear();
+        {
+            fw::sql::CachedStatement s(db(), select);
+            s->bind(1, last);
+            while (s->next()) {
+                rowids << s->toInt64(0);
+                QStringList& values = rows.emplace_back();
+                for (qsizetype i = 0; i < n; ++i)
+                    values << (s->isNull(int(i) + 1) ? QString() : s->text(int(i) + 1));
+            }
+            if (s->failed())
+                return false;
+        }
+        if (rows.isEmpty())
+            return true;
+        fw::sql::CachedStatement u(db(), update);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QStringList& before = rows.at(r);
+            QStringList after = before;
+            change(after);
+            bool changed = false;
+            for (qsizetype i = 0; i < n && !changed; ++i)
+                changed = before.at(i).isNull() || before.at(i) != after.at(i);
+            if (!changed)
+                continue;
+            u->reset();
+            for (qsizetype i = 0; i < n; ++i)
+                u->bind(int(i) + 1, after.at(i).isNull() ? QStringLiteral("") : after.at(i));
+            u->bind(int(n) + 1, rowids.at(r));
+            if (!u->exec())
+                return false;
+        }
+        last = rowids.last();
+        if (progress) {
+            progress->advance(rows.size());
+            if (progress->cancelled())
+                return false;
+        }
+    }
+}
+
 // ---- state names ------------------------------------------------------------
 
 void CompanyDatabase::StateName_GenCompany()
@@ -103,37 +195,26 @@ void CompanyDatabase::StateName_AleCompany()
     }
 }
 
-void CompanyDatabase::StateName_GenRecipient()
+bool CompanyDatabase::StateName_GenRecipient()
 {
     const QStringList states = Utils().StateWithCode();
+    auto toEntry = [&](QStringList& v) { v[0] = stateEntry(states, v.at(0)); };
+    const QString label = QStringLiteral("Updating the stored states...");
     fw::sql::Transaction t(db());
-    for (const CompanyGENInfo& employer : execCompanyListQuery(QString(), 0, 0)) {
-        const int company = employer.getPK();
-        for (const RecipientGENInfo& r : getGENRecipients(company)) {
-            if (!r.getState().isEmpty())
-                exec(db(), QStringLiteral("update recipient_B_1 set state = ? where pk = ? and company_FK = ?;"),
-                     {stateEntry(states, r.getState()), r.getPK(), company});
-            const RecipientGENInfo1 sponsor = getGENRecipientInfo1(r.getPK());
-            exec(db(),
-                 QStringLiteral("update recipient_B_3 set state = ? where %1;")
-                     .arg(childRowWhere(QStringLiteral("recipient_B_1_FK"), QStringLiteral("company_FK"))),
-                 {stateEntry(states, sponsor.getSState()), r.getPK(), company});
-        }
-    }
-    t.commit();
+    return t.ok() && rewriteColumns(label, QStringLiteral("recipient_B_1"), kGenRecipientRows, {QStringLiteral("state")}, toEntry)
+        && rewriteColumns(label, QStringLiteral("recipient_B_3"), kGenSponsorRows, {QStringLiteral("state")}, toEntry)
+        && t.commit();
 }
 
-void CompanyDatabase::StateName_ALERecipient()
+bool CompanyDatabase::StateName_ALERecipient()
 {
     const QStringList states = Utils().StateWithCode();
     fw::sql::Transaction t(db());
-    for (const CompanyALEInfo& employer : execCompanyALEListQuery(QString(), 0, 0, 0)) {
-        const int company = employer.getPK();
-        for (const RecipientALEInfo& r : getALERecipients(company))
-            exec(db(), QStringLiteral("update recipient_C_1 set state = ? where pk = ? and company_FK = ?;"),
-                 {stateEntry(states, r.getState()), r.getPK(), company});
-    }
-    t.commit();
+    return t.ok()
+        && rewriteColumns(QStringLiteral("Updating the stored states..."), QStringLiteral("recipient_C_1"),
+                          kAleRecipientRows, {QStringLiteral("state")},
+                          [&](QStringList& v) { v[0] = stateEntry(states, v.at(0)); })
+        && t.commit();
 }
 
 void CompanyDatabase::StateName_Transmitter()
@@ -182,34 +263,25 @@ void CompanyDatabase::countryName_AleCompany()
     }
 }
 
-void CompanyDatabase::countryName_GenRecipient()
+bool CompanyDatabase::countryName_GenRecipient()
 {
+    auto orUS = [](QStringList& v) { v[0] = countryOrUS(v.at(0)); };
+    const QString label = QStringLiteral("Updating the stored countries...");
     fw::sql::Transaction t(db());
-    for (const CompanyGENInfo& employer : execCompanyListQuery(QString(), 0, 0)) {
-        const int company = employer.getPK();
-        for (const RecipientGENInfo& r : getGENRecipients(company)) {
-            exec(db(), QStringLiteral("update recipient_B_1 set country = ? where pk = ? and company_FK = ?;"),
-                 {countryOrUS(r.getCountry()), r.getPK(), company});
-            const RecipientGENInfo1 sponsor = getGENRecipientInfo1(r.getPK());
-            exec(db(),
-                 QStringLiteral("update recipient_B_3 set country = ? where %1;")
-                     .arg(childRowWhere(QStringLiteral("recipient_B_1_FK"), QStringLiteral("company_FK"))),
-                 {countryOrUS(sponsor.getSCountry()), r.getPK(), company});
-        }
-    }
-    t.commit();
+    return t.ok()
+        && rewriteColumns(label, QStringLiteral("recipient_B_1"), kGenRecipientRows, {QStringLiteral("country")}, orUS)
+        && rewriteColumns(label, QStringLiteral("recipient_B_3"), kGenSponsorRows, {QStringLiteral("country")}, orUS)
+        && t.commit();
 }
 
-void CompanyDatabase::countryName_AleRecipient()
+bool CompanyDatabase::countryName_AleRecipient()
 {
     fw::sql::Transaction t(db());
-    for (const CompanyALEInfo& employer : execCompanyALEListQuery(QString(), 0, 0, 0)) {
-        const int company = employer.getPK();
-        for (const RecipientALEInfo& r : getALERecipients(company))
-            exec(db(), QStringLiteral("update recipient_C_1 set country = ? where pk = ? and company_FK = ?;"),
-                 {countryOrUS(r.getCountry()), r.getPK(), company});
-    }
-    t.commit();
+    return t.ok()
+        && rewriteColumns(QStringLiteral("Updating the stored countries..."), QStringLiteral("recipient_C_1"),
+                          kAleRecipientRows, {QStringLiteral("country")},
+                          [](QStringList& v) { v[0] = countryOrUS(v.at(0)); })
+        && t.commit();
 }
 
 // ---- offer-of-coverage and safe-harbor codes ---------------------------------
@@ -233,55 +305,46 @@ const QList<Column<RecipientALEInfo>>& codeColumns()
 } // namespace
 
 // Rewrites the 26 codes of every 1095-C employee through `change`.
-static void rewriteCodes(CompanyDatabase& cdb, const std::function<QString(const QString&, bool offer)>& change,
-                         bool monthlyOffersOnly)
+bool CompanyDatabase::rewriteCodes(const std::function<QString(const QString&, bool offer)>& change,
+                                   bool monthlyOffersOnly)
 {
-    QList<Column<RecipientALEInfo>> cols;
+    QStringList cols;
+    QList<bool> offers;
     for (const auto& c : codeColumns()) {
         const bool offer = c.name.endsWith(QLatin1String("_Cov"), Qt::CaseInsensitive);
-        if (!monthlyOffersOnly || (offer && !c.name.startsWith(QLatin1String("All"))))
-            cols << c;
-    }
-    const QString sql =
-        updateSql(QStringLiteral("recipient_C_2"), columnNames(cols),
-                  childRowWhere(QStringLiteral("Rec_C_1_FK"), QStringLiteral("Company_FK")));
-    fw::sql::Transaction t(cdb.db());
-    for (const CompanyALEInfo& employer : cdb.execCompanyALEListQuery(QString(), 0, 0, 0)) {
-        const int company = employer.getPK();
-        for (RecipientALEInfo r : cdb.getALERecipients(company)) {
-            for (const auto& c : cols) {
-                const bool offer = c.name.endsWith(QLatin1String("_Cov"), Qt::CaseInsensitive);
-                c.field->set(r, change(c.field->get(r).toString(), offer));
-            }
-            fw::sql::Statement s = cdb.db().prepare(sql);
-            const int next = bindColumns(s, 1, r, cols);
-            s.bind(next, r.getPK()).bind(next + 1, company);
-            execLogged(s, "offer code pass");
+        if (!monthlyOffersOnly || (offer && !c.name.startsWith(QLatin1String("All")))) {
+            cols << c.name;
+            offers << offer;
         }
     }
-    t.commit();
+    fw::sql::Transaction t(db());
+    return t.ok()
+        && rewriteColumns(QStringLiteral("Updating the stored offer codes..."), QStringLiteral("recipient_C_2"),
+                          kAleMonthlyRows, cols,
+                          [&](QStringList& v) {
+                              for (qsizetype i = 0; i < v.size(); ++i)
+                                  v[i] = change(v.at(i), offers.at(i));
+                          })
+        && t.commit();
 }
 
-void CompanyDatabase::offercoverage_1095C()
+bool CompanyDatabase::offercoverage_1095C()
 {
     const QString offerNone = Utils().CoverageCode().value(0);
     const QString sectionNone = Utils().SectionCode().value(0);
-    rewriteCodes(
-        *this,
-        [&](const QString& v, bool offer) { return v.isEmpty() ? (offer ? offerNone : sectionNone) : v; }, false);
+    return rewriteCodes([&](const QString& v, bool offer) { return v.isEmpty() ? (offer ? offerNone : sectionNone) : v; },
+                        false);
 }
 
-void CompanyDatabase::offer_covarage_prioryear()
+bool CompanyDatabase::offer_covarage_prioryear()
 {
-    rewriteCodes(
-        *this, [](const QString& v, bool) { return v == QLatin1String("None") ? QString(QLatin1String("")) : v; },
-        false);
+    return rewriteCodes([](const QString& v, bool) { return v == QLatin1String("None") ? QString(QLatin1String("")) : v; },
+                        false);
 }
 
-void CompanyDatabase::offercoverage14Box_1095c_import_prior()
+bool CompanyDatabase::offercoverage14Box_1095c_import_prior()
 {
-    rewriteCodes(
-        *this, [](const QString& v, bool) { return v.isEmpty() ? QStringLiteral("1H") : v; }, true);
+    return rewriteCodes([](const QString& v, bool) { return v.isEmpty() ? QStringLiteral("1H") : v; }, true);
 }
 
 // ---- name migration -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "storage/company/CompanyDatabase.h"
 
 #include "platform/InstallSettings.h"
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
 
@@ -289,12 +290,19 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
 void CompanyDatabase::reportUpgradeFailure(int version)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
-    fwDatabase::fwMessageBox(
-        QStringLiteral("Database Upgrade Error!"),
-        QStringLiteral("The company database could not be brought up to the current version and was left as "
-                       "it was. To resolve this issue, restore the database from a backup or contact technical "
-                       "support."),
-        4, QStringLiteral("Fennowick Error"), 512, false);
+    auto box = [] {
+        return fwDatabase::fwMessageBox(
+            QStringLiteral("Database Upgrade Error!"),
+            QStringLiteral("The company database could not be brought up to the current version and was left as "
+                           "it was. To resolve this issue, restore the database from a backup or contact technical "
+                           "support."),
+            4, QStringLiteral("Fennowick Error"), 512, false);
+    };
+    // A job asks through its progress, on the window's thread.
+    if (m_jobProgress)
+        m_jobProgress->ask(box);
+    else
+        box();
 }
 
 // ---- create and dispatch ------------------------------------------------------
@@ -355,12 +363,29 @@ bool CompanyDatabase::createSchema()
 
 bool CompanyDatabase::runUpgradeChain(int fromVersion)
 {
+    // One transaction for the whole chain: a step that fails, or a Cancel
+    // during a data pass, leaves the file at the version it had.
+    fw::sql::Transaction all(*m_db);
+    if (!all.ok()) {
+        reportUpgradeFailure(fromVersion);
+        return false;
+    }
     for (int v = fromVersion; v <= kCurrentVersion; ++v) {
         if (!runStep(v, fromVersion)) {
-            reportUpgradeFailure(v);
+            all.rollback();
+            if (m_jobProgress && m_jobProgress->cancelled())
+                qCInfo(fwLog) << "company database upgrade cancelled; the file was left as it was";
+            else
+                reportUpgradeFailure(v);
             return false;
         }
     }
+    if (!all.commit()) {
+        reportUpgradeFailure(kCurrentVersion);
+        return false;
+    }
+    if (m_jobProgress)
+        m_jobProgress->setCommitted();
     return true;
 }
 
@@ -484,17 +509,16 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
     case 15:
         StateName_GenCompany();
         StateName_AleCompany();
-        StateName_GenRecipient();
-        StateName_ALERecipient();
+        if (!StateName_GenRecipient() || !StateName_ALERecipient())
+            return false;
         StateName_Transmitter();
         return true;
     case 16:
-        offercoverage_1095C();
+        if (!offercoverage_1095C())
+            return false;
         countryName_GenCompany();
         countryName_AleCompany();
-        countryName_GenRecipient();
-        countryName_AleRecipient();
-        return add(B, "contactmiddle", kText, kEmpty)
+        return countryName_GenRecipient() && countryName_AleRecipient() && add(B, "contactmiddle", kText, kEmpty)
             && run(QStringLiteral("update companies_B_Issuer set Issuer_country = ?;"), {QStringLiteral("US")});
     case 17: {
         const QString kInteger = QStringLiteral("INTEGER");
@@ -502,15 +526,12 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
               && add(RC1, "ALE_NOTUS", kInteger, kTextZero) && add(RB1, "GEN_NOTUS", kInteger, kTextZero)
               && add(T, "EFILE_NOTUS", kInteger, kTextZero)))
             return false;
-        offer_covarage_prioryear();
-        return true;
+        return offer_covarage_prioryear();
     }
     case 18:
         countryName_GenCompany();
         countryName_AleCompany();
-        countryName_GenRecipient();
-        countryName_AleRecipient();
-        return true;
+        return countryName_GenRecipient() && countryName_AleRecipient();
     case 19:
         return addColumn(QStringLiteral("database"), QStringLiteral("Test_File"), kInt, QVariant(), false);
     default:

@@ -1,6 +1,7 @@
 // Family conversions and the whitespace passes on a temporary company file.
 #include "convert/FamilyConversion.h"
 #include "convert/WhitespacePasses.h"
+#include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -226,6 +227,88 @@ private slots:
         QVERIFY(refresh);
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
+    }
+
+    // The people go a batch at a time within one transaction: a Cancel
+    // part-way leaves every row as it was and says so; a Cancel that comes
+    // after the commit finds the conversion done, and it is reported done.
+    void cancelledConversionLeavesTheFile_data()
+    {
+        QTest::addColumn<bool>("toAle");
+        QTest::addColumn<bool>("afterCommit");
+        QTest::newRow("B to C, part-way") << true << false;
+        QTest::newRow("C to B, part-way") << false << false;
+        QTest::newRow("B to C, after the commit") << true << true;
+        QTest::newRow("C to B, after the commit") << false << true;
+    }
+    void cancelledConversionLeavesTheFile()
+    {
+        QFETCH(bool, toAle);
+        QFETCH(bool, afterCommit);
+        constexpr int kPeople = 700; // more than two batches
+        QVERIFY(m_db->db().begin());
+        int key;
+        if (toAle) {
+            CompanyGENInfo e;
+            e.setName(QStringLiteral("Acme"));
+            QVERIFY(m_db->insertCompanyInfo(e));
+            key = e.getPK();
+        } else {
+            CompanyALEInfo e;
+            e.setName(QStringLiteral("Acme"));
+            QVERIFY(m_db->insertCompanyALEInfo(e));
+            key = e.getPK();
+        }
+        for (int i = 0; i < kPeople; ++i) {
+            const QString name = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+            if (toAle) {
+                RecipientGENInfo r;
+                r.setCompany_FK(key);
+                r.setName(name);
+                QVERIFY(m_db->insertGENRecipientInfo(r));
+            } else {
+                RecipientALEInfo r;
+                r.setCompany_FK(key);
+                r.setName(name);
+                QVERIFY(m_db->insertALERecipientInfo(r));
+            }
+        }
+        QVERIFY(m_db->db().commit());
+        const QStringList before = dump();
+        m_boxes.answers = {8}; // Yes
+        int jobs = 0;
+        const JobRunner run = [&](const QString&, fw::JobProgress& progress, const std::function<void()>& work) {
+            // The second job is the conversion (the first counts what it drops).
+            if (++jobs == 2 && !afterCommit)
+                progress.cancelWhenDoneReaches(300);
+            work();
+            if (jobs == 2 && afterCommit)
+                progress.cancel();
+            return !progress.stopped();
+        };
+        int converted = -1;
+        QVERIFY(toAle ? ConvertGENtoALE(*m_db, 0, {key}, &converted, run)
+                      : ConvertALEtoGEN(*m_db, 1, {key}, &converted, run));
+        QCOMPARE(jobs, 2);
+        const QString told = m_boxes.shown.last().section(QLatin1Char('|'), 0, 0);
+        if (!afterCommit) {
+            QCOMPARE(told, QStringLiteral("Conversion Cancelled"));
+            QCOMPARE(converted, -1);
+            QCOMPARE(dump(), before);
+            return;
+        }
+        QCOMPARE(told, QStringLiteral("Confirmation"));
+        QVERIFY(converted >= 0);
+        const QString table = toAle ? QStringLiteral("recipient_C_1") : QStringLiteral("recipient_B_1");
+        const QString name = toAle ? QStringLiteral("name") : QStringLiteral("respo_name");
+        QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(table)), kPeople);
+        QCOMPARE(text(QStringLiteral("select group_concat(%1, '') from (select %1 from %2 order by pk)").arg(name, table)),
+                 [&] {
+                     QString all;
+                     for (int i = 0; i < kPeople; ++i)
+                         all += QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+                     return all;
+                 }());
     }
 
     // The question counts what would be dropped, from the stored rows, before

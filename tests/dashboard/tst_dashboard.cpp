@@ -33,6 +33,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -501,6 +502,27 @@ private slots:
         QTest::mouseDClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
         QCOMPARE(comp_details.selectedCompanies().count(), 1);
+    }
+
+    // A file of an earlier version is brought up to date by a job on a
+    // connection of its own before the window opens it.
+    void olderFileIsUpgradedByAJob()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(raw.exec(QStringLiteral("update database set current_version = 17")));
+            QVERIFY(raw.exec(QStringLiteral("update recipient_C_1 set Country = ''")));
+        }
+        AppDelegate w;
+        fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(wrongThread.lines(), QStringList());
+        CompanyDatabase& db = dashboard::companyDb();
+        QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database")).toInt(),
+                 CompanyDatabase::kCurrentVersion);
+        QCOMPARE(db.db().scalar(QStringLiteral("select Country from recipient_C_1")).toString(), QStringLiteral("US"));
     }
 
     // --- the window after an action ----------------------------------------

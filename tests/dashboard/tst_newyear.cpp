@@ -8,6 +8,7 @@
 #include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/NewYearCopy.h"
+#include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/storage/CompanyFixtures.h"
@@ -362,6 +363,76 @@ private slots:
         QCOMPARE(made.getEFileInfo(0).pk(), 0);
         QVERIFY(made.getEFileInfo(0).TCC().isEmpty());
         made.Close();
+    }
+
+    // The people are copied a batch at a time within one transaction: all of
+    // them in their order, or, on a Cancel part-way, nothing at all.
+    void batchedCopyIsWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("gen");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("1095-B, whole") << true << false;
+        QTest::newRow("1095-C, whole") << false << false;
+        QTest::newRow("1095-B, cancelled") << true << true;
+        QTest::newRow("1095-C, cancelled") << false << true;
+    }
+    void batchedCopyIsWholeOrNothing()
+    {
+        QFETCH(bool, gen);
+        QFETCH(bool, cancel);
+        constexpr int kPeople = 650; // more than two batches
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QString path = makePriorFile(QStringLiteral("Big 2024.db"), 2024, [&](CompanyDatabase& db) {
+            db.db().begin();
+            CompanyGENInfo genFiler = genEmployer();
+            CompanyALEInfo aleFiler = filled<CompanyALEInfo>(1);
+            if (gen)
+                db.insertCompanyInfo(genFiler);
+            else
+                db.insertCompanyALEInfo(aleFiler);
+            for (int i = 0; i < kPeople; ++i) {
+                const QString name = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+                if (gen) {
+                    RecipientGENInfo r;
+                    r.setCompany_FK(0);
+                    r.setName(name);
+                    db.insertGENRecipientInfo(r);
+                } else {
+                    RecipientALEInfo r;
+                    r.setCompany_FK(0);
+                    r.setName(name);
+                    db.insertALERecipientInfo(r);
+                }
+            }
+            db.db().commit();
+        });
+        const QByteArray before = digestOf(path);
+        CompanyDatabase prior;
+        QVERIFY(newyear::openReadOnly(prior, path));
+        CompanyDatabase made;
+        QVERIFY(made.Init(env->path(QStringLiteral("Big 2025.db")), true, false, true, QStringLiteral("Big")));
+        fw::JobProgress progress;
+        if (cancel)
+            progress.cancelWhenDoneReaches(300);
+        QLoggingCategory::setFilterRules(QStringLiteral("fennowick.info=false"));
+        const bool kept = newyear::fillNewYear(prior, made, 0, {}, QStringLiteral("Big"), &progress);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(kept, !cancel);
+        QCOMPARE(progress.committed(), !cancel);
+        prior.Close();
+        QCOMPARE(digestOf(path), before);
+        const QString table = gen ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const QString name = gen ? QStringLiteral("respo_name") : QStringLiteral("name");
+        QString all;
+        for (int i = 0; !cancel && i < kPeople; ++i)
+            all += QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(made.db().scalar(QStringLiteral("select coalesce(group_concat(%1, ''), '') from (select %1 from %2 "
+                                                 "order by pk)").arg(name, table)).toString(),
+                 all);
+        QCOMPARE(made.db().scalar(QStringLiteral("select count(*) from %1").arg(gen ? QStringLiteral("companies_B")
+                                                                               : QStringLiteral("companies_C_1"))).toInt(),
+                 cancel ? 0 : 1);
+        QCOMPARE(made.GetYear() == newyear::kThisYear, !cancel);
     }
 
     void failedWriteRemovesTheHalfMadeFile()

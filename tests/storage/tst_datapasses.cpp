@@ -1,6 +1,7 @@
 // Data passes over stored rows: the upgrade from old files (versions 14 and
 // 17 made here) and the passes run on their own.
 
+#include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
@@ -149,6 +150,61 @@ private slots:
         QCOMPARE(at(path, QStringLiteral("select state from companies_B")), QStringLiteral("texas"));
         QCOMPARE(at(path, QStringLiteral("select Feb_off_Cov from recipient_C_2")), QStringLiteral("None"));
         QCOMPARE(at(path, QStringLiteral("select Country from recipient_C_1 where pk = 1")), QString());
+    }
+
+    // The upgrade chain is one transaction: a Cancel during a data pass
+    // leaves every row and the version as they were, and the file opens
+    // and upgrades later as if nothing had happened.
+    void cancelledUpgradeLeavesTheRows()
+    {
+        TestEnv env;
+        const QString path = newFile(env.root());
+        fwtest::makeFixture(path, 14);
+        fillOldFile(path);
+        // More monthly rows than one batch of a pass: the offer-code pass of
+        // the second upgrade step is cancelled, after the first step's
+        // passes went through.
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_2 (pk, Rec_C_1_FK, Company_FK, Jan_off_Cov) "
+                                            "with recursive n(i) as (select 100 union all select i + 1 from n "
+                                            "where i < 1300) select i, 0, 0, '' from n")));
+        auto rows = [&] {
+            QStringList out;
+            fw::sql::Database db;
+            if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
+                return out;
+            QStringList tables;
+            fw::sql::Statement t = db.prepare(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                             "order by name"));
+            while (t.next())
+                tables << t.text(0);
+            for (const QString& table : tables) {
+                fw::sql::Statement s = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+                while (s.next()) {
+                    QStringList row{table};
+                    for (int c = 0; c < s.columnCount(); ++c)
+                        row << (s.isNull(c) ? QStringLiteral("NULL") : s.text(c));
+                    out << row.join(QLatin1Char('|'));
+                }
+            }
+            return out;
+        };
+        const QStringList before = rows();
+        {
+            fw::JobProgress progress;
+            progress.cancelWhenDoneReaches(500);
+            CompanyDatabase db;
+            db.setJobProgress(&progress);
+            QVERIFY(!db.Init(path, true, true, true, QString()));
+            QVERIFY(progress.stopped());
+        }
+        QCOMPARE(rows(), before);
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, true, true, true, QString()));
+        }
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+        QCOMPARE(at(path, QStringLiteral("select State from recipient_C_1 where pk = 0")),
+                 QStringLiteral("Virgin Islands-VI"));
     }
 
     void stateLookup_data()
