@@ -1,16 +1,21 @@
 #include "app/AppMessageBoxes.h"
+#include "app/BackgroundTask.h"
 #include "app/MessageDialogNew.h"
 #include "app/PrintPreview.h"
 #include "app/fwMessageDialog.h"
 #include "platform/InstallSettings.h"
+#include "platform/MessageBoxService.h"
+#include "storage/company/fwDatabase.h"
 #include "platform/qt/QtPlatform.h"
 #include "tests/app/DialogTestHelpers.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QtTest>
 
 using namespace fw::test;
@@ -39,6 +44,7 @@ private slots:
     void messageBox2DisablesMenusAndOffersPatchLink();
     void messageBox2WithoutHooks();
     void serviceIsReachableThroughPlatformHook();
+    void boxFromAWorkerIsReportedAndShownOnTheWindowsThread();
     void realPlatformRunsAndCloses();
 
     void newDialogButtonTitles_data();
@@ -418,6 +424,34 @@ void TestMessageBox::serviceIsReachableThroughPlatformHook()
                                                        false, false),
              8);
     fw::setMessageBoxService(nullptr);
+}
+
+// A box asked for off the windows' thread (a job that did not go through its
+// progress) is a fault: it is reported, and the box is still made on the
+// windows' thread, where the answer comes from.
+void TestMessageBox::boxFromAWorkerIsReportedAndShownOnTheWindowsThread()
+{
+#ifndef QT_NO_DEBUG
+    QSKIP("a debug build stops the program at a box asked for off the windows' thread");
+#endif
+    TestEnv env;
+    AppMessageBoxes boxes;
+    fw::setMessageBoxService(&boxes);
+    QThread* shownOn = nullptr;
+    env.platform().answerModal([&](QWidget*) {
+        shownOn = QThread::currentThread();
+        return 2;
+    });
+    fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+    fw::JobProgress progress;
+    int answer = 0;
+    QVERIFY(fw::runJob(QStringLiteral("Job"), progress, [&] {
+        answer = fwDatabase::fwMessageBox(QStringLiteral("Q"), QString(), 4, QString(), 0x400, false);
+    }));
+    fw::setMessageBoxService(nullptr);
+    QCOMPARE(shownOn, qApp->thread());
+    QCOMPARE(answer, 2);
+    QCOMPARE(wrongThread.lines().size(), 1);
 }
 
 void TestMessageBox::realPlatformRunsAndCloses()
