@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -470,27 +473,20 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             removeTemporaryCopy();
             return false;
         }
-        // A file left in place would receive a second copy of everything.
-        if (!QFile::remove(path)) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 4, kNewYearCopyTitle, 0x200,
-                                     false);
-            removeTemporaryCopy();
-            return false;
-        }
-    }
-    if (entry.imported()) {
-        databaseInfo gone;
-        gone.setPath(path);
-        gone.setYear(kThisYear);
-        app.DeleteDatabaseInfo(gone);
-        databaseInfo recent;
-        if (app.GetRecentDatabaseInfo(recent) && recent.path() == path) {
-            recent.Nullify();
-            app.SetRecentDatabaseInfo(recent);
-        }
     }
 
-    if (!fwDatabaseHelpers::CanCreateFile(path, true, QStringLiteral("Unable to start new year"),
+    // The new file is made beside its place under a name of its own and
+    // takes the place only once it is whole: a restart that fails or is
+    // cancelled leaves the current year's file as it was, and a file left
+    // in place never receives a second copy of everything.
+    const QFileInfo target(path);
+    const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new");
+    auto removeBuilding = [&] {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    };
+    removeBuilding();
+    if (!fwDatabaseHelpers::CanCreateFile(building, true, QStringLiteral("Unable to start new year"),
                                           QStringLiteral("Unable to create the new year database file."))) {
         removeTemporaryCopy();
         return false;
@@ -510,7 +506,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             return;
         }
         CompanyDatabase made;
-        if (!made.Init(path, true, false, true, stem))
+        if (!made.Init(building, true, false, true, stem))
             return;
         newFileCreated(made);
         if (fillNewYear(priorDb, made, key, accounts, stem, &progress))
@@ -526,24 +522,49 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         removeTemporaryCopy();
         return false;
     }
+    const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
     if (outcome != Outcome::Done) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
+        removeBuilding();
         removeTemporaryCopy();
         if (!finished) {
             fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
                                      QStringLiteral("No new year database was made for ") + companyName
-                                         + QStringLiteral("; the prior year database is as it was."),
+                                         + QStringLiteral("; the prior year database is as it was.") + leftAsItWas,
                                      4, kNewYearCopyTitle, 0x200, false);
             return false;
         }
         fwDatabase::fwMessageBox(
             QStringLiteral("Unable to start new year."),
-            QStringLiteral("The prior year information could not be written to the new year database. The incomplete "
-                           "database has been removed:\n\n    ")
-                + path + QStringLiteral("\n\nPlease try again."),
+            QStringLiteral("The prior year information could not be written to the new year database, so it was not "
+                           "made:\n\n    ")
+                + path + QStringLiteral("\n\n") + leftAsItWas.trimmed() + QStringLiteral(" Please try again."),
             4, kNewYearCopyTitle, 0x200, false);
         return false;
+    }
+    // A journal the replaced file left would be played into the new one.
+    if (exists)
+        QFile::remove(path + QStringLiteral("-journal"));
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        removeBuilding();
+        removeTemporaryCopy();
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                 QStringLiteral("The new year database could not take its name (") + why
+                                     + QStringLiteral("):\n\n    ") + path + QStringLiteral("\n\n")
+                                     + leftAsItWas.trimmed() + QStringLiteral(" Please try again."),
+                                 4, kNewYearCopyTitle, 0x200, false);
+        return false;
+    }
+    if (entry.imported()) {
+        databaseInfo gone;
+        gone.setPath(path);
+        gone.setYear(kThisYear);
+        app.DeleteDatabaseInfo(gone);
+        databaseInfo recent;
+        if (app.GetRecentDatabaseInfo(recent) && recent.path() == path) {
+            recent.Nullify();
+            app.SetRecentDatabaseInfo(recent);
+        }
     }
 
     databaseInfo listed;

@@ -458,6 +458,39 @@ private slots:
         QVERIFY(copy.lastNewPath().isEmpty());
     }
 
+    // A restart builds the new file beside the current one: when the copy
+    // fails, the current year's file, its work and its catalogue entry stay.
+    void failedRestartKeepsTheCurrentYearsFile()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(newPath, false, false, true, QString()));
+            RecipientGENInfo r = filled<RecipientGENInfo>(3);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+        }
+        const QByteArray before = digestOf(newPath);
+        boxes->calls.clear();
+        databaseInfo again = priorEntry(path, 2024);
+        boxes->answers << 2 << 2; // restart, and delete the current year's file
+        BreakingCopy copy({QStringLiteral("0")}, false);
+        copy.dropTable = QStringLiteral("companies_B");
+        QVERIFY(!copy.CloseYear(again));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Delete current year database?"),
+                                          QStringLiteral("Unable to start new year.")}));
+        QVERIFY(boxes->calls.last().details.contains(QStringLiteral("left as it was")));
+        QCOMPARE(digestOf(newPath), before);
+        QCOMPARE(QDir(yearDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(newPath).fileName()});
+        QCOMPARE(app().SelectDatabaseList().size(), 1);
+    }
+
     void restartDeletesAndRecreates()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
