@@ -14,6 +14,7 @@ constexpr int kGenCoveredRows = 18;
 constexpr int kAleCoveredStart = 63;
 constexpr int kAleCoveredRows = 13;
 constexpr int kCoveredWidth = 18;
+constexpr int kGenMiddleMost = 22; // the 1095-B middle name's longest
 
 // The covered-individual fields of one row, reached by row number.
 template <class R>
@@ -75,8 +76,9 @@ const QList<AleColumn>& aleColumns()
 }
 
 // Covered row k (from 0), column j; both records map them alike. An empty
-// name or SSN is a failure only in a row that holds something else: a row
-// whose cells are all empty is no covered individual (LineState).
+// first or last name or SSN is a failure only in a row that holds something
+// else: a row whose cells are all empty is no covered individual
+// (LineState). A middle name is never required.
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int position)
 {
@@ -90,7 +92,8 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
             r.*row.last = text;
         else
             r.*row.ssn = text;
-        line.emptyCovered.append({position, k});
+        if (j != 1)
+            line.emptyCovered.append({position, k});
         return;
     }
     // An empty cell, or a box left clear ("0"), tells nothing of a person.
@@ -103,7 +106,6 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         return;
     case 1:
         r.*row.middle = text.left(1);
-        check(r, line, position, text.size() >= 1, [&] { return lengthReason(text, 1, 1); });
         return;
     case 2:
         r.*row.last = text;
@@ -264,7 +266,8 @@ int amountCents(const QString& text)
 namespace {
 
 // The first-name column: with no middle-name column chosen, "Ann B" gives the
-// first name "Ann" and the middle name "B".
+// first name "Ann" and the middle name "B". No middle name ("Ann", "Ann ")
+// is no failure: the forms ask for none.
 template <class R>
 void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineState& line, int middleMost,
                   bool middleCut)
@@ -273,10 +276,8 @@ void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineStat
     if (blank >= 0 && !ctx.middleSelected) {
         const QString middle = text.mid(blank + 1);
         r.setMName(middleCut ? middle.left(1) : middle);
-        if (!middleCut || !middle.isEmpty()) {
-            // Named as the middle-name column: that is the value the user must mend.
-            checkLength(r, line, 1, middleCut ? r.getMName() : middle, 1, middleMost);
-        }
+        // Named as the middle-name column: that is the value the user must mend.
+        check(r, line, 1, r.getMName().size() <= middleMost, [&] { return lengthReason(middle, 0, middleMost); });
         r.setName(text.left(blank));
     } else {
         // Without a middle-name column this column holds the middle name:
@@ -333,11 +334,11 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     }
     switch (position) {
     case 0:
-        mapFirstName(r, text, ctx, line, 1, false);
+        mapFirstName(r, text, ctx, line, kGenMiddleMost, false);
         return;
     case 1:
         r.setMName(text);
-        checkLength(r, line, position, text, 1, 22);
+        checkLength(r, line, position, text, 0, kGenMiddleMost);
         return;
     case 2:
         r.setLName(text);
@@ -435,8 +436,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         mapFirstName(r, text, ctx, line, 1, true);
         return;
     case 1:
-        r.setMName(text.left(1));
-        checkLength(r, line, position, r.getMName(), 1, 1);
+        r.setMName(text.left(1)); // an initial
         return;
     case 2:
         r.setLName(text);

@@ -496,8 +496,10 @@ private slots:
         QTest::addColumn<QString>("middle");
         QTest::addColumn<bool>("ok");
         QTest::newRow("B two words, initial") << 0 << false << "Ann B" << "Ann" << "B" << true;
-        QTest::newRow("B long middle fails") << 0 << false << "Ann Beth" << "Ann" << "Beth" << false;
-        QTest::newRow("B trailing blank") << 0 << false << "Ann " << "Ann" << "" << false;
+        QTest::newRow("B middle name") << 0 << false << "Ann Beth" << "Ann" << "Beth" << true;
+        QTest::newRow("B middle name too long") << 0 << false << "Ann " + QString(23, 'm') << "Ann" << QString(23, 'm')
+                                                << false;
+        QTest::newRow("B trailing blank: no middle name") << 0 << false << "Ann " << "Ann" << "" << true;
         QTest::newRow("B middle column chosen") << 0 << true << "Ann Beth" << "Ann Beth" << "" << true;
         QTest::newRow("B 41 characters") << 0 << false << QString(41, 'a') << QString(41, 'a') << "" << false;
         QTest::newRow("C Jon Q Public") << 1 << false << "Jon Q Public" << "Jon" << "Q" << true;
@@ -548,14 +550,17 @@ private slots:
         mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
         QCOMPARE(c.getCMName1(), QStringLiteral("M"));
         QVERIFY(c.getValidated());
-        // An empty middle name fails in a row that names someone.
+        // No middle name is no failure, in a row that names someone too;
+        // its empty last name is one.
         LineState row;
+        c.setStreet(QStringLiteral("1 Elm St"));
         mapGenEmployeeField(c, 11, QStringLiteral("Maria"), genCtx(), row);
         mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
+        mapGenEmployeeField(c, 11 + 2, QString(), genCtx(), row);
         finishGenEmployee(c, row);
-        QVERIFY(!c.getValidated());
-        QVERIFY(std::any_of(row.failures.begin(), row.failures.end(),
-                            [](const FieldFailure& f) { return f.position == 11 + 1 && f.reason == "is empty"; }));
+        QCOMPARE(c.getCMName1(), QString());
+        QCOMPARE(row.failures.size(), 1);
+        QCOMPARE(row.failures.first().position, 11 + 2);
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);

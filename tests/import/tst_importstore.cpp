@@ -586,8 +586,10 @@ private slots:
             QCOMPARE(r.name, QStringLiteral("Cy Lee"));
             named << r.field;
         }
-        // The row's middle name, last name and SSN, then the editor's own words.
-        for (int j : {1, 2, 3})
+        // The row's last name and SSN (no middle name is needed), then the
+        // editor's own words.
+        QVERIFY(!named.contains(captions(k).at(covered + 1)));
+        for (int j : {2, 3})
             QVERIFY2(named.contains(captions(k).at(covered + j)), qPrintable(captions(k).at(covered + j)));
         QVERIFY(named.contains(QString()));
     }
