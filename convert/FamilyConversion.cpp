@@ -20,15 +20,26 @@ const QStringList& coveredColumns()
     return columns;
 }
 
-// The 18 covered-individual rows, field by field (both records name them alike).
+// The 18 covered-individual rows, field by field (both records name them
+// alike). The fields are found by name once, not for every person.
 template <class From, class To>
 void copyCovered(const From& from, To& to)
 {
-    for (int n = 1; n <= 18; ++n)
-        for (const QString& c : coveredColumns()) {
-            const QString name = c + QString::number(n);
-            to.setFieldValue(name, from.fieldValue(name));
-        }
+    using Pair = std::pair<const fw::RecordField<From>*, const fw::RecordField<To>*>;
+    static const QList<Pair> fields = [] {
+        QList<Pair> out;
+        for (int n = 1; n <= 18; ++n)
+            for (const QString& c : coveredColumns()) {
+                const QString name = c + QString::number(n);
+                const auto* f = fw::findRecordField(From::fields(), name);
+                const auto* t = fw::findRecordField(To::fields(), name);
+                if (f && t)
+                    out.append({f, t});
+            }
+        return out;
+    }();
+    for (const auto& [f, t] : fields)
+        t->set(to, f->get(from));
 }
 
 void tell(const QString& title, const QString& text)
