@@ -16,6 +16,7 @@
 
 #include "app/AppDatabase.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchWorld.h"
 #include "app/AppMessageBoxes.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -202,17 +203,8 @@ double bestFloor(sqlite3* db, const QList<Query>& queries)
 int measure(int family, const QString& path)
 {
     fw::test::TestEnv env;
-    resetSharedState();
-    configDir = FennowickDir();
-    configDir.SetBaseDir(env.path(QStringLiteral("home/Documents/")));
-    configDir.SetYear(2025);
-    if (!configDir.Init())
-        return 2;
     AppMessageBoxes boxes;
-    fw::setMessageBoxService(&boxes);
-    ControlledTempDir = configDir.GetConfigDir();
-    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
-    if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+    if (!bench::openWorld(env, boxes))
         return 2;
     databaseInfo e;
     e.setName(QStringLiteral("Bench"));

@@ -15,6 +15,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchWorld.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/JobProgress.h"
@@ -194,20 +195,13 @@ int main(int argc, char** argv)
     fw::setPlatform(&platform);
     if (qEnvironmentVariableIsEmpty("FENNOWICK_FORMS"))
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
-    resetSharedState();
-    configDir = FennowickDir();
-    configDir.SetBaseDir(env.path(QStringLiteral("home/Documents/")));
-    configDir.SetYear(2025);
-    if (!configDir.Init())
-        return 2;
     AppMessageBoxes boxes;
-    fw::setMessageBoxService(&boxes);
-    ControlledTempDir = configDir.GetConfigDir();
-    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
-    if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
+    if (!bench::openWorld(env, boxes))
         return 2;
 
     const QByteArray queue = qgetenv("FW_BENCH_QUEUE");
+    // The notice, once a run, that the program's own pages are used.
+    platform.answerModalClick(QStringLiteral("OK"));
     std::printf("Print Forms, 1095-C, the main window offscreen; print system: %s\n",
                 queue.isEmpty() ? "hand-off only (set FW_BENCH_QUEUE to a queue)" : queue.constData());
     for (int n : sizes) {

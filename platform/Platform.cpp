@@ -27,6 +27,10 @@ QList<QPair<QByteArray, QByteArray>> printSystemOptions(const PrintChoice& choic
     for (const auto& o : choice.extraOptions)
         out << o;
     out << qMakePair(QByteArray("copies"), QByteArray::number(qMax(1, choice.copies)));
+    // One-sided pages come in the order chosen; two-sided sheets are turned
+    // by the print system, so each back stays behind its front.
+    if (choice.reverse && choice.sides != PrintChoice::Sides::One)
+        out << qMakePair(QByteArray("outputorder"), QByteArray("reverse"));
     out << qMakePair(QByteArray("collate"), QByteArray(choice.collate ? "true" : "false"));
     out << qMakePair(QByteArray("sides"), QByteArray(choice.sides == PrintChoice::Sides::LongEdge ? "two-sided-long-edge"
                                                      : choice.sides == PrintChoice::Sides::ShortEdge

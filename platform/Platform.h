@@ -126,8 +126,8 @@ public:
 };
 
 // The options the print system receives for a choice: the program composes
-// the chosen pages in the chosen order itself, so no page selection is
-// passed on; copies, collation, sides and the paper's name are.
+// the chosen pages itself, so no page selection is passed on; copies,
+// collation, sides, the paper's name and, for two-sided sheets, Reverse are.
 QList<QPair<QByteArray, QByteArray>> printSystemOptions(const PrintChoice& choice);
 
 // The platform in use. The application installs the Qt one; tests install a

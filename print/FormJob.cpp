@@ -104,7 +104,7 @@ fw::PrintChoice everyPage()
     return c;
 }
 
-bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& asked, FormRenderer& renderer,
            QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -112,12 +112,17 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& c
             *error = why;
         return false;
     };
-    if (!choice.refusal.isEmpty())
-        return fail(choice.refusal);
+    if (!asked.refusal.isEmpty())
+        return fail(asked.refusal);
     if (request.form != 0 && request.form != 1 && !perRecipient(request.form))
         return fail(QStringLiteral("There is no printed form of that kind."));
     Outcome result;
     Records records(db, request, renderer);
+    // Two-sided paper is put in reverse order by the print system, sheet by
+    // sheet, so each back stays behind its front.
+    fw::PrintChoice choice = asked;
+    if (!choice.toFile && choice.sides != fw::PrintChoice::Sides::One)
+        choice.reverse = false;
     const int n = records.size();
     // A printer makes its own copies; a file holds them.
     const int fileCopies = choice.toFile ? std::max(1, choice.copies) : 1;

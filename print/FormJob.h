@@ -48,8 +48,9 @@ struct Outcome {
 // Paints the chosen pages onto a device set to 72 dots per inch, on the
 // choice's paper: US Letter as it is, any other paper with each page scaled
 // whole onto it. Copies are painted when the choice goes to a file (the
-// print system makes a printer's). False when cancelled (error left empty)
-// or failed or refused (error says why).
+// print system makes a printer's, and turns two-sided sheets for Reverse).
+// False when cancelled (error left empty) or failed or refused (error says
+// why).
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
            QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error);
 

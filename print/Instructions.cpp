@@ -6,6 +6,7 @@ namespace {
 struct Text {
     bool heading;
     const char* text;
+    bool newPage = false;
 };
 
 const Text Ale[] = {
@@ -29,17 +30,17 @@ const Text Ale[] = {
     {true, "Part II: Employee Offer of Coverage"},
     {false, "Line 14 shows, for each month, the code of the coverage your employer offered you, your spouse and "
             "your dependents. When the same code applies to every month it may appear once, in the column \"All "
-            "12 Months\". The codes are listed below."},
+            "12 Months\". The codes are explained on the next page of these instructions."},
     {false, "Line 15 shows, for each month, the amount you would have paid each month for the lowest-cost "
             "self-only coverage of minimum value your employer offered you (or, for an ICHRA, the amount that "
             "decides whether it is affordable). It is completed only for codes 1B, 1C, 1D, 1E, 1J, 1K, 1L, 1M, "
             "1N, 1O, 1P, 1Q, 1T and 1U. It is not the amount you paid if you chose other coverage."},
     {false, "Line 16 shows, for each month, a code that tells why your employer owes no payment for you under the "
             "employer shared responsibility rules, or that you were enrolled in its coverage. A blank box means "
-            "no code applies. The codes are listed below."},
+            "no code applies. The codes are explained on the next page of these instructions."},
     {false, "Line 17 shows the ZIP code your employer used to decide whether an ICHRA offered to you was "
             "affordable: your home ZIP code or that of your main place of work."},
-    {true, "Line 14 codes: the offer of coverage"},
+    {true, "Line 14 codes: the offer of coverage", true},
     {false, "Minimum essential coverage (MEC) is coverage that meets the law's basic requirement. Minimum value "
             "(MV) means the plan pays at least 60% of the total cost of covered benefits. An offer is affordable "
             "when your share for self-only coverage stays under the limit the law sets each year."},
@@ -159,7 +160,7 @@ QList<Paragraph> load(const Text (&texts)[N])
 {
     QList<Paragraph> out;
     for (const Text& t : texts)
-        out.append({t.heading, QString::fromUtf8(t.text)});
+        out.append({t.heading, QString::fromUtf8(t.text), t.newPage});
     return out;
 }
 

@@ -12,6 +12,9 @@ namespace Instructions {
 struct Paragraph {
     bool heading = false;
     QString text;
+    // Starts the next instruction page: the 1095-C's codes go on the back
+    // of its second sheet, as on the form.
+    bool newPage = false;
 };
 
 // The instructions of the 1095-C (ale) or of the 1095-B, in reading order.

@@ -471,7 +471,11 @@ QList<InstructionPage> layOut(bool ale)
         qreal need = paragraphHeight(paras.at(i));
         if (paras.at(i).heading && i + 1 < paras.size())
             need += ParagraphGap + paragraphHeight(paras.at(i + 1));
-        if (y + need > InstructionBottom && y > InstructionTop + 18) {
+        if (paras.at(i).newPage && !pages.last().isEmpty()) {
+            pages.append(InstructionPage());
+            column = 0;
+            y = InstructionTop + 18;
+        } else if (y + need > InstructionBottom && y > InstructionTop + 18) {
             if (++column == 2) {
                 pages.append(InstructionPage());
                 column = 0;

@@ -167,31 +167,36 @@ private slots:
     // The pages chosen in the panel, in the order chosen, and nothing else,
     // on paper (through the print system) and to a file; only the employees
     // every page of whom went out are marked. Employees 1 and 2 have pages
-    // 1-3 and 4-6, employee 3 pages 7-10 (a continuation page).
+    // 1-4 and 5-8, employee 3 pages 9-13 (a continuation page).
     void chosenPagesInChosenOrder_data()
     {
         QTest::addColumn<bool>("toFile");
         QTest::addColumn<Ranges>("ranges");
         QTest::addColumn<int>("pageSet"); // 0 all, 1 odd, 2 even
         QTest::addColumn<bool>("reverse");
+        QTest::addColumn<bool>("twoSided");
         QTest::addColumn<QList<int>>("pages");
         QTest::addColumn<QList<int>>("marked"); // employee indexes
         using R = Ranges;
         for (bool file : {false, true}) {
             const char* to = file ? "file" : "paper";
-            QTest::addRow("%s: 3,7 reversed", to) << file << R{{3, 3}, {7, 7}} << 0 << true << QList<int>{7, 3}
-                                                   << QList<int>{};
-            QTest::addRow("%s: 2,4-6 reversed", to) << file << R{{2, 2}, {4, 6}} << 0 << true
-                                                     << QList<int>{6, 5, 4, 2} << QList<int>{1};
-            QTest::addRow("%s: 1-3,7-10 reversed", to) << file << R{{1, 3}, {7, 10}} << 0 << true
-                                                        << QList<int>{10, 9, 8, 7, 3, 2, 1} << QList<int>{0, 2};
-            QTest::addRow("%s: 2-4,9", to) << file << R{{2, 4}, {9, 9}} << 0 << false << QList<int>{2, 3, 4, 9}
-                                            << QList<int>{};
-            QTest::addRow("%s: odd pages", to) << file << R{} << 1 << false << QList<int>{1, 3, 5, 7, 9}
-                                                << QList<int>{};
-            QTest::addRow("%s: even of 4-10, reversed", to) << file << R{{4, 10}} << 2 << true
+            QTest::addRow("%s: 3,7 reversed", to) << file << R{{3, 3}, {7, 7}} << 0 << true << false
+                                                   << QList<int>{7, 3} << QList<int>{};
+            QTest::addRow("%s: 2,5-8 reversed", to) << file << R{{2, 2}, {5, 8}} << 0 << true << false
+                                                     << QList<int>{8, 7, 6, 5, 2} << QList<int>{1};
+            QTest::addRow("%s: 1-4,9-13 reversed", to) << file << R{{1, 4}, {9, 13}} << 0 << true << false
+                                                        << QList<int>{13, 12, 11, 10, 9, 4, 3, 2, 1}
+                                                        << QList<int>{0, 2};
+            QTest::addRow("%s: 2-4,9", to) << file << R{{2, 4}, {9, 9}} << 0 << false << false
+                                            << QList<int>{2, 3, 4, 9} << QList<int>{};
+            QTest::addRow("%s: odd pages", to) << file << R{} << 1 << false << false
+                                                << QList<int>{1, 3, 5, 7, 9, 11, 13} << QList<int>{};
+            QTest::addRow("%s: even of 4-10, reversed", to) << file << R{{4, 10}} << 2 << true << false
                                                              << QList<int>{10, 8, 6, 4} << QList<int>{};
         }
+        // Two-sided sheets are turned by the print system, which is told so.
+        QTest::newRow("paper, two-sided, 5-8 reversed") << false << R{{5, 8}} << 0 << true << true
+                                                        << QList<int>{5, 6, 7, 8} << QList<int>{1};
     }
     void chosenPagesInChosenOrder()
     {
@@ -199,6 +204,7 @@ private slots:
         QFETCH(Ranges, ranges);
         QFETCH(int, pageSet);
         QFETCH(bool, reverse);
+        QFETCH(bool, twoSided);
         QFETCH(QList<int>, pages);
         QFETCH(QList<int>, marked);
         if (!pdftools::have(QStringLiteral("pdftotext")))
@@ -212,7 +218,7 @@ private slots:
         QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   whole, all, nullptr, &error));
         const QStringList wholeTexts = pageTexts(whole);
-        QCOMPARE(wholeTexts.size(), 10);
+        QCOMPARE(wholeTexts.size(), 13);
 
         fw::PrintChoice c;
         c.toFile = toFile;
@@ -221,6 +227,7 @@ private slots:
         c.ranges = ranges;
         c.pageSet = fw::PrintChoice::PageSet(pageSet);
         c.reverse = reverse;
+        c.sides = twoSided ? fw::PrintChoice::Sides::LongEdge : fw::PrintChoice::Sides::One;
         fx.world.platform().answerPrintChoice(c);
         QVERIFY(fx.printEmployees());
         QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({7, fx.employer, fx.employees},
@@ -234,6 +241,10 @@ private slots:
         QCOMPARE(pageTexts(got), want);
         for (int i = 0; i < fx.employees.size(); ++i)
             QCOMPARE(fx.printed(fx.employees.at(i)), marked.contains(i));
+        if (!toFile)
+            QCOMPARE(fw::printSystemOptions(fx.world.platform().printJobs.last())
+                         .contains(qMakePair(QByteArray("outputorder"), QByteArray("reverse"))),
+                     twoSided && reverse);
     }
 
     // Copies to a file are in the file, collated or not; a printer is told
@@ -285,7 +296,7 @@ private slots:
         QTest::addColumn<bool>("printerRefuses");
         QTest::addColumn<QString>("told");
         using R = Ranges;
-        QTest::newRow("page past the end") << R{{9, 12}} << QString() << false << "page 12 does not exist";
+        QTest::newRow("page past the end") << R{{12, 14}} << QString() << false << "page 14 does not exist";
         QTest::newRow("refused in the panel") << R{} << "A PDF file has no two-sided pages." << false
                                               << "A PDF file has no two-sided pages.";
         QTest::newRow("print system refuses") << R{} << QString() << true << "refused the job";
