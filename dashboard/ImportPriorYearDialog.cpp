@@ -10,6 +10,7 @@
 #include "dashboard/DashboardStore.h"
 #include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/NewYearCopy.h"
+#include "dashboard/UpgradeJob.h"
 #include "dashboard/RowLists.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
@@ -381,18 +382,21 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
 
     const QString notInitialized = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     bool backup = false;
-    {
-        CompanyDatabase copy;
-        if (!copy.Init(temp, false, false, true, QStringLiteral("temporaryRestoreDatabase.db"))) {
-            fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
-                                     0x200, false);
-            return std::nullopt;
-        }
-        entry.setName(copy.GetName());
-        entry.setPath(path);
-        entry.setYear(copy.GetYear());
-        backup = copy.IsBackup();
-        copy.Close();
+    const dashboard::FileJob read = dashboard::withUpgradedFile(
+        QStringLiteral("Start New Year (Import Prior Year)"), temp,
+        [&](CompanyDatabase& copy) {
+            entry.setName(copy.GetName());
+            entry.setPath(path);
+            entry.setYear(copy.GetYear());
+            backup = copy.IsBackup();
+        },
+        this);
+    if (read == dashboard::FileJob::Cancelled)
+        return std::nullopt;
+    if (read == dashboard::FileJob::NotOpened) {
+        fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
+                                 0x200, false);
+        return std::nullopt;
     }
 
     const QString year = QString::number(entry.year());

@@ -7,6 +7,7 @@
 #include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/UpgradeJob.h"
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
@@ -320,19 +321,26 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
 
     QList<COMPANYLISTSTRUCT> employers;
     QList<UserInfo> accounts;
-    {
-        CompanyDatabase copy;
-        if (!copy.Init(temp, false, false, true, QStringLiteral("temporaryRestoreDatabase.db"))) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                     QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
-            return false;
-        }
-        copy.GetCompanyList(employers, true);
-        copy.SetInUse(0);
-        // The list read leaves the account type out; the single read has it.
-        for (const UserInfo& u : copy.getUsers())
-            accounts << copy.getUserInfo(u.PK());
-        copy.Close();
+    // The copy of an older file is brought up to date first: a job, since
+    // its data passes visit every employee.
+    const dashboard::FileJob read = dashboard::withUpgradedFile(
+        kNewYearCopyTitle, temp,
+        [&](CompanyDatabase& copy) {
+            copy.GetCompanyList(employers, true);
+            copy.SetInUse(0);
+            // The list read leaves the account type out; the single read has it.
+            for (const UserInfo& u : copy.getUsers())
+                accounts << copy.getUserInfo(u.PK());
+        },
+        QApplication::activeWindow());
+    if (read == dashboard::FileJob::Cancelled) {
+        removeTemporaryCopy();
+        return false;
+    }
+    if (read == dashboard::FileJob::NotOpened) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                 QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
+        return false;
     }
 
     QList<COMPANYLISTSTRUCT> chosen;

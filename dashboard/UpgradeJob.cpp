@@ -54,4 +54,28 @@ UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent)
     return failure.isEmpty() ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
 }
 
+FileJob withUpgradedFile(const QString& title, const QString& path,
+                         const std::function<void(CompanyDatabase&)>& work, QWidget* parent)
+{
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Reading the database..."));
+    bool opened = false;
+    const bool finished = fw::runJob(
+        title, progress,
+        [&] {
+            CompanyDatabase own;
+            own.setJobProgress(&progress);
+            opened = own.Init(path, false, false, true, QString());
+            if (!opened)
+                return;
+            own.setJobProgress(nullptr);
+            work(own);
+            own.Close();
+        },
+        parent);
+    if (!finished && !opened)
+        return FileJob::Cancelled;
+    return opened ? FileJob::Done : FileJob::NotOpened;
+}
+
 } // namespace dashboard

@@ -4,7 +4,9 @@
 // they run as a job (a connection of its own, progress and Cancel).
 
 #include <QString>
+#include <functional>
 
+class CompanyDatabase;
 class QWidget;
 
 namespace dashboard {
@@ -17,5 +19,12 @@ enum class UpgradeOutcome {
 };
 
 UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent);
+
+// Opens the company file at path for work on a connection of its own in a
+// job, brought up to date first (its data passes with progress and Cancel),
+// and runs work on it there. work must not touch widgets.
+enum class FileJob { Done, NotOpened, Cancelled };
+FileJob withUpgradedFile(const QString& title, const QString& path,
+                         const std::function<void(CompanyDatabase&)>& work, QWidget* parent);
 
 } // namespace dashboard

@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -152,6 +154,65 @@ private slots:
         QFile a(source), b(target);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), a.readAll());
+    }
+
+    // The real print panel, before any document: what is typed and ticked
+    // there comes back in the choice the job honours.
+    void qtPrintPanelHandsBackEveryChoice_data()
+    {
+        QTest::addColumn<QString>("pages");  // the Pages field; empty: All
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QString>("ranges"); // as first-last pairs
+        QTest::newRow("all") << "" << false << 1 << true << "";
+        QTest::newRow("list, reversed") << "3,7" << true << 1 << true << "3-3 7-7";
+        QTest::newRow("ranges, copies not collated") << "2-4,9" << false << 3 << false << "2-4 9-9";
+    }
+    void qtPrintPanelHandsBackEveryChoice()
+    {
+        QFETCH(QString, pages);
+        QFETCH(bool, reverse);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QString, ranges);
+        TestEnv env;
+        QtPlatform qt;
+        const QString target = env.path(QStringLiteral("chosen.pdf"));
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d)
+                return;
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+            d->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(target);
+            if (!pages.isEmpty()) {
+                d->findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+                d->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(pages);
+            }
+            d->findChild<QAbstractButton*>(QStringLiteral("reverse"))->setChecked(reverse);
+            d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(copies);
+            d->findChild<QAbstractButton*>(QStringLiteral("collate"))->setChecked(collate);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        fw::PrintSetup setup;
+        setup.jobTitle = QStringLiteral("Form 1095-C");
+        setup.pageCount = 12;
+        fw::PrintChoice c;
+        QVERIFY(qt.choosePrint(setup, &c));
+        QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
+        QVERIFY(c.toFile);
+        QCOMPARE(c.fileName, target);
+        QStringList got;
+        for (const auto& r : c.ranges)
+            got << QStringLiteral("%1-%2").arg(r.first).arg(r.second);
+        QCOMPARE(got.join(QLatin1Char(' ')), ranges);
+        QCOMPARE(c.reverse, reverse);
+        QCOMPARE(c.copies, copies);
+        if (copies > 1)
+            QCOMPARE(c.collate, collate);
+        QVERIFY(c.paperWidth > 500 && c.paperHeight > c.paperWidth);
+        QVERIFY(!c.paperName.isEmpty());
     }
 
     void foldersFollowHome()
