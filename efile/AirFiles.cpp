@@ -181,6 +181,9 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
                                  "create the e-file again.");
         return o;
     }
+    // Both files and the numbers are kept: a Cancel from now on comes too late.
+    if (job.progress)
+        job.progress->setCommitted();
     return o;
 }
 

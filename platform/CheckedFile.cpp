@@ -59,11 +59,21 @@ QString writeReason(int err)
     }
 }
 
+namespace {
+const QString kCouldNotBeSaved = QStringLiteral("\" could not be saved in the folder \"");
+}
+
+bool isWriteFailureMessage(const QString& text)
+{
+    return text.startsWith(QLatin1String("The file \"")) && text.contains(kCouldNotBeSaved);
+}
+
 QString writeFailureMessage(const QString& target, int err, const QString& reason, bool kept)
 {
     const QFileInfo info(target);
-    QString text = QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".\n\n%3")
-                       .arg(info.fileName(), folderOf(target), reason.isEmpty() ? writeReason(err) : reason);
+    QString text = QStringLiteral("The file \"%1%2%3\".\n\n%4")
+                       .arg(info.fileName(), kCouldNotBeSaved, folderOf(target),
+                            reason.isEmpty() ? writeReason(err) : reason);
     if (kept)
         text += QStringLiteral("\n\nThe earlier file of that name is unchanged.");
     return text;

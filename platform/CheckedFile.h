@@ -89,5 +89,7 @@ QString writeReason(int err);
 // to do; reason replaces the error number's words when given. When kept is
 // true, the user is told the earlier file of that name is unchanged.
 QString writeFailureMessage(const QString& target, int err, const QString& reason = QString(), bool kept = false);
+// Whether text is such a message, which says all the user needs.
+bool isWriteFailureMessage(const QString& text);
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "print/jobs/FormPrintJobs.h"
 
 #include "app/BackgroundTask.h"
+#include "platform/CheckedFile.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -129,8 +130,9 @@ bool printForms(const FormJob::Request& request)
                                  "can be read (an official page that cannot be read may be removed: the program "
                                  "then prints its own), that the temporary folder has free space, and try again.")
                       .arg(FormRenderer::defaultFormsFolder());
+        // A document the disk refused is told as it is: file, folder, reason.
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             error + remedy);
+             fw::isWriteFailureMessage(error) ? error : error + remedy);
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {
