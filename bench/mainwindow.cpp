@@ -302,7 +302,7 @@ int measure(int family, const QString& path)
                  QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
              },
              -1, oldList, {}},
-            {"one Down arrow in the list",
+            {"one Down arrow (mean of 100 keys)",
              [&] {
                  fw::test::setCurrentRow(w.Emp_Sel, 0);
                  w.Emp_table();
@@ -318,7 +318,15 @@ int measure(int family, const QString& path)
                 Op& op = ops[k];
                 if (k == ops.size() - 1) {
                     op.run(); // puts the cursor on row 0, not timed
-                    op.ms << timeUntilIdle([&] { QTest::keyClick(w.Emp_Sel, Qt::Key_Down); });
+                    // One key costs too little to time alone: a run of them,
+                    // each taken in before the next.
+                    const int keys = 100;
+                    op.ms << timeUntilIdle([&] {
+                        for (int i = 0; i < keys; ++i) {
+                            QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
+                            QCoreApplication::processEvents();
+                        }
+                    }) / keys;
                 } else {
                     op.ms << timeUntilIdle(op.run);
                 }
@@ -339,11 +347,11 @@ int measure(int family, const QString& path)
             std::sort(op.ms.begin(), op.ms.end());
             lines.append({op.what, op.ms.at(op.ms.size() / 2), op.floorMs, op.oldFloorMs});
         }
-        const bool downOk = Recip_details.selectedRecipients().count() == 1 && fw::test::currentRow(w.Emp_Sel) == 1;
+        const bool downOk = Recip_details.selectedRecipients().count() == 1 && fw::test::currentRow(w.Emp_Sel) == 100;
 
         std::printf("%s: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
                     family == 0 ? "1095-B" : "1095-C", shownRows, qPrintable(searchCount.trimmed()),
-                    filtered, selectedAll, downOk ? "moves to row 1" : "FAILED");
+                    filtered, selectedAll, downOk ? "moves one row a key" : "FAILED");
         std::printf("  %-36s %10s %10s %7s %14s %7s\n", "operation", "ms", "floor ms", "ratio", "select* floor", "ratio");
         for (const Line& l : lines) {
             std::printf("  %-36s %10.1f", l.what, l.ms);

@@ -69,10 +69,6 @@ bool* openFlag(int kind)
 
 } // namespace
 
-int no_ofSelections = 0;
-int NoOfRecipients = 0;
-int formtype = 0;
-int testfileselected = 0;
 
 AppDelegate::Hooks& AppDelegate::hooks()
 {
@@ -300,22 +296,17 @@ void AppDelegate::keyReleaseEvent(QKeyEvent* e)
 // ---------------------------------------------------------------------------
 // Editors and the other windows opened from here
 
-void AppDelegate::Open1095Dialog(int kind, int family)
+AppDelegate::EditorKind AppDelegate::editorKind(bool employer, fw::FormFamily family)
 {
-    int which = -1;
-    if (kind == 1) {
-        if (family == 0)
-            which = CompanyGEN;
-        else if (family == 1)
-            which = CompanyALE;
-        else
-            return;
-    } else if (family == 1) {
-        which = RecipientGEN;
-    } else if (family == 2) {
-        which = RecipientALE;
-    }
-    if (which >= 0 && hooks().makeEditor[which]) {
+    if (employer)
+        return family == fw::FormFamily::ALE ? CompanyALE : CompanyGEN;
+    return family == fw::FormFamily::ALE ? RecipientALE : RecipientGEN;
+}
+
+void AppDelegate::openEditor(bool employer, fw::FormFamily family)
+{
+    const EditorKind which = editorKind(employer, family);
+    if (hooks().makeEditor[which]) {
         QPointer<QWidget>* ref = nullptr;
         switch (which) {
         case CompanyGEN: ref = &CmpyGenInfo; break;
@@ -338,7 +329,7 @@ void AppDelegate::Open1095Dialog(int kind, int family)
             DashboardButtons();
         }
     }
-    if (kind != 1)
+    if (!employer)
         FillCompanyList(companyTypeIndex());
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
 
 #include <QHash>
@@ -26,13 +27,6 @@ class QPushButton;
 class QTableView;
 class fwDatabase;
 
-// Number of selected recipient rows after each recipient selection; the
-// conversions read NoOfRecipients.
-extern int no_ofSelections;
-extern int NoOfRecipients;
-// Written by the new-employer dialog's OK, read by the create road.
-extern int formtype;
-extern int testfileselected;
 
 class AppDelegate : public QMainWindow, public AppDelegateLink {
     Q_OBJECT
@@ -114,7 +108,9 @@ public:
     void Sort_Emp_Desc_A();
 
     // --- editors and the windows they report from
-    void Open1095Dialog(int kind, int family);
+    // Opens (or brings forward) the employer or employee editor of a family.
+    void openEditor(bool employer, fw::FormFamily family);
+    static EditorKind editorKind(bool employer, fw::FormFamily family);
     void EFile();
     void ImportEmployee();
     void Admin();
@@ -167,7 +163,7 @@ public:
     void CloseDB_Fm();
     void CreateDatabaseCommand();
     bool CreateDatabase();
-    bool CreateCompany(QString& name, QString& ein);
+    bool CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile);
     void Context_Btn();
 
     // --- AppDelegateLink
@@ -190,6 +186,8 @@ public:
     // The keys the lists have chosen, read from the lists themselves, in
     // row order: what a command acts on.
     QList<int> chosenEmployers() const;
+    // How many employees the holder had from the list when it last took them.
+    int chosenEmployeeCount() const { return m_chosenEmployeeCount; }
     QList<int> chosenEmployees() const override;
     // The employees' keys in the order the list shows them.
     QList<int> listedEmployees() const override;
@@ -200,6 +198,8 @@ public:
     int companySort() const { return CompanySort; }
     int recipientSort() const { return recipientSort_; }
     int companyTypeIndex() const;
+    // The family the Form Type pop-up shows.
+    std::optional<fw::FormFamily> shownFamily() const { return fw::familyOfEmployerType(companyTypeIndex()); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -256,6 +256,7 @@ private:
     int CompanySort = 0;
     int recipientSort_ = 0;
     int m_context = 0;
+    int m_chosenEmployeeCount = 0;
     // What the recipient list was last filled from. A key release that
     // changed none of it leaves the list standing instead of reading it again.
     struct RecipientFill {

@@ -87,7 +87,7 @@ void AppDelegate::convertEmployer(bool toAle)
         UpdateCompanyButtons(1);
         FillRecipientList(family);
         ReselectRecipients();
-        UpdateRecipientButtons(NoOfRecipients);
+        UpdateRecipientButtons(m_chosenEmployeeCount);
     }
     Refresh();
 }
@@ -100,8 +100,8 @@ void AppDelegate::NewCompany()
 {
     const int index = companyTypeIndex();
     comp_details.setModeToNew();
-    if (index == 0 || index == 1)
-        Open1095Dialog(1, index);
+    if (const std::optional<fw::FormFamily> family = shownFamily())
+        openEditor(true, *family);
     FillCompanyList(index);
     ReselectCompanies();
     FillRecipientList(index);
@@ -117,8 +117,8 @@ void AppDelegate::UpdateCompany()
     // nothing to open.
     if (!takeChosenEmployer())
         return;
-    if (index == 0 || index == 1)
-        Open1095Dialog(1, index);
+    if (const std::optional<fw::FormFamily> family = shownFamily())
+        openEditor(true, *family);
     FillCompanyList(index);
     FillRecipientList(index);
     Refresh();
@@ -158,10 +158,8 @@ void AppDelegate::NewRecipient()
     if (!takeChosenEmployer())
         return;
     const int index = companyTypeIndex();
-    if (index == 0)
-        Open1095Dialog(2, 1);
-    else if (index == 1)
-        Open1095Dialog(2, 2);
+    if (const std::optional<fw::FormFamily> family = shownFamily())
+        openEditor(false, *family);
     FillRecipientList(index);
     ReselectRecipients();
 }
@@ -172,7 +170,8 @@ void AppDelegate::UpdateRecipient()
     // The editor opens the first employee the list has chosen.
     if (!takeChosenEmployer() || !takeChosenEmployees())
         return;
-    Open1095Dialog(2, companyTypeIndex() == 1 ? 2 : 1);
+    if (const std::optional<fw::FormFamily> family = shownFamily())
+        openEditor(false, *family);
     const int index = companyTypeIndex();
     FillRecipientList(index);
     ReselectRecipients();
@@ -215,7 +214,7 @@ bool AppDelegate::takeChosenEmployer()
 bool AppDelegate::takeChosenEmployees()
 {
     publishChosenEmployees();
-    return no_ofSelections > 0;
+    return m_chosenEmployeeCount > 0;
 }
 
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
@@ -239,9 +238,10 @@ void AppDelegate::PrintformsforEmployer()
     takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
     const int index = companyTypeIndex();
-    if (!keys.isEmpty() && (index == 0 || index == 1)) {
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (!keys.isEmpty() && family) {
         QStringList errors;
-        const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
+        const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
         if (!employer.validated)
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
         bool print = errors.isEmpty();
@@ -276,16 +276,17 @@ void AppDelegate::PrintformsforEmployee()
     const KeyArray keys = comp_details.selectedCompanies();
     const QList<int> recipients = Recip_details.selectedRecipients().values();
     const int index = companyTypeIndex();
-    if (!keys.isEmpty() && !recipients.isEmpty() && (index == 0 || index == 1)) {
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         QStringList errors;
-        const dashboard::EmployerRow employer = dashboard::readEmployer(index, keys.at(0));
+        const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
         if (!employer.validated)
             errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
         // The list's own rows carry the validated flag and the name, so the
         // check costs one query however many are chosen.
         bool headed = false;
         const QSet<int> chosen(recipients.cbegin(), recipients.cend());
-        const CompanyDatabase::RecipientList list = dashboard::listRecipients(index, QString(), 0, 0);
+        const CompanyDatabase::RecipientList list = dashboard::listRecipients(*family, QString(), 0);
         for (qsizetype row = 0; row < list.size(); ++row) {
             const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
             if (r.validated || !chosen.contains(r.key))

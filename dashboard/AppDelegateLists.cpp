@@ -153,10 +153,11 @@ void AppDelegate::selectOnlyRow(QTableView* table, int row)
 
 void AppDelegate::FillCompanyList(int family)
 {
-    if (family != 0 && family != 1)
+    const std::optional<fw::FormFamily> shown = fw::familyOfEmployerType(family);
+    if (!shown)
         return;
     CompanyFilterString = Filter_Text->text();
-    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(family, CompanyFilterString, CompanySort);
+    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(*shown, CompanyFilterString, CompanySort);
     RowTexts rows;
     QList<int> keys;
     if (!employers.isEmpty()) {
@@ -192,13 +193,13 @@ void AppDelegate::FillRecipientList(int family)
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
-    if (family == 0 || family == 1) {
-        const CompanyDatabase::RecipientList shown = dashboard::listRecipients(
-            family, RecipientFilterString, recipientSort_, Recip_details.getFilingState());
+    if (const std::optional<fw::FormFamily> listed = fw::familyOfEmployerType(family)) {
+        const CompanyDatabase::RecipientList shown =
+            dashboard::listRecipients(*listed, RecipientFilterString, recipientSort_);
         // Without a search text the list holds every recipient: one read
         // serves both numbers of the count line.
         const int all = RecipientFilterString.isEmpty() ? int(shown.size())
-                                                        : dashboard::countRecipients(family, QString());
+                                                        : dashboard::countRecipients(*listed, QString());
         // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
@@ -238,7 +239,7 @@ void AppDelegate::SelectCompany()
     UpdateCompanyButtons(int(chosen.size()));
     FillRecipientList(companyTypeIndex());
     SelectRecipient();
-    UpdateRecipientButtons(no_ofSelections);
+    UpdateRecipientButtons(m_chosenEmployeeCount);
 }
 
 void AppDelegate::publishChosenEmployees()
@@ -250,18 +251,18 @@ void AppDelegate::publishChosenEmployees()
     KeyArray types = Recip_details.selectedType();
     keys.clear();
     types.clear();
-    const int type = companyTypeIndex() == 1 ? 2 : 1;
+    const int type = fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN));
     for (int key : chosen) {
         keys.append(key);
         types.append(type);
     }
-    no_ofSelections = NoOfRecipients = int(chosen.size());
+    m_chosenEmployeeCount = int(chosen.size());
 }
 
 void AppDelegate::SelectRecipient()
 {
     publishChosenEmployees();
-    UpdateRecipientButtons(no_ofSelections);
+    UpdateRecipientButtons(m_chosenEmployeeCount);
 }
 
 void AppDelegate::ReselectCompanies()
@@ -284,7 +285,7 @@ void AppDelegate::ReselectRecipients()
 {
     const QList<int> keys = Recip_details.selectedRecipients().values();
     const QList<int> types = Recip_details.selectedType().values();
-    const int type = companyTypeIndex() == 1 ? 2 : 1;
+    const int type = fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN));
     QList<int> wanted;
     for (int p = 0; p < keys.size() && p < types.size(); ++p) {
         if (types.at(p) == type)
@@ -331,7 +332,6 @@ void AppDelegate::CompanyTypeChanged()
     reloadTable(Emp_Sel, {}, {});
     comp_details.selectedCompanies().clear();
     comp_details.selectedType().clear();
-    Recip_details.setType(index == 1 ? 1 : 0);
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
     FillCompanyList(index);
     ReselectRecipients();
@@ -361,7 +361,6 @@ void AppDelegate::EmprSelComboBox()
     const int index = companyTypeIndex();
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
-    Recip_details.setType(index == 1 ? 1 : 0);
     FillCompanyList(index);
     ReselectRecipients();
     UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));

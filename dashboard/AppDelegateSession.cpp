@@ -250,11 +250,8 @@ void AppDelegate::showFamilyOfEmployers()
     // A database is made for one employer of one family: showing the other
     // family's empty list would look like lost data. With employers of both
     // families, or none, the pop-up stays as the user left it.
-    const int family = dashboard::familyOfEmployers();
-    if ((family == 0 || family == 1) && CompanyType->currentIndex() != family) {
-        CompanyType->setCurrentIndex(family);
-        Recip_details.setType(family);
-    }
+    if (const std::optional<fw::FormFamily> family = dashboard::familyOfEmployers())
+        CompanyType->setCurrentIndex(fw::employerType(*family));
 }
 
 bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
@@ -337,7 +334,7 @@ void AppDelegate::CreateDatabaseCommand()
     Refresh();
 }
 
-bool AppDelegate::CreateCompany(QString& name, QString& ein)
+bool AppDelegate::CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile)
 {
     companyedit = 0;
     NewCompanyFrame dialog(this);
@@ -345,6 +342,8 @@ bool AppDelegate::CreateCompany(QString& name, QString& ein)
         return false;
     name = dialog.GetName();
     ein = dialog.GetFedId();
+    family = dialog.family();
+    testFile = dialog.Gettestfile() == 1;
     return true;
 }
 
@@ -363,9 +362,11 @@ bool AppDelegate::CreateDatabase()
     Context_B->setEnabled(false);
 
     QString name, ein, holder;
+    fw::FormFamily family = fw::FormFamily::GEN;
+    bool testFile = false;
     bool found = false;
     do {
-        if (!CreateCompany(name, ein)) {
+        if (!CreateCompany(name, ein, family, testFile)) {
             Refresh();
             return false;
         }
@@ -379,7 +380,7 @@ bool AppDelegate::CreateDatabase()
         }
     } while (name.isEmpty());
 
-    if (testfileselected == 0 && found) {
+    if (!testFile && found) {
         const int answer = fwDatabase::fwMessageBox(
             QStringLiteral("Duplicate Company Warning"),
             QStringLiteral("A company with the same Company Name and Employer identification number(EIN) is already "
@@ -393,18 +394,15 @@ bool AppDelegate::CreateDatabase()
     }
 
     const QString trimmed = name.trimmed();
-    dashboard::insertEmployer(formtype, trimmed, ein);
+    dashboard::insertEmployer(family, trimmed, ein);
     entry.setFed_Id(QString());
     entry.setCompany_Name(trimmed);
-    if (testfileselected == 1)
+    if (testFile)
         entry.setTestfile(1);
     dashboard::appDb().UpdateDatabaseInfo(entry);
 
     // Show the family of the new employer, so that it is listed at once.
-    if (CompanyType->currentIndex() != formtype && (formtype == 0 || formtype == 1)) {
-        CompanyType->setCurrentIndex(formtype);
-        Recip_details.setType(formtype);
-    }
+    CompanyType->setCurrentIndex(fw::employerType(family));
     // The new file holds only the employer just made: it is chosen, so that
     // its people can be added straight away, and no choice left from the
     // database open before can stand.

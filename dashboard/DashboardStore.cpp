@@ -18,10 +18,10 @@
 namespace {
 
 template <class R>
-dashboard::EmployerRow employerRow(const R& r, int type, const QString& name)
+dashboard::EmployerRow employerRow(const R& r, fw::FormFamily family, const QString& name)
 {
     dashboard::EmployerRow row;
-    row.type = type;
+    row.family = family;
     row.key = r.getPK();
     row.name = name;
     row.validated = r.getValidated();
@@ -29,10 +29,10 @@ dashboard::EmployerRow employerRow(const R& r, int type, const QString& name)
 }
 
 template <class R>
-dashboard::RecipientRow recipientRow(const R& r, int type)
+dashboard::RecipientRow recipientRow(const R& r, fw::FormFamily family)
 {
     dashboard::RecipientRow row;
-    row.type = type;
+    row.family = family;
     row.key = r.getPK();
     row.lastName = r.getLName();
     row.firstName = r.getName();
@@ -106,83 +106,83 @@ void setConfigBaseDir(const QString& folder)
     configDir.setDir(folder);
 }
 
-QList<EmployerRow> listEmployers(int family, const QString& search, int order)
+QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, int order)
 {
     QList<EmployerRow> rows;
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return rows;
-    if (family == 0) {
+    if (family == fw::FormFamily::GEN) {
         for (const CompanyGENInfo& r : db.execCompanyListQuery(search, order, 0))
-            rows << employerRow(r, 0, r.name1());
-    } else if (family == 1) {
+            rows << employerRow(r, family, r.name1());
+    } else {
         for (const CompanyALEInfo& r : db.execCompanyALEListQuery(search, order, 1, 0))
-            rows << employerRow(r, 1, r.getName());
+            rows << employerRow(r, family, r.getName());
     }
     return rows;
 }
 
-CompanyDatabase::RecipientList listRecipients(int family, const QString& search, int order, int /*status*/)
+CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QString& search, int order)
 {
     CompanyDatabase& db = companyDb();
-    if (!db.IsReady() || (family != 0 && family != 1))
+    if (!db.IsReady())
         return {};
-    return db.recipientListEntries(family, search, order, selectedEmployers());
+    return db.recipientListEntries(fw::employerType(family), search, order, selectedEmployers());
 }
 
-int countRecipients(int family, const QString& search)
+int countRecipients(fw::FormFamily family, const QString& search)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return 0;
-    return db.recipientListCount(family, search, selectedEmployers());
+    return db.recipientListCount(fw::employerType(family), search, selectedEmployers());
 }
 
-EmployerRow readEmployer(int family, int key)
+EmployerRow readEmployer(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
-    if (family == 0) {
+    if (family == fw::FormFamily::GEN) {
         const CompanyGENInfo r = db.getCompanyInfo(key);
-        return employerRow(r, 0, r.name1());
+        return employerRow(r, family, r.name1());
     }
     const CompanyALEInfo r = db.getCompanyALEInfo(key);
-    return employerRow(r, 1, r.getName());
+    return employerRow(r, family, r.getName());
 }
 
-RecipientRow readRecipient(int family, int key)
+RecipientRow readRecipient(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
-    if (family == 0)
-        return recipientRow(db.getGENRecipientInfo(key), 1);
-    return recipientRow(db.getALERecipientInfo(key), 2);
+    if (family == fw::FormFamily::GEN)
+        return recipientRow(db.getGENRecipientInfo(key), family);
+    return recipientRow(db.getALERecipientInfo(key), family);
 }
 
-void deleteRecipient(int kind, int key)
+void deleteRecipient(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return;
-    if (kind == 2) {
+    if (family == fw::FormFamily::ALE) {
         RecipientALEInfo r;
         r.setPK(key);
         db.deleteALERecipient(r);
-    } else if (kind == 1) {
+    } else {
         RecipientGENInfo r;
         r.setPK(key);
         db.deleteGENRecipient(r);
     }
 }
 
-void deleteEmployer(int kind, int key)
+void deleteEmployer(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return;
-    if (kind == 0) {
+    if (family == fw::FormFamily::GEN) {
         CompanyGENInfo c;
         c.setPK(key);
         db.deleteCompany(c);
@@ -206,12 +206,12 @@ void commitTransaction()
         db.db().commit();
 }
 
-bool insertEmployer(int family, const QString& name, const QString& ein)
+bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return false;
-    if (family == 1) {
+    if (family == fw::FormFamily::ALE) {
         CompanyALEInfo c;
         c.setName(name);
         c.setEIN(ein);
@@ -247,11 +247,11 @@ bool companyNameInUse(const QString& name, QString& databaseName)
     return fwDatabaseHelpers::CompanyNameInUse(appDb(), name, databaseName);
 }
 
-int familyOfEmployers()
+std::optional<fw::FormFamily> familyOfEmployers()
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
-        return -1;
+        return std::nullopt;
     auto has = [&db](const char* table) {
         fw::sql::Statement s =
             db.db().prepare(QStringLiteral("select exists(select 1 from %1);").arg(QLatin1String(table)));
@@ -260,8 +260,8 @@ int familyOfEmployers()
     const bool gen = has("companies_B");
     const bool ale = has("companies_C_1");
     if (gen == ale)
-        return -1;
-    return ale ? 1 : 0;
+        return std::nullopt;
+    return ale ? fw::FormFamily::ALE : fw::FormFamily::GEN;
 }
 
 } // namespace dashboard

@@ -6,6 +6,7 @@
 // here lets the windows work with plain rows.
 
 #include "app/databaseInfo.h"
+#include "records/FormFamily.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QList>
@@ -34,41 +35,40 @@ void setConfigBaseDir(const QString& folder);
 
 struct EmployerRow {
     int key = -1;
-    int type = 0; // 0 = 1094-B, 1 = 1094-C
+    fw::FormFamily family = fw::FormFamily::GEN;
     QString name;
     bool validated = false;
 };
 
 struct RecipientRow {
     int key = -1;
-    int type = 1; // 1 = 1095-B, 2 = 1095-C
+    fw::FormFamily family = fw::FormFamily::GEN;
     QString lastName, firstName, middleName;
     bool voided = false, printed = false, completed = false, validated = false;
     int corrected = 0;
 };
 
 // Employers of a family matching the search text, in the query's order.
-QList<EmployerRow> listEmployers(int family, const QString& search, int order);
-// Recipients of the employers in comp_details (family 0: 1095-B, 1: 1095-C):
-// each row's key, its text and what the status filter reads. Only the
-// columns a row shows are read.
-CompanyDatabase::RecipientList listRecipients(int family, const QString& search, int order, int status);
+QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, int order);
+// Recipients of the employers in comp_details: each row's key, its text and
+// what the status filter reads. Only the columns a row shows are read.
+CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QString& search, int order);
 // How many rows listRecipients would give, without reading them.
-int countRecipients(int family, const QString& search);
+int countRecipients(fw::FormFamily family, const QString& search);
 
-EmployerRow readEmployer(int family, int key);
-RecipientRow readRecipient(int family, int key);
+EmployerRow readEmployer(fw::FormFamily family, int key);
+RecipientRow readRecipient(fw::FormFamily family, int key);
 
 // Deletes; the employer delete sets CompanyDeleted.
-void deleteRecipient(int kind, int key);
-void deleteEmployer(int kind, int key);
+void deleteRecipient(fw::FormFamily family, int key);
+void deleteEmployer(fw::FormFamily family, int key);
 // The recipient deletes of one confirmation run in one transaction.
 bool beginTransaction();
 void commitTransaction();
 
 // Stores the one employer of a new company database; false when the storage
 // for that family is missing.
-bool insertEmployer(int family, const QString& name, const QString& ein);
+bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein);
 
 // Accounts other than the two built-in ones exist.
 bool hasOtherAccounts();
@@ -79,8 +79,8 @@ bool useUnderscoresInDatabasePath();
 // A catalogued non-test database holds an employer of exactly this name.
 bool companyNameInUse(const QString& name, QString& databaseName);
 
-// The family every employer of the open database belongs to (0: 1094-B,
-// 1: 1094-C); -1 when it holds none, or employers of both families.
-int familyOfEmployers();
+// The family every employer of the open database belongs to; none when it
+// holds none, or employers of both families.
+std::optional<fw::FormFamily> familyOfEmployers();
 
 } // namespace dashboard

@@ -74,9 +74,8 @@ void DeleteEmployeesDialog::ConfirmDeleteClicked()
     const KeyArray keys = Recip_details.selectedRecipients();
     const KeyArray kinds = Recip_details.selectedType();
     for (int i = 0; i < keys.count() && i < kinds.count(); ++i) {
-        const int kind = kinds.at(i);
-        if (kind == 1 || kind == 2)
-            dashboard::deleteRecipient(kind, keys.at(i));
+        if (const std::optional<fw::FormFamily> family = fw::familyOfRecipientType(kinds.at(i)))
+            dashboard::deleteRecipient(*family, keys.at(i));
     }
     if (inTransaction)
         dashboard::commitTransaction();
@@ -114,8 +113,10 @@ void DeleteCompController::Confirmdelete()
 {
     const KeyArray keys = comp_details.selectedCompanies();
     const KeyArray kinds = comp_details.selectedType();
-    for (int i = 0; i < keys.count() && i < kinds.count(); ++i)
-        dashboard::deleteEmployer(kinds.at(i) == 0 ? 0 : 1, keys.at(i));
+    for (int i = 0; i < keys.count() && i < kinds.count(); ++i) {
+        if (const std::optional<fw::FormFamily> family = fw::familyOfEmployerType(kinds.at(i)))
+            dashboard::deleteEmployer(*family, keys.at(i));
+    }
     buttonSelection = 1;
     endModal(DeleteCode);
 }

@@ -102,10 +102,8 @@ void NewCompanyFrame::OK_Click()
     Name_Text();
     Fed_Text();
     sel = refferencefordropdown->currentIndex();
-    formtype = sel;
     Name = Comp_Name->text();
     testfile = TestFileButton->isChecked() ? 1 : 0;
-    testfileselected = testfile;
     endModal(OkCode);
 }
 

@@ -3,6 +3,7 @@
 // database is made for. Its codes are reversed against the usual ones:
 // OK ends with 1000, Cancel with 1234.
 
+#include "records/FormFamily.h"
 #include "app/ModalWindow.h"
 
 class QCheckBox;
@@ -29,6 +30,7 @@ public:
     QString GetName() const { return Name; }
     QString GetFedId() const { return FedId; }
     int Getsel() const { return sel; }
+    fw::FormFamily family() const { return fw::familyOfEmployerType(sel).value_or(fw::FormFamily::GEN); }
     int Gettestfile() const { return testfile; }
 
     QLineEdit* Comp_Name = nullptr;

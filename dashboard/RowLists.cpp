@@ -27,19 +27,30 @@ QList<int> selectedRows(const QAbstractItemView* view)
 class RowList : public QObject {
 public:
     RowList(QAbstractItemView* view, std::function<void()> onMove)
-        : QObject(view), m_view(view), m_onMove(std::move(onMove))
+        : QObject(view), m_view(view), m_viewObject(view), m_viewport(view->viewport()), m_onMove(std::move(onMove))
     {
         view->setTabKeyNavigation(false);
         view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
+    }
+
+    ~RowList() override
+    {
+        if (m_viewObject)
+            m_viewObject->removeEventFilter(this);
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
     }
 
 protected:
+    // The view and its viewport send events while they are torn down, when
+    // the view can no longer be used as one: only the pointers kept at the
+    // start are compared then, and the view is used for keys and clicks only.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view && event->type() == QEvent::KeyPress)
+        if (watched == m_viewObject && event->type() == QEvent::KeyPress)
             return keyPress(static_cast<QKeyEvent*>(event));
-        if (watched == m_view->viewport() && m_onMove)
+        if (watched == m_viewport && m_onMove)
             watchDrag(event);
         return false;
     }
@@ -126,6 +137,8 @@ private:
     }
 
     QAbstractItemView* m_view;
+    QPointer<QObject> m_viewObject;
+    QPointer<QObject> m_viewport;
     std::function<void()> m_onMove;
     QPersistentModelIndex m_pressedAt;
     QList<int> m_beforePress;

@@ -12,6 +12,8 @@
 
 #include <QList>
 #include <QString>
+#include "records/FormFamily.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
@@ -23,7 +25,7 @@ namespace fw::efile {
 
 class TextReport;
 
-enum class Family { GEN = 0, ALE = 1 };
+using Family = fw::FormFamily;
 
 inline constexpr int kTaxYear = 2025;
 // The tax authority accepts message files up to this size.

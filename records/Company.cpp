@@ -1,10 +1,9 @@
 #include "records/Company.h"
 
+#include "records/FormFamily.h"
+
 QString Company::getTypeString() const
 {
-    switch (getType()) {
-    case 1: return QStringLiteral("ALE");
-    case 0: return QStringLiteral("GEN");
-    default: return QString(QLatin1String(""));
-    }
+    const std::optional<fw::FormFamily> family = fw::familyOfEmployerType(getType());
+    return family ? fw::familyTag(*family) : QString();
 }

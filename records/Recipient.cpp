@@ -1,10 +1,9 @@
 #include "records/Recipient.h"
 
+#include "records/FormFamily.h"
+
 QString Recipient::getTypeString() const
 {
-    switch (getType()) {
-    case 2: return QStringLiteral("ALE");
-    case 1: return QStringLiteral("GEN");
-    default: return QString(QLatin1String(""));
-    }
+    const std::optional<fw::FormFamily> family = fw::familyOfRecipientType(getType());
+    return family ? fw::familyTag(*family) : QString();
 }

@@ -412,7 +412,7 @@ void EFileFrameController::CreateEFile()
                                  4, QString(), 0x100, false);
         return;
     }
-    const fw::efile::Family family = kinds.at(0) == 1 ? fw::efile::Family::ALE : fw::efile::Family::GEN;
+    const fw::efile::Family family = fw::familyOfEmployerType(kinds.at(0)).value_or(fw::FormFamily::GEN);
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = efileui::selectedRecipientKeys(family);
     if (keys.isEmpty()) {

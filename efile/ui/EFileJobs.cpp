@@ -100,7 +100,7 @@ QList<int> selectedRecipientKeys(Family family)
 {
     const KeyArray keys = Recip_details.selectedRecipients();
     const KeyArray kinds = Recip_details.selectedType();
-    const int wanted = family == Family::GEN ? 1 : 2;
+    const int wanted = fw::recipientType(family);
     QList<int> out;
     for (int i = 0; i < keys.count(); ++i)
         if (i >= kinds.count() || kinds.at(i) == wanted)

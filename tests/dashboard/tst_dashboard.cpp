@@ -860,19 +860,19 @@ private slots:
 
     void oneEditorPerKind_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("employer");
+        QTest::addColumn<fw::FormFamily>("family");
         QTest::addColumn<int>("which");
-        QTest::newRow("1094-B") << 1 << 0 << int(AppDelegate::CompanyGEN);
-        QTest::newRow("1094-C") << 1 << 1 << int(AppDelegate::CompanyALE);
-        QTest::newRow("1095-B") << 2 << 1 << int(AppDelegate::RecipientGEN);
-        QTest::newRow("1095-C") << 2 << 2 << int(AppDelegate::RecipientALE);
+        QTest::newRow("1094-B") << true << fw::FormFamily::GEN << int(AppDelegate::CompanyGEN);
+        QTest::newRow("1094-C") << true << fw::FormFamily::ALE << int(AppDelegate::CompanyALE);
+        QTest::newRow("1095-B") << false << fw::FormFamily::GEN << int(AppDelegate::RecipientGEN);
+        QTest::newRow("1095-C") << false << fw::FormFamily::ALE << int(AppDelegate::RecipientALE);
     }
 
     void oneEditorPerKind()
     {
-        QFETCH(int, kind);
-        QFETCH(int, family);
+        QFETCH(bool, employer);
+        QFETCH(fw::FormFamily, family);
         QFETCH(int, which);
         int made = 0;
         AppDelegate::hooks().makeEditor[which] = [&made] {
@@ -888,7 +888,7 @@ private slots:
         QVERIFY(on(w, "Update_Emp_B"));
         bool* flags[] = {&CompanyGENFrame, &CompanyALEFrame, &RecipientGENFrame, &RecipientALEFrame};
 
-        w.Open1095Dialog(kind, family);
+        w.openEditor(employer, family);
         QPointer<QWidget> first = w.editor(AppDelegate::EditorKind(which));
         QVERIFY(first && first->isVisible());
         QVERIFY(*flags[which]);
@@ -897,7 +897,7 @@ private slots:
             QVERIFY2(!on(w, n), n);
 
         // A second request brings the same window forward.
-        w.Open1095Dialog(kind, family);
+        w.openEditor(employer, family);
         QCOMPARE(made, 1);
         QCOMPARE(w.editor(AppDelegate::EditorKind(which)), first.data());
 
@@ -909,21 +909,9 @@ private slots:
         w.Refresh();
         QVERIFY(on(w, "CompanyType"));
         QVERIFY(on(w, "FilterEmp_Text"));
-        w.Open1095Dialog(kind, family);
+        w.openEditor(employer, family);
         QCOMPARE(made, 2);
         QVERIFY(w.editor(AppDelegate::EditorKind(which))->isVisible());
-    }
-
-    void editorFamilyOutsideTable()
-    {
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        AppDelegate w;
-        QVERIFY(w.OpenDatabase(e));
-        w.Open1095Dialog(1, 5);
-        w.Open1095Dialog(2, 0);
-        for (int k = 0; k < 4; ++k)
-            QVERIFY(!w.editor(AppDelegate::EditorKind(k)));
-        QVERIFY(!CompanyGENFrame && !CompanyALEFrame && !RecipientGENFrame && !RecipientALEFrame);
     }
 
     void refreshAfterSaveSelectsNewRow()
@@ -1845,7 +1833,7 @@ private slots:
         QVERIFY(m.at(4).texts.contains(QStringLiteral("Duplicate Company Warning")));
         // The new database stays open and catalogued, without an employer.
         QVERIFY(dashboard::companyDb().IsReady());
-        QVERIFY(dashboard::listEmployers(1, QString(), 0).isEmpty());
+        QVERIFY(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).isEmpty());
         databaseInfo row;
         QVERIFY(app().SelectDatabaseInfo_testfile_enable(row, QStringLiteral("Fennowick 1095 Database")));
         QCOMPARE(row.Company_Name(), QString());
@@ -1876,7 +1864,7 @@ private slots:
         QCOMPARE(d.GetFedId(), QString(40, QLatin1Char('E')));
         QCOMPARE(d.GetName(), QString(30, QLatin1Char('n')));
         QCOMPARE(d.Getsel(), 0);
-        QCOMPARE(formtype, 0);
+        QCOMPARE(d.family(), fw::FormFamily::GEN);
     }
 
     // The note tells the truth: the employer windows rename a stored
@@ -1950,7 +1938,7 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
-        QCOMPARE(dashboard::listRecipients(1, QString(), 0, 0).size(), 1);
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), 1);
     }
 
     void deleteRecipientsOfMixedKinds()
@@ -2015,11 +2003,11 @@ private slots:
             QCOMPARE(env->platform().modals.at(1).result, 1234);
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
-            QCOMPARE(dashboard::listEmployers(1, QString(), 0).size(), 1);
+            QCOMPARE(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).size(), 1);
         } else {
             QCOMPARE(env->platform().modals.size(), 1);
             QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
-            QVERIFY(dashboard::listEmployers(1, QString(), 0).isEmpty());
+            QVERIFY(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).isEmpty());
             QVERIFY(comp_details.selectedCompanies().isEmpty());
         }
     }

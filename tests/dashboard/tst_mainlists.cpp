@@ -22,6 +22,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -287,13 +288,13 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), countLine);
         // The selection still reaches the holder and the buttons.
         QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{before.at(1).key});
-        QCOMPARE(no_ofSelections, 1);
+        QCOMPARE(w.chosenEmployeeCount(), 1);
         QVERIFY(w.Del_Emp_B->isEnabled());
 
         QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(shownRows(w), before);
         QCOMPARE(Recip_details.selectedRecipients().count(), 79);
-        QCOMPARE(no_ofSelections, 79);
+        QCOMPARE(w.chosenEmployeeCount(), 79);
 
         // A key release after the search text changed reads the list again.
         w.FilterEmp_Text->setText(QStringLiteral("a"));
@@ -314,6 +315,57 @@ private slots:
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Later ")));
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
+    }
+
+    // The list model under the model checker through refills that grow,
+    // shrink, reorder and empty it; a view's choice follows the keys.
+    void rowModelKeepsTheChoiceByKey_data()
+    {
+        QTest::addColumn<QList<int>>("first");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<QList<int>>("second");
+        QTest::newRow("reordered") << QList<int>{10, 11, 12, 13} << QList<int>{11, 13} << QList<int>{13, 12, 11, 10};
+        QTest::newRow("chosen one hidden") << QList<int>{10, 11, 12} << QList<int>{11} << QList<int>{10, 12};
+        QTest::newRow("grown around it") << QList<int>{5} << QList<int>{5} << QList<int>{1, 2, 5, 7, 9};
+        QTest::newRow("emptied") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QList<int>{};
+        QTest::newRow("another in its place") << QList<int>{1, 2} << QList<int>{2} << QList<int>{1, 3};
+    }
+
+    void rowModelKeepsTheChoiceByKey()
+    {
+        QFETCH(QList<int>, first);
+        QFETCH(QList<int>, chosen);
+        QFETCH(QList<int>, second);
+        auto texts = [](const QList<int>& keys) {
+            RowTexts rows;
+            for (int k : keys)
+                rows.append(QStringLiteral("Row %1").arg(k));
+            return rows;
+        };
+        RowTextModel model(QStringLiteral("Employee"));
+        QAbstractItemModelTester checker(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setRowsKeepingChoice(&view, texts(first), first);
+        chooseKeys(&view, chosen, chosen.last());
+        QCOMPARE(chosenKeys(&view), chosen);
+        setRowsKeepingChoice(&view, texts(second), second);
+        QList<int> expected;
+        for (int k : second) {
+            if (chosen.contains(k))
+                expected << k;
+        }
+        QCOMPARE(chosenKeys(&view), expected);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.index(row, 0).data(RowTextModel::KeyRole).toInt(), second.at(row));
+            QCOMPARE(model.index(row, 0).data().toString(), QStringLiteral("Row %1").arg(second.at(row)));
+            QCOMPARE(model.rowOf(second.at(row)), row);
+        }
+        QCOMPARE(view.currentIndex().isValid(), second.contains(chosen.last()));
+        if (view.currentIndex().isValid())
+            QCOMPARE(model.keyAt(view.currentIndex().row()), chosen.last());
     }
 
     // Whatever a status filter, a search or a sort does to the list, the
@@ -356,6 +408,8 @@ private slots:
         };
         AppDelegate w;
         openAndSelect(w, 1, e);
+        const QAbstractItemModelTester employers(w.Empr_Sel->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QAbstractItemModelTester employees(w.Emp_Sel->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QItemSelection chosen;
         QList<int> before;
         for (int r : rows) {
@@ -449,7 +503,7 @@ private slots:
         w.Emp_Sel->setFocus();
         QTest::keyPress(w.Emp_Sel, Qt::Key_Down);
         QCOMPARE(fw::test::selectedRows(w.Emp_Sel), QList<int>{0});
-        QTRY_COMPARE(no_ofSelections, 1);
+        QTRY_COMPARE(w.chosenEmployeeCount(), 1);
         QCOMPARE(Recip_details.selectedRecipients().count(), 1);
         // Tab leaves each list for the first control after it that is on,
         // the choice unchanged.
