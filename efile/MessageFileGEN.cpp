@@ -4,11 +4,14 @@
 
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
+#include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QBuffer>
+
+#include <algorithm>
 
 namespace fw::efile {
 
@@ -60,7 +63,8 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
 
 void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored)
 {
-    if (name.isEmpty())
+    // Punctuation alone ("--", "&") names no one, though the file would take it.
+    if (!std::any_of(name.begin(), name.end(), [](QChar c) { return Utils::isLetter(c) || Utils::isDigit(c); }))
         e.problem(emptyReason(QStringLiteral("%1 name").arg(whose), stored));
     e.raw(QLatin1StringView("<p1:BusinessName>"));
     e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);

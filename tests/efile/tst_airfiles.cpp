@@ -642,6 +642,7 @@ private slots:
         QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker: the SSN of the employee";
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
+        QTest::newRow("C employer named with hyphens") << c << 12 << "\"--\" has no letter";
     }
     void runsThatAreRefused()
     {
@@ -692,10 +693,13 @@ private slots:
             break;
         }
         case 10:
-        case 11: {
+        case 11:
+        case 12: {
             CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
             c.setCorrected(false);
-            c.setName(variant == 10 ? QStringLiteral("北京制造有限公司") : QStringLiteral("شركة الخليج"));
+            c.setName(variant == 10   ? QStringLiteral("北京制造有限公司")
+                      : variant == 11 ? QStringLiteral("شركة الخليج")
+                                      : QStringLiteral("--"));
             QVERIFY(db.updateCompanyALEInfo(c));
             break;
         }
