@@ -121,7 +121,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     // Two-sided paper is put in reverse order by the print system, sheet by
     // sheet, so each back stays behind its front.
     fw::PrintChoice choice = asked;
-    if (!choice.toFile && choice.sides != fw::PrintChoice::Sides::One)
+    const bool twoSided = !choice.toFile && choice.sides != fw::PrintChoice::Sides::One;
+    if (twoSided)
         choice.reverse = false;
     const int n = records.size();
     // A printer makes its own copies; a file holds them.
@@ -157,15 +158,21 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
             const QList<PageModel> pages = records.pages(i);
             sizes[i] = int(pages.size());
             const int base = choice.reverse ? first[i] : page;
+            int emitted = 0;
             for (int k = 0; k < pages.size() && ok; ++k) {
                 const int at = choice.reverse ? int(pages.size()) - 1 - k : k;
                 if (!chosen(choice, base + at + 1))
                     continue;
                 for (int copy = 0; copy < repeats && ok; ++copy)
                     ok = out.add(pages.at(at), error);
+                ++emitted;
                 if (round == 0)
                     ++taken[i];
             }
+            // On two sides each statement starts a sheet of its own: no one
+            // gets another person's page on the back of theirs.
+            if (twoSided && emitted % 2 == 1 && ok)
+                ok = out.add(PageModel(), error);
             page += int(pages.size());
             progress.advance();
             if (!choice.reverse && step == n - 1) {

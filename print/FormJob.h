@@ -48,7 +48,8 @@ struct Outcome {
 // Paints the chosen pages onto a device set to 72 dots per inch, on the
 // choice's paper: US Letter as it is, any other paper with each page scaled
 // whole onto it. Copies are painted when the choice goes to a file (the
-// print system makes a printer's, and turns two-sided sheets for Reverse).
+// print system makes a printer's, and turns two-sided sheets for Reverse;
+// on two sides a record whose pages end on a front gets an empty back).
 // False when cancelled (error left empty) or failed or refused (error says
 // why).
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,

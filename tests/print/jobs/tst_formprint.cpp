@@ -197,6 +197,11 @@ private slots:
         // Two-sided sheets are turned by the print system, which is told so.
         QTest::newRow("paper, two-sided, 5-8 reversed") << false << R{{5, 8}} << 0 << true << true
                                                         << QList<int>{5, 6, 7, 8} << QList<int>{1};
+        // An employee's pages that end on a front get an empty back (0), so
+        // the next employee's start a sheet of their own.
+        QTest::newRow("paper, two-sided, 1-3 and 9-13") << false << R{{1, 3}, {9, 13}} << 0 << false << true
+                                                        << QList<int>{1, 2, 3, 0, 9, 10, 11, 12, 13, 0}
+                                                        << QList<int>{2};
     }
     void chosenPagesInChosenOrder()
     {
@@ -237,7 +242,7 @@ private slots:
         QCOMPARE(fx.world.platform().printedBytes.isEmpty(), toFile);
         QStringList want;
         for (int page : pages)
-            want << wholeTexts.at(page - 1);
+            want << (page == 0 ? QString() : wholeTexts.at(page - 1));
         QCOMPARE(pageTexts(got), want);
         for (int i = 0; i < fx.employees.size(); ++i)
             QCOMPARE(fx.printed(fx.employees.at(i)), marked.contains(i));
