@@ -413,8 +413,9 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
             const int cents = amountCents(text);
             r.*col.share = cents;
             check(r, line, position, cents != -2, [&] {
-                return numberReason(text, "an amount (write it as 95.00, 1234.56 or $1,234.56: a comma only "
-                                          "between groups of three digits)");
+                return numberReason(text, text.contains(QLatin1Char(','))
+                                              ? "an amount (a comma only between groups of three digits: 1,234.56)"
+                                              : "an amount (write it as 95.00, 1234.56 or $1,234.56)");
             });
             return;
         }

@@ -13,8 +13,8 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent) : ModalWindow(CancelCode, parent
     setWindowTitle(QStringLiteral("Errors"));
     setWindowFlag(Qt::Window);
     auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following Employees. They are "
-                                              "imported as 'NOT Validated' if you continue; click a heading to "
-                                              "sort."),
+                                              "imported as 'NOT Validated' if you continue, except a line whose SSN "
+                                              "an earlier line has, which is left out; click a heading to sort."),
                                this);
     caption->setObjectName(QStringLiteral("captionchange"));
     caption->setWordWrap(true);

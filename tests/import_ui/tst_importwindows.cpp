@@ -369,10 +369,10 @@ private slots:
 
         using fw::import::EmployeeRow;
         const QList<EmployeeRow> rows = {
-            {3, QStringLiteral("Marcus T Whitfield"), QStringLiteral("4417"), QStringLiteral("Middle Name of employee (Initial)"),
-             QStringLiteral("is empty")},
+            {3, QStringLiteral("Marcus T Whitfield"), QStringLiteral("4417"), QStringLiteral("Social security number (SSN)"),
+             QStringLiteral("the SSN ending 4417 is also on line 2: this line is not imported")},
             {7, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QStringLiteral("Employee Required Contribution 12M"),
-             QStringLiteral("\"95 USD\" is not an amount (write it as 95.00, 1234.56 or $1,234.56)")},
+             QStringLiteral("\"9,50\" is not an amount (a comma only between groups of three digits: 1,234.56)")},
             {9, QStringLiteral("Bob Ray"), QString(), QString(),
              QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")}};
         ImportErrorDlg errors;
