@@ -112,6 +112,12 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     o.error = messageFileNameProblem(family, path);
     if (!o.error.isEmpty())
         return o;
+    if (manifest && QFileInfo(manifestPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+        o.error = QStringLiteral("The manifest cannot take the message file's name \"%1\": keep the name the Save "
+                                 "panel proposes for it.")
+                      .arg(QFileInfo(path).fileName());
+        return o;
+    }
     CheckedFile file(path);
     file.keepChecksum();
     if (!file.open()) {

@@ -127,8 +127,10 @@ bool CheckedFile::open()
         return fail(errno);
     m_fd = fd;
     m_tempName = pattern;
-    if (::fchmod(m_fd, mode_t(m_mode)) != 0)
-        return fail(errno);
+    // mkostemp makes the file owner-only; a wider mode is asked for, and a
+    // disk that keeps no permissions (a FAT stick) may refuse to be asked.
+    if (m_mode != 0600)
+        ::fchmod(m_fd, mode_t(m_mode));
     m_buffer.reserve(kBufferBytes);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
@@ -188,7 +190,8 @@ bool CheckedFile::finish()
         return m_failed ? false : fail(EBADF);
     if (!drain())
         return false;
-    if (::fsync(m_fd) != 0)
+    // A file system that cannot sync says so with EINVAL; nothing is lost.
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != ENOTSUP)
         return fail(errno);
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)

@@ -1300,6 +1300,23 @@ private slots:
         QCOMPARE(stored(f, w), before);
     }
 
+    // A manifest given the message file's own name would replace it.
+    void manifestUnderTheMessageFilesName()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Same 2025.db")));
+        const QStringList before = stored(Family::GEN, w);
+        const QString path = dir.filePath(messageFileName(Family::GEN, QStringLiteral("BB12C"), fixedTime()));
+        MessageJob job{w.db.get(), w.genKey, w.genRecipients, false, QString()};
+        const MessageOutcome o = saveEFile(Family::GEN, path, path, job, w.genRecipients,
+                                           manifestJob(Family::GEN, w, QStringLiteral("55555555-5555-4555-8555-555555555555")));
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QStringLiteral("cannot take the message file's name")), qPrintable(o.error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(stored(Family::GEN, w), before);
+    }
+
     // The manifest refused: at its first byte, in the middle and at its last
     // byte, it is not left and an earlier one stays.
     void fullDiskKeepsNoManifest_data()
