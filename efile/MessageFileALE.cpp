@@ -2,6 +2,8 @@
 
 #include "efile/AirFiles.h"
 
+#include "editors/forms/FormRules.h"
+
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
@@ -163,7 +165,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     e.num(QLatin1StringView("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
-    const QString name = fitText(c.getName(), TextKind::BusinessName, 30);
+    const QString name = fitText(c.getName(), TextKind::BusinessName);
     if (c.getcorrected()) {
         e.raw(QLatin1StringView("<p1:CorrectedSubmissionInfoGrp>"));
         e.el(QLatin1StringView("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
@@ -260,7 +262,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     }
     if (c.getIsGroup()) {
         for (int k = 0; k < 30; ++k) {
-            const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName, 49);
+            const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName);
             if (member.isEmpty())
                 continue;
             e.raw(QLatin1StringView("<p1:OtherALEMembersGrp>"));
@@ -489,7 +491,12 @@ AirPlan planALE(const MessageJob& job)
     {
         Emit e(&sizing, &plan.blocking, &plan.notes);
         e.setWho(QStringLiteral("Employer"));
+        const int before = e.problemCount();
         writeALEHeader(e, r, 0);
+        // The employer's form rules, when the file itself found nothing.
+        if (e.problemCount() == before)
+            for (const QString& failed : fw::rules::check1094C(r.employer))
+                e.problem(failed);
     }
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
@@ -527,6 +534,13 @@ AirPlan planALE(const MessageJob& job)
                         writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
                                        rec.getRecordID());
                         e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
+                        // An employee the form's rules refuse is not filed either; what the
+                        // file itself cannot carry is said in the file's own words.
+                        if (e.problemCount() == 0) {
+                            e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+                            for (const QString& failed : fw::rules::check1095C(rec))
+                                e.problem(failed);
+                        }
                     });
                 if (!goOn) {
                     stopped = true; // the run stops here, nothing was touched

@@ -2,6 +2,8 @@
 
 #include "efile/AirFiles.h"
 
+#include "editors/forms/FormRules.h"
+
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
 #include "records/Utils.h"
@@ -115,7 +117,7 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
              r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     const QString& storedName = r.useTestName ? r.testCompanyName : f.getName();
-    writeBusinessName(e, fitText(storedName, TextKind::BusinessName, 39),
+    writeBusinessName(e, fitText(storedName, TextKind::BusinessName, r.useTestName ? 39 : -1),
                       r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"), storedName);
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
@@ -261,7 +263,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
         if (rec.sponsorIsFiler && !r.filerSponsorLines.isEmpty()) {
             e.bytes(r.filerSponsorLines);
         } else if (rec.sponsorIsFiler) {
-            writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
+            writeSponsor(e, fitText(f.getName(), TextKind::BusinessName), f.getTaxID1(),
                          {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
                           f.getaddress_gencomp_notus()});
         } else {
@@ -334,7 +336,7 @@ GENRun startGEN(const MessageJob& job)
     const CompanyGENInfo& f = r.filer;
     r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
     r.filerSponsorLines = linesOf([&f](Emit& e) {
-        writeSponsor(e, fitText(f.getName(), TextKind::BusinessName, 39), f.getTaxID1(),
+        writeSponsor(e, fitText(f.getName(), TextKind::BusinessName), f.getTaxID1(),
                      {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()});
     });
     return r;
@@ -346,6 +348,9 @@ namespace {
 struct GENBatch {
     QList<int> keys;
     fw::storage::GENFilingRows rows;
+    // The whole records, for the form's rule set.
+    QList<RecipientGENInfo> records;
+    QList<RecipientGENInfo1> sponsors;
     int firstRecordId = 0;
 };
 } // namespace
@@ -368,7 +373,12 @@ AirPlan planGEN(const MessageJob& job)
     {
         Emit e(&sizing, &plan.blocking, &plan.notes);
         e.setWho(QStringLiteral("Employer"));
+        const int before = e.problemCount();
         writeGENHeader(e, r, 0);
+        // The employer's form rules, when the file itself found nothing.
+        if (e.problemCount() == before)
+            for (const QString& failed : fw::rules::check1094B(r.filer))
+                e.problem(failed);
     }
     {
         Emit e(nullptr, &plan.blocking, &plan.notes);
@@ -395,7 +405,9 @@ AirPlan planGEN(const MessageJob& job)
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, GENBatch& b) {
             b.keys = unique.mid(i * kBatch, kBatch);
-            unread = !fw::storage::readGENFilingRows(db.db(), b.keys, b.rows);
+            unread = !fw::storage::readGENFilingRows(db.db(), b.keys, b.rows)
+                || !db.getGENRecipientInfos(b.keys, b.records, b.sponsors) || b.records.size() != b.keys.size()
+                || b.sponsors.size() != b.keys.size();
             return !unread;
         },
         [&](GENBatch& b) {
@@ -410,6 +422,14 @@ AirPlan planGEN(const MessageJob& job)
                 const bool goOn = check.record(
                     b.keys.at(i), rec.corrected, rec.submissionId, rec.recordId, [&](Emit& e) {
                         writeGENRecord(e, r, rec, firstRecordId + int(plan.writable.size()));
+                        // A recipient the form's rules refuse is not filed either; what the
+                        // file itself cannot carry is said in the file's own words.
+                        if (e.problemCount() == 0) {
+                            e.setPerson(QLatin1StringView("Recipient"), b.records.at(i).getName(),
+                                        b.records.at(i).getLName());
+                            for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
+                                e.problem(failed);
+                        }
                         e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                     });
                 if (!goOn) {

@@ -1,9 +1,7 @@
 #include "import/EmployeeImport.h"
 
 #include "convert/WhitespacePasses.h"
-#include "editors/forms/AleEmployeeForm.h"
-#include "editors/forms/AleEmployeeValidation.h"
-#include "editors/forms/RecipientGenForm.h"
+#include "editors/forms/FormRules.h"
 #include "import/EmployeeMapping.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
@@ -52,11 +50,9 @@ struct GenFamily {
     // when it would store the employee as validated.
     static QStringList editorFailures(const Record& r)
     {
-        const fw::gen::RecipientGenCheck check = fw::gen::validateRecipientGen(fw::gen::recipientToSnapshot(r));
-        if (check.passed())
-            return {};
-        return check.messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")}
-                                        : check.messages;
+        RecipientGENInfo1 sponsor;
+        sponsor.setSCountry(QStringLiteral("US"));
+        return fw::rules::check1095B(r, sponsor);
     }
     static constexpr int family = 0;
     static bool insert(CompanyDatabase& db, Record& r)
@@ -101,15 +97,7 @@ struct AleFamily {
     }
     static void finish(Record& r, LineState& line) { finishAleEmployee(r, line); }
     // The checks of the 1095-C editor's save.
-    static QStringList editorFailures(const Record& r)
-    {
-        const fw::FormSnapshot snapshot = ale::recordToSnapshot(r);
-        const ale::Flags flags = ale::validateEmployee(snapshot);
-        if (ale::allPass(flags))
-            return {};
-        const QStringList messages = ale::generateErrorStrings(flags, snapshot);
-        return messages.isEmpty() ? QStringList{QStringLiteral("does not pass the editor's checks")} : messages;
-    }
+    static QStringList editorFailures(const Record& r) { return fw::rules::check1095C(r); }
     static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
     static bool readStored(CompanyDatabase& db, int key, const QStringList& leaveOut, Record& out)

@@ -13,6 +13,9 @@ constexpr int kGenCoveredStart = 11;
 constexpr int kGenCoveredRows = 18;
 constexpr int kAleCoveredStart = 63;
 constexpr int kAleCoveredRows = 13;
+// Individuals 14 to 18 of the 1095-C, after the country and not-in-US columns.
+constexpr int kAleLateCoveredStart = 299;
+constexpr int kAleLateCoveredRows = 5;
 constexpr int kCoveredWidth = 18;
 constexpr int kGenMiddleMost = 22; // the 1095-B middle name's longest
 
@@ -76,9 +79,8 @@ const QList<AleColumn>& aleColumns()
 }
 
 // Covered row k (from 0), column j; both records map them alike. An empty
-// first or last name or SSN is a failure only in a row that holds something
-// else: a row whose cells are all empty is no covered individual
-// (LineState). A middle name is never required.
+// first or last name is a failure only in a row that holds something else:
+// a row whose cells are all empty is no covered individual (LineState).
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int position)
 {
@@ -92,7 +94,9 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
             r.*row.last = text;
         else
             r.*row.ssn = text;
-        if (j != 1)
+        // A middle initial may be left empty, and a dependant may have a
+        // date of birth instead of an SSN (the form's rules judge the pair).
+        if (j == 0 || j == 2)
             line.emptyCovered.append({position, k});
         return;
     }
@@ -105,6 +109,7 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         checkLength(r, line, position, text, 1, 40);
         return;
     case 1:
+        // A middle initial may be left empty.
         r.*row.middle = text.left(1);
         return;
     case 2:
@@ -112,8 +117,9 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
+        // A dependant may have a date of birth instead: the form's rules judge the pair.
         r.*row.ssn = text;
-        check(r, line, position, Utils().isValidTaxID1(text), [&] { return ssnReason(text); });
+        check(r, line, position, text.isEmpty() || Utils().isValidTaxID1(text), [&] { return ssnReason(text); });
         return;
     case 4:
         r.*row.dob = text;
@@ -394,6 +400,11 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         mapCovered(r, offset / kCoveredWidth, offset % kCoveredWidth, text, line, position);
         return;
     }
+    if (position >= kAleLateCoveredStart && position < kAleLateCoveredStart + kAleLateCoveredRows * kCoveredWidth) {
+        const int offset = position - kAleLateCoveredStart;
+        mapCovered(r, kAleCoveredRows + offset / kCoveredWidth, offset % kCoveredWidth, text, line, position);
+        return;
+    }
     if (position >= 10 && position <= 61) {
         const int group = (position - 10) / 4;
         const AleColumn& col = aleColumns().at(group);
@@ -437,7 +448,8 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         mapFirstName(r, text, ctx, line, 1, true);
         return;
     case 1:
-        r.setMName(text.left(1)); // an initial
+        // A middle initial may be left empty.
+        r.setMName(text.left(1));
         return;
     case 2:
         r.setLName(text);
@@ -509,11 +521,17 @@ QStringList fieldsSetByColumn(ImportKind kind, int position)
     const QHash<int, QString>& own = ale ? kAleOwn : kGenOwn;
     if (const auto it = own.constFind(position); it != own.cend())
         return {it.value()};
-    const int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
-    const int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
+    int coveredStart = ale ? kAleCoveredStart : kGenCoveredStart;
+    int coveredRows = ale ? kAleCoveredRows : kGenCoveredRows;
+    int firstRow = 1;
+    if (ale && position >= kAleLateCoveredStart) {
+        coveredStart = kAleLateCoveredStart;
+        coveredRows = kAleLateCoveredRows;
+        firstRow = kAleCoveredRows + 1;
+    }
     if (position >= coveredStart && position < coveredStart + coveredRows * kCoveredWidth) {
         const int offset = position - coveredStart;
-        const QString n = QString::number(offset / kCoveredWidth + 1);
+        const QString n = QString::number(offset / kCoveredWidth + firstRow);
         switch (offset % kCoveredWidth) {
         case 0: return {QStringLiteral("CName") + n};
         case 1: return {QStringLiteral("CMName") + n};

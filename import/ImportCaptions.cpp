@@ -134,6 +134,10 @@ QStringList aleEmployee()
     for (int k = 1; k <= 13; ++k)
         appendCovered(l, k);
     l << QStringLiteral("6a.Country") << QStringLiteral("Address not in U.S. -Checkbox");
+    // Individuals 14 to 18 came later: after the others, so that the column
+    // choices a company file remembers keep their places.
+    for (int k = 14; k <= 18; ++k)
+        appendCovered(l, k);
     return l;
 }
 

@@ -181,15 +181,20 @@ bool Utils::isValidLength(const QString& text, int SecondParam, int ThirdParam) 
 
 bool Utils::IsValidEmprName(const QString& text, int secondParam, int ThirdParam) const
 {
-    return cutFirstCheck(text, secondParam, ThirdParam, [](QChar c) {
-        return isLetter(c) || isDigit(c) || QStringLiteral(" -,&()!.[]'/").contains(c);
+    return cutFirstCheck(text.normalized(QString::NormalizationForm_C), secondParam, ThirdParam, [](QChar c) {
+        return isNameLetter(c) || isDigit(c) || QStringLiteral(" -,&()!.[]'/").contains(c);
     });
 }
 
 bool Utils::isValidContactName(const QString& text, int secondParam, int ThirdParam) const
 {
-    return cutFirstCheck(text, secondParam, ThirdParam,
-                         [](QChar c) { return isLetter(c) || QStringLiteral(" .,-").contains(c); });
+    return cutFirstCheck(text.normalized(QString::NormalizationForm_C), secondParam, ThirdParam,
+                         [](QChar c) { return isNameLetter(c) || QStringLiteral(" .,-'").contains(c); });
+}
+
+bool Utils::isNameLetter(QChar c)
+{
+    return isLetter(c) || (c.isLetter() && c.script() == QChar::Script_Latin);
 }
 
 bool Utils::isValidAddress(const QString& text, int secondParam, int ThirdParam) const
@@ -201,8 +206,8 @@ bool Utils::isValidAddress(const QString& text, int secondParam, int ThirdParam)
 
 bool Utils::isValidAddress_notus(const QString& text, int secondParam, int ThirdParam) const
 {
-    return cutFirstCheck(text, secondParam, ThirdParam,
-                         [](QChar c) { return isLetter(c) || c == u' ' || c == u'-'; });
+    return cutFirstCheck(text.normalized(QString::NormalizationForm_C), secondParam, ThirdParam,
+                         [](QChar c) { return isNameLetter(c) || c == u' ' || c == u'-'; });
 }
 
 bool Utils::isValidCity(const QString& text, int secondParam, int ThirdParam) const
@@ -212,9 +217,11 @@ bool Utils::isValidCity(const QString& text, int secondParam, int ThirdParam) co
 
 bool Utils::isValidPhone(const QString& text) const
 {
-    if (text.size() < 10 || text.size() > 15)
+    // The usual punctuation of a written number is allowed; the digits count.
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isDigit(c) || QStringLiteral(" ()-.+").contains(c); }))
         return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == u'-'; });
+    const qsizetype digits = std::count_if(text.begin(), text.end(), isDigit);
+    return digits >= 10 && digits <= 15;
 }
 
 bool Utils::isValidZip(const QString& text) const
@@ -277,33 +284,10 @@ bool Utils::isValidDateFormat(const QString& text) const
 
 bool Utils::isValidEmpShare_23(const QString& text) const
 {
-    if (text == QLatin1String("INVALID"))
-        return false;
-    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == u'.'; }))
-        return false;
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty())
         return true;
-    // An amount the conversion cannot store (several dots, more than two
-    // places of cents) would be saved as invalid, so it is refused here too.
-    if (dollarStringToInt(text) == -2)
-        return false;
-    // Leading number: digits, then "." and digits; compared exactly with 3500.
-    qsizetype i = 0;
-    QString whole;
-    while (i < text.size() && isDigit(text.at(i)))
-        whole.append(text.at(i++));
-    bool fractionNonZero = false;
-    if (i < text.size() && text.at(i) == u'.') {
-        ++i;
-        for (; i < text.size() && isDigit(text.at(i)); ++i)
-            fractionNonZero = fractionNonZero || text.at(i) != u'0';
-    }
-    while (whole.size() > 1 && whole.startsWith(u'0'))
-        whole.remove(0, 1);
-    if (whole.size() != 4)
-        return whole.size() < 4;
-    const int value = whole.toInt();
-    return value < 3500 || (value == 3500 && !fractionNonZero);
+    const int cents = typedAmountCents(text);
+    return cents >= 0 && cents <= 350000;
 }
 
 bool Utils::isValidCoverage(const QString& text) const
@@ -474,6 +458,38 @@ int Utils::dollarStringToInt(const QString& text) const
     if (!isValidDollarString(text))
         return -2;
     return centsOf(text);
+}
+
+int Utils::typedAmountCents(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    if (t.startsWith(u'$'))
+        t = t.mid(1).trimmed();
+    const qsizetype dot = t.indexOf(u'.');
+    const QString whole = dot < 0 ? t : t.left(dot);
+    const QString cents = dot < 0 ? QString() : t.mid(dot + 1);
+    // "12." and ".75" are amounts; "." alone is not.
+    if ((whole.isEmpty() && cents.isEmpty()) || cents.size() > 2 || !allDigits(cents))
+        return -2;
+    if (whole.isEmpty())
+        return cents.toInt() * (cents.size() == 1 ? 10 : 1);
+    // Thousands separators: every group after the first has three digits.
+    const QStringList groups = whole.split(u',');
+    qint64 value = 0;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString& g = groups.at(i);
+        if (g.isEmpty() || !allDigits(g) || (i > 0 && g.size() != 3) || (i == 0 && groups.size() > 1 && g.size() > 3))
+            return -2;
+        for (QChar c : g) {
+            value = value * 10 + (c.unicode() - u'0');
+            if (value > std::numeric_limits<qint32>::max() / 100)
+                return -2;
+        }
+    }
+    value = value * 100 + (cents.isEmpty() ? 0 : cents.toInt() * (cents.size() == 1 ? 10 : 1));
+    return value > std::numeric_limits<qint32>::max() ? -2 : int(value);
 }
 
 int Utils::stringToPositive(const QString& text) const

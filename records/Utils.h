@@ -2,8 +2,10 @@
 // Stateless field validators, code lists and conversions shared by every
 // editor, importer, print job and file writer. Make a fresh Utils for each use.
 //
-// Texts count UTF-16 code units as characters; only ASCII "0".."9" are digits
-// and only ASCII "A".."Z", "a".."z" are letters. Amounts are whole cents in an
+// Texts count UTF-16 code units as characters (names are judged in their
+// composed form, so "é" is one); only ASCII "0".."9" are digits, and only
+// ASCII "A".."Z", "a".."z" are letters except in names, which take accented
+// Latin letters too. Amounts are whole cents in an
 // int, -1 empty and -2 invalid; counts and the plan start month use the same
 // -1 and -2.
 
@@ -111,12 +113,20 @@ public:
     QString EraseEndSpaceChar(const QString& text, const QString& SecondParam) const;
     QString EraseEndSpaces(const QString& text, const QString& SecondParam) const;
 
+    // An amount as a person types it: "112.50", "$112.50", "$1,234.56" (the
+    // commas only between groups of three digits) to whole cents; -1 for a
+    // blank text, -2 for anything else, a decimal comma ("112,50") included.
+    static int typedAmountCents(const QString& text);
+
     // --- The one integer parse behind every conversion ---------------------
     // Leading white space, an optional sign, then digits up to the first other
     // character; no digits give 0; values beyond the range give the nearest limit.
     static int integerValue(const QString& text);
     static qint64 integerValue64(const QString& text);
     static bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+    // A letter of a name: ASCII, or a Latin letter with accents ("é", "ñ"),
+    // which the filing format carries as its plain letter.
+    static bool isNameLetter(QChar c);
     static bool isLetter(QChar c)
     {
         const char16_t u = c.unicode();

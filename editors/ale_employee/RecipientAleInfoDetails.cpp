@@ -3,6 +3,7 @@
 #include "app/FormErrorDialog.h"
 #include "app/SharedState.h"
 #include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/FieldRules.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "platform/qt/FixedPitchFont.h"
@@ -35,7 +36,7 @@ namespace {
 const QString kTitle = QStringLiteral("Employee ALE Details");
 
 // Typing limits, equal to what validation accepts.
-constexpr int kNameLimit = 17;
+constexpr int kNameLimit = fw::rules::kPersonName;
 constexpr int kAddressLimit = 30;
 constexpr int kCityLimit = 25;
 constexpr int kForeignStateLimit = 25;
@@ -101,8 +102,8 @@ RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBa
     connect(this, &fw::EditorBase::modifiedChanged, this, &RecipientAleInfoDetails::refreshButtons);
 
     setCancelButton(button(QStringLiteral("Cancel")));
-    setNameRule(QStringLiteral("FName"), [](const QString& name) { return Utils().IsValidEmprName(name, 1, 17); },
-                QStringLiteral("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
+    setNameRule(QStringLiteral("FName"), [](const QString& name) { return fw::rules::personNameOk(name); },
+                QStringLiteral("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
     windowDidLoad();
     // The whole form when the screen has room, else what fits; the scroll
     // area shows the rest.
@@ -274,22 +275,16 @@ QWidget* RecipientAleInfoDetails::setupPartThree()
         g->addWidget(h, 0, m + 6);
     }
     for (int row = 1; row <= kWindowRows; ++row) {
-        // Rows 14 to 18 have controls but the form has no place for them.
-        const bool shown = row <= kFormRows;
-        auto* number = new QLabel(QString::number(17 + row), box);
-        g->addWidget(number, row, 0);
-        number->setVisible(shown);
+        g->addWidget(new QLabel(QString::number(17 + row), box), row, 0);
         for (int f = 0; f < 5; ++f) {
             QLineEdit* e = addLineEdit(coveredText(f, row), kCoveredLimits[f], box);
             e->setMinimumWidth(kCoveredWidths[f]);
             g->addWidget(e, row, f + 1);
-            e->setVisible(shown);
         }
         for (int m = 0; m < kColumns; ++m) {
             QCheckBox* c = addCheckBox(coveredBox(m, row), QString(), box);
             c->setToolTip(m == 0 ? QStringLiteral("Covered all 12 months") : monthWord(m));
             g->addWidget(c, row, m + 6, Qt::AlignCenter);
-            c->setVisible(shown);
         }
     }
     outer->addLayout(g);
@@ -405,6 +400,9 @@ void RecipientAleInfoDetails::init()
         RecipientInfoToView();
         Validate();
     } else {
+        // A new employee's country starts as a new employer's does.
+        if (lineEdit(QStringLiteral("Country"))->text().isEmpty())
+            lineEdit(QStringLiteral("Country"))->setText(QStringLiteral("US"));
         setNavigation(false, false);
     }
     setModified(false);
@@ -417,10 +415,18 @@ void RecipientAleInfoDetails::SetNextKeyView()
     QStringList chain = {QStringLiteral("FName"), QStringLiteral("MName"),   QStringLiteral("LName"),
                          QStringLiteral("SSN"),   QStringLiteral("Addr"),    QStringLiteral("City"),
                          QStringLiteral("state_notus_alerec"), QStringLiteral("State"), QStringLiteral("Country"),
-                         QStringLiteral("ZIP"),   QStringLiteral("StartMnth"), QStringLiteral("EmpAge")};
+                         QStringLiteral("ZIP"),   QStringLiteral("EmpAge"), QStringLiteral("StartMnth")};
     for (int m = 0; m < kColumns; ++m)
         for (int line = 1; line <= 4; ++line)
             chain << gridField(line, m);
+    // Part III follows line 17, row by row along each individual's boxes.
+    chain << QStringLiteral("SelfCoveredCB");
+    for (int row = 1; row <= kWindowRows; ++row) {
+        for (int f = 0; f < 5; ++f)
+            chain << coveredText(f, row);
+        for (int m = 0; m < kColumns; ++m)
+            chain << coveredBox(m, row);
+    }
     chain << QStringLiteral("UpdateBtn") << QStringLiteral("AddBtn") << QStringLiteral("Cancel")
           << QStringLiteral("Void") << QStringLiteral("Corrected") << QStringLiteral("PrevBtn")
           << QStringLiteral("NextBtn");
@@ -658,7 +664,9 @@ void RecipientAleInfoDetails::refreshButtons()
     button(QStringLiteral("NextBtn"))->setEnabled(m_editMode && m_nextOn);
     if (m_editMode) {
         add->setEnabled(false);
-        update->setEnabled(isModified());
+        // Unchanged, Update still checks the employee again and stores the
+        // verdict, so a record made valid elsewhere needs no dummy edit.
+        update->setEnabled(true);
         setReturnButton(isModified() ? update : nullptr);
     } else {
         add->setEnabled(true);

@@ -265,7 +265,8 @@ void CompanyAleInfoDetails::load()
         theCompany = DBH->companyDatabase()->getCompanyALEInfo(comp_details.selectedCompanies().at(0));
         CompanyInfoToView();
         if (companyedit) Validate();
-        UpdateBtn->setEnabled(false);
+        // Unchanged, Update still checks the employer again and stores the verdict.
+        UpdateBtn->setEnabled(true);
     } else {
         AddBtn->setEnabled(true);
         setReturnButton(AddBtn);
@@ -591,7 +592,7 @@ bool CompanyAleInfoDetails::VerifySave()
 {
     auto restoreButtons = [this] {
         // The window keeps its changes, so Update stays available for them.
-        UpdateBtn->setEnabled(m_editMode && isModified());
+        UpdateBtn->setEnabled(m_editMode);
         AddBtn->setEnabled(Button == 2);
         CancelBtn->setEnabled(true);
     };

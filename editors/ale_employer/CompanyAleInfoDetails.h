@@ -4,7 +4,7 @@
 // of the aggregated group, on three tabs. Rules, messages and transfers live
 // in AleEmployerForm; this class holds the window's behaviour.
 
-#include "editors/ale_employer/AleEmployerForm.h"
+#include "editors/forms/AleEmployerForm.h"
 #include "editors/common/EditorBase.h"
 
 class QLineEdit;

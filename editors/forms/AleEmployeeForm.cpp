@@ -17,8 +17,6 @@ const std::array<const char*, 5> kCoveredTexts = {"FName", "MName", "LName", "SS
 const std::array<const char*, 5> kCoveredRecordTexts = {"CName", "CMName", "CLName", "SSN", "DOB"};
 const std::array<const char*, 5> kGridRecordStems = {"", "OffCov", "EmpShare", "Section", "Zip"};
 
-bool isAmountChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
-
 } // namespace
 
 QString monthWord(int column) { return QString::fromLatin1(kWords.at(column)); }
@@ -171,41 +169,7 @@ QString positiveValueToString(int cents)
     return QString::asprintf("%d.%02d", cents / 100, cents % 100);
 }
 
-int ConverInt(const QString& text)
-{
-    if (text.isEmpty())
-        return -1;
-    int points = 0;
-    for (QChar c : text) {
-        if (!isAmountChar(c))
-            return -2;
-        if (c == u'.')
-            ++points;
-    }
-    if (points > 1)
-        return -2;
-    const qsizetype point = text.indexOf(u'.');
-    const QString whole = point < 0 ? text : text.left(point);
-    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
-    if (decimals.size() > 2)
-        return -2;
-    // Digits only from here; count in 64 bits so that a long entry is
-    // refused instead of wrapping round.
-    qint64 cents = 0;
-    for (QChar c : whole) {
-        cents = cents * 10 + (c.unicode() - u'0');
-        if (cents > std::numeric_limits<int>::max())
-            return -2;
-    }
-    cents *= 100;
-    if (decimals.size() >= 1)
-        cents += 10 * (decimals.at(0).unicode() - u'0');
-    if (decimals.size() == 2)
-        cents += decimals.at(1).unicode() - u'0';
-    if (cents > std::numeric_limits<int>::max())
-        return -2;
-    return int(cents);
-}
+int ConverInt(const QString& text) { return Utils::typedAmountCents(text); }
 
 QString startMonthText(int month)
 {
@@ -230,12 +194,17 @@ int ageFromText(const QString& text)
     return Utils().stringToPositive(text);
 }
 
+namespace {
+// Imports and older files fill a month without a code with the list's "None".
+bool isCode(const QString& text) { return !text.isEmpty() && text != QLatin1String("None"); }
+} // namespace
+
 GridMode gridModeOf(const RecipientALEInfo& r)
 {
-    if (!r.fieldValue(gridRecordField(1, 0)).toString().isEmpty())
+    if (isCode(r.fieldValue(gridRecordField(1, 0)).toString()))
         return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (!r.fieldValue(gridRecordField(1, m)).toString().isEmpty())
+        if (isCode(r.fieldValue(gridRecordField(1, m)).toString()))
             return GridMode::ByMonth;
     return GridMode::Open;
 }
@@ -243,9 +212,9 @@ GridMode gridModeOf(const RecipientALEInfo& r)
 GridMode gridModeOf(const fw::FormSnapshot& s)
 {
     for (int m = 1; m < kColumns; ++m)
-        if (!s.text(gridField(1, m)).isEmpty())
+        if (isCode(s.text(gridField(1, m))))
             return GridMode::ByMonth;
-    return s.text(gridField(1, 0)).isEmpty() ? GridMode::Open : GridMode::AllYear;
+    return isCode(s.text(gridField(1, 0))) ? GridMode::AllYear : GridMode::Open;
 }
 
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)

@@ -14,10 +14,10 @@ namespace ale {
 
 // Columns of Part II and of the covered rows: 0 = All 12 Months, 1..12 = Jan..Dec.
 constexpr int kColumns = 13;
-// Covered rows the form shows and the record stores through this window.
-constexpr int kFormRows = 13;
-// Covered rows the window has controls for.
-constexpr int kWindowRows = 18;
+// Covered rows the record holds, the window shows and the form prints (the
+// 14th to 18th on the continuation page).
+constexpr int kFormRows = 18;
+constexpr int kWindowRows = kFormRows;
 
 // "All", "Jan" ... "Dec": the words of the error texts and record stems.
 QString monthWord(int column);
@@ -43,9 +43,8 @@ QString instructionsText();
 // --- display and conversion rules
 // Whole cents as dollars "%0.2f"; "" for -1; "INVALID" for other negatives.
 QString positiveValueToString(int cents);
-// Dollars typed in a line 15 field to whole cents: -1 for "", -2 for a text
-// that is not an amount (any character but digits and one point, more than
-// two decimals, or more than fits).
+// Dollars typed in a line 15 field to whole cents ("112.50", "$1,234.50"):
+// -1 for "", -2 for a text that is not an amount.
 int ConverInt(const QString& text);
 QString startMonthText(int month);
 QString ageText(int age);
@@ -62,10 +61,10 @@ GridMode gridModeOf(const fw::FormSnapshot& s);
 enum class RowBoxes { Clear, Months, AllYear };
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row);
 
-// The texts and ticks the window shows for a record (rows 1..13 only).
+// The texts and ticks the window shows for a record.
 fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r);
-// Copies a window into a record. Keys, status marks and covered rows 14..18
-// are left as the record holds them.
+// Copies a window into a record. Keys and status marks are left as the
+// record holds them.
 void snapshotToRecord(const fw::FormSnapshot& s, RecipientALEInfo& r);
 
 } // namespace ale

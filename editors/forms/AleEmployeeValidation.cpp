@@ -1,72 +1,111 @@
 #include "editors/forms/AleEmployeeValidation.h"
 
 #include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/FieldRules.h"
 #include "records/Utils.h"
 
 namespace ale {
 
 namespace {
 
+constexpr int kMiddleNameSlot = 1;
 constexpr int kAgeSlot = 10;
 constexpr int kStartMonthSlot = 9;
 constexpr int kFreeStateSlot = 94;
+// Rows 14..18 and the line 15 rule came after the first 121 slots.
+constexpr int kLateRowSlot = 121;
+constexpr int kContributionSlot = 141;
 
 int codeSlot(int m) { return 11 + m; }
 int amountSlot(int m) { return 24 + m; }
 int sectionSlot(int m) { return 37 + m; }
 int zipSlot(int m) { return 95 + m; }
-int nameSlot(int row) { return 47 + 3 * row; }
-int ssnSlot(int row) { return 48 + 3 * row; }
-int dobSlot(int row) { return 49 + 3 * row; }
-int lastNameSlot(int row) { return 107 + row; }
-// Covered rows carry form line numbers 18..30 in the texts.
+int contributionSlot(int m) { return kContributionSlot + m; }
+int lateSlot(int row, int k) { return kLateRowSlot + 4 * (row - 14) + k; }
+int nameSlot(int row) { return row <= 13 ? 47 + 3 * row : lateSlot(row, 0); }
+int ssnSlot(int row) { return row <= 13 ? 48 + 3 * row : lateSlot(row, 1); }
+int dobSlot(int row) { return row <= 13 ? 49 + 3 * row : lateSlot(row, 2); }
+int lastNameSlot(int row) { return row <= 13 ? 107 + row : lateSlot(row, 3); }
+// Covered rows carry form line numbers 18..35 in the texts.
 QString formLine(int row) { return QString::number(17 + row); }
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
+// Offer codes whose employee required contribution (line 15) must be given.
+bool needsContribution(const QString& code)
+{
+    static const QString codes = QStringLiteral("BCDEJKLMNOPQTU");
+    return code.size() == 2 && code.at(0) == u'1' && codes.contains(code.at(1));
+}
+
+// An import fills the months it has no code for with the list's "None".
+QString codeText(const fw::FormSnapshot& s, int m)
+{
+    const QString code = s.text(gridField(1, m));
+    return code == QLatin1String("None") ? QString() : code;
+}
+
 void checkPartOne(const fw::FormSnapshot& s, const Utils& u, Flags& f)
 {
+    using namespace fw::rules;
     const QString first = s.text(QStringLiteral("FName"));
     const QString middle = s.text(QStringLiteral("MName"));
     const QString last = s.text(QStringLiteral("LName"));
-    f[0] = u.IsValidEmprName(first, 1, 17);
+    f[0] = personNameOk(first);
+    f[kMiddleNameSlot] = middleNameOk(middle);
     if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
-        f[2] = u.IsValidEmprName(last, 1, 17);
-        f[3] = u.isValidTaxID1(s.text(QStringLiteral("SSN")));
+        f[2] = personNameOk(last);
+        f[3] = ssnOk(s.text(QStringLiteral("SSN")));
     }
-    f[4] = u.isValidAddress(s.text(QStringLiteral("Addr")), 1, 30);
-    f[5] = u.isValidCity(s.text(QStringLiteral("City")), 1, 25);
-    if (s.tick(QStringLiteral("checkbox_alerec_notus")))
+    const QString street = s.text(QStringLiteral("Addr"));
+    f[4] = u.isValidAddress(street, 1, 30) && hasLetterOrDigit(street);
+    const QString city = s.text(QStringLiteral("City"));
+    f[5] = u.isValidCity(city, 1, 25) && hasLetterOrDigit(city);
+    const bool notUs = s.tick(QStringLiteral("checkbox_alerec_notus"));
+    if (notUs)
         f[kFreeStateSlot] = u.isValidAddress_notus(s.text(QStringLiteral("state_notus_alerec")), 1, 25);
     else
-        f[kStatePopUpSlot] = s.text(QStringLiteral("State")) != QLatin1String("None");
-    f[7] = u.isValidZip(s.text(QStringLiteral("ZIP")));
+        f[kStatePopUpSlot] = listedState(s.text(QStringLiteral("State")));
+    const QString zip = s.text(QStringLiteral("ZIP")).trimmed();
+    f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
     const QString country = s.text(QStringLiteral("Country"));
     f[8] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
     const QString start = s.text(QStringLiteral("StartMnth"));
     if (!start.isEmpty())
         f[kStartMonthSlot] = u.isValidMonth(u.stringToPositiveforstartmonth(start));
+    const QString age = s.text(QStringLiteral("EmpAge")).trimmed();
+    if (!age.isEmpty()) {
+        bool digits = true;
+        for (QChar c : age)
+            digits = digits && Utils::isDigit(c);
+        f[kAgeSlot] = digits && age.size() <= 3 && age.toInt() >= 1 && age.toInt() <= 120;
+    }
 }
 
 void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
 {
+    auto contribution = [&](int m) {
+        if (needsContribution(codeText(s, m)))
+            f[contributionSlot(m)] = !s.text(gridField(2, m)).trimmed().isEmpty();
+    };
     switch (gridModeOf(s)) {
     case GridMode::Open:
         for (int m = 0; m < kColumns; ++m)
             f[codeSlot(m)] = false;
         break;
     case GridMode::AllYear: {
-        f[codeSlot(0)] = u.isValidCoverage(s.text(gridField(1, 0)));
+        f[codeSlot(0)] = u.isValidCoverage(codeText(s, 0));
         f[amountSlot(0)] = u.isValidEmpShare_23(s.text(gridField(2, 0)));
         f[sectionSlot(0)] = u.isValidSection1(s.text(gridField(3, 0)));
+        contribution(0);
         const QString zip = s.text(gridField(4, 0));
         if (!zip.isEmpty())
-            f[zipSlot(0)] = u.isValidZip(zip);
+            f[zipSlot(0)] = fw::rules::usZipOk(zip);
         break;
     }
     case GridMode::ByMonth:
         for (int m = 1; m < kColumns; ++m) {
-            const QString code = s.text(gridField(1, m));
+            const QString code = codeText(s, m);
             const QString amount = s.text(gridField(2, m));
             const QString section = s.text(gridField(3, m));
             const QString zip = s.text(gridField(4, m));
@@ -75,31 +114,60 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
             if (!section.isEmpty())
                 f[sectionSlot(m)] = u.isValidSection1(section);
             if (!zip.isEmpty())
-                f[zipSlot(m)] = u.isValidZip(zip);
+                f[zipSlot(m)] = fw::rules::usZipOk(zip);
             if (!amount.isEmpty())
                 f[amountSlot(m)] = u.isValidEmpShare_23(amount);
+            contribution(m);
         }
         break;
     }
 }
 
-void checkPartThree(const fw::FormSnapshot& s, const Utils& u, Flags& f)
+bool rowInUse(const fw::FormSnapshot& s, int row)
 {
-    for (int row = 1; row <= kFormRows; ++row) {
-        const QString name = s.text(coveredText(0, row));
+    for (int field = 0; field < 5; ++field)
+        if (!s.text(coveredText(field, row)).isEmpty())
+            return true;
+    for (int m = 0; m < kColumns; ++m)
+        if (s.tick(coveredBox(m, row)))
+            return true;
+    return false;
+}
+
+void checkPartThree(const fw::FormSnapshot& s, Flags& f)
+{
+    using namespace fw::rules;
+    for (int row = 1; row <= kWindowRows; ++row) {
+        if (!rowInUse(s, row))
+            continue;
         const QString ssn = s.text(coveredText(3, row));
         const QString dob = s.text(coveredText(4, row));
-        if (name.isEmpty() && ssn.isEmpty() && dob.isEmpty())
-            continue;
-        // A row in use needs a first name and exactly one of SSN and birth date.
-        f[nameSlot(row)] = !name.isEmpty() && u.isValidLength(name, 1, 20);
+        // A row in use needs a first and last name and exactly one of SSN and
+        // birth date (a dependant without an SSN has a birth date).
+        f[nameSlot(row)] = personNameOk(s.text(coveredText(0, row)));
+        f[lastNameSlot(row)] = personNameOk(s.text(coveredText(2, row)));
         if (!ssn.isEmpty())
-            f[ssnSlot(row)] = u.isValidTaxID1(ssn);
+            f[ssnSlot(row)] = ssnOk(ssn);
         else if (dob.isEmpty())
             f[ssnSlot(row)] = false;
         if (!dob.isEmpty())
-            f[dobSlot(row)] = ssn.isEmpty() && u.isValidDateFormat(dob);
+            f[dobSlot(row)] = ssn.isEmpty() && birthDateOk(dob);
     }
+}
+
+// The row a covered-row slot belongs to, 0 for none; field 0 name, 1 SSN,
+// 2 date of birth, 3 last name.
+int rowOfSlot(int slot, int* field)
+{
+    for (int row = 1; row <= kWindowRows; ++row) {
+        const int rowSlots[4] = {nameSlot(row), ssnSlot(row), dobSlot(row), lastNameSlot(row)};
+        for (int k = 0; k < 4; ++k)
+            if (rowSlots[k] == slot) {
+                *field = k;
+                return row;
+            }
+    }
+    return 0;
 }
 
 QString slotText(int slot, const fw::FormSnapshot& s)
@@ -118,25 +186,33 @@ QString slotText(int slot, const fw::FormSnapshot& s)
     if (slot >= zipSlot(0) && slot <= zipSlot(12))
         return monthWord(slot - zipSlot(0))
             + t(" 'ZIP Code' must be of form XXXXX or XXXXX-XXXX, for more details refer instructions.");
-    if (slot >= nameSlot(1) && slot <= dobSlot(kFormRows)) {
-        const int row = (slot - 47) / 3;
+    if (slot >= contributionSlot(0) && slot <= contributionSlot(12))
+        return monthWord(slot - contributionSlot(0))
+            + t(" 'Employee Required Contribution' (line 15) is required for offer code %1, for more details refer "
+                "instructions.")
+                  .arg(codeText(s, slot - contributionSlot(0)));
+    int field = 0;
+    if (const int row = rowOfSlot(slot, &field)) {
         const QString n = formLine(row);
-        if (slot == nameSlot(row))
+        switch (field) {
+        case 0:
             return t("Employee's Covered Individual First Name%1: Must be between 1 and 20 characters.").arg(n);
-        if (slot == ssnSlot(row))
+        case 3:
+            return t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n);
+        case 1:
             return t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB%1 "
                      "is blank then SSN%1 is must.")
                 .arg(n);
-        if (s.text(coveredText(3, row)).isEmpty())
-            return t("Employee's Covered Individual DOB%1: Invalid format. Format must be (YYYY-MM-DD).").arg(n);
-        return t("Employee's Covered Individual DOB%1 is not required if SSN%1 is given.").arg(n);
+        default:
+            if (s.text(coveredText(3, row)).isEmpty())
+                return t("Employee's Covered Individual DOB%1: Must be a real date of the form (YYYY-MM-DD).").arg(n);
+            return t("Employee's Covered Individual DOB%1 is not required if SSN%1 is given.").arg(n);
+        }
     }
-    if (slot >= lastNameSlot(1) && slot <= lastNameSlot(kFormRows))
-        return t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.")
-            .arg(formLine(slot - 107));
     switch (slot) {
-    case 0: return t("Employee's First Name: Must be between 1 and 17 characters.");
-    case 2: return t("Employee's Last Name: Must be between 1 and 17 characters.");
+    case 0: return t("Employee's First Name: Must be between 1 and 20 characters.");
+    case kMiddleNameSlot: return t("Employee's Middle Name: Must be letters, at most 20 characters.");
+    case 2: return t("Employee's Last Name: Must be between 1 and 20 characters.");
     case 3: return t("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.");
     case 4: return t("Employee\u2019s Address: Must be between 1 and 30 characters.");
     case 5: return t("Employee's City: Must be between 1 and 25 characters.");
@@ -144,7 +220,7 @@ QString slotText(int slot, const fw::FormSnapshot& s)
     case 7: return t("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.");
     case 8: return t("Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.");
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
-    case kAgeSlot: return t("Employee's Age : Must be between from 0 to 120");
+    case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");
     case kFreeStateSlot: return t("Employee's State: Must be between 1 and 25 characters.");
     default: return QString();
     }
@@ -158,7 +234,7 @@ Flags validateEmployee(const fw::FormSnapshot& s)
     const Utils u;
     checkPartOne(s, u, f);
     checkPartTwo(s, u, f);
-    checkPartThree(s, u, f);
+    checkPartThree(s, f);
     return f;
 }
 
@@ -166,7 +242,7 @@ bool allPass(const Flags& flags) { return !flags.contains(false); }
 
 QStringList generateErrorStrings(const Flags& flags, const fw::FormSnapshot& s)
 {
-    QList<int> order = {0, 2, 3, 4, 5, 6, kFreeStateSlot, 8, 7, kStartMonthSlot, kAgeSlot};
+    QList<int> order = {0, kMiddleNameSlot, 2, 3, 4, 5, 6, kFreeStateSlot, 8, 7, kStartMonthSlot, kAgeSlot};
     QStringList out;
     auto add = [&](int slot) {
         if (!flags.value(slot, true))
@@ -187,10 +263,12 @@ QStringList generateErrorStrings(const Flags& flags, const fw::FormSnapshot& s)
     for (int m = 0; m < kColumns; ++m)
         add(amountSlot(m));
     for (int m = 0; m < kColumns; ++m)
+        add(contributionSlot(m));
+    for (int m = 0; m < kColumns; ++m)
         add(sectionSlot(m));
     for (int m = 0; m < kColumns; ++m)
         add(zipSlot(m));
-    for (int row = 1; row <= kFormRows; ++row) {
+    for (int row = 1; row <= kWindowRows; ++row) {
         add(nameSlot(row));
         add(lastNameSlot(row));
         add(ssnSlot(row));
@@ -203,18 +281,21 @@ const QList<QPair<int, QString>>& colourMap()
 {
     static const QList<QPair<int, QString>> map = [] {
         QList<QPair<int, QString>> m = {
-            {0, QStringLiteral("FName")},   {2, QStringLiteral("LName")},     {3, QStringLiteral("SSN")},
+            {0, QStringLiteral("FName")},   {kMiddleNameSlot, QStringLiteral("MName")},
+            {2, QStringLiteral("LName")},   {3, QStringLiteral("SSN")},
             {4, QStringLiteral("Addr")},    {5, QStringLiteral("City")},      {kStatePopUpSlot, QStringLiteral("State")},
             {kFreeStateSlot, QStringLiteral("state_notus_alerec")},           {7, QStringLiteral("ZIP")},
             {8, QStringLiteral("Country")}, {kStartMonthSlot, QStringLiteral("StartMnth")},
+            {kAgeSlot, QStringLiteral("EmpAge")},
         };
         for (int c = 0; c < kColumns; ++c) {
             m.append({codeSlot(c), gridField(1, c)});
             m.append({amountSlot(c), gridField(2, c)});
+            m.append({contributionSlot(c), gridField(2, c)});
             m.append({sectionSlot(c), gridField(3, c)});
             m.append({zipSlot(c), gridField(4, c)});
         }
-        for (int row = 1; row <= kFormRows; ++row) {
+        for (int row = 1; row <= kWindowRows; ++row) {
             m.append({nameSlot(row), coveredText(0, row)});
             m.append({ssnSlot(row), coveredText(3, row)});
             m.append({dobSlot(row), coveredText(4, row)});

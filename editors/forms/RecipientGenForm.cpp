@@ -1,5 +1,6 @@
 #include "editors/forms/RecipientGenForm.h"
 
+#include "editors/forms/FieldRules.h"
 #include "records/Utils.h"
 
 namespace fw::gen {
@@ -140,15 +141,15 @@ const QList<RecipientTextField>& recipientTextFields()
 {
     static const QList<RecipientTextField> fields = [] {
         QList<RecipientTextField> f = {
-            {QStringLiteral("Fname"), 23},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 22},
+            {QStringLiteral("Fname"), 20},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 20},
             {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), 35},
             {QStringLiteral("City"), 22},        {kNotUsState, 25},               {QStringLiteral("Country"), 15},
             {QStringLiteral("ZIP"), 10},         {QStringLiteral("ID_HealthCov"), 1},
             {QStringLiteral("Shop"), 20},
-            {QStringLiteral("EmprName"), 30},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), 35},
+            {QStringLiteral("EmprName"), 75},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), 35},
             {QStringLiteral("EmprCity"), 25},    {QStringLiteral("EmprState"), 30},
             {QStringLiteral("EmprCountry"), 15}, {QStringLiteral("EmprZIP"), 10},
-            {QStringLiteral("Isr_name"), 30},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
+            {QStringLiteral("Isr_name"), 75},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
             {QStringLiteral("Isr_Street"), 30},  {QStringLiteral("Isr_City"), 25},
             {QStringLiteral("Isr_State"), 30},   {QStringLiteral("Isr_Country"), 15},
             {QStringLiteral("Isr_ZIP"), 10},
@@ -325,43 +326,52 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     RecipientGenCheck r;
     auto& f = r.flags;
     f.fill(true);
+    using namespace fw::rules;
     if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
-        f[2] = u.IsValidEmprName(last, 1, 22);
+        f[2] = personNameOk(last);
         if (ssn.isEmpty() && dob.isEmpty()) {
             f[3] = f[4] = false;
         } else if (dob.isEmpty()) {
-            f[3] = u.isValidTaxID1(ssn);
+            f[3] = ssnOk(ssn);
         } else if (ssn.isEmpty()) {
-            f[4] = u.isValidDateFormat(dob);
+            f[4] = birthDateOk(dob);
         } else {
-            f[3] = u.isValidTaxID1(ssn);
+            f[3] = ssnOk(ssn);
             f[4] = false;
         }
     }
-    f[0] = u.IsValidEmprName(first, 1, 23);
-    f[5] = u.isValidAddress(trimmed("Street"), 1, 35);
-    f[6] = u.isValidCity(trimmed("City"), 1, 22);
-    static const QStringList states = Utils().StateWithCode();
+    f[0] = personNameOk(first);
+    f[1] = middleNameOk(middle);
+    const QString street = trimmed("Street"), city = trimmed("City");
+    f[5] = u.isValidAddress(street, 1, 35) && hasLetterOrDigit(street);
+    f[6] = u.isValidCity(city, 1, 22) && hasLetterOrDigit(city);
     if (notUs)
         f[67] = u.isValidAddress_notus(s.text(kNotUsState), 1, 25);
     else
-        f[7] = s.text(kStatePopup) != QLatin1String("None") && states.contains(s.text(kStatePopup));
-    f[8] = u.isValidZip(s.text(QStringLiteral("ZIP")));
+        f[7] = listedState(s.text(kStatePopup));
+    const QString zip = trimmed("ZIP");
+    f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
     const QString country = trimmed("Country");
     f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
     f[10] = u.isValidPolicy(s.text(QStringLiteral("ID_HealthCov")));
+    // Part II: a sponsor's name, when there is one, as the filing format takes it.
+    const QString sponsor = trimmed("EmprName");
+    f[11] = sponsor.isEmpty() || businessNameOk(sponsor);
 
     for (int k = 1; k <= kRows; ++k) {
         const QString cf = s.text(rowText(0, k));
+        const QString cm = s.text(rowText(1, k));
+        const QString cl = s.text(rowText(2, k));
         const QString cs = s.text(rowText(3, k));
         const QString cd = s.text(rowText(4, k));
         const int n = firstNameSlot(k), sl = ssnSlot(k), d = dobSlot(k);
-        if (cf.isEmpty() && cs.isEmpty())
+        if (cf.isEmpty() && cm.isEmpty() && cl.isEmpty() && cs.isEmpty() && cd.isEmpty())
             continue; // row not in use
-        f[n] = !cf.isEmpty() && u.isValidLength(cf, 1, 20);
+        f[n] = personNameOk(cf);
+        f[lastNameSlot(k)] = personNameOk(cl);
         // Without an SSN a named individual needs a date of birth instead.
-        f[sl] = cs.isEmpty() ? !cd.isEmpty() : u.isValidTaxID1(cs);
-        f[d] = cd.isEmpty() ? true : (cs.isEmpty() ? u.isValidDateFormat(cd) : false);
+        f[sl] = cs.isEmpty() ? !cd.isEmpty() : ssnOk(cs);
+        f[d] = cd.isEmpty() ? true : (cs.isEmpty() ? birthDateOk(cd) : false);
     }
 
     // Messages in the order of the form.
@@ -369,15 +379,16 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
         if (!ok)
             r.messages << m;
     };
-    add(f[0], QStringLiteral("Employee's First Name: Must be between 1 and 23 characters."));
-    add(f[2], QStringLiteral("Employee's Last Name: Must be between 1 and 22 characters."));
+    add(f[0], QStringLiteral("Employee's First Name: Must be between 1 and 20 characters."));
+    add(f[1], QStringLiteral("Employee's Middle Name: Must be letters, at most 20 characters."));
+    add(f[2], QStringLiteral("Employee's Last Name: Must be between 1 and 20 characters."));
     add(f[3], QStringLiteral("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then "
                              "SSN is must."));
     if (!f[4]) {
         if (!ssn.isEmpty() || dob.isEmpty())
             r.messages << QStringLiteral("Employee's DOB is not required if SSN is given.");
-        else if (!u.isValidDateFormat(dob))
-            r.messages << QStringLiteral("Employee's Date of Birth: Invalid format. Format must be (YYYY-MM-DD)");
+        else if (!fw::rules::birthDateOk(dob))
+            r.messages << QStringLiteral("Employee's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
     }
     add(f[5], QStringLiteral("Employee's Address: Must be between 1 and 35 characters."));
     add(f[6], QStringLiteral("Employee's City: Must be between 1 and 22 characters."));
@@ -388,6 +399,8 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     add(f[8], QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
     add(f[10], QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
                               "'g'."));
+    add(f[11], QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits "
+                              "and - ( ) & ' , ."));
     // The row messages are made only for the rows that fail.
     auto addRow = [&r](bool ok, const auto& message) {
         if (!ok)
@@ -411,7 +424,7 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
         });
         addRow(f[dobSlot(k)], [&] {
             return s.text(rowText(3, k)).isEmpty()
-                ? rowMessage("Employee's Covered Individual DOB%L: Invalid format. Format must be (YYYY-MM-DD).", k)
+                ? rowMessage("Employee's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
                 : rowMessage("Employee's Covered Individual DOB%L is not required if SSN%L is given.", k);
         });
     }
@@ -422,7 +435,8 @@ const QList<QPair<QString, int>>& recipientColouredFields()
 {
     static const QList<QPair<QString, int>> list = [] {
         QList<QPair<QString, int>> l = {
-            {QStringLiteral("Fname"), 0},  {QStringLiteral("Lname"), 2},  {QStringLiteral("SSN"), 3},
+            {QStringLiteral("Fname"), 0},  {QStringLiteral("Mname"), 1},  {QStringLiteral("Lname"), 2},
+            {QStringLiteral("SSN"), 3},    {QStringLiteral("EmprName"), 11},
             {QStringLiteral("DOB"), 4},    {QStringLiteral("Street"), 5}, {QStringLiteral("City"), 6},
             {kNotUsState, 67},             {QStringLiteral("ZIP"), 8},    {QStringLiteral("Country"), 9},
             {QStringLiteral("ID_HealthCov"), 10},

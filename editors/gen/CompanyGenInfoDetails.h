@@ -4,7 +4,7 @@
 // window in new or edit mode (comp_details), one at a time.
 
 #include "editors/common/EditorBase.h"
-#include "editors/gen/CompanyGenForm.h"
+#include "editors/forms/CompanyGenForm.h"
 
 #include <QHash>
 #include <QWidget>

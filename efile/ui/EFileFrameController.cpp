@@ -270,7 +270,7 @@ QStringList EFileFrameController::generateErrorStrings() const
         {SlotZip, "Transmitter's Zip: Must be of form XXXXX or XXXXX-XXXX."},
         {SlotFirst, "Contact FirstName: Must be between 1 and 40 characters."},
         {SlotLast, "Contact LastName: Must be between 1 and 40 characters."},
-        {SlotPhone, "Contact's Phone Number: Must be of form XXX-XXX-XXXX or XXX-XXX-XXXX ext. XXXXX."},
+        {SlotPhone, "Contact's Phone Number: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX."},
         {SlotEmail, "Contact's E-mail Address: Must be 50 characters or less."},
     };
     QStringList out;

@@ -144,6 +144,7 @@ inline CompanyGENInfo genFiler()
     c.setIssuerCity(QStringLiteral("Columbus"));
     c.setIssuerState(QStringLiteral("Ohio-OH"));
     c.setIssuerZip(QStringLiteral("43215-0001"));
+    c.setCountry(QStringLiteral("US"));
     return c;
 }
 
@@ -158,17 +159,16 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     a.setMName(QStringLiteral("Q"));
     a.setLName(QStringLiteral("Smith-Jones"));
     a.setSSN(QStringLiteral("123-45-6789"));
-    a.setDOB(QStringLiteral("1980-04-02"));
-    a.setStreet(QStringLiteral("12 Elm St."));
+    a.setStreet(QStringLiteral("12 Elm St"));
     a.setCity(QStringLiteral("Kettering"));
     a.setState(QStringLiteral("Ohio-OH"));
     a.setZip(QStringLiteral("45429"));
+    a.setCountry(QStringLiteral("US"));
     a.setPolicyOrigin(QStringLiteral("b"));
-    setCovered(a, 1, QStringLiteral("Jane"), QStringLiteral("Smith-Jones"), QStringLiteral("123-45-6789"),
-               QStringLiteral("1980-04-02"), true);
+    setCovered(a, 1, QStringLiteral("Jane"), QStringLiteral("Smith-Jones"), QStringLiteral("123-45-6789"), QString(),
+               true);
     setCovered(a, 3, QStringLiteral("Tim"), QStringLiteral("Smith-Jones"), QString(), QStringLiteral("2015-07-30"),
                false, {1, 2, 3, 4, 5, 6});
-    setCovered(a, 4, QStringLiteral("Nobody"), QString(), QString(), QString(), true);
     RecipientGENInfo1 as;
     as.setSponCheck(true);
     as.setSName(QStringLiteral("Ignored Sponsor"));
@@ -179,7 +179,7 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     b.setName(QStringLiteral("José"));
     b.setLName(QStringLiteral("Muñoz Ortíz"));
     b.setSSN(QStringLiteral("234567890"));
-    b.setStreet(QStringLiteral("#5 - 1200 Rue Sainte-Catherine Ouest"));
+    b.setStreet(QStringLiteral("#5 - 1200 Rue Sainte-Catherine O"));
     b.setCity(QStringLiteral("Montréal"));
     b.setState(QStringLiteral("Québec"));
     b.setCountry(QStringLiteral("CA"));
@@ -208,6 +208,7 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     c.setCity(QStringLiteral("Toledo"));
     c.setState(QStringLiteral("ohio"));
     c.setZip(QStringLiteral("43604"));
+    c.setCountry(QStringLiteral("US"));
     c.setPolicyOrigin(QStringLiteral("A"));
     c.setSelf(true);
     setCovered(c, 2, QStringLiteral("Li"), QStringLiteral("Wei"), QString(), QStringLiteral("1975-12-31"), false, {});
@@ -226,6 +227,7 @@ inline CompanyALEInfo aleEmployer()
     c.setCity(QStringLiteral("Gary"));
     c.setState(QStringLiteral("Indiana-IN"));
     c.setZip(QStringLiteral("46402"));
+    c.setCountry(QStringLiteral("US"));
     c.setContact(QStringLiteral("Robert"));
     c.setContact1(QStringLiteral("Kowalski"));
     c.setContactPhone(QStringLiteral("219-555-0142"));
@@ -236,6 +238,7 @@ inline CompanyALEInfo aleEmployer()
     c.setDesignCity(QStringLiteral("Crown Point"));
     c.setDesignState(QStringLiteral("Indiana-IN"));
     c.setDesignZip(QStringLiteral("46307"));
+    c.setDesignCountry(QStringLiteral("US"));
     c.setDesignCtName(QStringLiteral("Dana"));
     c.setDesignCtLName(QStringLiteral("Ruiz"));
     c.setDesignCtPhone(QStringLiteral("219-555-0177"));
@@ -244,14 +247,13 @@ inline CompanyALEInfo aleEmployer()
     c.setIsGroup(true);
     c.setQualify(true);
     c.setPercentage(true);
-    c.setAllCover(true);
-    c.setAllCount(QStringLiteral("1,250"));
-    c.setAllTotal(QStringLiteral("1400"));
-    c.setAllAgg(true);
+    // Month by month only: line 23 (all 12 months) goes with no monthly line.
     c.setJanCoverNo(true);                   // No box alone: no January group
     c.setFebSec(QStringLiteral("Section C")); // column (e) alone: an empty group
     c.setMarCover(true);
     c.setMarCount(QStringLiteral("1200"));
+    c.setMarTotal(QStringLiteral("1400"));
+    c.setMarAgg(true);
     c.setName1(QStringLiteral("Great Lakes Logistics LLC"));
     c.setEIN1(QStringLiteral("36-3333333"));
     c.setName3(QStringLiteral("Dunes Tooling Inc"));
@@ -274,6 +276,7 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
     a.setCity(QStringLiteral("Hammond"));
     a.setState(QStringLiteral("Indiana-IN"));
     a.setZip(QStringLiteral("46320"));
+    a.setCountry(QStringLiteral("US"));
     a.setStartMonth(1);
     a.setEmployeeAge_n(7 + 40);
     a.setAllOffCov(QStringLiteral("1E"));
@@ -281,8 +284,7 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
     a.setAllSection(QStringLiteral("2C"));
     a.setJanOffCov(QStringLiteral("1A")); // monthly values under an annual code are not written
     a.setSelfCoverage(true);
-    setCovered(a, 1, QStringLiteral("Aaron"), QStringLiteral("Baker"), QStringLiteral("321549876"),
-               QStringLiteral("1978-03-03"), true);
+    setCovered(a, 1, QStringLiteral("Aaron"), QStringLiteral("Baker"), QStringLiteral("321549876"), QString(), true);
     out.append(a);
 
     RecipientALEInfo b;
@@ -291,10 +293,11 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
     b.setMName(QStringLiteral("K"));
     b.setLName(QStringLiteral("D'Angelo"));
     b.setSSN(QStringLiteral("456789012"));
-    b.setStreet(QStringLiteral("1234 West Very Long Boulevard Name Extension Apartment 56B"));
+    b.setStreet(QStringLiteral("1234 West Long Blvd Apt 56B"));
     b.setCity(QStringLiteral("East Chicago"));
     b.setState(QStringLiteral("IN"));
-    b.setZip(QStringLiteral("463121234"));
+    b.setZip(QStringLiteral("46312-1234"));
+    b.setCountry(QStringLiteral("US"));
     b.setStartMonth(0);
     b.setEmployeeAge_n(-1);
     b.setAllOffCov(QStringLiteral("None"));

@@ -115,13 +115,15 @@ private slots:
         QTest::newRow("B employee DEC1") << 2 << 337 << 28 << "DEC1";
         QTest::newRow("B employee DEC18") << 2 << 337 << 334 << "DEC18";
         QTest::newRow("B employee country") << 2 << 337 << 335 << "7a.Country";
-        QTest::newRow("C employee 12") << 3 << 299 << 12 << "Section 4980H Safe Harbor and Other Relief ALL12M";
-        QTest::newRow("C employee Jan zip") << 3 << 299 << 17 << "JANZIP";
-        QTest::newRow("C employee Dec offer") << 3 << 299 << 58 << "Offer of Coverage Dec";
-        QTest::newRow("C employee self") << 3 << 299 << 62 << "Is Employee Provided Self Insured Coverage";
-        QTest::newRow("C employee cov13") << 3 << 299 << 279 << "First Name of CoveredIndividual13";
-        QTest::newRow("C employee DEC13") << 3 << 299 << 296 << "DEC13";
-        QTest::newRow("C employee last") << 3 << 299 << 298 << "Address not in U.S. -Checkbox";
+        QTest::newRow("C employee 12") << 3 << 389 << 12 << "Section 4980H Safe Harbor and Other Relief ALL12M";
+        QTest::newRow("C employee Jan zip") << 3 << 389 << 17 << "JANZIP";
+        QTest::newRow("C employee Dec offer") << 3 << 389 << 58 << "Offer of Coverage Dec";
+        QTest::newRow("C employee self") << 3 << 389 << 62 << "Is Employee Provided Self Insured Coverage";
+        QTest::newRow("C employee cov13") << 3 << 389 << 279 << "First Name of CoveredIndividual13";
+        QTest::newRow("C employee DEC13") << 3 << 389 << 296 << "DEC13";
+        QTest::newRow("C employee not in US") << 3 << 389 << 298 << "Address not in U.S. -Checkbox";
+        QTest::newRow("C employee cov14") << 3 << 389 << 299 << "First Name of CoveredIndividual14";
+        QTest::newRow("C employee last") << 3 << 389 << 388 << "DEC18";
     }
     void captionLists()
     {
@@ -275,7 +277,7 @@ private slots:
         QVERIFY(s.add({9, 7})); // several rows: position order
         QCOMPARE(s.selected(), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
         s.addAll();
-        QCOMPARE(s.selected().size(), 299);
+        QCOMPARE(s.selected().size(), 389);
         QCOMPARE(s.selected().mid(0, 4), caps(ImportKind::AleEmployee, {4, 0, 7, 9}));
         QCOMPARE(s.selected().at(4), captions(ImportKind::AleEmployee).at(1));
         s.remove(1);
@@ -327,7 +329,7 @@ private slots:
 
         // Positions outside the list are skipped; an empty choice saves empty.
         QVERIFY(m_db->db().exec(QStringLiteral("delete from importFields2; delete from importFields3;")));
-        QVERIFY(m_db->InsertCompImportList3({1, 299, -1, 4}));
+        QVERIFY(m_db->InsertCompImportList3({1, 389, -1, 4}));
         ImportSelection ale(ImportKind::AleEmployee);
         ale.load(m_db);
         QCOMPARE(ale.positions(), (QList<int>{1, 4}));
@@ -550,12 +552,14 @@ private slots:
         mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
         QCOMPARE(c.getCMName1(), QStringLiteral("M"));
         QVERIFY(c.getValidated());
-        // No middle name is no failure, in a row that names someone too;
-        // its empty last name is one.
+        // An empty middle initial is no fault in a row that names someone;
+        // an empty last name is.
         LineState row;
         c.setStreet(QStringLiteral("1 Elm St"));
         mapGenEmployeeField(c, 11, QStringLiteral("Maria"), genCtx(), row);
         mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
+        // An empty SSN is left to the form's rules: a dependant may have a birth date.
+        mapGenEmployeeField(c, 11 + 3, QString(), genCtx(), row);
         mapGenEmployeeField(c, 11 + 2, QString(), genCtx(), row);
         finishGenEmployee(c, row);
         QCOMPARE(c.getCMName1(), QString());
@@ -759,7 +763,7 @@ private slots:
                                       << "First,MI,Last,SSN,Plan Start Month,Offer of Coverage,Required Contribution,"
                                          "Section 4980H,All Zip"
                                       << true;
-        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100000001,A,0" << false;
+        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100100001,A,0" << false;
         QTest::newRow("one value among names") << gen << genCols
                                                << "First Name,Last Name,Street,City,State,ZIP,SSN,A,Self-insured" << false;
         QTest::newRow("short runs say too little") << gen << QList<int>{0, 2} << "Nam,Nam" << false;
@@ -859,9 +863,14 @@ private slots:
         const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
         const QList<int> gen = {0, 2, 3, 4, 5, 6, 7, 9};
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
-                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E") << true << "";
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << true << "";
+        QTest::newRow("1095-C 1E needs line 15")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E")
+            << false
+            << "All 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details refer "
+               "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
-                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,7500,123-45-6789,1E") << false
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
                                         << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false
@@ -1283,7 +1292,7 @@ private slots:
             }
             // Every covered individual's 18 columns, for the 1095-C the four
             // columns of each month, and 13 of the employee's own.
-            QCOMPARE(named, k == ImportKind::AleEmployee ? 13 * 18 + 13 * 4 + 13 : 18 * 18 + 13);
+            QCOMPARE(named, k == ImportKind::AleEmployee ? 18 * 18 + 13 * 4 + 13 : 18 * 18 + 13);
         };
         if (k == ImportKind::AleEmployee)
             check(RecipientALEInfo());
@@ -1307,10 +1316,10 @@ private slots:
         openCompany();
         const bool ale = k == ImportKind::AleEmployee;
         // The offer of coverage, or the origin of the policy.
-        const QByteArray code = ale ? "1E" : "A";
+        const QByteArray code = ale ? "1A" : "A";
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100000001," + code + "\r\n" +
-                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100000002," + code + "\r\n");
+        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100100001," + code + "\r\n" +
+                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100100002," + code + "\r\n");
         const QStringList full = caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9});
         const ImportOutcome stored = runEmployeeImport(*m_db, setup(k, Separator::Comma, full), first);
         QCOMPARE(stored.stored, 2);
@@ -1319,12 +1328,14 @@ private slots:
         // The names change; Bob's new one is too long.
         ScriptedQuestions over;
         over.file = write(QStringLiteral("names.csv"),
-                          "Anne,Lee,100000001\r\n" + QByteArray(41, 'B') + ",Ray,100000002\r\n");
+                          "Anne,Lee,100100001\r\n" + QByteArray(41, 'B') + ",Ray,100100002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 7})), over);
         QCOMPARE(o.overwritten, 2);
         QCOMPARE(o.validated, 1);
-        QCOMPARE(over.errorRows.size(), 1);
+        // Bob's line only: the column's reason, then the form's own words.
+        QCOMPARE(over.errorRows.size(), 2);
+        QCOMPARE(over.errorRows.at(1).line, 2);
         QCOMPARE(over.errorRows.at(0).line, 2);
         QCOMPARE(over.errorRows.at(0).ssnLast4, QStringLiteral("0002"));
         QCOMPARE(over.errorRows.at(0).field, captions(k).at(0));
@@ -1350,18 +1361,18 @@ private slots:
         const ImportKind k = ImportKind::AleEmployee;
         const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66, 297});
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100000001,Kid,Lee,200000001,MX\r\n"
-                                                     "Bob,Ray,100000002,Tot,Ray,200000002,MX\r\n");
+        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100100001,Kid,Lee,201010001,MX\r\n"
+                                                     "Bob,Ray,100100002,Tot,Ray,201010002,MX\r\n");
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
         ScriptedQuestions over;
-        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100000001,Kit,Lee,200000001,CA,extra,cells\r\n"
-                                                    "Bob,Ray,100000002\r\n");
+        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100100001,Kit,Lee,201010001,CA,extra,cells\r\n"
+                                                    "Bob,Ray,100100002\r\n");
         over.conflictAnswer = QList<int>{0, 1};
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
         QCOMPARE(m_db->getALERecipientInfo(0).getCName1(), QStringLiteral("Kit"));
         QCOMPARE(m_db->getALERecipientInfo(0).getCountry(), QStringLiteral("CA"));
         QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
-        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("200000002"));
+        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("201010002"));
         // The employee's own field past the short line's end is kept too.
         QCOMPARE(m_db->getALERecipientInfo(1).getCountry(), QStringLiteral("MX"));
         QCOMPARE(m_db->getALERecipientInfo(1).getName(), QStringLiteral("Bob"));

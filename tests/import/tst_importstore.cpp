@@ -559,7 +559,7 @@ private slots:
             gen << 11 + j;
         }
         QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << ale
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E") << 63;
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << 63;
         QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << gen
                                 << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << 11;
     }
@@ -586,11 +586,10 @@ private slots:
             QCOMPARE(r.name, QStringLiteral("Cy Lee"));
             named << r.field;
         }
-        // The row's last name and SSN (no middle name is needed), then the
-        // editor's own words.
+        // The row's last name, then the form's own words (its SSN or birth
+        // date); an empty middle initial is no fault.
+        QVERIFY2(named.contains(captions(k).at(covered + 2)), qPrintable(captions(k).at(covered + 2)));
         QVERIFY(!named.contains(captions(k).at(covered + 1)));
-        for (int j : {2, 3})
-            QVERIFY2(named.contains(captions(k).at(covered + j)), qPrintable(captions(k).at(covered + j)));
         QVERIFY(named.contains(QString()));
     }
 
@@ -664,7 +663,7 @@ private slots:
         QVERIFY2(reasons.contains(captions(ImportKind::GenEmployee).at(10) + QLatin1String(": ") +
                                   boxReason(QStringLiteral("x"))),
                  qPrintable(reasons.join(QLatin1Char('\n'))));
-        QVERIFY2(reasons.contains(QStringLiteral(": Employee's Date of Birth: Invalid format. Format must be "
+        QVERIFY2(reasons.contains(QStringLiteral(": Employee's Date of Birth: Must be a real date of the form "
                                                  "(YYYY-MM-DD)")),
                  qPrintable(reasons.join(QLatin1Char('\n'))));
     }

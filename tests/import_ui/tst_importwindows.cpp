@@ -113,7 +113,7 @@ private slots:
         auto* txt = child<QPushButton>(w, "ImportTXT");
         auto* csv = child<QPushButton>(w, "ImportCSV");
         auto* remove = child<QPushButton>(w, "RemoveField");
-        QCOMPARE(available->count(), 299);
+        QCOMPARE(available->count(), 389);
         QVERIFY(!txt->isEnabled() && !csv->isEnabled());
 
         available->setCurrentRow(4);

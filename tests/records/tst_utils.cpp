@@ -62,7 +62,9 @@ void tst_utils::cutFirstChecks_data()
     QTest::newRow("empr punctuation") << "empr" << "A&B (Co.) [x]! O'Hara/1,-" << 1 << 75 << true;
     QTest::newRow("empr under min") << "empr" << "AB" << 3 << 30 << false;
     QTest::newRow("empr at min") << "empr" << "ABC" << 3 << 30 << true;
-    QTest::newRow("empr non-ascii letter") << "empr" << QString::fromUtf8("Caf\u00e9") << 1 << 30 << false;
+    QTest::newRow("empr accented letter") << "empr" << QString::fromUtf8("Caf\u00e9") << 1 << 30 << true;
+    QTest::newRow("empr decomposed accent") << "empr" << QString::fromUtf8("Cafe\u0301") << 1 << 4 << true;
+    QTest::newRow("empr non-latin letters") << "empr" << QString::fromUtf8("\u738b\u82b3") << 1 << 30 << false;
     QTest::newRow("empr max 0 examines nothing") << "empr" << "@@@" << 0 << 0 << true;
     for (const char* c : {"empr", "contact", "address", "address_notus", "city"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 empty min0").arg(QLatin1String(c)))) << c << "" << 0 << 10 << true;
@@ -70,7 +72,8 @@ void tst_utils::cutFirstChecks_data()
     }
     QTest::newRow("contact letters and .,-") << "contact" << "Mary-Ann O.Neil, Jr" << 1 << 40 << true;
     QTest::newRow("contact digit") << "contact" << "Mary2" << 1 << 40 << false;
-    QTest::newRow("contact apostrophe") << "contact" << "O'Neil" << 1 << 40 << false;
+    QTest::newRow("contact apostrophe") << "contact" << "O'Neil" << 1 << 40 << true;
+    QTest::newRow("contact accented") << "contact" << QString::fromUtf8("Nu\u00f1ez") << 1 << 40 << true;
     QTest::newRow("address allowed set") << "address" << "12 Main St #4; Unit 3: A/B\\C-D," << 1 << 40 << true;
     QTest::newRow("address full stop") << "address" << "12 Main St." << 1 << 40 << false;
     QTest::newRow("address_notus letters blank dash") << "address_notus" << "Nord-Rhein Westfalen" << 1 << 40 << true;
@@ -126,8 +129,11 @@ void tst_utils::singleTextChecks_data()
     row("phone", "123456789", false);
     row("phone", "123456789012345", true);
     row("phone", "1234567890123456", false);
-    row("phone", "(555)123-4567", false);
-    row("phone", "----------", true);
+    row("phone", "(555)123-4567", true);
+    row("phone", "(512) 555-0142", true);
+    row("phone", "----------", false);
+    row("phone", "512-555-014", false);
+    row("phone", "512/555/0142", false);
     // ZIP
     row("zip", "12345", true);
     row("zip", "12345-6789", true);
@@ -198,7 +204,10 @@ void tst_utils::singleTextChecks_data()
     row("empshare", "3500.01", false);
     row("empshare", "3501", false);
     row("empshare", "10000", false);
-    row("empshare", "1,234", false);
+    row("empshare", "1,234", true);
+    row("empshare", "$112.50", true);
+    row("empshare", "$3,500.01", false);
+    row("empshare", "112,50", false);
     row("empshare", "INVALID", false);
     row("empshare", "12.5", true);
     row("empshare", "12.34", true);    // two places of cents, the second after a non-zero one

@@ -24,6 +24,7 @@ fw::FormSnapshot validEmployee()
     s.setText("Country", "US");
     s.setText("StartMnth", "01");
     s.setText(gridField(1, 0), "1E");
+    s.setText(gridField(2, 0), "112.50");
     return s;
 }
 
@@ -139,17 +140,21 @@ void TestAleEmployeeForm::converInt_data()
     QTest::newRow("12.50") << "12.50" << 1250;
     QTest::newRow("12.") << "12." << 1200;
     QTest::newRow(".75") << ".75" << 75;
-    QTest::newRow("point alone") << "." << 0;
+    QTest::newRow("point alone") << "." << -2;
     QTest::newRow("0") << "0" << 0;
     QTest::newRow("007") << "007" << 700;
     QTest::newRow("three decimals") << "12.505" << -2;
     QTest::newRow("1.2.3") << "1.2.3" << -2;
     QTest::newRow("1..2") << "1..2" << -2;
     QTest::newRow("12.5.") << "12.5." << -2;
-    QTest::newRow("comma") << "1,200" << -2;
-    QTest::newRow("dollar sign") << "$12" << -2;
+    QTest::newRow("thousands") << "1,200" << 120000;
+    QTest::newRow("dollar sign") << "$12" << 1200;
+    QTest::newRow("dollars and thousands") << "$1,234.50" << 123450;
+    QTest::newRow("typed with dollar") << "$112.50" << 11250;
+    QTest::newRow("decimal comma") << "112,50" << -2;
+    QTest::newRow("misplaced separator") << "12,00.00" << -2;
     QTest::newRow("minus") << "-5" << -2;
-    QTest::newRow("leading blank") << " 12" << -2;
+    QTest::newRow("leading blank") << " 12" << 1200;
     QTest::newRow("letter") << "12a" << -2;
     QTest::newRow("largest") << "21474836.47" << 2147483647;
     QTest::newRow("one cent too many") << "21474836.48" << -2;
@@ -193,7 +198,8 @@ void TestAleEmployeeForm::textToRecordRules_data()
     QTest::newRow("emptied amount") << "Mar2" << "" << "MarEmpShare" << -1;
     QTest::newRow("amount 0") << "Mar2" << "0" << "MarEmpShare" << 0;
     QTest::newRow("amount 12.34") << "Mar2" << "12.34" << "MarEmpShare" << 1234;
-    QTest::newRow("amount with comma") << "All2" << "1,200" << "AllEmpShare" << -2;
+    QTest::newRow("amount with thousands") << "All2" << "1,200" << "AllEmpShare" << 120000;
+    QTest::newRow("amount with decimal comma") << "All2" << "12,50" << "AllEmpShare" << -2;
 }
 
 void TestAleEmployeeForm::textToRecordRules()
@@ -295,18 +301,21 @@ void TestAleEmployeeForm::stateAndRows()
     QVERIFY(!both.getAll2());
     QVERIFY(both.getApr2());
 
-    // Rows 14 to 18 (from an import or a conversion) are kept as stored.
+    // Rows 14 to 18 are shown and stored as the first thirteen.
     RecipientALEInfo wide;
     wide.setCName14("Zed");
     wide.setSSN18("123456789");
     wide.setJan15(true);
     s = recordToSnapshot(wide);
-    QVERIFY(!s.texts.contains("FName14"));
+    QCOMPARE(s.text("FName14"), QString("Zed"));
+    QCOMPARE(s.text("SSN18"), QString("123456789"));
+    QVERIFY(s.tick("JanCheckBox15"));
     s.setText("FName14", "typed");
+    s.setTick("JanCheckBox15", false);
     snapshotToRecord(s, wide);
-    QCOMPARE(wide.getCName14(), QString("Zed"));
+    QCOMPARE(wide.getCName14(), QString("typed"));
     QCOMPARE(wide.getSSN18(), QString("123456789"));
-    QVERIFY(wide.getJan15());
+    QVERIFY(!wide.getJan15());
     QVERIFY(wide.getDOB().isEmpty());
 }
 
@@ -324,10 +333,16 @@ void TestAleEmployeeForm::lineFourteenModes_data()
     QTest::newRow("All amount 3500.01 fails") << QStringList{"Alll1=1A", "All2=3500.01"} << QList<int>{24};
     QTest::newRow("All code 1I fails") << QStringList{"Alll1=1I"} << QList<int>{11};
     QTest::newRow("All safe harbor 2I and ZIP fail")
-        << QStringList{"Alll1=1B", "Alll3=2I", "All4=1234"} << QList<int>{37, 95};
+        << QStringList{"Alll1=1B", "All2=0", "Alll3=2I", "All4=123"} << QList<int>{37, 95};
+    QTest::newRow("All 1E without line 15") << QStringList{"Alll1=1E", "All2="} << QList<int>{141};
+    QTest::newRow("All 1E typed with dollars") << QStringList{"Alll1=1E", "All2=$112.50"} << QList<int>{};
+    QTest::newRow("All 1A needs no line 15") << QStringList{"Alll1=1A"} << QList<int>{};
+    QTest::newRow("month 1T without its amount") << QStringList{"Marr1=1T", "Apr2=10"} << QList<int>{144};
+    QTest::newRow("month 1U, 1J, 1Q with amounts")
+        << QStringList{"Jann1=1U", "Jan2=1,200.00", "Febb1=1J", "Feb2=0", "Decc1=1Q", "Dec2=$5"} << QList<int>{};
     QTest::newRow("month mode skips All") << QStringList{"Jann1=1A", "All2=abc", "Alll1=zz"} << QList<int>{};
     QTest::newRow("month codes lower case and 1I fail")
-        << QStringList{"Jann1=1a", "Decc1=1I", "Marr1=1U"} << QList<int>{12, 23};
+        << QStringList{"Jann1=1a", "Decc1=1I", "Marr1=1U", "Mar2=5"} << QList<int>{12, 23};
     QTest::newRow("month amount without its code is read")
         << QStringList{"Jann1=1A", "Mar2=3500.01", "Apr2=3500"} << QList<int>{27};
     QTest::newRow("month safe harbor and ZIP")
@@ -358,7 +373,18 @@ void TestAleEmployeeForm::partOneChecks_data()
         << QStringList{"FName=", "LName=", "SSN="} << false << QList<int>{0};
     QTest::newRow("a middle name alone tests first, last and SSN")
         << QStringList{"FName=", "MName=Q", "LName=", "SSN="} << false << QList<int>{0, 2, 3};
-    QTest::newRow("accented first name") << QStringList{"FName=Zoë"} << false << QList<int>{0};
+    QTest::newRow("accented names") << QStringList{"FName=Zoë", "MName=José", "LName=Nuñez"} << false
+                                    << QList<int>{};
+    QTest::newRow("first name of non-Latin letters") << QStringList{"FName=王芳"} << false << QList<int>{0};
+    QTest::newRow("first name 20 characters") << QStringList{"FName=Zoë" + QString(17, 'a')} << false << QList<int>{};
+    QTest::newRow("first name 21 characters") << QStringList{"FName=Zoë" + QString(18, 'a')} << false << QList<int>{0};
+    QTest::newRow("middle name of signs") << QStringList{"MName=#"} << false << QList<int>{1};
+    QTest::newRow("SSN that cannot be issued") << QStringList{"SSN=000-12-3456"} << false << QList<int>{3};
+    QTest::newRow("state not on the list") << QStringList{"State=Texass"} << false << QList<int>{6};
+    QTest::newRow("state stored as its code") << QStringList{"State=TX"} << false << QList<int>{};
+    QTest::newRow("age 0") << QStringList{"EmpAge=0"} << false << QList<int>{10};
+    QTest::newRow("age 120") << QStringList{"EmpAge=120"} << false << QList<int>{};
+    QTest::newRow("age 121") << QStringList{"EmpAge=121"} << false << QList<int>{10};
     QTest::newRow("EIN form is no SSN") << QStringList{"SSN=12-3456789"} << false << QList<int>{3};
     QTest::newRow("city with digit") << QStringList{"City=Akron 2"} << false << QList<int>{5};
     QTest::newRow("state None") << QStringList{"State=None"} << false << QList<int>{6};
@@ -397,35 +423,48 @@ void TestAleEmployeeForm::coveredRows_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("ssn");
     QTest::addColumn<QString>("dob");
+    QTest::addColumn<bool>("ticked");
     QTest::addColumn<QList<int>>("failingSlots");
-    QTest::newRow("empty row") << 1 << "" << "" << "" << QList<int>{};
-    QTest::newRow("DOB only") << 1 << "" << "" << "2001-02-03" << QList<int>{50};
-    QTest::newRow("SSN only") << 1 << "" << "123456789" << "" << QList<int>{50};
-    QTest::newRow("SSN and DOB, no name") << 1 << "" << "123456789" << "2001-02-03" << QList<int>{50, 52};
-    QTest::newRow("name only") << 1 << "Kid" << "" << "" << QList<int>{51};
-    QTest::newRow("name and DOB") << 13 << "Kid" << "" << "2001-02-31" << QList<int>{};
-    QTest::newRow("name and bad DOB") << 13 << "Kid" << "" << "2001-2-3" << QList<int>{88};
-    QTest::newRow("name and SSN") << 2 << "Kid" << "123-45-6789" << "" << QList<int>{};
-    QTest::newRow("name and bad SSN") << 2 << "Kid" << "12-3456789" << "" << QList<int>{54};
-    QTest::newRow("all three") << 1 << "Kid" << "123456789" << "2001-02-03" << QList<int>{52};
-    QTest::newRow("name of 21") << 1 << "ABCDEFGHIJKLMNOPQRSTU" << "123456789" << "" << QList<int>{50};
-    QTest::newRow("row 14 is not validated") << 14 << "" << "bad" << "bad" << QList<int>{};
+    QTest::newRow("empty row") << 1 << "" << "" << "" << "" << false << QList<int>{};
+    QTest::newRow("a box alone puts the row in use") << 1 << "" << "" << "" << "" << true << QList<int>{50, 51, 108};
+    QTest::newRow("DOB only") << 1 << "" << "" << "" << "2001-02-03" << true << QList<int>{50, 108};
+    QTest::newRow("dependant with a birth date, no SSN")
+        << 13 << "Kid" << "Lee" << "" << "2001-02-28" << true << QList<int>{};
+    QTest::newRow("birth date that is no day") << 13 << "Kid" << "Lee" << "" << "2001-02-31" << true << QList<int>{88};
+    QTest::newRow("birth date badly written") << 13 << "Kid" << "Lee" << "" << "2001-2-3" << true << QList<int>{88};
+    QTest::newRow("name and SSN") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << false << QList<int>{};
+    QTest::newRow("EIN form is no SSN") << 2 << "Kid" << "Lee" << "12-3456789" << "" << true << QList<int>{54};
+    QTest::newRow("SSN that cannot be issued") << 2 << "Kid" << "Lee" << "666-12-3456" << "" << true << QList<int>{54};
+    QTest::newRow("SSN and birth date both") << 1 << "Kid" << "Lee" << "123456789" << "2001-02-03" << true
+                                             << QList<int>{52};
+    QTest::newRow("first name of 21") << 1 << "ABCDEFGHIJKLMNOPQRSTU" << "Lee" << "123456789" << "" << true
+                                      << QList<int>{50};
+    QTest::newRow("no last name") << 1 << "Kid" << "" << "123456789" << "" << true << QList<int>{108};
+    QTest::newRow("accented names") << 3 << QString::fromUtf8("Zoë") << QString::fromUtf8("Nuñez") << "123456789"
+                                    << "" << true << QList<int>{};
+    QTest::newRow("row 14 is checked as the others")
+        << 14 << "" << "" << "bad" << "bad" << true << QList<int>{121, 122, 123, 124};
+    QTest::newRow("row 18 dependant") << 18 << "Ana" << "Ruiz" << "" << "2020-05-01" << true << QList<int>{};
 }
 
 void TestAleEmployeeForm::coveredRows()
 {
     QFETCH(int, row);
     QFETCH(QString, name);
+    QFETCH(QString, last);
     QFETCH(QString, ssn);
     QFETCH(QString, dob);
+    QFETCH(bool, ticked);
     QFETCH(QList<int>, failingSlots);
     fw::FormSnapshot s = validEmployee();
     s.setText(coveredText(0, row), name);
+    s.setText(coveredText(2, row), last);
     s.setText(coveredText(3, row), ssn);
     s.setText(coveredText(4, row), dob);
-    s.setTick(coveredBox(2, row), true); // boxes take no part
+    s.setTick(coveredBox(2, row), ticked);
     QCOMPARE(failing(validateEmployee(s)), failingSlots);
 }
 
@@ -436,7 +475,7 @@ void TestAleEmployeeForm::errorTexts()
     blank.setText("State", "None");
     QCOMPARE(generateErrorStrings(validateEmployee(blank), blank),
              (QStringList{
-                 "Employee's First Name: Must be between 1 and 17 characters.",
+                 "Employee's First Name: Must be between 1 and 20 characters.",
                  QString::fromUtf8("Employee\u2019s Address: Must be between 1 and 30 characters."),
                  "Employee's City: Must be between 1 and 25 characters.",
                  "Employee's State: Please select a State or Province.",
@@ -456,10 +495,13 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("Febb3", "2Z");
     s.setText("Feb4", "x");
     s.setText("FName1", "Kid");
+    s.setText("LName1", "Lee");
     s.setText("SSN1", "123456789");
     s.setText("DOB1", "2001-01-01");
     s.setText("DOB2", "soon");
     s.setText("FName2", "Kid");
+    s.setText("LName2", "Lee");
+    s.setText("Marr1", "1E");
     QCOMPARE(generateErrorStrings(validateEmployee(s), s),
              (QStringList{
                  "Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.",
@@ -469,14 +511,17 @@ void TestAleEmployeeForm::errorTexts()
                  "instructions.",
                  "Feb month 'Employee Required Contribution' should be less than or equal to $3500, for more "
                  "details refer instructions.",
+                 "Mar 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details "
+                 "refer instructions.",
                  "Feb 'Section 4980H Transition Relief Indicator' must be of any value from '2A' to '2H', for more "
                  "details refer instructions.",
                  "Feb 'ZIP Code' must be of form XXXXX or XXXXX-XXXX, for more details refer instructions.",
                  "Employee's Covered Individual DOB18 is not required if SSN18 is given.",
-                 "Employee's Covered Individual DOB19: Invalid format. Format must be (YYYY-MM-DD).",
+                 "Employee's Covered Individual DOB19: Must be a real date of the form (YYYY-MM-DD).",
              }));
     fw::FormSnapshot noSsn = validEmployee();
     noSsn.setText("FName3", "Kid");
+    noSsn.setText("LName3", "Lee");
     QCOMPARE(generateErrorStrings(validateEmployee(noSsn), noSsn),
              QStringList{"Employee's Covered Individual SSN20: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                          "DOB20 is blank then SSN20 is must."});
@@ -492,13 +537,15 @@ void TestAleEmployeeForm::colourMapCoversEveryTestedSlot()
         coloured.insert(slot);
     }
     QCOMPARE(coloured.size(), colourMap().size());
-    const QList<int> neverTested = {1, 10, 89, 90, 91, 92, 93};
+    const QList<int> neverTested = {89, 90, 91, 92, 93};
     for (int slot = 0; slot < kSlots; ++slot)
         QCOMPARE(coloured.contains(slot), !neverTested.contains(slot));
     QVERIFY(colourMap().contains({6, "State"}));
     QVERIFY(colourMap().contains({14, "Marr1"}));
     QVERIFY(colourMap().contains({88, "DOB13"}));
     QVERIFY(colourMap().contains({120, "LName13"}));
+    QVERIFY(colourMap().contains({140, "LName18"}));
+    QVERIFY(colourMap().contains({141, "All2"}));
 }
 
 FW_TEST_GUILESS_MAIN(TestAleEmployeeForm)

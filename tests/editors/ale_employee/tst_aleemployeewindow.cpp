@@ -146,6 +146,7 @@ void fillValid(QWidget* w)
     type(w, "ZIP", "44301");
     type(w, "Country", "US");
     type(w, "Alll1", "1E");
+    type(w, "All2", "$112.50");
 }
 
 bool buttonsAre(QWidget* w, bool add, bool update, bool cancel, bool prev, bool next)
@@ -219,16 +220,16 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     QCOMPARE(buttons, 5);
     QCOMPARE(popUps, 1);
     QCOMPARE(w->controlNames().size(), 432);
-    // The 26 data-less grid twins and rows 14..18 (5 texts each) are hidden.
-    QCOMPARE(hidden, 26 + 5 * 5);
+    // Only the 26 data-less grid twins are hidden; rows 14..18 are shown.
+    QCOMPARE(hidden, 26);
     QVERIFY(field(w.get(), "Jan1")->isHidden());
     QVERIFY(!field(w.get(), "Jann1")->isHidden());
-    QVERIFY(box(w.get(), "DecCheckBox18")->isHidden());
-    QVERIFY(!box(w.get(), "DecCheckBox13")->isHidden());
+    QVERIFY(!box(w.get(), "DecCheckBox18")->isHidden());
+    QVERIFY(!field(w.get(), "FName18")->isHidden());
     QVERIFY(field(w.get(), "EmprName")->isReadOnly());
 
     const QList<QPair<QString, int>> limits = {
-        {"FName", 17}, {"LName", 17}, {"Addr", 30}, {"City", 25}, {"state_notus_alerec", 25}, {"Country", 15},
+        {"FName", 20}, {"LName", 20}, {"Addr", 30}, {"City", 25}, {"state_notus_alerec", 25}, {"Country", 15},
         {"ZIP", 10},   {"SSN", 11},   {"DOB1", 10}, {"StartMnth", 2}, {"EmpAge", 3}, {"Alll1", 2},
         {"Decc3", 2},  {"Jan2", 10},  {"Dec4", 10}, {"FName18", 20}, {"LName1", 20}, {"SSN13", 11}};
     for (const auto& [name, limit] : limits)
@@ -278,7 +279,8 @@ void TestAleEmployeeWindow::editModeShowsEmployeeAndEmployer()
     QVERIFY(!fw::EditorBase::isShownFailed(field(w.get(), "FName")));
     QVERIFY(!w->recipient().getValidated());
     QVERIFY(!w->isModified());
-    QVERIFY(buttonsAre(w.get(), false, false, true, false, false));
+    // Unchanged, Update is there to check the employee again.
+    QVERIFY(buttonsAre(w.get(), false, true, true, false, false));
     QCOMPARE(w->returnButton(), nullptr);
 }
 
@@ -312,7 +314,7 @@ void TestAleEmployeeWindow::navigationStates()
     std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(ordered.at(open)));
     QCOMPARE(w->navigationKeys(), ordered);
     QCOMPARE(w->currentIndex(), open);
-    QVERIFY(buttonsAre(w.get(), false, false, true, prev, next));
+    QVERIFY(buttonsAre(w.get(), false, true, true, prev, next));
     if (next) {
         click(w.get(), "NextBtn");
         QCOMPARE(w->currentIndex(), open + 1);
@@ -339,6 +341,8 @@ void TestAleEmployeeWindow::newModeDefaults()
     std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
     QVERIFY(!w->isEditMode());
     QCOMPARE(field(w.get(), "StartMnth")->text(), QString("00"));
+    // The country starts as the employer's window starts it.
+    QCOMPARE(field(w.get(), "Country")->text(), QString("US"));
     QCOMPARE(w->returnButton(), button(w.get(), "AddBtn"));
     QVERIFY(button(w.get(), "AddBtn")->isDefault());
     QVERIFY(buttonsAre(w.get(), true, false, true, false, false));
@@ -361,6 +365,7 @@ void TestAleEmployeeWindow::addStoresAndReportsBack()
     type(w, "Jann1", "");
     type(w, "All2", "12.5");
     type(w, "FName1", "Kid");
+    type(w, "LName1", "Lee");
     type(w, "DOB1", "2010-05-06");
     click(w, "MarCheckBox1");
     // Return answers Add.
@@ -410,7 +415,7 @@ void TestAleEmployeeWindow::addWithoutFirstNameStoresNothing()
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().title, QString("Error"));
     QCOMPARE(world.boxes.boxes.first().details,
-             QString("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
+             QString("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
     QVERIFY(world.env.platform().modals.isEmpty()); // no error list
     QVERIFY(world.db().getALERecipients(world.employer).isEmpty());
     QVERIFY(!w->isFinished());
@@ -604,7 +609,7 @@ void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
     QCOMPARE(w->recipient().getPK(), second);
     QCOMPARE(world.db().getALERecipientInfo(first).getCity(), QString("Kent"));
     QVERIFY(!w->isModified());
-    QVERIFY(!button(w.get(), "UpdateBtn")->isEnabled());
+    QVERIFY(button(w.get(), "UpdateBtn")->isEnabled());
 
     type(w.get(), "City", "Lima");
     world.boxes.answers.enqueue(16);
@@ -638,7 +643,7 @@ void TestAleEmployeeWindow::namelessStoredEmployeeIsRefused()
         requestClose(w, path, QStringLiteral("Cancel"));
     }
     QCOMPARE(world.boxes.boxes.last().details,
-             QString("You must enter a Employee's Name between 1 and 17 characters to save this employee."));
+             QString("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
     QVERIFY(world.env.platform().modals.isEmpty());
     QCOMPARE(world.db().getALERecipientInfo(first).getName(), QString("Ann"));
     QVERIFY(!w->isFinished());
@@ -872,24 +877,38 @@ void TestAleEmployeeWindow::tabChain()
 {
     World world;
     std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    // The form's reading order: Part I, Age then Plan Start Month, the grid
+    // column by column, the self-insured box, then each covered row across
+    // its names, SSN, birth date and boxes, rows 14 to 18 below row 13.
     const QList<QPair<QString, QString>> pairs = {
-        {"FName", "MName"},   {"City", "state_notus_alerec"}, {"State", "Country"}, {"ZIP", "StartMnth"},
-        {"EmpAge", "Alll1"},  {"Alll1", "All2"},   {"All4", "Jann1"},  {"Jan4", "Febb1"},
-        {"Nov4", "Decc1"},    {"Dec4", "UpdateBtn"}, {"UpdateBtn", "AddBtn"}, {"AddBtn", "Cancel"},
-        {"Cancel", "Void"},   {"Corrected", "PrevBtn"}, {"PrevBtn", "NextBtn"}};
+        {"FName", "MName"},       {"City", "state_notus_alerec"}, {"State", "Country"},
+        {"ZIP", "EmpAge"},        {"EmpAge", "StartMnth"},        {"StartMnth", "Alll1"},
+        {"Alll1", "All2"},        {"All4", "Jann1"},              {"Jan4", "Febb1"},
+        {"Nov4", "Decc1"},        {"Dec4", "SelfCoveredCB"},      {"SelfCoveredCB", "FName1"},
+        {"FName1", "MName1"},     {"DOB1", "AllCheckBox1"},       {"AllCheckBox1", "JanCheckBox1"},
+        {"DecCheckBox1", "FName2"}, {"DecCheckBox13", "FName14"}, {"DecCheckBox18", "UpdateBtn"},
+        {"UpdateBtn", "AddBtn"},  {"AddBtn", "Cancel"},           {"Cancel", "Void"},
+        {"Corrected", "PrevBtn"}, {"PrevBtn", "NextBtn"}};
     for (const auto& [from, to] : pairs)
         QVERIFY2(w->control(from)->nextInFocusChain() == w->control(to), qPrintable(from + " -> " + to));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QCOMPARE(QApplication::focusWidget(), w->control("FName"));
-    // Tab passes over the locked month fields and the disabled Update.
-    field(w.get(), "EmpAge")->setFocus();
+    field(w.get(), "ZIP")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("EmpAge"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("StartMnth"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->control("Alll1"));
+    // With All 12 Months in use the month fields are locked: Tab from line
+    // 17 goes to the self-insured box and on into Part III, not to a button.
     QTest::keyClicks(field(w.get(), "Alll1"), "1A");
     field(w.get(), "All4")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w->control("AddBtn"));
+    QCOMPARE(QApplication::focusWidget(), w->control("SelfCoveredCB"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("FName1"));
 }
 
 void TestAleEmployeeWindow::instructionsLink()
@@ -932,7 +951,7 @@ void TestAleEmployeeWindow::layoutIsTidy()
         r.setFieldValue(ale::coveredRecordFlag(row % 12 + 1, row), true);
     }
     if (withErrors) {
-        r.setZip(QStringLiteral("4430"));
+        r.setZip(QStringLiteral("443"));
         r.setMarOffCov(QStringLiteral("1I"));
         r.setState(QStringLiteral("None"));
         r.setDOB3(QStringLiteral("2001-13-01"));

@@ -1,6 +1,6 @@
 // The 1094-C employer window's rules, messages and transfers, on plain
 // snapshots.
-#include "editors/ale_employer/AleEmployerForm.h"
+#include "editors/forms/AleEmployerForm.h"
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
@@ -39,6 +39,8 @@ class TestAleEmployerForm : public QObject {
 private slots:
     void partOneRules_data();
     void partOneRules();
+    void lineTwentyThree_data();
+    void lineTwentyThree();
     void entityRules();
     void counts_data();
     void counts();
@@ -60,8 +62,13 @@ void TestAleEmployerForm::partOneRules_data()
     QTest::addColumn<bool>("notUs");
     QTest::addColumn<QList<int>>("fails");
     QTest::newRow("plain everyday values") << "City" << "Columbus" << false << QList<int>{};
-    QTest::newRow("name 31") << "Firstname" << QString(31, 'a') << false << QList<int>{0};
-    QTest::newRow("name 30 of any kind") << "Firstname" << QString(30, '#') << false << QList<int>{};
+    QTest::newRow("name 76") << "Firstname" << QString(76, 'a') << false << QList<int>{0};
+    QTest::newRow("name 75, as the filing format takes")
+        << "Firstname" << QStringLiteral("Lone Star Community Health Plan, Inc. ") + QString(37, 'a') << false
+        << QList<int>{};
+    QTest::newRow("name of signs only") << "Firstname" << QString(30, '#') << false << QList<int>{0};
+    QTest::newRow("name accented") << "Firstname" << QString::fromUtf8("Caf\u00e9 Ni\u00f1o LLC") << false
+                                   << QList<int>{};
     QTest::newRow("empty name") << "Firstname" << "" << false << QList<int>{0};
     QTest::newRow("EIN nine digits") << "EIN" << "123456789" << false << QList<int>{};
     QTest::newRow("EIN bad") << "EIN" << "12-345678" << false << QList<int>{1};
@@ -73,9 +80,11 @@ void TestAleEmployerForm::partOneRules_data()
     QTest::newRow("country digit") << "Country" << "U5" << false << QList<int>{6};
     QTest::newRow("country empty") << "Country" << "" << false << QList<int>{6};
     QTest::newRow("zip 5-4") << "ZIP" << "43004-1234" << false << QList<int>{};
-    QTest::newRow("zip bad") << "ZIP" << "4300" << false << QList<int>{5};
+    QTest::newRow("zip bad") << "ZIP" << "430" << false << QList<int>{5};
     QTest::newRow("phone short") << "Phone" << "555-0100" << false << QList<int>{9};
-    QTest::newRow("contact 31") << "Fname" << QString(31, 'a') << false << QList<int>{};
+    QTest::newRow("contact 20") << "Fname" << QString(20, 'a') << false << QList<int>{};
+    QTest::newRow("contact 21") << "Fname" << QString(21, 'a') << false << QList<int>{7};
+    QTest::newRow("phone with punctuation") << "Phone" << "(512) 555-0142" << false << QList<int>{};
 }
 
 void TestAleEmployerForm::partOneRules()
@@ -88,6 +97,36 @@ void TestAleEmployerForm::partOneRules()
     s.setText(field, value);
     s.setTick("Address_notus_alecomp_check", notUs);
     QCOMPARE(failing(Validate(s)), fails);
+}
+
+void TestAleEmployerForm::lineTwentyThree_data()
+{
+    // Part III cells as "tick:<box>" or "<field>=<text>".
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("line 23 alone") << QStringList{"tick:AllEssCover", "AllFTEmpCount=5", "AllTotEmpCount=9"} << true;
+    QTest::newRow("months alone") << QStringList{"tick:JanEssCover", "DecTotEmpCount=9"} << true;
+    QTest::newRow("line 23 and January") << QStringList{"tick:AllEssCover", "tick:JanEssCover"} << false;
+    QTest::newRow("line 23 count and a December count")
+        << QStringList{"AllTotEmpCount=9", "DecTotEmpCount=9"} << false;
+    QTest::newRow("line 23 aggregated and March No")
+        << QStringList{"tick:AllAggGrp", "tick:MarEssCoverNo"} << false;
+}
+
+void TestAleEmployerForm::lineTwentyThree()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(bool, passes);
+    Snapshot s = valid();
+    for (const QString& c : cells) {
+        if (c.startsWith("tick:"))
+            s.setTick(c.mid(5), true);
+        else
+            s.setText(c.section('=', 0, 0), c.section('=', 1));
+    }
+    const Flags f = Validate(s);
+    QCOMPARE(f[slot::AllAndMonths], passes);
+    QCOMPARE(generateErrorStrings(f, false).join('\n').contains("Line 23 (All 12 Months)"), !passes);
 }
 
 void TestAleEmployerForm::entityRules()
@@ -168,7 +207,7 @@ void TestAleEmployerForm::members()
     s.setText("Name3", "");
     s.setText("EIN3", "bad");
     QCOMPARE(generateErrorStrings(Validate(s), true),
-             (QStringList{"Aggregated ALE Name38: Must be between 1 and 30 characters.",
+             (QStringList{"Aggregated ALE Name38: Must be between 1 and 75 characters.",
                           "Aggregated ALE EIN No38: Must be of form XX-XXXXXXX or XXXXXXXXX."}));
     QVERIFY(generateErrorStrings(Validate(s), false).isEmpty());
 }
@@ -182,7 +221,7 @@ void TestAleEmployerForm::messages()
     s.setText("State", "None");
     s.setText("JanFTEmpCount", "5");
     QCOMPARE(generateErrorStrings(Validate(s), false),
-             (QStringList{"Employer's Name: Must be between 1 and 30 characters.",
+             (QStringList{"Employer's Name: Must be between 1 and 75 characters.",
                           "Employer's State: Please select a State or Province.",
                           "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
                           "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
@@ -191,10 +230,11 @@ void TestAleEmployerForm::messages()
     Flags all;
     all.fill(false);
     const QStringList every = generateErrorStrings(all, false);
-    QCOMPARE(every.size(), 21 + 13);
+    QCOMPARE(every.size(), 22 + 13);
     QCOMPARE(every.at(1), QString("Employer's  EIN  Must be of form XX-XXXXXXX or XXXXXXXXX."));
-    QCOMPARE(every.at(11), QString(" Name of Designated Government Entity : Must be between 1 and 30 characters."));
-    QCOMPARE(every.at(21), QString("All 'Total employee count' must be greater than or equal to it's 'Full time employee Count'."));
+    QCOMPARE(every.at(11), QString(" Name of Designated Government Entity : Must be between 1 and 75 characters."));
+    QVERIFY(every.at(21).startsWith("Line 23 (All 12 Months) and the monthly lines"));
+    QCOMPARE(every.at(22), QString("All 'Total employee count' must be greater than or equal to it's 'Full time employee Count'."));
     QVERIFY(every.last().startsWith("December "));
 }
 

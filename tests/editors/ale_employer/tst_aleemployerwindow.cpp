@@ -163,7 +163,8 @@ void TestAleEmployerWindow::controlsAndEditMode()
     QVERIFY(!field(&w, "Name1")->isEnabled());
     QVERIFY(!field(&w, "AllSectionTRI")->isEnabled());
     QVERIFY(!button(&w, "AddBtn")->isEnabled());
-    QVERIFY(!button(&w, "UpdateBtn")->isEnabled());
+    // Unchanged, Update is there to check the employer again.
+    QVERIFY(button(&w, "UpdateBtn")->isEnabled());
     QVERIFY(!w.isModified());
     QVERIFY(world.boxes.boxes.isEmpty());
 }

@@ -401,7 +401,7 @@ void TestEmployerWindow::validatesOnOpenAfterAnEditorClosed()
 {
     World world;
     CompanyGENInfo c = world.db().getCompanyInfo(world.addEmployer());
-    c.setZip(QStringLiteral("1990"));
+    c.setZip(QStringLiteral("199"));
     QVERIFY(world.db().updateCompanyInfo(c));
     QPointer<CompanyGenInfoDetails> first = openEditor(c.getPK());
     QCOMPARE(first->flags()[8], true); // companyedit clear: not validated on opening

@@ -1,6 +1,6 @@
 // The 1094-B and 1095-B windows' checks and transfers, without widgets.
 
-#include "editors/gen/CompanyGenForm.h"
+#include "editors/forms/CompanyGenForm.h"
 #include "editors/forms/RecipientGenForm.h"
 #include "records/Utils.h"
 #include "tests/support/TestMain.h"
@@ -41,7 +41,7 @@ FormSnapshot validEmployer()
 }
 
 const char* const kEmployerMessages[11] = {
-    "Emplyer's Name: Must be between 1 and 30 characters.",
+    "Emplyer's Name: Must be between 1 and 75 characters.",
     "Employer's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX.",
     "Contact Person First Name: Numerics and Special characters are not allowed.",
     "Contact Person Last Name: Numerics and Special characters are not allowed.",
@@ -50,7 +50,7 @@ const char* const kEmployerMessages[11] = {
     "Employer's State: Please select a State or Province.",
     "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
     "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
-    "Contact's Phone: Must be of form XXXXXXXXXX or XXX-XXX-XXXX.",
+    "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX.",
     "Employer's State: Must be between 1 and 25 characters.",
 };
 
@@ -111,7 +111,8 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("ein nine digits") << Overrides{{"EIN_text", "123456789"}} << QList<int>{} << QString();
     QTest::newRow("first name blank") << Overrides{{"Fname_txt", " "}} << QList<int>{2} << kEmployerMessages[2];
     QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2} << kEmployerMessages[2];
-    QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{3} << kEmployerMessages[3];
+    QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{} << QString();
+    QTest::newRow("last name digits") << Overrides{{"Lname_txt", "Lee2"}} << QList<int>{3} << kEmployerMessages[3];
     QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{4} << kEmployerMessages[4];
     QTest::newRow("city digit") << Overrides{{"City_town_txt", "Area 51"}} << QList<int>{5} << kEmployerMessages[5];
     QTest::newRow("city 30 letters") << Overrides{{"City_town_txt", QString(30, 'a')}} << QList<int>{} << QString();
@@ -124,8 +125,9 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("zip nine digits") << Overrides{{"Zip_ForeignPostalCode_txt", "123456789"}} << QList<int>{8}
                                      << kEmployerMessages[8];
     QTest::newRow("zip plus four") << Overrides{{"Zip_ForeignPostalCode_txt", "12345-6789"}} << QList<int>{} << QString();
-    QTest::newRow("phone parens") << Overrides{{"Contact_Tel_no_txt", "(555)1234567"}} << QList<int>{9}
-                                  << kEmployerMessages[9];
+    QTest::newRow("phone parens") << Overrides{{"Contact_Tel_no_txt", "(555)1234567"}} << QList<int>{} << QString();
+    QTest::newRow("phone nine digits") << Overrides{{"Contact_Tel_no_txt", "(555) 123-456"}} << QList<int>{9}
+                                       << kEmployerMessages[9];
     QTest::newRow("phone sixteen") << Overrides{{"Contact_Tel_no_txt", QString(16, '5')}} << QList<int>{9}
                                    << kEmployerMessages[9];
     QTest::newRow("phone trailing blank is trimmed") << Overrides{{"Contact_Tel_no_txt", "5551234567 "}}
@@ -143,7 +145,10 @@ void TestGenForms::employerChecks_data()
                                         << QList<int>{10} << kEmployerMessages[10];
     QTest::newRow("abroad accented state") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
                                                         {"Gen_Comp_NotUS_State", QString::fromUtf8("Québec")}}
-                                           << QList<int>{10} << kEmployerMessages[10];
+                                           << QList<int>{} << QString();
+    QTest::newRow("abroad state with digits") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
+                                                           {"Gen_Comp_NotUS_State", "Zone 9"}}
+                                              << QList<int>{10} << kEmployerMessages[10];
     QTest::newRow("abroad no postal code") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
                                                         {"Gen_Comp_NotUS_State", "Kent"},
                                                         {"Zip_ForeignPostalCode_txt", ""}}
@@ -267,8 +272,8 @@ void TestGenForms::recipientChecks_data()
     const QString dobNotRequired = QStringLiteral("Employee's DOB is not required if SSN is given.");
     const QString ssnMsg = QStringLiteral(
         "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then SSN is must.");
-    const QString firstMsg = QStringLiteral("Employee's First Name: Must be between 1 and 23 characters.");
-    const QString lastMsg = QStringLiteral("Employee's Last Name: Must be between 1 and 22 characters.");
+    const QString firstMsg = QStringLiteral("Employee's First Name: Must be between 1 and 20 characters.");
+    const QString lastMsg = QStringLiteral("Employee's Last Name: Must be between 1 and 20 characters.");
 
     QTest::newRow("valid") << Overrides{} << QList<int>{} << QStringList{};
     QTest::newRow("dob instead of ssn") << Overrides{{"SSN", ""}, {"DOB", "1980-02-29"}} << QList<int>{}
@@ -284,11 +289,16 @@ void TestGenForms::recipientChecks_data()
                                          << QStringList{ssnMsg, dobNotRequired};
     QTest::newRow("dob with slashes")
         << Overrides{{"SSN", ""}, {"DOB", "2025/01/31"}} << QList<int>{4}
-        << QStringList{QStringLiteral("Employee's Date of Birth: Invalid format. Format must be (YYYY-MM-DD)")};
-    QTest::newRow("first name judged by 23") << Overrides{{"Fname", QString(23, 'a') + "#"}} << QList<int>{}
-                                             << QStringList{};
+        << QStringList{QStringLiteral("Employee's Date of Birth: Must be a real date of the form (YYYY-MM-DD)")};
+    QTest::newRow("first name of 21") << Overrides{{"Fname", QString(21, 'a')}} << QList<int>{0} << QStringList{firstMsg};
+    QTest::newRow("accented names") << Overrides{{"Fname", QString::fromUtf8("José")}, {"Mname", QString::fromUtf8("Zoë")},
+                                                 {"Lname", QString::fromUtf8("Nuñez")}}
+                                    << QList<int>{} << QStringList{};
+    QTest::newRow("state not on the list")
+        << Overrides{{"State", "Texass"}} << QList<int>{7}
+        << QStringList{QStringLiteral("Employee's State: Please select a State or Province.")};
     QTest::newRow("street city zip country origin")
-        << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "1234"}, {"Country", QString(16, 'a')},
+        << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "123"}, {"Country", QString(16, 'a')},
                      {"ID_HealthCov", "H"}}
         << QList<int>{5, 6, 8, 9, 10}
         << QStringList{QStringLiteral("Employee's Address: Must be between 1 and 35 characters."),
@@ -308,29 +318,39 @@ void TestGenForms::recipientChecks_data()
         << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"},
                      {"state_not_inus_RecGen", "Nova Scotia"}}
         << QList<int>{} << QStringList{};
-    QTest::newRow("row with only dob") << Overrides{{"DOB3", "garbage"}} << QList<int>{} << QStringList{};
+    QTest::newRow("row with only a dob")
+        << Overrides{{"DOB3", "garbage"}} << QList<int>{firstNameSlot(3), dobSlot(3), lastNameSlot(3)}
+        << QStringList{QStringLiteral("Employee's Covered Individual First Name25: Must be between 1 and 20 characters."),
+                       QStringLiteral("Employee's Covered Individual Last Name25: Must be between 1 and 20 characters."),
+                       QStringLiteral("Employee's Covered Individual DOB25: Must be a real date of the form (YYYY-MM-DD).")};
+    QTest::newRow("dependant with a birth date only")
+        << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}} << QList<int>{}
+        << QStringList{};
     QTest::newRow("row with ssn no name")
-        << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2)}
-        << QStringList{QStringLiteral("Employee's Covered Individual First Name24: Must be between 1 and 20 characters.")};
+        << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
+        << QStringList{QStringLiteral("Employee's Covered Individual First Name24: Must be between 1 and 20 characters."),
+                       QStringLiteral("Employee's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
     QTest::newRow("row with name only")
-        << Overrides{{"Fname18", "Kid"}} << QList<int>{ssnSlot(18)}
+        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}} << QList<int>{ssnSlot(18)}
         << QStringList{QStringLiteral("Employee's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
                                       "and if DOB40 is blank then SSN40 is must.")};
     QTest::newRow("row name 21 chars")
-        << Overrides{{"Fname4", QString(21, 'a')}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
+        << Overrides{{"Fname4", QString(21, 'a')}, {"Lname4", "Lee"}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
         << QStringList{QStringLiteral("Employee's Covered Individual First Name26: Must be between 1 and 20 characters.")};
     QTest::newRow("row 15 no full stop")
-        << Overrides{{"SSN15", "123-45-6789"}} << QList<int>{firstNameSlot(15)}
+        << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}} << QList<int>{firstNameSlot(15)}
         << QStringList{QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters")};
     QTest::newRow("row ssn and dob")
-        << Overrides{{"Fname1", "Ann"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}} << QList<int>{dobSlot(1)}
+        << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}}
+        << QList<int>{dobSlot(1)}
         << QStringList{QStringLiteral("Employee's Covered Individual DOB23 is not required if SSN23 is given.")};
     QTest::newRow("row bad dob")
-        << Overrides{{"Fname6", "Ann"}, {"DOB6", "01/01/2001"}} << QList<int>{dobSlot(6)}
-        << QStringList{QStringLiteral("Employee's Covered Individual DOB28: Invalid format. Format must be (YYYY-MM-DD).")};
-    QTest::newRow("row long last name has no rule")
-        << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}} << QList<int>{}
-        << QStringList{};
+        << Overrides{{"Fname6", "Ann"}, {"Lname6", "Lee"}, {"DOB6", "01/01/2001"}} << QList<int>{dobSlot(6)}
+        << QStringList{QStringLiteral("Employee's Covered Individual DOB28: Must be a real date of the form (YYYY-MM-DD).")};
+    QTest::newRow("row long last name")
+        << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}}
+        << QList<int>{lastNameSlot(2)}
+        << QStringList{QStringLiteral("Employee's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
 }
 
 void TestGenForms::recipientChecks()
@@ -355,10 +375,11 @@ void TestGenForms::recipientRowMessages()
     for (int k = 1; k <= 18; ++k) {
         s.setText(recipient::rowName(QStringLiteral("SSN"), k), QStringLiteral("bad"));
         s.setText(recipient::rowName(QStringLiteral("DOB"), k), QStringLiteral("1999-01-01"));
+        s.setText(recipient::rowName(QStringLiteral("Lname"), k), QStringLiteral("Lee"));
     }
     const RecipientGenCheck r = validateRecipientGen(s);
     QCOMPARE(r.messages.size(), 1 + 18 * 3);
-    QCOMPARE(r.messages.at(0), QStringLiteral("Employee's First Name: Must be between 1 and 23 characters."));
+    QCOMPARE(r.messages.at(0), QStringLiteral("Employee's First Name: Must be between 1 and 20 characters."));
     QCOMPARE(r.messages.at(1),
              QStringLiteral("Employee's Covered Individual First Name23: Must be between 1 and 20 characters."));
     QCOMPARE(r.messages.at(2), QStringLiteral("Employee's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
@@ -367,7 +388,10 @@ void TestGenForms::recipientRowMessages()
     QCOMPARE(r.messages.last(), QStringLiteral("Employee's Covered Individual DOB40 is not required if SSN40 is given."));
     QCOMPARE(r.messages.at(1 + 14 * 3),
              QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters"));
-    QCOMPARE(recipientColouredFields().size(), 82);
+    // The fields these rules judge are coloured by them.
+    QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("Mname"), 1)));
+    QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("EmprName"), 11)));
+    QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("Lname18"), lastNameSlot(18))));
 }
 
 void TestGenForms::recipientTransferRoundTrip()

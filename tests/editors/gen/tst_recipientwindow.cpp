@@ -181,10 +181,12 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     clickBox(w, QStringLiteral("Empr_CheckBox"));
     QCOMPARE(textOf(w, QStringLiteral("EmprName")), QStringLiteral("Acme Health"));
     typeInto(w, QStringLiteral("Fname1"), QStringLiteral("Dana"));
+    typeInto(w, QStringLiteral("Lname1"), QStringLiteral("Diaz"));
     typeInto(w, QStringLiteral("DOB1"), QStringLiteral("1985-06-15"));
     clickBox(w, QStringLiteral("All1"));
     typeInto(w, QStringLiteral("Fname2"), QStringLiteral("Kim"));
-    typeInto(w, QStringLiteral("SSN2"), QStringLiteral("987-65-4321"));
+    typeInto(w, QStringLiteral("Lname2"), QStringLiteral("Diaz"));
+    typeInto(w, QStringLiteral("SSN2"), QStringLiteral("387-65-4321"));
     clickBox(w, QStringLiteral("Mar2"));
     clickBox(w, QStringLiteral("Apr2"));
     QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
@@ -211,7 +213,7 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     QVERIFY(!box(again, QStringLiteral("Jan1"))->isEnabled());
     QVERIFY(box(again, QStringLiteral("Mar2"))->isChecked());
     QVERIFY(!box(again, QStringLiteral("All2"))->isEnabled());
-    QCOMPARE(textOf(again, QStringLiteral("SSN2")), QStringLiteral("987-65-4321"));
+    QCOMPARE(textOf(again, QStringLiteral("SSN2")), QStringLiteral("387-65-4321"));
     QVERIFY(again->theRecipient().getValidated());
     delete again;
 }
@@ -224,7 +226,7 @@ void TestRecipientWindow::roundTripOfEighteenRows()
         r.setVoided(true);
         r.setShop(QStringLiteral("kept"));
         for (int k = 1; k <= kRows; ++k) {
-            r.setFieldValue(rowName(QStringLiteral("CName"), k), QStringLiteral("Child%1").arg(k));
+            r.setFieldValue(rowName(QStringLiteral("CName"), k), QStringLiteral("Child") + QChar(u'A' + k));
             r.setFieldValue(rowName(QStringLiteral("CMName"), k), QStringLiteral("M"));
             r.setFieldValue(rowName(QStringLiteral("CLName"), k), QStringLiteral("Lee"));
             r.setFieldValue(rowName(QStringLiteral("SSN"), k), QStringLiteral("123-45-%1").arg(1000 + k));
@@ -303,7 +305,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     const int co = world.addEmployer();
     const int key = world.addRecipient(co, QStringLiteral("Bo"), QStringLiteral("Baker"));
     QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
-    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("7330"));
+    typeInto(w, QStringLiteral("ZIP"), QStringLiteral("733"));
     world.boxes.answers.enqueue(2);
     world.platform().answerModalClick(QStringLiteral("Cancel"));
     w->close();

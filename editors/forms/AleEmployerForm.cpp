@@ -1,5 +1,6 @@
-#include "editors/ale_employer/AleEmployerForm.h"
+#include "editors/forms/AleEmployerForm.h"
 
+#include "editors/forms/FieldRules.h"
 #include "records/StateMatch.h"
 #include "records/Utils.h"
 
@@ -182,12 +183,25 @@ static bool countryPasses(const Utils& u, const QString& c)
     return u.isValidLength(c, 1, 15) && u.isValidCountry(c);
 }
 
+// A contact's name as the person-name elements of the filing format take it.
+static bool contactOk(const Utils& u, const QString& name)
+{
+    return name.size() <= fw::rules::kPersonName && u.isValidContactName(name, 1, fw::rules::kPersonName);
+}
+
+// A row of Part III in use: a tick or a count in it.
+static bool rowInUse(const Snapshot& v, const QString& p)
+{
+    return v.tick(p + "EssCover") || v.tick(p + "EssCoverNo") || v.tick(p + "AggGrp")
+        || !v.text(p + "FTEmpCount").trimmed().isEmpty() || !v.text(p + "TotEmpCount").trimmed().isEmpty();
+}
+
 Flags Validate(const Snapshot& v)
 {
     const Utils u;
     Flags f;
     f.fill(true);
-    f[slot::Name] = u.isValidLength(v.text("Firstname"), 1, 30);
+    f[slot::Name] = fw::rules::businessNameOk(v.text("Firstname"));
     f[slot::EIN] = u.isValidTaxID(v.text("EIN"));
     f[slot::Street] = u.isValidAddress(v.text("Addr"), 1, 35);
     f[slot::City] = u.isValidCity(v.text("City"), 1, 25);
@@ -195,24 +209,24 @@ Flags Validate(const Snapshot& v)
         const QString s = v.text("state_not_in_us_aleComp");
         f[slot::FreeState] = s != QLatin1String(" ") && u.isValidAddress_notus(s, 1, 25);
     } else {
-        f[slot::State] = isListedState(v.text("State"));
+        f[slot::State] = fw::rules::listedState(v.text("State"));
     }
-    f[slot::Zip] = u.isValidZip(v.text("ZIP"));
+    f[slot::Zip] = fw::rules::usZipOk(v.text("ZIP"));
     f[slot::Country] = countryPasses(u, v.text("Country"));
-    f[slot::CtFirst] = u.isValidContactName(v.text("Fname"), 1, 30);
-    f[slot::CtLast] = u.isValidContactName(v.text("Lname"), 1, 30);
+    f[slot::CtFirst] = contactOk(u, v.text("Fname"));
+    f[slot::CtLast] = contactOk(u, v.text("Lname"));
     f[slot::Phone] = u.isValidPhone(v.text("Phone"));
 
     if (v.tick("DesignCB")) {
-        f[slot::DGEname] = u.IsValidEmprName(v.text("DGEname"), 1, 30);
+        f[slot::DGEname] = fw::rules::businessNameOk(v.text("DGEname"));
         f[slot::DGEEIN] = u.isValidTaxID(v.text("DGEEIN"));
         f[slot::DGEAddr] = u.isValidAddress(v.text("DGEAddr"), 1, 30);
         f[slot::DGECity] = u.isValidCity(v.text("DGECity"), 1, 25);
-        f[slot::DEState] = isListedState(v.text("DEState"));
-        f[slot::DGEZIP] = u.isValidZip(v.text("DGEZIP"));
+        f[slot::DEState] = fw::rules::listedState(v.text("DEState"));
+        f[slot::DGEZIP] = fw::rules::usZipOk(v.text("DGEZIP"));
         f[slot::DGECountry] = countryPasses(u, v.text("DGECountry"));
-        f[slot::DGEFname] = u.isValidContactName(v.text("DGEFname"), 1, 30);
-        f[slot::DGELname] = u.isValidContactName(v.text("DGELname"), 1, 30);
+        f[slot::DGEFname] = contactOk(u, v.text("DGEFname"));
+        f[slot::DGELname] = contactOk(u, v.text("DGELname"));
         f[slot::DGEPhone] = u.isValidPhone(v.text("DGEPhone"));
     }
 
@@ -227,6 +241,12 @@ Flags Validate(const Snapshot& v)
         if ((!ftText.isEmpty() && !allDigits(ftText)) || (!totText.isEmpty() && !allDigits(totText))) ok = false;
         f[slot::rowCounts(row)] = ok;
     }
+    // Line 23 stands for all 12 months, so it goes with no monthly line.
+    if (rowInUse(v, RowPrefixes[0])) {
+        for (int row = 1; row < Rows; ++row)
+            if (rowInUse(v, RowPrefixes[row]))
+                f[slot::AllAndMonths] = false;
+    }
 
     if (v.tick("IsGroup")) {
         bool anyFilled = false;
@@ -239,7 +259,7 @@ Flags Validate(const Snapshot& v)
             if (!anyFilled) {
                 nameOk = einOk = false;
             } else if (!name.isEmpty()) {
-                nameOk = u.isValidLength(name, 1, 30);
+                nameOk = fw::rules::businessNameOk(name);
                 einOk = !ein.isEmpty() && u.isValidTaxID(ein);
             } else if (!ein.isEmpty()) {
                 nameOk = false;
@@ -262,7 +282,7 @@ bool allPass(const Flags& flags)
 QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
 {
     static const QList<QPair<int, const char*>> fixed = {
-        {slot::Name, "Employer's Name: Must be between 1 and 30 characters."},
+        {slot::Name, "Employer's Name: Must be between 1 and 75 characters."},
         {slot::EIN, "Employer's  EIN  Must be of form XX-XXXXXXX or XXXXXXXXX."},
         {slot::Street, "Employer's Street address must be valid."},
         {slot::City, "Employer's City: Must be between 1 and 25 characters."},
@@ -270,10 +290,10 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
         {slot::FreeState, "Employer's State: Must be between 1 and 25 characters."},
         {slot::Country, "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics."},
         {slot::Zip, "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX."},
-        {slot::CtFirst, "Contact Person First Name: Contact person name must be upto 30 characters or less."},
-        {slot::CtLast, "Contact Person Last Name: Contact person name must be upto 30 characters or less."},
-        {slot::Phone, "Contact's Phone: Must be of form XXXXXXXXXX or XXX-XXX-XXXX."},
-        {slot::DGEname, " Name of Designated Government Entity : Must be between 1 and 30 characters."},
+        {slot::CtFirst, "Contact Person First Name: Contact person name must be upto 20 characters or less."},
+        {slot::CtLast, "Contact Person Last Name: Contact person name must be upto 20 characters or less."},
+        {slot::Phone, "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX."},
+        {slot::DGEname, " Name of Designated Government Entity : Must be between 1 and 75 characters."},
         {slot::DGEEIN, "EIN of Designated Government Entity: Must be of form XX-XXXXXXX or XXXXXXXXX."},
         {slot::DGEAddr, "Address of Designated Government Entity: Must be between 1 and 30 characters."},
         {slot::DGECity, " City of Designated Government Entity: Must be between 1 and 25 characters."},
@@ -283,14 +303,18 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
          "Country of Designated Government Entity: Must be between 1 and 15 characters and it should not have any "
          "numerics."},
         {slot::DGEFname,
-         "Contact Person of Designated Government First Name: Contact person name must be upto 30 characters or less."},
+         "Contact Person of Designated Government First Name: Contact person name must be upto 20 characters or less."},
         {slot::DGELname,
-         "Contact Person of Designated Government Last Name: Contact person name must be upto 30 characters or less."},
-        {slot::DGEPhone, "Contact's Phone of Designated Government Entity: Must be of form XXX-XXX-XXXX or XXXXXXXXXX."},
+         "Contact Person of Designated Government Last Name: Contact person name must be upto 20 characters or less."},
+        {slot::DGEPhone, "Contact's Phone of Designated Government Entity: Must have 10 to 15 digits, as XXX-XXX-XXXX or "
+                         "(XXX) XXX-XXXX."},
     };
     QStringList out;
     for (const auto& [s, text] : fixed)
         if (!f[s]) out << QString::fromUtf8(text);
+    if (!f[slot::AllAndMonths])
+        out << QStringLiteral("Line 23 (All 12 Months) and the monthly lines 24 to 35 cannot both be filled: use "
+                              "line 23 when every month is the same, else the months.");
     for (int row = 0; row < Rows; ++row)
         if (!f[slot::rowCounts(row)])
             out << QString::fromLatin1(kMonthNames[row])
@@ -306,7 +330,7 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
             for (int k = 1; k <= Members; ++k) {
                 const int line = 35 + k;
                 if (!f[slot::memberName(k)])
-                    out << QStringLiteral("Aggregated ALE Name%1: Must be between 1 and 30 characters.").arg(line);
+                    out << QStringLiteral("Aggregated ALE Name%1: Must be between 1 and 75 characters.").arg(line);
                 if (!f[slot::memberEIN(k)])
                     out << QStringLiteral("Aggregated ALE EIN No%1: Must be of form XX-XXXXXXX or XXXXXXXXX.").arg(line);
             }
@@ -356,16 +380,16 @@ int typingLimit(const QString& c)
 {
     static const QHash<QString, int> limits = [] {
         QHash<QString, int> h{{"EIN", 11},      {"Addr", 35},     {"City", 25},    {"state_not_in_us_aleComp", 25},
-                              {"ZIP", 10},      {"Country", 15},  {"Fname", 30},   {"Lname", 30},
-                              {"Phone", 12},    {"DGEname", 30},  {"DGEEIN", 11},  {"DGEAddr", 30},
-                              {"DGECity", 25},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 30},
-                              {"DGELname", 30}, {"DGEPhone", 12}, {"no_of_forms", 5}, {"Firstname", 30}};
+                              {"ZIP", 10},      {"Country", 15},  {"Fname", 20},   {"Lname", 20},
+                              {"Phone", 15},    {"DGEname", 75},  {"DGEEIN", 11},  {"DGEAddr", 30},
+                              {"DGECity", 25},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 20},
+                              {"DGELname", 20}, {"DGEPhone", 15}, {"no_of_forms", 5}, {"Firstname", 75}};
         for (const QString& p : RowPrefixes) {
             h.insert(p + "FTEmpCount", 6);
             h.insert(p + "TotEmpCount", 6);
         }
         for (int k = 1; k <= Members; ++k) {
-            h.insert(memberName(k), 30);
+            h.insert(memberName(k), 75);
             h.insert(memberEIN(k), 11);
         }
         return h;
@@ -375,8 +399,8 @@ int typingLimit(const QString& c)
 
 bool hasEndOfEditingCut(const QString& c)
 {
-    static const QStringList cut = {"City", "Country", "ZIP", "Phone", "DGEEIN", "DGECity", "DGECountry", "DGEZIP",
-                                    "DGEPhone"};
+    // Telephone fields count digits and tidy their punctuation instead.
+    static const QStringList cut = {"City", "Country", "ZIP", "DGEEIN", "DGECity", "DGECountry", "DGEZIP"};
     return cut.contains(c);
 }
 

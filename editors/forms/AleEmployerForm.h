@@ -1,7 +1,7 @@
 #pragma once
 // What the 1094-C employer window does that is not about widgets: the plain
 // snapshot of its controls, the transfers between that snapshot and the
-// record, the 128 validation slots, the error messages, the state list
+// record, the validation slots, the error messages, the state list
 // matching and the typing limits. The window class only reads and writes
 // controls through a snapshot.
 
@@ -20,7 +20,7 @@ namespace aleemployer {
 extern const QStringList RowPrefixes;
 constexpr int Rows = 13;
 constexpr int Members = 30;
-constexpr int SlotCount = 128;
+constexpr int SlotCount = 129;
 using Flags = std::array<bool, SlotCount>;
 
 // Slots of the rules (shared by the validator, the colours and the messages).
@@ -30,6 +30,8 @@ constexpr int Name = 0, EIN = 1, Street = 2, City = 3, State = 4, Zip = 5, Count
 constexpr int DGEname = 10, DGEEIN = 11, DGEAddr = 12, DGECity = 13, DEState = 14, DGEZIP = 15,
               DGECountry = 16, DGEFname = 19, DGEPhone = 20, DGELname = 126;
 constexpr int FreeState = 127;
+// Line 23 and monthly lines both filled.
+constexpr int AllAndMonths = 128;
 constexpr int AllCounts = 87;
 constexpr int monthCounts(int m) { return 88 + 2 * m; }  // m = 1..12
 constexpr int rowCounts(int row) { return row == 0 ? AllCounts : monthCounts(row); }
@@ -57,7 +59,7 @@ void CompanyInfoToView(const CompanyALEInfo& record, Snapshot& view);
 // The fields that Validate copies into the record (texts as they stand).
 void copyValidatedFields(const Snapshot& view, CompanyALEInfo& record);
 
-// The 128 slots for a snapshot.
+// The slots for a snapshot.
 Flags Validate(const Snapshot& view);
 bool allPass(const Flags& flags);
 // The failing rules' messages, in the window's order.

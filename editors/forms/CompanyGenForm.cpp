@@ -1,5 +1,6 @@
-#include "editors/gen/CompanyGenForm.h"
+#include "editors/forms/CompanyGenForm.h"
 
+#include "editors/forms/FieldRules.h"
 #include "records/Utils.h"
 
 namespace fw::gen {
@@ -9,20 +10,20 @@ using namespace employer;
 const QList<EmployerTextField>& employerTextFields()
 {
     static const QList<EmployerTextField> fields = {
-        {kName, QStringLiteral("name1"), 30, 30, true},
+        {kName, QStringLiteral("name1"), 75, 75, true},
         {QStringLiteral("EIN_text"), QStringLiteral("EIN"), 11, 11, true},
-        {QStringLiteral("Fname_txt"), QStringLiteral("contact"), 30, 30, true},
-        {kMiddleName, QStringLiteral("contactmiddle"), 30, 0, true},
-        {QStringLiteral("Lname_txt"), QStringLiteral("contact1"), 30, 30, true},
-        {QStringLiteral("Contact_Tel_no_txt"), QStringLiteral("contactPhone"), 12, 12, true},
+        {QStringLiteral("Fname_txt"), QStringLiteral("contact"), 20, 20, true},
+        {kMiddleName, QStringLiteral("contactmiddle"), 20, 0, true},
+        {QStringLiteral("Lname_txt"), QStringLiteral("contact1"), 20, 20, true},
+        {QStringLiteral("Contact_Tel_no_txt"), QStringLiteral("contactPhone"), 15, 0, true},
         {QStringLiteral("Street_txt"), QStringLiteral("address"), 30, 30, true},
         {QStringLiteral("City_town_txt"), QStringLiteral("city"), 25, 25, true},
         {kNotUsState, QStringLiteral("state"), 25, 0, false},
         {QStringLiteral("Country_txt"), QStringLiteral("Country1"), 15, 15, true},
         {QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("zip"), 10, 10, true},
-        {QStringLiteral("Issuer_Name_txt"), QStringLiteral("IssuerName"), 30, 30, true},
+        {QStringLiteral("Issuer_Name_txt"), QStringLiteral("IssuerName"), 75, 75, true},
         {QStringLiteral("Issuer_EIN_txt"), QStringLiteral("IssuerEIN"), 11, 11, true},
-        {QStringLiteral("Issuer_Contact_Telno_txt"), QStringLiteral("IssuerCtPhone"), 12, 12, true},
+        {QStringLiteral("Issuer_Contact_Telno_txt"), QStringLiteral("IssuerCtPhone"), 15, 0, true},
         {QStringLiteral("Issuer_Street_txt"), QStringLiteral("IssuerStreet"), 30, 30, true},
         {QStringLiteral("Issuer_CityTown"), QStringLiteral("IssuerCity"), 25, 25, true},
         {QStringLiteral("Issuer_Country_txt"), QStringLiteral("IssuerCountry"), 15, 15, true},
@@ -71,7 +72,7 @@ bool CompanyGenCheck::passed() const
 namespace {
 
 const char* const kMessages[11] = {
-    "Emplyer's Name: Must be between 1 and 30 characters.",
+    "Emplyer's Name: Must be between 1 and 75 characters.",
     "Employer's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX.",
     "Contact Person First Name: Numerics and Special characters are not allowed.",
     "Contact Person Last Name: Numerics and Special characters are not allowed.",
@@ -80,21 +81,11 @@ const char* const kMessages[11] = {
     "Employer's State: Please select a State or Province.",
     "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
     "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
-    "Contact's Phone: Must be of form XXXXXXXXXX or XXX-XXX-XXXX.",
+    "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX.",
     "Employer's State: Must be between 1 and 25 characters.",
 };
 const QString kForeignPostalMessage =
     QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
-
-bool validForeignPostalCode(const QString& t)
-{
-    if (t.size() > 10)
-        return false;
-    for (QChar ch : t)
-        if (!Utils::isLetter(ch) && !Utils::isDigit(ch) && ch != u' ' && ch != u'-')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -104,10 +95,12 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     const bool notUs = s.tick(kNotUsBox);
     CompanyGenCheck r;
     auto& f = r.flags;
-    f[0] = Utils().isValidLength(t(kName), 1, 30);
+    f[0] = fw::rules::businessNameOk(t(kName));
     f[1] = Utils().isValidTaxID(t(QStringLiteral("EIN_text")));
-    f[2] = Utils().isValidContactName(t(QStringLiteral("Fname_txt")), 1, 30);
-    f[3] = Utils().isValidContactName(t(QStringLiteral("Lname_txt")), 1, 30);
+    f[2] = Utils().isValidContactName(t(QStringLiteral("Fname_txt")), 1, fw::rules::kPersonName)
+        && t(QStringLiteral("Fname_txt")).size() <= fw::rules::kPersonName;
+    f[3] = Utils().isValidContactName(t(QStringLiteral("Lname_txt")), 1, fw::rules::kPersonName)
+        && t(QStringLiteral("Lname_txt")).size() <= fw::rules::kPersonName;
     f[4] = Utils().isValidAddress(t(QStringLiteral("Street_txt")), 1, 30);
     f[5] = Utils().isValidCity(t(QStringLiteral("City_town_txt")), 1, 25);
     f[6] = true;
@@ -117,13 +110,13 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     } else {
         // A kept state that no list entry matches fails like "None".
         const QString state = s.text(kStatePopup);
-        f[6] = state != QLatin1String("None") && Utils().StateWithCode().contains(state);
+        f[6] = fw::rules::listedState(state);
     }
     const QString country = t(QStringLiteral("Country_txt"));
     f[7] = Utils().isValidLength(country, 1, 15) && Utils().isValidCountry(country);
     f[9] = Utils().isValidPhone(t(QStringLiteral("Contact_Tel_no_txt")));
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
-    f[8] = notUs ? validForeignPostalCode(zip) : Utils().isValidZip(zip);
+    f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip);
 
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 10, 7, 8}) {
         if (f[i])

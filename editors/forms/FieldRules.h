@@ -1,0 +1,41 @@
+#pragma once
+// The field rules the four forms share, so that a name, a state or a date
+// means the same in every editor, import, print check and e-file check.
+// Lengths are limits of the tax authority's filing format.
+
+#include <QString>
+
+namespace fw::rules {
+
+// Person-name elements (first, middle, last) take 20 characters.
+constexpr int kPersonName = 20;
+// The first line of a business name takes 75.
+constexpr int kBusinessName = 75;
+
+// A person's name: 1..most characters (counted composed, so "é" is one),
+// letters plain or accented, blanks, "-", ".", "'" and ",", and a letter
+// the filing format can carry.
+bool personNameOk(const QString& name, int most = kPersonName);
+// A business name: 1..most characters of letters, digits and the business
+// punctuation, with at least one letter or digit.
+bool businessNameOk(const QString& name, int most = kBusinessName);
+// A state that names an entry of the state list: the entry ("Texas-TX") or
+// a stored spelling the pop-up shows as one ("TX", "texas"); never "None".
+bool listedState(const QString& title);
+// A date of birth written YYYY-MM-DD that names a real day.
+bool birthDateOk(const QString& text);
+// An SSN written as nine digits or 123-45-6789 that could have been issued.
+bool ssnOk(const QString& text);
+// A US ZIP: five digits or ZIP+4, blanks around allowed; four digits are a
+// ZIP a spreadsheet took the leading zero from, which is filed with it.
+bool usZipOk(const QString& zip);
+// A middle name: may be empty; letters (accented too), blanks and name
+// punctuation, at most 20; one of only punctuation is left out of the file.
+bool middleNameOk(const QString& name);
+// A postal code outside the US: at most 10 letters, digits, blanks or
+// dashes, and it may be left empty.
+bool foreignPostalCodeOk(const QString& code);
+// A street or city with something the filing format can carry.
+bool hasLetterOrDigit(const QString& text);
+
+} // namespace fw::rules

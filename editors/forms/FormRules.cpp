@@ -1,0 +1,59 @@
+#include "editors/forms/FormRules.h"
+
+#include "editors/forms/AleEmployeeForm.h"
+#include "editors/forms/AleEmployeeValidation.h"
+#include "editors/forms/AleEmployerForm.h"
+#include "editors/forms/CompanyGenForm.h"
+#include "editors/forms/RecipientGenForm.h"
+
+namespace fw::rules {
+
+namespace {
+
+// A failing check always has a message to show.
+QStringList orGeneric(const QStringList& messages, bool passed)
+{
+    if (passed)
+        return {};
+    return messages.isEmpty() ? QStringList{QStringLiteral("does not pass the form's checks")} : messages;
+}
+
+} // namespace
+
+QStringList check1095C(const RecipientALEInfo& r)
+{
+    const FormSnapshot s = ale::recordToSnapshot(r);
+    const ale::Flags flags = ale::validateEmployee(s);
+    QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
+    // Stored values the window cannot show as typed: an age or start month
+    // that was not a number.
+    if (r.getEmployeeAge_n() < -1)
+        messages << QStringLiteral("Employee's Age : Must be between from 1 to 120");
+    if (r.getStartMonth() < -1 || r.getStartMonth() > 12)
+        messages << QStringLiteral("Employee's Plan Start Month: Must be between from 0 to 12.");
+    return orGeneric(messages, messages.isEmpty());
+}
+
+QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
+{
+    FormSnapshot s = gen::recipientToSnapshot(r);
+    gen::sponsorToSnapshot(sponsor, s);
+    const gen::RecipientGenCheck check = gen::validateRecipientGen(s);
+    return orGeneric(check.messages, check.passed());
+}
+
+QStringList check1094C(const CompanyALEInfo& c)
+{
+    aleemployer::Snapshot s;
+    aleemployer::CompanyInfoToView(c, s);
+    const aleemployer::Flags flags = aleemployer::Validate(s);
+    return orGeneric(aleemployer::generateErrorStrings(flags, c.getIsGroup()), aleemployer::allPass(flags));
+}
+
+QStringList check1094B(const CompanyGENInfo& c)
+{
+    const gen::CompanyGenCheck check = gen::validateCompanyGen(gen::companyToSnapshot(c));
+    return orGeneric(check.messages, check.passed());
+}
+
+} // namespace fw::rules
