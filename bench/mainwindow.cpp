@@ -221,6 +221,9 @@ int measure(int family, const QString& path)
     QList<Line> lines;
     int shownRows = 0;
     {
+        // The page check of a file just opened runs on a worker thread a few
+        // seconds later; it is kept out of the window's figures.
+        AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
         AppDelegate w;
         w.show();
         w.CompanyType->setCurrentIndex(family);

@@ -476,6 +476,36 @@ private slots:
         QVERIFY(highlighted.contains(opened.first()));
     }
 
+    // Return on a chosen row opens it, as a double-click does.
+    void returnOpensTheChosenRow()
+    {
+        const databaseInfo e = makeDatabase(1);
+        QList<int> opened;
+        int employerOpened = 0;
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&] {
+            opened = Recip_details.selectedRecipients().values();
+            return new QWidget;
+        };
+        AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [&] {
+            ++employerOpened;
+            return new QWidget;
+        };
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Empr_Sel->setFocus();
+        QTest::keyClick(w.Empr_Sel, Qt::Key_Return);
+        QCOMPARE(employerOpened, 1);
+        const int key = shownRows(w).at(2).key;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Emp_Sel->setFocus();
+        w.Emp_Sel->selectRow(2);
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Enter);
+        QCOMPARE(opened, QList<int>{key});
+    }
+
     // The employer chosen from the keyboard alone lists its people, as a
     // click does.
     void keyboardChoosesTheEmployer()

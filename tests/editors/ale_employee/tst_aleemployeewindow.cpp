@@ -165,6 +165,7 @@ private slots:
     void editModeShowsEmployeeAndEmployer();
     void navigationStates_data();
     void navigationStates();
+    void navigationFollowsTheListAsShown();
     void newModeDefaults();
     void addStoresAndReportsBack();
     void addWithoutFirstNameStoresNothing();
@@ -332,6 +333,27 @@ void TestAleEmployeeWindow::navigationStates()
         QVERIFY(button(v.get(), "NextBtn")->isEnabled());
         QVERIFY(!v->isModified());
     }
+}
+
+// With the main window's list searched, filtered or sorted, Next and
+// Previous walk its rows in its order and skip the employees it hides.
+void TestAleEmployeeWindow::navigationFollowsTheListAsShown()
+{
+    World world;
+    QList<int> keys;
+    for (const char* last : {"Adams", "Baker", "Cole", "Dunn"})
+        keys << world.addEmployee(QStringLiteral("E"), QString::fromLatin1(last));
+    world.main.listed = {keys.at(3), keys.at(1), keys.at(0)};
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openEdit(keys.at(3)));
+    QCOMPARE(w->navigationKeys(), world.main.listed);
+    QVERIFY(!button(w.get(), "PrevBtn")->isEnabled());
+    click(w.get(), "NextBtn");
+    QCOMPARE(w->recipient().getPK(), keys.at(1));
+    click(w.get(), "NextBtn");
+    QCOMPARE(w->recipient().getPK(), keys.at(0));
+    QVERIFY(!button(w.get(), "NextBtn")->isEnabled());
+    click(w.get(), "PrevBtn");
+    QCOMPARE(w->recipient().getPK(), keys.at(1));
 }
 
 void TestAleEmployeeWindow::newModeDefaults()

@@ -62,6 +62,9 @@ public:
 
     QStringList calls;
     bool menusEnabled = true;
+    // The employee keys the main window's list shows, in its order.
+    QList<int> listed;
+    QList<int> listedEmployees() const override { return listed; }
 
     int count(const QString& call) const { return int(calls.count(call)); }
 
