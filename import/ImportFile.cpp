@@ -332,14 +332,11 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
         return QStringLiteral("%1 ends in the middle of a character, %2").arg(file, stillWritten);
     case ReadProblem::OpenQuote:
         return QStringLiteral("%1 ends inside a quoted value: the quote that opens on line %2 is never closed, %3")
-            .arg(file)
-            .arg(line)
-            .arg(stillWritten);
+            .arg(file, QString::number(line), stillWritten);
     case ReadProblem::TooLarge:
         return QStringLiteral("%1 is larger than %2 MB, the most an import reads, so nothing of it was imported. "
                               "Split it into smaller files and import each.")
-            .arg(file)
-            .arg(kMaxImportBytes / (1024 * 1024));
+            .arg(file, QString::number(kMaxImportBytes / (1024 * 1024)));
     }
     return QString();
 }

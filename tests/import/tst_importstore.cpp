@@ -432,7 +432,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("advice");
-        QTest::newRow("too large") << "big.csv" << QByteArray() << "\"big.csv\" is larger than 256 MB" << "Split it";
+        QTest::newRow("too large, a % in the name") << "big %2.csv" << QByteArray()
+                                                    << "\"big %2.csv\" is larger than 256 MB" << "Split it";
         QTest::newRow("cut in a character") << "cut.csv" << QByteArray("Ann,Lee\r\nBob,Jos\xc3")
                                             << "\"cut.csv\" ends in the middle of a character"
                                             << "cut short or is still being written";
