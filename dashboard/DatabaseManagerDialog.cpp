@@ -31,12 +31,13 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-QList<int> BtnStatus;
 bool findDb = false;
 QString selectedtoadd_high1;
-int SelectDbIndex = -1;
 
 namespace {
+
+// Enabled states of the nine buttons saved while a message is shown.
+QList<int> BtnStatus;
 
 const QString kAddHeadline = QStringLiteral("Unable to add database to list.");
 const QString kRenameFailed = QStringLiteral("Unable to rename database.");
@@ -203,7 +204,7 @@ void DatabaseManagerDialog::RefreshListAndSelect(const std::optional<databaseInf
         DbList->setItem(i, 1, new QTableWidgetItem(db_info_list.at(i).Year()));
     }
     if (pick >= 0) {
-        Selected = SelectDbIndex = pick;
+        Selected = pick;
         selectTableRow(pick);
     }
     if (!db_info_list.isEmpty()) {
@@ -669,7 +670,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
         infoVec.removeAt(Selected);
         db_info_list.removeAt(Selected);
     }
-    lastSelected = Selected = SelectDbIndex = -1;
+    lastSelected = Selected = -1;
     RefreshListAndSelect(std::nullopt);
     DbList->clearSelection();
 }

@@ -17,14 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// Enabled states of the nine buttons saved while a message is shown.
-extern QList<int> BtnStatus;
 // Set while search results are added: the next refresh selects a found row.
 extern bool findDb;
 // Path of the entry the add check returned last ("" when it failed).
 extern QString selectedtoadd_high1;
-// Row the latest refresh selected; nothing reads it.
-extern int SelectDbIndex;
 
 class DatabaseManagerDialog : public ModalWindow {
     Q_OBJECT

@@ -476,6 +476,35 @@ private slots:
         QVERIFY(highlighted.contains(opened.first()));
     }
 
+    // Clicking the employer again, or the employer window reporting a save,
+    // leaves the chosen employees chosen (an e-file would otherwise carry
+    // none of them).
+    void employerClickAndSaveKeepTheEmployees()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        w.Emp_Sel->selectionModel()->select(QItemSelection(w.Emp_Sel->model()->index(3, 0), w.Emp_Sel->model()->index(5, 0)),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.Emp_table();
+        const QList<int> chosen = w.chosenEmployees();
+        QCOMPARE(chosen.size(), 3);
+        const QRect cell = w.Empr_Sel->visualRect(w.Empr_Sel->model()->index(0, 0));
+        QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.chosenEmployees(), chosen);
+        // What the employer window does after saving.
+        comp_details.selectedCompanies().append(w.chosenEmployers().first());
+        comp_details.selectedType().append(1);
+        w.Refresh();
+        w.FillCompanyList(1);
+        w.ReselectCompanies();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.chosenEmployers().size(), 1);
+        QCOMPARE(w.chosenEmployees(), chosen);
+        QCOMPARE(Recip_details.selectedRecipients().values(), chosen);
+    }
+
     // Return on a chosen row opens it, as a double-click does.
     void returnOpensTheChosenRow()
     {
