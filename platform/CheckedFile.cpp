@@ -1,5 +1,7 @@
 #include "platform/CheckedFile.h"
 
+#include "platform/Digest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,11 @@ QString writeFailureMessage(const QString& target, int err, const QString& reaso
 
 CheckedFile::CheckedFile(const QString& target, int mode) : m_target(target), m_mode(mode) {}
 
+void CheckedFile::keepChecksum()
+{
+    m_hash = std::make_unique<Sha256>();
+}
+
 CheckedFile::~CheckedFile()
 {
     if (!m_committed)
@@ -141,7 +148,7 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
     if (m_failed || m_fd < 0)
         return -1;
     if (m_hash)
-        m_hash->addData(QByteArrayView(data, len));
+        m_hash->add(data, len);
     m_buffer.append(data, len);
     m_written += len;
     if (m_buffer.size() >= kBufferBytes && !drain())
@@ -207,7 +214,7 @@ bool CheckedFile::finish()
         return fail(errno);
     m_finished = true;
     if (m_hash)
-        m_checksum = QString::fromLatin1(m_hash->result().toHex());
+        m_checksum = m_hash->hex();
     return true;
 }
 

@@ -568,10 +568,10 @@ private slots:
         QTest::newRow("B last name a hyphen") << b << "LName" << "-" << problem << "last name of the recipient \"-\" has no letter";
         QTest::newRow("C last name two hyphens") << c << "LName" << "--" << problem << "last name of the employee \"--\" has no letter";
         QTest::newRow("C first name ?!") << c << "Name" << "?!" << problem << "first name of the employee \"?!\" has no letter";
-        QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) is not a number a person can have";
-        QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) is not a number";
-        QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) is not a number";
-        QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) is not a number";
+        QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) cannot be a person's: no number begins with 000.";
+        QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) cannot be a person's: no number begins with 666.";
+        QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) cannot be a person's: no number has 00 as its middle digits.";
+        QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
