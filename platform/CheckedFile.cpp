@@ -149,17 +149,21 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
         return -1;
     if (m_hash)
         m_hash->add(data, len);
-    m_buffer.append(data, len);
     m_written += len;
+    // A large piece goes to the system as it is, not through a copy.
+    if (len >= kBufferBytes) {
+        if (!drain() || !put(data, len))
+            return -1;
+        return len;
+    }
+    m_buffer.append(data, len);
     if (m_buffer.size() >= kBufferBytes && !drain())
         return -1;
     return len;
 }
 
-bool CheckedFile::drain()
+bool CheckedFile::put(const char* p, qint64 left)
 {
-    const char* p = m_buffer.constData();
-    qsizetype left = m_buffer.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, size_t(left));
         if (n < 0) {
@@ -173,6 +177,13 @@ bool CheckedFile::drain()
         left -= n;
         m_onDisk += n;
     }
+    return true;
+}
+
+bool CheckedFile::drain()
+{
+    if (!put(m_buffer.constData(), m_buffer.size()))
+        return false;
     m_buffer.resize(0);
 #ifdef Q_OS_LINUX
     if (m_onDisk - m_hinted >= kHintStep) {

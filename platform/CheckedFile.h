@@ -59,6 +59,7 @@ protected:
 
 private:
     bool drain();
+    bool put(const char* data, qint64 size);
     bool fail(int err, const QString& reason = QString());
     void removeTemporary();
 
