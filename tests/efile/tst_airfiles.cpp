@@ -1308,6 +1308,33 @@ private slots:
         QCOMPARE(stored(f, w), before);
     }
 
+    // Once both files are in place and the numbers stored, a Cancel comes
+    // too late: the job is done; before that it stops the run.
+    void cancelAfterTheCommitIsTooLate()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Late 2025.db")));
+        const QString name = messageFileName(Family::ALE, QStringLiteral("BB12C"), fixedTime());
+        fw::JobProgress progress;
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.progress = &progress;
+        const MessageOutcome o = saveEFile(Family::ALE, dir.filePath(name), dir.filePath(manifestFileName(Family::ALE, name)),
+                                           job, w.aleEmployees,
+                                           manifestJob(Family::ALE, w, QStringLiteral("66666666-6666-4666-8666-666666666666")));
+        QVERIFY2(o.ok, qPrintable(o.error));
+        progress.cancel();
+        QVERIFY(!progress.stopped());
+        // A run that kept nothing is stopped by the same Cancel.
+        fw::JobProgress refused;
+        job.progress = &refused;
+        QVERIFY(!saveEFile(Family::ALE, dir.filePath(QStringLiteral("missing/") + name), dir.filePath(QStringLiteral("m.xml")),
+                           job, w.aleEmployees, manifestJob(Family::ALE, w, QStringLiteral("77777777-7777-4777-8777-777777777777")))
+                     .ok);
+        refused.cancel();
+        QVERIFY(refused.stopped());
+    }
+
     // A manifest given the message file's own name would replace it.
     void manifestUnderTheMessageFilesName()
     {
