@@ -3,7 +3,11 @@
 #include "records/StateMatch.h"
 #include "records/Utils.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 
 namespace fw {
 
@@ -11,10 +15,74 @@ namespace {
 const int kKeptStateRole = Qt::UserRole + 1;
 } // namespace
 
+namespace {
+
+// Typing into a state pop-up: the letters typed within the keyboard
+// interval name a state by its postal code ("TX", "tx") or by the start of
+// its name ("Tex", "new y"); a text that names none starts again from the
+// last letter. Qt's own first-letter search would take "T", then "X", and
+// land on Tennessee.
+class StateTyping : public QObject {
+public:
+    explicit StateTyping(QComboBox* popup) : QObject(popup), m_popup(popup) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            m_typed.clear();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (!m_clock.isValid() || m_clock.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_clock.start();
+        QStringList entries;
+        for (int i = 0; i < m_popup->count(); ++i)
+            entries << m_popup->itemText(i);
+        QString typed = m_typed + text;
+        int found = stateEntryForTyped(typed, entries);
+        if (found < 0) {
+            typed = text;
+            found = stateEntryForTyped(typed, entries);
+        }
+        m_typed = typed;
+        if (found >= 0 && found != m_popup->currentIndex()) {
+            m_popup->setCurrentIndex(found);
+            emit m_popup->activated(found);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* m_popup;
+    QString m_typed;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+void findStateByTyping(QComboBox* popup)
+{
+    if (!popup || popup->property("fwStateTyping").toBool())
+        return;
+    popup->setProperty("fwStateTyping", true);
+    auto* typing = new StateTyping(popup);
+    popup->installEventFilter(typing);
+    popup->view()->installEventFilter(typing);
+}
+
 void showStoredState(QComboBox* popup, const QString& stored)
 {
     if (!popup)
         return;
+    findStateByTyping(popup);
     const QStringList entries = Utils().StateWithCode();
     popup->clear();
     popup->addItems(entries);

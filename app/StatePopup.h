@@ -12,6 +12,11 @@ namespace fw {
 
 void showStoredState(QComboBox* popup, const QString& stored);
 
+// Typing into the pop-up chooses a state by its postal code or by the start
+// of its name ("TX", "tx", "Tex" and "Texas" all choose Texas-TX), as a
+// click does (activated). showStoredState installs it.
+void findStateByTyping(QComboBox* popup);
+
 // True when the pop-up shows a state of the list (not "None", not a kept
 // stored value the list does not know).
 bool showsListedState(const QComboBox* popup);

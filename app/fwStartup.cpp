@@ -15,6 +15,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "storage/company/DatabaseHolder.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -173,19 +174,11 @@ QString keepAside(const QString& path)
     return aside;
 }
 
-// A byte copy that lands whole or not at all.
+// A copy through SQLite (the prior year's program may have the file open)
+// that lands whole or not at all.
 bool copyWhole(const QString& from, const QString& to)
 {
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part))
-        return false;
-    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!QFile::rename(part, to)) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return fw::sql::copyDatabaseFile(from, to).copied();
 }
 } // namespace
 
@@ -390,8 +383,7 @@ int fwStartup::LoadPriorYearDatabaseList()
     if (fs.exists(priorPath) && fs.isReadable(priorPath)) {
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
-        if (scratch.isValid() && QFile::copy(priorPath, copy)) {
-            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (scratch.isValid() && copyWhole(priorPath, copy)) {
             AppDatabase old;
             if (old.Init(copy, false))
                 entries = old.SelectDatabaseList();

@@ -12,6 +12,16 @@ namespace bench {
 inline const char* const kMonths[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The i-th of a run of taxpayer numbers a person can hold, in area `area`:
+// never middle digits 00 nor last four 0000.
+inline QString ssn(int area, int i)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(area, 3, 10, QLatin1Char('0'))
+        .arg(10 + i / 9999 % 90, 2, 10, QLatin1Char('0'))
+        .arg(1 + i % 9999, 4, 10, QLatin1Char('0'));
+}
+
 // A 1095-C employee with every month's offer and 13 covered individuals
 // covered all year and every month.
 inline RecipientALEInfo filledEmployee(int i)
@@ -20,7 +30,7 @@ inline RecipientALEInfo filledEmployee(int i)
     r.setCompany_FK(0);
     r.setName(QStringLiteral("First%1").arg(i));
     r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setSSN(ssn(100, i));
     r.setStreet(QStringLiteral("%1 Main Street").arg(i));
     r.setState(QStringLiteral("Texas-TX"));
     for (int m = 0; m < 13; ++m) {
@@ -33,7 +43,7 @@ inline RecipientALEInfo filledEmployee(int i)
     for (int n = 1; n <= 13; ++n) {
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
         r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), ssn(200, n));
         r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
         for (int m = 0; m < 13; ++m)
             r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);

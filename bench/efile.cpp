@@ -74,7 +74,7 @@ RecipientALEInfo employee(int company, int i)
     r.setName(QStringLiteral("First"));
     r.setMName(QStringLiteral("M"));
     r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
-    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
+    r.setSSN(bench::ssn(100, i));
     r.setStreet(QStringLiteral("%1 Main Street").arg(i));
     r.setCity(QStringLiteral("Dallas"));
     r.setState(QStringLiteral("Texas-TX"));
@@ -92,7 +92,7 @@ RecipientALEInfo employee(int company, int i)
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child"));
         r.setFieldValue(QStringLiteral("CMName%1").arg(n), QStringLiteral("Q"));
         r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(200, n));
         for (int m = 1; m < 13; ++m)
             r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
     }
@@ -105,7 +105,7 @@ RecipientGENInfo recipient(int company, int i)
     r.setCompany_FK(company);
     r.setName(QStringLiteral("First"));
     r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
-    r.setSSN(QStringLiteral("%1").arg(300000000 + i));
+    r.setSSN(bench::ssn(300, i));
     r.setStreet(QStringLiteral("%1 Oak Avenue").arg(i));
     r.setCity(QStringLiteral("Columbus"));
     r.setState(QStringLiteral("Ohio-OH"));
@@ -114,7 +114,7 @@ RecipientGENInfo recipient(int company, int i)
     for (int n = 1; n <= 4; ++n) {
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
         r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(400000000 + n));
+        r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(400, n));
         r.setFieldValue(QStringLiteral("All%1").arg(n), true);
     }
     return r;

@@ -146,6 +146,8 @@ public:
     void checkOpenedDatabase(const QString& path);
     // How long after opening the check starts (tests set 0).
     static int& integrityCheckDelayMs();
+    // How long the background check waits to try again after meeting a lock.
+    static int& integrityRetryDelayMs();
 
 private:
     void runIntegrityCheck(const QString& path);

@@ -196,23 +196,39 @@ int& AppDelegate::integrityCheckDelayMs()
     return delay;
 }
 
+int& AppDelegate::integrityRetryDelayMs()
+{
+    static int delay = 60000;
+    return delay;
+}
+
 void AppDelegate::runIntegrityCheck(const QString& path)
 {
     // The file may have been closed or another opened meanwhile.
     if (!dashboard::companyDb().IsReady() || dashboard::companyDb().GetPath() != path)
         return;
-    auto problem = std::make_shared<QString>();
+    auto check = std::make_shared<fw::sql::FileCheck>();
     fw::runInBackground(
-        this, [path, problem] { *problem = fw::storage::integrityProblem(path); },
-        [this, path, problem] {
-            if (problem->isEmpty())
+        this, [path, check] { *check = fw::storage::checkCompanyFile(path); },
+        [this, path, check] {
+            using State = fw::sql::FileCheck::State;
+            if (check->state == State::Sound)
                 return;
+            // A lock (a long import, another program) is not damage: the
+            // check tries again later without a word.
+            if (check->state == State::InUse) {
+                QTimer::singleShot(integrityRetryDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+                return;
+            }
+            const bool damaged = check->state == State::Damaged;
             fwDatabase::fwMessageBox(
-                QStringLiteral("The open database is damaged."),
+                damaged ? QStringLiteral("The open database is damaged.")
+                        : QStringLiteral("The open database could not be checked."),
                 QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
-                    + QStringLiteral("\n\n") + *problem
-                    + QStringLiteral("\n\nTo resolve this issue, restore the database from a backup (Restore "
-                                     "Database in the File menu) before entering more data."),
+                    + QStringLiteral("\n\n") + fw::storage::checkWords(*check)
+                    + (damaged ? QStringLiteral("\n\nTo resolve this issue, restore the database from a backup "
+                                                "(Restore Database in the File menu) before entering more data.")
+                               : QString()),
                 4, QString(), 0x200, false);
         });
 }

@@ -15,9 +15,13 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
+#include "app/BackgroundTask.h"
+#include "platform/JobProgress.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +38,10 @@
 namespace {
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
+const QString kNotCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it holds "
+                                           "no employer. Please choose another backup.");
+const QString kBackupInUse = QStringLiteral("The selected backup is in use by another program at the moment. Nothing "
+                                            "was changed; please try again in a moment.");
 
 QString backupAppTitle()
 {
@@ -48,91 +56,52 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// Copies the whole of source into an open file and makes it durable.
-bool copyInto(const QString& source, QFileDevice& out)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    if (in.error() != QFileDevice::NoError || !out.flush())
-        return false;
-    return ::fsync(out.handle()) == 0;
-}
+// What, past the page check, keeps a file from replacing the open database.
+enum class Unrestorable { No, CannotOpen, NotCompany, Newer };
 
-const QString kSidePrefix = QStringLiteral(".fw1095-");
-
-// Side files of an earlier run that ended before its rename (a crash, a
-// kill): whole hidden copies of a database. Only old ones go, so a copy
-// another running program is still writing is left alone.
-void removeStaleSideFiles(const QString& folder)
-{
-    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-DatabaseBackup::kStaleSideFileSecs);
-    const QFileInfoList found = QDir(folder).entryInfoList({kSidePrefix + QStringLiteral("??????.db")},
-                                                          QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : found) {
-        if (!f.isSymLink() && f.lastModified().toUTC() < cutoff && QFile::remove(f.filePath()))
-            qCInfo(fwLog).noquote() << "removed a leftover copy" << f.fileName();
-    }
-}
-
-// A file beside target that is only renamed over it when everything worked.
-struct SideFile {
-    QTemporaryFile file;
-    explicit SideFile(const QString& target)
-        : file(fwDatabaseHelpers::folderOf(target) + QLatin1Char('/') + kSidePrefix + QStringLiteral("XXXXXX.db"))
-    {
-        file.setAutoRemove(true);
-        removeStaleSideFiles(fwDatabaseHelpers::folderOf(target));
-    }
-    bool commitOver(const QString& target)
-    {
-        file.close();
-        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-            return false;
-        file.setAutoRemove(false);
-        // The rename lives in the folder: without this a power cut could
-        // bring back the old file or none at all.
-        if (!DatabaseBackup::syncFolder()(fwDatabaseHelpers::folderOf(target)))
-            qCWarning(fwLog) << "folder not synced after rename";
-        return true;
-    }
-};
-
-// Why a copy may not replace the open database; "" when it may.
-QString refusalOf(const QString& path)
+Unrestorable companyRefusal(const QString& path)
 {
     fw::sql::Database probe;
     if (!probe.open(path, fw::sql::Database::Mode::ReadOnly))
-        return QStringLiteral("Unable to initialize the temporary restore database.");
-    {
-        fw::sql::Statement check = probe.prepare(QStringLiteral("PRAGMA integrity_check;"));
-        if (!check.next() || check.text(0) != QLatin1String("ok") || check.next())
-            return QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another "
-                                  "backup.");
-    }
-    const QString notCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it "
-                                              "holds no employer. Please choose another backup.");
+        return Unrestorable::CannotOpen;
     fw::sql::Statement tables = probe.prepare(
         QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
                        "('database', 'logins', 'companies_B', 'companies_C_1');"));
     if (!tables.next() || tables.toInt(0) != 4)
-        return notCompany;
+        return Unrestorable::NotCompany;
     const QVariant version = probe.scalar(QStringLiteral("select current_version from database;"));
     if (!version.isValid() || version.toInt() < 1)
-        return notCompany;
+        return Unrestorable::NotCompany;
     if (version.toInt() > CompanyDatabase::kCurrentVersion)
-        return QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and cannot be "
-                              "restored with this version.");
+        return Unrestorable::Newer;
     const QVariant employers =
         probe.scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from companies_C_1);"));
     if (!employers.isValid() || employers.toInt() < 1)
-        return notCompany;
-    return QString();
+        return Unrestorable::NotCompany;
+    return Unrestorable::No;
+}
+
+// Why a copy may not replace the open database; "" when it may. Backup
+// runs the same checks on its copies, so it never makes one this refuses.
+QString refusalOf(const QString& path, fw::JobProgress* progress)
+{
+    const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path, progress);
+    if (check.state == fw::sql::FileCheck::State::Cancelled)
+        return QStringLiteral("The restore was cancelled.");
+    if (check.state == fw::sql::FileCheck::State::InUse)
+        return kBackupInUse;
+    if (!check.sound())
+        return QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another "
+                              "backup.");
+    switch (companyRefusal(path)) {
+    case Unrestorable::No: return QString();
+    case Unrestorable::CannotOpen: return QStringLiteral("Unable to initialize the temporary restore database.");
+    case Unrestorable::NotCompany: return kNotCompany;
+    case Unrestorable::Newer:
+        return QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and cannot be "
+                              "restored with this version.");
+    }
+    return kNotCompany;
 }
 
 // The EINs and names of a file's employers.
@@ -170,19 +139,6 @@ QString employerNames(const QList<COMPANYLISTSTRUCT>& list)
     return names.join(QLatin1Char('\n'));
 }
 
-void closeOpenDatabase()
-{
-    if (AppDelegateLink* main = appDelegate()) {
-        main->CloseDatabase(false, false);
-        return;
-    }
-    CompanyDatabase& db = dashboard::companyDb();
-    if (db.IsReady()) {
-        db.SetInUse(0);
-        db.Close();
-    }
-}
-
 bool reopenRecentDatabase()
 {
     if (AppDelegateLink* main = appDelegate())
@@ -208,18 +164,7 @@ std::function<void(int)>& DatabaseBackup::terminate()
     return end;
 }
 
-std::function<bool(const QString&)>& DatabaseBackup::syncFolder()
-{
-    static std::function<bool(const QString&)> sync = [](const QString& folder) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
-    };
-    return sync;
-}
+std::function<bool(const QString&)>& DatabaseBackup::syncFolder() { return fw::sql::syncFolder(); }
 
 bool DatabaseBackup::isNetworkAvailable()
 {
@@ -228,26 +173,56 @@ bool DatabaseBackup::isNetworkAvailable()
     return up;
 }
 
-bool DatabaseBackup::writeBackupCopy(const QString& source, const QString& destination)
+fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, const QString& destination,
+                                                     fw::sql::FileCheck* check, fw::JobProgress* progress)
 {
-    SideFile side(destination);
-    if (!side.file.open() || !copyInto(source, side.file))
-        return false;
-    side.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    side.file.close();
-    {
-        // The flags are set in the copy, never in the working file.
-        CompanyDatabase copy;
-        if (!copy.Init(side.file.fileName(), false, false, false, QString()))
-            return false;
-        copy.SetInUse(0);
-        copy.SetBackup(1);
-        const bool flagged = copy.IsBackup() && copy.GetInUseCount() == 0;
-        copy.Close();
-        if (!flagged)
-            return false;
-    }
-    return side.commitOver(destination);
+    return fw::sql::copyDatabaseFile(
+        source, destination,
+        [&](const QString& copyPath) {
+            if (progress) {
+                progress->setLabel(QStringLiteral("Checking the copy..."));
+                progress->setTotal(0);
+            }
+            // The same full check Restore runs, on the copy itself: the pages
+            // are the open file's, so this checks the open file too.
+            *check = fw::storage::checkCompanyFile(copyPath, progress);
+            if (!check->sound())
+                return fw::storage::checkWords(*check);
+            if (companyRefusal(copyPath) != Unrestorable::No)
+                return QStringLiteral("The open database holds no employer, so a backup of it could not be restored. "
+                                      "Add an employer, then create the backup again.");
+            // The flags are set in the copy, never in the working file.
+            CompanyDatabase copy;
+            if (!copy.Init(copyPath, false, false, false, QString()))
+                return QStringLiteral("The copy could not be opened to mark it as a backup.");
+            copy.SetInUse(0);
+            copy.SetBackup(1);
+            const bool flagged = copy.IsBackup() && copy.GetInUseCount() == 0;
+            copy.Close();
+            return flagged ? QString() : QStringLiteral("The copy could not be marked as a backup, so it was not kept.");
+        },
+        progress);
+}
+
+QString DatabaseBackup::backupFailureText(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
+                                          const QString& source, const QString& destination)
+{
+    using State = fw::sql::FileCheck::State;
+    if (check.state == State::Damaged || copy.state == fw::sql::FileCopy::State::SourceUnreadable)
+        return QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ") + source
+            + QStringLiteral("\n\n") + fw::storage::kDamagedWords
+            + QStringLiteral("\n\nTo resolve this issue, restore the database from an earlier backup (Restore "
+                             "Database in the File menu).");
+    if (check.state == State::InUse || copy.state == fw::sql::FileCopy::State::InUse)
+        return QStringLiteral("The open database is in use by another program at the moment, so no backup was "
+                              "made. Nothing in the database was changed; please try again in a moment.");
+    QString text = QStringLiteral("No backup was made at:\n\n    ") + destination + QStringLiteral("\n\n") + copy.why;
+    if (QFileInfo::exists(destination))
+        text += QStringLiteral("\n\nThe earlier file of that name was kept as it was.");
+    if (copy.state == fw::sql::FileCopy::State::WriteFailed)
+        text += QStringLiteral("\n\nTo resolve this issue, choose a different location with free space and Read & "
+                               "Write access, or free some space on the disk, then create the backup again.");
+    return text;
 }
 
 void DatabaseBackup::Backup_DB()
@@ -316,32 +291,24 @@ bool DatabaseBackup::OnBackup()
         return false;
     }
 
-    // A backup is what a restore falls back on: a damaged file is not copied
-    // over a sound backup the user may still need.
-    if (const QString why = fw::storage::integrityProblem(source); !why.isEmpty()) {
-        fwDatabase::fwMessageBox(unableCaption,
-                                 QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ")
-                                     + source + QStringLiteral("\n\n") + why
-                                     + QStringLiteral("\n\nTo resolve this issue, restore the database from an "
-                                                      "earlier backup (Restore Database in the File menu)."),
-                                 4, QString(), 0x200, false);
+    // The copy is taken through SQLite from the open file (the window keeps
+    // it open) and checked in full before it takes the name: a damaged file
+    // is not copied over a sound backup the user may still need, and a
+    // backup is never reported made when Restore would refuse it.
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Copying the database..."));
+    fw::sql::FileCheck check;
+    check.state = fw::sql::FileCheck::State::Sound;
+    fw::sql::FileCopy copy;
+    const bool finished = fw::runJob(
+        QStringLiteral("Backup Database"), progress,
+        [&] { copy = writeCheckedBackup(source, destination, &check, &progress); }, owner);
+    qCInfo(fwLog) << (copy.copied() ? "File Copied Succesfully." : "Backup copy failed.");
+    if (!finished || copy.state == fw::sql::FileCopy::State::Cancelled)
         return false;
-    }
-
-    // Closed, so the copy is taken from a file nobody is writing.
-    closeOpenDatabase();
-    const bool written = writeBackupCopy(source, destination);
-    qCInfo(fwLog) << (written ? "File Copied Succesfully." : "Backup copy failed.");
-
-    if (reopenRecentDatabase() && db.IsReady()) {
-        db.SetBackup(0);
-        db.SetInUse(1);
-    }
-
-    if (!written) {
-        fwDatabase::fwMessageBox(unableCaption, locationText, 4, QString(), 0x200, false);
-        if (!db.IsReady())
-            reopenRecentDatabase();
+    if (!copy.copied()) {
+        fwDatabase::fwMessageBox(unableCaption, backupFailureText(copy, check, source, destination), 4, QString(),
+                                 0x200, false);
         return false;
     }
 
@@ -369,8 +336,6 @@ bool DatabaseBackup::OnBackup()
                 4, backupAppTitle(), 0x200, false);
         }
     }
-    if (!db.IsReady())
-        reopenRecentDatabase();
     return true;
 }
 
@@ -423,15 +388,37 @@ void DatabaseBackup::Restore_DB()
                                              QStringLiteral("Unable to create/access the temporary restore database.")))
         return;
     const QString initFailed = QStringLiteral("Unable to initialize the temporary restore database.");
-    if (!QFile::copy(chosen, temporary) || !QFileInfo::exists(temporary)) {
-        QFile::remove(temporary);
-        fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+    // Fetched through SQLite (the chosen file may be open in another
+    // program) and checked in full off the window's thread. Only a sound
+    // company database this program can open, holding an employer, may
+    // replace the open one.
+    QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Checking the backup..."));
+    QString refusal;
+    fw::sql::FileCopy fetched;
+    const bool finished = fw::runJob(
+        QStringLiteral("Restore Database"), progress,
+        [&] {
+            fetched = fw::sql::copyDatabaseFile(
+                chosen, temporary,
+                [&](const QString& copyPath) {
+                    refusal = refusalOf(copyPath, &progress);
+                    return refusal;
+                },
+                &progress);
+        },
+        owner);
+    if (!finished || fetched.state == fw::sql::FileCopy::State::Cancelled)
         return;
-    }
-
-    // Only a sound company database this program can open, holding an
-    // employer, may replace the open one.
-    if (const QString why = refusalOf(temporary); !why.isEmpty()) {
+    if (!fetched.copied()) {
+        const QString why = !refusal.isEmpty()                              ? refusal
+            : fetched.state == fw::sql::FileCopy::State::InUse             ? kBackupInUse
+            : fetched.state == fw::sql::FileCopy::State::SourceUnreadable && (fetched.code & 0xff) == SQLITE_NOTADB
+            ? kNotCompany
+            : fetched.state == fw::sql::FileCopy::State::SourceUnreadable
+            ? QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another backup.")
+            : initFailed + QStringLiteral("\n\n") + fetched.why;
         fwDatabase::NewMessageDialog(QString(), why, 4, kRestoreFailed, false, false);
         return;
     }
@@ -480,14 +467,19 @@ void DatabaseBackup::Restore_DB()
 
     // The replacement is written whole beside the open file and checked before
     // it takes the open file's place.
-    SideFile side(openPath);
-    bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath)) && side.file.open()
-        && copyInto(temporary, side.file);
+    fw::sql::SideCopy side(openPath);
+    bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
     if (ready) {
-        side.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        side.file.close();
+        fw::JobProgress placing;
+        placing.setLabel(QStringLiteral("Copying the backup..."));
+        fw::sql::FileCopy placed;
+        ready = fw::runJob(QStringLiteral("Restore Database"), placing, [&] { placed = side.copyFrom(temporary, &placing); },
+                           owner)
+            && placed.copied();
+    }
+    if (ready) {
         CompanyDatabase check;
-        ready = check.Init(side.file.fileName(), false, false, false, openName) && check.GetYear() == year
+        ready = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
             && check.GetName() == openName;
         check.Close();
     }
@@ -498,7 +490,7 @@ void DatabaseBackup::Restore_DB()
 
     db.SetInUse(0);
     db.Close();
-    if (!side.commitOver(openPath)) {
+    if (!side.commit().copied()) {
         fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
         if (!db.Init(openPath, false, false, false, openName)) {
             fwDatabase::fwMessageBox(kRestoreFailed,

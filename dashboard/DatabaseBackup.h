@@ -4,6 +4,8 @@
 // inside the copy; a restore replaces the open file by a checked copy of a
 // backup of the same year.
 
+#include "storage/sqlite/DatabaseFile.h"
+
 #include <QString>
 #include <functional>
 
@@ -18,11 +20,16 @@ public:
     static bool OnBackup();
     static bool isNetworkAvailable();
 
-    // Writes a copy of source at destination, flagged inside as a backup
-    // (in-use 0, backup 1), owner-only. The copy is made beside the
-    // destination and renamed into place only when complete and flagged, so
-    // the destination holds either its old content or the whole backup.
-    static bool writeBackupCopy(const QString& source, const QString& destination);
+    // Copies source (which may stay open) to destination through SQLite,
+    // checks the copy in full (check tells what the check found), flags it
+    // inside as a backup (in-use 0, backup 1), owner-only, and renames it
+    // into place only then, so the destination holds either its old content
+    // or the whole checked backup. Runs on any thread.
+    static fw::sql::FileCopy writeCheckedBackup(const QString& source, const QString& destination,
+                                                fw::sql::FileCheck* check, fw::JobProgress* progress = nullptr);
+    // What the user is told when writeCheckedBackup did not write.
+    static QString backupFailureText(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
+                                     const QString& source, const QString& destination);
 
     // What ends the program when the open database cannot be reopened after
     // a failed restore; tests replace it.
@@ -30,5 +37,5 @@ public:
     // Makes a rename in folder durable; tests watch it.
     static std::function<bool(const QString&)>& syncFolder();
     // A hidden side copy this old is a leftover of a run that never finished.
-    static constexpr int kStaleSideFileSecs = 10 * 60;
+    static constexpr int kStaleSideFileSecs = fw::sql::kStaleSideFileSecs;
 };

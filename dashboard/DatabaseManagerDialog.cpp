@@ -15,6 +15,8 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QFile>
@@ -361,6 +363,17 @@ QString DatabaseManagerDialog::relocationInstructions(const QString& name) const
         + QStringLiteral("Do you want to continue modifying this database file?");
 }
 
+std::shared_ptr<fw::sql::FileClaim> DatabaseManagerDialog::claimForChange(const QString& path, const QString& caption)
+{
+    // Held through the whole change: a file another copy of the program
+    // works in is never renamed, moved or deleted under it.
+    QString held;
+    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, nullptr, &held);
+    if (!claim)
+        message(caption, held, 4, 0x200);
+    return claim;
+}
+
 bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
 {
     if (!dbInfo)
@@ -500,6 +513,9 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
             == kNo)
         return;
 
+    const auto claim = claimForChange(oldPath, kRenameFailed);
+    if (!claim)
+        return;
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
@@ -536,6 +552,9 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     const QString folder = folderWithSlash(chosen);
     const QString oldPath = entry.path();
+    const auto claim = claimForChange(oldPath, kMoveFailed);
+    if (!claim)
+        return;
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
@@ -568,7 +587,9 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     // copy never replaces a file that is already there.
     const QString destination = folder + Utils().trimdbcomp(entry.name()) + QStringLiteral(" ")
         + QString::number(entry.year()) + QStringLiteral(".db");
-    const bool copied = exists(oldPath) && !exists(destination) && QFile::copy(oldPath, destination);
+    // Through SQLite, whole or not at all.
+    const bool copied =
+        exists(oldPath) && !exists(destination) && fw::sql::copyDatabaseFile(oldPath, destination).copied();
     if (!copied || !exists(destination)) {
         message(QStringLiteral("Database already in directory."),
                 QStringLiteral("The selected database is already in the selected directory."), 4, 0x100);
@@ -609,9 +630,11 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
         if (alsoDelete == kCancel)
             return;
         if (alsoDelete == kYes) {
+            std::shared_ptr<fw::sql::FileClaim> claim;
             if (ConfirmFileChange(false)) {
+                claim = claimForChange(entry.path(), QStringLiteral("Unable to delete database file."));
                 CompanyDatabase file;
-                if (file.Init(entry.path(), true, true, true, entry.name())) {
+                if (claim && file.Init(entry.path(), true, true, true, entry.name())) {
                     file.Close();
                     const int sure = message(
                         QStringLiteral("Permanently delete?"),
@@ -668,7 +691,18 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         || !fwDatabaseHelpers::CanAccessFile(t, true, headline,
                                              QStringLiteral("Unable to create/access the temporary database file.")))
         return r;
-    if (!exists(path) || !QFile::copy(path, t) || !QFile::exists(t)) {
+    const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
+    // Through SQLite: the file being added may be open in another program.
+    const fw::sql::FileCopy copied = exists(path) ? fw::sql::copyDatabaseFile(path, t) : fw::sql::FileCopy{};
+    if (copied.state == fw::sql::FileCopy::State::SourceUnreadable || copied.state == fw::sql::FileCopy::State::InUse) {
+        message(headline,
+                cannotOpen + QStringLiteral("\n\n")
+                    + (copied.state == fw::sql::FileCopy::State::InUse ? fw::storage::kInUseWords
+                                                                        : fw::storage::kDamagedWords),
+                4, 0x200);
+        return r;
+    }
+    if (!copied.copied() || !QFile::exists(t)) {
         QFile::remove(t);
         message(headline,
                 QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve "
@@ -678,7 +712,6 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
                 4, 0x200, false, QString());
         return r;
     }
-    const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     CompanyDatabase copy;
     if (!copy.Init(t, false, true, true, kScratchName)) {
         const QString why = copy.openFailure();

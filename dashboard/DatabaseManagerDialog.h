@@ -6,8 +6,10 @@
 
 #include "app/ModalWindow.h"
 #include "app/databaseInfo.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QList>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -39,6 +41,9 @@ public:
     // it had been read.
     std::optional<databaseInfo> VerifyDatabaseToAdd(const QString& path, const QString& headline);
     bool ConfirmFileChange(bool warn);
+    // This program's claim on a file about to be renamed, moved or deleted;
+    // null (the user told who has it) when another copy works in it.
+    std::shared_ptr<fw::sql::FileClaim> claimForChange(const QString& path, const QString& caption);
     void DisableBtns();
     void EnableBtns();
     void ShowDatabaseInformation();

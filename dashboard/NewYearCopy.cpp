@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QApplication>
@@ -187,11 +188,9 @@ bool ScratchCopy::copyFrom(const QString& source)
 {
     if (!m_dir.isValid() || m_path.isEmpty())
         return false;
-    QFile::remove(m_path);
-    if (!QFile::copy(source, m_path) || !QFileInfo(m_path).isFile())
-        return false;
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    // Through SQLite: the prior year's file may be open in this or another
+    // program.
+    return fw::sql::copyDatabaseFile(source, m_path).copied();
 }
 
 bool openReadOnly(CompanyDatabase& db, const QString& path)
@@ -452,7 +451,18 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         QStringLiteral("Please verify that the 2025 year database is not in use and try again. If the issue "
                        "persists, please manually delete the following file:\n\n    ")
         + path;
+    // Held until the old file is gone: a file another copy of the program
+    // works in is never deleted under it.
+    std::shared_ptr<fw::sql::FileClaim> claim;
     if (entry.imported() && exists) {
+        QString held;
+        claim = fw::sql::FileClaim::take(path, nullptr, &held);
+        if (!claim) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), held, 4, kNewYearCopyTitle, 0x200,
+                                     false);
+            removeTemporaryCopy();
+            return false;
+        }
         CompanyDatabase current;
         if (!openReadOnly(current, path)) {
             fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 10, kNewYearCopyTitle, 0x200,

@@ -122,12 +122,8 @@ void checkSsn(Emit& e, const QString& digits, const QString& whose)
 {
     if (digits.size() != 9)
         e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose));
-    else if (!fw::ssnCanBeIssued(digits))
-        e.problem(QStringLiteral("the SSN of %1 (ending %2) is not a number a person can have: no SSN or ITIN begins "
-                                 "with 000 or 666, has 00 in the middle or 0000 at the end, and one beginning with 9 "
-                                 "is an ITIN only with middle digits 50 to 65, 70 to 88 or 90 to 99. Enter the "
-                                 "person's own number.")
-                      .arg(whose, digits.right(4)));
+    else if (const QString why = fw::ssnUnissuedReason(digits); !why.isEmpty())
+        e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose, digits.right(4), why));
 }
 
 QString personLabel(const QString& kind, const QString& first, const QString& last)

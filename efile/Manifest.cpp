@@ -5,9 +5,9 @@
 
 #include "efile/AirEmit.h"
 #include "platform/Clock.h"
+#include "platform/Digest.h"
 #include "storage/company/CompanyDatabase.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -57,19 +57,7 @@ QString sha256OfRegularFile(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.isSymLink())
         return QString();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (true) {
-        const QByteArray chunk = f.read(32768);
-        if (chunk.isEmpty())
-            break;
-        hash.addData(chunk);
-    }
-    if (f.error() != QFileDevice::NoError)
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return fw::sha256HexOfFile(path);
 }
 
 QStringList checkTransmitter(Family family, const E_FileInfo& t)

@@ -1,5 +1,7 @@
 #include "platform/CheckedFile.h"
 
+#include "platform/Digest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,11 @@ QString writeFailureMessage(const QString& target, int err, const QString& reaso
 
 CheckedFile::CheckedFile(const QString& target, int mode) : m_target(target), m_mode(mode) {}
 
+void CheckedFile::keepChecksum()
+{
+    m_hash = std::make_unique<Sha256>();
+}
+
 CheckedFile::~CheckedFile()
 {
     if (!m_committed)
@@ -141,18 +148,22 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
     if (m_failed || m_fd < 0)
         return -1;
     if (m_hash)
-        m_hash->addData(QByteArrayView(data, len));
-    m_buffer.append(data, len);
+        m_hash->add(data, len);
     m_written += len;
+    // A large piece goes to the system as it is, not through a copy.
+    if (len >= kBufferBytes) {
+        if (!drain() || !put(data, len))
+            return -1;
+        return len;
+    }
+    m_buffer.append(data, len);
     if (m_buffer.size() >= kBufferBytes && !drain())
         return -1;
     return len;
 }
 
-bool CheckedFile::drain()
+bool CheckedFile::put(const char* p, qint64 left)
 {
-    const char* p = m_buffer.constData();
-    qsizetype left = m_buffer.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, size_t(left));
         if (n < 0) {
@@ -166,6 +177,13 @@ bool CheckedFile::drain()
         left -= n;
         m_onDisk += n;
     }
+    return true;
+}
+
+bool CheckedFile::drain()
+{
+    if (!put(m_buffer.constData(), m_buffer.size()))
+        return false;
     m_buffer.resize(0);
 #ifdef Q_OS_LINUX
     if (m_onDisk - m_hinted >= kHintStep) {
@@ -207,7 +225,7 @@ bool CheckedFile::finish()
         return fail(errno);
     m_finished = true;
     if (m_hash)
-        m_checksum = QString::fromLatin1(m_hash->result().toHex());
+        m_checksum = m_hash->hex();
     return true;
 }
 

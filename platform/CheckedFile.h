@@ -9,12 +9,13 @@
 // at NoError, and in Qt 6.4 its commit() answers true after a failed flush.)
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QIODevice>
 #include <QString>
 #include <memory>
 
 namespace fw {
+
+class Sha256;
 
 class CheckedFile : public QIODevice {
 public:
@@ -39,7 +40,7 @@ public:
 
     // The SHA-256 of the bytes written (lowercase hex) once finished, kept
     // only when asked for before the first write.
-    void keepChecksum() { m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256); }
+    void keepChecksum();
     QString checksum() const { return m_checksum; }
 
     const QString& target() const { return m_target; }
@@ -58,6 +59,7 @@ protected:
 
 private:
     bool drain();
+    bool put(const char* data, qint64 size);
     bool fail(int err, const QString& reason = QString());
     void removeTemporary();
 
@@ -75,7 +77,7 @@ private:
     bool m_existed = false;
     int m_errno = 0;
     QString m_failure;
-    std::unique_ptr<QCryptographicHash> m_hash;
+    std::unique_ptr<Sha256> m_hash;
     QString m_checksum;
 };
 

@@ -80,25 +80,35 @@ bool nameHasLetter(const QString& name)
     return false;
 }
 
-bool ssnCanBeIssued(const QString& text)
+QString ssnUnissuedReason(const QString& text)
 {
     QString digits;
     for (QChar c : text) {
         if (c.unicode() >= u'0' && c.unicode() <= u'9')
             digits.append(c);
         else if (c != QLatin1Char('-') && c != QLatin1Char(' '))
-            return false;
+            return QStringLiteral("it holds a character other than digits, dashes and blanks");
     }
     if (digits.size() != 9)
-        return false;
+        return QStringLiteral("it does not have 9 digits");
     const int area = number(digits, 0, 3);
     const int group = number(digits, 3, 2);
     const int serial = number(digits, 5, 4);
-    if (area == 0 || area == 666 || group == 0 || serial == 0)
-        return false;
-    if (area >= 900)
-        return (group >= 50 && group <= 65) || (group >= 70 && group <= 88) || (group >= 90 && group <= 99);
-    return true;
+    if (area == 0 || area == 666)
+        return QStringLiteral("no number begins with %1").arg(digits.left(3));
+    if (group == 0)
+        return QStringLiteral("no number has 00 as its middle digits");
+    if (serial == 0)
+        return QStringLiteral("no number ends with 0000");
+    if (area >= 900 && !((group >= 50 && group <= 65) || (group >= 70 && group <= 88) || (group >= 90 && group <= 99)))
+        return QStringLiteral("a number beginning with 9 is an ITIN only with middle digits 50 to 65, 70 to 88 or "
+                              "90 to 99");
+    return QString();
+}
+
+bool ssnCanBeIssued(const QString& text)
+{
+    return ssnUnissuedReason(text).isEmpty();
 }
 
 } // namespace fw

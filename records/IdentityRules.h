@@ -14,6 +14,9 @@ namespace fw {
 // 94-99) and ATINs for children placed for adoption (group 93). Social
 // security numbers themselves are never issued in the 9xx areas.
 bool ssnCanBeIssued(const QString& number);
+// Why number cannot be a person's, in a few plain words ("it begins with
+// 666"); "" when it can be.
+QString ssnUnissuedReason(const QString& number);
 
 // Whether name holds at least one letter once written in the plain Latin
 // letters the tax authority's files take ("Zoë" does, "王" and "--" do not).

@@ -27,3 +27,30 @@ int stateEntryIndex(const QString& stored, const QStringList& entries)
     }
     return -1;
 }
+
+int stateEntryForTyped(const QString& typed, const QStringList& entries)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return -1;
+    // A postal code first: "TX" is Texas, though "T" alone starts Tennessee.
+    if (t.size() == 2) {
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString& e = entries.at(i);
+            const qsizetype d = e.lastIndexOf(u'-');
+            if (d >= 0 && QStringView(e).mid(d + 1).compare(t, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString& e = entries.at(i);
+        const qsizetype d = e.lastIndexOf(u'-');
+        if (d >= 0 && QStringView(e).left(d).startsWith(t, Qt::CaseInsensitive))
+            return i;
+    }
+    // The entry typed whole ("Texas-TX").
+    for (int i = 1; i < entries.size(); ++i)
+        if (entries.at(i).startsWith(t, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}

@@ -7,3 +7,8 @@
 #include <QStringList>
 
 int stateEntryIndex(const QString& stored, const QStringList& entries);
+
+// The entry a person typing into a state pop-up means: a two-letter postal
+// code ("TX", "tx") first, else the first entry whose name starts with the
+// text ("Tex", "new y"), else -1.
+int stateEntryForTyped(const QString& typed, const QStringList& entries);

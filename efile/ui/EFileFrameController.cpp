@@ -155,6 +155,7 @@ void EFileFrameController::LoadStates(QComboBox* list)
 {
     list->clear();
     list->addItems(Utils().StateWithCode());
+    fw::findStateByTyping(list);
 }
 
 void EFileFrameController::windowDidLoad()

@@ -4,13 +4,14 @@
 #include "platform/Log.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 
 namespace {
-const QString kDamaged = QStringLiteral("The file is damaged, cut short or is not a database.");
+const QString kDamaged = fw::storage::kDamagedWords;
 } // namespace
 
 bool CompanyDeleted = false;
@@ -24,7 +25,12 @@ CompanyDatabase::CompanyDatabase()
     CompanyDeleted = false;
 }
 
-CompanyDatabase::~CompanyDatabase() = default;
+CompanyDatabase::~CompanyDatabase()
+{
+    // The connection ends before the claim on the file does.
+    if (m_db)
+        m_db->close();
+}
 
 // ---- statement helpers ----------------------------------------------------
 
@@ -68,6 +74,23 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_filePath = path;
     m_openFailure.clear();
 
+    // One copy of the program works in a file at a time; another one is
+    // told who has it before anything is read, written or rolled back.
+    fw::sql::FileClaim::Holder holder;
+    QString claimRefused;
+    m_claim = fw::sql::FileClaim::take(path, &holder, &claimRefused);
+    if (!m_claim) {
+        qCInfo(fwLog).noquote() << "company database held by another process:" << QFileInfo(path).fileName();
+        m_openFailure = claimRefused;
+        return false;
+    }
+    auto refuse = [this](const QString& why) {
+        m_openFailure = fw::sql::isLockCode(m_db->lastErrorCode()) ? fw::storage::kInUseWords : why;
+        m_db->close();
+        m_claim.reset();
+        return false;
+    };
+
     // Only the patterns that may bring a file to the current schema create
     // one; a reader whose file has gone must not leave an empty file behind.
     m_db = std::make_unique<fw::sql::Database>();
@@ -75,27 +98,29 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                               : fw::sql::Database::Mode::ReadWrite;
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
-        m_openFailure = QFileInfo::exists(path) ? kDamaged : QStringLiteral("The file cannot be opened.");
+        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords
+            : QFileInfo::exists(path)                              ? kDamaged
+                                                                   : QStringLiteral("The file cannot be opened.");
+        m_claim.reset();
         return false;
     }
 
     // Look before changing anything: a file that is not a database, cut
     // short, or not a company database (another program's, or this
     // program's own settings file) is left exactly as it was. Only what
-    // opening relies on is checked here (the header, the schema and the
-    // version), so opening costs the same at any size; the page-by-page
-    // check runs on backup, restore and in the background.
+    // opening relies on is checked here (SQLite refuses a file that is not a
+    // database or holds fewer pages than its header counts, and the schema
+    // and the version are read), so opening costs the same at any size; the
+    // page-by-page check runs on backup, restore and in the background.
     int allTables = -1;
     {
         fw::sql::Statement s = m_db->prepare(QStringLiteral("select count(*) from sqlite_master;"));
         if (s.isValid() && s.next())
             allTables = s.toInt(0);
     }
-    if (allTables < 0 || (allTables > 0 && !fw::storage::headerIsSound(path))) {
+    if (allTables < 0) {
         qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
-        m_openFailure = kDamaged;
-        m_db->close();
-        return false;
+        return refuse(kDamaged);
     }
     const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
                                 {QStringLiteral("database")}, 0);
@@ -105,9 +130,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                                   {QStringLiteral("logins")}, 0);
     if (allTables > 0 && (tables == 0 || accounts == 0)) {
         qCWarning(fwLog).noquote() << "not a company database:" << QFileInfo(path).fileName();
-        m_openFailure = QStringLiteral("The file is not a Fennowick 1095 company database.");
-        m_db->close();
-        return false;
+        return refuse(QStringLiteral("The file is not a Fennowick 1095 company database."));
     }
     bool ok = true;
     if (tables == 0) {
@@ -122,10 +145,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             createReadIndexes();
         ok = update(0);
     }
-    if (!ok) {
-        m_db->close();
-        return false;
-    }
+    if (!ok)
+        return refuse(QString());
     // A file made here, or whose tables the chain made, gets them now; on
     // any other file this is one read.
     if (tables == 0 || upgrade)
@@ -139,10 +160,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         // read-only folder refuses the journal: every later change would be
         // lost, so such a file is not opened for work.
         qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
-        m_openFailure = QStringLiteral("The database cannot be changed: the file or its folder is read-only, or the "
-                                       "disk is full or locked. Nothing in the database was changed.");
-        m_db->close();
-        return false;
+        return refuse(QStringLiteral("The database cannot be changed: the file or its folder is read-only, or the "
+                                     "disk is full. Nothing in the database was changed."));
     }
     m_isReady = true;
     return true;
@@ -153,6 +172,7 @@ void CompanyDatabase::Close()
     if (m_checkInUse && m_isReady)
         SetInUse(0);
     m_db->close();
+    m_claim.reset();
     m_dbIsOpen = false;
     m_isReady = false;
 }

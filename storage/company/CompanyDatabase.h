@@ -13,6 +13,7 @@
 #include "records/E_FileInfo.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
@@ -413,5 +414,7 @@ private:
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;
     QString m_openFailure;
+    // This process's claim on the file while it is open (see FileClaim).
+    std::shared_ptr<fw::sql::FileClaim> m_claim;
     fw::JobProgress* m_jobProgress = nullptr;
 };

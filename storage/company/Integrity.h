@@ -1,20 +1,27 @@
 #pragma once
 // Checks of a company database file that opening does not run: opening looks
-// only at what it relies on (the header, the schema and the version), so it
-// costs the same at any size; the page-by-page check belongs to backup,
-// restore and a check after opening that runs off the window's thread.
+// only at what it relies on (SQLite's header checks, the schema and the
+// version), so it costs the same at any size; the page-by-page check belongs
+// to backup, restore and a check after opening that runs off the window's
+// thread. A lock met on the way means the file is in use, never damaged.
+
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QString>
 
 namespace fw::storage {
 
-// Whether the file's header is that of an SQLite database and the file holds
-// every page the header counts (a file cut short fails). Reads 100 bytes.
-bool headerIsSound(const QString& path);
+inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+inline const QString kInUseWords =
+    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
+                   "the database was changed; please try again in a moment.");
 
-// Runs SQLite's full page check on its own read-only connection, so it may
-// run on any thread beside the connection the program works on. Answers ""
-// when the file is sound, else why not, in words for the user.
-QString integrityProblem(const QString& path);
+// Runs SQLite's full page check (integrity_check) on its own read-only
+// connection, so it may run on any thread beside the connection the program
+// works on.
+fw::sql::FileCheck checkCompanyFile(const QString& path, JobProgress* progress = nullptr);
+
+// The check's finding in words for the user; "" when the file is sound.
+QString checkWords(const fw::sql::FileCheck& check);
 
 } // namespace fw::storage

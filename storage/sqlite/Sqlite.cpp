@@ -299,9 +299,11 @@ Database::~Database() { close(); }
 bool Database::open(const QString& path, Mode mode)
 {
     close();
+    m_openError = 0;
     const bool existed = QFileInfo::exists(path);
     if (mode != Mode::ReadWriteCreate && !existed) {
         qCWarning(fwLog) << "database file not found; not creating it";
+        m_openError = SQLITE_CANTOPEN;
         return false;
     }
     int flags = SQLITE_OPEN_FULLMUTEX;
@@ -311,8 +313,9 @@ bool Database::open(const QString& path, Mode mode)
     case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     }
     const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        m_openError = m_db ? sqlite3_extended_errcode(m_db) : rc;
         if (m_db)
             sqlite3_close(m_db);
         m_db = nullptr;
@@ -332,7 +335,9 @@ bool Database::open(const QString& path, Mode mode)
     }
     // A file that is not a database fails here rather than at first use.
     if (!scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid()) {
+        const int code = sqlite3_extended_errcode(m_db);
         close();
+        m_openError = code ? code : SQLITE_ERROR;
         return false;
     }
     return true;

@@ -95,6 +95,9 @@ public:
     // SQLite's last error text (for the log; never holds bound values).
     QString lastError() const;
     int lastErrorCode() const;
+    // Why the last open() failed (an SQLite result code; 0 when it opened),
+    // so that a lock held by another connection is told apart from damage.
+    int openErrorCode() const { return m_openError; }
     qint64 changes() const;
     // How long a statement waits for another connection's lock before it
     // fails with SQLITE_BUSY. Set on every open.
@@ -142,6 +145,7 @@ private:
     QString m_path;
     int m_depth = 0;
     bool m_doomed = false;
+    int m_openError = 0;
     const QThread* m_owner = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestMain.h"
 
 #include <QAction>
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -196,23 +200,55 @@ private slots:
     }
 
     // A damaged database is not copied over a sound backup the user may still
-    // need; the message says why and how to recover.
+    // need; the message says why and how to recover. The check is the one
+    // Restore runs, so an index that no longer matches its table (which a
+    // quicker page check passes) stops the backup too.
+    void damagedDatabaseIsNotBackedUp_data()
+    {
+        QTest::addColumn<bool>("oneIndexByte");
+        QTest::newRow("a table page scribbled over") << false;
+        QTest::newRow("one bit of an index page flipped") << true;
+    }
+
     void damagedDatabaseIsNotBackedUp()
     {
+        QFETCH(bool, oneIndexByte);
         QDir().mkpath(backupsDir());
         world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
         {
             fw::sql::Database raw;
-            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadOnly));
-            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
-                                                       "'recipient_C_3';")).toInt();
+            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadWrite));
+            if (oneIndexByte) {
+                QVERIFY(raw.exec(QStringLiteral("create table notes (x TEXT);")));
+                QVERIFY(raw.exec(QStringLiteral("create index notes_x on notes (x);")));
+                for (int i = 0; i < 40; ++i)
+                    QVERIFY(raw.exec(QStringLiteral("insert into notes values (?);"), {QStringLiteral("note %1").arg(i)}));
+            }
+            const QString damaged = oneIndexByte ? QStringLiteral("notes_x") : QStringLiteral("recipient_C_3");
+            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = ?;"),
+                                        {damaged}).toInt();
             const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+            const bool quickPassed = raw.scalar(QStringLiteral("PRAGMA quick_check;")).toString() == QLatin1String("ok");
             raw.close();
-            QVERIFY(root > 1);
+            QVERIFY(root > 1 && quickPassed);
             QFile f(openPath);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(qint64(root - 1) * pageSize));
-            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+            if (oneIndexByte) {
+                // The last byte of the index's leaf page: the row id of its
+                // first entry.
+                QVERIFY(f.seek(qint64(root) * pageSize - 1));
+                const char c = f.read(1).at(0);
+                QVERIFY(f.seek(qint64(root) * pageSize - 1));
+                QCOMPARE(f.write(QByteArray(1, char(c ^ 0x01))), qint64(1));
+            } else {
+                QVERIFY(f.seek(qint64(root - 1) * pageSize));
+                QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+            }
+        }
+        if (oneIndexByte) {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadOnly));
+            QCOMPARE(raw.scalar(QStringLiteral("PRAGMA quick_check;")).toString(), QStringLiteral("ok"));
         }
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
@@ -247,6 +283,8 @@ private slots:
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
         QCOMPARE(world->boxes.boxes.last().style, 4); // reported after the copy, not by the location check
+        QVERIFY2(world->boxes.boxes.last().details.startsWith(QStringLiteral("No backup was made at:\n\n    ") + target),
+                 qPrintable(world->boxes.boxes.last().details));
         QVERIFY(!QFile::exists(target));
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetInUseCount(), 1);
@@ -266,6 +304,72 @@ private slots:
         QVERIFY(!QFile::exists(proposed()));
         QCOMPARE(QDir(backupsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(db().IsReady());
+    }
+
+    // Backup keeps Restore's rules: a copy Restore would refuse is not made.
+    void backupRestoreWouldRefuseIsNotMade()
+    {
+        QVERIFY(db().db().exec(QStringLiteral("delete from companies_B;")));
+        QVERIFY(db().db().exec(QStringLiteral("delete from companies_C_1;")));
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("holds no employer")), qPrintable(box.details));
+        QVERIFY(!QFile::exists(proposed()));
+    }
+
+    // A backup whose write fails (the file-size limit of the process reached
+    // at the first byte, in the middle, at the last byte) leaves no new file,
+    // keeps the earlier one, and says what happened, naming the file. With
+    // room for the whole copy the same run writes it.
+    void backupWriteFailure_data()
+    {
+        QTest::addColumn<int>("where"); // 0 first byte, 1 middle, 2 last byte, 3 room for all
+        QTest::newRow("first byte") << 0;
+        QTest::newRow("middle") << 1;
+        QTest::newRow("last byte") << 2;
+        QTest::newRow("room for all") << 3;
+    }
+
+    void backupWriteFailure()
+    {
+        QFETCH(int, where);
+        const QString source = world->path(QStringLiteral("elsewhere/Zenith 2025.db"));
+        kit::World::makeFile(source, QStringLiteral("Zenith"));
+        addEmployer(source, QStringLiteral("Zenith LLC"), QStringLiteral("98-7654321"));
+        const qint64 size = QFileInfo(source).size();
+        const rlim_t limit = where == 0 ? 0 : where == 1 ? rlim_t(size / 2) : where == 2 ? rlim_t(size - 1)
+                                                                                          : rlim_t(size * 4);
+        QDir().mkpath(backupsDir());
+        world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
+
+        fw::test::Child child([&](const fw::test::Child::Channel& channel) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lowered{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
+                return 2;
+            fw::sql::FileCheck check;
+            const fw::sql::FileCopy copy = DatabaseBackup::writeCheckedBackup(source, proposed(), &check);
+            channel.say(DatabaseBackup::backupFailureText(copy, check, source, proposed()).toUtf8().replace('\n', '\x1f'));
+            return copy.copied() ? 0 : 1;
+        });
+        const QString said = QString::fromUtf8(child.nextLine().replace('\x1f', '\n'));
+        const int code = child.finish();
+        QCOMPARE(QDir(backupsDir()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden), QStringList());
+        if (where == 3) {
+            QCOMPARE(code, 0);
+            QVERIFY(kit::World::read(proposed()).backup);
+            return;
+        }
+        QCOMPARE(code, 1);
+        QCOMPARE(fw::test::fileBytes(proposed()), QByteArray("an older backup"));
+        QVERIFY2(said.startsWith(QStringLiteral("No backup was made at:\n\n    ") + proposed()), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("could not be written in the folder")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("the file grew larger than this system lets it")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The earlier file of that name was kept as it was.")), qPrintable(said));
     }
 
     void cloudLinkAfterBackup_data()
@@ -439,7 +543,7 @@ private slots:
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Restore Successful"));
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Acme 2025.db")});
+                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
     }
 
     void restoreWithBackupFirst()
@@ -469,7 +573,9 @@ private slots:
                "year information.";
         QTest::newRow("the open file") << "" << 2025
                                        << "The selected database is the currently open database, not a backup.";
-        QTest::newRow("not a database") << "junk.db" << 0 << "Unable to initialize the temporary restore database.";
+        QTest::newRow("not a database") << "junk.db" << 0
+                                         << "The selected file is not a Fennowick 1095 company database, or it holds "
+                                            "no employer. Please choose another backup.";
     }
 
     void restoreRefusals()
@@ -649,8 +755,11 @@ private slots:
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(backedUp);
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
-        QCOMPARE(synced, (QStringList{backupsDir() + QStringLiteral(" +"),
-                                      QFileInfo(openPath).absolutePath() + QStringLiteral(" +")}));
+        // The backup's folder first, the open file's last (the restore's
+        // private scratch folder between them).
+        QVERIFY(synced.size() >= 2);
+        QCOMPARE(synced.first(), QDir::cleanPath(backupsDir()) + QStringLiteral(" +"));
+        QCOMPARE(synced.last(), QFileInfo(openPath).absolutePath() + QStringLiteral(" +"));
     }
 
     void failedReplacementLeavesOpenFileIntact()
@@ -672,7 +781,7 @@ private slots:
         QVERIFY(db().IsReady());
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Acme 2025.db")});
+                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
     }
 
     void failedReplacementThatCannotReopenEndsTheProgram()

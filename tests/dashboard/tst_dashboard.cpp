@@ -1268,17 +1268,22 @@ private slots:
 
     // Opening checks only what it relies on; the full check of the file
     // runs after the window opened it, off the window's thread, and a file
-    // that fails it is named in a message while the window stays usable.
+    // that fails it is named in a message while the window stays usable. A
+    // check that meets a lock (a long import's transaction) says nothing
+    // and tries again later.
     void openedDatabaseIsCheckedAfterwards_data()
     {
         QTest::addColumn<bool>("scribbled");
-        QTest::newRow("sound file: nothing shown") << false;
-        QTest::newRow("damaged page: told") << true;
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("sound file: nothing shown") << false << false;
+        QTest::newRow("damaged page: told") << true << false;
+        QTest::newRow("locked while checked: nothing shown") << false << true;
     }
 
     void openedDatabaseIsCheckedAfterwards()
     {
         QFETCH(bool, scribbled);
+        QFETCH(bool, locked);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}});
         if (scribbled) {
             fw::sql::Database raw;
@@ -1294,14 +1299,28 @@ private slots:
             QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
         }
         const QScopedValueRollback<int> noDelay(AppDelegate::integrityCheckDelayMs(), 0);
+        const QScopedValueRollback<int> noRetryDelay(AppDelegate::integrityRetryDelayMs(), 0);
         AppDelegate w;
         env->platform().answerModalCode(2);
         QVERIFY(w.OpenDatabase(e));
         QVERIFY(dashboard::companyDb().IsReady());
+        CompanyDatabase import;
+        if (locked) {
+            QVERIFY(import.Init(e.path(), false, false, false, QString()));
+            QVERIFY(import.db().begin());
+        }
         QCoreApplication::processEvents(); // the zero-delay timer starts the check
         fw::waitForBackgroundWork();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        if (locked) {
+            QVERIFY(import.db().commit());
+            import.Close();
+            QCoreApplication::processEvents(); // the retry
+            fw::waitForBackgroundWork();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(env->platform().modals.size(), scribbled ? 1 : 0);
         if (scribbled) {
             const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));

@@ -38,6 +38,30 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Every table's definition and rows: a copy made through SQLite holds the
+// same, though its header's counters may differ.
+QStringList contentOf(const QString& path)
+{
+    fw::sql::Database db;
+    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
+        return {};
+    QStringList out;
+    fw::sql::Statement tables =
+        db.prepare(QStringLiteral("select name, sql from sqlite_master where type = 'table' order by name;"));
+    while (tables.next()) {
+        out << tables.text(1);
+        // The name comes from the file's own schema, not from outside input.
+        fw::sql::Statement rows = db.prepare(QStringLiteral("select * from \"%1\";").arg(tables.text(0)));
+        while (rows.next()) {
+            QStringList row;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                row << rows.text(c);
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
 struct UserAccount {
     QString name;
     int type;
@@ -666,7 +690,7 @@ private slots:
             QVERIFY(!folder.startsWith(ControlledTempDir));
             QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions{});
             QCOMPARE(QFile::permissions(scratch.path()) & 0x0077, QFileDevice::Permissions{});
-            QCOMPARE(digestOf(scratch.path()), digestOf(path));
+            QCOMPARE(contentOf(scratch.path()), contentOf(path));
         }
         QVERIFY(!QFileInfo::exists(folder));
     }

@@ -568,10 +568,10 @@ private slots:
         QTest::newRow("B last name a hyphen") << b << "LName" << "-" << problem << "last name of the recipient \"-\" has no letter";
         QTest::newRow("C last name two hyphens") << c << "LName" << "--" << problem << "last name of the employee \"--\" has no letter";
         QTest::newRow("C first name ?!") << c << "Name" << "?!" << problem << "first name of the employee \"?!\" has no letter";
-        QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) is not a number a person can have";
-        QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) is not a number";
-        QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) is not a number";
-        QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) is not a number";
+        QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) cannot be a person's: no number begins with 000.";
+        QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) cannot be a person's: no number begins with 666.";
+        QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) cannot be a person's: no number has 00 as its middle digits.";
+        QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
@@ -1306,6 +1306,33 @@ private slots:
         QCOMPARE(fw::test::fileBytes(manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(stored(f, w), before);
+    }
+
+    // Once both files are in place and the numbers stored, a Cancel comes
+    // too late: the job is done; before that it stops the run.
+    void cancelAfterTheCommitIsTooLate()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Late 2025.db")));
+        const QString name = messageFileName(Family::ALE, QStringLiteral("BB12C"), fixedTime());
+        fw::JobProgress progress;
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.progress = &progress;
+        const MessageOutcome o = saveEFile(Family::ALE, dir.filePath(name), dir.filePath(manifestFileName(Family::ALE, name)),
+                                           job, w.aleEmployees,
+                                           manifestJob(Family::ALE, w, QStringLiteral("66666666-6666-4666-8666-666666666666")));
+        QVERIFY2(o.ok, qPrintable(o.error));
+        progress.cancel();
+        QVERIFY(!progress.stopped());
+        // A run that kept nothing is stopped by the same Cancel.
+        fw::JobProgress refused;
+        job.progress = &refused;
+        QVERIFY(!saveEFile(Family::ALE, dir.filePath(QStringLiteral("missing/") + name), dir.filePath(QStringLiteral("m.xml")),
+                           job, w.aleEmployees, manifestJob(Family::ALE, w, QStringLiteral("77777777-7777-4777-8777-777777777777")))
+                     .ok);
+        refused.cancel();
+        QVERIFY(refused.stopped());
     }
 
     // A manifest given the message file's own name would replace it.

@@ -8,6 +8,7 @@
 #include "platform/InstallSettings.h"
 #include "storage/sqlite/Sqlite.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/StateTyping.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
@@ -106,6 +107,12 @@ private slots:
         m_boxes.reset();
         m_env.reset();
         m_dir.reset();
+    }
+
+    void stateBoxFindsByCode()
+    {
+        EFileFrameController w;
+        QCOMPARE(fw::test::typedStates(w.findChild<QComboBox*>(QStringLiteral("TState"))), fw::test::allTexas());
     }
 
     // A test database files tests only; any other shows the stored choice.

@@ -44,6 +44,24 @@ private slots:
         QFETCH(QString, number);
         QFETCH(bool, canBeIssued);
         QCOMPARE(fw::ssnCanBeIssued(number), canBeIssued);
+        QCOMPARE(fw::ssnUnissuedReason(number).isEmpty(), canBeIssued);
+    }
+
+    void unissuedReason_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("area 000") << "000-12-3456" << "no number begins with 000";
+        QTest::newRow("group 00") << "123-00-4567" << "no number has 00 as its middle digits";
+        QTest::newRow("serial 0000") << "123-45-0000" << "no number ends with 0000";
+        QTest::newRow("9xx") << "912-49-1234" << "a number beginning with 9 is an ITIN only with middle digits 50 to 65";
+        QTest::newRow("short") << "12345" << "it does not have 9 digits";
+    }
+    void unissuedReason()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, reason);
+        QVERIFY2(fw::ssnUnissuedReason(number).startsWith(reason), qPrintable(fw::ssnUnissuedReason(number)));
     }
 
     void nameLetter_data()

@@ -1,3 +1,4 @@
+#include "records/StateMatch.h"
 #include "records/Utils.h"
 
 #include "platform/Clock.h"
@@ -24,6 +25,8 @@ QString nameWithAt(int at)
 class tst_utils : public QObject {
     Q_OBJECT
 private slots:
+    void stateForTyped_data();
+    void stateForTyped();
     void cutFirstChecks_data();
     void cutFirstChecks();
     void lengthCheck();
@@ -699,6 +702,32 @@ void tst_utils::checkInternet()
     QVERIFY(!u.CheckInternet());
 
     fw::setPlatform(&env.platform());
+}
+
+void tst_utils::stateForTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("code") << "TX" << "Texas-TX";
+    QTest::newRow("code in small letters") << "tx" << "Texas-TX";
+    QTest::newRow("start of the name") << "Tex" << "Texas-TX";
+    QTest::newRow("name") << "texas" << "Texas-TX";
+    QTest::newRow("entry whole") << "Texas-TX" << "Texas-TX";
+    QTest::newRow("one letter: the first name with it") << "T" << "Tennessee-TN";
+    QTest::newRow("MA is Massachusetts, not Maine") << "MA" << "Massachusetts-MA";
+    QTest::newRow("NJ is New Jersey, not Nebraska") << "nj" << "New Jersey-NJ";
+    QTest::newRow("two words") << "new y" << "New York-NY";
+    QTest::newRow("nothing") << "Texass" << "";
+    QTest::newRow("blank") << " " << "";
+}
+
+void tst_utils::stateForTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    const QStringList states = Utils().StateWithCode();
+    const int i = stateEntryForTyped(typed, states);
+    QCOMPARE(i < 0 ? QString() : states.at(i), entry);
 }
 
 FW_TEST_MAIN(tst_utils)

@@ -292,9 +292,10 @@ private slots:
         f.close();
 
         const bool sound = damage == QLatin1String("none");
-        QCOMPARE(fw::storage::integrityProblem(path).isEmpty(), sound);
+        const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+        QCOMPARE(check.sound(), sound);
         if (!sound)
-            QCOMPARE(fw::storage::integrityProblem(path),
+            QCOMPARE(fw::storage::checkWords(check),
                      QStringLiteral("The file is damaged, cut short or is not a database."));
         CompanyDatabase cdb;
         if (!opens)

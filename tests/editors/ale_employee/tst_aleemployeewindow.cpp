@@ -10,6 +10,7 @@
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -161,6 +162,8 @@ bool buttonsAre(QWidget* w, bool add, bool update, bool cancel, bool prev, bool 
 class TestAleEmployeeWindow : public QObject {
     Q_OBJECT
 private slots:
+    void eighteenRowsTypedByKeyboard();
+    void stateBoxFindsByCode();
     void controlsByNameAndKind();
     void editModeShowsEmployeeAndEmployer();
     void navigationStates_data();
@@ -193,6 +196,66 @@ private slots:
     void layoutIsTidy_data();
     void layoutIsTidy();
 };
+
+void TestAleEmployeeWindow::eighteenRowsTypedByKeyboard()
+{
+    World world;
+    QPointer<RecipientAleInfoDetails> w = world.openNew();
+    fillValid(w);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto typeAndTab = [&](const QString& text) {
+        if (!text.isEmpty())
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    // Each row as a clerk types it: name, Tab over the middle name, last
+    // name, SSN, Tab over the birth date, and Space in the all-year box.
+    field(w, "FName1")->setFocus();
+    for (int row = 1; row <= 18; ++row) {
+        QCOMPARE(QApplication::focusWidget(), w->control(ale::coveredText(0, row)));
+        typeAndTab(QStringLiteral("Kid") + QChar(u'A' + row));
+        typeAndTab(QString());
+        typeAndTab(QStringLiteral("Lee"));
+        typeAndTab(QStringLiteral("567-12-%1").arg(3400 + row));
+        typeAndTab(QString());
+        QCOMPARE(QApplication::focusWidget(), w->control(ale::coveredBox(0, row)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The months of a row covered all year are locked: Tab passes them.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(field(w, "City"), Qt::Key_Return);
+    QVERIFY(world.boxes.boxes.isEmpty());
+    int key = -1;
+    for (const RecipientALEInfo& r : world.db().getALERecipients(world.employer))
+        key = std::max(key, r.getPK());
+    const RecipientALEInfo stored = world.db().getALERecipientInfo(key);
+    QVERIFY(stored.getValidated());
+    for (int row = 1; row <= 18; ++row) {
+        QCOMPARE(stored.fieldValue(ale::coveredRecordText(0, row)).toString(), QStringLiteral("Kid") + QChar(u'A' + row));
+        QCOMPARE(stored.fieldValue(ale::coveredRecordText(3, row)).toString(), QStringLiteral("567-12-%1").arg(3400 + row));
+        QVERIFY(stored.fieldValue(ale::coveredRecordFlag(0, row)).toBool());
+    }
+    runDeferredDeletes();
+    // Opened again, rows 14 to 18 show below row 13 as typed.
+    std::unique_ptr<RecipientAleInfoDetails> again(world.openEdit(key));
+    for (int row = 13; row <= 18; ++row) {
+        QCOMPARE(field(again.get(), ale::coveredText(0, row))->text(), QStringLiteral("Kid") + QChar(u'A' + row));
+        QVERIFY(field(again.get(), ale::coveredText(0, row))->isVisible());
+        QVERIFY(box(again.get(), ale::coveredBox(0, row))->isChecked());
+    }
+    QVERIFY(field(again.get(), "FName18")->y() > field(again.get(), "FName13")->y());
+}
+
+void TestAleEmployeeWindow::stateBoxFindsByCode()
+{
+    World world;
+    std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
+    QComboBox* state = w->findChild<QComboBox*>("State");
+    QCOMPARE(fw::test::typedStates(state), fw::test::allTexas());
+    // Chosen by typing as by a click: the window is changed.
+    QVERIFY(w->isModified());
+}
 
 void TestAleEmployeeWindow::controlsByNameAndKind()
 {

@@ -7,6 +7,7 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -120,6 +121,7 @@ int employerCount() { return World::db().getCompanyALEPK() + 1; }
 class TestAleEmployerWindow : public QObject {
     Q_OBJECT
 private slots:
+    void stateBoxesFindByCode();
     void controlsAndEditMode();
     void changesMoveUpdateAndReturn();
     void addStoresNewEmployer();
@@ -140,6 +142,15 @@ private slots:
     void storedTextsCutOnLeaving();
     void fitsLaptopScreen();
 };
+
+void TestAleEmployerWindow::stateBoxesFindByCode()
+{
+    World world;
+    CompanyAleInfoDetails w;
+    box(&w, "DesignCB")->click();
+    for (const char* name : {"State", "DEState"})
+        QCOMPARE(fw::test::typedStates(find<QComboBox>(&w, name)), fw::test::allTexas());
+}
 
 void TestAleEmployerWindow::controlsAndEditMode()
 {

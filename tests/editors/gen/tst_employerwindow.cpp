@@ -2,6 +2,7 @@
 
 #include "editors/gen/CompanyGenInfoDetails.h"
 #include "editors/gen/RecipientGenInfoDetails.h"
+#include "tests/support/StateTyping.h"
 #include "tests/editors/gen/GenWorld.h"
 #include "tests/support/TestMain.h"
 
@@ -40,6 +41,7 @@ bool gone(const QPointer<CompanyGenInfoDetails>& w)
 class TestEmployerWindow : public QObject {
     Q_OBJECT
 private slots:
+    void stateBoxesFindByCode();
     void addNewEmployer();
     void updateStoresTrimmedAndReports();
     void closeQuestion_data();
@@ -60,6 +62,15 @@ private slots:
     void storageFailureKeepsWindowOpen();
     void hooksMakeBothEditors();
 };
+
+void TestEmployerWindow::stateBoxesFindByCode()
+{
+    World world;
+    QPointer<CompanyGenInfoDetails> w = openEditor(-1);
+    for (const char* name : {"State_Province_txt", "Issuer_State_txt"})
+        QCOMPARE(fw::test::typedStates(w->findChild<QComboBox*>(name)), fw::test::allTexas());
+    delete w;
+}
 
 void TestEmployerWindow::addNewEmployer()
 {

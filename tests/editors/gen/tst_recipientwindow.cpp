@@ -3,6 +3,7 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "app/LengthLimit.h"
 #include "platform/InstallSettings.h"
+#include "tests/support/StateTyping.h"
 #include "tests/editors/gen/GenWorld.h"
 #include "tests/support/TestMain.h"
 
@@ -58,6 +59,7 @@ void touch(QWidget* w)
 class TestRecipientWindow : public QObject {
     Q_OBJECT
 private slots:
+    void stateBoxFindsByCode();
     void navigationOrderAndButtons();
     void navigationAsksBeforeDroppingChanges_data();
     void navigationAsksBeforeDroppingChanges();
@@ -154,6 +156,15 @@ void TestRecipientWindow::navigationAsksBeforeDroppingChanges()
     QCOMPARE(textOf(w, QStringLiteral("Fname")), shownAfter);
     QCOMPARE(world.db().getGENRecipientInfo(b).getCity(), storedCity);
     QCOMPARE(button(w, "UpdateEmp_P")->isEnabled(), answer == 8);
+    delete w;
+}
+
+void TestRecipientWindow::stateBoxFindsByCode()
+{
+    World world;
+    const int co = world.addEmployer();
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    QCOMPARE(fw::test::typedStates(w->findChild<QComboBox*>("State")), fw::test::allTexas());
     delete w;
 }
 

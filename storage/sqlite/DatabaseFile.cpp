@@ -1,0 +1,446 @@
+#include "storage/sqlite/DatabaseFile.h"
+
+#include "platform/JobProgress.h"
+#include "platform/Log.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw::sql {
+
+bool isLockCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// ---- the page check -------------------------------------------------------
+
+namespace {
+int stopWhenCancelled(void* p)
+{
+    return static_cast<JobProgress*>(p)->cancelled() ? 1 : 0;
+}
+} // namespace
+
+FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busyMs)
+{
+    FileCheck out;
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly)) {
+        out.state = isLockCode(db.openErrorCode()) ? FileCheck::State::InUse
+            : QFileInfo::exists(path)               ? FileCheck::State::Damaged
+                                                    : FileCheck::State::CannotOpen;
+        out.detail = QString::fromUtf8(sqlite3_errstr(db.openErrorCode()));
+        return out;
+    }
+    db.setBusyTimeout(busyMs);
+    if (progress)
+        sqlite3_progress_handler(db.handle(), 10000, stopWhenCancelled, progress);
+    Statement s = db.prepare(QStringLiteral("PRAGMA integrity_check(1);"));
+    const bool row = s.isValid() && s.next();
+    if (row && s.text(0) == QLatin1String("ok")) {
+        out.state = FileCheck::State::Sound;
+        return out;
+    }
+    const int code = db.lastErrorCode();
+    if (progress && progress->cancelled())
+        out.state = FileCheck::State::Cancelled;
+    else if (!row && isLockCode(code))
+        out.state = FileCheck::State::InUse;
+    else
+        out.state = FileCheck::State::Damaged;
+    out.detail = row ? s.text(0) : db.lastError();
+    return out;
+}
+
+// ---- copies -----------------------------------------------------------------
+
+namespace {
+
+const QString kSidePrefix = QStringLiteral(".fw1095-");
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// Side files of an earlier run that ended before its rename (a crash, a
+// kill): whole hidden copies of a database. Only old ones go, so a copy
+// another running program is still writing is left alone.
+void removeStaleSideFiles(const QString& folder)
+{
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-kStaleSideFileSecs);
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({kSidePrefix + QStringLiteral("??????.db")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : found) {
+        if (!f.isSymLink() && f.lastModified().toUTC() < cutoff && QFile::remove(f.filePath())) {
+            QFile::remove(f.filePath() + QStringLiteral("-journal"));
+            qCInfo(fwLog).noquote() << "removed a leftover copy" << f.fileName();
+        }
+    }
+}
+
+QString systemReason(Database& db)
+{
+    const int e = sqlite3_system_errno(db.handle());
+    if (e == EFBIG)
+        return QStringLiteral("the file grew larger than this system lets it");
+    if (e == ENOSPC || (db.lastErrorCode() & 0xff) == SQLITE_FULL)
+        return QStringLiteral("the disk is full");
+    if (e == EDQUOT)
+        return QStringLiteral("the disk quota is used up");
+    if (e == EROFS || e == EACCES || e == EPERM)
+        return QStringLiteral("the folder cannot be written");
+    if (e != 0)
+        return QString::fromLocal8Bit(std::strerror(e));
+    return db.lastError();
+}
+
+FileCopy failure(FileCopy::State state, const QString& why, int code = 0)
+{
+    FileCopy c;
+    c.state = state;
+    c.why = why;
+    c.code = code;
+    return c;
+}
+
+} // namespace
+
+std::function<bool(const QString&)>& syncFolder()
+{
+    static std::function<bool(const QString&)> sync = [](const QString& folder) {
+        const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    return sync;
+}
+
+SideCopy::SideCopy(const QString& target)
+    : m_target(target)
+{
+    const QString folder = folderOf(target);
+    removeStaleSideFiles(folder);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QString name = kSidePrefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QString candidate = folder + QLatin1Char('/') + name + QStringLiteral(".db");
+        // Made empty and owner-only, then closed before SQLite opens it: no
+        // descriptor of ours outlives SQLite's own.
+        const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            m_path = candidate;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+SideCopy::~SideCopy()
+{
+    if (m_committed || m_path.isEmpty())
+        return;
+    ::unlink(encoded(m_path).constData());
+    ::unlink(encoded(m_path + QStringLiteral("-journal")).constData());
+}
+
+FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
+{
+    const QString folder = QDir::toNativeSeparators(folderOf(m_target));
+    if (m_path.isEmpty())
+        return failure(FileCopy::State::WriteFailed,
+                       QStringLiteral("No file could be made in the folder \"%1\" (%2).")
+                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    Database from;
+    if (!from.open(source, Database::Mode::ReadOnly)) {
+        if (isLockCode(from.openErrorCode()))
+            return failure(FileCopy::State::InUse,
+                           QStringLiteral("The database is in use by another program at the moment."));
+        return failure(FileCopy::State::SourceUnreadable,
+                       QStringLiteral("The database \"%1\" could not be read (%2).")
+                           .arg(QDir::toNativeSeparators(source),
+                                QString::fromUtf8(sqlite3_errstr(from.openErrorCode()))),
+                       from.openErrorCode());
+    }
+    Database to;
+    if (!to.open(m_path, Database::Mode::ReadWrite))
+        return failure(FileCopy::State::WriteFailed,
+                       QStringLiteral("The copy could not be made in the folder \"%1\" (%2).")
+                           .arg(folder, QString::fromUtf8(sqlite3_errstr(to.openErrorCode()))));
+    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!b)
+        return failure(FileCopy::State::WriteFailed,
+                       QStringLiteral("The copy could not be started (%1).").arg(to.lastError()));
+    constexpr int kPagesPerStep = 256;
+    constexpr int kRetryMs = 50;
+    int waited = 0;
+    int rc = SQLITE_OK;
+    bool cancelled = false;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        rc = sqlite3_backup_step(b, kPagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= Database::kBusyTimeoutMs)
+                break;
+            sqlite3_sleep(kRetryMs);
+            waited += kRetryMs;
+            continue;
+        }
+        waited = 0;
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b);
+            progress->setTotal(total);
+            progress->setDone(total - sqlite3_backup_remaining(b));
+            if (rc == SQLITE_OK && progress->cancelled()) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    const int stepRc = rc;
+    sqlite3_backup_finish(b);
+    if (cancelled)
+        return failure(FileCopy::State::Cancelled, QString());
+    if (stepRc == SQLITE_BUSY || stepRc == SQLITE_LOCKED)
+        return failure(FileCopy::State::InUse, QStringLiteral("The database is in use by another program at the moment."));
+    if (stepRc != SQLITE_DONE) {
+        const int primary = stepRc & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (stepRc == SQLITE_IOERR_READ))
+            return failure(FileCopy::State::SourceUnreadable,
+                           QStringLiteral("The database \"%1\" could not be read whole (%2).")
+                               .arg(QDir::toNativeSeparators(source), QString::fromUtf8(sqlite3_errstr(stepRc))),
+                           stepRc);
+        return failure(FileCopy::State::WriteFailed,
+                       QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
+                           .arg(folder, systemReason(to)),
+                       stepRc);
+    }
+    return FileCopy{FileCopy::State::Copied, QString()};
+}
+
+FileCopy SideCopy::commit()
+{
+    const QString folder = folderOf(m_target);
+    if (m_path.isEmpty() || ::rename(encoded(m_path).constData(), encoded(m_target).constData()) != 0)
+        return failure(FileCopy::State::WriteFailed,
+                       QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
+                           .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+    m_committed = true;
+    // The rename lives in the folder: without this a power cut could bring
+    // back the old file or none at all.
+    if (!syncFolder()(folder))
+        qCWarning(fwLog) << "folder not synced after rename";
+    return FileCopy{FileCopy::State::Copied, QString()};
+}
+
+FileCopy copyDatabaseFile(const QString& source, const QString& target,
+                          const std::function<QString(const QString&)>& prepare, JobProgress* progress)
+{
+    SideCopy side(target);
+    FileCopy copied = side.copyFrom(source, progress);
+    if (!copied.copied())
+        return copied;
+    if (prepare) {
+        const QString refused = prepare(side.path());
+        if (progress && progress->cancelled())
+            return failure(FileCopy::State::Cancelled, QString());
+        if (!refused.isEmpty())
+            return failure(FileCopy::State::Refused, refused);
+    }
+    return side.commit();
+}
+
+// ---- the claim --------------------------------------------------------------
+
+namespace {
+
+struct HeldClaim {
+    int fd = -1;
+    QByteArray lockPath;
+    int users = 0;
+};
+
+QMutex& claimsLock()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, HeldClaim>& claims()
+{
+    static QHash<QString, HeldClaim> h;
+    return h;
+}
+
+QString claimKey(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString lockPathOf(const QString& key)
+{
+    const QFileInfo info(key);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+QString userName()
+{
+    const QByteArray u = qgetenv("USER");
+    return u.isEmpty() ? QString::number(::getuid()) : QString::fromLocal8Bit(u);
+}
+
+FileClaim::Holder readHolder(int fd)
+{
+    FileClaim::Holder h;
+    char buf[1024];
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0)
+        return h;
+    const QStringList lines = QString::fromUtf8(buf, int(n)).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("pid"))
+            h.pid = value.toLongLong();
+        else if (key == QLatin1String("host"))
+            h.host = value;
+        else if (key == QLatin1String("user"))
+            h.user = value;
+        else if (key == QLatin1String("since"))
+            h.since = QDateTime::fromString(value, Qt::ISODate);
+    }
+    return h;
+}
+
+void writeHolder(int fd)
+{
+    const QByteArray text = QStringLiteral("pid=%1\nhost=%2\nuser=%3\nsince=%4\n")
+                                .arg(QString::number(::getpid()), QSysInfo::machineHostName(), userName(),
+                                     QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                .toUtf8();
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
+        qCWarning(fwLog) << "could not note the holder in the lock file";
+}
+
+} // namespace
+
+std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, QString* why)
+{
+    const QString key = claimKey(databasePath);
+    QMutexLocker guard(&claimsLock());
+    auto it = claims().find(key);
+    if (it != claims().end()) {
+        ++it->users;
+        return std::shared_ptr<FileClaim>(new FileClaim(key));
+    }
+    const QByteArray lockPath = encoded(lockPathOf(key));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            // A folder nobody may write in: no copy of the program can change
+            // the file there, so there is nothing to share out.
+            qCInfo(fwLog) << "no lock file beside the database:" << std::strerror(errno);
+            claims().insert(key, HeldClaim{-1, QByteArray(), 1});
+            return std::shared_ptr<FileClaim>(new FileClaim(key));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e == EWOULDBLOCK) {
+                const Holder other = readHolder(fd);
+                ::close(fd);
+                if (holder)
+                    *holder = other;
+                if (why)
+                    *why = inUseText(databasePath, other);
+                return nullptr;
+            }
+            ::close(fd);
+            if (why)
+                *why = QStringLiteral("The database could not be reserved for this window (%1).")
+                           .arg(QString::fromLocal8Bit(std::strerror(e)));
+            return nullptr;
+        }
+        // The holder before us may have removed the file between our open
+        // and our lock: a lock on a name no longer in the folder keeps
+        // nobody out, so start again.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || ::stat(lockPath.constData(), &named) != 0 || held.st_ino != named.st_ino
+            || held.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        writeHolder(fd);
+        claims().insert(key, HeldClaim{fd, lockPath, 1});
+        return std::shared_ptr<FileClaim>(new FileClaim(key));
+    }
+    if (why)
+        *why = QStringLiteral("The database could not be reserved for this window.");
+    return nullptr;
+}
+
+FileClaim::~FileClaim()
+{
+    QMutexLocker guard(&claimsLock());
+    auto it = claims().find(m_key);
+    if (it == claims().end() || --it->users > 0)
+        return;
+    if (it->fd >= 0) {
+        // Removed while still locked, so that no one takes the old name's lock.
+        ::unlink(it->lockPath.constData());
+        ::close(it->fd);
+    }
+    claims().erase(it);
+}
+
+QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
+{
+    const QString name = QFileInfo(databasePath).fileName();
+    QString where = QStringLiteral("in another window of Fennowick 1095");
+    if (!holder.host.isEmpty() && holder.host != QSysInfo::machineHostName())
+        where = QStringLiteral("in Fennowick 1095 on the computer \"%1\"").arg(holder.host);
+    if (!holder.user.isEmpty() && holder.user != userName())
+        where += QStringLiteral(" by the user \"%1\"").arg(holder.user);
+    QString since;
+    if (holder.since.isValid()) {
+        const QDateTime local = holder.since.toLocalTime();
+        since = local.date() == QDate::currentDate()
+            ? QStringLiteral(" since %1").arg(local.toString(QStringLiteral("HH:mm")))
+            : QStringLiteral(" since %1").arg(local.toString(QStringLiteral("MMM d, HH:mm")));
+    }
+    return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time: close it "
+                          "there, then try again. Nothing in the database was changed.")
+        .arg(name, where, since);
+}
+
+} // namespace fw::sql

@@ -1,0 +1,120 @@
+#pragma once
+// The one way this program reads, checks or copies a database file as a
+// whole: company files, the application database, backups. Nothing else
+// opens a database path with QFile, open(), QFile::copy or a digest.
+//
+// Why: on Linux, closing any descriptor of a file drops every POSIX lock the
+// process holds on it, SQLite's included. A byte read of an open company file
+// (a header peek, a copy, a checksum) would silently end the lock that keeps
+// another process from taking a live transaction's journal for a crashed one
+// and rolling it back. So bytes are read by SQLite: copies go through its
+// backup API, checks through PRAGMA on a connection of their own, and a lock
+// met on the way is "in use", never "damaged".
+//
+// FileClaim is the other half: one copy of the program works in a file at a
+// time, and a second one is told which copy has it and since when.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace fw {
+class JobProgress;
+}
+
+namespace fw::sql {
+
+class Database;
+
+// Whether a SQLite result code means another connection holds a lock.
+bool isLockCode(int code);
+
+// What a full page check found.
+struct FileCheck {
+    enum class State { Sound, InUse, Damaged, CannotOpen, Cancelled };
+    State state = State::CannotOpen;
+    QString detail; // SQLite's first finding or error, for the log
+    bool sound() const { return state == State::Sound; }
+};
+
+// Runs PRAGMA integrity_check on a read-only connection of its own, so it
+// may run on any thread beside the connections the program works on. A lock
+// held longer than busyMs is InUse. With progress, Cancel stops the check.
+FileCheck checkDatabaseFile(const QString& path, JobProgress* progress = nullptr, int busyMs = 2000);
+
+// A copy of a database written whole or not at all.
+struct FileCopy {
+    enum class State { Copied, InUse, SourceUnreadable, WriteFailed, Refused, Cancelled };
+    State state = State::WriteFailed;
+    QString why; // in words for the user; "" when copied
+    int code = 0; // SQLite's result code behind a failure
+    bool copied() const { return state == State::Copied; }
+};
+
+// A hidden file beside a target (".fw1095-XXXXXX.db", owner-only) that a
+// database is copied into and that is renamed over the target only when
+// whole. Gone with its journal when left without commit().
+class SideCopy {
+public:
+    explicit SideCopy(const QString& target);
+    ~SideCopy();
+    SideCopy(const SideCopy&) = delete;
+    SideCopy& operator=(const SideCopy&) = delete;
+
+    QString path() const { return m_path; }
+    // Copies source through SQLite's backup API. The source may be open in
+    // this or another process: the copy is taken under SQLite's own read
+    // lock, and a lock held too long is InUse.
+    FileCopy copyFrom(const QString& source, JobProgress* progress = nullptr);
+    // Renames the copy over the target and syncs the folder.
+    FileCopy commit();
+
+private:
+    QString m_target;
+    QString m_path;
+    bool m_committed = false;
+};
+
+// SideCopy in one go: copies source, lets prepare change and check the copy
+// (it answers "" to accept, else why not: Refused), then renames it over
+// target. On any failure an earlier file named target stays as it was.
+FileCopy copyDatabaseFile(const QString& source, const QString& target,
+                          const std::function<QString(const QString& copyPath)>& prepare = {},
+                          JobProgress* progress = nullptr);
+
+// A side file this old was left by a run that never finished (a crash, a
+// kill); a younger one may belong to a copy another program is writing.
+constexpr int kStaleSideFileSecs = 10 * 60;
+// Makes a rename in folder durable; tests replace it to watch it.
+std::function<bool(const QString&)>& syncFolder();
+
+// This program's claim on a company file, held while any connection of this
+// process works in it. The claim is an flock on a hidden file beside the
+// database (".<name>.lock"), never on the database itself, so it cannot
+// disturb SQLite's locks; the kernel drops it when the process ends, so a
+// crash leaves nothing to clear.
+class FileClaim {
+public:
+    struct Holder {
+        qint64 pid = 0;
+        QString host;
+        QString user;
+        QDateTime since;
+    };
+    // Takes or joins this process's claim. Null when another process holds
+    // it (holder then says who, when it could be read) or when the claim
+    // could not be made for another reason (why says so).
+    static std::shared_ptr<FileClaim> take(const QString& databasePath, Holder* holder, QString* why);
+    // In words for the user: who has the file.
+    static QString inUseText(const QString& databasePath, const Holder& holder);
+    ~FileClaim();
+    FileClaim(const FileClaim&) = delete;
+    FileClaim& operator=(const FileClaim&) = delete;
+
+private:
+    explicit FileClaim(QString key) : m_key(std::move(key)) {}
+    QString m_key;
+};
+
+} // namespace fw::sql
