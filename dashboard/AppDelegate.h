@@ -264,7 +264,11 @@ private:
         QList<int> employers;
         QString search, status, database, countLine;
         int sort = 0, filingState = 0;
-        bool operator==(const RecipientFill&) const = default;
+        bool operator==(const RecipientFill& o) const
+        {
+            return family == o.family && sameKeys(employers, o.employers) && search == o.search && status == o.status
+                && database == o.database && countLine == o.countLine && sort == o.sort && filingState == o.filingState;
+        }
     };
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;

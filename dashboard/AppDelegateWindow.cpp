@@ -206,7 +206,7 @@ void AppDelegate::buildWindow()
     // holders and the buttons as a click does. Queued, so that a selection
     // the window makes itself has been taken in first and is not read twice.
     connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (chosenEmployers() != comp_details.selectedCompanies().values())
+        if (!sameKeys(chosenEmployers(), comp_details.selectedCompanies().values()))
             Empr_table();
     }, Qt::QueuedConnection);
     connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,

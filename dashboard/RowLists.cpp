@@ -1,5 +1,7 @@
 #include "dashboard/RowLists.h"
 
+#include "dashboard/RowTextModel.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -75,7 +77,7 @@ private:
         } else {
             static_cast<QObject*>(m_view)->event(key);
         }
-        if (view && selectedRows(view) != before) {
+        if (view && !sameKeys(selectedRows(view), before)) {
             if (m_onMove)
                 m_onMove();
             // Taking in the choice may hand the Return key, and with it the
@@ -130,7 +132,7 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this, before = m_beforePress] {
-                if (selectedRows(m_view) != before)
+                if (!sameKeys(selectedRows(m_view), before))
                     m_onMove();
             },
             Qt::QueuedConnection);

@@ -115,6 +115,11 @@ const RowTextModel* keyedModel(const QAbstractItemView* view)
 
 } // namespace
 
+bool sameKeys(const QList<int>& a, const QList<int>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
 QList<int> chosenKeys(const QAbstractItemView* view)
 {
     const RowTextModel* model = keyedModel(view);

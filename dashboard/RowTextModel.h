@@ -75,6 +75,10 @@ private:
 
 class QAbstractItemView;
 
+// Two key lists hold the same keys in the same order. (Qt 6.4's own QList
+// comparison hands memcmp a null pointer for an empty list.)
+bool sameKeys(const QList<int>& a, const QList<int>& b);
+
 // The keys of the rows a view of a RowTextModel has chosen, in row order.
 QList<int> chosenKeys(const QAbstractItemView* view);
 // Chooses the rows of these keys that the model lists (the others are left
