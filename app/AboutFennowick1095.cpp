@@ -98,7 +98,7 @@ checktestfile::checktestfile(QWidget* parent)
 
 void checktestfile::onclickchecktestfile()
 {
-    checkoxtestfile = m_check->isChecked();
+    m_checked = m_check->isChecked();
     if (inModalRun())
         endModal(CloseCode);
     else

@@ -35,7 +35,10 @@ public:
 
     explicit checktestfile(QWidget* parent = nullptr);
     void onclickchecktestfile();
+    // The box's state when it was last clicked.
+    bool checked() const { return m_checked; }
 
 private:
     class QCheckBox* m_check = nullptr;
+    bool m_checked = false;
 };

@@ -1,7 +1,6 @@
 #include "app/SharedState.h"
 
 QString NameEntered;
-bool checkoxtestfile = false;
 
 Company comp_details;
 Recipient Recip_details;

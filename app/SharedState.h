@@ -14,8 +14,6 @@ class QWidget;
 
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
-// State of the test-file check box (checktestfile); nothing reads it.
-extern bool checkoxtestfile;
 
 // The main window's selection holders, made once and kept for the run.
 extern Company comp_details;

@@ -144,14 +144,14 @@ void TestDialogs::aboutCloseAndLink()
 void TestDialogs::testFileCheckBox()
 {
     TestEnv env;
-    checkoxtestfile = false;
     checktestfile d;
+    QVERIFY(!d.checked());
     env.platform().answerModal([](QWidget* w) {
         w->findChild<QCheckBox*>("checktestfile")->click();
         return 0;
     });
     QCOMPARE(d.runModal(), 1000);
-    QVERIFY(checkoxtestfile);
+    QVERIFY(d.checked());
 }
 
 void TestDialogs::greetingEndings_data()
