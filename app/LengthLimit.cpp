@@ -25,13 +25,34 @@ int digitCount(const QString& s)
     return n;
 }
 
+// The notice stays beside the field until the user leaves it, so that a
+// limit that stopped the typing is read, not missed in a blink.
+constexpr int kNoticeShownMs = 10 * 60 * 1000;
+
+class NoticeUntilLeft : public QObject {
+public:
+    explicit NoticeUntilLeft(QLineEdit* field) : QObject(field), m_field(field) { field->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut && !m_field->property("fwLimitNotice").toString().isEmpty()) {
+            m_field->setProperty("fwLimitNotice", QString());
+            QToolTip::hideText();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+};
+
 void showNotice(QLineEdit* field)
 {
     auto* v = qobject_cast<const LengthLimitValidator*>(field->validator());
     if (!v || v->notice().isEmpty())
         return;
     field->setProperty("fwLimitNotice", v->notice());
-    QToolTip::showText(field->mapToGlobal(QPoint(field->width() + 4, 0)), v->notice(), field, QRect(), 4000);
+    QToolTip::showText(field->mapToGlobal(QPoint(field->width() + 4, 0)), v->notice(), field, QRect(),
+                       kNoticeShownMs);
 }
 
 // Rewrites a telephone number when the user leaves the field.
@@ -121,6 +142,7 @@ LengthLimitValidator* limitLength(QLineEdit* field, int limit)
     if (!field->property("fwLimitNoticeOn").toBool()) {
         field->setProperty("fwLimitNoticeOn", true);
         QObject::connect(field, &QLineEdit::inputRejected, field, [field] { showNotice(field); });
+        new NoticeUntilLeft(field);
     }
     return v;
 }

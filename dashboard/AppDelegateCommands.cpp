@@ -218,6 +218,22 @@ bool AppDelegate::takeChosenEmployees()
     return m_chosenEmployeeCount > 0;
 }
 
+// A test database's forms are not printed: say why rather than grey the
+// commands with no word. True when the command must stop.
+static bool refusedInTestDatabase()
+{
+    if (!itsatestfiledb)
+        return false;
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Forms are not printed from a test database."),
+        QStringLiteral("This company database is a test database (Test File was ticked when its employer was made). "
+                       "A test database is for trying the e-file with the tax authority's test system; its people are "
+                       "test data, so its forms are not printed and cannot reach an employee by mistake. Print from "
+                       "the employer's own database."),
+        4, appTitle(), 0x400, false);
+    return true;
+}
+
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
 {
     fwDatabase::fwMessageBox(
@@ -235,6 +251,8 @@ void AppDelegate::sayNoEmployeeChosen(const QString& command)
 
 void AppDelegate::PrintformsforEmployer()
 {
+    if (refusedInTestDatabase())
+        return;
     EnableMenus(false);
     takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
@@ -267,6 +285,8 @@ void AppDelegate::PrintformsforEmployer()
 
 void AppDelegate::PrintformsforEmployee()
 {
+    if (refusedInTestDatabase())
+        return;
     // The print acts on the rows the list shows chosen, nothing else.
     if (!takeChosenEmployer() || !takeChosenEmployees()) {
         sayNoEmployeeChosen(QStringLiteral("Print Forms for Employee"));

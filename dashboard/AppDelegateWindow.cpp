@@ -494,10 +494,6 @@ void AppDelegate::RefreshInfoText()
     Context_B->show();
     Context_B->setDefault(true);
     Context_B->setEnabled(!O);
-    if (itsatestfiledb) {
-        setOn(PrintFormsForEmployer, false);
-        setOn(PrintFormsForEmployee, false);
-    }
 }
 
 void AppDelegate::RefreshMenuAndButton()
@@ -514,12 +510,12 @@ void AppDelegate::RefreshMenuAndButton()
         dashboard::appDb().GetCloudBackupInfo(e);
         cloud = e.CloudCheck() == 1;
     }
-    const bool T = itsatestfiledb != 0;
     setOn(Download_Cloudbackup, O && cloud);
     for (QObject* c : {static_cast<QObject*>(ImportEmployeeItem), static_cast<QObject*>(EFileItem),
                        static_cast<QObject*>(ConvertGENtoALE), static_cast<QObject*>(ConvertALEtoGEN)})
         setOn(c, E);
-    setOn(PrintFormsForEmployer, E && !T);
+    // A test database keeps Print on: choosing it says why nothing prints.
+    setOn(PrintFormsForEmployer, E);
     for (QAction* a : {ImportEmployer, Create_db, ImportPriorYear})
         setOn(a, true);
     setOn(DB_Manager_P, O);
@@ -541,14 +537,13 @@ void AppDelegate::RefreshMenuAndButton()
                        static_cast<QWidget*>(AllStatus), static_cast<QWidget*>(FilterEmp_Text),
                        static_cast<QWidget*>(Emp_Sel), static_cast<QWidget*>(Empr_Sel)})
         setOn(w, O);
-    setOn(PrintFormsForEmployee, H && O && !T);
+    setOn(PrintFormsForEmployee, H && O);
 }
 
 void AppDelegate::UpdateCompanyButtons(int n)
 {
     const KeyArray keys = comp_details.selectedCompanies();
     const int k = keys.count();
-    const bool T = itsatestfiledb != 0;
     const bool mismatch = k > 0 && comp_details.selectedType().count() > 0
         && comp_details.selectedType().at(0) != companyTypeIndex();
     QList<QObject*> employerCommands = {ImportEmployeeItem, EFileItem, ConvertGENtoALE, ConvertALEtoGEN};
@@ -564,7 +559,7 @@ void AppDelegate::UpdateCompanyButtons(int n)
         setOn(Update_Empr_B, true);
         for (QObject* c : employerCommands)
             setOn(c, true);
-        setOn(PrintFormsForEmployer, !T);
+        setOn(PrintFormsForEmployer, true);
         setOn(PrintFormsForEmployee, false);
         setOn(Update_Emp_B, false);
         setOn(Del_Emp_B, false);
@@ -640,10 +635,6 @@ void AppDelegate::EnableMenuButtons()
                        PrintFormsForEmployee})
         setOn(a, true);
     setOn(Sort_Comp_Ascen, false);
-    if (itsatestfiledb) {
-        setOn(PrintFormsForEmployer, false);
-        setOn(PrintFormsForEmployee, false);
-    }
 }
 
 void AppDelegate::toolsandsort()

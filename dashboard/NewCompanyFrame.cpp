@@ -36,6 +36,14 @@ NewCompanyFrame::NewCompanyFrame(QWidget* parent) : ModalWindow(CancelCode, pare
     form->addRow(tr("EIN:"), Fed_Id);
     form->addRow(tr("Form Type:"), refferencefordropdown);
     form->addRow(QString(), TestFileButton);
+    // What the choice is for, beside it; it can be unticked until OK.
+    auto* testNote = new QLabel(tr("A test database is for trying the e-file with the tax authority's test system "
+                                   "before filing for real. Its forms are not printed, since its people are test "
+                                   "data. Untick Test File for the employer's own database."),
+                                this);
+    testNote->setObjectName(QStringLiteral("TestFileNote"));
+    testNote->setWordWrap(true);
+    form->addRow(QString(), testNote);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CompName_Cancel);

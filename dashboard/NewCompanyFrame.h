@@ -17,7 +17,8 @@ class NewCompanyFrame : public ModalWindow {
 public:
     static constexpr int OkCode = 1000;
     static constexpr int CancelCode = 1234; // also closing from the title bar
-    static constexpr int NameLimit = 30;
+    // The first line of a business name in the e-file takes 75.
+    static constexpr int NameLimit = 75;
     static constexpr int EinLimit = 40;
 
     explicit NewCompanyFrame(QWidget* parent = nullptr);

@@ -85,7 +85,11 @@ void TestLengthLimit::refusedChangeIsExplained() {
     QCOMPARE(f.property("fwLimitNotice").toString(), QString("at most 17 characters"));
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("at most 17 characters"));
-    QToolTip::hideText();
+    // The notice stays until the field is left.
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&f, &out);
+    QVERIFY(!QToolTip::isVisible());
+    QCOMPARE(f.property("fwLimitNotice").toString(), QString());
     // An over-long paste is explained the same way.
     QLineEdit g;
     g.show();

@@ -796,8 +796,11 @@ private slots:
         QTest::newRow("employees selected")
             << "employees" << QStringList{"Update_Emp_B", "Del_Emp_B", "PrintFormsForEmployee", "EFile"}
             << QStringList{"New_Empr_B"};
-        QTest::newRow("test file") << "testfile" << QStringList{"Update_Emp_B", "EFile"}
-                                   << QStringList{"PrintFormsForEmployer", "PrintFormsForEmployee"};
+        // Print stays on in a test database and says why it prints nothing.
+        QTest::newRow("test file") << "testfile"
+                                   << QStringList{"Update_Emp_B", "EFile", "PrintFormsForEmployer",
+                                                  "PrintFormsForEmployee"}
+                                   << QStringList{};
         QTest::newRow("family mismatch")
             << "mismatch" << QStringList{}
             << QStringList{"Update_Empr_B", "EFile", "ImportEmployee", "ConvertGENtoALE", "ConvertALEtoGEN",
@@ -1034,6 +1037,24 @@ private slots:
     }
 
     // --- print checks ------------------------------------------------------
+
+    // Print in a test database says why it prints nothing.
+    void printInATestDatabaseSaysWhy()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Trial"), 1, {{"Smith", "John", ""}}, true, 1);
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectRecipients(w, {0});
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        w.PrintformsforEmployer();
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().printSetups.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 2);
+        for (const fw::test::ShownWindow& box : std::as_const(env->platform().modals))
+            QVERIFY(box.texts.contains(QStringLiteral("Forms are not printed from a test database.")));
+    }
 
     void printChecks_data()
     {
@@ -1912,24 +1933,29 @@ private slots:
         QVERIFY(!d.CompName_OK->isEnabled());
         d.Comp_Name->setText(QStringLiteral("   "));
         QVERIFY(!d.CompName_OK->isEnabled());
-        d.Comp_Name->setText(QString(30, QLatin1Char('a')));
+        // A business name takes 75 characters, as the e-file does.
+        d.Comp_Name->setText(QString(75, QLatin1Char('a')));
         QVERIFY(d.CompName_OK->isEnabled());
-        d.Comp_Name->setCursorPosition(30);
+        d.Comp_Name->setCursorPosition(75);
         d.Comp_Name->insert(QStringLiteral("b"));
-        QCOMPARE(d.Comp_Name->text(), QString(30, QLatin1Char('a')));
+        QCOMPARE(d.Comp_Name->text(), QString(75, QLatin1Char('a')));
+        QVERIFY(d.findChild<QLabel*>(QStringLiteral("TestFileNote"))->text().contains(QStringLiteral("not printed")));
+        d.TestFileButton->click();
+        d.TestFileButton->click();
+        QVERIFY(!d.TestFileButton->isChecked());
         d.Comp_Name->setText(QStringLiteral("  Acme  "));
         d.Name_Text();
         QCOMPARE(d.Comp_Name->text(), QStringLiteral("Acme"));
         d.Fed_Id->setText(QString(45, QLatin1Char('E')));
         // A pasted name beyond the limit is cut when OK takes it.
-        d.Comp_Name->setText(QString(35, QLatin1Char('n')));
+        d.Comp_Name->setText(QString(80, QLatin1Char('n')));
         env->platform().answerModal([](QWidget* win) {
             static_cast<NewCompanyFrame*>(win)->CompName_OK->click();
             return -1;
         });
         QCOMPARE(d.runModal(), int(NewCompanyFrame::OkCode));
         QCOMPARE(d.GetFedId(), QString(40, QLatin1Char('E')));
-        QCOMPARE(d.GetName(), QString(30, QLatin1Char('n')));
+        QCOMPARE(d.GetName(), QString(75, QLatin1Char('n')));
         QCOMPARE(d.Getsel(), 0);
         QCOMPARE(d.family(), fw::FormFamily::GEN);
     }
