@@ -161,6 +161,8 @@ void CompanyGenInfoDetails::init()
         CompanyInfoToView();
         if (companyedit)
             Validate(true);
+        // Unchanged, Update still checks the employer again and stores the verdict.
+        UpdateEmpr_P->setEnabled(true);
     } else {
         AddEmpr_P->setEnabled(true);
         setUpdateOn(false);
@@ -222,7 +224,7 @@ bool CompanyGenInfoDetails::VerifySave()
     if (dialog.run() == FormErrorDialog::CancelCode) {
         // Back in the window, its changes are still unsaved: Update stays
         // available for them.
-        UpdateEmpr_P->setEnabled(m_edit && isModified());
+        UpdateEmpr_P->setEnabled(m_edit);
         AddEmpr_P->setEnabled(!m_edit);
         Cancel_B->setEnabled(true);
     }

@@ -363,6 +363,8 @@ void RecipientGenInfoDetails::init()
         }
         SponsoredEnable(m_recipient.getSelf());
         Validate(true);
+        // Unchanged, Update still checks the employee again and stores the verdict.
+        UpdateEmp_P->setEnabled(true);
     } else {
         setUpdateOn(false);
         Add_Emp_P->setEnabled(true);
@@ -668,7 +670,7 @@ bool RecipientGenInfoDetails::VerifySave()
         if (!editing) {
             Add_Emp_P->setEnabled(true);
         } else {
-            UpdateEmp_P->setEnabled(isModified());
+            UpdateEmp_P->setEnabled(true);
             PrevEmp_P->setEnabled(prev);
             NextEmp_P->setEnabled(next);
         }
@@ -696,8 +698,8 @@ void RecipientGenInfoDetails::showEntry(int index)
     CurrentIndex = index;
     PrevEmp_P->setEnabled(index > 0);
     NextEmp_P->setEnabled(index < v_Recipient_Info.size() - 1);
-    // The recipient shown is as stored.
-    setUpdateOn(false);
+    // The recipient shown is as stored; Update checks it again.
+    UpdateEmp_P->setEnabled(true);
     setModified(false);
 }
 

@@ -120,9 +120,11 @@ void TestEmployerWindow::updateStoresTrimmedAndReports()
     const int key = world.addEmployer();
     QPointer<CompanyGenInfoDetails> w = openEditor(key);
     QVERIFY(!button(w, "AddEmpr_P")->isEnabled());
-    QVERIFY(!button(w, "UpdateEmpr_P")->isEnabled());
-    typeInto(w, QStringLiteral("City_town_txt"), QStringLiteral("  New Castle "));
+    // Unchanged, Update is there to check the employer again.
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
+    QVERIFY(!w->isModified());
+    typeInto(w, QStringLiteral("City_town_txt"), QStringLiteral("  New Castle "));
+    QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "UpdateEmpr_P")->isDefault());
     QVERIFY(!button(w, "AddEmpr_P")->isDefault());
 
@@ -179,7 +181,7 @@ void TestEmployerWindow::closeQuestion()
     QVERIFY(world.main.calls.contains(QStringLiteral("EnableMenus 0")));
     if (!closed) {
         QVERIFY(w->isVisible());
-        QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
+        QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
         QVERIFY(w->isModified());
         delete w;
     }
@@ -360,7 +362,7 @@ void TestEmployerWindow::typingLimitAndCut()
     // alone is no change.
     QTest::keyClick(ein, Qt::Key_Return);
     QCOMPARE(ein->text(), QStringLiteral("12345678901"));
-    QVERIFY(!button(w, "UpdateEmpr_P")->isEnabled());
+    QVERIFY(!w->isModified());
     auto* city = child<QLineEdit>(w, QStringLiteral("City_town_txt"));
     city->setFocus();
     city->selectAll();
@@ -399,7 +401,7 @@ void TestEmployerWindow::outsideUsBox()
     QCOMPARE(popup->currentText(), QStringLiteral("None"));
     QVERIFY(!popup->isEnabled());
     QVERIFY(free->isEnabled());
-    QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
     typeInto(w, QStringLiteral("Gen_Comp_NotUS_State"), QStringLiteral("Kent"));
     clickBox(w, QStringLiteral("AddressCheckbox_GenComp"));
     QCOMPARE(free->text(), QString());
@@ -453,7 +455,7 @@ void TestEmployerWindow::storageFailureKeepsWindowOpen()
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(!gone(w));
     QCOMPARE(world.captions(), QStringList{QStringLiteral("Unable to save the employer.")});
-    QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
     QVERIFY(CompanyGENFrame);
     delete w;
 }

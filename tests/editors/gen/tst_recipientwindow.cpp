@@ -148,14 +148,16 @@ void TestRecipientWindow::navigationAsksBeforeDroppingChanges()
     world.addRecipient(co, QStringLiteral("Cy"), QStringLiteral("Cole"));
     QPointer<RecipientGenInfoDetails> w = openEditor(co, b);
     typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     world.boxes.answers.enqueue(answer);
     button(w, "NextEmp_P")->click();
     QCOMPARE(world.captions(), QStringList{QStringLiteral("Save changes?")});
     QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("Employee General Details"));
     QCOMPARE(textOf(w, QStringLiteral("Fname")), shownAfter);
     QCOMPARE(world.db().getGENRecipientInfo(b).getCity(), storedCity);
-    QCOMPARE(button(w, "UpdateEmp_P")->isEnabled(), answer == 8);
+    // Update stays on: unchanged, it checks the recipient again.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QCOMPARE(w->isModified(), answer == 8);
     delete w;
 }
 
@@ -302,7 +304,7 @@ void TestRecipientWindow::closeQuestion()
     QCOMPARE(RecipientGENFrame, !closed);
     QCOMPARE(world.db().getGENRecipientInfo(key).getCity(), storedCity);
     if (!closed) {
-        QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+        QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
         QVERIFY(button(w, "UpdateEmp_P")->isDefault());
         delete w;
     } else {
@@ -326,7 +328,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     QVERIFY(world.platform().modals.first().texts.join('\n').contains(
         QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
     // The changes are still pending: closing asks again.
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "CancelEmp_P")->isEnabled());
     world.boxes.answers.enqueue(16);
     button(w, "CancelEmp_P")->click();
@@ -358,7 +360,7 @@ void TestRecipientWindow::updateErrorListCancelRestoresNavigation()
     QVERIFY(button(w, "CancelEmp_P")->isEnabled());
     QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
     // The change is still pending rather than silently dropped.
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QCOMPARE(world.db().getGENRecipientInfo(b).getPolicyOrigin(), QStringLiteral("B"));
     delete w;
 }
@@ -392,7 +394,7 @@ void TestRecipientWindow::typingLimitFromTag()
     zip->setFocus();
     zip->selectAll();
     QTest::keyClicks(zip, QStringLiteral("1234567890"));
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QTest::keyClicks(zip, QStringLiteral("1"));
     QCOMPARE(zip->text(), QStringLiteral("1234567890"));
     // Every text field carries a limit.
@@ -430,7 +432,7 @@ void TestRecipientWindow::siAndSponsorBoxes()
     clickBox(w, QStringLiteral("Empr_CheckBox"));
     QCOMPARE(name->text(), QStringLiteral("Acme Health"));
     QCOMPARE(textOf(w, QStringLiteral("EmprState")), QStringLiteral("Delaware-DE"));
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
 
     clickBox(w, QStringLiteral("SI_CheckBox"));
     QVERIFY(!box(w, QStringLiteral("Empr_CheckBox"))->isChecked());
@@ -505,7 +507,7 @@ void TestRecipientWindow::monthAndAllYearBoxes()
     clickBox(w, monthBox(3, row));
     QVERIFY(!all->isEnabled());
     QVERIFY(!all->isChecked());
-    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "UpdateEmp_P")->isDefault());
     clickBox(w, monthBox(7, row));
     clickBox(w, monthBox(3, row));
