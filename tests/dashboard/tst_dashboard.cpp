@@ -957,6 +957,9 @@ private slots:
         // The editor closes: it clears its flag and reference and refreshes.
         first->close();
         *flags[which] = false;
+        // The real 1095-C editor releases itself as it reports its close.
+        if (which == AppDelegate::RecipientALE)
+            delete first.data();
         w.setRecipAleInfo(which == AppDelegate::RecipientALE ? nullptr : w.recipAleInfo());
         w.DashboardButtons();
         w.Refresh();
@@ -983,6 +986,7 @@ private slots:
         r.setName(QStringLiteral("Kim"));
         r.setCompany_FK(comp_details.selectedCompanies().at(0));
         QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
+        delete w.editor(AppDelegate::RecipientGEN); // the editor closes and releases itself
         w.setRecipGenInfo(nullptr);
         w.Refresh();
         w.FillRecipientList(0);
