@@ -20,6 +20,7 @@
 #include "dashboard/DashboardStore.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
+#include "editors/forms/FormRules.h"
 #include "print/FormJob.h"
 #include "print/FormRenderer.h"
 #include "storage/company/CompanyDatabase.h"
@@ -79,6 +80,18 @@ public:
     }
 };
 
+// A name made of letters only, different for each i: names hold no digits.
+QString letters(int i)
+{
+    QString s;
+    do {
+        s.prepend(QChar(u'a' + i % 26));
+        i /= 26;
+    } while (i > 0);
+    s[0] = s[0].toUpper();
+    return s;
+}
+
 bool makeDatabase(const QString& path, int n)
 {
     CompanyDatabase db;
@@ -88,12 +101,35 @@ bool makeDatabase(const QString& path, int n)
     CompanyALEInfo employer;
     employer.setName(QStringLiteral("Bench ALE"));
     employer.setState(QStringLiteral("Texas-TX"));
+    employer.setTaxID1(QStringLiteral("12-3456789"));
+    employer.setStreet(QStringLiteral("1 Main Street"));
+    employer.setCity(QStringLiteral("Dallas"));
+    employer.setZip(QStringLiteral("75001"));
+    employer.setCountry(QStringLiteral("US"));
+    employer.setContact(QStringLiteral("Pat"));
+    employer.setContact1(QStringLiteral("Lee"));
+    employer.setContactPhone(QStringLiteral("512-555-0142"));
     employer.setValidated(true);
+    if (!fw::rules::check1094C(employer).isEmpty()) {
+        std::fprintf(stderr, "the bench's employer fails the form's rules: %s\n",
+                     qPrintable(fw::rules::check1094C(employer).join(QStringLiteral("; "))));
+        return false;
+    }
     if (!db.insertCompanyALEInfo(employer))
         return false;
     for (int i = 0; i < n; ++i) {
         RecipientALEInfo r = bench::filledEmployee(i);
         r.setCompany_FK(employer.getPK());
+        // Records the form's rules accept, so that no error list stands
+        // between the command and the print panel.
+        r.setName(QStringLiteral("First") + letters(i).toLower());
+        r.setLName(QStringLiteral("Last") + letters(i).toLower());
+        r.setCountry(QStringLiteral("US"));
+        for (int c = 1; c <= 13; ++c) {
+            r.setFieldValue(QStringLiteral("CName%1").arg(c), QStringLiteral("Child") + letters(c).toLower());
+            r.setFieldValue(QStringLiteral("CLName%1").arg(c), QStringLiteral("Last") + letters(i).toLower());
+            r.setFieldValue(QStringLiteral("DOB%1").arg(c), QString()); // the SSN is given
+        }
         r.setMName(QStringLiteral("Q"));
         r.setCity(QStringLiteral("Dallas"));
         r.setZip(QStringLiteral("75001"));
@@ -101,6 +137,11 @@ bool makeDatabase(const QString& path, int n)
         r.setStartMonth(1);
         r.setSelfCoverage(true);
         r.setValidated(true);
+        if (i == 0 && !fw::rules::check1095C(r).isEmpty()) {
+            std::fprintf(stderr, "the bench's employee fails the form's rules: %s\n",
+                         qPrintable(fw::rules::check1095C(r).join(QStringLiteral("; "))));
+            return false;
+        }
         if (!db.insertALERecipientInfo(r))
             return false;
     }

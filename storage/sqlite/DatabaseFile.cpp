@@ -283,16 +283,18 @@ struct HeldClaim {
     int users = 0;
 };
 
+// Never destroyed: a database still open at exit (held by a global) releases
+// its claim after the function-local statics are gone.
 QMutex& claimsLock()
 {
-    static QMutex m;
-    return m;
+    static auto* m = new QMutex;
+    return *m;
 }
 
 QHash<QString, HeldClaim>& claims()
 {
-    static QHash<QString, HeldClaim> h;
-    return h;
+    static auto* h = new QHash<QString, HeldClaim>;
+    return *h;
 }
 
 QString claimKey(const QString& databasePath)
