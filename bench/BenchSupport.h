@@ -2,9 +2,11 @@
 // What the benchmarks share: the month prefixes of the record fields, a fully
 // filled 1095-C employee and the process's peak memory.
 
+#include "platform/InstallSettings.h"
 #include "records/RecipientALEInfo.h"
 
 #include <QString>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace bench {
@@ -50,6 +52,19 @@ inline RecipientALEInfo filledEmployee(int i)
     }
     return r;
 }
+
+#ifdef FW_SOURCE_DIR
+// The installation settings (the field cipher's key and code table), from
+// the installation or the source tree; false, said on stderr, when neither has them.
+inline bool loadSettings()
+{
+    if (fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath())
+        || fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini")))
+        return true;
+    std::fprintf(stderr, "installation settings not found\n");
+    return false;
+}
+#endif
 
 // Peak resident memory of this process so far, in KiB.
 inline long peakKiB()

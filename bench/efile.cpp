@@ -266,11 +266,8 @@ void runFamily(Family family, int n, const QString& dir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath())
-        && !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
-        std::fprintf(stderr, "installation settings not found\n");
+    if (!bench::loadSettings())
         return 2;
-    }
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 40000;
     // A second argument B or C runs that family alone.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();

@@ -9,6 +9,7 @@
 // of importing a file of about 200 MB.
 // Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4]
 
+#include "bench/BenchSupport.h"
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
 #include "platform/InstallSettings.h"
@@ -223,11 +224,8 @@ struct Case {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath()) &&
-        !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
-        std::fprintf(stderr, "installation settings not found\n");
+    if (!bench::loadSettings())
         return 2;
-    }
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
     std::printf("N = %d employees per file\n", n);

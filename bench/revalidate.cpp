@@ -7,6 +7,7 @@
 // filed. Exits 1 when the two disagree.
 // Usage: bench_revalidate [N]
 
+#include "bench/BenchSupport.h"
 #include "efile/AirFiles.h"
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
@@ -81,11 +82,8 @@ QByteArray line(int i)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath())
-        && !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
-        std::fprintf(stderr, "installation settings not found\n");
+    if (!bench::loadSettings())
         return 2;
-    }
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("employees.csv"));

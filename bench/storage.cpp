@@ -218,11 +218,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The field cipher needs the installation's key and code table.
-    if (!fw::InstallSettings::loadCurrent(fw::InstallSettings::defaultPath()) &&
-        !fw::InstallSettings::loadCurrent(QStringLiteral(FW_SOURCE_DIR "/resources/settings.ini"))) {
-        std::fprintf(stderr, "installation settings not found\n");
+    if (!bench::loadSettings())
         return 2;
-    }
     int n = 10000;
     bool readsOnly = false;
     for (int i = 1; i < argc; ++i) {

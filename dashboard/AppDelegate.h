@@ -239,6 +239,9 @@ private:
     // nothing is chosen.
     bool takeChosenEmployer();
     bool takeChosenEmployees();
+    // Shows the errors found before printing; true when there are none or
+    // the user goes on despite them.
+    bool goOnDespite(const QStringList& errors);
     void sayNoEmployeeChosen(const QString& command);
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();

@@ -201,14 +201,7 @@ bool AppDelegate::takeChosenEmployer()
 {
     // The holder the editors and jobs read is set from the list itself.
     const QList<int> chosen = chosenEmployers();
-    KeyArray keys = comp_details.selectedCompanies();
-    KeyArray types = comp_details.selectedType();
-    keys.clear();
-    types.clear();
-    for (int key : chosen) {
-        keys.append(key);
-        types.append(companyTypeIndex());
-    }
+    dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), chosen, companyTypeIndex());
     return !chosen.isEmpty();
 }
 
@@ -249,6 +242,26 @@ void AppDelegate::sayNoEmployeeChosen(const QString& command)
 // ---------------------------------------------------------------------------
 // Print commands
 
+// The employer's line of the errors list before printing, if its rules fail.
+static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, int key)
+{
+    if (dashboard::employerPassesRules(db, family, key))
+        return {};
+    return {QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(family, key).name};
+}
+
+bool AppDelegate::goOnDespite(const QStringList& errors)
+{
+    if (errors.isEmpty())
+        return true;
+    FormErrorDialog dialog(this);
+    ErrorDlg = &dialog;
+    dialog.geterrors(errors);
+    const bool goOn = dialog.run() == FormErrorDialog::ContinueCode;
+    ErrorDlg = nullptr;
+    return goOn;
+}
+
 void AppDelegate::PrintformsforEmployer()
 {
     if (refusedInTestDatabase())
@@ -259,18 +272,8 @@ void AppDelegate::PrintformsforEmployer()
     const int index = companyTypeIndex();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && family) {
-        QStringList errors;
-        const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
-        if (!dashboard::employerPassesRules(*DBH->companyDatabase(), *family, keys.at(0)))
-            errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
-        bool print = errors.isEmpty();
-        if (!print) {
-            FormErrorDialog dialog(this);
-            ErrorDlg = &dialog;
-            dialog.geterrors(errors);
-            print = dialog.run() == FormErrorDialog::ContinueCode;
-            ErrorDlg = nullptr;
-        }
+        QStringList errors = employerErrors(*DBH->companyDatabase(), *family, keys.at(0));
+        const bool print = goOnDespite(errors);
         // The menus stay off until the print job has ended.
         if (print) {
             FormJob::Request request;
@@ -299,11 +302,8 @@ void AppDelegate::PrintformsforEmployee()
     const int index = companyTypeIndex();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
-        QStringList errors;
         CompanyDatabase& db = *DBH->companyDatabase();
-        const dashboard::EmployerRow employer = dashboard::readEmployer(*family, keys.at(0));
-        if (!dashboard::employerPassesRules(db, *family, keys.at(0)))
-            errors << QStringLiteral("EMPLOYER WITH ERRORS:") << employer.name;
+        QStringList errors = employerErrors(db, *family, keys.at(0));
         // The form's rules on the chosen records as stored (a flag set by an
         // older version may be stale); the list's rows give the names.
         const QSet<int> failing = dashboard::recipientsFailingRules(db, *family, recipients);
@@ -319,14 +319,7 @@ void AppDelegate::PrintformsforEmployee()
             }
             errors << list.text(row).toString();
         }
-        bool print = errors.isEmpty();
-        if (!print) {
-            FormErrorDialog dialog(this);
-            ErrorDlg = &dialog;
-            dialog.geterrors(errors);
-            print = dialog.run() == FormErrorDialog::ContinueCode;
-            ErrorDlg = nullptr;
-        }
+        const bool print = goOnDespite(errors);
         if (print) {
             FormJob::Request request;
             request.form = index == 0 ? 4 : 7;

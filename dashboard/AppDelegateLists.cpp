@@ -227,16 +227,8 @@ void AppDelegate::FillRecipientList(int family)
 void AppDelegate::SelectCompany()
 {
     const OnBatch once(*this);
-    const QList<int> chosen = chosenEmployers();
-    KeyArray keys = comp_details.selectedCompanies();
-    KeyArray types = comp_details.selectedType();
-    keys.clear();
-    types.clear();
-    for (int key : chosen) {
-        keys.append(key);
-        types.append(companyTypeIndex());
-    }
-    UpdateCompanyButtons(int(chosen.size()));
+    takeChosenEmployer();
+    UpdateCompanyButtons(comp_details.selectedCompanies().count());
     FillRecipientList(companyTypeIndex());
     SelectRecipient();
     UpdateRecipientButtons(m_chosenEmployeeCount);
@@ -247,15 +239,8 @@ void AppDelegate::publishChosenEmployees()
     // The other windows (editors, e-file, print jobs) read the choice from
     // the holder; it is written from the list, never the other way round.
     const QList<int> chosen = chosenEmployees();
-    KeyArray keys = Recip_details.selectedRecipients();
-    KeyArray types = Recip_details.selectedType();
-    keys.clear();
-    types.clear();
-    const int type = fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN));
-    for (int key : chosen) {
-        keys.append(key);
-        types.append(type);
-    }
+    dashboard::setHolder(Recip_details.selectedRecipients(), Recip_details.selectedType(), chosen,
+                         fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN)));
     m_chosenEmployeeCount = int(chosen.size());
 }
 
