@@ -305,8 +305,38 @@ void AppDelegate::PrintformsforEmployee()
         CompanyDatabase& db = *DBH->companyDatabase();
         QStringList errors = employerErrors(db, *family, keys.at(0));
         // The form's rules on the chosen records as stored (a flag set by an
-        // older version may be stale); the list's rows give the names.
-        const QSet<int> failing = dashboard::recipientsFailingRules(db, *family, recipients);
+        // older version may be stale); the list's rows give the names. Many
+        // records take a moment: a job, with progress and Cancel.
+        QSet<int> failing;
+        bool read = true;
+        fw::JobProgress progress;
+        progress.setLabel(*family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
+                                                         : QStringLiteral("Checking the chosen recipients..."));
+        const QString dbPath = db.filePath();
+        const bool finished = fw::runJob(
+            QStringLiteral("Print Forms for Employee"), progress,
+            [&] {
+                CompanyDatabase own;
+                read = own.Init(dbPath, false, false, false, QString());
+                if (read)
+                    failing = dashboard::recipientsFailingRules(own, *family, recipients, &progress);
+            },
+            this);
+        if (!finished || progress.cancelled()) {
+            EnableMenus(true);
+            Refresh();
+            return;
+        }
+        if (!read) {
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
+                                     QStringLiteral("The company database could not be read to check the chosen "
+                                                    "forms before printing. Nothing was printed. Make sure the "
+                                                    "file can be read, then try again."),
+                                     4, appTitle(), 0x400, false);
+            EnableMenus(true);
+            Refresh();
+            return;
+        }
         bool headed = false;
         const CompanyDatabase::RecipientList list = dashboard::listRecipients(*family, QString(), 0);
         for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {

@@ -9,13 +9,19 @@
 #include <QSet>
 
 class CompanyDatabase;
+namespace fw {
+class JobProgress;
+}
 
 namespace dashboard {
 
 // Whether the employer's 1094 passes its form's rules.
 bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key);
 // The keys, of those given, whose 1095 fails its form's rules (read in
-// batches; a record that cannot be read counts as failing).
-QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys);
+// batches; a record that cannot be read counts as failing). With progress,
+// it counts the records checked and stops early once cancelled (the answer
+// is then incomplete).
+QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
+                                 fw::JobProgress* progress = nullptr);
 
 } // namespace dashboard

@@ -65,6 +65,61 @@ const NameTables& names()
     return tables;
 }
 
+// The record's fields behind those names, found once: reading a record for
+// a window or a check then costs no lookup by name (print checks thousands).
+using Field = fw::RecordField<RecipientALEInfo>;
+struct FieldTables {
+    const Field* grid[NameTables::kLines + 1][kColumns] = {}; // line 1..4
+    const Field* flag[kColumns][kFormRows + 1] = {};
+    const Field* text[NameTables::kCoveredFields][kFormRows + 1] = {};
+};
+
+const FieldTables& recordFields()
+{
+    static const FieldTables tables = [] {
+        FieldTables t;
+        const auto& all = RecipientALEInfo::fields();
+        const NameTables& n = names();
+        for (int m = 0; m < kColumns; ++m) {
+            for (int line = 1; line <= NameTables::kLines; ++line)
+                t.grid[line][m] = fw::findRecordField(all, n.gridRecord[line][m]);
+            for (int row = 1; row <= kFormRows; ++row)
+                t.flag[m][row] = fw::findRecordField(all, n.flag[m][row]);
+        }
+        for (int f = 0; f < NameTables::kCoveredFields; ++f)
+            for (int row = 1; row <= kFormRows; ++row)
+                t.text[f][row] = fw::findRecordField(all, n.recordText[f][row]);
+        return t;
+    }();
+    return tables;
+}
+
+// A field the record lacks reads as fieldValue() reads it: empty, unticked.
+QString textOf(const RecipientALEInfo& r, const Field* f)
+{
+    if (!f)
+        return QString();
+    if (const auto* m = std::get_if<QString RecipientALEInfo::*>(&f->member))
+        return r.**m;
+    return f->get(r).toString();
+}
+bool flagOf(const RecipientALEInfo& r, const Field* f)
+{
+    if (!f)
+        return false;
+    if (const auto* m = std::get_if<bool RecipientALEInfo::*>(&f->member))
+        return r.**m;
+    return f->get(r).toBool();
+}
+int intOf(const RecipientALEInfo& r, const Field* f)
+{
+    if (!f)
+        return 0;
+    if (const auto* m = std::get_if<int RecipientALEInfo::*>(&f->member))
+        return r.**m;
+    return f->get(r).toInt();
+}
+
 bool inGrid(int line, int column)
 {
     return line >= 1 && line <= NameTables::kLines && column >= 0 && column < kColumns;
@@ -201,10 +256,11 @@ bool isCode(const QString& text) { return !text.isEmpty() && text != QLatin1Stri
 
 GridMode gridModeOf(const RecipientALEInfo& r)
 {
-    if (isCode(r.fieldValue(gridRecordField(1, 0)).toString()))
+    const FieldTables& f = recordFields();
+    if (isCode(textOf(r, f.grid[1][0])))
         return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (isCode(r.fieldValue(gridRecordField(1, m)).toString()))
+        if (isCode(textOf(r, f.grid[1][m])))
             return GridMode::ByMonth;
     return GridMode::Open;
 }
@@ -219,10 +275,17 @@ GridMode gridModeOf(const fw::FormSnapshot& s)
 
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
 {
+    if (row < 1 || row > kFormRows) {
+        for (int m = 1; m < kColumns; ++m)
+            if (r.fieldValue(coveredRecordFlag(m, row)).toBool())
+                return RowBoxes::Months;
+        return r.fieldValue(coveredRecordFlag(0, row)).toBool() ? RowBoxes::AllYear : RowBoxes::Clear;
+    }
+    const FieldTables& f = recordFields();
     for (int m = 1; m < kColumns; ++m)
-        if (r.fieldValue(coveredRecordFlag(m, row)).toBool())
+        if (flagOf(r, f.flag[m][row]))
             return RowBoxes::Months;
-    return r.fieldValue(coveredRecordFlag(0, row)).toBool() ? RowBoxes::AllYear : RowBoxes::Clear;
+    return flagOf(r, f.flag[0][row]) ? RowBoxes::AllYear : RowBoxes::Clear;
 }
 
 fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
@@ -238,8 +301,8 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
             const bool shown = (mode == GridMode::AllYear && m == 0) || (mode == GridMode::ByMonth && m > 0);
             QString text;
             if (shown) {
-                const QVariant v = r.fieldValue(gridRecordField(line, m));
-                text = line == 2 ? positiveValueToString(v.toInt()) : v.toString();
+                const Field* f = recordFields().grid[line][m];
+                text = line == 2 ? positiveValueToString(intOf(r, f)) : textOf(r, f);
             }
             s.setText(gridField(line, m), text);
         }
@@ -272,15 +335,17 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
     s.setText(QStringLiteral("StartMnth"), startMonthText(r.getStartMonth()));
     s.setTick(QStringLiteral("SelfCoveredCB"), r.getSelfCoverage());
     s.setText(QStringLiteral("EmpAge"), ageText(r.getEmployeeAge_n()));
+    const FieldTables& fields = recordFields();
+    const NameTables& n = names();
     for (int row = 1; row <= kFormRows; ++row) {
-        for (int f = 0; f < 5; ++f)
-            s.setText(coveredText(f, row), r.fieldValue(coveredRecordText(f, row)).toString());
+        for (int f = 0; f < NameTables::kCoveredFields; ++f)
+            s.setText(n.text[f][row], textOf(r, fields.text[f][row]));
         // A row with months shows the months only; the all-year box stays
         // unticked even when the record has it too.
         const RowBoxes boxes = rowBoxesOf(r, row);
-        s.setTick(coveredBox(0, row), boxes == RowBoxes::AllYear);
+        s.setTick(n.box[0][row], boxes == RowBoxes::AllYear);
         for (int m = 1; m < kColumns; ++m)
-            s.setTick(coveredBox(m, row), boxes == RowBoxes::Months && r.fieldValue(coveredRecordFlag(m, row)).toBool());
+            s.setTick(n.box[m][row], boxes == RowBoxes::Months && flagOf(r, fields.flag[m][row]));
     }
     return s;
 }

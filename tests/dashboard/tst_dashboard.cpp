@@ -23,7 +23,10 @@
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"
+#include "dashboard/PrintChecks.h"
+#include "editors/forms/FormRules.h"
 #include "platform/InstallSettings.h"
+#include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
@@ -1130,6 +1133,60 @@ private slots:
         expectPrintPanel();
         w.PrintformsforEmployee();
         QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+    }
+
+    // Many records are checked in batches on several threads: the failing
+    // keys are exactly those the rules refuse one by one, wherever they fall
+    // (first and last record, batch edges), and a key with no record fails.
+    void printChecksAcrossBatches_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1095-B") << 0;
+        QTest::newRow("1095-C") << 1;
+    }
+
+    void printChecksAcrossBatches()
+    {
+        QFETCH(int, family);
+        const QSet<int> bad{0, 1, 33, 499, 500, 501, 777, 1000, 1200};
+        QList<Person> people;
+        for (int i = 0; i <= 1200; ++i)
+        {
+            QString last = QStringLiteral("Last");
+            for (QChar digit : QString::number(i)) // names hold no digits
+                last += QChar(u'a' + digit.unicode() - u'0');
+            people << Person{last, QStringLiteral("First"), QString(), !bad.contains(i)};
+        }
+        const databaseInfo e = makeDatabase(QStringLiteral("Many"), family, people);
+        CompanyDatabase db;
+        QVERIFY(db.Init(e.path(), false, false, false, QString()));
+        QList<int> keys;
+        QSet<int> expected;
+        const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? 0 : 1, QString(), 0, {0});
+        QCOMPARE(list.size(), people.size());
+        for (const auto& entry : list.entries) {
+            keys << entry.key;
+            const bool fails = family == 0
+                ? !fw::rules::check1095B(db.getGENRecipientInfo(entry.key), db.getGENRecipientInfo1(entry.key)).isEmpty()
+                : !fw::rules::check1095C(db.getALERecipientInfo(entry.key)).isEmpty();
+            if (fails)
+                expected.insert(entry.key);
+        }
+        QCOMPARE(expected.size(), bad.size());
+        keys << 999999;
+        expected.insert(999999);
+        const fw::FormFamily f = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
+        fw::JobProgress progress;
+        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress), expected);
+        QCOMPARE(progress.total(), keys.size());
+        QCOMPARE(progress.done(), keys.size());
+        // A Cancel stops the check between batches.
+        fw::JobProgress cancelling;
+        cancelling.cancelWhenDoneReaches(500);
+        dashboard::recipientsFailingRules(db, f, keys, &cancelling);
+        QVERIFY(cancelling.cancelled());
+        QVERIFY(cancelling.done() < keys.size());
+        db.Close();
     }
 
     void printEmployerCheck_data()
