@@ -300,7 +300,10 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
-        if (rec.*rows.all[k]) {
+        bool anyMonth = false;
+        for (int m = 0; m < 12; ++m)
+            anyMonth = anyMonth || rec.*rows.month[m][k];
+        if (fw::coveredAllYear(rec.*rows.all[k], anyMonth)) {
             e.num(QLatin1StringView("<p1:CoveredIndividualAnnualInd>"), 1);
         } else {
             e.raw(QLatin1StringView("<p1:CoveredIndividualMonthlyIndGrp>"));

@@ -36,9 +36,13 @@ void placeCoveredRow(FormPage& page, const R& r, int person, int base)
     page.place(base + 2, text(r, numbered("CLName", person)));
     page.place(base + 3, text(r, numbered("SSN", person)));
     page.place(base + 4, text(r, numbered("DOB", person)));
-    page.placeBox(base + 5, flag(r, numbered("All", person)));
-    for (int m = 1; m <= 12; ++m)
-        page.placeBox(base + 5 + m, flag(r, numbered(kMonths[m - 1], person)));
+    bool anyMonth = false;
+    for (int m = 1; m <= 12; ++m) {
+        const bool month = flag(r, numbered(kMonths[m - 1], person));
+        anyMonth = anyMonth || month;
+        page.placeBox(base + 5 + m, month);
+    }
+    page.placeBox(base + 5, fw::coveredAllYear(flag(r, numbered("All", person)), anyMonth));
 }
 
 // The statement's instruction page `part`; the official form's page name

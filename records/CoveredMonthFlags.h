@@ -237,3 +237,14 @@
     F(FLAG, Dec16, Dec16, false, STD) \
     F(FLAG, Dec17, Dec17, false, STD) \
     F(FLAG, Dec18, Dec18, false, STD)
+
+namespace fw {
+
+// How a covered individual's row reads everywhere (the editors, the printed
+// form, the filed record): by its months when any month is ticked, else by
+// its all-year box. A stored row can hold both (an import, an earlier
+// version); the editors show such a row by its months, so the page and the
+// file must too.
+inline bool coveredAllYear(bool allYearBox, bool anyMonthBox) { return allYearBox && !anyMonthBox; }
+
+} // namespace fw

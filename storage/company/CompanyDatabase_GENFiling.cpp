@@ -48,10 +48,10 @@ constexpr int kSponsorFirstText = 3;
 // A query over a batch's covered rows: with `named`, first which individuals of
 // the row have a first and a last name that are not empty, one bit each
 // (names of blanks only are left to the writer); then, for each individual in
-// `read`, its five texts and its months as one number: 1 when the all-year
-// flag is set, else the month flags, each set as the full read sets it (an
-// integer above 0). Most people are covered all year, and the months of those
-// are not written, so they are not read.
+// `read`, its five texts and its months as one number: the month flags, each
+// set as the full read sets it (an integer above 0), or 1 when no month is
+// set and the all-year flag is (a row with both reads by its months, as
+// fw::coveredAllYear has it).
 QString coveredSql(int read, bool named)
 {
     const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
@@ -74,8 +74,9 @@ QString coveredSql(int read, bool named)
         QStringList bits;
         for (int f = 1; f < kCoveredGroup - kCoveredTexts; ++f)
             bits << QStringLiteral("(case when %1 then %2 else 0 end)").arg(isSet(name(k, kCoveredTexts + f))).arg(1 << f);
-        columns << QStringLiteral("(case when %1 then 1 else %2 end)")
-                       .arg(isSet(name(k, kCoveredTexts)), bits.join(QStringLiteral(" | ")));
+        const QString months = bits.join(QStringLiteral(" | "));
+        columns << QStringLiteral("(case when (%1) <> 0 then (%1) when %2 then 1 else 0 end)")
+                       .arg(months, isSet(name(k, kCoveredTexts)));
     }
     return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
         .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));

@@ -890,6 +890,62 @@ private slots:
         AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
+    // A covered row stored with its all-year box and months ticked (an import,
+    // an earlier version) is filed by its months, as the editors show it; a
+    // row with the all-year box alone stays annual.
+    void coveredRowWithBothIsFiledByItsMonths_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    void coveredRowWithBothIsFiledByItsMonths()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Both 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> keys{f == Family::GEN ? w.genRecipients.first() : w.aleEmployees.first()};
+        const auto setRows = [](auto& r) {
+            for (int k = 1; k <= 18; ++k)
+                airtest::setCovered(r, k, QString(), QString(), QString(), QString(), false);
+            airtest::setCovered(r, 1, QStringLiteral("Ann"), QStringLiteral("Both"), QStringLiteral("234567891"),
+                                QString(), true, {2, 3});
+            airtest::setCovered(r, 2, QStringLiteral("Al"), QStringLiteral("Year"), QStringLiteral("234567892"),
+                                QString(), true);
+        };
+        if (f == Family::GEN) {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            setRows(r);
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            setRows(r);
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QFile m(out.message.path);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QByteArray xml = m.readAll();
+        const auto person = [&xml](const char* last) {
+            const qsizetype at = xml.indexOf(QByteArray(">") + last + "<");
+            return at < 0 ? QByteArray() : xml.mid(at, xml.indexOf("</p1:CoveredIndividualGrp>", at) - at);
+        };
+        const QByteArray both = person("Both");
+        QVERIFY(!both.isEmpty());
+        QVERIFY(!both.contains("CoveredIndividualAnnualInd"));
+        QVERIFY(both.contains("<p1:FebruaryInd>1</p1:FebruaryInd>"));
+        QVERIFY(both.contains("<p1:MarchInd>1</p1:MarchInd>"));
+        QVERIFY(!both.contains("JanuaryInd"));
+        const QByteArray year = person("Year");
+        QVERIFY(year.contains("<p1:CoveredIndividualAnnualInd>1</p1:CoveredIndividualAnnualInd>"));
+        QVERIFY(!year.contains("MonthlyIndGrp"));
+        AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
+    }
+
     // The size the check announces is the size of the file written.
     void estimateIsTheFileSize_data()
     {
@@ -1508,10 +1564,14 @@ private slots:
                     QCOMPARE(text(p.text[Rows::Last]), value("CLName").toString());
                     QCOMPARE(text(p.text[Rows::CoveredSSN], true), value("SSN").toString());
                     QCOMPARE(text(p.text[Rows::BirthDate]), value("DOB").toString());
-                    // The months of someone covered all year are not read.
-                    QCOMPARE(bool(p.months & 1), value(kMonths[0]).toBool());
+                    // A row reads by its months when it has any, else by
+                    // its all-year box.
+                    bool anyMonth = false;
                     for (int m = 1; m < 13; ++m)
-                        QCOMPARE(bool(p.months & (1 << m)), !(p.months & 1) && value(kMonths[m]).toBool());
+                        anyMonth = anyMonth || value(kMonths[m]).toBool();
+                    QCOMPARE(bool(p.months & 1), fw::coveredAllYear(value(kMonths[0]).toBool(), anyMonth));
+                    for (int m = 1; m < 13; ++m)
+                        QCOMPARE(bool(p.months & (1 << m)), value(kMonths[m]).toBool());
                 }
                 QCOMPARE(r.coveredCount, c);
             }

@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(p.at(26), S("Abcdefghijklmnop")); // whole: the renderer fits names
         QCOMPARE(p.at(27), S(QString(30, QLatin1Char('m')).toUtf8().constData()));
         QCOMPARE(p.at(28), S("Abcdefghijklmno"));
-        QCOMPARE(p.at(31), S("X"));
+        QCOMPARE(p.at(31), Nothing); // a row with a month reads by its months
         QCOMPARE(p.at(32), S("X"));
         QCOMPARE(p.at(33), Nothing);
         QCOMPARE(pages.at(2).at(0), S("Rita"));
@@ -298,6 +298,9 @@ private slots:
         e.setCLName1(QStringLiteral("Abcdefghijklmn"));
         e.setCMName1(QStringLiteral("Abcdefghijklmnopqrst"));
         e.setDec13(true);
+        e.setAll2(true);                // all year alone: the all-year box
+        e.setAll3(true);                // with a month: the months only
+        e.setMar3(true);
         e.setCName14(QStringLiteral("Fourteen"));
         const QList<PageModel> pages = FormPages::form1095C(c, e);
         QCOMPARE(blanks(pages), (QStringList{"f1095c_1", "f1095c_2", "f1095c_3", "f1095c_3", "f1095c_4"}));
@@ -322,7 +325,10 @@ private slots:
         QCOMPARE(p3.at(2), S("Abcdefghijklmnopqrst"));
         QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
         QCOMPARE(p3.at(234), S("X"));
-        QCOMPARE(p3.texts.size(), 13 * 5 + 1);
+        QCOMPARE(p3.at(24), S("X"));
+        QCOMPARE(p3.at(42), Nothing);
+        QCOMPARE(p3.at(45), S("X"));
+        QCOMPARE(p3.texts.size(), 13 * 5 + 3);
         QVERIFY(!p3.continuation);
         for (const PlacedText& t : p3.texts)
             QVERIFY(t.text != QLatin1String("Fourteen"));
