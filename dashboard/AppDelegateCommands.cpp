@@ -308,6 +308,7 @@ void AppDelegate::PrintformsforEmployee()
         // older version may be stale); the list's rows give the names. Many
         // records take a moment: a job, with progress and Cancel.
         QSet<int> failing;
+        dashboard::RecipientPages pages;
         bool read = true;
         fw::JobProgress progress;
         progress.setLabel(*family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
@@ -319,7 +320,7 @@ void AppDelegate::PrintformsforEmployee()
                 CompanyDatabase own;
                 read = own.Init(dbPath, false, false, false, QString());
                 if (read)
-                    failing = dashboard::recipientsFailingRules(own, *family, recipients, &progress);
+                    failing = dashboard::recipientsFailingRules(own, *family, recipients, &progress, &pages);
             },
             this);
         if (!finished || progress.cancelled()) {
@@ -355,6 +356,9 @@ void AppDelegate::PrintformsforEmployee()
             request.form = index == 0 ? 4 : 7;
             request.employer = keys.at(0);
             request.recipients = recipients;
+            // Every record read: the print panel can show the exact page count.
+            if (pages.read == recipients.size())
+                request.continuations = pages.continuations;
             FormPrintJobs::printForms(request);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "editors/forms/FormRules.h"
 #include "platform/JobProgress.h"
+#include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <algorithm>
@@ -21,18 +22,27 @@ bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key)
 
 namespace {
 
+// What the check found in one batch.
+struct BatchResult {
+    QList<int> failing;
+    RecipientPages pages;
+};
+
+enum RecordMark : char { Fails = 1, Continues = 2, Read = 4 };
+
 // The rules are pure functions of a record, so a batch is checked on every
 // core: the user waits for this between the command and the print dialog.
-template <class Fails>
-QList<int> failingOf(const QList<int>& batch, const Fails& fails)
+// mark(i) answers the RecordMark bits of record i.
+template <class Mark>
+BatchResult checkBatch(const QList<int>& batch, const Mark& mark)
 {
     const qsizetype n = batch.size();
     const qsizetype workers =
         std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::max<qsizetype>(1, n / 32));
-    std::vector<char> failed(size_t(n), 0);
+    std::vector<char> marks(size_t(n), 0);
     auto slice = [&](qsizetype first) {
         for (qsizetype i = first; i < n; i += workers)
-            failed[size_t(i)] = fails(i) ? 1 : 0;
+            marks[size_t(i)] = mark(i);
     };
     std::vector<std::thread> threads;
     for (qsizetype w = 1; w < workers; ++w)
@@ -40,29 +50,37 @@ QList<int> failingOf(const QList<int>& batch, const Fails& fails)
     slice(0);
     for (auto& t : threads)
         t.join();
-    QList<int> keys;
-    for (qsizetype i = 0; i < n; ++i)
-        if (failed[size_t(i)])
-            keys << batch.at(i);
-    return keys;
+    BatchResult out;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char m = marks[size_t(i)];
+        if (m & Fails)
+            out.failing << batch.at(i);
+        out.pages.read += (m & Read) ? 1 : 0;
+        out.pages.continuations += (m & Continues) ? 1 : 0;
+    }
+    return out;
 }
 
 } // namespace
 
 QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
-                                 fw::JobProgress* progress)
+                                 fw::JobProgress* progress, RecipientPages* pages)
 {
     constexpr qsizetype kBatch = 500;
     QSet<int> failing;
+    RecipientPages seen;
     // One batch is checked while the next is read; reads stay on this
     // thread, which owns the connection.
-    std::future<QList<int>> checking;
+    std::future<BatchResult> checking;
     qsizetype checked = 0;
     auto collect = [&] {
         if (!checking.valid())
             return;
-        for (int key : checking.get())
+        const BatchResult done = checking.get();
+        for (int key : done.failing)
             failing.insert(key);
+        seen.read += done.pages.read;
+        seen.continuations += done.pages.continuations;
         if (progress)
             progress->setDone(checked);
     };
@@ -72,12 +90,16 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
         if (progress && progress->cancelled())
             break;
         const QList<int> batch = keys.mid(from, kBatch);
-        std::function<QList<int>()> check;
+        std::function<BatchResult()> check;
         if (family == fw::FormFamily::ALE) {
             auto records = std::make_shared<const QList<RecipientALEInfo>>(db.getALERecipientInfos(batch));
             check = [batch, records] {
-                return failingOf(batch, [&](qsizetype i) {
-                    return i >= records->size() || !fw::rules::check1095C(records->at(i)).isEmpty();
+                return checkBatch(batch, [&](qsizetype i) -> char {
+                    if (i >= records->size())
+                        return Fails;
+                    const RecipientALEInfo& r = records->at(i);
+                    return char(Read | (fw::rules::check1095C(r).isEmpty() ? 0 : Fails)
+                                | (FormPages::hasContinuation(r) ? Continues : 0));
                 });
             };
         } else {
@@ -85,9 +107,12 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
             auto sponsors = std::make_shared<QList<RecipientGENInfo1>>();
             const bool read = db.getGENRecipientInfos(batch, *records, *sponsors);
             check = [batch, records, sponsors, read] {
-                return failingOf(batch, [&](qsizetype i) {
-                    return !read || i >= records->size() || i >= sponsors->size()
-                        || !fw::rules::check1095B(records->at(i), sponsors->at(i)).isEmpty();
+                return checkBatch(batch, [&](qsizetype i) -> char {
+                    if (!read || i >= records->size() || i >= sponsors->size())
+                        return Fails;
+                    const RecipientGENInfo& r = records->at(i);
+                    return char(Read | (fw::rules::check1095B(r, sponsors->at(i)).isEmpty() ? 0 : Fails)
+                                | (FormPages::needsContinuation(r) ? Continues : 0));
                 });
             };
         }
@@ -96,6 +121,8 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
         checked = from + batch.size();
     }
     collect();
+    if (pages)
+        *pages = seen;
     return failing;
 }
 

@@ -17,11 +17,18 @@ namespace dashboard {
 
 // Whether the employer's 1094 passes its form's rules.
 bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key);
+// What the check saw of the records it read, for the print panel's page
+// count: how many were read, and how many carry a continuation page.
+struct RecipientPages {
+    int read = 0;
+    int continuations = 0;
+};
+
 // The keys, of those given, whose 1095 fails its form's rules (read in
 // batches; a record that cannot be read counts as failing). With progress,
 // it counts the records checked and stops early once cancelled (the answer
 // is then incomplete).
 QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
-                                 fw::JobProgress* progress = nullptr);
+                                 fw::JobProgress* progress = nullptr, RecipientPages* pages = nullptr);
 
 } // namespace dashboard

@@ -72,14 +72,23 @@ int lastNamed(const fw::PrintChoice& c)
 
 } // namespace
 
+int pageCount(int form, int statements, int continuations, FormRenderer& renderer)
+{
+    // A 1095-B statement: its page and the instructions; a 1095-C one: pages
+    // 1 and 3 and the instructions.
+    const int own = (form == 4 ? 1 : 2) + renderer.instructionPages(form);
+    return statements * own + continuations;
+}
+
 int pageBound(const Request& request, FormRenderer& renderer)
 {
-    const int instructions = renderer.instructionPages(request.form);
     switch (request.form) {
     case 0: return 1;
     case 1: return 3;
-    case 4: return int(request.recipients.size()) * (2 + instructions);
-    default: return int(request.recipients.size()) * (3 + instructions);
+    default: {
+        const int n = int(request.recipients.size());
+        return pageCount(request.form, n, n, renderer);
+    }
     }
 }
 

@@ -82,7 +82,10 @@ bool printForms(const FormJob::Request& request)
 
     fw::PrintSetup setup;
     setup.jobTitle = jobTitle;
-    setup.pageCount = FormJob::pageBound(request, renderer);
+    setup.pageCount = perRecipient && request.continuations >= 0
+                          ? FormJob::pageCount(request.form, int(request.recipients.size()), request.continuations,
+                                               renderer)
+                          : FormJob::pageBound(request, renderer);
     setup.landscape = perRecipient;
     fw::PrintChoice choice;
     if (!fw::platform().choosePrint(setup, &choice))

@@ -41,6 +41,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPdfDocument>
 #include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1135,6 +1137,75 @@ private slots:
         QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
     }
 
+    // The print panel offers the document's own page count: the check
+    // before it has read every chosen record, continuation pages included.
+    void printPanelCountsTheDocumentsPages_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("continuation");
+        QTest::newRow("1095-B") << 0 << false;
+        QTest::newRow("1095-B, 7 covered") << 0 << true;
+        QTest::newRow("1095-C") << 1 << false;
+        QTest::newRow("1095-C, 14 covered") << 1 << true;
+    }
+    void printPanelCountsTheDocumentsPages()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, continuation);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
+                                            {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        if (continuation) {
+            // One person more than the statement's own page holds.
+            const int row = family == 0 ? 7 : 14;
+            const auto addPerson = [row](auto& r) {
+                r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
+                r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
+                r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
+                r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
+            };
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            if (family == 0) {
+                for (const RecipientGENInfo& listed : db.getGENRecipients(0)) {
+                    RecipientGENInfo r = db.getGENRecipientInfo(listed.getPK());
+                    if (r.getLName() != QLatin1String("Burr"))
+                        continue;
+                    addPerson(r);
+                    QVERIFY(db.updateGENRecipientInfo(r));
+                }
+            } else {
+                for (const RecipientALEInfo& listed : db.getALERecipients(0)) {
+                    RecipientALEInfo r = db.getALERecipientInfo(listed.getPK());
+                    if (r.getLName() != QLatin1String("Burr"))
+                        continue;
+                    addPerson(r);
+                    QVERIFY(db.updateALERecipientInfo(r));
+                }
+            }
+            db.Close();
+        }
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 1, 2});
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        w.PrintformsforEmployee();
+        QCOMPARE(errorDialogs(), 0);
+        QCOMPARE(env->platform().printSetups.size(), 1);
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        QBuffer printed(&env->platform().printedBytes.last());
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QPdfDocument doc;
+        doc.load(&printed);
+        QCOMPARE(doc.error(), QPdfDocument::Error::None);
+        QCOMPARE(env->platform().printSetups.last().pageCount, doc.pageCount());
+        // Statements of the same length, but for the one continuation page.
+        QCOMPARE((doc.pageCount() - (continuation ? 1 : 0)) % 3, 0);
+    }
+
     // Many records are checked in batches on several threads: the failing
     // keys are exactly those the rules refuse one by one, wherever they fall
     // (first and last record, batch edges), and a key with no record fails.
@@ -1177,7 +1248,10 @@ private slots:
         expected.insert(999999);
         const fw::FormFamily f = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
         fw::JobProgress progress;
-        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress), expected);
+        dashboard::RecipientPages pages;
+        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress, &pages), expected);
+        QCOMPARE(pages.read, keys.size()); // the missing key reads as an empty record, as print has it
+        QCOMPARE(pages.continuations, 0);
         QCOMPARE(progress.total(), keys.size());
         QCOMPARE(progress.done(), keys.size());
         // A Cancel stops the check between batches.
