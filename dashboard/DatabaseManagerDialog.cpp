@@ -723,7 +723,7 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
     r.setYear(copy.GetYear());
     r.setFed_Id(copy.GetFedId());
     if (r.year() == 0) {
-        message(headline, cannotOpen, 4, 0x200);
+        message(headline, cannotOpen + QStringLiteral("\n\n") + fw::storage::kNoYearWords, 4, 0x200);
         copy.Close();
         return std::nullopt;
     }

@@ -14,6 +14,7 @@
 #include "dashboard/RowLists.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QCloseEvent>
@@ -401,8 +402,8 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
 
     const QString year = QString::number(entry.year());
     if (entry.year() == 0) {
-        fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
-                                 0x200, false);
+        fwDatabase::fwMessageBox(caption, notInitialized + QStringLiteral("\n\n") + fw::storage::kNoYearWords, 4,
+                                 QStringLiteral("Start New Year (Import Prior Year)"), 0x200, false);
         return std::nullopt;
     }
     if (entry.year() == newyear::kThisYear) {

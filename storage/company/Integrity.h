@@ -12,6 +12,10 @@
 namespace fw::storage {
 
 inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+// A database file whose tax year is not set: the program makes no such file.
+inline const QString kNoYearWords =
+    QStringLiteral("The file is a database, but it holds no tax year, so it is not a company database of this "
+                   "program (or it was not finished when it was made). Nothing in the file was changed.");
 inline const QString kInUseWords =
     QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
                    "the database was changed; please try again in a moment.");

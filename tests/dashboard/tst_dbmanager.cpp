@@ -9,6 +9,7 @@
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/TestMain.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -479,6 +480,8 @@ private slots:
         QTest::newRow("backup, Yes") << 2025 << true << 1000 << true << "";
         QTest::newRow("not a company database") << 0 << false << -1 << false
                                                 << "Unable to initialize the following database:";
+        // -1: a database whose tax year was never set; the message says so.
+        QTest::newRow("a database with no tax year") << -1 << false << -1 << false << "holds no tax year";
     }
 
     void add()
@@ -493,7 +496,7 @@ private slots:
         if (year == 0)
             world->env->writeFile(QStringLiteral("odd #1 50%25 100%20 é/Gamma file.db"), "plain text, not SQLite");
         else
-            kit::World::makeFile(path, QStringLiteral("Gamma"), year, backup);
+            kit::World::makeFile(path, QStringLiteral("Gamma"), std::max(year, 0), backup);
         const QByteArray before = fw::test::fileBytes(path);
         if (alertAnswer >= 0)
             world->platform().answerAlert(alertAnswer);
@@ -522,7 +525,7 @@ private slots:
             QCOMPARE(world->boxes.boxes.first().caption, QStringLiteral("Unable to add database to list."));
             QVERIFY2(world->boxes.boxes.first().details.contains(text), qPrintable(world->boxes.boxes.first().details));
         }
-        if (year != 0 && year != 2025)
+        if (year > 0 && year != 2025)
             QVERIFY(world->boxes.boxes.first().details.endsWith(path));
         // The remembered place for adding is the chosen file.
         QString remembered;
