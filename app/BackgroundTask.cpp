@@ -1,6 +1,7 @@
 #include "app/BackgroundTask.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
@@ -115,6 +116,8 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
                            0, parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
     dialog.setWindowTitle(title);
+    // Wide enough that the window manager need not cut the job's name short.
+    dialog.setMinimumWidth(std::max(400, dialog.fontMetrics().horizontalAdvance(title) + 160));
     dialog.setWindowModality(Qt::ApplicationModal);
     // Shown by the timer below only: a progress dialog shows itself once its
     // time has passed (four seconds from its making, or its first value),
