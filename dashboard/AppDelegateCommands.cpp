@@ -53,6 +53,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 using dashboard::appTitle;
 
@@ -250,6 +251,62 @@ static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, in
     return {QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(family, key).name};
 }
 
+// The recipients' part of the errors list: the names, in the list's order,
+// of those whose rules fail.
+static QStringList recipientErrors(fw::FormFamily family, const QSet<int>& failing)
+{
+    QStringList errors;
+    const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, QString(), 0);
+    for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
+        if (!failing.contains(list.entries.at(row).key))
+            continue;
+        if (errors.isEmpty())
+            errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
+        errors << list.text(row).toString();
+    }
+    return errors;
+}
+
+// What the rule check found of the chosen recipients.
+struct RecipientCheck {
+    QSet<int> failing;
+    dashboard::RecipientPages pages;
+};
+
+// The form's rules on the chosen records as stored (a flag set by an older
+// version may be stale). Many records take a moment: a job, with progress
+// and Cancel, on a connection of its own. Nothing when cancelled, or when
+// the file could not be read (then the user is told).
+static std::optional<RecipientCheck> checkChosenRecipients(QWidget* parent, const QString& dbPath,
+                                                           fw::FormFamily family, const QList<int>& keys)
+{
+    RecipientCheck check;
+    bool read = true;
+    fw::JobProgress progress;
+    progress.setLabel(family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
+                                                    : QStringLiteral("Checking the chosen recipients..."));
+    const bool finished = fw::runJob(
+        QStringLiteral("Print Forms for Employee"), progress,
+        [&] {
+            CompanyDatabase own;
+            read = own.Init(dbPath, false, false, false, QString());
+            if (read)
+                check.failing = dashboard::recipientsFailingRules(own, family, keys, &progress, &check.pages);
+        },
+        parent);
+    if (!finished || progress.cancelled())
+        return std::nullopt;
+    if (!read) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
+                                 QStringLiteral("The company database could not be read to check the chosen forms "
+                                                "before printing. Nothing was printed. Make sure the file can be "
+                                                "read, then try again."),
+                                 4, appTitle(), 0x400, false);
+        return std::nullopt;
+    }
+    return check;
+}
+
 bool AppDelegate::goOnDespite(const QStringList& errors)
 {
     if (errors.isEmpty())
@@ -303,62 +360,15 @@ void AppDelegate::PrintformsforEmployee()
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
-        QStringList errors = employerErrors(db, *family, keys.at(0));
-        // The form's rules on the chosen records as stored (a flag set by an
-        // older version may be stale); the list's rows give the names. Many
-        // records take a moment: a job, with progress and Cancel.
-        QSet<int> failing;
-        dashboard::RecipientPages pages;
-        bool read = true;
-        fw::JobProgress progress;
-        progress.setLabel(*family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
-                                                         : QStringLiteral("Checking the chosen recipients..."));
-        const QString dbPath = db.filePath();
-        const bool finished = fw::runJob(
-            QStringLiteral("Print Forms for Employee"), progress,
-            [&] {
-                CompanyDatabase own;
-                read = own.Init(dbPath, false, false, false, QString());
-                if (read)
-                    failing = dashboard::recipientsFailingRules(own, *family, recipients, &progress, &pages);
-            },
-            this);
-        if (!finished || progress.cancelled()) {
-            EnableMenus(true);
-            Refresh();
-            return;
-        }
-        if (!read) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
-                                     QStringLiteral("The company database could not be read to check the chosen "
-                                                    "forms before printing. Nothing was printed. Make sure the "
-                                                    "file can be read, then try again."),
-                                     4, appTitle(), 0x400, false);
-            EnableMenus(true);
-            Refresh();
-            return;
-        }
-        bool headed = false;
-        const CompanyDatabase::RecipientList list = dashboard::listRecipients(*family, QString(), 0);
-        for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
-            const CompanyDatabase::RecipientListEntry& r = list.entries.at(row);
-            if (!failing.contains(r.key))
-                continue;
-            if (!headed) {
-                errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
-                headed = true;
-            }
-            errors << list.text(row).toString();
-        }
-        const bool print = goOnDespite(errors);
-        if (print) {
+        const std::optional<RecipientCheck> check = checkChosenRecipients(this, db.filePath(), *family, recipients);
+        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, check->failing))) {
             FormJob::Request request;
             request.form = index == 0 ? 4 : 7;
             request.employer = keys.at(0);
             request.recipients = recipients;
             // Every record read: the print panel can show the exact page count.
-            if (pages.read == recipients.size())
-                request.continuations = pages.continuations;
+            if (check->pages.read == recipients.size())
+                request.continuations = check->pages.continuations;
             FormPrintJobs::printForms(request);
         }
     }

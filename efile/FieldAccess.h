@@ -11,13 +11,7 @@
 
 namespace fw::efile {
 
-template <class R, class T>
-T R::*memberOf(const QString& name)
-{
-    const auto* f = fw::findRecordField(R::fields(), name);
-    Q_ASSERT(f);
-    return std::get<T R::*>(f->member);
-}
+using fw::memberOf;
 
 // The 13 month columns in record order: All, Jan .. Dec.
 inline const std::array<const char*, 13>& monthColumns()

@@ -70,15 +70,16 @@ int lastNamed(const fw::PrintChoice& c)
     return last;
 }
 
-} // namespace
-
+// The document's pages for `statements` recipients of form 4 or 7, of whom
+// `continuations` carry a continuation page. A 1095-B statement has its page
+// and the instructions; a 1095-C one pages 1 and 3 and the instructions.
 int pageCount(int form, int statements, int continuations, FormRenderer& renderer)
 {
-    // A 1095-B statement: its page and the instructions; a 1095-C one: pages
-    // 1 and 3 and the instructions.
     const int own = (form == 4 ? 1 : 2) + renderer.instructionPages(form);
     return statements * own + continuations;
 }
+
+} // namespace
 
 int pageBound(const Request& request, FormRenderer& renderer)
 {
@@ -87,7 +88,7 @@ int pageBound(const Request& request, FormRenderer& renderer)
     case 1: return 3;
     default: {
         const int n = int(request.recipients.size());
-        return pageCount(request.form, n, n, renderer);
+        return pageCount(request.form, n, request.continuations >= 0 ? request.continuations : n, renderer);
     }
     }
 }

@@ -27,20 +27,17 @@ struct Request {
     int employer = -1;
     QList<int> recipients;
     // How many recipients carry a continuation page, when the caller has
-    // read them all: the print panel then shows the document's page count
-    // (pageCount) instead of pageBound. -1 when not known.
+    // read them all: pageBound is then the document's page count. -1 when
+    // not known.
     int continuations = -1;
 };
 
 QString title(int form);
 
-// The most pages the job's document can have, known before any record is
-// read (the print panel's page count).
+// The print panel's page count: the document's pages when the request
+// counts its continuation pages, else the most it can have (known before
+// any record is read).
 int pageBound(const Request& request, FormRenderer& renderer);
-// The document's pages for `statements` recipients of form 4 or 7, of whom
-// `continuations` carry a continuation page (more covered individuals than
-// the statement's own page holds).
-int pageCount(int form, int statements, int continuations, FormRenderer& renderer);
 
 // Whether page n (from 1) of the document is among the chosen pages.
 bool chosen(const fw::PrintChoice& choice, int page);

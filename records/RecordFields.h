@@ -96,6 +96,17 @@ const RecordField<R>* findRecordField(const QList<RecordField<R>>& fields, const
     return nullptr;
 }
 
+// The member behind a field name, for a reader that resolves its fields once
+// and then reads them directly (covered rows, month columns, group members).
+// The name must be a field of R of type T.
+template <class R, class T>
+T R::*memberOf(const QString& name)
+{
+    const auto* f = findRecordField(R::fields(), name);
+    Q_ASSERT(f);
+    return std::get<T R::*>(f->member);
+}
+
 } // namespace fw
 
 #define FW_REC_TYPE_TEXT QString

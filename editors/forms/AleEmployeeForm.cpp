@@ -65,59 +65,34 @@ const NameTables& names()
     return tables;
 }
 
-// The record's fields behind those names, found once: reading a record for
+// The record's members behind those names, found once: reading a record for
 // a window or a check then costs no lookup by name (print checks thousands).
-using Field = fw::RecordField<RecipientALEInfo>;
-struct FieldTables {
-    const Field* grid[NameTables::kLines + 1][kColumns] = {}; // line 1..4
-    const Field* flag[kColumns][kFormRows + 1] = {};
-    const Field* text[NameTables::kCoveredFields][kFormRows + 1] = {};
+using R = RecipientALEInfo;
+struct MemberTables {
+    QString R::*code[NameTables::kLines + 1][kColumns] = {}; // lines 1, 3 and 4
+    int R::*share[kColumns] = {};                            // line 2, in cents
+    bool R::*flag[kColumns][kFormRows + 1] = {};             // rows 1..18
+    QString R::*text[NameTables::kCoveredFields][kFormRows + 1] = {};
 };
 
-const FieldTables& recordFields()
+const MemberTables& members()
 {
-    static const FieldTables tables = [] {
-        FieldTables t;
-        const auto& all = RecipientALEInfo::fields();
+    static const MemberTables tables = [] {
+        MemberTables t;
         const NameTables& n = names();
         for (int m = 0; m < kColumns; ++m) {
-            for (int line = 1; line <= NameTables::kLines; ++line)
-                t.grid[line][m] = fw::findRecordField(all, n.gridRecord[line][m]);
+            for (int line : {1, 3, 4})
+                t.code[line][m] = fw::memberOf<R, QString>(n.gridRecord[line][m]);
+            t.share[m] = fw::memberOf<R, int>(n.gridRecord[2][m]);
             for (int row = 1; row <= kFormRows; ++row)
-                t.flag[m][row] = fw::findRecordField(all, n.flag[m][row]);
+                t.flag[m][row] = fw::memberOf<R, bool>(n.flag[m][row]);
         }
         for (int f = 0; f < NameTables::kCoveredFields; ++f)
             for (int row = 1; row <= kFormRows; ++row)
-                t.text[f][row] = fw::findRecordField(all, n.recordText[f][row]);
+                t.text[f][row] = fw::memberOf<R, QString>(n.recordText[f][row]);
         return t;
     }();
     return tables;
-}
-
-// A field the record lacks reads as fieldValue() reads it: empty, unticked.
-QString textOf(const RecipientALEInfo& r, const Field* f)
-{
-    if (!f)
-        return QString();
-    if (const auto* m = std::get_if<QString RecipientALEInfo::*>(&f->member))
-        return r.**m;
-    return f->get(r).toString();
-}
-bool flagOf(const RecipientALEInfo& r, const Field* f)
-{
-    if (!f)
-        return false;
-    if (const auto* m = std::get_if<bool RecipientALEInfo::*>(&f->member))
-        return r.**m;
-    return f->get(r).toBool();
-}
-int intOf(const RecipientALEInfo& r, const Field* f)
-{
-    if (!f)
-        return 0;
-    if (const auto* m = std::get_if<int RecipientALEInfo::*>(&f->member))
-        return r.**m;
-    return f->get(r).toInt();
 }
 
 bool inGrid(int line, int column)
@@ -256,11 +231,11 @@ bool isCode(const QString& text) { return !text.isEmpty() && text != QLatin1Stri
 
 GridMode gridModeOf(const RecipientALEInfo& r)
 {
-    const FieldTables& f = recordFields();
-    if (isCode(textOf(r, f.grid[1][0])))
+    const MemberTables& t = members();
+    if (isCode(r.*t.code[1][0]))
         return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (isCode(textOf(r, f.grid[1][m])))
+        if (isCode(r.*t.code[1][m]))
             return GridMode::ByMonth;
     return GridMode::Open;
 }
@@ -275,17 +250,16 @@ GridMode gridModeOf(const fw::FormSnapshot& s)
 
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
 {
-    if (row < 1 || row > kFormRows) {
-        for (int m = 1; m < kColumns; ++m)
-            if (r.fieldValue(coveredRecordFlag(m, row)).toBool())
-                return RowBoxes::Months;
-        return r.fieldValue(coveredRecordFlag(0, row)).toBool() ? RowBoxes::AllYear : RowBoxes::Clear;
-    }
-    const FieldTables& f = recordFields();
+    // The record holds rows 1 to 18 only.
+    if (row < 1 || row > kFormRows)
+        return RowBoxes::Clear;
+    const MemberTables& t = members();
+    bool anyMonth = false;
     for (int m = 1; m < kColumns; ++m)
-        if (flagOf(r, f.flag[m][row]))
-            return RowBoxes::Months;
-    return flagOf(r, f.flag[0][row]) ? RowBoxes::AllYear : RowBoxes::Clear;
+        anyMonth = anyMonth || r.*t.flag[m][row];
+    if (fw::coveredAllYear(r.*t.flag[0][row], anyMonth))
+        return RowBoxes::AllYear;
+    return anyMonth ? RowBoxes::Months : RowBoxes::Clear;
 }
 
 fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
@@ -301,8 +275,8 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
             const bool shown = (mode == GridMode::AllYear && m == 0) || (mode == GridMode::ByMonth && m > 0);
             QString text;
             if (shown) {
-                const Field* f = recordFields().grid[line][m];
-                text = line == 2 ? positiveValueToString(intOf(r, f)) : textOf(r, f);
+                const MemberTables& t = members();
+                text = line == 2 ? positiveValueToString(r.*t.share[m]) : r.*t.code[line][m];
             }
             s.setText(gridField(line, m), text);
         }
@@ -335,17 +309,17 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
     s.setText(QStringLiteral("StartMnth"), startMonthText(r.getStartMonth()));
     s.setTick(QStringLiteral("SelfCoveredCB"), r.getSelfCoverage());
     s.setText(QStringLiteral("EmpAge"), ageText(r.getEmployeeAge_n()));
-    const FieldTables& fields = recordFields();
+    const MemberTables& t = members();
     const NameTables& n = names();
     for (int row = 1; row <= kFormRows; ++row) {
         for (int f = 0; f < NameTables::kCoveredFields; ++f)
-            s.setText(n.text[f][row], textOf(r, fields.text[f][row]));
+            s.setText(n.text[f][row], r.*t.text[f][row]);
         // A row with months shows the months only; the all-year box stays
         // unticked even when the record has it too.
         const RowBoxes boxes = rowBoxesOf(r, row);
         s.setTick(n.box[0][row], boxes == RowBoxes::AllYear);
         for (int m = 1; m < kColumns; ++m)
-            s.setTick(n.box[m][row], boxes == RowBoxes::Months && flagOf(r, fields.flag[m][row]));
+            s.setTick(n.box[m][row], boxes == RowBoxes::Months && r.*t.flag[m][row]);
     }
     return s;
 }

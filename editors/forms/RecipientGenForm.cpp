@@ -179,10 +179,12 @@ const QStringList& recipientBoxes()
 
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row)
 {
-    for (int m = 0; m < 12; ++m)
-        if (flagOf(r, monthBox(m, row)))
-            return RowBoxes::Months;
-    return flagOf(r, allYearBox(row)) ? RowBoxes::AllYear : RowBoxes::Untouched;
+    bool anyMonth = false;
+    for (int m = 0; m < 12 && !anyMonth; ++m)
+        anyMonth = flagOf(r, monthBox(m, row));
+    if (fw::coveredAllYear(flagOf(r, allYearBox(row)), anyMonth))
+        return RowBoxes::AllYear;
+    return anyMonth ? RowBoxes::Months : RowBoxes::Untouched;
 }
 
 FormSnapshot recipientToSnapshot(const RecipientGENInfo& r)

@@ -82,10 +82,7 @@ bool printForms(const FormJob::Request& request)
 
     fw::PrintSetup setup;
     setup.jobTitle = jobTitle;
-    setup.pageCount = perRecipient && request.continuations >= 0
-                          ? FormJob::pageCount(request.form, int(request.recipients.size()), request.continuations,
-                                               renderer)
-                          : FormJob::pageBound(request, renderer);
+    setup.pageCount = FormJob::pageBound(request, renderer);
     setup.landscape = perRecipient;
     fw::PrintChoice choice;
     if (!fw::platform().choosePrint(setup, &choice))

@@ -211,6 +211,37 @@ private:
         return e;
     }
 
+    // Changes the stored recipient of that last name (family 0: 1095-B, 1:
+    // 1095-C) in a company file; edit takes either record type. False when
+    // no such recipient was written.
+    template <class Edit>
+    static bool editRecipient(const QString& path, int family, const QString& last, const Edit& edit)
+    {
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, false, QString()))
+            return false;
+        bool written = false;
+        if (family == 0) {
+            for (const RecipientGENInfo& listed : db.getGENRecipients(0)) {
+                RecipientGENInfo r = db.getGENRecipientInfo(listed.getPK());
+                if (r.getLName() == last) {
+                    edit(r);
+                    written = db.updateGENRecipientInfo(r);
+                }
+            }
+        } else {
+            for (const RecipientALEInfo& listed : db.getALERecipients(0)) {
+                RecipientALEInfo r = db.getALERecipientInfo(listed.getPK());
+                if (r.getLName() == last) {
+                    edit(r);
+                    written = db.updateALERecipientInfo(r);
+                }
+            }
+        }
+        db.Close();
+        return written;
+    }
+
     int inUseOnDisk(const QString& path)
     {
         CompanyDatabase probe;
@@ -1091,19 +1122,11 @@ private slots:
                                             {{"Adams", "Al", "B", valid[0]}, {"Burr", "Bo", "", valid[1]},
                                              {"Cole", "Cy", "", valid[2]}},
                                             true, 0, employerValid);
-        if (QByteArray(QTest::currentDataTag()) == "a stale validated flag") {
-            CompanyDatabase db;
-            QVERIFY(db.Init(e.path(), false, false, false, QString()));
-            for (RecipientALEInfo r : db.getALERecipients(0)) {
-                r = db.getALERecipientInfo(r.getPK());
-                if (r.getLName() != QLatin1String("Burr"))
-                    continue;
-                r.setState(QStringLiteral("Texass"));
+        if (QByteArray(QTest::currentDataTag()) == "a stale validated flag")
+            QVERIFY(editRecipient(e.path(), 1, QStringLiteral("Burr"), [](auto& r) {
                 QVERIFY(r.getValidated());
-                QVERIFY(db.updateALERecipientInfo(r));
-            }
-            db.Close();
-        }
+                r.setState(QStringLiteral("Texass"));
+            }));
         const auto printed = [this] {
             QStringList titles;
             for (const fw::PrintSetup& s : env->platform().printSetups)
@@ -1157,32 +1180,12 @@ private slots:
         if (continuation) {
             // One person more than the statement's own page holds.
             const int row = family == 0 ? 7 : 14;
-            const auto addPerson = [row](auto& r) {
+            QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
                 r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
                 r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
                 r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
                 r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-            };
-            CompanyDatabase db;
-            QVERIFY(db.Init(e.path(), false, false, false, QString()));
-            if (family == 0) {
-                for (const RecipientGENInfo& listed : db.getGENRecipients(0)) {
-                    RecipientGENInfo r = db.getGENRecipientInfo(listed.getPK());
-                    if (r.getLName() != QLatin1String("Burr"))
-                        continue;
-                    addPerson(r);
-                    QVERIFY(db.updateGENRecipientInfo(r));
-                }
-            } else {
-                for (const RecipientALEInfo& listed : db.getALERecipients(0)) {
-                    RecipientALEInfo r = db.getALERecipientInfo(listed.getPK());
-                    if (r.getLName() != QLatin1String("Burr"))
-                        continue;
-                    addPerson(r);
-                    QVERIFY(db.updateALERecipientInfo(r));
-                }
-            }
-            db.Close();
+            }));
         }
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);

@@ -100,6 +100,30 @@ class TestAirFiles : public QObject {
         return out;
     }
 
+    // Changes the first recipient of the family in the world's file; edit
+    // takes either record type.
+    template <class Edit>
+    static bool editFirst(Family f, airtest::World& w, const Edit& edit)
+    {
+        CompanyDatabase& db = *w.db;
+        if (f == Family::GEN) {
+            RecipientGENInfo r = db.getGENRecipientInfo(w.genRecipients.first());
+            edit(r);
+            return db.updateGENRecipientInfo(r);
+        }
+        RecipientALEInfo r = db.getALERecipientInfo(w.aleEmployees.first());
+        edit(r);
+        return db.updateALERecipientInfo(r);
+    }
+
+    // The two families, as the rows of a test's data.
+    static void familyRows()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -868,15 +892,7 @@ private slots:
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Zip 2025.db")));
         CompanyDatabase& db = *w.db;
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
-        if (f == Family::GEN) {
-            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
-            r.setZip(stored);
-            QVERIFY(db.updateGENRecipientInfo(r));
-        } else {
-            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
-            r.setZip(stored);
-            QVERIFY(db.updateALERecipientInfo(r));
-        }
+        QVERIFY(editFirst(f, w, [&stored](auto& r) { r.setZip(stored); }));
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.join(QLatin1Char('\n'))));
@@ -895,9 +911,7 @@ private slots:
     // row with the all-year box alone stays annual.
     void coveredRowWithBothIsFiledByItsMonths_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::newRow("1094-B") << int(Family::GEN);
-        QTest::newRow("1094-C") << int(Family::ALE);
+        familyRows();
     }
     void coveredRowWithBothIsFiledByItsMonths()
     {
@@ -906,25 +920,15 @@ private slots:
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Both 2025.db")));
-        CompanyDatabase& db = *w.db;
         const QList<int> keys{f == Family::GEN ? w.genRecipients.first() : w.aleEmployees.first()};
-        const auto setRows = [](auto& r) {
+        QVERIFY(editFirst(f, w, [](auto& r) {
             for (int k = 1; k <= 18; ++k)
                 airtest::setCovered(r, k, QString(), QString(), QString(), QString(), false);
             airtest::setCovered(r, 1, QStringLiteral("Ann"), QStringLiteral("Both"), QStringLiteral("234567891"),
                                 QString(), true, {2, 3});
             airtest::setCovered(r, 2, QStringLiteral("Al"), QStringLiteral("Year"), QStringLiteral("234567892"),
                                 QString(), true);
-        };
-        if (f == Family::GEN) {
-            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
-            setRows(r);
-            QVERIFY(db.updateGENRecipientInfo(r));
-        } else {
-            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
-            setRows(r);
-            QVERIFY(db.updateALERecipientInfo(r));
-        }
+        }));
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile m(out.message.path);
@@ -949,9 +953,7 @@ private slots:
     // The size the check announces is the size of the file written.
     void estimateIsTheFileSize_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::newRow("1094-B") << int(Family::GEN);
-        QTest::newRow("1094-C") << int(Family::ALE);
+        familyRows();
     }
     void estimateIsTheFileSize()
     {
@@ -974,9 +976,7 @@ private slots:
     // individuals): the size the check announces is never below the file's.
     void estimateCoversHostileValues_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::newRow("1094-B") << int(Family::GEN);
-        QTest::newRow("1094-C") << int(Family::ALE);
+        familyRows();
     }
     void estimateCoversHostileValues()
     {
@@ -1102,9 +1102,7 @@ private slots:
     // later batch keeps nothing.
     void manyBatches_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::newRow("1094-B") << int(Family::GEN);
-        QTest::newRow("1094-C") << int(Family::ALE);
+        familyRows();
     }
     void manyBatches()
     {
@@ -1589,9 +1587,7 @@ private slots:
 
     void goldenFiles_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::newRow("1094-B") << int(Family::GEN);
-        QTest::newRow("1094-C") << int(Family::ALE);
+        familyRows();
     }
     void goldenFiles()
     {
