@@ -63,8 +63,8 @@ private:
             Recip_details.setSelectedRecipients(KeyArray(employees));
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
-        bool printEmployees() { return FormPrintJobs::printForms({7, employer, employees}); }
-        bool printEmployer() { return FormPrintJobs::printForms({1, employer, {}}); }
+        bool printEmployees() { return FormPrintJobs::printForms({fw::FormKind::Statement1095C, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms({fw::FormKind::Transmittal1094C, employer, {}}); }
     };
     // Pages of a 1095-C statement on the program's own pages.
     static int alePages(bool continuation = false)
@@ -235,7 +235,7 @@ private slots:
         c.sides = twoSided ? fw::PrintChoice::Sides::LongEdge : fw::PrintChoice::Sides::One;
         fx.world.platform().answerPrintChoice(c);
         QVERIFY(fx.printEmployees());
-        QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({7, fx.employer, fx.employees},
+        QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({fw::FormKind::Statement1095C, fx.employer, fx.employees},
                                                                                       renderer));
         const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
                                                        fx.world.path(QStringLiteral("paper.pdf")));
@@ -454,7 +454,7 @@ private slots:
         QVERIFY(told);
         // Without the obstacle the same marks are stored together.
         QVERIFY(fx.world.db().db().exec(QStringLiteral("drop trigger nomark;"), {}));
-        QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), 7, fx.employees));
+        QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
     }
@@ -902,7 +902,7 @@ private slots:
         comp_details.setSelectedCompanies(KeyArray({c.getPK()}));
         Recip_details.setSelectedRecipients(KeyArray(keys));
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({4, c.getPK(), keys}));
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095B, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
@@ -913,7 +913,7 @@ private slots:
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({0, c.getPK(), {}}));
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Transmittal1094B, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
