@@ -220,7 +220,7 @@ private slots:
         fw::JobProgress all;
         const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
         QString error;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   whole, all, nullptr, &error));
         const QStringList wholeTexts = pageTexts(whole);
         QCOMPARE(wholeTexts.size(), 13);
@@ -476,7 +476,7 @@ private slots:
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
         QString error = QStringLiteral("untouched");
-        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(!FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                    pdf, progress, nullptr, &error));
         QVERIFY(progress.cancelled());
         QVERIFY(error.isEmpty());
@@ -488,7 +488,7 @@ private slots:
 
         // Run to the end, the document is whole and private.
         fw::JobProgress whole;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   pdf, whole, nullptr, &error));
         QCOMPARE(whole.done(), 3);
         QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -636,9 +636,10 @@ private slots:
 
         FormRenderer renderer;
         for (const auto& [form, employer, entry, table] :
-             {std::tuple{1, fx.employer, 17, 1}, std::tuple{0, gen.getPK(), 8, 0}}) {
+             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, 17, 1},
+              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), 8, 0}}) {
             fw::JobProgress progress;
-            const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(form));
+            const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
             QString error;
             QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
