@@ -427,7 +427,8 @@ public:
                     return false;
                 LineState state = lineState();
                 applyLine(over, line, state);
-                if (who.line == 0) {
+                const bool first = who.line == 0;
+                if (first) {
                     who = {line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
                     listFieldFailures(who, state);
                 }
@@ -436,7 +437,8 @@ public:
                 c.byName = matchedByName;
                 c.row = who;
                 c.storedName = match.name;
-                c.valid = editorPasses(who, state, over);
+                // The line's messages are made and listed once.
+                c.valid = first ? editorPasses(who, state, over) : state.failures.isEmpty() && F::editorPasses(over);
                 over.setValidated(c.valid);
                 keep(c, F::encode(over));
             }

@@ -556,8 +556,7 @@ void TestAleEmployeeForm::errorTexts()
     why.setText(gridField(1, 2), "1B");
     QCOMPARE(generateErrorStrings(validateEmployee(why), why),
              (QStringList{
-                 "Employee's SSN: 900-00-0801 cannot be an SSN: a number beginning with 9 is an ITIN only with "
-                 "middle digits 50 to 65, 70 to 88 or 90 to 99.",
+                 "Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.",
                  "All month 'Employee Required Contribution': \"9,50\" is not an amount; write it as 95.00 or "
                  "1234.56, for more details refer instructions.",
                  "Lines 14 to 17 hold values for Jan, Feb besides the All 12 Months offer code: the form shows and "
