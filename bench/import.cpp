@@ -351,8 +351,7 @@ int main(int argc, char** argv)
             const ImportOutcome o = runEmployeeImport(db, setup, answers);
             cpu[failing] = cpuMs() - start;
             if (o.end != ImportEnd::Completed || o.stored != n || o.validated != (failing ? 0 : n)) {
-                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated
-", failing ? "failing" : "passing",
+                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated\n", failing ? "failing" : "passing",
                              o.stored, o.validated);
                 ++failures;
             }

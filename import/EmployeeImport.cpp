@@ -459,7 +459,7 @@ public:
                 // columns is a file cut short or still being written.
                 if (!line.ended && line.fields.size() < m_positions.size()) {
                     cutLine = line.number;
-                    return false;
+                    return true; // the last line: the reading ends, and tells whether it is in a quote
                 }
                 if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected, m_ssnColumn)) {
                     headingLine = line.number;
@@ -513,14 +513,14 @@ public:
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
         }
-        if (ok && cutLine > 0) {
-            t.rollback();
-            refuse(fileName, ReadProblem::CutLastLine, cutLine);
-            return ended(ImportEnd::NoData);
-        }
         if (ok && !read) {
             t.rollback();
             return cancelled();
+        }
+        if (ok && cutLine > 0 && openQuoteLine == 0) {
+            t.rollback();
+            refuse(fileName, ReadProblem::CutLastLine, cutLine);
+            return ended(ImportEnd::NoData);
         }
         // A file cut short, or still being written, ends inside a quote:
         // its last line is not what the file will hold.

@@ -471,6 +471,8 @@ private slots:
         QTest::newRow("dashed SSN") << 0 << "123-45-6789" << "123-45-6789" << true;
         QTest::newRow("EIN form is no SSN") << 0 << "12-3456789" << "12-3456789" << false;
         QTest::newRow("cut to 11") << 0 << "1234567890123" << "12345678901" << false;
+        // An employee's own SSN may be empty only on a 1095-B, with a birth
+        // date instead: the form's rules judge the pair.
         QTest::newRow("empty") << 0 << "" << "" << false;
         QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
         QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
@@ -488,7 +490,7 @@ private slots:
         g.setValidated(true);
         mapGenEmployeeField(g, position ? 11 + 18 * 4 + 3 : 7, text, genCtx(), line); // SSN5 / own SSN
         QCOMPARE(position ? g.getSSN5() : g.getSSN(), stored);
-        QCOMPARE(g.getValidated(), ok);
+        QCOMPARE(g.getValidated(), ok || text.isEmpty());
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, position ? 63 + 18 * 12 + 3 : 7, text, aleCtx(), line); // SSN13 / own SSN

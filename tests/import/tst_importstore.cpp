@@ -214,6 +214,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, separator);
         QFETCH(QList<int>, positions);
+        const bool middleChosen = positions.contains(1); // the middle-name column, in both lists
         const ImportKind k = ImportKind(kind);
         const Separator sep = separator ? Separator::Comma : Separator::Tab;
         const char cut = separator ? ',' : '\t';
@@ -271,8 +272,10 @@ private slots:
             for (const auto& x : overwritten) {
                 QVERIFY(bySsn.contains(x.getSSN()));
                 const auto& y = imported.at(bySsn.value(x.getSSN()));
+                // No middle-name column: the one on file is kept.
                 for (const auto& field : std::remove_cvref_t<decltype(x)>::fields())
-                    if (QLatin1String(field.name) != QLatin1String("PK"))
+                    if (QLatin1String(field.name) != QLatin1String("PK")
+                        && (middleChosen || QLatin1String(field.name) != QLatin1String("MName")))
                         QVERIFY2(field.get(x) == field.get(y),
                                  qPrintable(QStringLiteral("%1 of %2: \"%3\" overwritten, \"%4\" imported")
                                                 .arg(QLatin1String(field.name), x.getName(), field.get(x).toString(),
@@ -296,8 +299,14 @@ private slots:
             compareAll(x, y);
         }
 
-        // The same list, in the file's order, naming the values that are none.
-        QCOMPARE(rowsText(over.errorRows), rowsText(once.errorRows));
+        // The same list, in the file's order, naming the values that are none
+        // (the name as stored, with the middle name kept).
+        auto withoutNames = [](QList<EmployeeRow> rows) {
+            for (EmployeeRow& r : rows)
+                r.name.clear();
+            return rowsText(rows);
+        };
+        QCOMPARE(withoutNames(over.errorRows), withoutNames(once.errorRows));
         const QStringList reasons = reasonsOf(once.errorRows);
         if (k == ImportKind::AleEmployee)
             for (const QString& none : {QStringLiteral("\"9,50\" is not an amount"),
@@ -393,7 +402,9 @@ private slots:
                                "111223333,1E,5\r\n")
             << 2;
         QTest::newRow("closed quote at the very end") << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,\"1,234.56\"") << 0;
-        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 0;
+        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 1;
+        QTest::newRow("a closed quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20\"")
+                                                      << 0;
     }
     void fileEndingInAnOpenQuoteIsRefused()
     {
@@ -415,9 +426,10 @@ private slots:
         QCOMPARE(int(o.end), int(ImportEnd::NoData));
         QCOMPARE(q.messages.size(), 1);
         QVERIFY2(q.messages.first().startsWith(
-                     QStringLiteral("Unable to Import|\"q.csv\" ends inside a quoted value: the quote that opens on "
-                                    "line %1 is never closed, as a file does that was cut short or is still being "
+                     QStringLiteral("Unable to Import|\"%1\" ends inside a quoted value: the quote that opens on "
+                                    "line %2 is never closed, as a file does that was cut short or is still being "
                                     "written")
+                         .arg(separator ? QStringLiteral("q.csv") : QStringLiteral("q.txt"))
                          .arg(openLine)),
                  qPrintable(q.messages.first()));
         QVERIFY(q.errorRows.isEmpty());

@@ -250,7 +250,8 @@ void TestAleEmployeeForm::gridCases_data()
     QTest::addColumn<QString>("marchCode");
     QTest::addColumn<QStringList>("shownAll");   // All4 column texts, lines 14..17
     QTest::addColumn<QStringList>("shownMarch"); // March texts, lines 14..17
-    QTest::newRow("no code: nothing shown") << "" << "" << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
+    QTest::newRow("no code") << "" << "" << QStringList{"", "0.00", "2A", "11111"}
+                             << QStringList{"", "INVALID", "2C", "33333"};
     // Every stored value shows, also in the columns not in use: the check
     // names them and an Update keeps them.
     QTest::newRow("All code and month values") << "1A" << "1E" << QStringList{"1A", "0.00", "2A", "11111"}
@@ -376,6 +377,7 @@ void TestAleEmployeeForm::lineFourteenModes()
     QFETCH(QList<int>, failingSlots);
     fw::FormSnapshot s = validEmployee();
     s.setText(gridField(1, 0), QString());
+    s.setText(gridField(2, 0), QString());
     for (const QString& c : cells)
         s.setText(c.section('=', 0, 0), c.section('=', 1));
     const Flags f = validateEmployee(s);
@@ -511,6 +513,7 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("ZIP", "1");
     s.setText("Country", "9");
     s.setText(gridField(1, 0), QString());
+    s.setText(gridField(2, 0), QString());
     s.setText("Febb1", "1I");
     s.setText("Feb2", "3600");
     s.setText("Febb3", "2Z");
