@@ -389,8 +389,10 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
                                QStringLiteral("Recipient's Middle Name: Must be letters, at most 20 characters.")));
     add(f[2], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Last Name"), last,
                                QStringLiteral("Recipient's Last Name: Must be between 1 and 20 characters.")));
-    add(f[3], QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then "
-                             "SSN is must."));
+    if (!f[3])
+        r.messages << ssnMessage(QStringLiteral("Recipient's SSN"), ssn,
+                                 QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB "
+                                                "is blank then SSN is must."));
     if (!f[4]) {
         if (!ssn.isEmpty() || dob.isEmpty())
             r.messages << QStringLiteral("Recipient's DOB is not required if SSN is given.");
@@ -431,9 +433,11 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
                     + QLatin1String(stop));
         });
         addRow(f[ssnSlot(k)], [&] {
-            return rowMessage("Recipient's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
-                              "DOB%L is blank then SSN%L is must.",
-                              k);
+            return fw::rules::ssnMessage(
+                rowMessage("Recipient's Covered Individual SSN%L", k), s.text(rowText(3, k)),
+                rowMessage("Recipient's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
+                           "DOB%L is blank then SSN%L is must.",
+                           k));
         });
         addRow(f[dobSlot(k)], [&] {
             return s.text(rowText(3, k)).isEmpty()
