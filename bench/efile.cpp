@@ -79,6 +79,7 @@ RecipientALEInfo employee(int company, int i)
     r.setCity(QStringLiteral("Dallas"));
     r.setState(QStringLiteral("Texas-TX"));
     r.setZip(QStringLiteral("75001"));
+    r.setCountry(QStringLiteral("US"));
     r.setStartMonth(1);
     r.setEmployeeAge_n(40);
     for (int m = 1; m < 13; ++m) {
@@ -110,6 +111,7 @@ RecipientGENInfo recipient(int company, int i)
     r.setCity(QStringLiteral("Columbus"));
     r.setState(QStringLiteral("Ohio-OH"));
     r.setZip(QStringLiteral("43215"));
+    r.setCountry(QStringLiteral("US"));
     r.setPolicyOrigin(QStringLiteral("B"));
     for (int n = 1; n <= 4; ++n) {
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
@@ -137,6 +139,10 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
         c.setCity(QStringLiteral("Dayton"));
         c.setState(QStringLiteral("Ohio-OH"));
         c.setZip(QStringLiteral("45402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContact(QStringLiteral("Dana"));
+        c.setContact1(QStringLiteral("Ruiz"));
+        c.setContactPhone(QStringLiteral("9375550100"));
         c.setIssuerName(QStringLiteral("Bench Mutual"));
         c.setIssuerEIN(QStringLiteral("311234567"));
         if (!db.insertCompanyInfo(c))
@@ -158,6 +164,9 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
         c.setCity(QStringLiteral("Gary"));
         c.setState(QStringLiteral("Indiana-IN"));
         c.setZip(QStringLiteral("46402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContact(QStringLiteral("Robert"));
+        c.setContact1(QStringLiteral("Kowalski"));
         c.setContactPhone(QStringLiteral("2195550142"));
         c.setIsMember(true);
         if (!db.insertCompanyALEInfo(c))
@@ -200,7 +209,10 @@ void runFamily(Family family, int n, const QString& dir)
     const AirPlan plan = planMessageFile(family, job);
     const double planS = clock.elapsed() / 1000.0;
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
-        std::printf("%s: check (plan) refused: %s\n", label, qPrintable((plan.blocking + plan.problems).join(QLatin1Char('\n'))));
+        // The records are made to pass: the first reasons say what broke that.
+        std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
+                    qlonglong(plan.blocking.size() + plan.problems.size()),
+                    qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
         return;
     }
     const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());

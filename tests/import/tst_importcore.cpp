@@ -888,7 +888,7 @@ private slots:
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
                                           << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
-                                          << "Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                                          << "Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                              "'a' to 'g'.";
     }
     void validatedAsTheEditorWouldSave()
