@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -135,6 +136,36 @@ int widthForTitle(const QString& title, const QFont& font)
     return QFontMetrics(bold).horizontalAdvance(title) * 11 / 10 + kTitleBarButtons;
 }
 
+namespace {
+// Y and N, alone or with Alt, press a box's Yes or No button.
+class YesNoKeys : public QObject {
+public:
+    explicit YesNoKeys(QWidget* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Y && key->key() != Qt::Key_N) || (mods != Qt::NoModifier && mods != Qt::AltModifier))
+            return false;
+        const QString title = key->key() == Qt::Key_Y ? QStringLiteral("Yes") : QStringLiteral("No");
+        for (QAbstractButton* b : m_box->findChildren<QAbstractButton*>()) {
+            if (b->isVisibleTo(m_box) && b->isEnabled() && QString(b->text()).remove(QLatin1Char('&')) == title) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_box;
+};
+} // namespace
+
 std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAbstractButton*>& buttons)
 {
     auto box = std::make_unique<QMessageBox>();
@@ -150,16 +181,9 @@ std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAb
     }
     const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     buttons.clear();
-    for (const QString& t : titles) {
-        QAbstractButton* b = box->addButton(t, QMessageBox::ActionRole);
-        // Y and N (alone or with Alt) answer a Yes/No question; the box
-        // takes a button's shortcut letter without Alt as well.
-        if (t == QLatin1String("Yes"))
-            b->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Y));
-        else if (t == QLatin1String("No"))
-            b->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
-        buttons << b;
-    }
+    for (const QString& t : titles)
+        buttons << box->addButton(t, QMessageBox::ActionRole);
+    box->installEventFilter(new YesNoKeys(box.get()));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.first()));
 
     // The box sizes itself to the screen, not to its title, and on a small

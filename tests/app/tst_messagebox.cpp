@@ -529,10 +529,10 @@ void TestMessageBox::yesAndNoKeysAnswer()
             if (QWidget* m = QApplication::activeModalWidget())
                 press(m);
         });
-        // A key that answers nothing would leave the box open: Esc closes it.
+        // A key that answers nothing would leave the box open: it is closed.
         QTimer::singleShot(500, [] {
             if (QWidget* m = QApplication::activeModalWidget())
-                QTest::keyClick(m, Qt::Key_Escape);
+                QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
         });
         const int answer = qt.alert(a);
         fw::setPlatform(&env.platform());

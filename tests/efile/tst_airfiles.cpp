@@ -59,6 +59,12 @@ struct Written {
 
 } // namespace
 
+// Names of the most characters the filing takes.
+static const QString kLongName =
+    QStringLiteral("Great Lakes Regional Manufacturing and Logistics Cooperative Association Co");
+static const QString kLongMember =
+    QStringLiteral("Dunes Precision Tooling Machining and Fabrication Services of Northwest Ind");
+
 class TestAirFiles : public QObject {
     Q_OBJECT
 
@@ -311,11 +317,6 @@ private slots:
 
 
     // ---- a table of fixtures, plain to awkward --------------------------
-
-    inline static const QString kLongName =
-        QStringLiteral("Great Lakes Regional Manufacturing and Logistics Cooperative Association Co");
-    inline static const QString kLongMember =
-        QStringLiteral("Dunes Precision Tooling Machining and Fabrication Services of Northwest Ind");
 
     void fixturesValidate_data()
     {
