@@ -11,7 +11,7 @@
 namespace fw {
 
 // Characters of one line a view shows.
-constexpr qsizetype kShownLineChars = 500;
+constexpr qsizetype kShownLineChars = 1000;
 
 // text cut to limit characters, with a note of how many more there are.
 QString shownLine(const QString& text, qsizetype limit = kShownLineChars);

@@ -119,13 +119,16 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     bool madeHere = false;
     if (!QFileInfo::exists(path)) {
         if (!upgrade) {
+            qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The file cannot be opened.");
             return false;
         }
         const int fd = ::open(encodedPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
+        const int made = errno;
+        if (fd < 0 && made != EEXIST) {
+            qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The database could not be made in the folder \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeReason(errno));
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeReason(made));
             return false;
         }
         if (fd >= 0) {
