@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,16 +130,31 @@ bool CheckedFile::open()
     m_existed = info.exists();
     if (info.isDir())
         return fail(EISDIR);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                           + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // The name is noted for removal at the next start before the file
+    // exists, so a run killed the moment it is made leaves nothing unnoted.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString prefix = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    int fd = -1;
+    QByteArray name;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString candidate = prefix;
+        for (int i = 0; i < 6; ++i)
+            candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        name = QFile::encodeName(candidate);
+        noteSideFile(candidate);
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            forgetSideFile(candidate);
+            if (err != EEXIST)
+                return fail(err);
+        }
+    }
     if (fd < 0)
-        return fail(errno);
+        return fail(EEXIST);
     m_fd = fd;
-    m_tempName = pattern;
-    // Removed at the next start should this run end before it is.
-    noteSideFile(QFile::decodeName(m_tempName));
-    // mkostemp makes the file owner-only; a wider mode is asked for, and a
+    m_tempName = name;
+    // The file is made owner-only; a wider mode is asked for, and a
     // disk that keeps no permissions (a FAT stick) may refuse to be asked.
     if (m_mode != 0600)
         ::fchmod(m_fd, mode_t(m_mode));

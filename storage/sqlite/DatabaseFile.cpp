@@ -149,17 +149,20 @@ SideCopy::SideCopy(const QString& target)
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
         const QString candidate = folder + QLatin1Char('/') + name + QStringLiteral(".db");
-        // Made empty and owner-only, then closed before SQLite opens it: no
-        // descriptor of ours outlives SQLite's own.
-        const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // Noted for removal at the next start before it exists, so a run
+        // killed the moment it is made leaves nothing unnoted. Made empty and
+        // owner-only, then closed before SQLite opens it: no descriptor of
+        // ours outlives SQLite's own.
+        noteSideFile(candidate);
+        const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             m_path = candidate;
-            // Removed at the next start should this run end before it is.
-            noteSideFile(m_path);
             return;
         }
-        if (errno != EEXIST)
+        const int err = errno;
+        forgetSideFile(candidate);
+        if (err != EEXIST)
             return;
     }
 }
