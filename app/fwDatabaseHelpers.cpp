@@ -157,6 +157,8 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
             CompanyDatabase db;
             if (db.Init(entry.path(), false, false, true, entry.name()))
                 count = db.GetCompanyList(list, false);
+            else
+                TellSchemaProblem(db.schemaProblem());
             db.Close();
         }
         if (count < 0) {
@@ -178,4 +180,25 @@ bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseN
 {
     AppDatabase* app = appDatabaseOfDBH();
     return app && CompanyNameInUse(*app, name, databaseName);
+}
+
+bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem)
+{
+    switch (problem) {
+    case CompanyDatabase::SchemaProblem::None:
+        return false;
+    case CompanyDatabase::SchemaProblem::UnknownVersion:
+        fwDatabase::NewMessageDialog(QString(), QStringLiteral("The database version does not match the code version."),
+                                     4, QStringLiteral("Database Warning"), false, false);
+        return true;
+    case CompanyDatabase::SchemaProblem::UpgradeFailed:
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Database Upgrade Error!"),
+            QStringLiteral("The company database could not be brought up to the current version and was left as "
+                           "it was. To resolve this issue, restore the database from a backup or contact technical "
+                           "support."),
+            4, QStringLiteral("Fennowick Error"), 512, false);
+        return true;
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 // fwDatabase.
 
 #include "app/databaseInfo.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include <QString>
 #include <functional>
@@ -56,6 +57,11 @@ public:
     static bool IncomeVals() { return true; }
     static bool DeductionVals() { return true; }
     static bool TableUsed() { return true; }
+
+    // Tells the schema's verdict on a file that was not opened (a version
+    // this program does not know, an upgrade that failed) in its own
+    // message, on the window's thread; YES when there was one to tell.
+    static bool TellSchemaProblem(CompanyDatabase::SchemaProblem problem);
 
     // The folder that holds path (text before the last separator).
     static QString folderOf(const QString& path);

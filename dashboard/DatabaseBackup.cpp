@@ -369,6 +369,15 @@ void DatabaseBackup::Restore_DB()
     const QString openPath = db.GetPath();
     const QString openName = db.GetName();
     const int openYear = db.GetYear();
+    // This window's claim on the file, kept from here to the end: while the
+    // file is closed, replaced and opened again, another copy of the program
+    // is still refused.
+    QString unclaimed;
+    const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, &unclaimed);
+    if (!claim) {
+        fwDatabase::NewMessageDialog(QString(), unclaimed, 4, kRestoreFailed, false, false);
+        return;
+    }
 
     if (sameFile(chosen, openPath)) {
         fwDatabase::fwMessageBox(kRestoreFailed,

@@ -65,6 +65,12 @@ namespace FormPrintJobs {
 
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 
+std::function<void(fw::JobProgress&)>& afterDocumentKept()
+{
+    static std::function<void(fw::JobProgress&)> hook;
+    return hook;
+}
+
 // The panel before anything is composed; then the job off the window's
 // thread; then the print system, and the marks once printed or saved.
 bool printForms(const FormJob::Request& request)
@@ -108,19 +114,21 @@ bool printForms(const FormJob::Request& request)
     QString error;
     bool written = false;
     FormJob::Outcome outcome;
-    const QString dbPath = db->filePath();
-    const bool finished = fw::runJob(jobTitle, progress, [&] {
-        // The job reads through a connection of its own, so the window's
-        // stays free for the window's thread.
-        CompanyDatabase own;
-        if (!own.Init(dbPath, false, false, false, QString())) {
-            error = QStringLiteral("The company database could not be read for printing.");
-            return;
+    const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(db->filePath()),
+                                          [&](fw::JobContext& context) {
+        written = FormJob::writePdf(context.company(), request, choice, renderer, path, context.progress(), &outcome,
+                                    &error);
+        // The document is whole under its name: a Cancel from now on is too late.
+        if (written) {
+            context.setCommitted();
+            if (afterDocumentKept())
+                afterDocumentKept()(context.progress());
         }
-        written = FormJob::writePdf(own, request, choice, renderer, path, progress, &outcome, &error);
     });
-    if (!finished || progress.cancelled())
+    if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
+    if (job.state == fw::JobOutcome::State::NotOpened)
+        error = QStringLiteral("The company database could not be read for printing. ") + job.openFailure;
     if (!written) {
         const QString remedy =
             choice.toFile

@@ -73,6 +73,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     Close();
     m_filePath = path;
     m_openFailure.clear();
+    m_schemaProblem = SchemaProblem::None;
 
     // One copy of the program works in a file at a time; another one is
     // told who has it before anything is read, written or rolled back.
@@ -85,7 +86,10 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         return false;
     }
     auto refuse = [this](const QString& why) {
-        m_openFailure = fw::sql::isLockCode(m_db->lastErrorCode()) ? fw::storage::kInUseWords : why;
+        const bool inUse = fw::sql::isLockCode(m_db->lastErrorCode());
+        m_openFailure = inUse ? fw::storage::kInUseWords : why;
+        if (inUse)
+            m_schemaProblem = SchemaProblem::None;
         m_db->close();
         m_claim.reset();
         return false;
@@ -146,7 +150,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(0);
     }
     if (!ok)
-        return refuse(QString());
+        return refuse(m_openFailure);
     // A file made here, or whose tables the chain made, gets them now; on
     // any other file this is one read.
     if (tables == 0 || upgrade)

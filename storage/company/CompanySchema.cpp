@@ -9,7 +9,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
-#include "storage/company/fwDatabase.h"
 
 #include <QPair>
 #include <QStringList>
@@ -290,19 +289,10 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
 void CompanyDatabase::reportUpgradeFailure(int version)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
-    auto box = [] {
-        return fwDatabase::fwMessageBox(
-            QStringLiteral("Database Upgrade Error!"),
-            QStringLiteral("The company database could not be brought up to the current version and was left as "
-                           "it was. To resolve this issue, restore the database from a backup or contact technical "
-                           "support."),
-            4, QStringLiteral("Fennowick Error"), 512, false);
-    };
-    // A job asks through its progress, on the window's thread.
-    if (m_jobProgress)
-        m_jobProgress->ask(box);
-    else
-        box();
+    m_schemaProblem = SchemaProblem::UpgradeFailed;
+    m_openFailure = QStringLiteral(
+        "The company database could not be brought up to the current version and was left as it was. To resolve "
+        "this issue, restore the database from a backup or contact technical support.");
 }
 
 // ---- create and dispatch ------------------------------------------------------
@@ -319,9 +309,8 @@ bool CompanyDatabase::update(int create)
         return runUpgradeChain(version + 1);
     if (version == kCurrentVersion)
         return true;
-    fwDatabase::NewMessageDialog(QString(QLatin1String("")),
-                                 QStringLiteral("The database version does not match the code version."), 4,
-                                 QStringLiteral("Database Warning"), false, false);
+    m_schemaProblem = SchemaProblem::UnknownVersion;
+    m_openFailure = QStringLiteral("The database version does not match the code version.");
     return false;
 }
 

@@ -498,6 +498,39 @@ private slots:
         QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
     }
 
+    // A Cancel that comes once the document is kept is too late: the job is
+    // reported done, the forms go out (or stay in the chosen file) and are
+    // marked printed.
+    void cancelAfterTheDocumentIsKeptReportsDone_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("printer") << false;
+        QTest::newRow("file") << true;
+    }
+    void cancelAfterTheDocumentIsKeptReportsDone()
+    {
+        QFETCH(bool, toFile);
+        Fixture fx;
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        fx.world.platform().answerPrintChoice(c);
+        bool cancelled = false;
+        FormPrintJobs::afterDocumentKept() = [&](fw::JobProgress& progress) {
+            progress.cancel();
+            cancelled = progress.cancelled();
+        };
+        const bool printed = fx.printEmployees();
+        FormPrintJobs::afterDocumentKept() = nullptr;
+        QVERIFY(printed);
+        QVERIFY(!cancelled); // the Cancel came after the commit
+        QCOMPARE(fx.world.platform().printedFiles.size(), toFile ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(c.fileName), toFile);
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
+    }
+
     // An official page that is there but unreadable stops the job and is
     // named; a page that is not there is drawn by the program.
     void unreadableOfficialPageStopsTheJob()
