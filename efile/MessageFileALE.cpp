@@ -7,6 +7,7 @@
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
+#include "records/OfferColumns.h"
 #include "storage/company/CompanyDatabase.h"
 
 namespace fw::efile {
@@ -353,7 +354,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
                        .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
     }
     e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
-    if (!offer[0].isEmpty()) {
+    if (fw::offerAllYear(rec.*cols.offer[0]) && !offer[0].isEmpty()) {
         e.el(QLatin1StringView("<p1:AnnualOfferOfCoverageCd>"), offer[0]);
         if (rec.*cols.share[0] >= 0)
             e.el(QLatin1StringView("<p1:AnnlEmployeeRequiredContriAmt>"), amountText(rec.*cols.share[0]));

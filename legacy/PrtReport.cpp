@@ -41,7 +41,7 @@ double unitWidth(QChar c)
     const char16_t u = c.unicode();
     if (u >= 32 && u <= 126)
         return kHelvetica[u - 32];
-    return 556; // a character outside ASCII is drawn as bytes; count an average glyph
+    return 556; // outside ASCII: an average glyph
 }
 
 void tell(const QString& caption, const QString& details)
@@ -205,6 +205,11 @@ bool PrtReport::Close()
     if (pageopen)
         FinishPage();
 
+    if (!m_pdf->unprintable().isEmpty())
+        tell(QStringLiteral("Some characters of the report cannot be printed."),
+             QStringLiteral("The report's fonts have no sign for %1, so each prints as \"?\". Everything else "
+                            "prints as it is.")
+                 .arg(m_pdf->unprintable()));
     // The panel first: a cancelled report leaves nothing behind.
     fw::PrintSetup setup;
     setup.jobTitle = title;

@@ -2,24 +2,51 @@
 
 #include "platform/CheckedFile.h"
 
+#include <QHash>
+
 namespace {
 const QByteArray kHeader = QByteArrayLiteral("%PDF-1.7");
 
 QByteArray num(qint64 v) { return QByteArray::number(v); }
 
-QByteArray escaped(const QString& text)
+// The WinAnsi code of a character outside ASCII; 0 when it has none.
+uchar winAnsi(char32_t u)
 {
-    const QByteArray utf8 = text.toUtf8();
+    if (u >= 0xA0 && u <= 0xFF)
+        return uchar(u);
+    static const QHash<char32_t, uchar> extra{
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+    return extra.value(u, 0);
+}
+} // namespace
+
+QByteArray PDF::escaped(const QString& text)
+{
     QByteArray out;
-    out.reserve(utf8.size() + 8);
-    for (char c : utf8) {
-        if (c == '(' || c == ')' || c == '\\')
-            out += '\\';
-        out += c;
+    out.reserve(text.size() + 8);
+    for (char32_t u : text.toUcs4()) {
+        if (u >= 32 && u <= 126) {
+            if (u == '(' || u == ')' || u == '\\')
+                out += '\\';
+            out += char(u);
+        } else if (const uchar code = winAnsi(u)) {
+            // Outside ASCII the fonts are declared in WinAnsi; the code goes
+            // as an octal escape so the document stays ASCII.
+            m_winAnsi = true;
+            out += '\\' + QByteArray::number(code, 8);
+        } else {
+            out += '?';
+            const QString c = QString::fromUcs4(&u, 1);
+            if (!m_unprintable.contains(c))
+                m_unprintable += c;
+        }
     }
     return out;
 }
-} // namespace
 
 const QStringList& PDF::FONTS()
 {
@@ -50,6 +77,8 @@ void PDF::init()
     m_Buffer.clear();
     m_Buffer1.clear();
     m_target = Target::Prologue;
+    m_winAnsi = false;
+    m_unprintable.clear();
 }
 
 void PDF::Put(const QByteArray& text)
@@ -193,7 +222,7 @@ QByteArray PDF::Document()
         Put("<</Type /Font");
         Put("/BaseFont /" + FONTS().at(m_FontIndex.at(k)).toLatin1());
         Put("/Subtype /Type1");
-        Put("/Encoding /StandardEncoding>>");
+        Put(m_winAnsi ? "/Encoding /WinAnsiEncoding>>" : "/Encoding /StandardEncoding>>");
         Put("endobj");
     }
 
@@ -237,6 +266,8 @@ QByteArray PDF::Document()
     m_PageBuf.clear();
     m_FontIndex.clear();
     m_target = Target::Prologue;
+    m_winAnsi = false;
+    m_unprintable.clear();
     return doc;
 }
 

@@ -6,7 +6,10 @@
 // part of the program's output and is checked against a golden file. There
 // is no cap on pages: every page asked for is a page of its own, so no
 // drawing lands on another page's text. Texts are carried whole, however
-// long.
+// long. A document whose texts are ASCII declares its fonts in the standard
+// encoding; one with other characters declares them in WinAnsi, which the
+// base fonts draw, and a character they cannot draw prints as "?" and is
+// listed in unprintable() for the owner to tell.
 
 #include <QByteArray>
 #include <QList>
@@ -41,6 +44,9 @@ public:
 
     static const QStringList& FONTS();
 
+    // The characters of this document's texts that printed as "?", each once.
+    const QString& unprintable() const { return m_unprintable; }
+
     bool pageflag() const { return m_pageflag; }
     int Page() const { return m_Page; }
     int NumObject() const { return m_NumObject; }
@@ -68,6 +74,8 @@ public:
 private:
     enum class Target { Prologue, Page, Document };
 
+    QByteArray escaped(const QString& text);
+
     bool m_pageflag = false; // a page is open for drawing
     int m_Page = 0;
     int m_NumObject = 2;
@@ -88,4 +96,6 @@ private:
     QByteArray m_Buffer;
     QByteArray m_Buffer1;
     Target m_target = Target::Prologue;
+    bool m_winAnsi = false;
+    QString m_unprintable;
 };

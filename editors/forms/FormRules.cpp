@@ -24,14 +24,13 @@ QStringList check1095C(const RecipientALEInfo& r)
 {
     const FormSnapshot s = ale::recordToSnapshot(r);
     const ale::Flags flags = ale::validateEmployee(s);
-    QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
-    // Stored values the window cannot show as typed: an age or start month
-    // that was not a number.
-    if (r.getEmployeeAge_n() < -1)
-        messages << QStringLiteral("Employee's Age : Must be between from 1 to 120");
-    if (r.getStartMonth() < -1 || r.getStartMonth() > 12)
-        messages << QStringLiteral("Employee's Plan Start Month: Must be between from 0 to 12.");
+    const QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
     return orGeneric(messages, messages.isEmpty());
+}
+
+bool passes1095C(const RecipientALEInfo& r)
+{
+    return ale::allPass(ale::validateEmployee(ale::recordToSnapshot(r)));
 }
 
 QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
@@ -40,6 +39,13 @@ QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& spons
     gen::sponsorToSnapshot(sponsor, s);
     const gen::RecipientGenCheck check = gen::validateRecipientGen(s);
     return orGeneric(check.messages, check.passed());
+}
+
+bool passes1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
+{
+    FormSnapshot s = gen::recipientToSnapshot(r);
+    gen::sponsorToSnapshot(sponsor, s);
+    return gen::validateRecipientGen(s).passed();
 }
 
 QStringList check1094C(const CompanyALEInfo& c)

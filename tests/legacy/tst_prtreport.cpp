@@ -211,6 +211,17 @@ private slots:
         }
     }
 
+    void unprintableCharactersAreTold()
+    {
+        PrtReport r(config);
+        r.title = QStringLiteral("Mu\u00f1oz \u4e2d");
+        QVERIFY(r.Open());
+        QVERIFY(r.Close());
+        QCOMPARE(boxes.captions, QStringList{QStringLiteral("Some characters of the report cannot be printed.")});
+        QVERIFY(boxes.details.at(0).contains(QStringLiteral("\u4e2d")));
+        QVERIFY(platform().printedBytes.value(0).contains("(Mu\\361oz ?) Tj ET"));
+    }
+
     void chosenPages_data()
     {
         QTest::addColumn<PageRanges>("ranges");

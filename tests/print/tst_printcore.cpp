@@ -187,6 +187,35 @@ private slots:
         QVERIFY(line.contains(QByteArray("\\(").repeated(300)));
     }
 
+    // ASCII keeps the standard encoding; other characters the base fonts
+    // can draw go in WinAnsi, the rest print as "?" and are listed.
+    void textsOutsideAscii()
+    {
+        PDF ascii;
+        ascii.AddPage();
+        ascii.SetFont(QStringLiteral("Helvetica"), 11);
+        ascii.TextOut(72, 100, QStringLiteral("Plain"));
+        QVERIFY(ascii.Document().contains("/Encoding /StandardEncoding>>"));
+
+        PDF pdf;
+        pdf.AddPage();
+        pdf.SetFont(QStringLiteral("Helvetica"), 11);
+        pdf.TextOut(72, 100, QStringLiteral("Mu\u00f1oz \u201cA\u201d \u20ac5 \u03a9\u03a9x\tZo\u00eb"));
+        QCOMPARE(pdf.PageBuf().at(0), QByteArrayLiteral("/F1 11 Tf\nBT 72 692 Td (Mu\\361oz \\223A\\224 \\2005 ??x?Zo\\353) Tj ET\n"));
+        QCOMPARE(pdf.unprintable(), QStringLiteral("\u03a9\t"));
+        fw::test::TestEnv env;
+        const QString path = env.path(QStringLiteral("latin.pdf"));
+        QVERIFY(pdf.PutDoc(path));
+        QVERIFY(pdf.unprintable().isEmpty()); // the next document starts afresh
+        const QByteArray doc = fw::test::fileBytes(path);
+        QVERIFY(doc.contains("/Encoding /WinAnsiEncoding>>"));
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        const pdftools::Run text = pdftools::run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QCOMPARE(QString::fromUtf8(text.out).trimmed(),
+                 QStringLiteral("Mu\u00f1oz \u201cA\u201d \u20ac5 ??x?Zo\u00eb"));
+    }
+
     void refusedPathKeepsTheEarlierFile()
     {
         fw::test::TestEnv env;
