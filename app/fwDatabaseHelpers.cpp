@@ -58,6 +58,28 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
     return ok;
 }
 
+QString fwDatabaseHelpers::AccessProblem(const QString& path)
+{
+    const fw::FileAccess& fs = fw::fileAccess();
+    const QString folder = folderOf(path);
+    if (!fs.isReadable(path))
+        return QStringLiteral("You may not read the file \"%1\". Ask a system administrator for access to it.")
+            .arg(path);
+    if (!fs.isWritable(path))
+        return QStringLiteral("The file \"%1\" is read-only for you, and Fennowick 1095 writes in the database it "
+                              "works in. Nothing was changed. Ask a system administrator for write access to it, or "
+                              "open a copy you may write.")
+            .arg(path);
+    // SQLite writes its journal beside the file, and the program notes there
+    // which copy works in it.
+    if (!readWrite(folder))
+        return QStringLiteral("The folder \"%1\" is read-only for you, and Fennowick 1095 must write beside the "
+                              "database it works in. Nothing was changed. Copy the database to a folder you can write "
+                              "in, or ask a system administrator for write access to this folder.")
+            .arg(folder);
+    return QString();
+}
+
 bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QString& headline,
                                       const QString& explanation)
 {
@@ -158,7 +180,7 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
             if (db.Init(entry.path(), false, false, true, entry.name()))
                 count = db.GetCompanyList(list, false);
             else
-                TellSchemaProblem(db.schemaProblem());
+                TellSchemaProblem(db.schemaProblem(), db.openFailure());
             db.Close();
         }
         if (count < 0) {
@@ -182,22 +204,21 @@ bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseN
     return app && CompanyNameInUse(*app, name, databaseName);
 }
 
-bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem)
+bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words)
 {
     switch (problem) {
     case CompanyDatabase::SchemaProblem::None:
         return false;
     case CompanyDatabase::SchemaProblem::UnknownVersion:
-        fwDatabase::NewMessageDialog(QString(), QStringLiteral("The database version does not match the code version."),
-                                     4, QStringLiteral("Database Warning"), false, false);
+        fwDatabase::NewMessageDialog(QString(), words, 4, QStringLiteral("Database Warning"), false, false);
         return true;
     case CompanyDatabase::SchemaProblem::UpgradeFailed:
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Database Upgrade Error!"),
-            QStringLiteral("The company database could not be brought up to the current version and was left as "
-                           "it was. To resolve this issue, restore the database from a backup or contact technical "
-                           "support."),
-            4, QStringLiteral("Fennowick Error"), 512, false);
+        fwDatabase::fwMessageBox(QStringLiteral("Database Upgrade Error!"), words, 4, QStringLiteral("Fennowick Error"),
+                                 512, false);
+        return true;
+    case CompanyDatabase::SchemaProblem::DiskFull:
+        fwDatabase::fwMessageBox(QStringLiteral("The database could not be brought up to date: the disk is full."),
+                                 words, 4, QStringLiteral("Fennowick Error"), 512, false);
         return true;
     }
     return false;

@@ -25,6 +25,10 @@ public:
     static bool CanCreateFile(const QString& path, bool report, const QString& headline,
                               const QString& explanation);
 
+    // Why the database at path cannot be opened for work, in words for the
+    // user ("" when it can): the file or its folder cannot be read or written.
+    static QString AccessProblem(const QString& path);
+
     static QString UnderscoreMarkerName() { return QStringLiteral("Use Underscores in Database Paths.txt"); }
     // YES when the marker file lies in the year's configuration folder.
     static bool UseUnderscoresInDatabasePath();
@@ -59,9 +63,10 @@ public:
     static bool TableUsed() { return true; }
 
     // Tells the schema's verdict on a file that was not opened (a version
-    // this program does not know, an upgrade that failed) in its own
-    // message, on the window's thread; YES when there was one to tell.
-    static bool TellSchemaProblem(CompanyDatabase::SchemaProblem problem);
+    // this program does not know, an upgrade that failed, a full disk) in its
+    // own message, on the window's thread, with the words the opening gave
+    // (CompanyDatabase::openFailure); YES when there was one to tell.
+    static bool TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words);
 
     // The folder that holds path (text before the last separator).
     static QString folderOf(const QString& path);

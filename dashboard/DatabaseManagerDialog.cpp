@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseManagerDialog.h"
+#include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
 #include "app/CommonName.h"
@@ -519,7 +520,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem());
+            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
             return;
         }
@@ -559,7 +560,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem());
+            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
             return;
         }
@@ -651,7 +652,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     else if (!stillRemove())
                         return;
                 } else {
-                    fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem());
+                    fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
                     message(QStringLiteral("Unable to delete database file."),
                             QStringLiteral("Unable to initialize the database to verify it is not currently being "
                                            "accessed."),
@@ -688,7 +689,7 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         return r;
     // The check works on a copy in a private folder, so the file being added
     // is never upgraded or changed.
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(fw::scratchTemplate());
     const QString t = scratch.filePath(kScratchName);
     if (!scratch.isValid()
         || !fwDatabaseHelpers::CanAccessFile(t, true, headline,

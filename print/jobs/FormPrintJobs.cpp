@@ -1,4 +1,6 @@
 #include "print/jobs/FormPrintJobs.h"
+#include "storage/company/Integrity.h"
+#include "platform/ScratchArea.h"
 
 #include "app/BackgroundTask.h"
 #include "platform/CheckedFile.h"
@@ -14,6 +16,8 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <atomic>
 
@@ -63,6 +67,12 @@ void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
 
 namespace FormPrintJobs {
 
+namespace {
+// The least a composed page takes in the PDF (a page of the program's own,
+// nearly empty); measured, rounded down.
+constexpr qint64 kLeastBytesPerPage = 2 * 1024;
+} // namespace
+
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 
 std::function<void(fw::JobProgress&)>& afterDocumentKept()
@@ -99,7 +109,7 @@ bool printForms(const FormJob::Request& request)
         return false;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(fw::scratchTemplate());
     if (!choice.toFile && !dir.isValid()) {
         tell(QStringLiteral("Unable to print the forms."),
              QStringLiteral("No temporary folder could be made. To resolve this issue, make sure the temporary "
@@ -108,6 +118,21 @@ bool printForms(const FormJob::Request& request)
     }
     const QString path =
         choice.toFile ? choice.fileName : QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
+    // A disk too full for the document is found before composing it, not
+    // after: the least a page takes, times the pages.
+    const QString folder = QFileInfo(path).absolutePath();
+    const qint64 needed = qint64(setup.pageCount) * kLeastBytesPerPage;
+    const qint64 free = fw::freeBytes(folder);
+    if (free >= 0 && free < needed) {
+        const QLocale c = QLocale::c();
+        tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
+             QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages of these forms need "
+                            "at least %4. Nothing was printed or saved, and no record was marked printed. To resolve "
+                            "this issue, free some space on that disk, then try again.")
+                 .arg(QDir::toNativeSeparators(folder), c.formattedDataSize(free), QString::number(setup.pageCount),
+                      c.formattedDataSize(needed)));
+        return false;
+    }
     CompanyDatabase* db = DBH->companyDatabase();
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
@@ -128,7 +153,9 @@ bool printForms(const FormJob::Request& request)
     if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
     if (job.state == fw::JobOutcome::State::NotOpened)
-        error = QStringLiteral("The company database could not be read for printing. ") + job.openFailure;
+        error = job.openFailure == fw::storage::kInUseWords
+            ? QStringLiteral("The company database could not be read for printing. ") + job.openFailure
+            : QStringLiteral("The company database could not be read for printing.");
     if (!written) {
         const QString remedy =
             choice.toFile
@@ -140,7 +167,7 @@ bool printForms(const FormJob::Request& request)
                       .arg(FormRenderer::defaultFormsFolder());
         // A document the disk refused is told as it is: file, folder, reason.
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             fw::isWriteFailureMessage(error) ? error : error + remedy);
+             fw::isWriteFailureMessage(error) || error.endsWith(fw::storage::kInUseWords) ? error : error + remedy);
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {

@@ -10,7 +10,10 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPair>
+#include <sqlite3.h>
 #include <QStringList>
 
 namespace {
@@ -286,9 +289,21 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
     return run(QStringLiteral("update %1 set %2 = ?;").arg(table, column), {0});
 }
 
-void CompanyDatabase::reportUpgradeFailure(int version)
+void CompanyDatabase::reportUpgradeFailure(int version, int code)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
+    // Nothing is wrong with the file when the disk is full: advice to restore
+    // a backup would lose the work done since.
+    if ((code & 0xff) == SQLITE_FULL) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath());
+        m_schemaProblem = SchemaProblem::DiskFull;
+        m_openFailure = QStringLiteral("The disk of the folder \"%1\" is full, so the company database could not be "
+                                       "brought up to the current version. It was left exactly as it was and nothing "
+                                       "in it was lost. To resolve this issue, free some space on that disk, then try "
+                                       "again.")
+                            .arg(folder);
+        return;
+    }
     m_schemaProblem = SchemaProblem::UpgradeFailed;
     m_openFailure = QStringLiteral(
         "The company database could not be brought up to the current version and was left as it was. To resolve "
@@ -343,10 +358,11 @@ bool CompanyDatabase::createSchema()
     ok = ok && run(QStringLiteral("update database set current_version = ?;"), {1});
     if (ok)
         ok = t.commit();
-    else
+    const int code = m_db->lastErrorCode();
+    if (!ok)
         t.rollback();
     if (!ok)
-        reportUpgradeFailure(1);
+        reportUpgradeFailure(1, code);
     return ok;
 }
 
@@ -361,16 +377,17 @@ bool CompanyDatabase::runUpgradeChain(int fromVersion)
     }
     for (int v = fromVersion; v <= kCurrentVersion; ++v) {
         if (!runStep(v, fromVersion)) {
+            const int code = m_db->lastErrorCode();
             all.rollback();
             if (m_jobProgress && m_jobProgress->cancelled())
                 qCInfo(fwLog) << "company database upgrade cancelled; the file was left as it was";
             else
-                reportUpgradeFailure(v);
+                reportUpgradeFailure(v, code);
             return false;
         }
     }
     if (!all.commit()) {
-        reportUpgradeFailure(kCurrentVersion);
+        reportUpgradeFailure(kCurrentVersion, m_db->lastErrorCode());
         return false;
     }
     if (m_jobProgress)
