@@ -373,12 +373,9 @@ void DatabaseBackup::Restore_DB()
     // This window's claim on the file, kept from here to the end: while the
     // file is closed, replaced and opened again, another copy of the program
     // is still refused.
-    QString unclaimed;
-    const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, &unclaimed);
-    if (!claim) {
-        fwDatabase::NewMessageDialog(QString(), unclaimed, 4, kRestoreFailed, false, false);
-        return;
-    }
+    // (A file that can no longer be claimed, gone or replaced, fails at the
+    // swap below and is told there.)
+    const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, nullptr);
 
     if (sameFile(chosen, openPath)) {
         fwDatabase::fwMessageBox(kRestoreFailed,
@@ -507,6 +504,11 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    // A claim follows the file, not its name: the replacement is claimed
+    // before it takes the open file's place, so the file under that name is
+    // never unclaimed.
+    const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
+        fw::sql::FileClaim::take(side.path(), nullptr, nullptr);
     db.SetInUse(0);
     db.Close();
     if (!side.commit().copied()) {

@@ -46,9 +46,7 @@ const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
 // claim it inherited).
 bool secondCopyCouldClaim(const QString& databasePath)
 {
-    const QFileInfo file(databasePath);
-    const QByteArray lock = QFile::encodeName(file.absolutePath() + QStringLiteral("/.") + file.fileName()
-                                              + QStringLiteral(".lock"));
+    const QByteArray lock = QFile::encodeName(fw::sql::FileClaim::claimPath(databasePath));
     fw::test::Child probe([&](const fw::test::Child::Channel&) {
         const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
