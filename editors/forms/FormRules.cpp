@@ -22,7 +22,7 @@ QStringList orGeneric(const QStringList& messages, bool passed)
 
 QStringList check1095C(const RecipientALEInfo& r)
 {
-    const FormSnapshot s = ale::recordToSnapshot(r);
+    const ale::EmployeeFields s = ale::employeeFields(r);
     const ale::Flags flags = ale::validateEmployee(s);
     QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
     // Stored values the window cannot show as typed: an age or start month
@@ -36,9 +36,7 @@ QStringList check1095C(const RecipientALEInfo& r)
 
 QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
-    FormSnapshot s = gen::recipientToSnapshot(r);
-    gen::sponsorToSnapshot(sponsor, s);
-    const gen::RecipientGenCheck check = gen::validateRecipientGen(s);
+    const gen::RecipientGenCheck check = gen::validateRecipientGen(gen::recipientFields(r, sponsor));
     return orGeneric(check.messages, check.passed());
 }
 
