@@ -858,8 +858,7 @@ private slots:
         QTest::newRow("hyphenated") << "ADEBAYO-RICHARDSONNE" << QString(37, u'M') + u'-' + QString(37, u'W');
         QTest::newRow("W's") << QString(20, u'W') << QString(75, u'W');
         QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊÉÀÖÜÑÇÅØÆÊ")
-                                 << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊ MÉÀÖÜÑÇÅØÆÊ WÉÀÖÜÑÇÅØÆÊ ÉÀÖÜÑÇÅØÆÊ ÉÀÖÜÑÇÅØÆÊ "
-                                                      "ÉÀÖÜÑÇÅ");
+                                 << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊ ").repeated(7).left(75);
         QTest::newRow("mixed case") << "Maximiliana-Florence" << QString(75, u'w');
     }
     void namesAtTheRulesLimitsPrintWhole()
