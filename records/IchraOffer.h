@@ -16,13 +16,16 @@ inline bool isIchraCode(const QString& stored)
     return code.size() == 2 && code.at(0) == u'1' && code.at(1) >= u'L' && code.at(1) <= u'U';
 }
 
-// Whether any column of line 14 (All 12 Months or a month) offers one.
+// Whether line 14 offers one in a column in use: the All 12 Months code
+// when there is one (an import's "None" is none), else any month's.
 inline bool ageIsAsked(const RecipientALEInfo& r)
 {
-    for (const QString* code : {&r.getAllOffCov(), &r.getJanOffCov(), &r.getFebOffCov(), &r.getMarOffCov(),
-                                &r.getAprOffCov(), &r.getMayOffCov(), &r.getJunOffCov(), &r.getJulOffCov(),
-                                &r.getAugOffCov(), &r.getSepOffCov(), &r.getOctOffCov(), &r.getNovOffCov(),
-                                &r.getDecOffCov()})
+    const QString all = r.getAllOffCov().trimmed();
+    if (!all.isEmpty() && all != QLatin1String("None"))
+        return isIchraCode(all);
+    for (const QString* code : {&r.getJanOffCov(), &r.getFebOffCov(), &r.getMarOffCov(), &r.getAprOffCov(),
+                                &r.getMayOffCov(), &r.getJunOffCov(), &r.getJulOffCov(), &r.getAugOffCov(),
+                                &r.getSepOffCov(), &r.getOctOffCov(), &r.getNovOffCov(), &r.getDecOffCov()})
         if (isIchraCode(*code))
             return true;
     return false;

@@ -399,6 +399,8 @@ private slots:
         }
         QTest::newRow("a month") << "Jul" << "1Q" << true;
         QTest::newRow("blanks around") << "Dec" << " 1S " << true;
+        // Months under an All 12 Months code are not the form's.
+        QTest::newRow("a month under 1E for all") << "Jul + All" << "1Q" << false;
         QTest::newRow("none") << "All" << "None" << false;
         QTest::newRow("lower case") << "All" << "1l" << false;
         QTest::newRow("safe-harbor code") << "All" << "2C" << false;
@@ -410,10 +412,9 @@ private slots:
         QFETCH(bool, printed);
         RecipientALEInfo e;
         e.setEmployeeAge_n(44);
-        e.setAllOffCov(QStringLiteral("1E"));
-        if (column != QLatin1String("All"))
-            e.setJanOffCov(QStringLiteral("1A"));
-        QVERIFY(e.setFieldValue(column + QStringLiteral("OffCov"), code));
+        e.setAllOffCov(column.endsWith(QLatin1String("All")) ? QStringLiteral("1E") : QStringLiteral("None"));
+        e.setJanOffCov(QStringLiteral("1A"));
+        QVERIFY(e.setFieldValue(column.left(3) + QStringLiteral("OffCov"), code));
         const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
         QCOMPARE(p1.at(17), printed ? S("44") : S(""));
     }
