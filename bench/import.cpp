@@ -6,7 +6,9 @@
 // tables with plain prepared statements in one transaction. Then the same
 // file imported again over the N employees now on file, every one chosen for
 // overwriting, against the fresh import and the floor. Last, the peak memory
-// of importing a file of about 200 MB.
+// of importing a file of about 200 MB. And a file of N 1095-C lines that
+// all fail a check against N that pass: the failing ones may cost at most
+// 1.3 times as much, since past the error list's bound no message is made.
 // Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4]
 
 #include "bench/BenchSupport.h"
@@ -63,7 +65,10 @@ QString aleValue(int p, int i)
         default: return QStringLiteral("1");
         }
     }
-    if (p >= 10 && p <= 61) {
+    // The All 12 Months column; the months stay empty, as the form has it.
+    if (p >= 14 && p <= 61)
+        return QString();
+    if (p >= 10 && p <= 13) {
         switch ((p - 10) % 4) {
         case 0: return QStringLiteral("1E");
         case 1: return QStringLiteral("99.50");
@@ -117,8 +122,20 @@ QString genValue(int p, int i)
     }
 }
 
+// A 1095-C line that fails: a state of no list, a ZIP too short and an age
+// that is no number, each listed with the editor's own words.
+QString failingAleValue(int p, int i)
+{
+    switch (p) {
+    case 5: return QStringLiteral("Texass");
+    case 6: return QStringLiteral("750");
+    case 9: return QStringLiteral("-3");
+    default: return aleValue(p, i);
+    }
+}
+
 // n employees, or as many as fill about maxBytes when that is given.
-QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 maxBytes = 0)
+QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 maxBytes = 0, bool failing = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -130,7 +147,9 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
         for (int p = 0; p < columns; ++p) {
             if (p)
                 line += sep;
-            line += (kind == ImportKind::AleEmployee ? aleValue(p, i) : genValue(p, i)).toUtf8();
+            line += (kind == ImportKind::AleEmployee ? (failing ? failingAleValue(p, i) : aleValue(p, i))
+                                                     : genValue(p, i))
+                        .toUtf8();
         }
         line += "\r\n";
         f.write(line);
@@ -307,6 +326,38 @@ int main(int argc, char** argv)
                     floor, importMs / floor, double(peak) / 1024.0, overMs, overMs / importMs, overMs / floor,
                     importCpu / floorCpu, overCpu / importCpu);
         Q_UNUSED(before);
+    }
+
+    if (!only) {
+        // N failing lines against N passing ones, each into a new company.
+        double cpu[2] = {0, 0};
+        for (int failing = 0; failing < 2; ++failing) {
+            const QString file = writeFile(dir.filePath(QStringLiteral("verdict%1.csv").arg(failing)),
+                                           ImportKind::AleEmployee, n, ',', 0, failing);
+            CompanyDatabase db;
+            db.Init(dir.filePath(QStringLiteral("verdict%1 2025.db").arg(failing)), false, true, true, QString());
+            CompanyALEInfo employer;
+            employer.setName(QStringLiteral("Bench"));
+            db.insertCompanyALEInfo(employer);
+            EmployeeImportSetup setup;
+            setup.kind = ImportKind::AleEmployee;
+            setup.separator = Separator::Comma;
+            setup.selected = captions(ImportKind::AleEmployee);
+            setup.employerKey = 0;
+            setup.selectedCompanies = {0};
+            ScriptAnswers answers;
+            answers.path = file;
+            const double start = cpuMs();
+            const ImportOutcome o = runEmployeeImport(db, setup, answers);
+            cpu[failing] = cpuMs() - start;
+            if (o.end != ImportEnd::Completed || o.stored != n || o.validated != (failing ? 0 : n)) {
+                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated\n", failing ? "failing" : "passing",
+                             o.stored, o.validated);
+                ++failures;
+            }
+        }
+        std::printf("%d failing 1095-C lines: %.0f ms CPU, %d passing: %.0f ms CPU, %.2fx (%s 1.30x)\n", n, cpu[1], n,
+                    cpu[0], cpu[1] / cpu[0], cpu[1] <= 1.3 * cpu[0] ? "within" : "OVER");
     }
 
     if (largeMb > 0) {

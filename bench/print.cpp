@@ -233,7 +233,7 @@ void pdfWriter(const QString& path, int n)
     CompanyDatabase db;
     db.Init(path, false, false, false, QString());
     const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
-    FormJob::Request request{7, 0, {}};
+    FormJob::Request request{fw::FormKind::Statement1095C, 0, {}};
     for (const auto& entry : list.entries)
         request.recipients << entry.key;
     FormRenderer renderer;

@@ -326,7 +326,6 @@ void AppDelegate::PrintformsforEmployer()
     EnableMenus(false);
     takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
-    const int index = companyTypeIndex();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && family) {
         QStringList errors = employerErrors(*DBH->companyDatabase(), *family, keys.at(0));
@@ -334,7 +333,7 @@ void AppDelegate::PrintformsforEmployer()
         // The menus stay off until the print job has ended.
         if (print) {
             FormJob::Request request;
-            request.form = index == 0 ? 0 : 1;
+            request.form = fw::transmittalOf(*family);
             request.employer = keys.at(0);
             FormPrintJobs::printForms(request);
         }
@@ -356,14 +355,13 @@ void AppDelegate::PrintformsforEmployee()
     EnableMenus(false);
     const KeyArray keys = comp_details.selectedCompanies();
     const QList<int> recipients = Recip_details.selectedRecipients().values();
-    const int index = companyTypeIndex();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
         const std::optional<RecipientCheck> check = checkChosenRecipients(this, db.filePath(), *family, recipients);
         if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, check->failing))) {
             FormJob::Request request;
-            request.form = index == 0 ? 4 : 7;
+            request.form = fw::statementOf(*family);
             request.employer = keys.at(0);
             request.recipients = recipients;
             // Every record read: the print panel can show the exact page count.

@@ -8,6 +8,7 @@
 #include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
 #include "records/IchraOffer.h"
+#include "records/OfferColumns.h"
 #include "storage/company/CompanyDatabase.h"
 
 namespace fw::efile {
@@ -354,7 +355,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
                        .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
     }
     e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
-    if (!offer[0].isEmpty()) {
+    if (fw::offerAllYear(rec.*cols.offer[0]) && !offer[0].isEmpty()) {
         e.el(QLatin1StringView("<p1:AnnualOfferOfCoverageCd>"), offer[0]);
         if (rec.*cols.share[0] >= 0)
             e.el(QLatin1StringView("<p1:AnnlEmployeeRequiredContriAmt>"), amountText(rec.*cols.share[0]));

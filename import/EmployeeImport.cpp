@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <deque>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct GenFamily {
         sponsor.setSCountry(QStringLiteral("US"));
         return fw::rules::check1095B(r, sponsor);
     }
+    static bool editorPasses(const Record& r)
+    {
+        RecipientGENInfo1 sponsor;
+        sponsor.setSCountry(QStringLiteral("US"));
+        return fw::rules::passes1095B(r, sponsor);
+    }
     static constexpr int family = 0;
     static bool insert(CompanyDatabase& db, Record& r)
     {
@@ -98,6 +105,7 @@ struct AleFamily {
     static void finish(Record& r, LineState& line) { finishAleEmployee(r, line); }
     // The checks of the 1095-C editor's save.
     static QStringList editorFailures(const Record& r) { return fw::rules::check1095C(r); }
+    static bool editorPasses(const Record& r) { return fw::rules::passes1095C(r); }
     static constexpr int family = 1;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
     static bool readStored(CompanyDatabase& db, int key, const QStringList& leaveOut, Record& out)
@@ -134,8 +142,8 @@ QString completeText(const ImportOutcome& o)
     if (o.headingSkipped)
         text += QStringLiteral(" The first line of the file holds column headings and was not imported.");
     if (o.duplicates > 0)
-        text += QStringLiteral(" %1 line(s) were not imported because their SSN is on an earlier line of the file; "
-                               "the list of errors named them.")
+        text += QStringLiteral(" %1 line(s) were not imported because another line of the file has the same SSN "
+                               "and was chosen instead.")
                     .arg(o.duplicates);
     text += QStringLiteral(" Employees whose data failed a check are marked as 'NOT Validated' until you review "
                            "them using the 'Update Employee' button; some employees may still need more information "
@@ -172,22 +180,30 @@ private:
 };
 
 // The rows of the error list. A file can fail on every line; past a bound
-// the rest is counted in one closing row instead of held, so memory does not
-// grow with the file.
+// the lines that fail are counted in one closing row instead of held, and
+// their messages are not made, so that neither memory nor time grows with
+// what no one is shown.
 class ErrorList {
 public:
     static constexpr int kMaxRows = 10000;
 
+    bool full() const { return m_rows.size() >= kMaxRows; }
     void add(const EmployeeRow& who, const QString& field, const QString& reason)
     {
-        if (m_rows.size() >= kMaxRows) {
-            ++m_more;
+        if (full()) {
+            unlisted(who.line);
             return;
         }
-        EmployeeRow row = who;
+        EmployeeRow& row = m_rows.emplace_back(who);
         row.field = field;
         row.reason = reason;
-        m_rows << row;
+    }
+    // A failing line whose messages are not listed.
+    void unlisted(int line)
+    {
+        if (line != m_lastUnlisted)
+            ++m_more;
+        m_lastUnlisted = line;
     }
     bool isEmpty() const { return m_rows.isEmpty(); }
     QList<EmployeeRow> rows() const
@@ -196,7 +212,8 @@ public:
         if (m_more > 0) {
             EmployeeRow last;
             last.line = out.constLast().line;
-            last.reason = QStringLiteral("... and %1 more failing values after these, not listed").arg(m_more);
+            last.reason = QStringLiteral("... and %1 more lines with failing values after these, not listed")
+                              .arg(m_more);
             out << last;
         }
         return out;
@@ -205,6 +222,7 @@ public:
 private:
     QList<EmployeeRow> m_rows;
     qint64 m_more = 0;
+    int m_lastUnlisted = 0;
 };
 
 QString joinName(const QString& first, const QString& middle, const QString& last)
@@ -214,6 +232,12 @@ QString joinName(const QString& first, const QString& middle, const QString& las
         if (!p.trimmed().isEmpty())
             parts << p.trimmed();
     return parts.join(QLatin1Char(' '));
+}
+
+// First and last name as compared when no SSN tells two employees apart.
+QString nameKey(const QString& first, const QString& last)
+{
+    return first.trimmed().toCaseFolded() + QChar(0x1f) + last.trimmed().toCaseFolded();
 }
 
 template <class Record>
@@ -261,15 +285,29 @@ public:
         struct OnFile {
             int key;
             QString name;
+            QString dob;
         };
         QHash<QString, QList<OnFile>> onFile;
+        // And by name, for the lines without an SSN: a file imported again
+        // must not add its employees without one a second time.
+        QHash<QString, QList<OnFile>> onFileByName;
         qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
             ++storedCount;
             const QString key = ssnKey(s.ssn);
+            const OnFile entry{s.key, joinName(s.first, s.middle, s.last), s.dob.trimmed()};
             if (!key.isEmpty())
-                onFile[key].append({s.key, joinName(s.first, s.middle, s.last)});
+                onFile[key].append(entry);
+            onFileByName[nameKey(s.first, s.last)].append(entry);
         }
+        // The employees on file a line without an SSN names: same first and
+        // last name, and the same birth date where both have one.
+        auto byName = [&](const Record& r) {
+            QList<OnFile> matches = onFileByName.value(nameKey(r.getName(), r.getLName()));
+            const QString dob = r.getDOB().trimmed();
+            matches.removeIf([&](const OnFile& f) { return !dob.isEmpty() && !f.dob.isEmpty() && f.dob != dob; });
+            return matches;
+        };
 
         // One pass over the file inside one transaction: each line checked
         // and its new employee stored at once, no record kept. Nothing is
@@ -280,6 +318,7 @@ public:
         // encoded for the update.
         struct Conflict {
             int storedKey = -1;
+            bool byName = false; // matched by name: the line has no SSN
             EmployeeRow row; // its reason is made for the conflict list, from the name on file
             QString storedName;
             bool valid = false; // the overwritten employee passes every check
@@ -326,16 +365,38 @@ public:
         int headingLine = 0;
         bool anyLine = false;
         bool cancelledAtLine = false;
-        SsnLines seen;
         fw::sql::Transaction t(m_db.db());
         bool ok = t.ok();
+
+        // Lines that share an SSN are found first, shown whole, and the user
+        // chooses the one of each that is stored.
+        QSet<int> leftOut;
+        if (ok) {
+            switch (chooseAmongDuplicates(text, leftOut)) {
+            case Choice::Made:
+                break;
+            case Choice::Cancelled:
+                t.rollback();
+                return cancelled();
+            case Choice::Refused:
+                t.rollback();
+                return ended(ImportEnd::DuplicatesCancelled);
+            }
+        }
 
         // Every line also meets the editor's own checks, and the list names
         // what they find besides the line's own failures: the employee is
         // stored validated only when neither finds anything. A new employee
         // is checked as the line has it, one on file as it would be
         // overwritten.
+        // Once the list is full, only the verdict is made.
         auto editorPasses = [&](const EmployeeRow& who, const LineState& state, const Record& record) {
+            if (failures.full()) {
+                const bool pass = state.failures.isEmpty() && F::editorPasses(record);
+                if (!pass)
+                    failures.unlisted(who.line);
+                return pass;
+            }
             const QStringList editor = F::editorFailures(record);
             for (const QString& message : editor)
                 failures.add(who, QString(), message);
@@ -345,55 +406,48 @@ public:
             for (const FieldFailure& f : state.failures)
                 failures.add(who, captions(F::kind).value(f.position), f.reason);
         };
+        // A line's own checks make their reasons only while the list has room.
+        auto lineState = [&] {
+            LineState state;
+            state.wantReasons = !failures.full();
+            return state;
+        };
         // A line of an employee on file is applied over the stored record,
-        // read without the fields the line sets anyway: its failures and name
-        // are those of the employee as it would be overwritten. Listed once
-        // per line, as the first employee it matches.
-        auto holdOverwrite = [&](const ImportLine& line, const QList<OnFile>& matches) {
+        // read without the fields of the chosen columns: those hold what a
+        // fresh import of the line stores, also past the end of a short
+        // line, and the columns not chosen keep their stored values. Its
+        // failures and name are those of the employee as it would be
+        // overwritten. Listed once per line, as the first employee it matches.
+        auto holdOverwrite = [&](const ImportLine& line, const QList<OnFile>& matches, bool matchedByName) {
             EmployeeRow who;
-            const QStringList& setByLine = fieldsSetByFirst(line.fields.size());
+            const QStringList& setByLine = fieldsOfChosenColumns();
             for (const OnFile& match : matches) {
                 Record& over = m_over;
                 if (!F::readStored(m_db, match.key, setByLine, over))
                     return false;
-                LineState state;
+                LineState state = lineState();
                 applyLine(over, line, state);
-                if (who.line == 0) {
+                const bool first = who.line == 0;
+                if (first) {
                     who = {line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
                     listFieldFailures(who, state);
                 }
                 Conflict& c = conflicts.emplace_back();
                 c.storedKey = match.key;
+                c.byName = matchedByName;
                 c.row = who;
                 c.storedName = match.name;
-                c.valid = editorPasses(who, state, over);
+                // The line's messages are made and listed once.
+                c.valid = first ? editorPasses(who, state, over) : state.failures.isEmpty() && F::editorPasses(over);
                 over.setValidated(c.valid);
                 keep(c, F::encode(over));
             }
             return true;
         };
 
-        // A line whose SSN an earlier line has is left out and listed with
-        // both lines, so that the user sees which to mend; the others go on.
-        auto leftOutAsDuplicate = [&](const ImportLine& line, const QString& key) {
-            const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.number);
-            if (earlier == 0)
-                return false;
-            Record r;
-            LineState state;
-            applyLine(r, line, state);
-            const QString last4 = lastFour(r.getSSN());
-            failures.add({line.number, fullName(r), last4, QString(), QString()},
-                         captions(F::kind).value(kSsnPosition),
-                         QStringLiteral("the SSN ending %1 is also on line %2: this line is not imported")
-                             .arg(last4)
-                             .arg(earlier));
-            ++out.duplicates;
-            return true;
-        };
-
         setPhase(QStringLiteral("Importing the employees..."), text);
         int openQuoteLine = 0;
+        int cutLine = 0;
         const bool read = ok && forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
@@ -401,11 +455,21 @@ public:
                     m_setup.whileImporting();
                 if (m_progress && m_progress->cancelled())
                     return false;
+                // A last line without its line end that is short of the
+                // columns is a file cut short or still being written.
+                if (!line.ended && line.fields.size() < m_positions.size()) {
+                    cutLine = line.number;
+                    return true; // the last line: the reading ends, and tells whether it is in a quote
+                }
                 if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected, m_ssnColumn)) {
                     headingLine = line.number;
                     return true;
                 }
                 anyLine = true;
+                if (leftOut.contains(line.number)) {
+                    ++out.duplicates;
+                    return true;
+                }
                 // A line without a first name is skipped, or ends the run.
                 auto skipNameless = [&](bool nameless) {
                     if (nameless && m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
@@ -418,18 +482,20 @@ public:
                 if (match != onFile.constEnd()) {
                     if (skipNameless(lineNameless(line)))
                         return !cancelledAtLine;
-                    if (leftOutAsDuplicate(line, key))
-                        return true;
-                    ok = holdOverwrite(line, *match);
+                    ok = holdOverwrite(line, *match, false);
                     return ok;
                 }
                 Record r;
-                LineState state;
+                LineState state = lineState();
                 applyLine(r, line, state);
                 if (skipNameless(r.getName().isEmpty()))
                     return !cancelledAtLine;
-                if (leftOutAsDuplicate(line, key))
-                    return true;
+                if (key.isEmpty()) {
+                    if (const QList<OnFile> named = byName(r); !named.isEmpty()) {
+                        ok = holdOverwrite(line, named, true);
+                        return ok;
+                    }
+                }
                 const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 listFieldFailures(who, state);
                 const bool valid = editorPasses(who, state, r);
@@ -450,6 +516,11 @@ public:
         if (ok && !read) {
             t.rollback();
             return cancelled();
+        }
+        if (ok && cutLine > 0 && openQuoteLine == 0) {
+            t.rollback();
+            refuse(fileName, ReadProblem::CutLastLine, cutLine);
+            return ended(ImportEnd::NoData);
         }
         // A file cut short, or still being written, ends inside a quote:
         // its last line is not what the file will hold.
@@ -476,7 +547,10 @@ public:
             for (const Conflict& c : std::as_const(conflicts)) {
                 // Made now, in the memory the lines read have freed.
                 EmployeeRow& row = rows.emplace_back(c.row);
-                row.reason = QStringLiteral("Same SSN as %1, already on file").arg(c.storedName);
+                row.reason = c.byName ? QStringLiteral("Same name as %1, already on file, and no SSN in the file: "
+                                                       "not chosen, the line is not imported")
+                                            .arg(c.storedName)
+                                      : QStringLiteral("Same SSN as %1, already on file").arg(c.storedName);
             }
             const std::optional<QList<int>> chosen = m_ask.chooseConflicts(rows);
             QList<int> picked = chosen.value_or(QList<int>{});
@@ -538,6 +612,79 @@ public:
     }
 
 private:
+    enum class Choice { Made, Cancelled, Refused };
+
+    // The lines that share an SSN with another line: found in a first
+    // read, read again whole when there are any, and shown; `leftOut` gets
+    // the lines the user did not choose. Refused when the user cancelled
+    // the list, Cancelled for the progress window's Cancel.
+    Choice chooseAmongDuplicates(const ImportText& text, QSet<int>& leftOut)
+    {
+        if (m_ssnColumn < 0)
+            return Choice::Made;
+        setPhase(QStringLiteral("Looking for lines with the same SSN..."), text);
+        SsnLines seen;
+        QHash<QString, QList<int>> groups; // by SSN, the lines that have it
+        QSet<int> shared;
+        const bool read = forEachImportLine(
+            text, m_setup.separator,
+            [&](ImportLine&& line) {
+                if (m_progress && m_progress->cancelled())
+                    return false;
+                const QString key = lineSsnKey(line);
+                const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.number);
+                if (earlier > 0) {
+                    QList<int>& group = groups[key];
+                    if (group.isEmpty())
+                        group << earlier;
+                    group << line.number;
+                    shared << earlier << line.number;
+                }
+                return true;
+            },
+            m_progress);
+        if (!read)
+            return Choice::Cancelled;
+        if (groups.isEmpty())
+            return Choice::Made;
+        QHash<int, ImportLine> lines;
+        forEachImportLine(text, m_setup.separator, [&](ImportLine&& line) {
+            if (shared.contains(line.number))
+                lines.insert(line.number, std::move(line));
+            return true;
+        });
+        QList<QList<int>> ordered = groups.values();
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const QList<int>& a, const QList<int>& b) { return a.first() < b.first(); });
+        QList<EmployeeRow> rows;
+        QList<int> preselected;
+        QList<int> groupOfRow;
+        for (qsizetype g = 0; g < ordered.size(); ++g) {
+            for (int number : std::as_const(ordered.at(g))) {
+                const ImportLine& line = lines[number];
+                Record r;
+                LineState state;
+                applyLine(r, line, state);
+                rows.append({number, fullName(r), lastFour(r.getSSN()), QString(),
+                             line.fields.join(QStringLiteral(" | "))});
+                groupOfRow << int(g);
+            }
+            preselected << int(rows.size() - 1);
+        }
+        const std::optional<QList<int>> chosen = m_ask.chooseDuplicateLines(rows, preselected);
+        if (!chosen)
+            return Choice::Refused;
+        // Of each group the last row chosen is stored, the others not.
+        QList<int> storedRow(ordered.size(), -1);
+        for (int row : *chosen)
+            if (row >= 0 && row < rows.size())
+                storedRow[groupOfRow.at(row)] = std::max(storedRow[groupOfRow.at(row)], row);
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            if (storedRow.at(groupOfRow.at(row)) != row)
+                leftOut << rows.at(row).line;
+        return Choice::Made;
+    }
+
     // A line's values into the record, the failing ones noted in state; the
     // record's validated flag tells whether every value passed.
     void applyLine(Record& r, const ImportLine& line, LineState& state) const
@@ -547,6 +694,33 @@ private:
         for (qsizetype c = 0; c < count; ++c)
             F::map(r, m_positions.at(c), line.fields.at(c), m_ctx, state);
         F::finish(r, state);
+        // More values than columns: a value held a separator, and some
+        // column got part of it. Its cells past the columns are stored
+        // nowhere, and the employee is never validated.
+        if (const qsizetype cells = filledCells(line); cells > m_positions.size()) {
+            r.setValidated(false);
+            state.failures.append({-1, surplusReason(line, cells)});
+        }
+    }
+
+    // The cells of a line up to its last that holds anything: spreadsheets
+    // end rows with empty cells.
+    static qsizetype filledCells(const ImportLine& line)
+    {
+        qsizetype n = line.fields.size();
+        while (n > 0 && line.fields.at(n - 1).trimmed().isEmpty())
+            --n;
+        return n;
+    }
+
+    QString surplusReason(const ImportLine& line, qsizetype cells) const
+    {
+        return QStringLiteral("line %1 has %2 cells for %3 columns: is there %4 in a value?")
+            .arg(line.number)
+            .arg(cells)
+            .arg(m_positions.size())
+            .arg(m_setup.separator == Separator::Comma ? QStringLiteral("an unquoted comma")
+                                                       : QStringLiteral("an unquoted tab"));
     }
 
     // The line's SSN as the record would hold it, dashes left out: what
@@ -568,18 +742,16 @@ private:
         return m_nameScratch.getName().isEmpty();
     }
 
-    // The fields that the first `columns` columns of a line set whatever the
-    // record held, sorted; cells past the chosen columns set nothing.
-    const QStringList& fieldsSetByFirst(qsizetype columns)
+    // The fields that the chosen columns set, sorted: an employee on file
+    // is read without them, so that they hold a new record's values where a
+    // short line ends before their column.
+    const QStringList& fieldsOfChosenColumns()
     {
-        columns = std::min(columns, m_positions.size());
-        if (columns != m_setColumns) {
-            m_setFields.clear();
-            for (qsizetype c = 0; c < columns; ++c)
-                m_setFields += fieldsSetByColumn(F::kind, m_positions.at(c));
+        if (m_setFields.isEmpty()) {
+            for (int position : std::as_const(m_positions))
+                m_setFields += fieldsSetByColumn(F::kind, position);
             m_setFields.sort();
             m_setFields.removeDuplicates();
-            m_setColumns = columns;
         }
         return m_setFields;
     }
@@ -612,7 +784,6 @@ private:
     qsizetype m_ssnColumn = -1;
     Record m_over; // the employee on file being overwritten; its memory serves the next
     Record m_nameScratch;
-    qsizetype m_setColumns = -1;
     QStringList m_setFields;
 };
 

@@ -36,6 +36,7 @@ enum class ImportEnd {
     CancelledAtLine, // Yes to the first-name question
     FileChanged,     // the file changed before the import was stored: nothing stored
     ErrorListCancelled,
+    DuplicatesCancelled, // Cancel in the list of lines with the same SSN: nothing stored
     StoreFailed,     // the database refused; nothing of the run was kept
     Completed,
 };
@@ -45,7 +46,7 @@ struct ImportOutcome {
     int stored = 0;      // new employees
     int overwritten = 0; // employees on file written over
     int validated = 0;   // of those, stored as validated
-    int duplicates = 0;  // lines left out: their SSN is on an earlier line
+    int duplicates = 0;  // lines left out: the user chose another line with their SSN
     bool headingSkipped = false;
 };
 

@@ -286,10 +286,8 @@ void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineStat
         check(r, line, 1, r.getMName().size() <= middleMost, [&] { return lengthReason(middle, 0, middleMost); });
         r.setName(text.left(blank));
     } else {
-        // Without a middle-name column this column holds the middle name:
-        // a first name alone has none, whatever the employee on file had.
-        if (!ctx.middleSelected)
-            r.setMName(QString());
+        // A first name alone says nothing of the middle name: without a
+        // middle-name column an employee on file keeps the stored one.
         r.setName(text);
     }
     checkLength(r, line, 0, r.getName(), 1, 40);
@@ -364,7 +362,8 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         return;
     case 7:
         r.setSSN(text.left(11));
-        check(r, line, position, Utils().isValidTaxID1(r.getSSN()), [&] { return ssnReason(text); });
+        // A recipient may have a date of birth instead: the form's rules judge the pair.
+        check(r, line, position, text.isEmpty() || Utils().isValidTaxID1(r.getSSN()), [&] { return ssnReason(text); });
         return;
     case 8:
         r.setDOB(text);

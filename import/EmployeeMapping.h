@@ -40,6 +40,9 @@ struct LineState {
     QString stateText;     // the line's state field as typed
     bool hadState = false; // the line reached the state column
     QList<FieldFailure> failures;
+    // Whether the failures' reasons are made: not once the list that would
+    // show them is full.
+    bool wantReasons = true;
     // Covered rows: those the line fills (bit k for row k from 0), and the
     // empty names and SSNs, which fail only in a row the line fills.
     quint32 coveredUsed = 0;
@@ -98,7 +101,7 @@ void check(R& r, LineState& line, int position, bool ok, const Reason& reason)
 {
     if (!ok) {
         r.setValidated(false);
-        line.failures.append({position, reason()});
+        line.failures.append({position, line.wantReasons ? reason() : QString()});
     }
 }
 // The length check with its reason ("is empty", "has 41 characters...").

@@ -59,7 +59,9 @@ ReadProblem decodeChunks(const ImportText& t, F&& f)
 class LineCutter {
 public:
     LineCutter(Separator separator, bool lfLines, const LineSink& sink)
-        : m_comma(separator == Separator::Comma), m_lfLines(lfLines), m_sink(sink)
+        : m_comma(separator == Separator::Comma),
+          m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')), m_lfLines(lfLines),
+          m_sink(sink)
     {
     }
 
@@ -74,7 +76,9 @@ public:
             }
             if (c == QLatin1Char('\n')) {
                 if (m_state == State::Quoted) {
-                    m_field += QLatin1Char(' ');
+                    // A spreadsheet's tab text keeps a cell's line breaks;
+                    // comma files have always had them as blanks.
+                    m_field += m_comma ? QLatin1Char(' ') : QLatin1Char('\n');
                     ++m_number;
                     continue;
                 }
@@ -84,21 +88,13 @@ public:
                 m_lineNumber = m_number;
                 continue;
             }
-            if (!m_comma) {
-                if (c == QLatin1Char('\t'))
-                    endField();
-                else
-                    m_field += c;
-                m_state = State::Unquoted;
-                continue;
-            }
             switch (m_state) {
             case State::FieldStart:
                 if (c == QLatin1Char('"')) {
                     m_state = State::Quoted;
                     m_quoteLine = m_number;
                 }
-                else if (c == QLatin1Char(','))
+                else if (c == m_separator)
                     endField();
                 else {
                     m_field += c;
@@ -106,7 +102,7 @@ public:
                 }
                 break;
             case State::Unquoted:
-                if (c == QLatin1Char(','))
+                if (c == m_separator)
                     endField();
                 else
                     m_field += c;
@@ -121,7 +117,7 @@ public:
                 if (c == QLatin1Char('"')) {
                     m_field += c; // a doubled quote
                     m_state = State::Quoted;
-                } else if (c == QLatin1Char(',')) {
+                } else if (c == m_separator) {
                     endField();
                 } else {
                     m_field += c; // text after the closing quote
@@ -137,7 +133,7 @@ public:
     {
         if (m_fields.isEmpty() && m_field.isEmpty() && m_state == State::FieldStart)
             return true;
-        return endLine();
+        return endLine(false);
     }
 
     // The line where a quote opened that the text never closed, 0 for none.
@@ -155,7 +151,7 @@ private:
         m_state = State::FieldStart;
     }
 
-    bool endLine()
+    bool endLine(bool ended = true)
     {
         endField();
         bool blank = true;
@@ -163,6 +159,7 @@ private:
             blank = blank && std::all_of(f.begin(), f.end(), isBlankChar);
         ImportLine line;
         line.number = m_lineNumber;
+        line.ended = ended;
         line.fields.swap(m_fields);
         // Lines of a file have as many fields as one another.
         m_fields.reserve(line.fields.size());
@@ -170,6 +167,7 @@ private:
     }
 
     const bool m_comma;
+    const QChar m_separator;
     const bool m_lfLines;
     const LineSink& m_sink;
     State m_state = State::FieldStart;
@@ -332,6 +330,10 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
         return QStringLiteral("%1 ends in the middle of a character, %2").arg(file, stillWritten);
     case ReadProblem::OpenQuote:
         return QStringLiteral("%1 ends inside a quoted value: the quote that opens on line %2 is never closed, %3")
+            .arg(file, QString::number(line), stillWritten);
+    case ReadProblem::CutLastLine:
+        return QStringLiteral("%1 ends without a line end in line %2, which holds fewer values than the columns "
+                              "chosen, %3")
             .arg(file, QString::number(line), stillWritten);
     case ReadProblem::TooLarge:
         return QStringLiteral("%1 is larger than %2 MB, the most an import reads, so nothing of it was imported. "

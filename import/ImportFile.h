@@ -26,6 +26,7 @@ enum class ReadProblem {
     Changed,    // the file changed while it was read or imported
     CutInCharacter, // it ends in the middle of a character: cut short or still being written
     OpenQuote,  // it ends inside a quoted value: cut short or still being written
+    CutLastLine, // its last line has no line end and fewer values than the columns: cut short or being written
     TooLarge,   // larger than kMaxImportBytes
     Cancelled,  // the user cancelled the reading
 };
@@ -75,22 +76,24 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
 struct ImportLine {
     int number = 0; // line number in the file, from 1
     QStringList fields;
+    bool ended = true; // false for a last line the file ends in without a line end
 };
 
 // Cuts the text into lines. A file that holds an LF has its lines end at LF
 // and every CR dropped where it stands; a file without any LF has its lines
 // end at CR. Lines whose fields hold nothing but blanks (empty lines, rows of
 // separators as spreadsheets write them for empty rows) are skipped wherever
-// they stand; the line numbers stay those of the file. Tab lines are cut at
-// every tab, no quoting. Comma lines follow the spreadsheet convention: a
-// field that begins with a double quote runs to the closing quote, may hold
-// commas and doubled quotes, has each line break in it turned into a blank,
-// and loses its enclosing quotes; a quote anywhere else is an ordinary
-// character. Fields are never trimmed.
+// they stand; the line numbers stay those of the file. Both separators
+// follow the spreadsheet convention: a field that begins with a double quote
+// runs to the closing quote, may hold separators and doubled quotes, and
+// loses its enclosing quotes; a quote anywhere else is an ordinary
+// character. A line break in a quoted field is kept in tab text, as the
+// spreadsheet wrote it, and turned into a blank in comma text. Fields are
+// never trimmed.
 using LineSink = std::function<bool(ImportLine&&)>;
 // Hands the lines one by one to the sink, which answers whether to go on.
 // Answers false when the sink stopped or progress was cancelled; progress
-// counts the bytes decoded. A comma text that ends inside a quoted value
+// counts the bytes decoded. A text that ends inside a quoted value
 // hands its last line on all the same and sets openQuoteLine (when given) to
 // the line where that value's line began, 0 otherwise: a file cut short or
 // still being written ends so, and is not to be stored.

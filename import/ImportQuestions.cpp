@@ -55,4 +55,15 @@ std::optional<QList<int>> JobQuestions::chooseConflicts(const QList<EmployeeRow>
     return chosen;
 }
 
+std::optional<QList<int>> JobQuestions::chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                             const QList<int>& preselected)
+{
+    std::optional<QList<int>> chosen;
+    m_progress.ask([&] {
+        chosen = m_window.chooseDuplicateLines(rows, preselected);
+        return 0;
+    });
+    return chosen;
+}
+
 } // namespace fw::import

@@ -45,6 +45,18 @@ public:
     // The conflict dialog: the rows chosen for overwriting after OK (indexes
     // into rows), nothing after Cancel or the close box.
     virtual std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) = 0;
+    // Lines of the file that share an SSN, each shown whole (its cells in
+    // the row's reason), grouped by SSN in the file's order, with the later
+    // line of each group preselected: the rows whose lines are stored (of a
+    // group, the last chosen; a group with none chosen stores none),
+    // nothing after Cancel. Stand-ins that never meet such lines keep the
+    // preselection.
+    virtual std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                           const QList<int>& preselected)
+    {
+        Q_UNUSED(rows);
+        return preselected;
+    }
 };
 
 // Hands every question of a run working off the window's thread to the
@@ -60,6 +72,8 @@ public:
     bool continueEmployerErrors(const QStringList& names) override;
     void alert(const QString& title, const QString& text) override;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
+    std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                   const QList<int>& preselected) override;
 
 private:
     ImportQuestions& m_window;

@@ -11,19 +11,11 @@
 
 namespace FormJob {
 
-QString title(int form)
-{
-    switch (form) {
-    case 0: return QStringLiteral("Form 1094-B");
-    case 1: return QStringLiteral("Form 1094-C");
-    case 4: return QStringLiteral("Form 1095-B");
-    default: return QStringLiteral("Form 1095-C");
-    }
-}
+QString title(fw::FormKind form) { return fw::formTitle(form); }
 
 namespace {
 
-bool perRecipient(int form) { return form == 4 || form == 7; }
+bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }
 
 // The pages of the job's i-th record (the transmittal for 0 and 1).
 class Records {
@@ -31,7 +23,7 @@ public:
     Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer) : m_db(db), m_request(r)
     {
         m_instructions = renderer.instructionPages(r.form);
-        if (r.form == 0 || r.form == 4)
+        if (fw::familyOf(r.form) == fw::FormFamily::GEN)
             m_gen = db.getCompanyInfo(r.employer);
         else
             m_ale = db.getCompanyALEInfo(r.employer);
@@ -40,18 +32,19 @@ public:
     QList<PageModel> pages(int i)
     {
         switch (m_request.form) {
-        case 0: return FormPages::form1094B(m_gen, PrintedMarks::recipientCount(m_db, 0, m_request.employer));
-        case 1: return FormPages::form1094C(m_ale, PrintedMarks::recipientCount(m_db, 1, m_request.employer));
-        case 4: {
+        case fw::FormKind::Transmittal1094B:
+            return FormPages::form1094B(m_gen, PrintedMarks::recipientCount(m_db, fw::FormFamily::GEN, m_request.employer));
+        case fw::FormKind::Transmittal1094C:
+            return FormPages::form1094C(m_ale, PrintedMarks::recipientCount(m_db, fw::FormFamily::ALE, m_request.employer));
+        case fw::FormKind::Statement1095B: {
             const int key = m_request.recipients.at(i);
             return FormPages::form1095B(m_gen, m_db.getGENRecipientInfo(key), m_db.getGENRecipientInfo1(key),
                                         m_instructions);
         }
-        case 7:
+        case fw::FormKind::Statement1095C:
             return FormPages::form1095C(m_ale, m_db.getALERecipientInfo(m_request.recipients.at(i)), m_instructions);
-        default:
-            return {};
         }
+        return {};
     }
 
 private:
@@ -70,12 +63,12 @@ int lastNamed(const fw::PrintChoice& c)
     return last;
 }
 
-// The document's pages for `statements` recipients of form 4 or 7, of whom
+// The document's pages for `statements` recipients of a statement form, of whom
 // `continuations` carry a continuation page. A 1095-B statement has its page
 // and the instructions; a 1095-C one pages 1 and 3 and the instructions.
-int pageCount(int form, int statements, int continuations, FormRenderer& renderer)
+int pageCount(fw::FormKind form, int statements, int continuations, FormRenderer& renderer)
 {
-    const int own = (form == 4 ? 1 : 2) + renderer.instructionPages(form);
+    const int own = (form == fw::FormKind::Statement1095B ? 1 : 2) + renderer.instructionPages(form);
     return statements * own + continuations;
 }
 
@@ -84,8 +77,8 @@ int pageCount(int form, int statements, int continuations, FormRenderer& rendere
 int pageBound(const Request& request, FormRenderer& renderer)
 {
     switch (request.form) {
-    case 0: return 1;
-    case 1: return 3;
+    case fw::FormKind::Transmittal1094B: return 1;
+    case fw::FormKind::Transmittal1094C: return 3;
     default: {
         const int n = int(request.recipients.size());
         return pageCount(request.form, n, request.continuations >= 0 ? request.continuations : n, renderer);
@@ -124,8 +117,6 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     };
     if (!asked.refusal.isEmpty())
         return fail(asked.refusal);
-    if (request.form != 0 && request.form != 1 && !perRecipient(request.form))
-        return fail(QStringLiteral("There is no printed form of that kind."));
     Outcome result;
     Records records(db, request, renderer);
     // Two-sided paper is put in reverse order by the print system, sheet by

@@ -6,6 +6,7 @@
 // is checked between records.
 
 #include "platform/Platform.h"
+#include "records/FormKind.h"
 
 #include <QList>
 #include <QSizeF>
@@ -20,10 +21,10 @@ class JobProgress;
 
 namespace FormJob {
 
-// What one job prints: form 0 (1094-B), 1 (1094-C), 4 (1095-B) or 7
-// (1095-C) of the employer and, for 4 and 7, of the recipients.
+// What one job prints: the employer's form and, for a statement, the
+// recipients'.
 struct Request {
-    int form = -1;
+    fw::FormKind form = fw::FormKind::Transmittal1094B;
     int employer = -1;
     QList<int> recipients;
     // How many recipients carry a continuation page, when the caller has
@@ -32,7 +33,7 @@ struct Request {
     int continuations = -1;
 };
 
-QString title(int form);
+QString title(fw::FormKind form);
 
 // The print panel's page count: the document's pages when the request
 // counts its continuation pages, else the most it can have (known before

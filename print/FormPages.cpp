@@ -4,6 +4,7 @@
 #include "print/WX_FMT.h"
 #include "records/IchraOffer.h"
 #include "records/IdentityRules.h"
+#include "records/OfferColumns.h"
 #include "records/Utils.h"
 
 namespace {
@@ -395,10 +396,10 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
     p1.place(17, fw::ageIsAsked(e) ? age(e.getEmployeeAge_n()) : QString());
     p1.place(18, startMonth(e.getStartMonth()));
 
-    QString allCode = e.getAllOffCov();
-    allCode.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char(' '); });
-    const bool allColumn = !allCode.isEmpty() && !allCode.startsWith(QLatin1Char('N'));
-    for (int col = allColumn ? 0 : 1; col <= 12; ++col) {
+    // One column set, as everywhere: values stored in the other are no
+    // part of the form.
+    const bool allColumn = fw::offerAllYear(e.getAllOffCov());
+    for (int col = allColumn ? 0 : 1; col <= (allColumn ? 0 : 12); ++col) {
         const int base = 19 + 4 * col;
         const QString offer = text(e, monthField(col, "OffCov"));
         if (offer != kNone)

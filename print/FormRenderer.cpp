@@ -343,11 +343,11 @@ QPageLayout FormRenderer::pageLayout(const PageModel& page, const QSizeF& paper)
                        QPageLayout::Point);
 }
 
-int FormRenderer::instructionPages(int form)
+int FormRenderer::instructionPages(fw::FormKind form)
 {
-    if (form != 4 && form != 7)
+    if (!fw::isStatement(form))
         return 0;
-    const bool ale = form == 7;
+    const bool ale = fw::familyOf(form) == fw::FormFamily::ALE;
     const QStringList names = ale ? QStringList{QStringLiteral("f1095c_2"), QStringLiteral("f1095c_4")}
                                   : QStringList{QStringLiteral("f1095b_2")};
     QList<PageModel> official;

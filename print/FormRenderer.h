@@ -5,6 +5,7 @@
 // images.
 
 #include "print/FormPages.h"
+#include "records/FormKind.h"
 
 #include <QHash>
 #include <QImage>
@@ -91,10 +92,10 @@ public:
     // paper (points, held upright) the page is scaled onto.
     PageGeometry geometry(const PageModel& page);
     QPageLayout pageLayout(const PageModel& page, const QSizeF& paper = QSizeF(PageHeight, PageWidth));
-    // The instruction pages of a statement (form 4 or 7): the official
+    // The instruction pages of a statement: the official
     // pages' when installed, else as many as the program's own text needs;
     // none for a transmittal.
-    int instructionPages(int form);
+    int instructionPages(fw::FormKind form);
 
     // Writes the pages as a PDF document (pages written as they are made).
     // False, with error, when a blank page cannot be read or the file cannot

@@ -3,6 +3,7 @@
 // offer of an individual coverage HRA (line 14 codes 1L to 1U). The printed
 // statement and the filing both follow this.
 
+#include "records/OfferColumns.h"
 #include "records/RecipientALEInfo.h"
 
 #include <QString>
@@ -16,13 +17,12 @@ inline bool isIchraCode(const QString& stored)
     return code.size() == 2 && code.at(0) == u'1' && code.at(1) >= u'L' && code.at(1) <= u'U';
 }
 
-// Whether line 14 offers one in a column in use: the All 12 Months code
-// when there is one (an import's "None" is none), else any month's.
+// Whether line 14 offers one in the columns the form reads
+// (fw::offerAllYear): the All 12 Months code when given, else any month's.
 inline bool ageIsAsked(const RecipientALEInfo& r)
 {
-    const QString all = r.getAllOffCov().trimmed();
-    if (!all.isEmpty() && all != QLatin1String("None"))
-        return isIchraCode(all);
+    if (fw::offerAllYear(r.getAllOffCov()))
+        return isIchraCode(r.getAllOffCov());
     for (const QString* code : {&r.getJanOffCov(), &r.getFebOffCov(), &r.getMarOffCov(), &r.getAprOffCov(),
                                 &r.getMayOffCov(), &r.getJunOffCov(), &r.getJulOffCov(), &r.getAugOffCov(),
                                 &r.getSepOffCov(), &r.getOctOffCov(), &r.getNovOffCov(), &r.getDecOffCov()})

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -496,6 +497,17 @@ void RecipientAleInfoDetails::RecipientInfoToView()
     showSnapshot(shown);
     showState(popUp(QStringLiteral("State")), shown.text(QStringLiteral("State")));
     setGridMode(gridModeOf(theRecipient), false);
+    // Values stored in the columns not in use show and stay editable, so
+    // that the user can empty them; the check names them.
+    for (int line = 1; line <= 4; ++line) {
+        for (int m = 0; m < kColumns; ++m) {
+            QLineEdit* e = lineEdit(gridField(line, m));
+            if (!e->isEnabled() && !e->text().isEmpty() && e->text() != QLatin1String("None")) {
+                e->setEnabled(true);
+                setInUseBackground(e, true);
+            }
+        }
+    }
     showNotUsState(theRecipient.getaddress_alerec_notus());
     for (int row = 1; row <= kFormRows; ++row) {
         const RowBoxes boxes = rowBoxesOf(theRecipient, row);
@@ -532,8 +544,13 @@ bool RecipientAleInfoDetails::Validate()
 
 void RecipientAleInfoDetails::showErrors()
 {
+    // A control some slots colour is red when any of them fails.
+    QSet<QString> failed;
     for (const auto& [slot, name] : colourMap())
-        setFailed(control(name), !m_flags.at(slot));
+        if (!m_flags.at(slot))
+            failed.insert(name);
+    for (const auto& [slot, name] : colourMap())
+        setFailed(control(name), failed.contains(name));
 }
 
 // ---------------------------------------------------------------- Part II

@@ -1,9 +1,11 @@
 #include "editors/forms/AleEmployeeForm.h"
 
+#include "records/OfferColumns.h"
 #include "records/StateMatch.h"
 
 #include "records/Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -207,57 +209,72 @@ int ConverInt(const QString& text) { return Utils::typedAmountCents(text); }
 
 QString startMonthText(int month)
 {
-    if (month < 0)
+    if (month == -1)
         return QString();
+    if (month < 0)
+        return QStringLiteral("INVALID");
     return month < 10 ? QStringLiteral("0") + QString::number(month) : QString::number(month);
 }
 
-QString ageText(int age) { return age < 0 ? QString() : QString::number(age); }
+// A stored number that was no number shows as such, so that the check names
+// it and an Update cannot store it as left empty.
+QString ageText(int age) { return age == -1 ? QString() : age < 0 ? QStringLiteral("INVALID") : QString::number(age); }
+
+namespace {
+// Whole digits as typed, blanks around allowed: the number, else -2 (kept
+// as "no number", so that the check names it instead of it being lost).
+int typedNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9 || !std::all_of(t.begin(), t.end(), [](QChar c) { return Utils::isDigit(c); }))
+        return -2;
+    return t.toInt();
+}
+} // namespace
 
 int startMonthFromText(const QString& text)
 {
-    if (text.isEmpty() || text == QLatin1String("00"))
+    if (text.trimmed().isEmpty())
         return 0;
-    return Utils().stringToPositive(text);
+    return typedNumber(text);
 }
 
 int ageFromText(const QString& text)
 {
-    if (text == QLatin1String("000") || text == QLatin1String("00"))
-        return 0;
-    return Utils().stringToPositive(text);
+    if (text.trimmed().isEmpty())
+        return -1;
+    return typedNumber(text);
 }
-
-namespace {
-// Imports and older files fill a month without a code with the list's "None".
-bool isCode(const QString& text) { return !text.isEmpty() && text != QLatin1String("None"); }
-} // namespace
 
 GridMode gridModeOf(const RecipientALEInfo& r)
 {
     const MemberTables& t = members();
-    if (isCode(r.*t.code[1][0]))
+    if (fw::offerAllYear(r.*t.code[1][0]))
         return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (isCode(r.*t.code[1][m]))
+        if (fw::offerCodeGiven(r.*t.code[1][m]))
             return GridMode::ByMonth;
     return GridMode::Open;
 }
 
 GridMode gridModeOf(const EmployeeFields& f)
 {
+    if (fw::offerAllYear(f.grid[0][0]))
+        return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (isCode(f.grid[0][m]))
+        if (fw::offerCodeGiven(f.grid[0][m]))
             return GridMode::ByMonth;
-    return isCode(f.grid[0][0]) ? GridMode::AllYear : GridMode::Open;
+    return GridMode::Open;
 }
 
 GridMode gridModeOf(const fw::FormSnapshot& s)
 {
+    if (fw::offerAllYear(s.text(gridField(1, 0))))
+        return GridMode::AllYear;
     for (int m = 1; m < kColumns; ++m)
-        if (isCode(s.text(gridField(1, m))))
+        if (fw::offerCodeGiven(s.text(gridField(1, m))))
             return GridMode::ByMonth;
-    return isCode(s.text(gridField(1, 0))) ? GridMode::AllYear : GridMode::Open;
+    return GridMode::Open;
 }
 
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
@@ -278,17 +295,13 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
 {
     EmployeeFields f;
     const MemberTables& t = members();
-    // Part II: only the column in use shows the record's values.
-    const GridMode mode = gridModeOf(r);
-    if (mode != GridMode::Open) {
-        const int first = mode == GridMode::AllYear ? 0 : 1;
-        const int last = mode == GridMode::AllYear ? 0 : kColumns - 1;
-        for (int m = first; m <= last; ++m) {
-            f.grid[0][m] = r.*t.code[1][m];
-            f.grid[1][m] = positiveValueToString(r.*t.share[m]);
-            f.grid[2][m] = r.*t.code[3][m];
-            f.grid[3][m] = r.*t.code[4][m];
-        }
+    // Part II shows every stored value, also those of the columns not in
+    // use (gridModeOf): the check names them and an Update keeps them.
+    for (int m = 0; m < kColumns; ++m) {
+        f.grid[0][m] = r.*t.code[1][m];
+        f.grid[1][m] = positiveValueToString(r.*t.share[m]);
+        f.grid[2][m] = r.*t.code[3][m];
+        f.grid[3][m] = r.*t.code[4][m];
     }
     f.voided = r.getVoided();
     f.corrected = r.getCorrected();

@@ -2,6 +2,7 @@
 
 #include "editors/forms/AleEmployeeForm.h"
 #include "editors/forms/FieldRules.h"
+#include "records/OfferColumns.h"
 #include "records/Utils.h"
 
 namespace ale {
@@ -15,6 +16,8 @@ constexpr int kFreeStateSlot = 94;
 // Rows 14..18 and the line 15 rule came after the first 121 slots.
 constexpr int kLateRowSlot = 121;
 constexpr int kContributionSlot = 141;
+// Values stored in the columns of lines 14 to 17 that are not in use.
+constexpr int kOtherColumnsSlot = 154;
 
 int codeSlot(int m) { return 11 + m; }
 int amountSlot(int m) { return 24 + m; }
@@ -44,6 +47,29 @@ QString codeText(const EmployeeFields& s, int m)
     const QString& code = s.grid[0][m];
     return code == QLatin1String("None") ? QString() : code;
 }
+
+// Whether column m holds anything on lines 14 to 17.
+bool columnHolds(const EmployeeFields& s, int m)
+{
+    return fw::offerCodeGiven(s.grid[0][m]) || !s.grid[1][m].trimmed().isEmpty() || fw::offerCodeGiven(s.grid[2][m])
+        || !s.grid[3][m].trimmed().isEmpty();
+}
+
+// The columns of the other set that hold values, by their words.
+QStringList otherColumnsHolding(const EmployeeFields& s)
+{
+    QStringList words;
+    const GridMode mode = gridModeOf(s);
+    if (mode == GridMode::AllYear) {
+        for (int m = 1; m < kColumns; ++m)
+            if (columnHolds(s, m))
+                words << monthWord(m);
+    } else if (mode == GridMode::ByMonth && columnHolds(s, 0)) {
+        words << monthWord(0);
+    }
+    return words;
+}
+
 
 void checkPartOne(const EmployeeFields& s, const Utils& u, Flags& f)
 {
@@ -121,6 +147,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
         }
         break;
     }
+    f[kOtherColumnsSlot] = otherColumnsHolding(s).isEmpty();
 }
 
 bool rowInUse(const EmployeeFields& s, int row)
@@ -175,10 +202,27 @@ QString slotText(int slot, const EmployeeFields& s)
     if (slot >= codeSlot(0) && slot <= codeSlot(12))
         return monthWord(slot - codeSlot(0))
             + t(" 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer instructions.");
-    if (slot >= amountSlot(0) && slot <= amountSlot(12))
+    if (slot >= amountSlot(0) && slot <= amountSlot(12)) {
+        const QString amount = s.grid[1][slot - amountSlot(0)].trimmed();
+        if (Utils::typedAmountCents(amount) == -2)
+            return monthWord(slot - amountSlot(0)) + t(" month 'Employee Required Contribution': ")
+                + (amount == QLatin1String("INVALID") ? t("the value stored is not an amount")
+                                                      : t("\"%1\" is not an amount").arg(amount))
+                + t("; write it as 95.00 or 1234.56, for more details refer instructions.");
         return monthWord(slot - amountSlot(0))
             + t(" month 'Employee Required Contribution' should be less than or equal to $3500, for more details "
                 "refer instructions.");
+    }
+    if (slot == kOtherColumnsSlot) {
+        const QStringList words = otherColumnsHolding(s);
+        if (gridModeOf(s) == GridMode::AllYear)
+            return t("Lines 14 to 17 hold values for %1 besides the All 12 Months offer code: the form shows and "
+                     "files the All 12 Months column only. Empty the month values, or the All 12 Months offer code "
+                     "to use the months.")
+                .arg(words.join(QStringLiteral(", ")));
+        return t("Lines 15 to 17 hold All 12 Months values although line 14 has month codes: the form shows and "
+                 "files the months only. Empty the All 12 Months values.");
+    }
     if (slot >= sectionSlot(0) && slot <= sectionSlot(12))
         return monthWord(slot - sectionSlot(0))
             + t(" 'Section 4980H Transition Relief Indicator' must be of any value from '2A' to '2H', for more "
@@ -200,9 +244,10 @@ QString slotText(int slot, const EmployeeFields& s)
         case 3:
             return t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n);
         case 1:
-            return t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB%1 "
-                     "is blank then SSN%1 is must.")
-                .arg(n);
+            return fw::rules::ssnMessage(t("Employee's Covered Individual SSN%1").arg(n), s.covered[3][row],
+                           t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
+                             "DOB%1 is blank then SSN%1 is must.")
+                               .arg(n));
         default:
             if (s.covered[3][row].isEmpty())
                 return t("Employee's Covered Individual DOB%1: Must be a real date of the form (YYYY-MM-DD).").arg(n);
@@ -213,7 +258,9 @@ QString slotText(int slot, const EmployeeFields& s)
     case 0: return t("Employee's First Name: Must be between 1 and 20 characters.");
     case kMiddleNameSlot: return t("Employee's Middle Name: Must be letters, at most 20 characters.");
     case 2: return t("Employee's Last Name: Must be between 1 and 20 characters.");
-    case 3: return t("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.");
+    case 3:
+        return fw::rules::ssnMessage(t("Employee's SSN"), s.ssn,
+                       t("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX."));
     case 4: return t("Employee\u2019s Address: Must be between 1 and 30 characters.");
     case 5: return t("Employee's City: Must be between 1 and 25 characters.");
     case 6: return t("Employee's State: Please select a State or Province.");
@@ -275,6 +322,7 @@ QStringList generateErrorStrings(const Flags& flags, const EmployeeFields& s)
         add(sectionSlot(m));
     for (int m = 0; m < kColumns; ++m)
         add(zipSlot(m));
+    add(kOtherColumnsSlot);
     for (int row = 1; row <= kWindowRows; ++row) {
         add(nameSlot(row));
         add(lastNameSlot(row));
@@ -302,6 +350,8 @@ const QList<QPair<int, QString>>& colourMap()
             m.append({sectionSlot(c), gridField(3, c)});
             m.append({zipSlot(c), gridField(4, c)});
         }
+        m.append({kOtherColumnsSlot, gridField(1, 0)});
+
         for (int row = 1; row <= kWindowRows; ++row) {
             m.append({nameSlot(row), coveredText(0, row)});
             m.append({ssnSlot(row), coveredText(3, row)});

@@ -13,7 +13,7 @@
 
 namespace ale {
 
-constexpr int kSlots = 154;
+constexpr int kSlots = 155;
 // Slot numbers the window itself needs.
 constexpr int kFirstNameSlot = 0;
 constexpr int kStatePopUpSlot = 6;

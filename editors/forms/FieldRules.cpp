@@ -41,6 +41,14 @@ bool ssnOk(const QString& text)
     return Utils().isValidTaxID1(text) && fw::ssnCanBeIssued(text);
 }
 
+QString ssnMessage(const QString& label, const QString& ssn, const QString& formText)
+{
+    if (ssn.isEmpty() || !Utils().isValidTaxID1(ssn))
+        return formText;
+    const QString why = fw::ssnUnissuedReason(ssn);
+    return why.isEmpty() ? formText : QStringLiteral("%1: %2 cannot be an SSN: %3.").arg(label, ssn, why);
+}
+
 bool usZipOk(const QString& zip)
 {
     const QString z = zip.trimmed();

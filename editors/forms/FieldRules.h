@@ -26,6 +26,9 @@ bool listedState(const QString& title);
 bool birthDateOk(const QString& text);
 // An SSN written as nine digits or 123-45-6789 that could have been issued.
 bool ssnOk(const QString& text);
+// The message of an SSN field that fails ssnOk: formText when the SSN is
+// not written as one, else "<label>: <ssn> cannot be an SSN: <why>.".
+QString ssnMessage(const QString& label, const QString& ssn, const QString& formText);
 // A US ZIP: five digits or ZIP+4, blanks around allowed; four digits are a
 // ZIP a spreadsheet took the leading zero from, which is filed with it.
 bool usZipOk(const QString& zip);

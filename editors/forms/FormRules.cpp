@@ -24,20 +24,24 @@ QStringList check1095C(const RecipientALEInfo& r)
 {
     const ale::EmployeeFields s = ale::employeeFields(r);
     const ale::Flags flags = ale::validateEmployee(s);
-    QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
-    // Stored values the window cannot show as typed: an age or start month
-    // that was not a number.
-    if (r.getEmployeeAge_n() < -1)
-        messages << QStringLiteral("Employee's Age : Must be between from 1 to 120");
-    if (r.getStartMonth() < -1 || r.getStartMonth() > 12)
-        messages << QStringLiteral("Employee's Plan Start Month: Must be between from 0 to 12.");
+    const QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
     return orGeneric(messages, messages.isEmpty());
+}
+
+bool passes1095C(const RecipientALEInfo& r)
+{
+    return ale::allPass(ale::validateEmployee(ale::employeeFields(r)));
 }
 
 QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
     const gen::RecipientGenCheck check = gen::validateRecipientGen(gen::recipientFields(r, sponsor));
     return orGeneric(check.messages, check.passed());
+}
+
+bool passes1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
+{
+    return gen::validateRecipientGen(gen::recipientFields(r, sponsor)).passed();
 }
 
 QStringList check1094C(const CompanyALEInfo& c)

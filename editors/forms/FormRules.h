@@ -18,5 +18,8 @@ QStringList check1095C(const RecipientALEInfo& employee);
 QStringList check1095B(const RecipientGENInfo& recipient, const RecipientGENInfo1& sponsor);
 QStringList check1094C(const CompanyALEInfo& employer);
 QStringList check1094B(const CompanyGENInfo& employer);
+// The verdicts alone, for a caller that shows no more messages.
+bool passes1095C(const RecipientALEInfo& employee);
+bool passes1095B(const RecipientGENInfo& recipient, const RecipientGENInfo1& sponsor);
 
 } // namespace fw::rules

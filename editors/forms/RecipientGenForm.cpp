@@ -467,8 +467,10 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
     add(f[0], QStringLiteral("Employee's First Name: Must be between 1 and 20 characters."));
     add(f[1], QStringLiteral("Employee's Middle Name: Must be letters, at most 20 characters."));
     add(f[2], QStringLiteral("Employee's Last Name: Must be between 1 and 20 characters."));
-    add(f[3], QStringLiteral("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then "
-                             "SSN is must."));
+    if (!f[3])
+        r.messages << ssnMessage(QStringLiteral("Employee's SSN"), ssn,
+                                 QStringLiteral("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB "
+                                                "is blank then SSN is must."));
     if (!f[4]) {
         if (!ssn.isEmpty() || dob.isEmpty())
             r.messages << QStringLiteral("Employee's DOB is not required if SSN is given.");
@@ -503,9 +505,11 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
                 + QLatin1String(stop);
         });
         addRow(f[ssnSlot(k)], [&] {
-            return rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
-                              "DOB%L is blank then SSN%L is must.",
-                              k);
+            return fw::rules::ssnMessage(
+                rowMessage("Employee's Covered Individual SSN%L", k), s.row[3][k],
+                rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
+                           "DOB%L is blank then SSN%L is must.",
+                           k));
         });
         addRow(f[dobSlot(k)], [&] {
             return s.row[3][k].isEmpty()

@@ -27,21 +27,20 @@ namespace {
 constexpr int kReportsFolderKind = 5;
 
 struct JobTexts {
-    int report;
     const char* caption;
     const char* details;
 };
 
 JobTexts messageJob(Family f)
 {
-    return f == Family::GEN ? JobTexts{11, "1094-1095B Message File", "1094-1095B Message File Created Successfully."}
-                            : JobTexts{13, "1094-1095C Message File", "1094-1095C Message File Created Successfully."};
+    return f == Family::GEN ? JobTexts{"1094-1095B Message File", "1094-1095B Message File Created Successfully."}
+                            : JobTexts{"1094-1095C Message File", "1094-1095C Message File Created Successfully."};
 }
 
 JobTexts manifestJob(Family f)
 {
-    return f == Family::GEN ? JobTexts{10, "1094-1095B Manifest File", "1094-1095B Manifest File Created Successfully."}
-                            : JobTexts{12, "1094-1095C Manifest File", "1094-1095C Manifest File Created Successfully."};
+    return f == Family::GEN ? JobTexts{"1094-1095B Manifest File", "1094-1095B Manifest File Created Successfully."}
+                            : JobTexts{"1094-1095C Manifest File", "1094-1095C Manifest File Created Successfully."};
 }
 
 void unableToSave(const QString& why)

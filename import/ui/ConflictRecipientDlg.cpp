@@ -15,7 +15,7 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent) : ModalWindow(Cancel
     setWindowTitle(QStringLiteral("Employees Already on File"));
     setWindowFlag(Qt::Window);
 
-    auto* heading = new QLabel(QStringLiteral("These employees are already on file with the same SSN. Select the ones "
+    auto* heading = m_heading = new QLabel(QStringLiteral("These employees are already on file with the same SSN. Select the ones "
                                               "to overwrite with the imported data, then press OK. The others stay "
                                               "as they are."),
                                this);
@@ -51,6 +51,18 @@ void ConflictRecipientDlg::geterrors(const QList<fw::import::EmployeeRow>& rows)
 {
     m_errorString = rows;
     LoadData();
+}
+
+void ConflictRecipientDlg::setPurpose(const QString& title, const QString& heading)
+{
+    setWindowTitle(title);
+    m_heading->setText(heading);
+}
+
+void ConflictRecipientDlg::preselect(const QList<int>& rows)
+{
+    fw::import::selectEmployeeRows(Conflict_Outlet, rows);
+    m_selectedIndexes = fw::import::selectedEmployeeRows(Conflict_Outlet);
 }
 
 void ConflictRecipientDlg::LoadData()

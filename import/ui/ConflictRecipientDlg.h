@@ -13,6 +13,7 @@
 
 class QTreeWidget;
 class QPushButton;
+class QLabel;
 
 class ConflictRecipientDlg : public ModalWindow {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     // The rows, one per conflict; a row stays tied to its index in the
     // caller's list however the user sorts the table.
     void geterrors(const QList<fw::import::EmployeeRow>& rows);
+    // The same table for another choice of rows: its title and heading.
+    void setPurpose(const QString& title, const QString& heading);
+    // Rows (the caller's indexes) selected before the user clicks.
+    void preselect(const QList<int>& rows);
     int run();
     // The selected rows in ascending order, as at the user's last click;
     // nothing when the user never clicked in the list.
@@ -40,6 +45,7 @@ private:
     QList<fw::import::EmployeeRow> m_errorString;
     std::optional<QList<int>> m_selectedIndexes;
     QTreeWidget* Conflict_Outlet = nullptr;
+    QLabel* m_heading = nullptr;
     QPushButton* OK_OUTLET = nullptr;
     QPushButton* CANCEL_OUTLET = nullptr;
     QPushButton* m_selectAll = nullptr;

@@ -70,6 +70,16 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
     table->setSortingEnabled(sorting);
 }
 
+void selectEmployeeRows(QTreeWidget* table, const QList<int>& rows)
+{
+    const QSignalBlocker block(table);
+    table->clearSelection();
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = table->topLevelItem(i);
+        item->setSelected(rows.contains(item->data(0, Qt::UserRole).toInt()));
+    }
+}
+
 QList<int> selectedEmployeeRows(const QTreeWidget* table)
 {
     QList<int> rows;

@@ -17,5 +17,7 @@ QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWi
 void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bool withField);
 // The caller's indexes of the selected rows, ascending.
 QList<int> selectedEmployeeRows(const QTreeWidget* table);
+// Selects the rows of the caller's indexes, and only those.
+void selectEmployeeRows(QTreeWidget* table, const QList<int>& rows);
 
 } // namespace fw::import

@@ -63,4 +63,19 @@ std::optional<QList<int>> WindowQuestions::chooseConflicts(const QList<EmployeeR
     return dialog.getselection().value_or(QList<int>{});
 }
 
+std::optional<QList<int>> WindowQuestions::chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                                const QList<int>& preselected)
+{
+    ConflictRecipientDlg dialog(m_owner);
+    dialog.setPurpose(QStringLiteral("Lines with the Same SSN"),
+                      QStringLiteral("These lines of the file have the same SSN. Select the one line of each SSN "
+                                     "to import, then press OK: the later line of each is selected. A line not "
+                                     "selected is not imported."));
+    dialog.geterrors(rows);
+    dialog.preselect(preselected);
+    if (dialog.run() != ConflictRecipientDlg::OkCode)
+        return std::nullopt;
+    return dialog.getselection().value_or(QList<int>{});
+}
+
 } // namespace fw::import

@@ -20,6 +20,8 @@ public:
     bool continueEmployerErrors(const QStringList& names) override;
     void alert(const QString& title, const QString& text) override;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
+    std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                   const QList<int>& preselected) override;
 
 private:
     QWidget* m_owner;

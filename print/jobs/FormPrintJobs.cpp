@@ -29,13 +29,13 @@ void tell(const QString& caption, const QString& details)
 }
 
 // The blank pages a form's job prints on.
-QList<PageModel> samplePages(int form)
+QList<PageModel> samplePages(fw::FormKind form)
 {
     QList<PageModel> pages;
-    const QString stem = form == 0 ? QStringLiteral("f1094b")
-                         : form == 1 ? QStringLiteral("f1094c")
-                         : form == 4 ? QStringLiteral("f1095b")
-                                     : QStringLiteral("f1095c");
+    const QString stem = form == fw::FormKind::Transmittal1094B   ? QStringLiteral("f1094b")
+                         : form == fw::FormKind::Transmittal1094C ? QStringLiteral("f1094c")
+                         : form == fw::FormKind::Statement1095B   ? QStringLiteral("f1095b")
+                                                                  : QStringLiteral("f1095c");
     for (const QString& name : BlankPages::names())
         if (name.startsWith(stem)) {
             PageModel p;
@@ -47,7 +47,7 @@ QList<PageModel> samplePages(int form)
 
 // Once a run: the user learns that the copies go out on the program's own
 // pages before the first such job.
-void noticeSubstitutePages(int form, FormRenderer& renderer)
+void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
 {
     if (renderer.officialPagesFor(samplePages(form)) || substituteNoticeShown.exchange(true))
         return;
@@ -113,7 +113,7 @@ void resetSubstituteNotice() { substituteNoticeShown = false; }
 bool printForms(const FormJob::Request& request)
 {
     const QString jobTitle = FormJob::title(request.form);
-    const bool perRecipient = request.form == 4 || request.form == 7;
+    const bool perRecipient = fw::isStatement(request.form);
     if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
         tell(QStringLiteral("There is nothing to print."),
              QStringLiteral("No form page was composed. To resolve this issue, select the records to print and "
@@ -178,7 +178,7 @@ bool printForms(const FormJob::Request& request)
 
     // Only the records every page of which went out are marked.
     QList<int> marked = perRecipient ? outcome.whole : QList<int>();
-    if (request.form == 1 && outcome.employerWhole)
+    if (request.form == fw::FormKind::Transmittal1094C && outcome.employerWhole)
         marked = {request.employer};
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";

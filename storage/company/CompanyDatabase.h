@@ -308,6 +308,7 @@ public:
     struct RecipientOnFile {
         int key = -1;
         QString ssn, first, middle, last;
+        QString dob; // the 1095-B recipient's birth date; "" for a 1095-C employee
     };
     QList<RecipientOnFile> recipientsOnFile(int family, const QList<int>& selectedCompanies);
     QList<CompanyGENInfo> getCompanyConflicts(QList<CompanyGENInfo>& records, int sortOrder);

@@ -173,10 +173,10 @@ QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(int fa
     // columns a whole record reads.
     const bool ale = family == 1;
     const QString sql =
-        ale ? QStringLiteral("select pk, name, Mname, Lname, SSN from recipient_C_1 where (Lname like ?1 or name like "
+        ale ? QStringLiteral("select pk, name, Mname, Lname, SSN, '' from recipient_C_1 where (Lname like ?1 or name like "
                              "?1 or Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, name "
                              "collate nocase%2;")
-            : QStringLiteral("select pk, respo_name, Mname, Lname, taxID from recipient_B_1 where (Lname like ?1 or "
+            : QStringLiteral("select pk, respo_name, Mname, Lname, taxID, DOB from recipient_B_1 where (Lname like ?1 or "
                              "respo_name like ?1 or Mname like ?1) and company_FK in (%1) order by Lname collate "
                              "nocase%2, respo_name collate nocase%2;");
     fw::sql::Statement s = db().prepare(sql.arg(placeholders(selectedCompanies.size()), sortDirection(0)));
@@ -185,6 +185,6 @@ QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(int fa
         s.bind(int(i) + 2, selectedCompanies.at(i));
     QList<RecipientOnFile> out;
     while (s.next())
-        out.append({s.toInt(0), fwDatabase::Decrypt(s.text(4)), s.text(1), s.text(2), s.text(3)});
+        out.append({s.toInt(0), fwDatabase::Decrypt(s.text(4)), s.text(1), s.text(2), s.text(3), s.text(5)});
     return out;
 }

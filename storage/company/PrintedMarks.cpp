@@ -5,18 +5,19 @@
 namespace PrintedMarks {
 
 namespace {
-QString markSql(int form)
+QString markSql(fw::FormKind form)
 {
     switch (form) {
-    case 1: return QStringLiteral("update companies_C_1 set printed = 1 where pk = ?;");
-    case 4: return QStringLiteral("update recipient_B_1 set printed = 1 where pk = ?;");
-    case 7: return QStringLiteral("update recipient_C_1 set printed = 1 where pk = ?;");
-    default: return QString();
+    case fw::FormKind::Transmittal1094C: return QStringLiteral("update companies_C_1 set printed = 1 where pk = ?;");
+    case fw::FormKind::Statement1095B: return QStringLiteral("update recipient_B_1 set printed = 1 where pk = ?;");
+    case fw::FormKind::Statement1095C: return QStringLiteral("update recipient_C_1 set printed = 1 where pk = ?;");
+    case fw::FormKind::Transmittal1094B: break;
     }
+    return QString();
 }
 } // namespace
 
-bool SetPrinted(CompanyDatabase& db, int form, int key)
+bool SetPrinted(CompanyDatabase& db, fw::FormKind form, int key)
 {
     const QString sql = markSql(form);
     if (sql.isEmpty() || !db.IsReady() || !db.db().exec(sql, {key}))
@@ -24,7 +25,7 @@ bool SetPrinted(CompanyDatabase& db, int form, int key)
     return db.db().changes() > 0;
 }
 
-bool SetPrinted(CompanyDatabase& db, int form, const QList<int>& keys)
+bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys)
 {
     const QString sql = markSql(form);
     if (sql.isEmpty() || !db.IsReady())
@@ -38,11 +39,11 @@ bool SetPrinted(CompanyDatabase& db, int form, const QList<int>& keys)
     return t.commit();
 }
 
-int recipientCount(CompanyDatabase& db, int form, int employerKey)
+int recipientCount(CompanyDatabase& db, fw::FormFamily family, int employerKey)
 {
     if (!db.IsReady())
         return 0;
-    const QString sql = form == 0 || form == 4
+    const QString sql = family == fw::FormFamily::GEN
                             ? QStringLiteral("select count(*) from recipient_B_1 where company_FK = ?;")
                             : QStringLiteral("select count(*) from recipient_C_1 where Company_FK = ?;");
     return db.db().scalar(sql, {employerKey}).toInt();

@@ -282,7 +282,6 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
     a.setAllOffCov(QStringLiteral("1E"));
     a.setAllEmpShare(5);
     a.setAllSection(QStringLiteral("2C"));
-    a.setJanOffCov(QStringLiteral("1A")); // monthly values under an annual code are not written
     a.setSelfCoverage(true);
     setCovered(a, 1, QStringLiteral("Aaron"), QStringLiteral("Baker"), QStringLiteral("321549876"), QString(), true);
     out.append(a);

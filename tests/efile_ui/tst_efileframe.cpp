@@ -1,3 +1,4 @@
+#include "app/AppDatabase.h"
 #include "app/SharedState.h"
 #include "efile/AirText.h"
 #include "efile/ERecord.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -102,6 +104,7 @@ private slots:
     {
         fw::Clock::setFixed(QDateTime());
         resetSharedState();
+        resetStartupGlobals(); // the data folder and application database a test made
         delete DBH;
         DBH = nullptr;
         m_boxes.reset();
@@ -475,6 +478,76 @@ private slots:
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QCOMPARE(db().getRec_RecordID1(m_world.aleEmployees.first(), m_world.aleKey), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The "Save Report" panel opens in the reports folder of the open
+    // database's data tree when it has one, else in that of the data folder;
+    // it offers the XML format alone, the manifest's panel opens where the
+    // message file went, and that folder is remembered.
+    void savePanelsOpenInTheReportsFolder_data()
+    {
+        QTest::addColumn<bool>("inOwnTree");
+        QTest::newRow("database outside any data tree") << false;
+        QTest::newRow("database in a data tree of its own") << true;
+    }
+    void savePanelsOpenInTheReportsFolder()
+    {
+        QFETCH(bool, inOwnTree);
+        configDir.SetBaseDir(m_dir->filePath(QStringLiteral("data/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        DatabaseHolder* holder = DBH;
+        setStartupHolder(nullptr, std::make_unique<AppDatabase>());
+        DBH = holder;
+        QVERIFY(appDatabaseOfDBH()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        QString expected = configDir.GetReportsDir();
+        if (inOwnTree) {
+            FennowickDir own;
+            own.SetBaseDir(m_dir->filePath(QStringLiteral("elsewhere/")));
+            own.SetYear(2025);
+            QVERIFY(QDir().mkpath(own.GetReportsDir()));
+            airtest::World there;
+            airtest::makeWorld(there, own.GetDir() + QStringLiteral("Own 2025.db"));
+            DBH->setCompanyDatabase(std::move(there.db));
+            storeGoodTransmitter();
+            expected = own.GetReportsDir();
+            QVERIFY(QDir(expected) != QDir(configDir.GetReportsDir()));
+        }
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const QString chosen = m_dir->filePath(QStringLiteral("chosen"));
+        QVERIFY(QDir().mkpath(chosen));
+        QString remembered;
+        for (bool cancelFirst : {true, false}) {
+            m_env->platform().panels.clear();
+            QPointer<EFileFrameController> w = new EFileFrameController;
+            w->show();
+            fileDespiteNotes();
+            if (cancelFirst) {
+                m_env->platform().answerSavePanel(QString());
+            } else {
+                m_env->platform().answerSavePanelProposed(chosen);
+                m_env->platform().answerSavePanel(QString());
+            }
+            QTest::mouseClick(child<QPushButton>(w.data(), "Create_btn"), Qt::LeftButton);
+            QVERIFY(m_env->platform().allAnswersUsed());
+            const QList<fw::PanelRequest> panels = m_env->platform().panels;
+            QCOMPARE(panels.size(), cancelFirst ? 1 : 2);
+            QCOMPARE(QDir(panels.at(0).directory), QDir(expected));
+            for (const fw::PanelRequest& p : panels) {
+                QCOMPARE(p.title, QStringLiteral("Save Report"));
+                QCOMPARE(p.accessoryLabel, QStringLiteral("Format:"));
+                QCOMPARE(p.accessoryChoices, QStringList{QStringLiteral("XML File (*.xml)")});
+            }
+            if (!cancelFirst)
+                QCOMPARE(QDir(panels.at(1).directory), QDir(chosen));
+            // A cancelled first panel remembers nothing.
+            remembered.clear();
+            appDatabaseOfDBH()->LoadFolderPath(5, remembered);
+            QCOMPARE(remembered, cancelFirst ? QString() : chosen);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w;
+        }
     }
 
     // Both panels come before anything is written: a cancelled manifest

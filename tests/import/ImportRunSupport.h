@@ -51,6 +51,18 @@ public:
             conflictNames << r.name;
         return conflictAnswer;
     }
+    // Lines with one SSN: nothing set keeps the preselection (the later
+    // line of each); a list answers with those rows; nullopt inside cancels.
+    std::optional<std::optional<QList<int>>> duplicateAnswer;
+    QList<EmployeeRow> duplicateRows;
+    QList<int> duplicatePreselected;
+    std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
+                                                   const QList<int>& preselected) override
+    {
+        duplicateRows = rows;
+        duplicatePreselected = preselected;
+        return duplicateAnswer ? *duplicateAnswer : std::optional<QList<int>>(preselected);
+    }
     QStringList titles() const
     {
         QStringList t;

@@ -155,8 +155,15 @@ private slots:
                                                    << QList<int>{1, 3, 5};
         QTest::newRow("first line empty") << QByteArray("\nx\n") << 0 << QStringList{"x"} << QList<int>{2};
         QTest::newRow("empty text") << QByteArray("") << 0 << QStringList{} << QList<int>{};
-        QTest::newRow("tab keeps quotes and commas") << QByteArray("\"a,b\"\tc\n") << 0 << QStringList{"\"a,b\"|c"}
-                                                     << QList<int>{1};
+        // Tab text quoted as spreadsheets write it: the quotes go, a quoted
+        // cell keeps its tabs and line breaks.
+        QTest::newRow("tab quoted comma") << QByteArray("\"Sample, Jr.\"\tc\n") << 0 << QStringList{"Sample, Jr.|c"}
+                                          << QList<int>{1};
+        QTest::newRow("tab quoted tab and line break")
+            << QByteArray("\"1 Elm\tApt 2\r\nRear\"\t2C\r\nBob\t\"say \"\"hi\"\"\"\r\n") << 0
+            << QStringList{"1 Elm\tApt 2\nRear|2C", "Bob|say \"hi\""} << QList<int>{1, 3};
+        QTest::newRow("tab inner quote is text") << QByteArray("5\" pipe\tx\n") << 0 << QStringList{"5\" pipe|x"}
+                                                 << QList<int>{1};
         QTest::newRow("csv unquoted") << QByteArray("Ann,Lee, Elm St\n") << 1 << QStringList{"Ann|Lee| Elm St"}
                                       << QList<int>{1};
         QTest::newRow("csv quoted comma") << QByteArray("\"Smith, Jr.\",Bob\n") << 1 << QStringList{"Smith, Jr.|Bob"}
@@ -464,6 +471,8 @@ private slots:
         QTest::newRow("dashed SSN") << 0 << "123-45-6789" << "123-45-6789" << true;
         QTest::newRow("EIN form is no SSN") << 0 << "12-3456789" << "12-3456789" << false;
         QTest::newRow("cut to 11") << 0 << "1234567890123" << "12345678901" << false;
+        // An employee's own SSN may be empty only on a 1095-B, with a birth
+        // date instead: the form's rules judge the pair.
         QTest::newRow("empty") << 0 << "" << "" << false;
         QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
         QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
@@ -481,7 +490,7 @@ private slots:
         g.setValidated(true);
         mapGenEmployeeField(g, position ? 11 + 18 * 4 + 3 : 7, text, genCtx(), line); // SSN5 / own SSN
         QCOMPARE(position ? g.getSSN5() : g.getSSN(), stored);
-        QCOMPARE(g.getValidated(), ok);
+        QCOMPARE(g.getValidated(), ok || text.isEmpty());
         RecipientALEInfo a;
         a.setValidated(true);
         mapAleEmployeeField(a, position ? 63 + 18 * 12 + 3 : 7, text, aleCtx(), line); // SSN13 / own SSN
@@ -927,6 +936,90 @@ private slots:
         QCOMPARE(count("recipient_C_1"), 0);
     }
 
+    // A line with more cells than columns had a separator in a value: some
+    // column got a part of it. It is listed and never validated, and its
+    // cells past the columns go nowhere.
+    void surplusCellsAreListedNeverValidated_data()
+    {
+        QTest::addColumn<QByteArray>("amount"); // the last column's cells as written
+        QTest::addColumn<bool>("surplus");
+        QTest::newRow("1,234.56 unquoted") << QByteArray("1,234.56") << true;
+        QTest::newRow("9,50 unquoted") << QByteArray("9,50") << true;
+        QTest::newRow("$1,234.56 unquoted") << QByteArray("$1,234.56") << true;
+        QTest::newRow("1,234.56 quoted") << QByteArray("\"1,234.56\"") << false;
+        QTest::newRow("empty cells after the last") << QByteArray("95.00,,,") << false;
+    }
+    void surplusCellsAreListedNeverValidated()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(bool, surplus);
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("x.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E," + amount + "\r\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db,
+            setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 4, 5, 6, 7, 10, 11})),
+            q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, surplus ? 0 : 1);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows)
+            reasons << r.reason;
+        const QString told = QStringLiteral("line 1 has 10 cells for 9 columns: is there an unquoted comma in a value?");
+        QCOMPARE(reasons.contains(told), surplus);
+        if (!surplus)
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
+        const RecipientALEInfo r = m_db->getALERecipientInfo(0);
+        QCOMPARE(r.getValidated(), !surplus);
+        // The cells past the columns are in no field.
+        QCOMPARE(r.getAllSection(), QString());
+        QCOMPARE(r.getAllZip(), QString());
+        QCOMPARE(r.getJanOffCov(), QString());
+    }
+
+    // A last line without its line end that is short of the columns is a
+    // file cut short or still being written: nothing of it is stored.
+    void fileEndingInsideALineIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("stored"); // -1: refused
+        const QByteArray first = "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E,12.00,2C\r\n";
+        QTest::newRow("cut inside an amount") << first + "Bob,Ray,2 Oak St,Dallas,TX,75002,123-45-6790,1E,12" << -1;
+        QTest::newRow("a line being written") << first + "Bo" << -1;
+        QTest::newRow("cut inside a quoted value") << first + "Bob,\"Ray" << -1;
+        QTest::newRow("complete last line without line end")
+            << first + "Bob,Ray,2 Oak St,Dallas,TX,75002,123-45-6790,1E,12.00,2C" << 2;
+        QTest::newRow("complete file") << first << 1;
+    }
+    void fileEndingInsideALineIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, stored);
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("cut.csv"), bytes);
+        const ImportOutcome o = runEmployeeImport(
+            *m_db,
+            setup(ImportKind::AleEmployee, Separator::Comma,
+                  caps(ImportKind::AleEmployee, {0, 2, 3, 4, 5, 6, 7, 10, 11, 12})),
+            q);
+        QCOMPARE(q.messages.size(), 1);
+        if (stored < 0) {
+            QCOMPARE(int(o.end), int(ImportEnd::NoData));
+            QCOMPARE(q.titles(), QStringList{"Unable to Import"});
+            QVERIFY2(q.messages.first().contains(QLatin1String("line 2")), qPrintable(q.messages.first()));
+            QVERIFY2(q.messages.first().contains(QLatin1String("cut short or is still being written, so nothing of "
+                                                                "it was imported")),
+                     qPrintable(q.messages.first()));
+            QCOMPARE(count("recipient_C_1"), 0);
+        } else {
+            QCOMPARE(int(o.end), int(ImportEnd::Completed));
+            QCOMPARE(o.stored, stored);
+            QCOMPARE(o.validated, stored);
+            QCOMPARE(m_db->getALERecipientInfo(stored - 1).getAllSection(), QStringLiteral("2C"));
+        }
+    }
+
     // A file that changes while it is read is refused: nothing of it is used.
     void fileChangedWhileRead_data()
     {
@@ -1154,7 +1247,7 @@ private slots:
         openCompany();
         // 5,001 lines with two failing values each and the editor's own
         // failures: the list holds the first 10,000 and one closing row that
-        // counts the rest.
+        // counts the lines of the rest.
         QByteArray file;
         for (int i = 0; i < 5001; ++i)
             file += "Ann\t\t\n";
@@ -1169,8 +1262,11 @@ private slots:
         QVERIFY(perLine >= 2);
         QCOMPARE(q.errorRows.size(), 10001);
         QCOMPARE(q.errorRows.at(9999).line, int(9999 / perLine + 1));
-        QCOMPARE(q.errorRows.last().reason, QStringLiteral("... and %1 more failing values after these, not listed")
-                                                .arg(perLine * 5001 - 10000));
+        // The lines past the list are counted, their messages never made; a
+        // line listed in part counts among them.
+        QCOMPARE(q.errorRows.last().reason,
+                 QStringLiteral("... and %1 more lines with failing values after these, not listed")
+                     .arg(5001 - 10000 / perLine));
         QCOMPARE(count("recipient_B_1"), 0);
     }
 
@@ -1183,6 +1279,52 @@ private slots:
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 2);
+    }
+
+    // A line without an SSN is matched on file by first and last name (and
+    // birth date where both have one) and offered for overwriting like an
+    // SSN match, not added a second time.
+    void linesWithoutSsnAreMatchedByName_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<int>("matched"); // rows in the conflict list
+        QTest::newRow("1095-C the same file again") << int(ImportKind::AleEmployee) << QByteArray("ann,LEE,,9 New Rd")
+                                                    << 1;
+        QTest::newRow("1095-B same birth date") << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1990-02-03,9 New Rd")
+                                                << 1;
+        QTest::newRow("1095-B another birth date") << int(ImportKind::GenEmployee)
+                                                   << QByteArray("Ann,Lee,1991-02-03,9 New Rd") << 0;
+        QTest::newRow("another name") << int(ImportKind::GenEmployee) << QByteArray("Ann,Leigh,,9 New Rd") << 0;
+    }
+    void linesWithoutSsnAreMatchedByName()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, again);
+        QFETCH(int, matched);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        // The 1095-C has no birth-date column: its third column is the ZIP.
+        const QStringList sel = caps(k, {0, 2, k == ImportKind::AleEmployee ? 6 : 8, 3, 7});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("n1.csv"), "Ann,Lee,1990-02-03,1 Elm St,\r\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 1);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("n2.csv"), again + ",\r\n");
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), q);
+        QCOMPARE(q.conflictRows.size(), matched);
+        QCOMPARE(o.stored, 1 - matched);
+        QCOMPARE(o.overwritten, matched);
+        if (matched)
+            QVERIFY2(q.conflictRows.first().reason.startsWith(QLatin1String("Same name as Ann Lee, already on file")),
+                     qPrintable(q.conflictRows.first().reason));
+        const int employees = k == ImportKind::AleEmployee ? int(m_db->getALERecipients(0).size())
+                                                           : int(m_db->getGENRecipients(0).size());
+        QCOMPARE(employees, 2 - matched);
+        const QString street = k == ImportKind::AleEmployee ? m_db->getALERecipientInfo(0).getStreet()
+                                                            : m_db->getGENRecipientInfo(0).getStreet();
+        QCOMPARE(street, matched ? QStringLiteral("9 New Rd") : QStringLiteral("1 Elm St"));
     }
 
     void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
@@ -1353,29 +1495,107 @@ private slots:
         }
     }
 
-    // Lines that end early keep the stored values of the columns they lack,
-    // while the others (one with more cells than columns) take the file's.
-    void shortLinesKeepTheStoredChildFields()
+    // An overwrite stores what a fresh import of the same lines stores for
+    // every chosen column, also past the end of a short line (exports leave
+    // out trailing empty cells); the columns not chosen keep their values.
+    void overwriteFromShortLinesEqualsAFreshImport_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << QList<int>{0, 2, 7, 10, 11, 14, 15, 63, 65, 66, 68, 297}
+                                << QByteArray("Ann,Lee,100100001,,,1B,5.00,Kid,Lee,201010001,1,MX\r\n"
+                                              "Bob,Ray,100100002,1E,95.00,,,Tot,Ray,201010002,1,MX\r\n")
+                                << QByteArray("Ann,Lee,100100001,1A\r\nBob,Ray,100100002,1E,95.00,,,Tot\r\n");
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << QList<int>{0, 2, 7, 9, 11, 13, 14, 16, 335}
+                                << QByteArray("Ann,Lee,100100001,B,Kid,Lee,201010001,1,MX\r\n"
+                                              "Bob,Ray,100100002,A,Tot,Ray,,1,MX\r\n")
+                                << QByteArray("Ann,Lee,100100001\r\nBob,Ray,100100002,A,Tot\r\n");
+    }
+    void overwriteFromShortLinesEqualsAFreshImport()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const ImportKind k = ImportKind(kind);
+        QStringList sel;
+        QStringList chosenFields{QStringLiteral("validated")};
+        for (int p : columns) {
+            sel << captions(k).at(p);
+            chosenFields += fieldsSetByColumn(k, p);
+        }
         openCompany();
-        const ImportKind k = ImportKind::AleEmployee;
-        const QStringList sel = caps(k, {0, 2, 7, 63, 65, 66, 297});
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("v1.csv"), "Ann,Lee,100100001,Kid,Lee,201010001,MX\r\n"
-                                                     "Bob,Ray,100100002,Tot,Ray,201010002,MX\r\n");
+        first.file = write(QStringLiteral("v1.csv"), before);
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 2);
         ScriptedQuestions over;
-        over.file = write(QStringLiteral("v2.csv"), "Ann,Lee,100100001,Kit,Lee,201010001,CA,extra,cells\r\n"
-                                                    "Bob,Ray,100100002\r\n");
+        over.file = write(QStringLiteral("v2.csv"), after);
         over.conflictAnswer = QList<int>{0, 1};
         QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), over).overwritten, 2);
-        QCOMPARE(m_db->getALERecipientInfo(0).getCName1(), QStringLiteral("Kit"));
-        QCOMPARE(m_db->getALERecipientInfo(0).getCountry(), QStringLiteral("CA"));
-        QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
-        QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QStringLiteral("201010002"));
-        // The employee's own field past the short line's end is kept too.
-        QCOMPARE(m_db->getALERecipientInfo(1).getCountry(), QStringLiteral("MX"));
-        QCOMPARE(m_db->getALERecipientInfo(1).getName(), QStringLiteral("Bob"));
+
+        CompanyDatabase fresh;
+        QVERIFY(openCopy(fresh, QStringLiteral("Fresh 2025.db")));
+        ScriptedQuestions again;
+        again.file = over.file;
+        QCOMPARE(runEmployeeImport(fresh, setup(k, Separator::Comma, sel), again).stored, 2);
+        auto compare = [&](auto overwritten, auto imported) {
+            int differ = 0;
+            for (const auto& f : decltype(overwritten)::fields()) {
+                if (!chosenFields.contains(QLatin1String(f.name)) || f.get(overwritten) == f.get(imported))
+                    continue;
+                ++differ;
+                qWarning() << f.name << f.get(overwritten) << f.get(imported);
+            }
+            return differ;
+        };
+        for (int key : {0, 1}) {
+            if (k == ImportKind::AleEmployee)
+                QCOMPARE(compare(m_db->getALERecipientInfo(key), fresh.getALERecipientInfo(key)), 0);
+            else
+                QCOMPARE(compare(m_db->getGENRecipientInfo(key), fresh.getGENRecipientInfo(key)), 0);
+        }
+        // Past the end of a short line: a new record's values, not the stored.
+        if (k == ImportKind::AleEmployee) {
+            QCOMPARE(m_db->getALERecipientInfo(1).getCName1(), QStringLiteral("Tot"));
+            QCOMPARE(m_db->getALERecipientInfo(1).getSSN1(), QString());
+            QCOMPARE(m_db->getALERecipientInfo(0).getJanOffCov(), fresh.getALERecipientInfo(0).getJanOffCov());
+        } else {
+            QCOMPARE(m_db->getGENRecipientInfo(0).getCName1(), QString());
+        }
+    }
+
+    // A file with no middle-name column says nothing of the middle name: an
+    // employee on file keeps the stored one, unless the first-name column
+    // holds one ("Ann B").
+    void noMiddleNameColumnKeepsMiddleNames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QString>("middle");
+        QTest::newRow("1095-C first name alone") << int(ImportKind::AleEmployee) << QByteArray("Ann") << "O";
+        QTest::newRow("1095-C first and middle") << int(ImportKind::AleEmployee) << QByteArray("Ann B") << "B";
+        QTest::newRow("1095-B first name alone") << int(ImportKind::GenEmployee) << QByteArray("Ann") << "O";
+        QTest::newRow("1095-B first and middle") << int(ImportKind::GenEmployee) << QByteArray("Ann Bea") << "Bea";
+    }
+    void noMiddleNameColumnKeepsMiddleNames()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, first);
+        QFETCH(QString, middle);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        ScriptedQuestions stored;
+        stored.file = write(QStringLiteral("m1.csv"), "Ann,O,Lee,100100001\r\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 1, 2, 7})), stored).stored, 1);
+        ScriptedQuestions over;
+        over.file = write(QStringLiteral("m2.csv"), first + ",Lee,1 Elm St,100100001\r\n");
+        over.conflictAnswer = QList<int>{0};
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 3, 7})), over).overwritten, 1);
+        const QString got = k == ImportKind::AleEmployee ? m_db->getALERecipientInfo(0).getMName()
+                                                         : m_db->getGENRecipientInfo(0).getMName();
+        QCOMPARE(got, middle);
     }
 
     void aleConflictsMatchDashedSsnOnFile()

@@ -214,6 +214,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, separator);
         QFETCH(QList<int>, positions);
+        const bool middleChosen = positions.contains(1); // the middle-name column, in both lists
         const ImportKind k = ImportKind(kind);
         const Separator sep = separator ? Separator::Comma : Separator::Tab;
         const char cut = separator ? ',' : '\t';
@@ -271,8 +272,10 @@ private slots:
             for (const auto& x : overwritten) {
                 QVERIFY(bySsn.contains(x.getSSN()));
                 const auto& y = imported.at(bySsn.value(x.getSSN()));
+                // No middle-name column: the one on file is kept.
                 for (const auto& field : std::remove_cvref_t<decltype(x)>::fields())
-                    if (QLatin1String(field.name) != QLatin1String("PK"))
+                    if (QLatin1String(field.name) != QLatin1String("PK")
+                        && (middleChosen || QLatin1String(field.name) != QLatin1String("MName")))
                         QVERIFY2(field.get(x) == field.get(y),
                                  qPrintable(QStringLiteral("%1 of %2: \"%3\" overwritten, \"%4\" imported")
                                                 .arg(QLatin1String(field.name), x.getName(), field.get(x).toString(),
@@ -296,8 +299,14 @@ private slots:
             compareAll(x, y);
         }
 
-        // The same list, in the file's order, naming the values that are none.
-        QCOMPARE(rowsText(over.errorRows), rowsText(once.errorRows));
+        // The same list, in the file's order, naming the values that are none
+        // (the name as stored, with the middle name kept).
+        auto withoutNames = [](QList<EmployeeRow> rows) {
+            for (EmployeeRow& r : rows)
+                r.name.clear();
+            return rowsText(rows);
+        };
+        QCOMPARE(withoutNames(over.errorRows), withoutNames(once.errorRows));
         const QStringList reasons = reasonsOf(once.errorRows);
         if (k == ImportKind::AleEmployee)
             for (const QString& none : {QStringLiteral("\"9,50\" is not an amount"),
@@ -393,7 +402,9 @@ private slots:
                                "111223333,1E,5\r\n")
             << 2;
         QTest::newRow("closed quote at the very end") << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,\"1,234.56\"") << 0;
-        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 0;
+        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 1;
+        QTest::newRow("a closed quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20\"")
+                                                      << 0;
     }
     void fileEndingInAnOpenQuoteIsRefused()
     {
@@ -415,9 +426,10 @@ private slots:
         QCOMPARE(int(o.end), int(ImportEnd::NoData));
         QCOMPARE(q.messages.size(), 1);
         QVERIFY2(q.messages.first().startsWith(
-                     QStringLiteral("Unable to Import|\"q.csv\" ends inside a quoted value: the quote that opens on "
-                                    "line %1 is never closed, as a file does that was cut short or is still being "
+                     QStringLiteral("Unable to Import|\"%1\" ends inside a quoted value: the quote that opens on "
+                                    "line %2 is never closed, as a file does that was cut short or is still being "
                                     "written")
+                         .arg(separator ? QStringLiteral("q.csv") : QStringLiteral("q.txt"))
                          .arg(openLine)),
                  qPrintable(q.messages.first()));
         QVERIFY(q.errorRows.isEmpty());
@@ -594,58 +606,67 @@ private slots:
         QVERIFY(named.contains(QString()));
     }
 
-    // An SSN on two lines: the later line is left out and listed with the
-    // last four digits and both lines, with the other failures; the other
-    // lines are imported, and the completion says how many were left out.
-    void duplicateSsnIsNamedWithBothLines()
+    // Lines with one SSN are shown whole, grouped, the later line of each
+    // preselected: the user chooses which is stored (a payroll export's
+    // later line is usually the current one), also over an employee on file.
+    void linesWithOneSsnAreChosenByTheUser_data()
     {
+        QTest::addColumn<int>("answer"); // 0 the preselection, 1 the earlier lines, 2 Cancel
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("overwritten"); // the employee on file afterwards
+        QTest::newRow("the later lines, preselected") << 0 << QStringList{"Bob", "Cy", "Eve"} << "Eve";
+        QTest::newRow("the earlier lines") << 1 << QStringList{"Ann", "Bob", "Dee"} << "Dee";
+        QTest::newRow("Cancel stores nothing") << 2 << QStringList{"Old"} << "Old";
+    }
+    void linesWithOneSsnAreChosenByTheUser()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QString, overwritten);
         RecipientALEInfo onFile;
         onFile.setName(QStringLiteral("Old"));
         onFile.setSSN(QStringLiteral("555-66-7777"));
         onFile.setCompany_FK(0);
         QVERIFY(m_db->insertALERecipientInfo(onFile));
         const QByteArray file = "Ann,Lee,1 Elm St,123-45-6789\r\n"
-                                "Bob,Ray,,111-22-3333\r\n"
+                                "Bob,Ray,2 Oak St,111-22-3333\r\n"
                                 "Cy,Do,3 Ash St,123456789\r\n"
                                 "Dee,Ma,4 Oak St,555667777\r\n"
                                 "Eve,Ng,5 Elm St,555-66-7777\r\n";
-        const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 7});
-        const QString ssn = captions(ImportKind::AleEmployee).at(7);
-        for (bool goOn : {false, true}) {
-            ScriptedQuestions q;
-            q.file = write(QStringLiteral("d.csv"), file);
-            q.continueAnswer = goOn;
-            q.conflictAnswer = QList<int>{0};
-            const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), q);
-            QList<EmployeeRow> own = q.errorRows;
-            own.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); });
-            QCOMPARE(rowsText(own), (QStringList{
-                                        "2|Bob Ray|3333|Street address (including apartment no.)|is empty",
-                                        "3|Cy Do|6789|" + ssn + "|the SSN ending 6789 is also on line 1: this line "
-                                                                "is not imported",
-                                        "5|Eve Ng|7777|" + ssn + "|the SSN ending 7777 is also on line 4: this line "
-                                                                 "is not imported",
-                                    }));
-            if (!goOn) {
-                QCOMPARE(int(o.end), int(ImportEnd::ErrorListCancelled));
-                QCOMPARE(count("recipient_C_1"), 1);
-                continue;
-            }
-            QCOMPARE(int(o.end), int(ImportEnd::Completed));
-            QCOMPARE(o.stored, 2);
-            QCOMPARE(o.overwritten, 1);
-            QCOMPARE(o.duplicates, 2);
-            QCOMPARE(q.conflictNames, QStringList{"Dee Ma"});
-            QVERIFY2(q.messages.first().contains(QLatin1String("2 line(s) were not imported because their SSN is on an "
-                                                               "earlier line of the file")),
-                     qPrintable(q.messages.first()));
-            QCOMPARE(m_db->getALERecipientInfo(onFile.getPK()).getName(), QStringLiteral("Dee"));
-            QStringList names;
-            for (const RecipientALEInfo& r : m_db->getALERecipients(0))
-                names << r.getName();
-            names.sort();
-            QCOMPARE(names, (QStringList{"Ann", "Bob", "Dee"}));
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("d.csv"), file);
+        q.conflictAnswer = QList<int>{0};
+        if (answer == 1)
+            q.duplicateAnswer = std::optional<QList<int>>(QList<int>{0, 2});
+        else if (answer == 2)
+            q.duplicateAnswer = std::optional<QList<int>>();
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
+        QCOMPARE(rowsText(q.duplicateRows), (QStringList{
+                                                "1|Ann Lee|6789||Ann | Lee | 1 Elm St | 123-45-6789",
+                                                "3|Cy Do|6789||Cy | Do | 3 Ash St | 123456789",
+                                                "4|Dee Ma|7777||Dee | Ma | 4 Oak St | 555667777",
+                                                "5|Eve Ng|7777||Eve | Ng | 5 Elm St | 555-66-7777",
+                                            }));
+        QCOMPARE(q.duplicatePreselected, (QList<int>{1, 3}));
+        QStringList stored;
+        for (const RecipientALEInfo& r : m_db->getALERecipients(0))
+            stored << r.getName();
+        stored.sort();
+        QCOMPARE(stored, names);
+        QCOMPARE(m_db->getALERecipientInfo(onFile.getPK()).getName(), overwritten);
+        if (answer == 2) {
+            QCOMPARE(int(o.end), int(ImportEnd::DuplicatesCancelled));
+            QCOMPARE(count("recipient_C_1"), 1);
+            return;
         }
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 2);
+        QCOMPARE(o.overwritten, 1);
+        QCOMPARE(o.duplicates, 2);
+        QVERIFY2(q.messages.first().contains(QLatin1String("2 line(s) were not imported because another line of the "
+                                                           "file has the same SSN and was chosen instead.")),
+                 qPrintable(q.messages.first()));
     }
 
     // A line that fails an import check still has the editor's checks

@@ -111,6 +111,11 @@ void TestOneVerdict::employees_data()
     QTest::newRow("the 14th without a last name")
         << QStringList{"FName14=Tim", "SSN14=567-89-0123", "AllCheckBox14=1"} << false;
     QTest::newRow("an SSN no one can hold") << QStringList{"SSN=000-12-3456"} << false;
+    QTest::newRow("an SSN no one is given: 900-00-0801") << QStringList{"SSN=900-00-0801"} << false;
+    // Lines 14 to 17 hold one column set; values in the other are named.
+    QTest::newRow("All 1A with January values") << QStringList{"Jan2=5000", "Jann1=1B"} << false;
+    QTest::newRow("month codes with an All amount that is none")
+        << QStringList{"Alll1=", "Jann1=1B", "Jan2=0.00", "All2=112,50"} << false;
 }
 
 void TestOneVerdict::employees()

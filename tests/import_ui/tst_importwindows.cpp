@@ -6,6 +6,7 @@
 #include "app/StartupGlobals.h"
 #include "import/ImportCaptions.h"
 #include "import/ui/ConflictRecipientDlg.h"
+#include "import/ui/EmployeeRowTable.h"
 #include "import/ui/ImportErrorDlg.h"
 #include "import/ui/ImportEmployer.h"
 #include "import/ui/ImportHooks.h"
@@ -14,6 +15,7 @@
 #include "storage/company/fwDatabase.h"
 #include <QRadioButton>
 #include "import/ui/ImportWindow.h"
+#include "import/ui/WindowQuestions.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
@@ -275,6 +277,39 @@ private slots:
         QCOMPARE(*d.getselection(), (QList<int>{0, 1}));
     }
 
+    // Lines with one SSN: the window comes with the later line of each
+    // preselected; OK stores what is selected then, Cancel nothing.
+    void duplicateLinesWindow()
+    {
+        using fw::import::EmployeeRow;
+        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6789", QString(), "Ann | Lee | 1 Elm St | 123-45-6789"},
+                                         {3, "Ann Lee", "6789", QString(), "Ann | Lee | 9 New Rd | 123456789"}};
+        fw::import::WindowQuestions ask;
+        QString title;
+        QList<int> shownSelected;
+        platform().answerModal([&](QWidget* dlg) {
+            title = dlg->windowTitle();
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            shownSelected = fw::import::selectedEmployeeRows(list);
+            dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
+            return -1;
+        });
+        QCOMPARE(ask.chooseDuplicateLines(rows, {1}), std::optional<QList<int>>(QList<int>{1}));
+        QCOMPARE(title, QStringLiteral("Lines with the Same SSN"));
+        QCOMPARE(shownSelected, QList<int>{1});
+        platform().answerModal([](QWidget* dlg) {
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            fw::import::selectEmployeeRows(list, {0});
+            emit list->itemSelectionChanged();
+            dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
+            return -1;
+        });
+        QCOMPARE(ask.chooseDuplicateLines(rows, {1}), std::optional<QList<int>>(QList<int>{0}));
+        platform().answerModalClick(QStringLiteral("Cancel"));
+        QCOMPARE(ask.chooseDuplicateLines(rows, {1}), std::optional<QList<int>>());
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     void chooserAnswers()
     {
         {
@@ -370,7 +405,7 @@ private slots:
         using fw::import::EmployeeRow;
         const QList<EmployeeRow> rows = {
             {3, QStringLiteral("Marcus T Whitfield"), QStringLiteral("4417"), QStringLiteral("Social security number (SSN)"),
-             QStringLiteral("the SSN ending 4417 is also on line 2: this line is not imported")},
+             QStringLiteral("line 3 has 11 cells for 10 columns: is there an unquoted comma in a value?")},
             {7, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QStringLiteral("Employee Required Contribution 12M"),
              QStringLiteral("\"9,50\" is not an amount (a comma only between groups of three digits: 1,234.56)")},
             {9, QStringLiteral("Bob Ray"), QString(), QString(),

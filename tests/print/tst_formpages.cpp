@@ -271,6 +271,11 @@ private slots:
             QCOMPARE(p.at(19), S(allCode.toUtf8().constData()));
             QCOMPARE(p.at(20), S("50.00"));
             QCOMPARE(p.at(22), S("75001"));
+            // The months the record holds besides are no part of the form,
+            // as the editor, the rule check and the filed record read it.
+            for (int entry = 23; entry <= 70; ++entry)
+                QCOMPARE(p.at(entry), Nothing);
+            return;
         }
         QCOMPARE(p.at(23), Nothing);   // Jan code None
         QCOMPARE(p.at(24), S("0.00"));

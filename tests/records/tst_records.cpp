@@ -3,6 +3,7 @@
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/E_FileInfo.h"
+#include "records/FormKind.h"
 #include "records/Login_Info.h"
 #include "records/Recipient.h"
 #include "records/RecipientALEInfo.h"
@@ -81,6 +82,7 @@ private slots:
     void recipientGENPairs();
     void companyGENDefaultsAndPairs();
     void transmitter();
+    void formKindsAndReportNumbers();
     void accounts();
     void versionAndList();
     void fieldTableAccess();
@@ -550,6 +552,35 @@ void tst_records::noWidgetHeaders()
     QVERIFY2(offending.isEmpty(), qPrintable(offending.join(QStringLiteral(", "))));
     // The check itself recognises a widget header.
     QVERIFY(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget")));
+}
+
+// Each printed form has one report number, and only these four numbers name
+// a form.
+void tst_records::formKindsAndReportNumbers()
+{
+    using fw::FormFamily;
+    using fw::FormKind;
+    struct Row {
+        FormKind kind;
+        int number;
+        FormFamily family;
+        bool statement;
+        const char* title;
+    };
+    const Row rows[] = {{FormKind::Transmittal1094B, 0, FormFamily::GEN, false, "Form 1094-B"},
+                        {FormKind::Transmittal1094C, 1, FormFamily::ALE, false, "Form 1094-C"},
+                        {FormKind::Statement1095B, 4, FormFamily::GEN, true, "Form 1095-B"},
+                        {FormKind::Statement1095C, 7, FormFamily::ALE, true, "Form 1095-C"}};
+    for (const Row& r : rows) {
+        QCOMPARE(fw::reportNumber(r.kind), r.number);
+        QCOMPARE(fw::formKindOfReportNumber(r.number), std::optional<FormKind>(r.kind));
+        QCOMPARE(fw::familyOf(r.kind), r.family);
+        QCOMPARE(fw::isStatement(r.kind), r.statement);
+        QCOMPARE(fw::formTitle(r.kind), QString::fromLatin1(r.title));
+        QCOMPARE(r.statement ? fw::statementOf(r.family) : fw::transmittalOf(r.family), r.kind);
+    }
+    for (int other : {-1, 2, 3, 5, 6, 8, 10, 13})
+        QVERIFY(!fw::formKindOfReportNumber(other));
 }
 
 FW_TEST_MAIN(tst_records)

@@ -174,10 +174,11 @@ void TestAleEmployeeForm::displayRules()
                                                 {350000, "3500.00"}, {-1, ""}, {-2, "INVALID"}, {-7, "INVALID"}};
     for (const auto& [cents, text] : amounts)
         QCOMPARE(positiveValueToString(cents), text);
-    const QList<QPair<int, QString>> months = {{0, "00"}, {7, "07"}, {12, "12"}, {-1, ""}, {-2, ""}};
+    const QList<QPair<int, QString>> months = {{0, "00"}, {7, "07"}, {12, "12"}, {-1, ""}, {-2, "INVALID"}};
     for (const auto& [month, text] : months)
         QCOMPARE(startMonthText(month), text);
     QCOMPARE(ageText(-1), QString());
+    QCOMPARE(ageText(-2), QString("INVALID")); // shown, so that the check names it and an Update keeps it
     QCOMPARE(ageText(45), QString("45"));
 }
 
@@ -190,11 +191,13 @@ void TestAleEmployeeForm::textToRecordRules_data()
     QTest::newRow("empty start month") << "StartMnth" << "" << "StartMonth" << 0;
     QTest::newRow("start month 00") << "StartMnth" << "00" << "StartMonth" << 0;
     QTest::newRow("start month 7") << "StartMnth" << "7" << "StartMonth" << 7;
-    QTest::newRow("start month x") << "StartMnth" << "x" << "StartMonth" << 0;
+    // Text that is no number is kept as such (-2): shown as INVALID and named.
+    QTest::newRow("start month x") << "StartMnth" << "x" << "StartMonth" << -2;
     QTest::newRow("empty age") << "EmpAge" << "" << "EmployeeAge_n" << -1;
     QTest::newRow("age 00") << "EmpAge" << "00" << "EmployeeAge_n" << 0;
     QTest::newRow("age -3") << "EmpAge" << "-3" << "EmployeeAge_n" << -2;
-    QTest::newRow("age 45 years") << "EmpAge" << "45 years" << "EmployeeAge_n" << 45;
+    QTest::newRow("age 45 years") << "EmpAge" << "45 years" << "EmployeeAge_n" << -2;
+    QTest::newRow("age 045") << "EmpAge" << "045" << "EmployeeAge_n" << 45;
     QTest::newRow("emptied amount") << "Mar2" << "" << "MarEmpShare" << -1;
     QTest::newRow("amount 0") << "Mar2" << "0" << "MarEmpShare" << 0;
     QTest::newRow("amount 12.34") << "Mar2" << "12.34" << "MarEmpShare" << 1234;
@@ -230,6 +233,15 @@ void TestAleEmployeeForm::roundTripOfAFilledEmployee()
     QCOMPARE(back.getType(), 2);
     QCOMPARE(back.getPK(), 7);
     QVERIFY(back.getPrinted());
+    // A record holding both column sets of lines 14 to 17, an age and a
+    // start month that were no numbers: an unchanged Update keeps them all.
+    original.setAllOffCov(QStringLiteral("1A"));
+    original.setAllEmpShare(-2);
+    original.setEmployeeAge_n(-2);
+    original.setStartMonth(-2);
+    snapshotToRecord(recordToSnapshot(original), back);
+    for (const auto& f : RecipientALEInfo::fields())
+        QVERIFY2(f.get(back) == f.get(original), f.name);
 }
 
 void TestAleEmployeeForm::gridCases_data()
@@ -238,11 +250,14 @@ void TestAleEmployeeForm::gridCases_data()
     QTest::addColumn<QString>("marchCode");
     QTest::addColumn<QStringList>("shownAll");   // All4 column texts, lines 14..17
     QTest::addColumn<QStringList>("shownMarch"); // March texts, lines 14..17
-    QTest::newRow("no code: nothing shown") << "" << "" << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
-    QTest::newRow("All code: only All") << "1A" << "1E" << QStringList{"1A", "0.00", "2A", "11111"}
-                                        << QStringList{"", "", "", ""};
-    QTest::newRow("month codes: only months") << "" << "1E" << QStringList{"", "", "", ""}
-                                              << QStringList{"1E", "INVALID", "2C", "33333"};
+    QTest::newRow("no code") << "" << "" << QStringList{"", "0.00", "2A", "11111"}
+                             << QStringList{"", "INVALID", "2C", "33333"};
+    // Every stored value shows, also in the columns not in use: the check
+    // names them and an Update keeps them.
+    QTest::newRow("All code and month values") << "1A" << "1E" << QStringList{"1A", "0.00", "2A", "11111"}
+                                               << QStringList{"1E", "INVALID", "2C", "33333"};
+    QTest::newRow("month codes and All values") << "" << "1E" << QStringList{"", "0.00", "2A", "11111"}
+                                                << QStringList{"1E", "INVALID", "2C", "33333"};
 }
 
 void TestAleEmployeeForm::gridCases()
@@ -325,7 +340,11 @@ void TestAleEmployeeForm::lineFourteenModes_data()
     QTest::addColumn<QList<int>>("failingSlots");
     QTest::newRow("no code: 11..23 fail, the rest of the grid is not read")
         << QStringList{"Jan2=abc", "Alll3=9Z"} << QList<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-    QTest::newRow("All mode skips months") << QStringList{"Alll1=1A", "Jan2=abc", "Feb4=1"} << QList<int>{};
+    // The All code decides the columns in use; values in the others are named.
+    QTest::newRow("All mode names month values, does not check them")
+        << QStringList{"Alll1=1A", "Jan2=abc", "Feb4=1"} << QList<int>{154};
+    QTest::newRow("All mode: months the import filled with None") << QStringList{"Alll1=1A", "Jann1=None", "Decc1=None"}
+                                                                    << QList<int>{};
     QTest::newRow("All mode checks an empty amount and code")
         << QStringList{"Alll1=1A", "All2=", "Alll3="} << QList<int>{};
     QTest::newRow("All amount 3500.00 passes") << QStringList{"Alll1=1A", "All2=3500.00"} << QList<int>{};
@@ -340,7 +359,10 @@ void TestAleEmployeeForm::lineFourteenModes_data()
     QTest::newRow("month 1T without its amount") << QStringList{"Marr1=1T", "Apr2=10"} << QList<int>{144};
     QTest::newRow("month 1U, 1J, 1Q with amounts")
         << QStringList{"Jann1=1U", "Jan2=1,200.00", "Febb1=1J", "Feb2=0", "Decc1=1Q", "Dec2=$5"} << QList<int>{};
-    QTest::newRow("month mode skips All") << QStringList{"Jann1=1A", "All2=abc", "Alll1=zz"} << QList<int>{};
+    QTest::newRow("month mode names All values, does not check them")
+        << QStringList{"Jann1=1A", "All2=abc", "Alll3=2Z"} << QList<int>{154};
+    QTest::newRow("an All code with month codes: All is in use")
+        << QStringList{"Jann1=1A", "Alll1=zz"} << QList<int>{11, 154};
     QTest::newRow("month codes lower case and 1I fail")
         << QStringList{"Jann1=1a", "Decc1=1I", "Marr1=1U", "Mar2=5"} << QList<int>{12, 23};
     QTest::newRow("month amount without its code is read")
@@ -355,6 +377,7 @@ void TestAleEmployeeForm::lineFourteenModes()
     QFETCH(QList<int>, failingSlots);
     fw::FormSnapshot s = validEmployee();
     s.setText(gridField(1, 0), QString());
+    s.setText(gridField(2, 0), QString());
     for (const QString& c : cells)
         s.setText(c.section('=', 0, 0), c.section('=', 1));
     const Flags f = validateEmployee(s);
@@ -490,6 +513,7 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("ZIP", "1");
     s.setText("Country", "9");
     s.setText(gridField(1, 0), QString());
+    s.setText(gridField(2, 0), QString());
     s.setText("Febb1", "1I");
     s.setText("Feb2", "3600");
     s.setText("Febb3", "2Z");
@@ -526,6 +550,30 @@ void TestAleEmployeeForm::errorTexts()
              QStringList{"Employee's Covered Individual SSN20: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                          "DOB20 is blank then SSN20 is must."});
     QVERIFY(generateErrorStrings(validateEmployee(validEmployee()), validEmployee()).isEmpty());
+
+    // Each message names the real reason.
+    fw::FormSnapshot why = validEmployee();
+    why.setText("SSN", "900-00-0801");
+    why.setText(gridField(2, 0), "9,50");
+    why.setText(gridField(2, 1), "5000.00");
+    why.setText(gridField(1, 2), "1B");
+    QCOMPARE(generateErrorStrings(validateEmployee(why), why),
+             (QStringList{
+                 "Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.",
+                 "All month 'Employee Required Contribution': \"9,50\" is not an amount; write it as 95.00 or "
+                 "1234.56, for more details refer instructions.",
+                 "Lines 14 to 17 hold values for Jan, Feb besides the All 12 Months offer code: the form shows and "
+                 "files the All 12 Months column only. Empty the month values, or the All 12 Months offer code to "
+                 "use the months.",
+             }));
+    // A stored amount that was no amount shows as INVALID and is told so.
+    RecipientALEInfo stored;
+    snapshotToRecord(validEmployee(), stored);
+    stored.setAllEmpShare(-2);
+    const fw::FormSnapshot shown = recordToSnapshot(stored);
+    QCOMPARE(generateErrorStrings(validateEmployee(shown), shown),
+             QStringList{"All month 'Employee Required Contribution': the value stored is not an amount; write it "
+                         "as 95.00 or 1234.56, for more details refer instructions."});
 }
 
 void TestAleEmployeeForm::colourMapCoversEveryTestedSlot()

@@ -186,6 +186,7 @@ private slots:
     void storedStateSpellings();
     void fitsLaptopScreen();
     void gridSteps();
+    void unchangedUpdateKeepsEveryStoredValue();
     void commitActionsMarkTheEmployeeChanged();
     void coveredBoxesAreExclusive_data();
     void coveredBoxesAreExclusive();
@@ -795,6 +796,9 @@ void TestAleEmployeeWindow::gridSteps()
     const int key = world.addEmployee("Ann", "Lee");
     RecipientALEInfo r = world.db().getALERecipientInfo(key);
     r.setAllOffCov(QString());
+    r.setAllEmpShare(-1);
+    r.setAllSection(QString());
+    r.setAllZip(QString());
     r.setMarOffCov("1E");
     r.setMarEmpShare(500);
     r.setMarZip("44301");
@@ -838,6 +842,41 @@ void TestAleEmployeeWindow::gridSteps()
     QVERIFY(!field(w.get(), "All2")->isEnabled());
     QVERIFY(field(w.get(), "All2")->text().isEmpty());
     QCOMPARE(field(w.get(), "Jun2")->text(), QString("8"));
+}
+
+// A stored employee with values in both column sets of lines 14 to 17, and
+// an age that was no number: the window shows them, the check names them,
+// and an unchanged Update stores every value as it was.
+void TestAleEmployeeWindow::unchangedUpdateKeepsEveryStoredValue()
+{
+    World world;
+    const int key = world.addEmployee("Ann", "Lee");
+    RecipientALEInfo r = world.db().getALERecipientInfo(key);
+    r.setAllOffCov("1A");
+    r.setJanEmpShare(500000);
+    r.setFebOffCov("1B");
+    r.setEmployeeAge_n(-2);
+    QVERIFY(world.db().updateALERecipientInfo(r));
+    const RecipientALEInfo before = world.db().getALERecipientInfo(key);
+    QPointer<RecipientAleInfoDetails> w = world.openEdit(key);
+    QCOMPARE(field(w, "Jan2")->text(), QString("5000.00"));
+    QVERIFY(field(w, "Febb1")->isEnabled()); // a value of the other set can be emptied
+    auto& platform = world.env.platform();
+    platform.answerModal([&](QWidget* dialog) {
+        click(dialog, "ContinueAnyway");
+        return 0;
+    });
+    click(w, "UpdateBtn");
+    QVERIFY(platform.allAnswersUsed());
+    const QString listed = platform.modals.first().texts.join('\n');
+    QVERIFY2(listed.contains("Lines 14 to 17 hold values for Jan, Feb besides the All 12 Months offer code"),
+             qPrintable(listed));
+    QVERIFY2(listed.contains("Employee's Age : Must be between from 1 to 120"), qPrintable(listed));
+    const RecipientALEInfo after = world.db().getALERecipientInfo(key);
+    for (const auto& f : RecipientALEInfo::fields())
+        if (QLatin1String(f.name) != QLatin1String("validated"))
+            QVERIFY2(f.get(after) == f.get(before), f.name);
+    QVERIFY(!after.getValidated());
 }
 
 void TestAleEmployeeWindow::commitActionsMarkTheEmployeeChanged()

@@ -287,6 +287,10 @@ void TestGenForms::recipientChecks_data()
                                      << QStringList{ssnMsg, dobNotRequired};
     QTest::newRow("neither ssn nor dob") << Overrides{{"SSN", ""}} << QList<int>{3, 4}
                                          << QStringList{ssnMsg, dobNotRequired};
+    QTest::newRow("ssn no one is given")
+        << Overrides{{"SSN", "900-00-0801"}} << QList<int>{3}
+        << QStringList{QStringLiteral("Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle "
+                                      "digits.")};
     QTest::newRow("dob with slashes")
         << Overrides{{"SSN", ""}, {"DOB", "2025/01/31"}} << QList<int>{4}
         << QStringList{QStringLiteral("Employee's Date of Birth: Must be a real date of the form (YYYY-MM-DD)")};

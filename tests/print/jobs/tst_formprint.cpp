@@ -64,8 +64,8 @@ private:
             Recip_details.setSelectedRecipients(KeyArray(employees));
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
-        bool printEmployees() { return FormPrintJobs::printForms({7, employer, employees}); }
-        bool printEmployer() { return FormPrintJobs::printForms({1, employer, {}}); }
+        bool printEmployees() { return FormPrintJobs::printForms({fw::FormKind::Statement1095C, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms({fw::FormKind::Transmittal1094C, employer, {}}); }
     };
     // Pages of a 1095-C statement on the program's own pages.
     static int alePages(bool continuation = false)
@@ -221,7 +221,7 @@ private slots:
         fw::JobProgress all;
         const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
         QString error;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   whole, all, nullptr, &error));
         const QStringList wholeTexts = pageTexts(whole);
         QCOMPARE(wholeTexts.size(), 13);
@@ -236,7 +236,7 @@ private slots:
         c.sides = twoSided ? fw::PrintChoice::Sides::LongEdge : fw::PrintChoice::Sides::One;
         fx.world.platform().answerPrintChoice(c);
         QVERIFY(fx.printEmployees());
-        QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({7, fx.employer, fx.employees},
+        QCOMPARE(fx.world.platform().printSetups.last().pageCount, FormJob::pageBound({fw::FormKind::Statement1095C, fx.employer, fx.employees},
                                                                                       renderer));
         const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
                                                        fx.world.path(QStringLiteral("paper.pdf")));
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(told);
         // Without the obstacle the same marks are stored together.
         QVERIFY(fx.world.db().db().exec(QStringLiteral("drop trigger nomark;"), {}));
-        QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), 7, fx.employees));
+        QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
     }
@@ -477,7 +477,7 @@ private slots:
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
         QString error = QStringLiteral("untouched");
-        QVERIFY(!FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(!FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                    pdf, progress, nullptr, &error));
         QVERIFY(progress.cancelled());
         QVERIFY(error.isEmpty());
@@ -489,7 +489,7 @@ private slots:
 
         // Run to the end, the document is whole and private.
         fw::JobProgress whole;
-        QVERIFY(FormJob::writePdf(fx.world.db(), {7, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
+        QVERIFY(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   pdf, whole, nullptr, &error));
         QCOMPARE(whole.done(), 3);
         QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -637,9 +637,10 @@ private slots:
 
         FormRenderer renderer;
         for (const auto& [form, employer, entry, table] :
-             {std::tuple{1, fx.employer, 17, 1}, std::tuple{0, gen.getPK(), 8, 0}}) {
+             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, 17, 1},
+              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), 8, 0}}) {
             fw::JobProgress progress;
-            const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(form));
+            const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
             QString error;
             QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
@@ -970,7 +971,7 @@ private slots:
         comp_details.setSelectedCompanies(KeyArray({c.getPK()}));
         Recip_details.setSelectedRecipients(KeyArray(keys));
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({4, c.getPK(), keys}));
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095B, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
@@ -981,7 +982,7 @@ private slots:
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({0, c.getPK(), {}}));
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Transmittal1094B, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
