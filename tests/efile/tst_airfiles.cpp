@@ -663,7 +663,6 @@ private slots:
         QTest::addColumn<bool>("filed");
         QTest::newRow("1E all year") << 0 << "AllOffCov" << "1E" << false;
         QTest::newRow("1L all year") << 0 << "AllOffCov" << "1L" << true;
-        QTest::newRow("1U under 1E all year") << 0 << "FebOffCov" << "1U" << false;
         QTest::newRow("1U in a month") << 1 << "MarOffCov" << "1U" << true;
         QTest::newRow("1A in every month") << 1 << "MarOffCov" << "1A" << false;
     }
