@@ -37,7 +37,13 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString& title, const QString&) override { shown << title; }
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    bool continueDespiteErrors(const QList<EmployeeRow>&) override { return true; }
+    QString firstError; // why the first listed line failed: "field: reason"
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
+    {
+        if (!rows.isEmpty())
+            firstError = rows.first().field + QStringLiteral(": ") + rows.first().reason;
+        return true;
+    }
     bool continueEmployerErrors(const QStringList&) override { return true; }
     bool overwriteAll = false;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
@@ -51,16 +57,38 @@ public:
     }
 };
 
+// A number written in letters ("bcd" for 123): names take no digits.
+QString letters(int i)
+{
+    QString out;
+    for (QChar c : QString::number(i))
+        out += QChar(u'a' + (c.unicode() - u'0'));
+    return out;
+}
+
+// An SSN that can have been issued, distinct for each i below 980,000 under
+// one area: no group 00, no serial 0000.
+QString ssnOf(int area, int i)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(area, 3, 10, QLatin1Char('0'))
+        .arg(1 + i % 98, 2, 10, QLatin1Char('0'))
+        .arg(1 + (i / 98) % 9999, 4, 10, QLatin1Char('0'));
+}
+
 // A filled value for the caption at a position of each employee list.
 QString aleValue(int p, int i)
 {
+    // Covered individuals 14 to 18: rows left empty.
+    if (p >= 299)
+        return QString();
     if (p >= 63 && p <= 296) {
         const int n = (p - 63) / 18 + 1;
         switch ((p - 63) % 18) {
-        case 0: return QStringLiteral("Child%1").arg(n);
+        case 0: return QStringLiteral("Child") + letters(n);
         case 1: return QStringLiteral("A");
-        case 2: return QStringLiteral("Last%1").arg(i);
-        case 3: return QStringLiteral("2%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+        case 2: return QStringLiteral("Last") + letters(i);
+        case 3: return ssnOf(200 + n, i);
         case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
@@ -77,14 +105,14 @@ QString aleValue(int p, int i)
         }
     }
     switch (p) {
-    case 0: return QStringLiteral("First%1").arg(i);
+    case 0: return QStringLiteral("First") + letters(i);
     case 1: return QStringLiteral("Q");
-    case 2: return QStringLiteral("Last%1").arg(i);
+    case 2: return QStringLiteral("Last") + letters(i);
     case 3: return QStringLiteral("%1 Main Street").arg(i);
     case 4: return QStringLiteral("Austin");
     case 5: return QStringLiteral("TX");
     case 6: return QStringLiteral("75001");
-    case 7: return QStringLiteral("1%1").arg(i, 8, 10, QLatin1Char('0'));
+    case 7: return ssnOf(101 + i / 979902, i);
     case 8: return QStringLiteral("01");
     case 9: return QStringLiteral("45");
     case 62: return QStringLiteral("1");
@@ -98,23 +126,23 @@ QString genValue(int p, int i)
     if (p >= 11 && p <= 334) {
         const int n = (p - 11) / 18 + 1;
         switch ((p - 11) % 18) {
-        case 0: return QStringLiteral("Child%1").arg(n);
+        case 0: return QStringLiteral("Child") + letters(n);
         case 1: return QStringLiteral("A");
-        case 2: return QStringLiteral("Last%1").arg(i);
-        case 3: return QStringLiteral("3%1%2").arg(n, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+        case 2: return QStringLiteral("Last") + letters(i);
+        case 3: return ssnOf(300 + n, i);
         case 4: return QString(); // the SSN is given, so no birth date
         default: return QStringLiteral("1");
         }
     }
     switch (p) {
-    case 0: return QStringLiteral("First%1").arg(i);
+    case 0: return QStringLiteral("First") + letters(i);
     case 1: return QStringLiteral("B");
-    case 2: return QStringLiteral("Last%1").arg(i);
+    case 2: return QStringLiteral("Last") + letters(i);
     case 3: return QStringLiteral("%1 Oak Avenue").arg(i);
     case 4: return QStringLiteral("Columbus");
     case 5: return QStringLiteral("Ohio");
     case 6: return QStringLiteral("43004");
-    case 7: return QStringLiteral("4%1").arg(i, 8, 10, QLatin1Char('0'));
+    case 7: return ssnOf(401 + i / 979902, i);
     case 8: return QString(); // the SSN is given, so no birth date
     case 9: return QStringLiteral("A");
     case 335: return QStringLiteral("US");
@@ -301,7 +329,8 @@ int main(int argc, char** argv)
             ++failures;
         }
         if (outcome.validated != n)
-            std::fprintf(stderr, "%s: %d of %d stored validated\n", c.what, outcome.validated, n);
+            std::fprintf(stderr, "%s: %d of %d stored validated (%s)\n", c.what, outcome.validated, n,
+                         qPrintable(answers.firstError));
 
         CompanyDatabase floorDb;
         floorDb.Init(dir.filePath(QStringLiteral("floor%1 2025.db").arg(index)), false, true, true, QString());
@@ -351,8 +380,8 @@ int main(int argc, char** argv)
             const ImportOutcome o = runEmployeeImport(db, setup, answers);
             cpu[failing] = cpuMs() - start;
             if (o.end != ImportEnd::Completed || o.stored != n || o.validated != (failing ? 0 : n)) {
-                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated\n", failing ? "failing" : "passing",
-                             o.stored, o.validated);
+                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated (%s)\n",
+                             failing ? "failing" : "passing", o.stored, o.validated, qPrintable(answers.firstError));
                 ++failures;
             }
         }

@@ -198,6 +198,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         return out;
     }
     const ImportText text = readImportFile(path);
+    const QList<int> positions = selectedPositions(selected, captions(kind));
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
@@ -207,11 +208,15 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
             problem = ReadProblem::OpenQuote;
         else if (lines.isEmpty())
             problem = ReadProblem::Empty;
+        // The file ends in its line, short of the columns: cut short or
+        // still being written (the payroll layout may leave columns out).
+        else if (!setup.payroll && !lines.first().ended && lines.first().fields.size() < positions.size())
+            problem = ReadProblem::CutLastLine;
     }
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
                     problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
-                                   openQuoteLine));
+                                   problem == ReadProblem::CutLastLine ? lines.first().number : openQuoteLine));
         out.end = EmployerImportEnd::NoData;
         return out;
     }
@@ -220,7 +225,6 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     Record r;
     r.setValidated(true);
     LineState state;
-    const QList<int> positions = selectedPositions(selected, captions(kind));
     QStringList fields = line.fields;
     if (setup.payroll)
         while (fields.size() < positions.size())

@@ -263,6 +263,7 @@ private slots:
         QTest::newRow("not UTF-8") << 5 << "Unable to Import" << int(EmployerImportEnd::NoData);
         QTest::newRow("no name column") << 6 << "Unable to Import" << int(EmployerImportEnd::MissingCaption);
         QTest::newRow("cut inside a quote") << 7 << "Unable to Import" << int(EmployerImportEnd::NoData);
+        QTest::newRow("cut before its last column") << 8 << "Unable to Import" << int(EmployerImportEnd::NoData);
     }
     void refusalsLeaveNoFileAndNoCatalogueRow()
     {
@@ -304,6 +305,8 @@ private slots:
             s.separator = Separator::Comma;
             bytes = "Acme,\"1 Elm St, Suite";
         }
+        if (what == 8)
+            bytes = "Acme"; // no line end, the street column not reached
         a.file = m_env->writeFile(QStringLiteral("e.txt"), bytes);
         const EmployerOutcome o = runEmployerImport(s, a);
         QCOMPARE(int(o.end), end);
@@ -320,6 +323,9 @@ private slots:
             QVERIFY(a.shown.first().contains(QLatin1String("\n\n    Other DB\n\n")));
         if (what == 7)
             QVERIFY2(a.shown.first().contains(QLatin1String("\"e.txt\" ends inside a quoted value")),
+                     qPrintable(a.shown.first()));
+        if (what == 8)
+            QVERIFY2(a.shown.first().contains(QLatin1String("\"e.txt\" ends without a line end in line 1")),
                      qPrintable(a.shown.first()));
     }
 };

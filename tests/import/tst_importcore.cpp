@@ -886,6 +886,12 @@ private slots:
                                         << "\"12-345\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789";
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
+        QTest::newRow("1095-B birth date instead of SSN")
+            << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9}
+            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B") << true << "";
+        QTest::newRow("1095-B SSN no one is given")
+            << int(ImportKind::GenEmployee) << gen << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B")
+            << false << "Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
                                           << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
                                           << "Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
