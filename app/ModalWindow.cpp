@@ -87,6 +87,18 @@ void ModalWindow::keyPressEvent(QKeyEvent* e)
         close();
         return;
     }
+    // Y and N, alone or with Alt, answer a window's Yes or No button.
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Y || e->key() == Qt::Key_N) && (mods == Qt::NoModifier || mods == Qt::AltModifier)) {
+        const QString title = e->key() == Qt::Key_Y ? QStringLiteral("Yes") : QStringLiteral("No");
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(this) && b->isEnabled() && QString(b->text()).remove(QLatin1Char('&')) == title) {
+                e->accept();
+                b->click();
+                return;
+            }
+        }
+    }
     const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (isReturn && m_return && m_return->isEnabled() && !m_return->isHidden()) {
         m_return->click();

@@ -27,7 +27,7 @@ public:
     explicit StateTyping(QComboBox* popup) : QObject(popup), m_popup(popup) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut) {
             m_typed.clear();
@@ -53,7 +53,18 @@ protected:
             found = stateEntryForTyped(typed, entries);
         }
         m_typed = typed;
-        if (found >= 0 && found != m_popup->currentIndex()) {
+        if (found < 0)
+            return true;
+        if (watched == m_popup->view()) {
+            // The list is open: the typed state is highlighted, and Return
+            // (or a click) takes it as the list takes any highlighted entry.
+            QAbstractItemView* view = m_popup->view();
+            const QModelIndex at = m_popup->model()->index(found, m_popup->modelColumn(), m_popup->rootModelIndex());
+            view->setCurrentIndex(at);
+            view->scrollTo(at);
+            return true;
+        }
+        if (found != m_popup->currentIndex()) {
             m_popup->setCurrentIndex(found);
             emit m_popup->activated(found);
         }

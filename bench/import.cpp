@@ -358,31 +358,37 @@ int main(int argc, char** argv)
     }
 
     if (!only) {
-        // N failing lines against N passing ones, each into a new company.
+        // N failing lines against N passing ones, each into a new company;
+        // the least CPU of three runs each, the machine being shared.
         double cpu[2] = {0, 0};
         for (int failing = 0; failing < 2; ++failing) {
             const QString file = writeFile(dir.filePath(QStringLiteral("verdict%1.csv").arg(failing)),
                                            ImportKind::AleEmployee, n, ',', 0, failing);
-            CompanyDatabase db;
-            db.Init(dir.filePath(QStringLiteral("verdict%1 2025.db").arg(failing)), false, true, true, QString());
-            CompanyALEInfo employer;
-            employer.setName(QStringLiteral("Bench"));
-            db.insertCompanyALEInfo(employer);
-            EmployeeImportSetup setup;
-            setup.kind = ImportKind::AleEmployee;
-            setup.separator = Separator::Comma;
-            setup.selected = captions(ImportKind::AleEmployee);
-            setup.employerKey = 0;
-            setup.selectedCompanies = {0};
-            ScriptAnswers answers;
-            answers.path = file;
-            const double start = cpuMs();
-            const ImportOutcome o = runEmployeeImport(db, setup, answers);
-            cpu[failing] = cpuMs() - start;
-            if (o.end != ImportEnd::Completed || o.stored != n || o.validated != (failing ? 0 : n)) {
-                std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated (%s)\n",
-                             failing ? "failing" : "passing", o.stored, o.validated, qPrintable(answers.firstError));
-                ++failures;
+            for (int run = 0; run < 3; ++run) {
+                CompanyDatabase db;
+                db.Init(dir.filePath(QStringLiteral("verdict%1-%2 2025.db").arg(failing).arg(run)), false, true, true,
+                        QString());
+                CompanyALEInfo employer;
+                employer.setName(QStringLiteral("Bench"));
+                db.insertCompanyALEInfo(employer);
+                EmployeeImportSetup setup;
+                setup.kind = ImportKind::AleEmployee;
+                setup.separator = Separator::Comma;
+                setup.selected = captions(ImportKind::AleEmployee);
+                setup.employerKey = 0;
+                setup.selectedCompanies = {0};
+                ScriptAnswers answers;
+                answers.path = file;
+                const double start = cpuMs();
+                const ImportOutcome o = runEmployeeImport(db, setup, answers);
+                const double used = cpuMs() - start;
+                cpu[failing] = run == 0 ? used : std::min(cpu[failing], used);
+                if (o.end != ImportEnd::Completed || o.stored != n || o.validated != (failing ? 0 : n)) {
+                    std::fprintf(stderr, "verdicts: %s lines stored %d, %d validated (%s)\n",
+                                 failing ? "failing" : "passing", o.stored, o.validated,
+                                 qPrintable(answers.firstError));
+                    ++failures;
+                }
             }
         }
         std::printf("%d failing 1095-C lines: %.0f ms CPU, %d passing: %.0f ms CPU, %.2fx (%s 1.30x)\n", n, cpu[1], n,

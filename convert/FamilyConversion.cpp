@@ -120,9 +120,9 @@ CompanyGENInfo genEmployerFrom(const CompanyALEInfo& s)
 RecipientALEInfo aleEmployeeFrom(const RecipientGENInfo& s, int companyKey)
 {
     RecipientALEInfo r;
-    r.setName(s.getName().left(17));
-    r.setMName(s.getMName().left(1));
-    r.setLName(s.getLName().left(17));
+    r.setName(s.getName());
+    r.setMName(s.getMName());
+    r.setLName(s.getLName());
     r.setSSN(s.getSSN());
     r.setStreet(s.getStreet());
     r.setCity(s.getCity());
@@ -248,6 +248,13 @@ QString people(int n)
     return n == 1 ? QStringLiteral("1 person") : QStringLiteral("%1 people").arg(n);
 }
 
+// The converted forms are new forms of the other family: no original of
+// theirs was filed, so a CORRECTED or VOID mark cannot go with them.
+QString markedText(int n)
+{
+    return QStringLiteral("the CORRECTED or VOID marks of %1 (the converted forms are new forms)").arg(people(n));
+}
+
 QString question(const QString& head, const QStringList& dropped)
 {
     QString text = head;
@@ -269,6 +276,7 @@ ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress
     l.employer = employer.getName();
     l.issuer = anyText({employer.getIssuerName(), employer.getIssuerEIN(), employer.getIssuerCtPhone(),
                         employer.getIssuerStreet(), employer.getIssuerCity(), employer.getIssuerZip()});
+    l.contactMiddle = !employer.getContactmiddle().trimmed().isEmpty();
     QList<int> keys;
     db.recipientKeys(0, genKey, keys);
     l.people = int(keys.size());
@@ -277,12 +285,19 @@ ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress
     QList<RecipientGENInfo1> sponsors;
     for (qsizetype at = 0; at < keys.size(); at += kBatch) {
         if (db.getGENRecipientInfos(keys.mid(at, kBatch), recipients, sponsors)) {
-            for (const RecipientGENInfo& r : std::as_const(recipients))
+            for (qsizetype i = 0; i < recipients.size(); ++i) {
+                const RecipientGENInfo& r = recipients.at(i);
+                const RecipientGENInfo1& s = sponsors.at(i);
                 if (!r.getPolicyOrigin().trimmed().isEmpty())
                     ++l.originCodes;
-            for (const RecipientGENInfo1& s : std::as_const(sponsors))
-                if (s.getSponCheck() || anyText({s.getSName(), s.getSEIN(), s.getSStreet(), s.getSCity(), s.getSZip()}))
+                if (!r.getDOB().trimmed().isEmpty())
+                    ++l.birthDates;
+                if (r.getSelf() || s.getSponCheck()
+                    || anyText({s.getSName(), s.getSEIN(), s.getSStreet(), s.getSCity(), s.getSZip()}))
                     ++l.sponsors;
+                if (r.getCorrected() || r.getVoided())
+                    ++l.marked;
+            }
         }
         if (!goOn(progress, recipients.size()))
             break;
@@ -293,7 +308,9 @@ ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress
 ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
 {
     ConversionLosses l;
-    l.employer = db.getCompanyALEInfo(aleKey).getName();
+    const CompanyALEInfo employer = db.getCompanyALEInfo(aleKey);
+    l.employer = employer.getName();
+    l.employerMarked = employer.getcorrected() || employer.getVoided();
     static const char* const kColumns[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QList<int> keys;
@@ -303,15 +320,18 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress
         const QList<int> part = keys.mid(at, kBatch);
         for (const RecipientALEInfo& r : db.getALERecipientInfos(part)) {
             ++l.people;
-            bool entered = r.getStartMonth() > 0;
+            bool entered = r.getStartMonth() > 0 || r.getEmployeeAge_n() >= 0 || r.getSelfCoverage();
             for (const char* c : kColumns) {
                 const QString m = QLatin1String(c);
                 entered = entered || codeEntered(r.fieldValue(m + QStringLiteral("OffCov")).toString())
                           || codeEntered(r.fieldValue(m + QStringLiteral("Section")).toString())
-                          || r.fieldValue(m + QStringLiteral("EmpShare")).toInt() >= 0;
+                          || r.fieldValue(m + QStringLiteral("EmpShare")).toInt() >= 0
+                          || !r.fieldValue(m + QStringLiteral("Zip")).toString().trimmed().isEmpty();
             }
             if (entered)
                 ++l.offers;
+            if (r.getCorrected() || r.getVoided())
+                ++l.marked;
         }
         if (!goOn(progress, part.size()))
             break;
@@ -322,12 +342,20 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress
 QString questionGENtoALE(const ConversionLosses& l)
 {
     QStringList dropped;
+    if (l.birthDates > 0)
+        dropped << QStringLiteral("the dates of birth (line 3) of %1, which Form 1095-C has no place for; one "
+                                  "without an SSN cannot be filed until the SSN is entered")
+                       .arg(people(l.birthDates));
     if (l.originCodes > 0)
         dropped << QStringLiteral("the origin-of-coverage codes of %1").arg(people(l.originCodes));
     if (l.sponsors > 0)
-        dropped << QStringLiteral("the sponsoring employers of %1").arg(people(l.sponsors));
+        dropped << QStringLiteral("the sponsoring employers (Part II) of %1").arg(people(l.sponsors));
     if (l.issuer)
         dropped << QStringLiteral("the issuer (name, EIN, address and phone)");
+    if (l.contactMiddle)
+        dropped << QStringLiteral("the contact person's middle name");
+    if (l.marked > 0)
+        dropped << markedText(l.marked);
     return question(QStringLiteral("Convert the 1094-B employer \"%1\" and the Forms 1095-B of its %2 to a 1094-C "
                                    "employer with Forms 1095-C?")
                         .arg(l.employer, people(l.people)),
@@ -338,10 +366,14 @@ QString questionALEtoGEN(const ConversionLosses& l)
 {
     QStringList dropped;
     if (l.offers > 0)
-        dropped << QStringLiteral("lines 14 to 16 (offer of coverage, employee share, safe harbor) and the plan "
-                                  "start month of %1")
+        dropped << QStringLiteral("Part II (the age, the plan start month, lines 14 to 17: offer of coverage, "
+                                  "employee share, safe harbor, ZIP code) and the self-insured box of %1")
                        .arg(people(l.offers));
+    if (l.marked > 0)
+        dropped << markedText(l.marked);
     dropped << QStringLiteral("the 1094-C's member information, designated government entity and aggregated group");
+    if (l.employerMarked)
+        dropped << QStringLiteral("the 1094-C's CORRECTED mark (the 1094-B is a new form)");
     return question(QStringLiteral("Convert the 1094-C employer \"%1\" and the Forms 1095-C of its %2 to a 1094-B "
                                    "employer with Forms 1095-B?")
                         .arg(l.employer, people(l.people)),
@@ -439,13 +471,13 @@ bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selected
                      const JobRunner& run)
 {
     static const ConversionCommand command{0,
-                                           "Please Select General Employer to Convert.",
+                                           "Please select a 1094-B employer to convert to 1094-C.",
                                            &lossesGENtoALE,
                                            &questionGENtoALE,
                                            true,
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
-                                           "General to ALE Conversion Successfully Completed"};
+                                           "The 1094-B employer was converted to 1094-C."};
     return runConversionCommand(db, family, selectedCompanies, command, converted, run);
 }
 
@@ -453,13 +485,13 @@ bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selected
                      const JobRunner& run)
 {
     static const ConversionCommand command{1,
-                                           "Please Select ALE Employer to Convert.",
+                                           "Please select a 1094-C employer to convert to 1094-B.",
                                            &lossesALEtoGEN,
                                            &questionALEtoGEN,
                                            false,
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",
-                                           "ALE to General Employer Conversion Successfully Completed"};
+                                           "The 1094-C employer was converted to 1094-B."};
     return runConversionCommand(db, family, selectedCompanies, command, converted, run);
 }
 

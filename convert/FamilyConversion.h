@@ -1,8 +1,9 @@
 #pragma once
 // Moving an employer with all its recipients between the two form families.
-// The shared fields are copied; what only one family has is dropped and the
-// new records keep a new record's values elsewhere (so they are not
-// validated). A conversion is one transaction: it stores every copy and
+// Every field the target family has a place for is copied whole; what only
+// one family has is dropped, and the question names each such value before
+// anything changes. The new records keep a new record's values elsewhere (so
+// they are not validated). A conversion is one transaction: it stores every copy and
 // deletes every source, or changes nothing.
 
 #include "records/CompanyALEInfo.h"
@@ -38,12 +39,16 @@ int convertALEtoGEN(CompanyDatabase& db, int aleEmployerKey, fw::JobProgress* pr
 struct ConversionLosses {
     QString employer;
     int people = 0;
+    int marked = 0;        // people whose form is marked CORRECTED or VOID
     // 1094-B to 1094-C.
+    int birthDates = 0;    // people with a date of birth (line 3)
     int originCodes = 0;   // people with an origin-of-coverage code
-    int sponsors = 0;      // people with a sponsoring employer
+    int sponsors = 0;      // people with a sponsoring employer or the no-sponsor box
     bool issuer = false;   // the filer's issuer block holds something
+    bool contactMiddle = false; // the contact person's middle name
     // 1094-C to 1094-B.
-    int offers = 0;        // people with any of lines 14 to 16 or a plan start month
+    int offers = 0;        // people with anything in Part II or the self-insured box
+    bool employerMarked = false; // the 1094-C is marked CORRECTED
 };
 // Read in batches; a Cancel of progress stops the count (the result is then
 // not to be used).

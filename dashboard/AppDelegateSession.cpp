@@ -387,7 +387,7 @@ bool AppDelegate::CreateDatabase()
                            "created in the following database:\n\n    ")
                 + holder
                 + QStringLiteral("\n\nTo avoid duplication issues. we recommend not creating a new company with "
-                                 "this name. Do you still wish to procced?"),
+                                 "this name. Do you still wish to proceed?"),
             10, appTitle(), 0x400, true);
         if (answer != 2)
             return false;

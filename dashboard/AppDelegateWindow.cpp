@@ -473,7 +473,9 @@ void AppDelegate::RefreshInfoText()
         Db_name->setText(QStringLiteral("Not Open"));
         Db_Path->setText(QStringLiteral(" "));
     }
-    setOn(FM_OpenDB, !O);
+    // Open Database (Ctrl+O) stays on with a database open: opening another
+    // closes this one only once the other is chosen.
+    setOn(FM_OpenDB, true);
     setOn(DB_Manager_P, true);
 
     AppDatabase& app = dashboard::appDb();
@@ -520,7 +522,7 @@ void AppDelegate::RefreshMenuAndButton()
         setOn(a, true);
     setOn(DB_Manager_P, O);
     setOn(CloseDB_FM, O);
-    setOn(FM_OpenDB, !O);
+    setOn(FM_OpenDB, true);
     for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
         setOn(a, true);
     setOn(Sort_Comp_Ascen, false);

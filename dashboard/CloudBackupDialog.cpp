@@ -191,7 +191,7 @@ void CloudBackupDialog::Continue_A()
     const QString more = QStringLiteral("For more information, contact Support or visit ") + cloudbackup::informationPage();
     if (!CloudBackupCB->isChecked()) {
         fwDatabase::fwMessageBox(
-            QStringLiteral("Exciting News."),
+            QStringLiteral("Cloud Backup Service is available."),
             QStringLiteral("Fennowick has recently introduced Cloud Backup Service for all of our Software. Now you "
                            "can backup your important data securely to the cloud.        \n")
                 + more,
@@ -211,7 +211,7 @@ void CloudBackupDialog::Continue_A()
         return;
     }
     if (!u.ValidateEmail(email)) {
-        alert(QStringLiteral("fennowick 1095 cloud backup"), QStringLiteral("Invalid Email Address."),
+        alert(kCloudTitle, QStringLiteral("Invalid Email Address."),
               QStringLiteral("The Email Address you entered does not match our records, please enter the Email "
                              "Address on file with Fennowick. \n ")
                   + more);

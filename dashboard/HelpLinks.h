@@ -22,10 +22,12 @@ public:
 
     // The employer import windows of the import dialogs: the chooser answers
     // 1111 (1094-B), 2222 (1094-C) or 1000 (Cancel); the import runs the
-    // window of a family (0 B, 1 C) modally.
+    // window of a family (0 B, 1 C) modally, and calls closeOpenDatabase
+    // only once it is about to make the new company file, so a Cancel
+    // anywhere before that keeps the open database.
     struct ImportWindows {
         std::function<int()> runChooser;
-        std::function<void(int family)> runEmployerImport;
+        std::function<void(int family, const std::function<bool()>& closeOpenDatabase)> runEmployerImport;
     };
     static ImportWindows& importWindows();
 

@@ -410,7 +410,7 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
         fwDatabase::fwMessageBox(
             QStringLiteral("Please use the Database Manager."),
             QStringLiteral("The selected database is already for 1095 year ") + QString::number(newyear::kThisYear)
-                + QStringLiteral(". Please use the 'Add Database to List' button in the Database Mananager (available "
+                + QStringLiteral(". Please use the 'Add Database to List' button in the Database Manager (available "
                                  "under the 'File' menu) to access this database."),
             4, QStringLiteral("Start New Year(Import from Prior Year)"), 0x100, false);
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/UpgradeJob.h"
+#include "editors/forms/FormRules.h"
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
@@ -65,9 +66,12 @@ QString confirmationText(const databaseInfo& entry, const QStringList& names)
                                   "year will be restarted ")
                  : QStringLiteral("Starting a new year will create a new database for 1095 year 2025. A new year will "
                                   "be started ");
-    t += QStringLiteral("for every company in the database by importing all setup information, including there forms "
+    t += QStringLiteral("for every company in the database by importing all setup information, including their forms "
                         "details with amounts to the new database. So you can begin processing 1095 for the new "
                         "year.\n    ")
+        + QStringLiteral("The new year starts clean: no form or employer in the new database is marked corrected, "
+                         "void, printed or completed, and each is marked validated only when it passes the 2025 "
+                         "checks.\n    ")
         + year + QStringLiteral(" information will remain accessible using Fennowick 1095 2025.")
         + QStringLiteral(" You can continue to use Fennowick 1095 ") + year
         + QStringLiteral(" to finish processing 1095 for ") + year
@@ -103,6 +107,41 @@ E_FileInfo priorTransmitter(CompanyDatabase& prior, int key)
     return t;
 }
 
+// A new tax year starts with no form corrected, voided, printed or filed:
+// those marks were about last year's filing. "Validated" is judged again by
+// this year's rules.
+void startClean(RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
+{
+    r.setCorrected(false);
+    r.setVoided(false);
+    r.setPrinted(false);
+    r.setCompleted(false);
+    r.setValidated(fw::rules::check1095B(r, sponsor).isEmpty());
+}
+
+void startClean(RecipientALEInfo& r)
+{
+    r.setCorrected(false);
+    r.setVoided(false);
+    r.setPrinted(false);
+    r.setCompleted(false);
+    r.setValidated(fw::rules::check1095C(r).isEmpty());
+}
+
+void startClean(CompanyGENInfo& c)
+{
+    c.setValidated(fw::rules::check1094B(c).isEmpty());
+}
+
+void startClean(CompanyALEInfo& c)
+{
+    c.setCorrected(false);
+    c.setVoided(false);
+    c.setPrinted(false);
+    c.setCompleted(false);
+    c.setValidated(fw::rules::check1094C(c).isEmpty());
+}
+
 // People read from the prior year and written to the new file at a time.
 constexpr int kBatch = 300;
 
@@ -131,6 +170,7 @@ bool copyGENBatch(CompanyDatabase& prior, CompanyDatabase& made, int key, const 
         r.setCompany_FK(0);
         if (r.Country1().isEmpty())
             r.setCountry1(QStringLiteral("US"));
+        startClean(r, sponsor);
         if (!made.insertGENRecipientInfoImportPrioryears(r, sponsor))
             return false;
     }
@@ -146,6 +186,7 @@ bool copyALEBatch(CompanyDatabase& prior, CompanyDatabase& made, const QList<int
         r.setCompany_FK(0);
         if (r.Country1().isEmpty())
             r.setCountry1(QStringLiteral("US"));
+        startClean(r);
         if (!made.insertALERecipientInfo(r))
             return false;
     }
@@ -239,6 +280,7 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
         if (g.IssuerCountry().isEmpty())
             g.setIssuerCountry(QStringLiteral("US"));
         g.setName1(g.name1().trimmed());
+        startClean(g);
         ok = made.insertCompanyInfo(g);
     } else if (ok) {
         CompanyALEInfo a = prior.getCompanyALEInfo1import(key);
@@ -247,6 +289,7 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
         if (a.DesignCountry().isEmpty())
             a.setDesignCountry(QStringLiteral("US"));
         a.setName(a.Name().trimmed());
+        startClean(a);
         ok = made.insertCompanyALEInfo(a);
     }
     for (qsizetype at = 0; ok && at < keys.size(); at += kBatch) {

@@ -272,6 +272,13 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         return out;
     }
 
+    if (setup.closeOpenDatabase && !setup.closeOpenDatabase()) {
+        ask.message(QStringLiteral("Unable to Import"),
+                    QStringLiteral("The employer was not imported, because the open database could not be closed: a "
+                                   "window on it stayed open. Close that window and import again."));
+        out.end = EmployerImportEnd::OpenDatabaseKept;
+        return out;
+    }
     bool ok = createExclusively(target);
     if (ok) {
         CompanyDatabase db;

@@ -31,6 +31,9 @@ struct EmployerImportSetup {
     QList<CatalogueFile> catalogue;
     // Enters the new file in the catalogue; answers whether it was entered.
     std::function<bool(const QString& path, const QString& stem)> addToCatalogue;
+    // Called once every question is answered, just before the new file is
+    // made; NO (a window on the open database stayed open) stops the import.
+    std::function<bool()> closeOpenDatabase;
 };
 
 enum class EmployerImportEnd {
@@ -43,6 +46,7 @@ enum class EmployerImportEnd {
     DuplicateName,
     FileExists,
     CreateFailed,
+    OpenDatabaseKept, // the open database could not be closed
     Completed,
 };
 

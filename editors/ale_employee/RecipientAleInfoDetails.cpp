@@ -34,7 +34,7 @@ using namespace ale;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Employee ALE Details");
+const QString kTitle = QStringLiteral("1095-C Employee Details");
 
 // Typing limits, equal to what validation accepts.
 constexpr int kNameLimit = fw::rules::kPersonName;
@@ -104,7 +104,7 @@ RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBa
 
     setCancelButton(button(QStringLiteral("Cancel")));
     setNameRule(QStringLiteral("FName"), [](const QString& name) { return fw::rules::personNameOk(name); },
-                QStringLiteral("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
+                QStringLiteral("You must enter an Employee's Name between 1 and 20 characters to save this employee."));
     windowDidLoad();
     // The whole form when the screen has room, else what fits; the scroll
     // area shows the rest.

@@ -1,6 +1,7 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 
 #include "app/FormErrorDialog.h"
+#include "editors/forms/FieldRules.h"
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "platform/qt/FixedPitchFont.h"
@@ -68,8 +69,7 @@ CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(p
     connect(UpdateBtn, &QPushButton::clicked, this, &CompanyAleInfoDetails::UpdateEmpr);
     connect(CancelBtn, &QPushButton::clicked, this, &CompanyAleInfoDetails::Cancel);
     setCancelButton(CancelBtn);
-    setNameRule(QStringLiteral("Firstname"), [](const QString& name) { return Utils().isValidLength(name, 1, 30); },
-                QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+    setNameRule(QStringLiteral("Firstname"), fw::rules::employerNamePresent, fw::rules::employerNameRefusal());
 
     // Section boxes run their own steps after the change mark.
     connect(checkBox("DesignCB"), &QCheckBox::clicked, this, &CompanyAleInfoDetails::DesignCBAction);
@@ -202,7 +202,8 @@ void CompanyAleInfoDetails::buildPartFour(QWidget* tab)
     for (int k = 1; k <= Members; ++k) {
         const int half = (k - 1) / 15, row = (k - 1) % 15 + 1;
         g->addWidget(label(QString::number(35 + k), four), row, half * 3);
-        g->addWidget(addLineEdit(QStringLiteral("Name%1").arg(k), 30, four), row, half * 3 + 1);
+        const QString name = QStringLiteral("Name%1").arg(k);
+        g->addWidget(addLineEdit(name, typingLimit(name), four), row, half * 3 + 1);
         QLineEdit* ein = addLineEdit(QStringLiteral("EIN%1").arg(k), 11, four);
         ein->setMaximumWidth(130);
         g->addWidget(ein, row, half * 3 + 2);

@@ -198,7 +198,13 @@ void EditorBase::track(QWidget* w)
     else if (auto* c = qobject_cast<QCheckBox*>(w))
         connect(c, &QCheckBox::clicked, this, [this, c] { userChanged(c); });
     else if (auto* p = qobject_cast<QComboBox*>(w))
-        connect(p, &QComboBox::activated, this, [this, p] { userChanged(p); });
+        connect(p, &QComboBox::activated, this, [this, p] {
+            // A state chosen from the list is a valid state at once, not
+            // only after the next check.
+            if (p->property("fwStateTyping").toBool() && fw::showsListedState(p))
+                setFailed(p, false);
+            userChanged(p);
+        });
 }
 
 void EditorBase::userChanged(QWidget* control)

@@ -318,7 +318,7 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
     for (int row = 0; row < Rows; ++row)
         if (!f[slot::rowCounts(row)])
             out << QString::fromLatin1(kMonthNames[row])
-                       + QStringLiteral(" 'Total employee count' must be greater than or equal to it's 'Full time "
+                       + QStringLiteral(" 'Total employee count' must be greater than or equal to its 'Full time "
                                         "employee Count'.");
     if (isGroupTicked) {
         bool allFail = true;
@@ -381,15 +381,15 @@ int typingLimit(const QString& c)
     static const QHash<QString, int> limits = [] {
         QHash<QString, int> h{{"EIN", 11},      {"Addr", 35},     {"City", 25},    {"state_not_in_us_aleComp", 25},
                               {"ZIP", 10},      {"Country", 15},  {"Fname", 20},   {"Lname", 20},
-                              {"Phone", 15},    {"DGEname", 75},  {"DGEEIN", 11},  {"DGEAddr", 30},
+                              {"Phone", 15},    {"DGEname", fw::rules::kBusinessName},  {"DGEEIN", 11},  {"DGEAddr", 30},
                               {"DGECity", 25},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 20},
-                              {"DGELname", 20}, {"DGEPhone", 15}, {"no_of_forms", 5}, {"Firstname", 75}};
+                              {"DGELname", 20}, {"DGEPhone", 15}, {"no_of_forms", 5}, {"Firstname", fw::rules::kBusinessName}};
         for (const QString& p : RowPrefixes) {
             h.insert(p + "FTEmpCount", 6);
             h.insert(p + "TotEmpCount", 6);
         }
         for (int k = 1; k <= Members; ++k) {
-            h.insert(memberName(k), 75);
+            h.insert(memberName(k), fw::rules::kBusinessName);
             h.insert(memberEIN(k), 11);
         }
         return h;

@@ -10,7 +10,7 @@ using namespace employer;
 const QList<EmployerTextField>& employerTextFields()
 {
     static const QList<EmployerTextField> fields = {
-        {kName, QStringLiteral("name1"), 75, 75, true},
+        {kName, QStringLiteral("name1"), fw::rules::kBusinessName, fw::rules::kBusinessName, true},
         {QStringLiteral("EIN_text"), QStringLiteral("EIN"), 11, 11, true},
         {QStringLiteral("Fname_txt"), QStringLiteral("contact"), 20, 20, true},
         {kMiddleName, QStringLiteral("contactmiddle"), 20, 0, true},
@@ -21,7 +21,7 @@ const QList<EmployerTextField>& employerTextFields()
         {kNotUsState, QStringLiteral("state"), 25, 0, false},
         {QStringLiteral("Country_txt"), QStringLiteral("Country1"), 15, 15, true},
         {QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("zip"), 10, 10, true},
-        {QStringLiteral("Issuer_Name_txt"), QStringLiteral("IssuerName"), 75, 75, true},
+        {QStringLiteral("Issuer_Name_txt"), QStringLiteral("IssuerName"), fw::rules::kBusinessName, fw::rules::kBusinessName, true},
         {QStringLiteral("Issuer_EIN_txt"), QStringLiteral("IssuerEIN"), 11, 11, true},
         {QStringLiteral("Issuer_Contact_Telno_txt"), QStringLiteral("IssuerCtPhone"), 15, 0, true},
         {QStringLiteral("Issuer_Street_txt"), QStringLiteral("IssuerStreet"), 30, 30, true},

@@ -8,6 +8,18 @@
 
 namespace fw::rules {
 
+bool employerNamePresent(const QString& name)
+{
+    const qsizetype n = name.trimmed().size();
+    return n >= 1 && n <= kBusinessName;
+}
+
+QString employerNameRefusal()
+{
+    return QStringLiteral("You must enter an Employer's Name between 1 and %1 characters to save this employer.")
+        .arg(kBusinessName);
+}
+
 bool personNameOk(const QString& name, int most)
 {
     const QString n = name.normalized(QString::NormalizationForm_C);

@@ -12,6 +12,11 @@ constexpr int kPersonName = 20;
 // The first line of a business name takes 75.
 constexpr int kBusinessName = 75;
 
+// The employer windows store an employer only under a name of 1 to
+// kBusinessName characters, blanks at both ends aside; the refusal says so.
+bool employerNamePresent(const QString& name);
+QString employerNameRefusal();
+
 // A person's name: 1..most characters (counted composed, so "é" is one),
 // letters plain or accented, blanks, "-", ".", "'" and ",", and a letter
 // the filing format can carry.

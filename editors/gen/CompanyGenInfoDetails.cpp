@@ -1,6 +1,7 @@
 #include "editors/gen/CompanyGenInfoDetails.h"
 
 #include "app/FormErrorDialog.h"
+#include "editors/forms/FieldRules.h"
 #include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "editors/gen/GenEditorSupport.h"
@@ -68,8 +69,7 @@ CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
     makeReturnButton(AddEmpr_P);
     setUpdateOn(false);
     setCancelButton(Cancel_B);
-    setNameRule(kName, [](const QString& name) { return Utils().isValidLength(name.trimmed(), 1, 30); },
-                QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+    setNameRule(kName, fw::rules::employerNamePresent, fw::rules::employerNameRefusal());
     init();
     setModified(false);
 }

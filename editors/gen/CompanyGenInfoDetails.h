@@ -18,7 +18,7 @@ class QPushButton;
 class CompanyGenInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
-    static QString windowTitleText() { return QStringLiteral("General Employer Details"); }
+    static QString windowTitleText() { return QStringLiteral("1094-B Employer Details"); }
 
     explicit CompanyGenInfoDetails(QWidget* parent = nullptr);
 

@@ -58,7 +58,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     m_flags.fill(true);
     setCancelButton(CancelEmp_P);
     setNameRule(QStringLiteral("Fname"), [](const QString& name) { return Utils().IsValidEmprName(Utils().removeSpace(name), 1, 23); },
-                QStringLiteral("You must enter a Employee's Name between 1 and 23 characters to save this employee."));
+                QStringLiteral("You must enter an Employee's Name between 1 and 23 characters to save this employee."));
     init();
     setTabChain(tabOrder());
     text(QStringLiteral("Fname"))->setFocus();
@@ -366,6 +366,9 @@ void RecipientGenInfoDetails::init()
         // Unchanged, Update still checks the employee again and stores the verdict.
         UpdateEmp_P->setEnabled(true);
     } else {
+        // A new recipient's country starts as a new employee's does.
+        if (text(QStringLiteral("Country"))->text().isEmpty())
+            text(QStringLiteral("Country"))->setText(QStringLiteral("US"));
         setUpdateOn(false);
         Add_Emp_P->setEnabled(true);
         PrevEmp_P->setEnabled(false);

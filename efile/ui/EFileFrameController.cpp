@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -384,6 +385,17 @@ void EFileFrameController::closeWindow()
 }
 
 void EFileFrameController::EFile_Cancel() { closeWindow(); }
+
+void EFileFrameController::keyPressEvent(QKeyEvent* e)
+{
+    // Esc is the window's Cancel.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        EFile_Cancel();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 void EFileFrameController::closeEvent(QCloseEvent* e)
 {

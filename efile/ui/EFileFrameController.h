@@ -51,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QLineEdit* field(const char* name, int limit);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <functional>
 
 using fw::efile::Family;
@@ -26,31 +27,26 @@ namespace {
 // The remembered folder of the "Save Report" panels.
 constexpr int kReportsFolderKind = 5;
 
-struct JobTexts {
-    const char* caption;
-    const char* details;
-};
-
-JobTexts messageJob(Family f)
-{
-    return f == Family::GEN ? JobTexts{"1094-1095B Message File", "1094-1095B Message File Created Successfully."}
-                            : JobTexts{"1094-1095C Message File", "1094-1095C Message File Created Successfully."};
-}
-
-JobTexts manifestJob(Family f)
-{
-    return f == Family::GEN ? JobTexts{"1094-1095B Manifest File", "1094-1095B Manifest File Created Successfully."}
-                            : JobTexts{"1094-1095C Manifest File", "1094-1095C Manifest File Created Successfully."};
-}
-
 void unableToSave(const QString& why)
 {
     fwDatabase::fwMessageBox(QStringLiteral("Unable to save file."), why, 4, QString(), 0x200, false);
 }
 
-void success(const JobTexts& t)
+// The run's one closing box: both files, and how many of the forms chosen
+// went into the message file.
+void filed(Family f, int records, int chosen, const QString& message, const QString& manifest)
 {
-    fwDatabase::fwMessageBox(QLatin1String(t.caption), QLatin1String(t.details), 4, QString(), 0x800, false);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString form = f == Family::GEN ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    QString text = QStringLiteral("%1 of %2 Forms %3 chosen went into the message file:\n\n    %4\n\nIts manifest "
+                                  "file:\n\n    %5")
+                       .arg(us.toString(records), us.toString(chosen), form, message, manifest);
+    if (records < chosen)
+        text += QStringLiteral("\n\nThe %1 not filed are the ones listed before the files were written.")
+                    .arg(us.toString(chosen - records));
+    const QString family = f == Family::GEN ? QStringLiteral("1094-1095B") : QStringLiteral("1094-1095C");
+    fwDatabase::fwMessageBox(family + QStringLiteral(" Message and Manifest Files Created"), text, 4, QString(), 0x800,
+                             false);
 }
 
 // Runs work on a worker thread with a connection of its own to the open
@@ -284,8 +280,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         unableToSave(message.error);
         return;
     }
-    success(messageJob(family));
-    success(manifestJob(family));
+    filed(family, message.records, int(job.recipientKeys.size()), path, manifestPath);
 }
 
 } // namespace efileui

@@ -27,8 +27,9 @@ bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::ef
 // in a box; recipients that would be left out and values changed on the way
 // in a list where the user may go on. True to go on.
 bool confirmPlan(const fw::efile::AirPlan& plan);
-// The message job, then (only after a written message file) the manifest job,
-// each with its own "Save Report" panel and box.
+// Asks for the message file's and the manifest's names, writes both, and
+// closes with one box naming both files and how many of the forms chosen
+// went into the message file.
 void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys,
              QWidget* parent = nullptr);
 

@@ -44,9 +44,10 @@ void installImportHooks()
         ImportEmployer chooser(appDelegate() ? appDelegate()->mainWindow() : nullptr);
         return chooser.runModal();
     };
-    employer.runEmployerImport = [](int family) {
+    employer.runEmployerImport = [](int family, const std::function<bool()>& closeOpenDatabase) {
         ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployer : fw::import::ImportKind::AleEmployer,
                             appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        window.setCloseOpenDatabase(closeOpenDatabase);
         window.runModal();
     };
     hooks.importEmployer = [] {

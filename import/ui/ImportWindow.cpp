@@ -161,14 +161,24 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     EnableControls();
 }
 
+namespace {
+// The employer windows keep their column choice apart from any company
+// database: they run while one may still be open, and make another.
+CompanyDatabase* selectionStore(fw::import::ImportKind kind)
+{
+    const bool employer = kind == fw::import::ImportKind::GenEmployer || kind == fw::import::ImportKind::AleEmployer;
+    return employer || !DBH ? nullptr : DBH->companyDatabase();
+}
+} // namespace
+
 void ImportWindow::LoadTblList()
 {
-    m_selection.load(DBH ? DBH->companyDatabase() : nullptr);
+    m_selection.load(selectionStore(kind()));
 }
 
 void ImportWindow::InsertTblList()
 {
-    m_selection.save(DBH ? DBH->companyDatabase() : nullptr);
+    m_selection.save(selectionStore(kind()));
     m_saved = true;
 }
 
@@ -380,6 +390,7 @@ void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QS
     setup.payroll = payroll;
     setup.selected = selected;
     setup.yearFolder = configDir.GetDir();
+    setup.closeOpenDatabase = m_closeOpenDatabase;
     AppDatabase* app = DBH ? DBH->appDatabase() : nullptr;
     if (app && app->IsReady()) {
         for (const databaseInfo& entry : app->SelectDatabaseList_nontestfiledbs())

@@ -35,6 +35,9 @@ public:
     const QStringList& selectedCaptions() const { return m_selection.selected(); }
     // Replaces the engine (the employee windows run the employee import by default).
     void setEngine(Engine e) { m_engine = std::move(e); }
+    // An employer window: closes the open company database just before the
+    // new one is made (see EmployerImportSetup::closeOpenDatabase).
+    void setCloseOpenDatabase(std::function<bool()> close) { m_closeOpenDatabase = std::move(close); }
 
     // Button actions.
     void AddField();
@@ -66,6 +69,7 @@ private:
 
     fw::import::ImportSelection m_selection;
     Engine m_engine;
+    std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;
     int m_lastAvailable = -1;
     int m_lastSelected = -1;

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -135,6 +136,36 @@ int widthForTitle(const QString& title, const QFont& font)
     return QFontMetrics(bold).horizontalAdvance(title) * 11 / 10 + kTitleBarButtons;
 }
 
+namespace {
+// Y and N, alone or with Alt, press a box's Yes or No button.
+class YesNoKeys : public QObject {
+public:
+    explicit YesNoKeys(QWidget* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Y && key->key() != Qt::Key_N) || (mods != Qt::NoModifier && mods != Qt::AltModifier))
+            return false;
+        const QString title = key->key() == Qt::Key_Y ? QStringLiteral("Yes") : QStringLiteral("No");
+        for (QAbstractButton* b : m_box->findChildren<QAbstractButton*>()) {
+            if (b->isVisibleTo(m_box) && b->isEnabled() && QString(b->text()).remove(QLatin1Char('&')) == title) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_box;
+};
+} // namespace
+
 std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAbstractButton*>& buttons)
 {
     auto box = std::make_unique<QMessageBox>();
@@ -152,6 +183,7 @@ std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAb
     buttons.clear();
     for (const QString& t : titles)
         buttons << box->addButton(t, QMessageBox::ActionRole);
+    box->installEventFilter(new YesNoKeys(box.get()));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.first()));
 
     // The box sizes itself to the screen, not to its title, and on a small
@@ -248,6 +280,11 @@ bool QtPlatform::openFile(const QString& path)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
+namespace {
+QByteArray defaultQueue();
+QList<QByteArray> queueNames();
+} // namespace
+
 bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
 {
     QPdfDocument doc;
@@ -261,10 +298,14 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     const QSizeF first = doc.pagePointSize(0);
     printer.setPageOrientation(first.width() > first.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFromTo(1, doc.pageCount());
+    if (const QByteArray queue = startQueue(m_lastPrinter, defaultQueue(), queueNames()); !queue.isEmpty())
+        printer.setPrinterName(QString::fromLocal8Bit(queue));
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(jobTitle);
     if (dlg.exec() != QDialog::Accepted)
         return false;
+    if (printer.outputFormat() != QPrinter::PdfFormat && !printer.printerName().isEmpty())
+        m_lastPrinter = printer.printerName().toLocal8Bit();
     // "Print to File (PDF)": the document itself is the file, exact and not
     // re-rasterised; an earlier file of that name stays until the copy is whole.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -351,6 +392,17 @@ QByteArray defaultQueue()
     return name;
 }
 
+QList<QByteArray> queueNames()
+{
+    QList<QByteArray> out;
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < n; ++i)
+        out << QByteArray(dests[i].name);
+    cupsFreeDests(n, dests);
+    return out;
+}
+
 // Options of the print system the panel stores on the printer (pages per
 // sheet, banners, the printer's own settings), as key and value pairs.
 QList<QPair<QByteArray, QByteArray>> panelOptions(QPrinter& printer)
@@ -366,13 +418,19 @@ QList<QPair<QByteArray, QByteArray>> panelOptions(QPrinter& printer)
 
 } // namespace
 
+QByteArray startQueue(const QByteArray& lastChosen, const QByteArray& systemDefault, const QList<QByteArray>& queues)
+{
+    return !lastChosen.isEmpty() && queues.contains(lastChosen) ? lastChosen : systemDefault;
+}
+
 bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(setup.jobTitle);
-    // The panel opens on the default queue with that queue's paper, so a
-    // paper chosen under Properties can be told from the queue's own.
-    const QByteArray firstQueue = defaultQueue();
+    // The panel opens on the queue chosen last (else the default) with that
+    // queue's paper, so a paper chosen under Properties can be told from the
+    // queue's own.
+    const QByteArray firstQueue = startQueue(m_lastPrinter, defaultQueue(), queueNames());
     QPageSize firstPaper = queuePaper(firstQueue);
     if (!firstPaper.isValid())
         firstPaper = QPageSize(QPageSize::Letter);
@@ -395,6 +453,8 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     c.toFile = printer.outputFormat() == QPrinter::PdfFormat;
     c.fileName = c.toFile ? printer.outputFileName() : QString();
     c.printer = c.toFile ? QString() : printer.printerName();
+    if (!c.toFile && !c.printer.isEmpty())
+        m_lastPrinter = c.printer.toLocal8Bit();
     switch (printer.printRange()) {
     case QPrinter::AllPages:
         break;

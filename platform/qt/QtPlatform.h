@@ -41,8 +41,14 @@ private:
         bool stopped = false;
     };
     QHash<QWidget*, Run*> m_runs;
+    // The printer chosen last, which the next print panel opens on.
+    QByteArray m_lastPrinter;
     HttpReply http(const QUrl& url, int timeoutMs, bool head);
 };
+
+// The queue a print panel opens on: the one chosen last while the print
+// system still has it, else the system's default.
+QByteArray startQueue(const QByteArray& lastChosen, const QByteArray& systemDefault, const QList<QByteArray>& queues);
 
 // The width a top-level window needs so that the title bar does not cut its
 // title short.

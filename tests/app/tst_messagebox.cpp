@@ -12,6 +12,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,6 +47,8 @@ private slots:
     void serviceIsReachableThroughPlatformHook();
     void boxFromAWorkerIsReportedAndShownOnTheWindowsThread();
     void realPlatformRunsAndCloses();
+    void yesAndNoKeysAnswer_data();
+    void yesAndNoKeysAnswer();
 
     void newDialogButtonTitles_data();
     void newDialogButtonTitles();
@@ -480,6 +483,79 @@ void TestMessageBox::realPlatformRunsAndCloses()
     QCOMPARE(byNo, 16);
     QCOMPARE(byClose, 8);
     QCOMPARE(simpleClose, 2);
+}
+
+void TestMessageBox::yesAndNoKeysAnswer_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code"); // -1: the box stays open
+    const int alt = int(Qt::AltModifier), none = int(Qt::NoModifier);
+    QTest::newRow("message box, N") << "fw" << 10 << int(Qt::Key_N) << none << 16;
+    QTest::newRow("message box, Alt+N") << "fw" << 10 << int(Qt::Key_N) << alt << 16;
+    QTest::newRow("message box, Y") << "fw" << 10 << int(Qt::Key_Y) << none << 2;
+    QTest::newRow("message box with Cancel, N") << "fw" << 26 << int(Qt::Key_N) << none << 16;
+    QTest::newRow("OK box, N does nothing") << "fw" << 4 << int(Qt::Key_N) << none << -1;
+    QTest::newRow("simple box, N") << "new" << 10 << int(Qt::Key_N) << none << 2;
+    QTest::newRow("simple box, Alt+Y") << "new" << 10 << int(Qt::Key_Y) << alt << 8;
+    QTest::newRow("alert, N") << "alert" << 0 << int(Qt::Key_N) << none << 1001;
+    QTest::newRow("alert, Alt+N") << "alert" << 0 << int(Qt::Key_N) << alt << 1001;
+    QTest::newRow("alert, Y") << "alert" << 0 << int(Qt::Key_Y) << none << 1000;
+}
+
+// Y and N answer Yes and No wherever the program asks, with or without Alt,
+// typed where the focus is.
+void TestMessageBox::yesAndNoKeysAnswer()
+{
+    QFETCH(QString, box);
+    QFETCH(int, style);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    TestEnv env;
+    const auto press = [key, modifiers](QWidget* w) {
+        QWidget* at = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(at, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    if (box == QLatin1String("alert")) {
+        fw::QtPlatform qt;
+        fw::setPlatform(&qt);
+        fw::AlertRequest a;
+        a.messageText = QStringLiteral("Go on?");
+        a.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        QTimer::singleShot(0, [&] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                press(m);
+        });
+        // A key that answers nothing would leave the box open: it is closed.
+        QTimer::singleShot(500, [] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
+        });
+        const int answer = qt.alert(a);
+        fw::setPlatform(&env.platform());
+        QCOMPARE(answer, code);
+        return;
+    }
+    std::unique_ptr<ModalWindow> w;
+    if (box == QLatin1String("fw")) {
+        auto* d = new fwMessageDialog;
+        d->setCaptionInfo(QStringLiteral("Go on?"));
+        d->setDetails(QStringLiteral("Details"));
+        d->setstyle(style, false);
+        w.reset(d);
+    } else {
+        auto* d = new MessageDialogNew;
+        d->setstyle(style);
+        w.reset(d);
+    }
+    env.platform().answerModal([&](QWidget* shown) {
+        press(shown);
+        return -1;
+    });
+    QCOMPARE(w->runModal(), code);
 }
 
 void TestMessageBox::newDialogButtonTitles_data()

@@ -143,8 +143,9 @@ private slots:
         const QList<RecipientALEInfo> employees = m_db->getALERecipients(ale);
         QCOMPARE(employees.size(), 2);
         const RecipientALEInfo first = employees.at(0);
-        QCOMPARE(first.getName(), QStringLiteral("Abcdefghijklmnopq")); // cut to 17
-        QCOMPARE(first.getMName(), QStringLiteral("M"));
+        // Names go whole: the 1095-C takes what the 1095-B took.
+        QCOMPARE(first.getName(), QStringLiteral("Abcdefghijklmnopqr"));
+        QCOMPARE(first.getMName(), QStringLiteral("Marie"));
         QCOMPARE(first.getSSN(), QStringLiteral("123-45-6780"));
         QCOMPARE(first.getCompany_FK(), ale);
         QCOMPARE(first.getCName15(), QStringLiteral("Fifteenth Child Name Long"));
@@ -322,7 +323,7 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("all three") << true << QStringList{"B", "C", ""} << QList<bool>{true, false, false}
                                    << QStringList{"3 people", "origin-of-coverage codes of 2 people",
-                                                  "sponsoring employers of 1 person", "the issuer"}
+                                                  "sponsoring employers (Part II) of 1 person", "the issuer"}
                                    << QStringList{};
         QTest::newRow("nothing to drop") << false << QStringList{""} << QList<bool>{false}
                                          << QStringList{"1 person"}
@@ -362,24 +363,77 @@ private slots:
             QVERIFY2(!q.contains(part), qPrintable(part + QLatin1String(" in: ") + q));
     }
 
+    // 1094-B to 1094-C and back: what the 1095-C has no place for (the
+    // responsible individual's date of birth) is named in the question
+    // before anything changes; everything else comes back as it was.
+    void roundTripNamesWhatItCannotCarry()
+    {
+        CompanyGENInfo e;
+        e.setName(QStringLiteral("Round Trip Clinic"));
+        e.setContact(QStringLiteral("Pat"));
+        QVERIFY(m_db->insertCompanyInfo(e));
+        RecipientGENInfo r;
+        r.setCompany_FK(e.getPK());
+        r.setName(QStringLiteral("Li"));
+        r.setMName(QStringLiteral("Anne"));
+        r.setLName(QStringLiteral("Wei"));
+        r.setDOB(QStringLiteral("1975-12-31")); // no SSN: the date is what files her
+        r.setStreet(QStringLiteral("77 Lake Dr"));
+        r.setCorrected(true);
+        r.setCName2(QStringLiteral("Kid"));
+        r.setDOB2(QStringLiteral("2015-07-30"));
+        QVERIFY(m_db->insertGENRecipientInfo(r));
+        QVERIFY(m_db->insertGENRecipientInfo_2(r, RecipientGENInfo1(), r.getPK()));
+
+        m_boxes.answers = {8};
+        int ale = -1;
+        QVERIFY(ConvertGENtoALE(*m_db, 0, {e.getPK()}, &ale));
+        const QString asked = m_boxes.shown.at(m_boxes.shown.size() - 2);
+        for (const char* part : {"the dates of birth (line 3) of 1 person", "CORRECTED or VOID marks of 1 person"})
+            QVERIFY2(asked.contains(QLatin1String(part)), qPrintable(asked));
+        QVERIFY2(!asked.contains(QLatin1String("sponsoring")), qPrintable(asked));
+
+        m_boxes.answers = {8};
+        int gen = -1;
+        QVERIFY(ConvertALEtoGEN(*m_db, 1, {ale}, &gen));
+        const QString askedBack = m_boxes.shown.at(m_boxes.shown.size() - 2);
+        QVERIFY2(!askedBack.contains(QLatin1String("Part II (")), qPrintable(askedBack));
+        const QList<RecipientGENInfo> back = m_db->getGENRecipients(gen);
+        QCOMPARE(back.size(), 1);
+        const RecipientGENInfo& b = back.first();
+        QCOMPARE(b.getName() + b.getMName() + b.getLName() + b.getStreet(), QStringLiteral("LiAnneWei77 Lake Dr"));
+        QCOMPARE(b.getCName2() + b.getDOB2(), QStringLiteral("Kid2015-07-30"));
+        QCOMPARE(b.getDOB(), QString()); // as the first question said
+        QVERIFY(!b.getCorrected());
+        QCOMPARE(m_db->getCompanyInfo(gen).getContact(), QStringLiteral("Pat"));
+    }
+
     void questionOfTheOtherDirection()
     {
         CompanyALEInfo e;
         e.setName(QStringLiteral("Big Co"));
         QVERIFY(m_db->insertCompanyALEInfo(e));
-        for (const char* code : {"1E", "None"}) {
+        // Each of these alone is something the 1095-B has no place for.
+        const QList<std::function<void(RecipientALEInfo&)>> kept = {
+            [](RecipientALEInfo& r) { r.setAllOffCov(QStringLiteral("1E")); },
+            [](RecipientALEInfo& r) { r.setEmployeeAge_n(40); },
+            [](RecipientALEInfo& r) { r.setSelfCoverage(true); },
+            [](RecipientALEInfo& r) { r.setMarZip(QStringLiteral("46312")); },
+            [](RecipientALEInfo& r) { r.setAllOffCov(QStringLiteral("None")); }, // nothing entered
+        };
+        for (const auto& fill : kept) {
             RecipientALEInfo r;
             r.setCompany_FK(e.getPK());
-            r.setName(QLatin1String(code));
-            r.setAllOffCov(QLatin1String(code));
+            r.setName(QStringLiteral("Ann"));
+            fill(r);
             QVERIFY(m_db->insertALERecipientInfo(r));
         }
         const ConversionLosses l = lossesALEtoGEN(*m_db, e.getPK());
-        QCOMPARE(l.people, 2);
-        QCOMPARE(l.offers, 1);
+        QCOMPARE(l.people, 5);
+        QCOMPARE(l.offers, 4);
         const QString q = questionALEtoGEN(l);
-        for (const char* part : {"1094-C employer \"Big Co\"", "1094-B", "2 people", "lines 14 to 16",
-                                 "of 1 person", "designated government entity"})
+        for (const char* part : {"1094-C employer \"Big Co\"", "1094-B", "5 people", "lines 14 to 17",
+                                 "self-insured box of 4 people", "designated government entity"})
             QVERIFY2(q.contains(QLatin1String(part)), qPrintable(q));
     }
 
@@ -388,7 +442,7 @@ private slots:
         const int gen = genFixture();
         // Wrong family: one box, nothing else.
         QVERIFY(!ConvertGENtoALE(*m_db, 1, {gen}));
-        QCOMPARE(m_boxes.shown, QStringList{"Conversion Failed|Please Select General Employer to Convert."});
+        QCOMPARE(m_boxes.shown, QStringList{"Conversion Failed|Please select a 1094-B employer to convert to 1094-C."});
         // Empty selection: nothing at all.
         m_boxes.shown.clear();
         QVERIFY(!ConvertGENtoALE(*m_db, 0, {}));
@@ -401,12 +455,12 @@ private slots:
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last(),
                  QStringLiteral("Confirmation|") + questionGENtoALE(lossesGENtoALE(*m_db, gen)));
-        QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the sponsoring employers of 2 people")));
+        QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the sponsoring employers (Part II) of 2 people")));
         QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the issuer")));
         // Yes: converted and told.
         m_boxes.answers = {8};
         QVERIFY(ConvertGENtoALE(*m_db, 0, {gen}));
-        QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|General to ALE Conversion Successfully Completed"));
+        QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|The 1094-B employer was converted to 1094-C."));
         QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 2);
     }
 

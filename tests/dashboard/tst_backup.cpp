@@ -146,7 +146,7 @@ private slots:
         QVERIFY(!db().IsBackup());
         QCOMPARE(db().GetInUseCount(), 1);
         QCOMPARE(world->boxes.captions(),
-                 (QStringList{QStringLiteral("Exciting News."), QStringLiteral("Successfully created backup.")}));
+                 (QStringList{QStringLiteral("Cloud Backup Service is available."), QStringLiteral("Successfully created backup.")}));
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Fennowick 1095 Professional 2025"));
         QVERIFY(world->platform().urlsOpened.isEmpty());
         // Nothing is left beside the backup.
@@ -453,7 +453,7 @@ private slots:
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("shown"); // alert message or box caption
         QTest::addColumn<bool>("ends");
-        QTest::newRow("off") << false << "" << "" << "Exciting News." << true;
+        QTest::newRow("off") << false << "" << "" << "Cloud Backup Service is available." << true;
         QTest::newRow("no e-mail") << true << "" << "12345" << "Information Required." << false;
         QTest::newRow("bad e-mail") << true << "nobody" << "12345" << "Invalid Email Address." << false;
         QTest::newRow("no customer number") << true << "a@b.com" << "" << "Information Required." << false;
@@ -494,7 +494,7 @@ private slots:
             QCOMPARE(stored.CustomerId(), customer);
         }
         if (shown == QLatin1String("Invalid Email Address."))
-            QCOMPARE(world->platform().alerts.first().windowTitle, QStringLiteral("fennowick 1095 cloud backup"));
+            QCOMPARE(world->platform().alerts.first().windowTitle, QStringLiteral("Fennowick 1095 Cloud Backup"));
     }
 
     void clearingTheBoxDeletesStoredSettings()

@@ -524,6 +524,19 @@ private slots:
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("OpenDatabase"));
         QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        // ... and while one is open: the other takes its place once chosen.
+        const databaseInfo other = makeDatabase(QStringLiteral("Zenith"), 0, {});
+        env->platform().answerModal([&other](QWidget* win) {
+            auto* d = qobject_cast<::OpenDatabase*>(win);
+            for (int i = 0; d && i < d->rows().size(); ++i)
+                if (d->rows().at(i).Name().endsWith(other.name()))
+                    d->DBListTable->selectRow(i);
+            return ::OpenDatabase::OpenCode;
+        });
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(dashboard::companyDb().GetPath(), other.path());
+        QVERIFY(w.OpenDatabase(e));
 
         selectEmployer(w);
         w.FilterEmp_Text->setText(QStringLiteral("Smi"));
@@ -806,7 +819,7 @@ private slots:
         w.Refresh();
         QCOMPARE(w.Context_B->text(), title);
         QCOMPARE(w.Context_B->isEnabled(), enabled);
-        QCOMPARE(on(w, "FM_OpenDB"), !open);
+        QVERIFY(on(w, "FM_OpenDB")); // another database may be opened at any time
         QCOMPARE(on(w, "CloseDB_FM"), open);
         if (!open)
             QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
@@ -822,8 +835,8 @@ private slots:
                                                "PrintFormsForEmployee", "Sort_Emp_Ascen", "CompanyType",
                                                "AllStatus", "Emp_Sel", "Update_Empr_B", "New_Emp_B"};
         QTest::newRow("open, nothing selected")
-            << "open" << QStringList{"CloseDB_FM", "Sort_Emp_Ascen", "CompanyType", "AllStatus", "Empr_Sel"}
-            << QStringList{"FM_OpenDB", "EFile", "PrintFormsForEmployer", "PrintFormsForEmployee", "Update_Empr_B",
+            << "open" << QStringList{"CloseDB_FM", "FM_OpenDB", "Sort_Emp_Ascen", "CompanyType", "AllStatus", "Empr_Sel"}
+            << QStringList{"EFile", "PrintFormsForEmployer", "PrintFormsForEmployee", "Update_Empr_B",
                            "New_Emp_B", "Sort_Comp_Ascen", "New_Empr_B", "Del_Empr_B"};
         QTest::newRow("employer selected")
             << "employer" << QStringList{"Update_Empr_B", "EFile", "ImportEmployee", "ConvertGENtoALE",

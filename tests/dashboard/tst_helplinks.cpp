@@ -156,17 +156,22 @@ private slots:
     {
         QTest::addColumn<int>("chooser");
         QTest::addColumn<int>("family");
-        QTest::newRow("cancelled") << 1000 << -1;
-        QTest::newRow("1094-B") << 1111 << 0;
-        QTest::newRow("1094-C") << 2222 << 1;
+        QTest::addColumn<bool>("makesTheFile");
+        QTest::newRow("cancelled chooser") << 1000 << -1 << false;
+        QTest::newRow("1094-B, cancelled in the column window") << 1111 << 0 << false;
+        QTest::newRow("1094-C, cancelled in the column window") << 2222 << 1 << false;
+        QTest::newRow("1094-B, imported") << 1111 << 0 << true;
+        QTest::newRow("1094-C, imported") << 2222 << 1 << true;
     }
 
-    // The chooser runs with the database open, so that Cancel leaves it
-    // open; an import that goes ahead closes it first.
+    // The chooser and the import window run with the database open, so that
+    // a Cancel in either leaves it open; only an import about to make its
+    // file closes it.
     void importClosesTheDatabaseOnlyWhenChosen()
     {
         QFETCH(int, chooser);
         QFETCH(int, family);
+        QFETCH(bool, makesTheFile);
         const QString path = env->path(QStringLiteral("Acme 2025.db"));
         {
             CompanyDatabase db;
@@ -185,9 +190,12 @@ private slots:
             openAtChooser = dashboard::companyDb().IsReady();
             return chooser;
         };
-        HelpCommands::importWindows().runEmployerImport = [&](int f) {
+        bool closed = false;
+        HelpCommands::importWindows().runEmployerImport = [&](int f, const std::function<bool()>& closeOpen) {
             openAtImport = dashboard::companyDb().IsReady();
             imported = f;
+            if (makesTheFile)
+                closed = closeOpen();
         };
         AppDelegate w;
         HelpCommands::install(w);
@@ -196,13 +204,12 @@ private slots:
         action(w, "ImportEmployer")->trigger();
         QVERIFY(openAtChooser);
         QCOMPARE(imported, family);
-        if (family < 0) {
-            QVERIFY(dashboard::companyDb().IsReady());
+        if (family >= 0)
+            QVERIFY(openAtImport);
+        QCOMPARE(closed, makesTheFile);
+        QCOMPARE(dashboard::companyDb().IsReady(), !makesTheFile);
+        if (!makesTheFile)
             QCOMPARE(dashboard::companyDb().GetPath(), path);
-        } else {
-            QVERIFY(!openAtImport);
-            QVERIFY(!dashboard::companyDb().IsReady());
-        }
     }
 };
 

@@ -62,6 +62,17 @@ QStringList contentOf(const QString& path)
     return out;
 }
 
+// What the new year's copy of a record holds: no mark of last year's filing,
+// and "validated" as the rules judge it (never, for these made-up values).
+template <class R>
+R startedClean(R r)
+{
+    for (const char* flag : {"corrected", "voided", "Voided1", "printed", "completed", "validated"})
+        if (const auto* f = fw::findRecordField(R::fields(), QLatin1String(flag)))
+            f->set(r, false);
+    return r;
+}
+
 struct UserAccount {
     QString name;
     int type;
@@ -224,6 +235,9 @@ private slots:
         QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Successfully started new year.")}));
         QVERIFY(boxes->calls.at(0).details.contains(QStringLiteral("\n\n    Companies:\n          Acme Corp \t")));
         QVERIFY(!boxes->calls.at(0).details.contains(QStringLiteral("WARNING")));
+        QVERIFY(boxes->calls.at(0).details.contains(QStringLiteral("The new year starts clean: no form or employer in "
+                                                                   "the new database is marked corrected, void, "
+                                                                   "printed or completed")));
         const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
         QCOMPARE(copy.lastNewPath(), newPath);
         QVERIFY(boxes->calls.at(1).details.contains(newPath));
@@ -242,16 +256,17 @@ private slots:
         expected.setName1(QStringLiteral("Acme Corp"));
         expected.setCountry1(QStringLiteral("US"));
         expected.setIssuerCountry(QStringLiteral("US"));
-        QCOMPARE(firstDifference(made.getCompanyInfo(0), expected, genCompanySkip()), QString());
+        QCOMPARE(firstDifference(made.getCompanyInfo(0), startedClean(expected), genCompanySkip()), QString());
         QVERIFY(made.getCompanyALEInfo(0).Name().isEmpty());
 
         const QList<RecipientGENInfo> recipients = made.getGENRecipients(0);
         QCOMPARE(recipients.size(), 2);
         RecipientGENInfo expectedNoCountry = noCountry;
         expectedNoCountry.setCountry1(QStringLiteral("US"));
-        QCOMPARE(firstDifference(made.getGENRecipientInfo(0), withSponsor, genRecipientSkip()), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(0), startedClean(withSponsor), genRecipientSkip()), QString());
         QCOMPARE(firstDifference(made.getGENRecipientInfo1(0), sponsor, {}), QString());
-        QCOMPARE(firstDifference(made.getGENRecipientInfo(1), expectedNoCountry, genRecipientSkip()), QString());
+        QCOMPARE(firstDifference(made.getGENRecipientInfo(1), startedClean(expectedNoCountry), genRecipientSkip()),
+                 QString());
 
         // Accounts keep their types; only the exact built-in names are left out.
         QMap<QString, int> types;
@@ -321,7 +336,7 @@ private slots:
         expected.setName(QStringLiteral("Widget Co"));
         expected.setCountry1(QStringLiteral("US"));
         expected.setDesignCountry(QStringLiteral("US"));
-        QCOMPARE(firstDifference(made.getCompanyALEInfo(0), expected, aleCompanySkip()), QString());
+        QCOMPARE(firstDifference(made.getCompanyALEInfo(0), startedClean(expected), aleCompanySkip()), QString());
         QCOMPARE(made.getCompanyInfo(0).getPK(), -1);
         const QList<RecipientALEInfo> people = made.getALERecipients(0);
         QCOMPARE(people.size(), 2);
@@ -330,8 +345,10 @@ private slots:
         expectedDomestic.setCountry1(QStringLiteral("US"));
         RecipientALEInfo expectedAbroad = abroad;
         expectedAbroad.setCompany_FK(0);
-        QCOMPARE(firstDifference(made.getALERecipientInfo(0), expectedDomestic, aleRecipientSkip()), QString());
-        QCOMPARE(firstDifference(made.getALERecipientInfo(1), expectedAbroad, aleRecipientSkip()), QString());
+        QCOMPARE(firstDifference(made.getALERecipientInfo(0), startedClean(expectedDomestic), aleRecipientSkip()),
+                 QString());
+        QCOMPARE(firstDifference(made.getALERecipientInfo(1), startedClean(expectedAbroad), aleRecipientSkip()),
+                 QString());
         // The file's one transmitter row comes along although it is not kept
         // under this employer's key.
         QCOMPARE(made.getEFileInfo(0).TCC(), filled<E_FileInfo>(1).TCC());

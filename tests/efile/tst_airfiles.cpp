@@ -59,6 +59,12 @@ struct Written {
 
 } // namespace
 
+// Names of the most characters the filing takes.
+static const QString kLongName =
+    QStringLiteral("Great Lakes Regional Manufacturing and Logistics Cooperative Association Co");
+static const QString kLongMember =
+    QStringLiteral("Dunes Precision Tooling Machining and Fabrication Services of Northwest Ind");
+
 class TestAirFiles : public QObject {
     Q_OBJECT
 
@@ -328,6 +334,8 @@ private slots:
         // An employee without a line 14 code is left out by the form's rules.
         QTest::newRow("C no offer code at all") << int(Family::ALE) << 6 << 2;
         QTest::newRow("C replaces a submission") << int(Family::ALE) << 7 << 3;
+        QTest::newRow("B 75-character filer name") << int(Family::GEN) << 8 << 3;
+        QTest::newRow("C 75-character employer and member names") << int(Family::ALE) << 8 << 3;
     }
     void fixturesValidate()
     {
@@ -420,6 +428,18 @@ private slots:
             t.setReSubmit1(true);
             db.updateEFileInfo(t);
             break;
+        case 8:
+            if (f == Family::GEN) {
+                CompanyGENInfo c = db.getCompanyInfo(w.genKey);
+                c.setName(kLongName);
+                QVERIFY(db.updateCompanyInfo(c));
+            } else {
+                CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+                c.setName(kLongName);
+                c.setName1(kLongMember);
+                QVERIFY(db.updateCompanyALEInfo(c));
+            }
+            break;
         default:
             break;
         }
@@ -428,6 +448,15 @@ private slots:
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
         QCOMPARE(out.message.records, records);
+        if (variant == 8) {
+            // Names are filed whole up to the 75 characters the file takes.
+            QFile written(out.message.path);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QByteArray text = written.readAll();
+            QVERIFY(text.contains(">" + kLongName.toUtf8() + "<"));
+            if (f == Family::ALE)
+                QVERIFY(text.contains(">" + kLongMember.toUtf8() + "<"));
+        }
         QFile manifest(out.manifest);
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         const QByteArray m = manifest.readAll();

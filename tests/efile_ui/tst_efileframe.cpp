@@ -1,5 +1,7 @@
 #include "app/AppDatabase.h"
 #include "app/SharedState.h"
+#include "dashboard/NewYearCopy.h"
+#include "editors/forms/FormRules.h"
 #include "efile/AirText.h"
 #include "efile/ERecord.h"
 #include "efile/ui/EFileFrameController.h"
@@ -444,8 +446,12 @@ private slots:
         const QString message = m_dir->filePath(proposed);
         const QString manifest = m_dir->filePath(fw::efile::manifestFileName(f, proposed));
         const QString b = gen ? QStringLiteral("B") : QStringLiteral("C");
-        QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("1094-1095%1 Message File").arg(b),
-                                             QStringLiteral("1094-1095%1 Manifest File").arg(b)}));
+        // One closing box names both files and the count filed.
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("1094-1095%1 Message and Manifest Files Created").arg(b)});
+        const QString told = m_boxes->boxes.first().details;
+        QVERIFY2(told.startsWith(QStringLiteral("3 of 3 Forms 1095-%1 chosen went into the message file").arg(b))
+                     && told.contains(message) && told.contains(manifest) && !told.contains(QStringLiteral("not filed")),
+                 qPrintable(told));
         QFile m(manifest), msg(message);
         QVERIFY(m.open(QIODevice::ReadOnly) && msg.open(QIODevice::ReadOnly));
         const QByteArray mtext = m.readAll();
@@ -619,6 +625,138 @@ private slots:
         QCOMPARE(db().getSubmissionId(m_world.genKey), 3);
         QVERIFY(w->isVisible());
         delete w;
+    }
+
+    // Last year's file, every form printed and completed, one CORRECTED and
+    // one VOID, the 1094-C corrected, and each "validated" mark the opposite
+    // of what the rules say (one record broken): the new year's copy keeps
+    // none of those marks, judges "validated" by the rules, and files.
+    void newYearStartsCleanAndFiles_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(fw::efile::Family::GEN);
+        QTest::newRow("1094-C") << int(fw::efile::Family::ALE);
+    }
+    void newYearStartsCleanAndFiles()
+    {
+        QFETCH(int, family);
+        const bool gen = family == int(fw::efile::Family::GEN);
+        CompanyDatabase& prior = db();
+        const QString people = gen ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        if (gen) {
+            RecipientGENInfo broken = prior.getGENRecipientInfo(m_world.genRecipients.last());
+            broken.setDOB(QStringLiteral("2019-02-30"));
+            QVERIFY(prior.updateGENRecipientInfo(broken));
+        } else {
+            // Both employers are the first of their tables; this file keeps the 1094-C one.
+            QVERIFY(prior.db().exec(QStringLiteral("delete from companies_B; delete from Companies_B_Issuer;")));
+            RecipientALEInfo broken = prior.getALERecipientInfo(m_world.aleEmployees.first());
+            broken.setSSN(QStringLiteral("123-45"));
+            QVERIFY(prior.updateALERecipientInfo(broken));
+            QVERIFY(prior.db().exec(QStringLiteral("update companies_C_1 set corrected = 1, printed = 1, void = 1, "
+                                                   "completed = 1;")));
+        }
+        QVERIFY(prior.db().exec(QStringLiteral("update %1 set printed = 1, completed = 1;").arg(people)));
+        QVERIFY(prior.db().exec(QStringLiteral("update %1 set corrected = 1 where pk = (select min(pk) from %1);"
+                                               "update %1 set void = 1 where pk = (select max(pk) from %1);")
+                                    .arg(people)));
+        QList<bool> rulesSay;
+        if (gen) {
+            for (int key : m_world.genRecipients) {
+                RecipientGENInfo r = prior.getGENRecipientInfo(key);
+                rulesSay << fw::rules::check1095B(r, prior.getGENRecipientInfo1(key)).isEmpty();
+                r.setValidated(!rulesSay.last());
+                QVERIFY(prior.updateGENRecipientInfo(r));
+            }
+        } else {
+            for (int key : m_world.aleEmployees) {
+                RecipientALEInfo r = prior.getALERecipientInfo(key);
+                rulesSay << fw::rules::check1095C(r).isEmpty();
+                QVERIFY(prior.db().exec(QStringLiteral("update recipient_C_1 set validated = %1 where pk = %2;")
+                                            .arg(rulesSay.last() ? 0 : 1)
+                                            .arg(key)));
+            }
+        }
+        QVERIFY(rulesSay.contains(true) && rulesSay.contains(false));
+
+        const QString newPath = m_dir->filePath(QStringLiteral("Next 2025.db"));
+        auto made = std::make_unique<CompanyDatabase>();
+        QVERIFY(made->Init(newPath, true, false, true, QStringLiteral("Next")));
+        QVERIFY(newyear::fillNewYear(prior, *made, gen ? m_world.genKey : m_world.aleKey, {}, QStringLiteral("Next")));
+        QList<int> keys;
+        QList<bool> validated;
+        if (gen) {
+            for (const RecipientGENInfo& r : made->getGENRecipients(0)) {
+                QVERIFY(!r.getCorrected() && !r.getVoided() && !r.getPrinted() && !r.getCompleted());
+                validated << r.getValidated();
+                keys << r.getPK();
+            }
+        } else {
+            const CompanyALEInfo employer = made->getCompanyALEInfo(0);
+            QVERIFY(!employer.getcorrected() && !employer.getVoided() && !employer.getPrinted());
+            for (const RecipientALEInfo& r : made->getALERecipients(0)) {
+                QVERIFY(!r.getCorrected() && !r.getVoided() && !r.getPrinted());
+                validated << made->getALERecipientInfo(r.getPK()).getValidated();
+                keys << r.getPK();
+            }
+        }
+        // The copy's order is its own: the counts tell, each prior mark having been the opposite.
+        QCOMPARE(validated.size(), rulesSay.size());
+        QCOMPARE(validated.count(true), rulesSay.count(true));
+
+        // E-File runs on the new year's file: nothing asks for an original receipt.
+        DBH->setCompanyDatabase(std::move(made));
+        m_world.genKey = m_world.aleKey = 0;
+        select(fw::efile::Family(family), keys);
+        storeGoodTransmitter();
+        auto* w = new EFileFrameController;
+        w->show();
+        fileDespiteNotes();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QVERIFY(m_env->platform().alerts.isEmpty());
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("1094-1095%1 Message and Manifest Files Created")
+                                                .arg(gen ? QLatin1Char('B') : QLatin1Char('C'))});
+        QVERIFY2(m_boxes->boxes.first().details.startsWith(QStringLiteral("%1 of 3 Forms").arg(rulesSay.count(true))),
+                 qPrintable(m_boxes->boxes.first().details));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A record that cannot be filed is left out when the user goes on, and
+    // the closing box says how many of those chosen went into the file.
+    void closingBoxCountsTheFormsFiled()
+    {
+        select(fw::efile::Family::GEN, m_world.genRecipients);
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
+        r.setDOB(QStringLiteral("2019-02-30"));
+        QVERIFY(db().updateGENRecipientInfo(r));
+        auto* w = new EFileFrameController;
+        w->show();
+        fileDespiteNotes();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("1094-1095B Message and Manifest Files Created")});
+        const QString told = m_boxes->boxes.first().details;
+        QVERIFY2(told.startsWith(QStringLiteral("2 of 3 Forms 1095-B chosen went into the message file"))
+                     && told.contains(QStringLiteral("The 1 not filed")),
+                 qPrintable(told));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Esc leaves the E-File window as Cancel does: nothing is stored.
+    void escClosesTheWindow()
+    {
+        auto* w = new EFileFrameController;
+        w->show();
+        child<QLineEdit>(w, "TCC")->setFocus();
+        QTest::keyClick(child<QLineEdit>(w, "TCC"), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Runs one E-File with both panels answered in the test's folder; the

@@ -378,6 +378,63 @@ private slots:
         QCOMPARE(DBH->appDatabase()->SelectDatabaseList().size(), 1);
     }
 
+    // The employer window runs with the company file still open: a Cancel in
+    // the window, in the file panel or at a question leaves it open as it
+    // was; it is closed only just before the new file is made, and a close
+    // that is refused makes no file.
+    void employerWindowClosesTheOpenDatabaseOnlyToMakeItsFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closeAsked");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("Cancel in the column window") << "cancel" << false << false;
+        QTest::newRow("file panel cancelled") << "panel" << false << false;
+        QTest::newRow("imported") << "import" << true << true;
+        QTest::newRow("close refused") << "refused" << true << false;
+    }
+    void employerWindowClosesTheOpenDatabaseOnlyToMakeItsFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, closeAsked);
+        QFETCH(bool, made);
+        configDir = FennowickDir();
+        configDir.SetBaseDir(m_env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        m_boxes.titles.clear();
+        const QString open = db().GetPath();
+        QVERIFY(db().IsReady());
+
+        ImportWindow w(ImportKind::GenEmployer);
+        bool asked = false, fileThen = true;
+        const QString path = configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db");
+        w.setCloseOpenDatabase([&] {
+            asked = true;
+            fileThen = QFileInfo::exists(path);
+            if (how == QLatin1String("refused"))
+                return false;
+            db().Close();
+            return true;
+        });
+        const QString file = m_env->writeFile(QStringLiteral("payroll.txt"),
+                                              "Acme Payroll\t12-3456789\t1 Elm St\tTown\tOH\t43004\t555-1234\r");
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(child<QPushButton>(w, "Cancel"), Qt::LeftButton);
+        } else {
+            platform().answerOpenPanel(how == QLatin1String("panel") ? QString() : file);
+            QTest::mouseClick(child<QPushButton>(w, "ImportFromPayroll"), Qt::LeftButton);
+        }
+        QCOMPARE(asked, closeAsked);
+        QCOMPARE(QFileInfo::exists(path), made);
+        QCOMPARE(db().IsReady(), !made);
+        if (!made)
+            QCOMPARE(db().GetPath(), open);
+        if (asked)
+            QVERIFY(!fileThen); // closed before the new file was made
+        if (how == QLatin1String("refused"))
+            QCOMPARE(m_boxes.titles, QStringList{"Unable to Import"});
+    }
+
     void hooksInstalled()
     {
         installImportHooks();

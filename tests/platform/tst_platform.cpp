@@ -227,6 +227,27 @@ private slots:
         QVERIFY(!c.paperName.isEmpty());
     }
 
+    // The print panel opens on the printer chosen last while the print system
+    // still has it; otherwise on the system's default.
+    void printPanelStartsOnTheLastPrinter_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QByteArray>("fallback");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("none chosen yet") << QByteArray() << QByteArray("Office") << QByteArray("Office");
+        QTest::newRow("chosen before") << QByteArray("Front_Desk") << QByteArray("Office") << QByteArray("Front_Desk");
+        QTest::newRow("chosen one removed") << QByteArray("Gone") << QByteArray("Office") << QByteArray("Office");
+        QTest::newRow("no default") << QByteArray("Front_Desk") << QByteArray() << QByteArray("Front_Desk");
+    }
+    void printPanelStartsOnTheLastPrinter()
+    {
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, fallback);
+        QFETCH(QByteArray, expected);
+        const QList<QByteArray> queues = {"Office", "Front_Desk"};
+        QCOMPARE(fw::startQueue(last, fallback, queues), expected);
+    }
+
     void foldersFollowHome()
     {
         TestEnv env;

@@ -2,6 +2,7 @@
 // Typing into a state pop-up as a person does, for the window tests of every
 // window that has one.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QStringList>
 #include <QTest>
@@ -16,7 +17,8 @@ inline QStringList texasTypings()
 }
 
 // What each text typed into the pop-up chooses, one after the other (from
-// "None" each time, without waiting between them).
+// "None" each time, without waiting between them): typed into the closed
+// pop-up, then into its open list and taken with Return.
 inline QStringList typedStates(QComboBox* popup, const QStringList& typings = texasTypings())
 {
     QStringList chosen;
@@ -25,9 +27,18 @@ inline QStringList typedStates(QComboBox* popup, const QStringList& typings = te
         QTest::keyClicks(popup, typed);
         chosen << popup->currentText();
     }
+    for (const QString& typed : typings) {
+        popup->setCurrentIndex(0);
+        popup->showPopup();
+        QAbstractItemView* list = popup->view();
+        QTest::keyClicks(list, typed);
+        QTest::keyClick(list, Qt::Key_Return);
+        chosen << (list->isVisible() ? QStringLiteral("<list still open>") : popup->currentText());
+        popup->hidePopup();
+    }
     return chosen;
 }
 
-inline QStringList allTexas() { return QStringList(texasTypings().size(), QStringLiteral("Texas-TX")); }
+inline QStringList allTexas() { return QStringList(2 * texasTypings().size(), QStringLiteral("Texas-TX")); }
 
 } // namespace fw::test

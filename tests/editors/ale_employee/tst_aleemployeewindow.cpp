@@ -253,7 +253,10 @@ void TestAleEmployeeWindow::stateBoxFindsByCode()
     World world;
     std::unique_ptr<RecipientAleInfoDetails> w(world.openNew());
     QComboBox* state = w->findChild<QComboBox*>("State");
+    // A box shown red turns black as soon as a listed state is chosen.
+    fw::EditorBase::setFailed(state, true);
     QCOMPARE(fw::test::typedStates(state), fw::test::allTexas());
+    QVERIFY(!fw::EditorBase::isShownFailed(state));
     // Chosen by typing as by a click: the window is changed.
     QVERIFY(w->isModified());
 }
@@ -501,7 +504,7 @@ void TestAleEmployeeWindow::addWithoutFirstNameStoresNothing()
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().title, QString("Error"));
     QCOMPARE(world.boxes.boxes.first().details,
-             QString("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
+             QString("You must enter an Employee's Name between 1 and 20 characters to save this employee."));
     QVERIFY(world.env.platform().modals.isEmpty()); // no error list
     QVERIFY(world.db().getALERecipients(world.employer).isEmpty());
     QVERIFY(!w->isFinished());
@@ -612,7 +615,7 @@ void TestAleEmployeeWindow::closePrompt()
     requestClose(w, how, QStringLiteral("Cancel"));
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("Save before closing?"));
-    QCOMPARE(world.boxes.boxes.first().title, QString("Employee ALE Details"));
+    QCOMPARE(world.boxes.boxes.first().title, QString("1095-C Employee Details"));
     const RecipientALEInfo stored = world.db().getALERecipientInfo(key);
     QCOMPARE(stored.getCity(), storedCity);
     if (answer == 2) {
@@ -686,7 +689,7 @@ void TestAleEmployeeWindow::navigationAsksBeforeDroppingChanges()
     click(w.get(), "NextBtn");
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("Save changes?"));
-    QCOMPARE(world.boxes.boxes.first().title, QString("Employee ALE Details"));
+    QCOMPARE(world.boxes.boxes.first().title, QString("1095-C Employee Details"));
     QCOMPARE(w->recipient().getPK(), first);
     QCOMPARE(field(w.get(), "City")->text(), QString("Kent"));
 
@@ -729,7 +732,7 @@ void TestAleEmployeeWindow::namelessStoredEmployeeIsRefused()
         requestClose(w, path, QStringLiteral("Cancel"));
     }
     QCOMPARE(world.boxes.boxes.last().details,
-             QString("You must enter a Employee's Name between 1 and 20 characters to save this employee."));
+             QString("You must enter an Employee's Name between 1 and 20 characters to save this employee."));
     QVERIFY(world.env.platform().modals.isEmpty());
     QCOMPARE(world.db().getALERecipientInfo(first).getName(), QString("Ann"));
     QVERIFY(!w->isFinished());

@@ -225,7 +225,7 @@ void TestAleEmployerForm::messages()
                           "Employer's State: Please select a State or Province.",
                           "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
                           "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
-                          "January 'Total employee count' must be greater than or equal to it's 'Full time employee "
+                          "January 'Total employee count' must be greater than or equal to its 'Full time employee "
                           "Count'."}));
     Flags all;
     all.fill(false);
@@ -234,7 +234,7 @@ void TestAleEmployerForm::messages()
     QCOMPARE(every.at(1), QString("Employer's  EIN  Must be of form XX-XXXXXXX or XXXXXXXXX."));
     QCOMPARE(every.at(11), QString(" Name of Designated Government Entity : Must be between 1 and 75 characters."));
     QVERIFY(every.at(21).startsWith("Line 23 (All 12 Months) and the monthly lines"));
-    QCOMPARE(every.at(22), QString("All 'Total employee count' must be greater than or equal to it's 'Full time employee Count'."));
+    QCOMPARE(every.at(22), QString("All 'Total employee count' must be greater than or equal to its 'Full time employee Count'."));
     QVERIFY(every.last().startsWith("December "));
 }
 

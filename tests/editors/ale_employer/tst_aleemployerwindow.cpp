@@ -5,6 +5,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
@@ -141,6 +142,7 @@ private slots:
     void storedTextsCutOnLeaving_data();
     void storedTextsCutOnLeaving();
     void fitsLaptopScreen();
+    void longNamesGoWhole();
 };
 
 void TestAleEmployerWindow::stateBoxesFindByCode()
@@ -245,7 +247,7 @@ void TestAleEmployerWindow::addWithoutNameStoresNothing()
     QCOMPARE(employerCount(), 1);
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes[0].details,
-             QString("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+             QString("You must enter an Employer's Name between 1 and 75 characters to save this employer."));
     QCOMPARE(world.boxes.boxes[0].title, QString("Error"));
     QVERIFY(!w.isFinished());
     QVERIFY(button(&w, "AddBtn")->isEnabled());
@@ -436,7 +438,7 @@ void TestAleEmployerWindow::typingLimits()
     QCOMPARE(field(&w, "DGEAddr")->text(), QString(30, 'c'));
     box(&w, "IsGroup")->click();
     field(&w, "Name1")->setFocus();
-    QGuiApplication::clipboard()->setText(QString(40, 'n'));
+    QGuiApplication::clipboard()->setText(QString(76, 'n'));
     field(&w, "Name1")->paste();
     QCOMPARE(field(&w, "Name1")->text(), QString());
     type(&w, "JanFTEmpCount", "12345678");
@@ -517,7 +519,7 @@ void TestAleEmployerWindow::namelessStoredEmployerIsRefused()
     else
         requestClose(&w, path, QStringLiteral("CancelBtn"));
     QCOMPARE(world.boxes.boxes.last().details,
-             QString("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+             QString("You must enter an Employer's Name between 1 and 75 characters to save this employer."));
     QVERIFY(world.env.platform().modals.isEmpty());
     QCOMPARE(World::db().getCompanyALEInfo(world.employer).getName(), QString("Acme Inc"));
     QVERIFY(!w.isFinished());
@@ -571,6 +573,36 @@ void TestAleEmployerWindow::fitsLaptopScreen()
     world.newMode();
     CompanyAleInfoDetails w;
     checkFitsLaptopScreen(&w);
+}
+
+// An employer name and a Part IV member name of 75 characters, the most the
+// filing takes, are typed, stored and printed whole.
+void TestAleEmployerWindow::longNamesGoWhole()
+{
+    const QString name = QStringLiteral("Great Lakes Regional Manufacturing and Logistics Cooperative Association Co");
+    const QString member = QStringLiteral("Dunes Precision Tooling, Machining & Fabrication Services of Northwest Ind.");
+    QCOMPARE(name.size(), 75);
+    QCOMPARE(member.size(), 75);
+    World world;
+    world.editMode();
+    CompanyAleInfoDetails w;
+    type(&w, "Firstname", name);
+    box(&w, "IsGroup")->click();
+    type(&w, "Name1", member);
+    type(&w, "EIN1", "36-3333333");
+    QCOMPARE(field(&w, "Firstname")->text(), name);
+    QCOMPARE(field(&w, "Name1")->text(), member);
+    button(&w, "UpdateBtn")->click();
+    QVERIFY(world.boxes.boxes.isEmpty() || !world.boxes.boxes.first().details.contains(QStringLiteral("Name")));
+    const CompanyALEInfo stored = World::db().getCompanyALEInfo(world.employer);
+    QCOMPARE(stored.getName(), name);
+    QCOMPARE(stored.fieldValue(QStringLiteral("CName1")).toString(), member);
+    QStringList printed;
+    for (const PageModel& page : FormPages::form1094C(stored, 1))
+        for (const PlacedText& t : page.texts)
+            printed << t.text;
+    QVERIFY2(printed.contains(name), qPrintable(printed.join(QLatin1Char('|'))));
+    QVERIFY2(printed.contains(member), qPrintable(printed.join(QLatin1Char('|'))));
 }
 
 FW_TEST_MAIN(TestAleEmployerWindow)

@@ -124,6 +124,10 @@ void TestEmployerWindow::updateStoresTrimmedAndReports()
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled());
     QVERIFY(!w->isModified());
     typeInto(w, QStringLiteral("City_town_txt"), QStringLiteral("  New Castle "));
+    // The longest name the filing takes is stored whole.
+    const QString longName =
+        QStringLiteral("Great Lakes Regional Manufacturing and Logistics Cooperative Association Co");
+    typeInto(w, QStringLiteral("EmprName_text"), longName);
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "UpdateEmpr_P")->isDefault());
     QVERIFY(!button(w, "AddEmpr_P")->isDefault());
@@ -131,6 +135,7 @@ void TestEmployerWindow::updateStoresTrimmedAndReports()
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(gone(w));
     QCOMPARE(world.db().getCompanyInfo(key).getCity(), QStringLiteral("New Castle"));
+    QCOMPARE(world.db().getCompanyInfo(key).getName(), longName);
     QVERIFY(world.db().getCompanyInfo(key).getValidated());
     QCOMPARE(comp_details.selectedCompanies().values(), (QList<int>{key, key}));
     QVERIFY(!CompanyGENFrame);
@@ -171,7 +176,7 @@ void TestEmployerWindow::closeQuestion()
     const Box& b = world.boxes.boxes.first();
     QCOMPARE(b.caption, kClose);
     QCOMPARE(b.details, QStringLiteral("You may have unsaved changes. Would you like to save before closing?"));
-    QCOMPARE(b.title, QStringLiteral("General Employer Details"));
+    QCOMPARE(b.title, QStringLiteral("1094-B Employer Details"));
     QCOMPARE(b.style, 26);
     QCOMPARE(b.image, 1024);
     QCOMPARE(gone(w), closed);
@@ -241,7 +246,7 @@ void TestEmployerWindow::namelessIsNeverStored()
     }
     // The name box alone: no error list to go on from, nothing stored.
     QCOMPARE(world.boxes.boxes.last().details,
-             QStringLiteral("You must enter a Employer's Name between 1 and 30 characters to save this employer."));
+             QStringLiteral("You must enter an Employer's Name between 1 and 75 characters to save this employer."));
     QCOMPARE(world.boxes.boxes.last().title, QStringLiteral("Error"));
     QCOMPARE(world.platform().modals.size(), 0);
     QVERIFY(!gone(w));
@@ -309,7 +314,7 @@ void TestEmployerWindow::closeChangedRecord()
 
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, kClose);
-    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("General Employer Details"));
+    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("1094-B Employer Details"));
     QCOMPARE(gone(w), closes);
     if (stored) {
         QCOMPARE(world.db().getCompanyInfo(key).getCity(), saved ? QStringLiteral("Lewes") : QStringLiteral("Dover"));
@@ -472,7 +477,7 @@ void TestEmployerWindow::hooksMakeBothEditors()
     std::unique_ptr<QWidget> r(recipient());
     QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
     QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
-    QCOMPARE(r->windowTitle(), QStringLiteral("Employee General Details"));
+    QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Employee Details"));
 }
 
 FW_TEST_MAIN(TestEmployerWindow)
