@@ -1,4 +1,5 @@
 #include "app/FormErrorDialog.h"
+#include "platform/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +54,8 @@ void FormErrorDialog::caption()
 void FormErrorDialog::load()
 {
     m_buttonSelection = 0;
-    QString text;
-    for (const QString& e : m_errorString)
-        text += e + QLatin1Char('\n');
-    m_view->setPlainText(text);
+    // Values as stored may be of any length; the list shows each cut.
+    m_view->setPlainText(m_errorString.isEmpty() ? QString() : fw::shownLines(m_errorString) + QLatin1Char('\n'));
     setReturnButton(m_continue);
 }
 

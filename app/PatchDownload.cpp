@@ -1,4 +1,5 @@
 #include "app/AppDatabase.h"
+#include "platform/CheckedFile.h"
 #include "app/PatchArchive.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -162,7 +163,23 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     QString why;
     if (!unpack.isValid() || !archive.unpackTo(unpack.path(), &why)) {
         qCWarning(fwLog).noquote() << "patch not unpacked:" << why;
-        damaged();
+        // A disk that refused the files is told as it is (file, folder,
+        // reason); only an archive that is wrong is "damaged".
+        if (!unpack.isValid())
+            fwDatabase::fwMessageBox(kCannotInstall,
+                                     QStringLiteral("Unable to unpack the patch installer: no folder could be made "
+                                                    "in \"%1\" (%2). Nothing was installed.")
+                                             .arg(QDir::toNativeSeparators(desktop), unpack.errorString())
+                                         + QStringLiteral("\n\nTo resolve this issue, free some space on that disk "
+                                                          "or make the folder writable, then try again."),
+                                     4, QString(), 0x200, false);
+        else if (fw::isWriteFailureMessage(why))
+            fwDatabase::fwMessageBox(kCannotInstall,
+                                     QStringLiteral("Unable to unpack the patch installer. Nothing was installed.\n\n")
+                                         + why,
+                                     4, QString(), 0x200, false);
+        else
+            damaged();
         reopenDatabase();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "app/PrintPreview.h"
+#include "platform/ScratchArea.h"
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -96,7 +97,7 @@ bool PrintPreview::writePdf(const QString& text, const QString& path)
 bool PrintPreview::Print_text()
 {
     if (!m_tmp) {
-        m_tmp = std::make_unique<QTemporaryDir>();
+        m_tmp = std::make_unique<QTemporaryDir>(fw::scratchTemplate());
         if (!m_tmp->isValid()) {
             qCWarning(fwLog) << "Print preview: no temporary folder for the print";
             m_tmp.reset();

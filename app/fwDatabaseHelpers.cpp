@@ -58,6 +58,28 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
     return ok;
 }
 
+QString fwDatabaseHelpers::AccessProblem(const QString& path)
+{
+    const fw::FileAccess& fs = fw::fileAccess();
+    const QString folder = folderOf(path);
+    if (!fs.isReadable(path))
+        return QStringLiteral("You may not read the file \"%1\". Ask a system administrator for access to it.")
+            .arg(path);
+    if (!fs.isWritable(path))
+        return QStringLiteral("The file \"%1\" is read-only for you, and Fennowick 1095 writes in the database it "
+                              "works in. Nothing was changed. Ask a system administrator for write access to it, or "
+                              "open a copy you may write.")
+            .arg(path);
+    // SQLite writes its journal beside the file, and the program notes there
+    // which copy works in it.
+    if (!readWrite(folder))
+        return QStringLiteral("The folder \"%1\" is read-only for you, and Fennowick 1095 must write beside the "
+                              "database it works in. Nothing was changed. Copy the database to a folder you can write "
+                              "in, or ask a system administrator for write access to this folder.")
+            .arg(folder);
+    return QString();
+}
+
 bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QString& headline,
                                       const QString& explanation)
 {

@@ -24,6 +24,10 @@ public:
     static bool CanCreateFile(const QString& path, bool report, const QString& headline,
                               const QString& explanation);
 
+    // Why the database at path cannot be opened for work, in words for the
+    // user ("" when it can): the file or its folder cannot be read or written.
+    static QString AccessProblem(const QString& path);
+
     static QString UnderscoreMarkerName() { return QStringLiteral("Use Underscores in Database Paths.txt"); }
     // YES when the marker file lies in the year's configuration folder.
     static bool UseUnderscoresInDatabasePath();

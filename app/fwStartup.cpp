@@ -1,4 +1,5 @@
 #include "app/fwStartup.h"
+#include "platform/ScratchArea.h"
 
 #include "app/BackgroundTask.h"
 
@@ -381,7 +382,7 @@ int fwStartup::LoadPriorYearDatabaseList()
     const QString priorPath = GetAppDbPath(&prior);
     fw::FileAccess& fs = fw::fileAccess();
     if (fs.exists(priorPath) && fs.isReadable(priorPath)) {
-        QTemporaryDir scratch;
+        QTemporaryDir scratch(fw::scratchTemplate());
         const QString copy = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
         if (scratch.isValid() && copyWhole(priorPath, copy)) {
             AppDatabase old;
@@ -434,6 +435,10 @@ int fwStartup::OpenCommandFrame(int argc, char** argv)
 int fwStartup::main(int argc, char** argv)
 {
     g_exitStatus = 0;
+    // The process holds taxpayer numbers: no core file, and nothing a run
+    // that crashed or was killed left in temporary files stays.
+    fw::switchOffCoreDumps();
+    fw::sweepLeftovers();
     configDir = FennowickDir();
     setStartupPrefs(std::make_unique<Preferences>());
 

@@ -120,14 +120,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         return false;
     const QString explanation = QStringLiteral("Unable to open the following 1095 Company Database:\n\n    ")
         + entry->name();
-    if (!dashboard::canAccessFile(path, true, QStringLiteral("Unable to open database."), explanation)) {
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Unable to open database."),
-            explanation + QStringLiteral("\n\n")
-                + QStringLiteral("To resolve this issue, please have a system administrator provide you with Read "
-                                 "& Write access for the following directory and all of its contents:\n\n    ")
-                + fwDatabaseHelpers::folderOf(path),
-            4, QString(), 0x200, false);
+    // One box that says why, never a second one after it.
+    const QString problem = fwDatabaseHelpers::AccessProblem(path);
+    if (!problem.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
+                                 explanation + QStringLiteral("\n\n") + problem, 4, QString(), 0x200, false);
         return false;
     }
     const dashboard::UpgradeOutcome upgrade = dashboard::upgradeAsJob(path, this);

@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseBackup.h"
+#include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
 #include "app/FileAccess.h"
@@ -381,7 +382,7 @@ void DatabaseBackup::Restore_DB()
         return;
 
     // The scratch copy lives in a private folder of its own and goes with it.
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(fw::scratchTemplate());
     const QString temporary = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
     if (!scratch.isValid()
         || !fwDatabaseHelpers::CanCreateFile(temporary, true, kRestoreFailed,
@@ -469,10 +470,10 @@ void DatabaseBackup::Restore_DB()
     // it takes the open file's place.
     fw::sql::SideCopy side(openPath);
     bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
+    fw::sql::FileCopy placed;
     if (ready) {
         fw::JobProgress placing;
         placing.setLabel(QStringLiteral("Copying the backup..."));
-        fw::sql::FileCopy placed;
         ready = fw::runJob(QStringLiteral("Restore Database"), placing, [&] { placed = side.copyFrom(temporary, &placing); },
                            owner)
             && placed.copied();
@@ -484,7 +485,16 @@ void DatabaseBackup::Restore_DB()
         check.Close();
     }
     if (!ready) {
-        fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+        // A disk that refused the copy (full, a quota) is told as it is: the
+        // folder and why; no one is sent to ask for access they have.
+        const bool refused = !placed.copied() && placed.state != fw::sql::FileCopy::State::Cancelled
+            && !placed.why.isEmpty();
+        fwDatabase::NewMessageDialog(
+            QString(),
+            refused ? QStringLiteral("Unable to copy the backup beside the currently open database. ") + placed.why
+                    + QStringLiteral("\n\nThe open database was not changed; please try again.")
+                    : copyFailed,
+            4, kRestoreFailed, false, false);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseManagerDialog.h"
+#include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
 #include "app/CommonName.h"
@@ -685,7 +686,7 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         return r;
     // The check works on a copy in a private folder, so the file being added
     // is never upgraded or changed.
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(fw::scratchTemplate());
     const QString t = scratch.filePath(kScratchName);
     if (!scratch.isValid()
         || !fwDatabaseHelpers::CanAccessFile(t, true, headline,

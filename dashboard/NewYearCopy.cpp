@@ -1,4 +1,5 @@
 #include "dashboard/NewYearCopy.h"
+#include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
@@ -19,7 +20,9 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -219,6 +222,7 @@ QString newFileName(const QString& stem, bool useUnderScores)
 }
 
 ScratchCopy::ScratchCopy()
+    : m_dir(fw::scratchTemplate())
 {
     m_dir.setAutoRemove(true);
     if (m_dir.isValid())
@@ -548,6 +552,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // transaction, so a Cancel leaves no new file.
     enum class Outcome { Done, PriorUnreadable, Failed };
     Outcome outcome = Outcome::Failed;
+    QString writeFailure;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Copying %1...").arg(companyName));
     const bool finished = fw::runJob(kNewYearCopyTitle, progress, [&] {
@@ -557,11 +562,16 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             return;
         }
         CompanyDatabase made;
-        if (!made.Init(building, true, false, true, stem))
+        if (!made.Init(building, true, false, true, stem)) {
+            writeFailure = made.openFailure();
             return;
+        }
         newFileCreated(made);
         if (fillNewYear(priorDb, made, key, accounts, stem, &progress))
             outcome = Outcome::Done;
+        else if ((made.db().lastErrorCode() & 0xff) == SQLITE_FULL)
+            writeFailure = QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
+                               .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
         made.Close();
         priorDb.Close();
     }, QApplication::activeWindow());
@@ -588,7 +598,9 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             QStringLiteral("Unable to start new year."),
             QStringLiteral("The prior year information could not be written to the new year database, so it was not "
                            "made:\n\n    ")
-                + path + QStringLiteral("\n\n") + leftAsItWas.trimmed() + QStringLiteral(" Please try again."),
+                + path + QStringLiteral("\n\n") + (writeFailure.isEmpty() ? QString() : writeFailure + QLatin1Char(' '))
+                + QStringLiteral("The prior year database is as it was.") + leftAsItWas
+                + QStringLiteral(" Please try again."),
             4, kNewYearCopyTitle, 0x200, false);
         return false;
     }

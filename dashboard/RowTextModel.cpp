@@ -1,4 +1,5 @@
 #include "dashboard/RowTextModel.h"
+#include "platform/DisplayText.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -86,7 +87,7 @@ QVariant RowTextModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.column() != 0 || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_rows.at(index.row());
+        return fw::shownLine(m_rows.at(index.row()));
     if (role == KeyRole)
         return keyAt(index.row());
     return {};

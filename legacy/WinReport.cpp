@@ -1,4 +1,5 @@
 #include "legacy/WinReport.h"
+#include "platform/ScratchArea.h"
 
 #include "platform/Platform.h"
 #include "platform/qt/FixedPitchFont.h"
@@ -37,7 +38,7 @@ bool WinReport::Close()
 {
     if (!ptint_flag) return false;
     PageNum = 1;
-    QTemporaryDir dir;
+    QTemporaryDir dir(fw::scratchTemplate());
     if (!dir.isValid()) return false;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     {

@@ -1,4 +1,5 @@
 #include "platform/CheckedFile.h"
+#include "platform/ScratchArea.h"
 
 #include "platform/Digest.h"
 
@@ -114,6 +115,7 @@ void CheckedFile::removeTemporary()
     }
     if (!m_tempName.isEmpty()) {
         ::unlink(m_tempName.constData());
+        forgetSideFile(QFile::decodeName(m_tempName));
         m_tempName.clear();
     }
     m_buffer.clear();
@@ -134,6 +136,8 @@ bool CheckedFile::open()
         return fail(errno);
     m_fd = fd;
     m_tempName = pattern;
+    // Removed at the next start should this run end before it is.
+    noteSideFile(QFile::decodeName(m_tempName));
     // mkostemp makes the file owner-only; a wider mode is asked for, and a
     // disk that keeps no permissions (a FAT stick) may refuse to be asked.
     if (m_mode != 0600)
@@ -239,6 +243,7 @@ bool CheckedFile::commit()
     const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
     if (::rename(m_tempName.constData(), target.constData()) != 0)
         return fail(errno);
+    forgetSideFile(QFile::decodeName(m_tempName));
     m_tempName.clear();
     m_committed = true;
     QIODevice::close();

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,8 +165,20 @@ void EFileFrameController::windowDidLoad()
     LoadStates(TState);
     m_flags.fill(true);
     if (CompanyDatabase* db = companyDb()) {
-        m_info = db->getEFileInfo(0);
-        m_loaded = db->getEFileInfo(0);
+        // Never empty fields for a record that could not be read: the user
+        // would take them for the stored data, and every check would fail.
+        while (!(m_readable = db->readEFileInfo(0, m_loaded))) {
+            const int answer = fwDatabase::fwMessageBox_2(
+                QStringLiteral("The E-File information could not be read."),
+                QStringLiteral("The transmitter information of \"%1\" cannot be read at the moment: the company "
+                               "database is in use by another program (it holds a lock on the file). Nothing was "
+                               "changed. Press Try Again to read it again, or Cancel to close the E-File window.")
+                    .arg(QFileInfo(db->GetPath()).fileName()),
+                20, QStringLiteral("E-File"), 0x200, QStringLiteral("Try Again"), QString(), false, false);
+            if (answer != 2)
+                break;
+        }
+        m_info = m_loaded;
     }
     EFileInfoToView();
     ViewToEFileInfo();

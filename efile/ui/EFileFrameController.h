@@ -45,6 +45,9 @@ public:
     void CreateEFile();
 
     const std::array<bool, 16>& flags() const { return m_flags; }
+    // False when the stored transmitter could not be read and the user chose
+    // not to try again: the window has nothing true to show and is not shown.
+    bool loaded() const { return m_readable; }
     const E_FileInfo& theEFileInfo() const { return m_info; }
     const E_FileInfo& theEFileInfo1() const { return m_loaded; }
 
@@ -71,6 +74,7 @@ private:
     QComboBox* TState = nullptr;
     QCheckBox *not_us_transmitter = nullptr, *Test = nullptr, *ReSubmitBox = nullptr, *ReSubmit1Box = nullptr;
     QPushButton *Create_btn = nullptr, *Cancel_btn = nullptr, *Howtoefile_btn = nullptr;
+    bool m_readable = true;
 };
 
 // Installs the transmitter window behind the main window's E-File command.

@@ -4,5 +4,11 @@
 
 void installEFileHooks()
 {
-    AppDelegate::hooks().makeEFileFrame = [] { return static_cast<QWidget*>(new EFileFrameController); };
+    AppDelegate::hooks().makeEFileFrame = []() -> QWidget* {
+        auto* window = new EFileFrameController;
+        if (window->loaded())
+            return window;
+        delete window;
+        return nullptr;
+    };
 }

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileWindows.h"
+#include "platform/DisplayText.h"
 
 #include "app/SharedState.h"
 #include "platform/InstallSettings.h"
@@ -132,8 +133,9 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
 
 void EFileCheckList::setLists(const QStringList& problems, const QStringList& notes)
 {
-    m_problems->setPlainText(problems.join(QLatin1Char('\n')));
-    m_notes->setPlainText(notes.join(QLatin1Char('\n')));
+    // Values as stored may be of any length; the lists show each cut.
+    m_problems->setPlainText(fw::shownLines(problems));
+    m_notes->setPlainText(fw::shownLines(notes));
     m_problemHeading->setVisible(!problems.isEmpty());
     m_problems->setVisible(!problems.isEmpty());
     m_noteHeading->setVisible(!notes.isEmpty());

@@ -1,4 +1,5 @@
 #include "import/ui/ImportWindow.h"
+#include "storage/company/Integrity.h"
 
 #include "app/SharedState.h"
 #include "app/AppDatabase.h"
@@ -370,10 +371,15 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
             // The window's connection stays with the window's thread.
             CompanyDatabase own;
             if (!own.Init(dbPath, false, false, false, QString())) {
+                // A lock of another program is "in use, try again", not a
+                // question of access.
+                const QString why = own.openFailure();
                 jobAsk.message(QStringLiteral("Unable to Import"),
-                               QStringLiteral("The company database could not be opened for the import. To resolve "
-                                              "this issue, make sure the company database can be read and written, "
-                                              "then import again."));
+                               why == fw::storage::kInUseWords
+                                   ? QStringLiteral("The company database could not be opened for the import. ") + why
+                                   : QStringLiteral("The company database could not be opened for the import. To "
+                                                    "resolve this issue, make sure the company database can be read "
+                                                    "and written, then import again."));
                 return;
             }
             fw::import::runEmployeeImportFile(own, setup, path, jobAsk, &progress);

@@ -1,4 +1,6 @@
 #include "print/jobs/FormPrintJobs.h"
+#include "storage/company/Integrity.h"
+#include "platform/ScratchArea.h"
 
 #include "app/BackgroundTask.h"
 #include "platform/CheckedFile.h"
@@ -14,6 +16,8 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -95,9 +99,13 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
         return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
                                       "remove the page that cannot be read: the program then prints its own.")
                            .arg(FormRenderer::defaultFormsFolder());
-    if (error.startsWith(QLatin1String("The company database")))
+    if (error.startsWith(QLatin1String("The company database"))) {
+        // A file another program holds says so, and what to do, itself.
+        if (error.endsWith(fw::storage::kInUseWords))
+            return error;
         return error + QStringLiteral(" To resolve this issue, make sure the company database can be read, and try "
                                       "again.");
+    }
     // The pages chosen, the kind of form: the message says what to do.
     return error;
 }
@@ -105,6 +113,12 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
 } // namespace
 
 namespace FormPrintJobs {
+
+namespace {
+// The least a composed page takes in the PDF (a page of the program's own,
+// nearly empty); measured, rounded down.
+constexpr qint64 kLeastBytesPerPage = 2 * 1024;
+} // namespace
 
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 
@@ -136,7 +150,7 @@ bool printForms(const FormJob::Request& request)
         return false;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(fw::scratchTemplate());
     if (!choice.toFile && !dir.isValid()) {
         tell(QStringLiteral("Unable to print the forms."),
              QStringLiteral("No temporary folder could be made. To resolve this issue, make sure the temporary "
@@ -145,6 +159,21 @@ bool printForms(const FormJob::Request& request)
     }
     const QString path =
         choice.toFile ? choice.fileName : QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
+    // A disk too full for the document is found before composing it, not
+    // after: the least a page takes, times the pages.
+    const QString folder = QFileInfo(path).absolutePath();
+    const qint64 needed = qint64(setup.pageCount) * kLeastBytesPerPage;
+    const qint64 free = fw::freeBytes(folder);
+    if (free >= 0 && free < needed) {
+        const QLocale c = QLocale::c();
+        tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
+             QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages of these forms need "
+                            "at least %4. Nothing was printed or saved, and no record was marked printed. To resolve "
+                            "this issue, free some space on that disk, then try again.")
+                 .arg(QDir::toNativeSeparators(folder), c.formattedDataSize(free), QString::number(setup.pageCount),
+                      c.formattedDataSize(needed)));
+        return false;
+    }
     CompanyDatabase* db = DBH->companyDatabase();
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
@@ -157,7 +186,9 @@ bool printForms(const FormJob::Request& request)
         // stays free for the window's thread.
         CompanyDatabase own;
         if (!own.Init(dbPath, false, false, false, QString())) {
-            error = QStringLiteral("The company database could not be read for printing.");
+            error = own.openFailure() == fw::storage::kInUseWords
+                ? QStringLiteral("The company database could not be read for printing. ") + own.openFailure()
+                : QStringLiteral("The company database could not be read for printing.");
             return;
         }
         written = FormJob::writePdf(own, request, choice, renderer, path, progress, &outcome, &error);

@@ -1,14 +1,22 @@
 #include "storage/company/CompanyDatabase.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/DatabaseFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+
+#include <cerrno>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString kDamaged = fw::storage::kDamagedWords;
@@ -65,6 +73,36 @@ void CompanyDatabase::databaseError(int code, const QString& message, bool flag)
 
 // ---- opening and closing --------------------------------------------------
 
+namespace {
+// Why a file opened for work cannot be written, from what the system said.
+QString cannotWriteWords(const QString& path, int systemErrno, int code)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    const long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    // SQLite keeps its journal beside the file, under the file's name and
+    // "-journal": a name the disk just takes leaves no room for it.
+    if (systemErrno == ENAMETOOLONG || (nameMax > 0 && name.size() + 8 > nameMax))
+        return QStringLiteral("The database cannot be changed: its name is too long. Beside the file, SQLite keeps a "
+                              "file named as the database with \"-journal\" added, and that name is longer than "
+                              "the disk allows (%1 bytes). Nothing in the database was changed. Rename the file "
+                              "with a shorter name (in the Database Manager), then open it again.")
+            .arg(nameMax > 0 ? nameMax : 255);
+    if (systemErrno == ENOSPC || (code & 0xff) == SQLITE_FULL)
+        return QStringLiteral("The database cannot be changed: the disk is full (the folder \"%1\"). Nothing in the "
+                              "database was changed. Free some space on that disk, then open it again.")
+            .arg(folder);
+    if (systemErrno == EDQUOT)
+        return QStringLiteral("The database cannot be changed: your share of the disk is used up (the folder \"%1\"). "
+                              "Nothing in the database was changed. Delete some of your files, then open it again.")
+            .arg(folder);
+    return QStringLiteral("The database cannot be changed: the file or its folder \"%1\" is read-only for you. "
+                          "Nothing in the database was changed. Ask a system administrator for write access, or "
+                          "copy the database to a folder you can write in.")
+        .arg(folder);
+}
+} // namespace
+
 bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, bool upgrade,
                            const QString& /*name*/)
 {
@@ -74,14 +112,45 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_filePath = path;
     m_openFailure.clear();
 
+    // The claim belongs to the file, so a file to be made is made first,
+    // empty and owner-only, before SQLite or a second copy meets it. A
+    // reader whose file has gone must not leave an empty file behind.
+    const QByteArray encodedPath = QFile::encodeName(path);
+    bool madeHere = false;
+    if (!QFileInfo::exists(path)) {
+        if (!upgrade) {
+            qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
+            m_openFailure = QStringLiteral("The file cannot be opened.");
+            return false;
+        }
+        const int fd = ::open(encodedPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int made = errno;
+        if (fd < 0 && made != EEXIST) {
+            qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
+            m_openFailure = QStringLiteral("The database could not be made in the folder \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeReason(made));
+            return false;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+            madeHere = true;
+        }
+    }
+    auto unmake = [&] {
+        QFileInfo made(path);
+        if (madeHere && made.size() == 0)
+            ::unlink(encodedPath.constData());
+    };
+
     // One copy of the program works in a file at a time; another one is
     // told who has it before anything is read, written or rolled back.
     fw::sql::FileClaim::Holder holder;
     QString claimRefused;
     m_claim = fw::sql::FileClaim::take(path, &holder, &claimRefused);
     if (!m_claim) {
-        qCInfo(fwLog).noquote() << "company database held by another process:" << QFileInfo(path).fileName();
+        qCInfo(fwLog).noquote() << "company database not claimed:" << QFileInfo(path).fileName();
         m_openFailure = claimRefused;
+        unmake();
         return false;
     }
     auto refuse = [this](const QString& why) {
@@ -102,6 +171,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             : QFileInfo::exists(path)                              ? kDamaged
                                                                    : QStringLiteral("The file cannot be opened.");
         m_claim.reset();
+        unmake();
         return false;
     }
 
@@ -160,8 +230,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         // read-only folder refuses the journal: every later change would be
         // lost, so such a file is not opened for work.
         qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
-        return refuse(QStringLiteral("The database cannot be changed: the file or its folder is read-only, or the "
-                                     "disk is full. Nothing in the database was changed."));
+        return refuse(cannotWriteWords(path, sqlite3_system_errno(m_db->handle()), m_db->lastErrorCode()));
     }
     m_isReady = true;
     return true;

@@ -342,6 +342,10 @@ public:
 
     // --- transmitter row and filing identifiers
     E_FileInfo getEFileInfo(int key);
+    // Reads the transmitter as getEFileInfo does; false when the file could
+    // not be read (a lock held by another program, a read error), so that a
+    // window never shows an unread record as empty fields.
+    bool readEFileInfo(int key, E_FileInfo& info);
     void updateEFileInfo(E_FileInfo& info);
     void UpdateOrgRecipitId(const QString& recipitId, int key);
     QString getRecipitId(int key);
@@ -400,7 +404,8 @@ private:
                         const std::function<void(QStringList&)>& change);
     bool rewriteCodes(const std::function<QString(const QString&, bool offer)>& change, bool monthlyOffersOnly);
     bool clearMark(const QString& table, const QString& column);
-    void reportUpgradeFailure(int version);
+    // code: SQLite's result of the statement that failed (a full disk is told as such).
+    void reportUpgradeFailure(int version, int code = 0);
 
     // Statement helpers.
     bool run(const QString& sql, std::initializer_list<QVariant> values = {});

@@ -11,7 +11,10 @@
 #include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPair>
+#include <sqlite3.h>
 #include <QStringList>
 
 namespace {
@@ -287,9 +290,28 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
     return run(QStringLiteral("update %1 set %2 = ?;").arg(table, column), {0});
 }
 
-void CompanyDatabase::reportUpgradeFailure(int version)
+void CompanyDatabase::reportUpgradeFailure(int version, int code)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
+    // Nothing is wrong with the file when the disk is full: advice to restore
+    // a backup would lose the work done since.
+    if ((code & 0xff) == SQLITE_FULL) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath());
+        auto full = [folder] {
+            return fwDatabase::fwMessageBox(
+                QStringLiteral("The database could not be brought up to date: the disk is full."),
+                QStringLiteral("The disk of the folder \"%1\" is full, so the company database could not be "
+                               "brought up to the current version. It was left exactly as it was and nothing in it "
+                               "was lost. To resolve this issue, free some space on that disk, then try again.")
+                    .arg(folder),
+                4, QStringLiteral("Fennowick Error"), 512, false);
+        };
+        if (m_jobProgress)
+            m_jobProgress->ask(full);
+        else
+            full();
+        return;
+    }
     auto box = [] {
         return fwDatabase::fwMessageBox(
             QStringLiteral("Database Upgrade Error!"),
@@ -354,10 +376,11 @@ bool CompanyDatabase::createSchema()
     ok = ok && run(QStringLiteral("update database set current_version = ?;"), {1});
     if (ok)
         ok = t.commit();
-    else
+    const int code = m_db->lastErrorCode();
+    if (!ok)
         t.rollback();
     if (!ok)
-        reportUpgradeFailure(1);
+        reportUpgradeFailure(1, code);
     return ok;
 }
 
@@ -372,16 +395,17 @@ bool CompanyDatabase::runUpgradeChain(int fromVersion)
     }
     for (int v = fromVersion; v <= kCurrentVersion; ++v) {
         if (!runStep(v, fromVersion)) {
+            const int code = m_db->lastErrorCode();
             all.rollback();
             if (m_jobProgress && m_jobProgress->cancelled())
                 qCInfo(fwLog) << "company database upgrade cancelled; the file was left as it was";
             else
-                reportUpgradeFailure(v);
+                reportUpgradeFailure(v, code);
             return false;
         }
     }
     if (!all.commit()) {
-        reportUpgradeFailure(kCurrentVersion);
+        reportUpgradeFailure(kCurrentVersion, m_db->lastErrorCode());
         return false;
     }
     if (m_jobProgress)

@@ -8,10 +8,19 @@
 E_FileInfo CompanyDatabase::getEFileInfo(int key)
 {
     E_FileInfo info;
+    readEFileInfo(key, info);
+    return info;
+}
+
+bool CompanyDatabase::readEFileInfo(int key, E_FileInfo& info)
+{
+    info = E_FileInfo();
     fw::sql::Statement s = m_db->prepare(QStringLiteral("select * from transmitter where pk = ?;"));
+    if (!s.isValid())
+        return false;
     s.bind(1, key);
     if (!s.next())
-        return info;
+        return !s.failed();
     auto text = [&s](const char* c) { return s.text(QString::fromLatin1(c)); };
     auto flag = [&s](const char* c) { return fwDatabase::intToBool(s.toInt(QString::fromLatin1(c))); };
     info.setPk(s.toInt(QStringLiteral("pk")));
@@ -34,7 +43,7 @@ E_FileInfo CompanyDatabase::getEFileInfo(int key)
     info.setIsResubmit1(flag("ReSubmit1"));
     info.setState_not_us_check(flag("EFILE_NOTUS"));
     info.setOrgRecipitId(text("OrgRecipitId"));
-    return info;
+    return true;
 }
 
 void CompanyDatabase::updateEFileInfo(E_FileInfo& info)

@@ -2,6 +2,7 @@
 
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
+#include "platform/ScratchArea.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -153,6 +155,8 @@ SideCopy::SideCopy(const QString& target)
         if (fd >= 0) {
             ::close(fd);
             m_path = candidate;
+            // Removed at the next start should this run end before it is.
+            noteSideFile(m_path);
             return;
         }
         if (errno != EEXIST)
@@ -166,6 +170,7 @@ SideCopy::~SideCopy()
         return;
     ::unlink(encoded(m_path).constData());
     ::unlink(encoded(m_path + QStringLiteral("-journal")).constData());
+    forgetSideFile(m_path);
 }
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
@@ -249,6 +254,7 @@ FileCopy SideCopy::commit()
                        QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
                            .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
     m_committed = true;
+    forgetSideFile(m_path);
     // The rename lives in the folder: without this a power cut could bring
     // back the old file or none at all.
     if (!syncFolder()(folder))
@@ -297,24 +303,17 @@ QHash<QString, HeldClaim>& claims()
     return *h;
 }
 
-QString claimKey(const QString& databasePath)
+QString accountName(uid_t uid)
 {
-    const QFileInfo info(databasePath);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
-QString lockPathOf(const QString& key)
-{
-    const QFileInfo info(key);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
-}
-
-QString userName()
-{
-    const QByteArray u = qgetenv("USER");
-    return u.isEmpty() ? QString::number(::getuid()) : QString::fromLocal8Bit(u);
-}
+QString userName() { return accountName(::geteuid()); }
 
 FileClaim::Holder readHolder(int fd)
 {
@@ -329,7 +328,7 @@ FileClaim::Holder readHolder(int fd)
         if (eq < 0)
             continue;
         const QString key = line.left(eq);
-        const QString value = line.mid(eq + 1);
+        const QString value = line.mid(eq + 1).left(200);
         if (key == QLatin1String("pid"))
             h.pid = value.toLongLong();
         else if (key == QLatin1String("host"))
@@ -342,73 +341,194 @@ FileClaim::Holder readHolder(int fd)
     return h;
 }
 
-void writeHolder(int fd)
+// Only ever into a claim file this process has just made (O_EXCL), so the
+// write can reach no other file.
+bool writeHolder(int fd)
 {
     const QByteArray text = QStringLiteral("pid=%1\nhost=%2\nuser=%3\nsince=%4\n")
                                 .arg(QString::number(::getpid()), QSysInfo::machineHostName(), userName(),
                                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
                                 .toUtf8();
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
-        qCWarning(fwLog) << "could not note the holder in the lock file";
+    return ::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Everyone who may write the database may read and write its claim, so a
+// second user meets the claim rather than a file they cannot open.
+void shareLikeDatabase(int fd, const struct stat& database)
+{
+    mode_t mode = 0600;
+    if (database.st_mode & S_IWGRP)
+        mode |= 0060;
+    if (database.st_mode & S_IWOTH)
+        mode |= 0006;
+    if ((mode & 0060) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
+        qCInfo(fwLog) << "claim file not given the database's group:" << std::strerror(errno);
+    if (::fchmod(fd, mode) != 0)
+        qCWarning(fwLog) << "claim file permissions not set:" << std::strerror(errno);
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
+{
+    return QStringLiteral("\"%1\" was not opened: the file \"%2\" beside it, where Fennowick 1095 notes which copy "
+                          "of the program works in the database, is %3. It was left as it is and nothing in the "
+                          "database was changed. Ask whoever manages the folder to remove it, then try again.")
+        .arg(databaseName, shown(lockPath), what);
 }
 
 } // namespace
 
+QString FileClaim::claimPath(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString canonical = info.canonicalFilePath();
+    struct stat st {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
+        return QString();
+    return QFileInfo(canonical).absolutePath() + QStringLiteral("/.fw1095-%1.lock").arg(qulonglong(st.st_ino));
+}
+
 std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, QString* why)
 {
-    const QString key = claimKey(databasePath);
+    const QString databaseName = QFileInfo(databasePath).fileName();
+    auto refuse = [&](const QString& text) -> std::shared_ptr<FileClaim> {
+        if (why)
+            *why = text;
+        qCInfo(fwLog).noquote() << "claim refused for" << databaseName;
+        return nullptr;
+    };
+    // The claim belongs to the file, not to one of its names: every name
+    // (a hard link, a link to it, a path with ".." in it) meets the same one.
+    const QString canonical = QFileInfo(databasePath).canonicalFilePath();
+    struct stat database {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &database) != 0)
+        return refuse(QStringLiteral("\"%1\" cannot be found: it may have been moved, renamed or deleted.")
+                          .arg(databaseName));
+    if (!S_ISREG(database.st_mode))
+        return refuse(QStringLiteral("\"%1\" is not a database file.").arg(databaseName));
+    const QString key = QStringLiteral("%1:%2").arg(qulonglong(database.st_dev)).arg(qulonglong(database.st_ino));
     QMutexLocker guard(&claimsLock());
     auto it = claims().find(key);
     if (it != claims().end()) {
         ++it->users;
         return std::shared_ptr<FileClaim>(new FileClaim(key));
     }
-    const QByteArray lockPath = encoded(lockPathOf(key));
+    const QString lockName = claimPath(canonical);
+    const QByteArray lockPath = encoded(lockName);
+    const QString folder = shown(QFileInfo(canonical).absolutePath());
     for (int attempt = 0; attempt < 5; ++attempt) {
-        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            // A folder nobody may write in: no copy of the program can change
-            // the file there, so there is nothing to share out.
-            qCInfo(fwLog) << "no lock file beside the database:" << std::strerror(errno);
-            claims().insert(key, HeldClaim{-1, QByteArray(), 1});
+        // A fresh claim file, made by us: the only file the holder is ever
+        // written into.
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            struct stat made {};
+            struct stat named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0
+                || ::lstat(lockPath.constData(), &named) != 0 || !sameFile(made, named)) {
+                // Another copy took it between our create and our lock.
+                ::close(fd);
+                continue;
+            }
+            shareLikeDatabase(fd, database);
+            if (!writeHolder(fd)) {
+                const int e = errno;
+                ::unlink(lockPath.constData());
+                ::close(fd);
+                return refuse(QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
+                                             "\"%2\" that it works in the database (%3). Nothing in the database "
+                                             "was changed.")
+                                  .arg(databaseName, folder,
+                                       e == ENOSPC ? QStringLiteral("the disk is full")
+                                                   : QString::fromLocal8Bit(std::strerror(e))));
+            }
+            claims().insert(key, HeldClaim{fd, lockPath, 1});
             return std::shared_ptr<FileClaim>(new FileClaim(key));
+        }
+        const int createError = errno;
+        if (createError != EEXIST) {
+            if (createError == EACCES || createError == EPERM || createError == EROFS)
+                return refuse(QStringLiteral("\"%1\" cannot be opened for work: the folder \"%2\" is read-only for "
+                                             "you, and Fennowick 1095 must note beside the database that it works "
+                                             "in it. Nothing in the database was changed. Copy the database to a "
+                                             "folder you can write in, or ask a system administrator for write "
+                                             "access to this folder.")
+                                  .arg(databaseName, folder));
+            return refuse(QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
+                                         "that it works in the database (%3). Nothing in the database was changed.")
+                              .arg(databaseName, folder,
+                                   createError == ENOSPC ? QStringLiteral("the disk is full")
+                                                         : QString::fromLocal8Bit(std::strerror(createError))));
+        }
+        // A claim file is there: another copy's, or one left by a copy that
+        // ended. It is looked at, never followed, written or cut.
+        fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == ENOENT)
+                continue; // removed meanwhile by its holder
+            if (e == ELOOP)
+                return refuse(notOurs(databaseName, lockName, QStringLiteral("a link to another file")));
+            struct stat there {};
+            if (e == EACCES && ::lstat(lockPath.constData(), &there) == 0) {
+                // A claim we may not read counts as held: its owner works in
+                // the database, or left the file after a crash.
+                return refuse(QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it "
+                                             "notes that a copy of Fennowick 1095 of that user works in it. Only "
+                                             "one window can work in a database at a time. Nothing in the database "
+                                             "was changed. When that user has closed it, try again; if the file "
+                                             "stays after that, ask them or a system administrator to remove it.")
+                                  .arg(databaseName, accountName(there.st_uid), shown(lockName)));
+            }
+            return refuse(notOurs(databaseName, lockName,
+                                  QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(e)))));
+        }
+        struct stat there {};
+        if (::fstat(fd, &there) != 0 || !S_ISREG(there.st_mode)) {
+            ::close(fd);
+            return refuse(notOurs(databaseName, lockName,
+                                  S_ISDIR(there.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a file")));
+        }
+        if (there.st_nlink != 1) {
+            ::close(fd);
+            return refuse(notOurs(databaseName, lockName, QStringLiteral("a second name of another file")));
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             if (e == EWOULDBLOCK) {
-                const Holder other = readHolder(fd);
+                Holder other = readHolder(fd);
                 ::close(fd);
+                if (other.user.isEmpty())
+                    other.user = accountName(there.st_uid);
                 if (holder)
                     *holder = other;
-                if (why)
-                    *why = inUseText(databasePath, other);
-                return nullptr;
+                return refuse(inUseText(databasePath, other));
             }
             ::close(fd);
-            if (why)
-                *why = QStringLiteral("The database could not be reserved for this window (%1).")
-                           .arg(QString::fromLocal8Bit(std::strerror(e)));
-            return nullptr;
+            return refuse(QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3). "
+                                         "Nothing in the database was changed.")
+                              .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))));
         }
-        // The holder before us may have removed the file between our open
-        // and our lock: a lock on a name no longer in the folder keeps
-        // nobody out, so start again.
-        struct stat held {};
+        // Left by a copy that ended: removed while we hold its lock (no one
+        // else can be taking it), then made afresh.
         struct stat named {};
-        if (::fstat(fd, &held) != 0 || ::stat(lockPath.constData(), &named) != 0 || held.st_ino != named.st_ino
-            || held.st_dev != named.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        writeHolder(fd);
-        claims().insert(key, HeldClaim{fd, lockPath, 1});
-        return std::shared_ptr<FileClaim>(new FileClaim(key));
+        const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
+        const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
+        const int e = errno;
+        ::close(fd);
+        if (stillNamed && !removed)
+            return refuse(QStringLiteral("\"%1\" was not opened: the file \"%2\" left beside it by the user \"%3\" "
+                                         "after Fennowick 1095 ended cannot be removed (%4). Nothing in the "
+                                         "database was changed. Ask that user or a system administrator to remove "
+                                         "it, then try again.")
+                              .arg(databaseName, shown(lockName), accountName(there.st_uid),
+                                   QString::fromLocal8Bit(std::strerror(e))));
     }
-    if (why)
-        *why = QStringLiteral("The database could not be reserved for this window.");
-    return nullptr;
+    return refuse(QStringLiteral("\"%1\" was not opened: another copy of Fennowick 1095 is opening or closing it at "
+                                 "this moment. Nothing in the database was changed; try again.")
+                      .arg(databaseName));
 }
 
 FileClaim::~FileClaim()
@@ -417,11 +537,13 @@ FileClaim::~FileClaim()
     auto it = claims().find(m_key);
     if (it == claims().end() || --it->users > 0)
         return;
-    if (it->fd >= 0) {
-        // Removed while still locked, so that no one takes the old name's lock.
+    // Removed while still locked, so that no one takes the old name's lock;
+    // only when the name is still our file.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0 && sameFile(held, named))
         ::unlink(it->lockPath.constData());
-        ::close(it->fd);
-    }
+    ::close(it->fd);
     claims().erase(it);
 }
 

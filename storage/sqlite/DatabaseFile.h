@@ -91,9 +91,14 @@ std::function<bool(const QString&)>& syncFolder();
 
 // This program's claim on a company file, held while any connection of this
 // process works in it. The claim is an flock on a hidden file beside the
-// database (".<name>.lock"), never on the database itself, so it cannot
-// disturb SQLite's locks; the kernel drops it when the process ends, so a
-// crash leaves nothing to clear.
+// database, never on the database itself, so it cannot disturb SQLite's
+// locks; the kernel drops it when the process ends. It belongs to the file,
+// not to a name: the claim file is named by the database's inode
+// (".fw1095-<inode>.lock"), so hard-linked names in one folder meet one
+// claim, and a rename keeps it. A claim file is only ever written when this
+// process has just made it; one found there is opened without following a
+// link and accepted only as a regular file with one name. One that cannot be
+// taken, read or checked refuses the open, saying why.
 class FileClaim {
 public:
     struct Holder {
@@ -104,8 +109,10 @@ public:
     };
     // Takes or joins this process's claim. Null when another process holds
     // it (holder then says who, when it could be read) or when the claim
-    // could not be made for another reason (why says so).
+    // could not be made or checked (why says so, in words for the user).
     static std::shared_ptr<FileClaim> take(const QString& databasePath, Holder* holder, QString* why);
+    // Where the claim of an existing database lives; "" when it does not exist.
+    static QString claimPath(const QString& databasePath);
     // In words for the user: who has the file.
     static QString inUseText(const QString& databasePath, const Holder& holder);
     ~FileClaim();

@@ -19,6 +19,7 @@
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -36,6 +37,8 @@
 #include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
+#include <QRandomGenerator>
+#include <unistd.h>
 
 #include <minizip/zip.h>
 #include <openssl/evp.h>
@@ -329,6 +332,7 @@ private slots:
     void userCheckIsBusyAndCancellable();
     void configFolderRepaired();
     void signedPatchInstalled();
+    void patchOnFullDiskSaysTheDiskIsFull();
     void onlyTheNamedInstallerIsOpened_data();
     void onlyTheNamedInstallerIsOpened();
     void patchNeverOpenedUnlessSafe_data();
@@ -801,6 +805,32 @@ void TestUpdate::signedPatchInstalled()
     QFile saved(archivePath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), archive);
+}
+
+// A disk that fills while the patch is unpacked is told as it is, with the
+// folder; the patch is not called damaged, and nothing unpacked stays.
+void TestUpdate::patchOnFullDiskSaysTheDiskIsFull()
+{
+    World w;
+    QByteArray installer(256 * 1024, '\0');
+    QRandomGenerator(49).fillRange(reinterpret_cast<quint32*>(installer.data()), installer.size() / 4);
+    const QByteArray archive =
+        zipArchive(w.env.path(QStringLiteral("a.zip")), {{"Fennowick1095_2502.pkg", installer}});
+    fw::test::SmallDisk disk(w.desktop(), archive.size() + 96 * 1024);
+    if (!disk.mounted())
+        QSKIP("needs root to mount a small disk");
+    w.offerPatch(archive);
+    w.boxes.answers = {2};
+    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.boxes.captions(),
+             (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
+    const QString details = w.boxes.shown[1].details;
+    QVERIFY2(details.contains(QStringLiteral("The disk is full")) && details.contains(w.desktop())
+                 && !details.contains(QStringLiteral("damaged")),
+             qPrintable(details));
+    QVERIFY(w.platform.filesOpened.isEmpty());
+    QCOMPARE(w.mainWindow.reopens, 1);
+    QCOMPARE(QDir(w.desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The installer opened is the one the signature names, wherever it lies in

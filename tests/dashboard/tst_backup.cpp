@@ -7,8 +7,10 @@
 #include "dashboard/MaintenanceHooks.h"
 #include "platform/Clock.h"
 #include "storage/sqlite/Sqlite.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QAction>
@@ -543,7 +545,7 @@ private slots:
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Restore Successful"));
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
+                 (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
     }
 
     void restoreWithBackupFirst()
@@ -781,7 +783,36 @@ private slots:
         QVERIFY(db().IsReady());
         QVERIFY(hasUser(openPath, QStringLiteral("current")));
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral(".Acme 2025.db.lock"), QStringLiteral("Acme 2025.db")}));
+                 (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
+    }
+
+    // Restoring onto a disk that is full says so, with the folder, and
+    // leaves the open database as it was: no one is sent to ask for access
+    // they already have.
+    void restoreOntoFullDiskSaysTheDiskIsFull()
+    {
+        const QString backup = backupsDir() + QStringLiteral("/good.db");
+        makeBackup(backup, QStringLiteral("Acme"));
+        db().Close();
+        fw::test::SmallDisk disk(world->path(QStringLiteral("small")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        const QString onDisk = disk.folder() + QStringLiteral("/Acme 2025.db");
+        QVERIFY(QFile::copy(openPath, onDisk));
+        QVERIFY(db().Init(onDisk, true, true, true, QStringLiteral("Acme")));
+        QVERIFY(disk.fill(4096));
+        const QByteArray before = fw::test::fileBytes(onDisk);
+        world->boxes.answers << 2;
+        world->platform().answerOpenPanel(backup);
+        DatabaseBackup::Restore_DB();
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("the disk is full")) && box.details.contains(disk.folder())
+                     && !box.details.contains(QStringLiteral("Read & Write")),
+                 qPrintable(box.details));
+        QCOMPARE(fw::test::fileBytes(onDisk), before);
+        QVERIFY(db().IsReady());
+        db().Close();
     }
 
     void failedReplacementThatCannotReopenEndsTheProgram()

@@ -1443,11 +1443,14 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
 
-        env->platform().answerModalCode(2);
+        // One box, saying why.
         env->platform().answerModalCode(2);
         QVERIFY(!w.OpenDatabase(locked));
-        QCOMPARE(env->platform().modals.size(), 2);
-        QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Unable to open database.")));
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Unable to open database.")));
+        const QString shown = env->platform().modals.at(0).texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("is read-only for you")) && shown.contains(locked.path()),
+                 qPrintable(shown));
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
         QCOMPARE(inUseOnDisk(first.path()), 1);
 
@@ -1571,20 +1574,21 @@ private slots:
         QVERIFY(dashboard::companyDb().IsReady());
     }
 
-    // A database in a folder that cannot be written is refused with a
-    // message, instead of opening and losing every change.
+    // A database in a folder that cannot be written is refused in one box
+    // that says why, instead of opening and losing every change.
     void openInReadOnlyFolder()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         files.readOnly << QFileInfo(e.path()).absolutePath();
         AppDelegate w;
         env->platform().answerModalCode(2);
-        env->platform().answerModalCode(2);
         QVERIFY(!w.OpenDatabase(e));
         QVERIFY(!dashboard::companyDb().IsReady());
-        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(env->platform().modals.size(), 1);
         const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
-        QVERIFY2(shown.contains(QFileInfo(e.path()).absolutePath()), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("The folder \"%1\" is read-only for you")
+                                    .arg(QFileInfo(e.path()).absolutePath())),
+                 qPrintable(shown));
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
     }
 

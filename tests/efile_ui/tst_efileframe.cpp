@@ -8,12 +8,14 @@
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Clock.h"
+#include "platform/DisplayText.h"
 #include "platform/InstallSettings.h"
 #include "storage/sqlite/Sqlite.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 using fw::test::TestEnv;
 using airtest::Doc;
@@ -112,6 +115,92 @@ private slots:
         m_boxes.reset();
         m_env.reset();
         m_dir.reset();
+    }
+
+    // Opened while another program holds the company file, the window says
+    // it cannot read the transmitter and offers to try again, instead of
+    // showing empty fields (which every check would then call invalid).
+    // Try Again once the lock is gone shows the stored data; Cancel shows
+    // no window.
+    void lockedFileIsToldNotShownEmpty_data()
+    {
+        QTest::addColumn<bool>("tryAgain");
+        QTest::newRow("try again after the lock is gone") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void lockedFileIsToldNotShownEmpty()
+    {
+        QFETCH(bool, tryAgain);
+        const QString path = db().filePath();
+        db().db().setBusyTimeout(50);
+        fw::test::Child other([&](const fw::test::Child::Channel& channel) {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            const int rc = sqlite3_exec(h, "begin exclusive; update transmitter set name = 'pending';", nullptr,
+                                        nullptr, nullptr);
+            channel.say(rc == SQLITE_OK ? "locked" : "failed");
+            channel.waitForGo();
+            sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+            return 0;
+        });
+        QCOMPARE(other.nextLine(), QByteArray("locked"));
+
+        struct Answering : fw::test::RecordingBoxes {
+            std::function<int()> answer;
+            int fwMessageBox_2(const QString& c, const QString& d, int style, const QString& t, int image,
+                               const QString& yes, const QString& no, bool defaultNo, bool link) override
+            {
+                RecordingBoxes::fwMessageBox_2(c, d, style, t, image, yes, no, defaultNo, link);
+                return answer();
+            }
+        } boxes;
+        boxes.answer = [&] {
+            if (!tryAgain)
+                return 8;
+            other.go();
+            other.finish();
+            return 2;
+        };
+        EFileFrameController w;
+        fw::setMessageBoxService(m_boxes.get());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).caption, QStringLiteral("The E-File information could not be read."));
+        QVERIFY2(boxes.boxes.at(0).details.contains(QStringLiteral("in use by another program")),
+                 qPrintable(boxes.boxes.at(0).details));
+        QCOMPARE(w.loaded(), tryAgain);
+        if (tryAgain) {
+            QCOMPARE(child<QLineEdit>(&w, "TCC")->text(), airtest::transmitter().getTCC());
+            QCOMPARE(child<QLineEdit>(&w, "TName")->text(), airtest::transmitter().getName());
+            QVERIFY(w.Validate());
+        }
+    }
+
+    // A value of any length (a crafted file's 300-million-character name)
+    // is shown cut in the check list, saying how much is not shown, and the
+    // window lays it out at once instead of crashing; the lines around it
+    // are whole.
+    void checkListShowsValuesCut()
+    {
+        QString problem = QStringLiteral("Employee \"Smith");
+        problem += QString(300'000'000, QLatin1Char('n'));
+        problem += QStringLiteral("\": the last name is longer than the form takes.");
+        const qsizetype length = problem.size();
+        EFileCheckList list(EFileCheckList::Blocked, true);
+        list.setLists({problem, QStringLiteral("Adams, Ann: the ZIP code is missing.")},
+                      {QStringLiteral("Brown, Bea: the\nnote of two lines.")});
+        problem.clear();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        QVERIFY(shown.size() < 2 * fw::kShownLineChars);
+        QVERIFY(shown.startsWith(QStringLiteral("Employee \"Smithnnn")));
+        QVERIFY2(shown.contains(QStringLiteral("… (%1 more characters not shown)\nAdams, Ann: the ZIP code is missing.")
+                                    .arg(length - fw::kShownLineChars)),
+                 qPrintable(shown.right(200)));
+        QCOMPARE(list.findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText(),
+                 QStringLiteral("Brown, Bea: the\nnote of two lines."));
     }
 
     void stateBoxFindsByCode()

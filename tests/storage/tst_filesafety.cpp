@@ -6,13 +6,17 @@
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -71,6 +75,20 @@ int lockSeenFromOtherProcess(const QString& path)
         return fl.l_type != F_UNLCK && fl.l_pid == parent ? 0 : 1;
     });
     return probe.finish();
+}
+
+// Runs body in a child that works as the unprivileged account "nobody".
+constexpr uid_t kNobody = 65534;
+bool becomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
+
+// A company file the account "nobody" may also write, in a folder it may
+// write in: a folder shared by two users.
+QString makeSharedCompanyFile(const TestEnv& env)
+{
+    const QString path = makeCompanyFile(env);
+    fw::test::openFolderToChild(env.root(), true);
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    return path;
 }
 
 } // namespace
@@ -174,7 +192,184 @@ private slots:
         again.Close();
         QCOMPARE(recipientCount(path), killed ? 30 : 30 + 500);
         QVERIFY(fw::storage::checkCompanyFile(path).sound());
-        QVERIFY(!QFileInfo::exists(env.path(QStringLiteral(".Acme 2025.db.lock"))));
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*.lock")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // Whatever is planted where the claim goes (a link to the database or to
+    // another file, a folder) is left alone, the database stays byte for
+    // byte as it was, and the open is refused, saying why.
+    void plantedClaimFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("symbolic link to the database") << "symlink-db" << "a link to another file";
+        QTest::newRow("symbolic link to another file") << "symlink-other" << "a link to another file";
+        QTest::newRow("dangling symbolic link") << "symlink-none" << "a link to another file";
+        QTest::newRow("hard link to the database") << "hardlink-db" << "a second name of another file";
+        QTest::newRow("hard link to another file") << "hardlink-other" << "a second name of another file";
+        QTest::newRow("folder") << "folder" << "a folder";
+    }
+
+    void plantedClaimFileIsRefused()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, reason);
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString other = env.writeFile(QStringLiteral("notes.txt"), QByteArrayLiteral("the user's own notes\n"));
+        const QString claim = fw::sql::FileClaim::claimPath(path);
+        QVERIFY(claim.startsWith(env.root() + QStringLiteral("/.fw1095-")));
+        const QByteArray target = QFile::encodeName(planted.endsWith(QLatin1String("-db")) ? path
+                                                    : planted.endsWith(QLatin1String("-none"))
+                                                    ? env.path(QStringLiteral("nowhere"))
+                                                    : other);
+        const QByteArray at = QFile::encodeName(claim);
+        if (planted.startsWith(QLatin1String("symlink")))
+            QCOMPARE(::symlink(target.constData(), at.constData()), 0);
+        else if (planted.startsWith(QLatin1String("hardlink")))
+            QCOMPARE(::link(target.constData(), at.constData()), 0);
+        else
+            QVERIFY(QDir().mkdir(claim));
+        const QByteArray databaseBefore = fw::test::fileBytes(path);
+        const QByteArray otherBefore = fw::test::fileBytes(other);
+
+        for (bool forWork : {true, false}) {
+            CompanyDatabase db;
+            QVERIFY(!db.Init(path, forWork, forWork, forWork, QString()));
+            const QString why = db.openFailure();
+            QVERIFY2(why.contains(claim) && why.contains(reason), qPrintable(why));
+            QVERIFY2(why.contains(QStringLiteral("nothing in the database was changed")), qPrintable(why));
+        }
+        QString why;
+        QVERIFY(!fw::sql::FileClaim::take(path, nullptr, &why));
+        QVERIFY(why.contains(reason));
+        QCOMPARE(fw::test::fileBytes(path), databaseBefore);
+        QCOMPARE(fw::test::fileBytes(other), otherBefore);
+        QVERIFY(QFileInfo(claim).isSymLink() || QFileInfo(claim).exists());
+        // Once the folder is cleared, the file opens.
+        if (planted == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(claim));
+        else
+            QCOMPARE(::unlink(at.constData()), 0);
+        CompanyDatabase db;
+        QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+        QVERIFY(QFileInfo(claim).isFile() && !QFileInfo(claim).isSymLink());
+        QVERIFY(fw::test::fileBytes(claim).startsWith("pid="));
+    }
+
+    // A second user in a shared folder meets the first user's claim and is
+    // refused by name, whichever of the two holds it; a claim file the
+    // second user may not read (left by a run under another account)
+    // counts as held.
+    void claimOfAnotherUserRefusesSecondCopy_data()
+    {
+        QTest::addColumn<bool>("childHolds");
+        QTest::newRow("another user holds it, this user opens") << true;
+        QTest::newRow("this user's unreadable claim, another user opens") << false;
+    }
+
+    void claimOfAnotherUserRefusesSecondCopy()
+    {
+        QFETCH(bool, childHolds);
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a child under a second account");
+        TestEnv env;
+        const QString path = makeSharedCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString claim = fw::sql::FileClaim::claimPath(path);
+
+        if (childHolds) {
+            Child other([&](const Child::Channel& channel) {
+                if (!becomeNobody())
+                    return 9;
+                CompanyDatabase db;
+                channel.say(db.Init(path, true, true, true, QString()) ? "open" : db.openFailure().toUtf8());
+                channel.waitForGo();
+                return 0;
+            });
+            QCOMPARE(other.nextLine(), QByteArray("open"));
+            // The claim is shared as the database is: the second user can read it.
+            QCOMPARE(QFileInfo(claim).permissions() & (QFile::ReadOther | QFile::WriteOther),
+                     QFile::ReadOther | QFile::WriteOther);
+            const QByteArray before = fw::test::fileBytes(path);
+            CompanyDatabase db;
+            QVERIFY(!db.Init(path, true, true, true, QString()));
+            QVERIFY2(db.openFailure().contains(QStringLiteral("by the user \"nobody\"")), qPrintable(db.openFailure()));
+            QCOMPARE(fw::test::fileBytes(path), before);
+            other.go();
+            QCOMPARE(other.finish(), 0);
+        } else {
+            // A claim file only its owner may read, as a run under another
+            // account leaves it.
+            const int fd = ::open(QFile::encodeName(claim).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+            const QByteArray before = fw::test::fileBytes(path);
+            const QString answer = fw::test::inChild({-1, true}, [&] {
+                CompanyDatabase db;
+                return db.Init(path, true, true, true, QString()) ? QStringLiteral("opened") : db.openFailure();
+            });
+            QVERIFY2(answer.contains(QStringLiteral("reserved by the user \"root\"")) && answer.contains(claim),
+                     qPrintable(answer));
+            QCOMPARE(fw::test::fileBytes(path), before);
+        }
+    }
+
+    // Two hard-linked names of one database are one file: a copy that works
+    // in it under one name keeps out a copy that opens the other.
+    void hardLinkedNamesShareOneClaim()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString second = env.path(QStringLiteral("Second name.db"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+        QCOMPARE(fw::sql::FileClaim::claimPath(second), fw::sql::FileClaim::claimPath(path));
+        Child first([&](const Child::Channel& channel) {
+            CompanyDatabase db;
+            channel.say(db.Init(path, true, true, true, QString()) ? "open" : "refused");
+            channel.waitForGo();
+            return 0;
+        });
+        QCOMPARE(first.nextLine(), QByteArray("open"));
+        const QByteArray before = fw::test::fileBytes(path);
+        CompanyDatabase db;
+        QVERIFY(!db.Init(second, true, true, true, QString()));
+        QVERIFY2(db.openFailure().startsWith(QStringLiteral("\"Second name.db\" is open in another window")),
+                 qPrintable(db.openFailure()));
+        QCOMPARE(fw::test::fileBytes(path), before);
+        first.go();
+        QCOMPARE(first.finish(), 0);
+        // Within this process the two names join one claim.
+        CompanyDatabase one;
+        CompanyDatabase two;
+        QVERIFY(one.Init(path, true, true, true, QString()));
+        QVERIFY(two.Init(second, false, false, false, QString()));
+    }
+
+    // A folder this user may only read: the open is refused with the reason,
+    // and nothing is made or changed there.
+    void readOnlyFolderIsRefusedSayingWhy()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a child under a second account");
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        ::chmod(QFile::encodeName(path).constData(), 0666);
+        fw::test::openFolderToChild(env.root(), false);
+        const QStringList before = QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray bytes = fw::test::fileBytes(path);
+        const QString answer = fw::test::inChild({-1, true}, [&] {
+            CompanyDatabase db;
+            return db.Init(path, true, true, true, QString()) ? QStringLiteral("opened") : db.openFailure();
+        });
+        QVERIFY2(answer.contains(QStringLiteral("is read-only for you")) && answer.contains(env.root()),
+                 qPrintable(answer));
+        QCOMPARE(fw::test::fileBytes(path), bytes);
+        QCOMPARE(QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     // Another program (no claim of ours) holding a write lock: opening and

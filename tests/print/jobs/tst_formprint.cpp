@@ -14,14 +14,21 @@
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
+#include "platform/ScratchArea.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QtTest>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
 
 using Ranges = QList<QPair<int, int>>;
 
@@ -94,6 +101,20 @@ private:
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return path;
+    }
+
+    // Files under folder whose names hold part (a document being written,
+    // or its hidden temporary), as paths.
+    static QStringList filesHolding(const QString& folder, const QString& part)
+    {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName().contains(part))
+                found << path;
+        }
+        return found;
     }
 
 private slots:
@@ -458,6 +479,84 @@ private slots:
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
+    }
+
+    // A print killed while its document is being written (kill -9, a crash)
+    // leaves it, full SSNs and all, only until the program starts again: the
+    // next start removes the dead run's temporary folder and the hidden file
+    // it was writing beside a chosen file. A run still going keeps its own.
+    void killedPrintLeavesNothingAfterNextStart_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("to the printer") << false;
+        QTest::newRow("to a file") << true;
+    }
+
+    void killedPrintLeavesNothingAfterNextStart()
+    {
+        QFETCH(bool, toFile);
+        Fixture fx;
+        const QString temp = fx.world.path(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const QString area = temp + QStringLiteral("/fennowick1095-%1").arg(::geteuid());
+        const QString own = fw::runFolder();
+        QVERIFY(own.startsWith(area));
+        const QString target = fx.world.path(QStringLiteral("out/Forms.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        const QString watched = toFile ? QFileInfo(target).absolutePath() : area;
+        fw::test::Child child([&](const fw::test::Child::Channel&) {
+            // Dies as kill -9 would, the moment the document is on the disk.
+            std::thread([watched] {
+                for (int waited = 0; waited < 60 * 5000; ++waited) {
+                    if (!filesHolding(watched, QStringLiteral(".pdf")).isEmpty())
+                        ::raise(SIGKILL);
+                    ::usleep(200);
+                }
+                ::_exit(4); // the document never appeared
+            }).detach();
+            fw::PrintChoice choice;
+            choice.toFile = toFile;
+            choice.fileName = target;
+            fx.world.platform().answerPrintChoice(choice);
+            fx.printEmployees();
+            return 3;
+        });
+        QCOMPARE(child.finish(), -1 - SIGKILL);
+        QVERIFY(!filesHolding(watched, QStringLiteral(".pdf")).isEmpty());
+
+        QVERIFY(fw::sweepLeftovers() > 0);
+        QCOMPARE(filesHolding(toFile ? watched : area, QStringLiteral(".pdf")), QStringList());
+        QCOMPARE(filesHolding(area, QString()), QStringList{own + QStringLiteral("/alive")});
+        QVERIFY(!QFileInfo::exists(target));
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
+        qputenv("TMPDIR", oldTemp);
+    }
+
+    // A temporary folder too full for the document is told before anything
+    // is composed, naming the folder; nothing is printed or marked.
+    void fullTemporaryFolderIsToldBeforeComposing()
+    {
+        Fixture fx;
+        fw::test::SmallDisk disk(fx.world.path(QStringLiteral("small")), 256 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.folder()));
+        QVERIFY(fw::runFolder().startsWith(disk.folder()));
+        QVERIFY(disk.fill(4096));
+        fx.world.platform().answerPrint(true);
+        QVERIFY(!fx.printEmployees());
+        qputenv("TMPDIR", oldTemp);
+        const printkit::Box& box = fx.world.boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to print the forms."));
+        QVERIFY2(box.details.startsWith(QStringLiteral("The disk is full: the folder \"%1").arg(disk.folder())),
+                 qPrintable(box.details));
+        QVERIFY(fx.world.platform().printedFiles.isEmpty());
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
     }
 
     // Cancel at any record: no document is left, nothing is marked and the

@@ -1,0 +1,279 @@
+#include "platform/ScratchArea.h"
+
+#include "platform/Log.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
+#include <utility>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+const char kAlive[] = "/alive";
+const char kSideFiles[] = "/sidefiles";
+// A run folder without its lock file is one being made, or one whose run
+// died in that moment; only the second is ever this old.
+constexpr int kUnfinishedRunSecs = 60;
+
+struct Run {
+    pid_t pid = 0;
+    QString area;
+    QString folder;
+    int aliveFd = -1;
+    // Folders of this run under another temporary folder (TMPDIR changed),
+    // still locked and removed at exit too.
+    QStringList earlier;
+};
+
+QMutex& runLock()
+{
+    static auto* m = new QMutex;
+    return *m;
+}
+
+Run& run()
+{
+    static auto* r = new Run;
+    return *r;
+}
+
+QString areaPath()
+{
+    return QDir::tempPath() + QStringLiteral("/fennowick1095-%1").arg(qulonglong(::geteuid()));
+}
+
+// The shared temporary folder holds our area only when it is a real folder
+// of ours that no one else may enter.
+bool areaIsOurs(const QByteArray& area, QString* why)
+{
+    struct stat st {};
+    if (::lstat(area.constData(), &st) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (why)
+            *why = QStringLiteral("it is not a folder of yours");
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && ::chmod(area.constData(), 0700) != 0) {
+        if (why)
+            *why = QStringLiteral("others may enter it");
+        return false;
+    }
+    return true;
+}
+
+void removeRunAtExit()
+{
+    QMutexLocker guard(&runLock());
+    Run& r = run();
+    if (r.pid != ::getpid())
+        return;
+    for (const QString& folder : r.earlier + QStringList{r.folder})
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    r.folder.clear();
+    r.earlier.clear();
+}
+
+void appendNote(char sign, const QString& path)
+{
+    const QString folder = runFolder();
+    if (folder.isEmpty())
+        return;
+    const QByteArray line = sign + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding() + '\n';
+    const int fd = ::open(QFile::encodeName(folder + QLatin1String(kSideFiles)).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size())
+        qCWarning(fwLog) << "a side file could not be noted for removal after a crash";
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A side file noted by a run that ended: removed when it is still a plain
+// hidden file of ours.
+int removeSideFile(const QByteArray& path)
+{
+    struct stat st {};
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    if (!name.startsWith('.') || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_uid != ::geteuid() || ::unlink(path.constData()) != 0)
+        return 0;
+    ::unlink((path + "-journal").constData());
+    return 1;
+}
+
+int sweepRun(const QString& folder)
+{
+    const QByteArray alive = QFile::encodeName(folder + QLatin1String(kAlive));
+    const int fd = ::open(alive.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const QFileInfo info(folder);
+        if (errno != ENOENT || info.lastModified().secsTo(QDateTime::currentDateTime()) < kUnfinishedRunSecs)
+            return 0;
+    } else {
+        const bool ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!ended) {
+            ::close(fd);
+            return 0;
+        }
+        // Kept locked while the folder goes, so that no sweep of another
+        // copy works on it at the same time.
+    }
+    int removed = 0;
+    QFile notes(folder + QLatin1String(kSideFiles));
+    if (notes.open(QIODevice::ReadOnly)) {
+        QSet<QByteArray> left;
+        const QList<QByteArray> lines = notes.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.size() < 2)
+                continue;
+            const QByteArray path = QByteArray::fromPercentEncoding(line.mid(1));
+            if (line.at(0) == '+')
+                left.insert(path);
+            else
+                left.remove(path);
+        }
+        for (const QByteArray& path : std::as_const(left))
+            removed += removeSideFile(path);
+    }
+    if (QDir(folder).removeRecursively())
+        ++removed;
+    if (fd >= 0)
+        ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+QString runFolder(QString* why)
+{
+    QMutexLocker guard(&runLock());
+    Run& r = run();
+    // A forked child is a run of its own: what it leaves is its own.
+    const QString area = areaPath();
+    if (r.pid == ::getpid() && r.area == area && !r.folder.isEmpty())
+        return r.folder;
+    const QByteArray encodedArea = QFile::encodeName(area);
+    QString problem;
+    if (::mkdir(encodedArea.constData(), 0700) != 0 && errno != EEXIST)
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!areaIsOurs(encodedArea, &problem)) {
+    } else {
+        QByteArray pattern = QFile::encodeName(area + QStringLiteral("/run-%1-XXXXXX").arg(qlonglong(::getpid())));
+        if (!::mkdtemp(pattern.data())) {
+            problem = QString::fromLocal8Bit(std::strerror(errno));
+        } else {
+            const int fd = ::open((pattern + kAlive).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+                problem = QString::fromLocal8Bit(std::strerror(errno));
+                if (fd >= 0)
+                    ::close(fd);
+                QDir(QFile::decodeName(pattern)).removeRecursively();
+            } else {
+                const bool first = r.pid == 0;
+                QStringList earlier;
+                if (r.pid == ::getpid())
+                    earlier = r.earlier + QStringList{r.folder};
+                r = Run{::getpid(), area, QFile::decodeName(pattern), fd, earlier};
+                if (first)
+                    std::atexit(removeRunAtExit);
+                return r.folder;
+            }
+        }
+    }
+    if (why)
+        *why = QStringLiteral("No private temporary folder could be made in \"%1\" (%2).")
+                   .arg(QDir::toNativeSeparators(area), problem);
+    return QString();
+}
+
+std::unique_ptr<QTemporaryDir> scratchDir(QString* why)
+{
+    const QString folder = runFolder(why);
+    if (folder.isEmpty())
+        return nullptr;
+    auto dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/job-XXXXXX"));
+    if (!dir->isValid()) {
+        if (why)
+            *why = QStringLiteral("No private temporary folder could be made in \"%1\" (%2).")
+                       .arg(QDir::toNativeSeparators(folder), dir->errorString());
+        return nullptr;
+    }
+    return dir;
+}
+
+QString scratchTemplate()
+{
+    QString why;
+    const QString folder = runFolder(&why);
+    if (folder.isEmpty()) {
+        qCWarning(fwLog).noquote() << why;
+        return QString();
+    }
+    return folder + QStringLiteral("/job-XXXXXX");
+}
+
+void noteSideFile(const QString& path) { appendNote('+', path); }
+
+void forgetSideFile(const QString& path) { appendNote('-', path); }
+
+int sweepLeftovers()
+{
+    const QString area = areaPath();
+    if (!areaIsOurs(QFile::encodeName(area), nullptr))
+        return 0;
+    QString own;
+    {
+        QMutexLocker guard(&runLock());
+        if (run().pid == ::getpid())
+            own = run().folder;
+    }
+    int removed = 0;
+    const QFileInfoList runs = QDir(area).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& f : runs) {
+        if (f.absoluteFilePath() != own)
+            removed += sweepRun(f.absoluteFilePath());
+    }
+    if (removed > 0)
+        qCInfo(fwLog) << "removed" << removed << "temporary files left by an earlier run";
+    return removed;
+}
+
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0)
+        return -1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
+}
+
+void switchOffCoreDumps()
+{
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &none) != 0)
+        qCWarning(fwLog) << "core dumps could not be switched off";
+}
+
+} // namespace fw

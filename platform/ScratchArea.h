@@ -1,0 +1,49 @@
+#pragma once
+// Where the program's temporary files live, and how they are cleared after
+// a run that never got to clear them (a crash, a kill, a power cut). They
+// hold what the company files hold (a print's PDF has every SSN in full), so
+// none may stay behind.
+//
+// Every temporary folder a job makes is made inside this run's own folder,
+// "<temporary folder>/fennowick1095-<uid>/run-<pid>-XXXXXX" (owner-only),
+// and the hidden side files made beside the user's files (a copy before its
+// rename, a file being saved) are noted there while they exist. The run
+// holds an flock on a file in its folder for its whole life; the kernel
+// drops it when the process ends in any way. At the next start,
+// sweepLeftovers() removes every run folder whose lock is free, and the side
+// files such a run noted and never removed. Runs still going keep theirs.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace fw {
+
+// This run's own folder ("" with why when it cannot be made safely: the
+// shared parent is another user's, a link, or not writable).
+QString runFolder(QString* why = nullptr);
+
+// A new temporary folder inside this run's folder; null with why when it
+// cannot be made. Removed with everything in it when the pointer goes.
+std::unique_ptr<QTemporaryDir> scratchDir(QString* why = nullptr);
+
+// The template for a QTemporaryDir inside this run's folder (the system's
+// temporary folder, unswept, when that folder cannot be made safely).
+QString scratchTemplate();
+
+// A hidden file made beside a user's file, to be removed after a crash;
+// forgetSideFile once it is renamed into place or removed.
+void noteSideFile(const QString& path);
+void forgetSideFile(const QString& path);
+
+// Removes what runs that ended left behind: their folders, and the side
+// files they noted. Answers how many files and folders were removed.
+int sweepLeftovers();
+
+// Free bytes on the disk of folder; -1 when unknown.
+qint64 freeBytes(const QString& folder);
+
+// No core file of this process: its memory holds taxpayer numbers.
+void switchOffCoreDumps();
+
+} // namespace fw
