@@ -131,16 +131,23 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     dialog.hide();
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
         progress.cancel();
-        dialog.setLabelText(QStringLiteral("Cancelling..."));
+        if (progress.cancelled())
+            dialog.setLabelText(QStringLiteral("Cancelling..."));
         dialog.setCancelButton(nullptr);
     });
 
     QTimer refresh;
     bool asking = false;
+    bool cancelGone = false;
     QObject::connect(&refresh, &QTimer::timeout, &dialog, [&] {
         // Nothing to show while a question is open.
         if (progress.cancelled() || asking)
             return;
+        // Past the point where the job can undo its work, Cancel goes away.
+        if (progress.cancelClosed() && !cancelGone) {
+            cancelGone = true;
+            dialog.setCancelButton(nullptr);
+        }
         const qint64 total = progress.total();
         const int max = total > 0 ? scaled(total, total) : 0;
         if (dialog.maximum() != max)

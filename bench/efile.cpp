@@ -79,6 +79,7 @@ RecipientALEInfo employee(int company, int i)
     r.setCity(QStringLiteral("Dallas"));
     r.setState(QStringLiteral("Texas-TX"));
     r.setZip(QStringLiteral("75001"));
+    r.setCountry(QStringLiteral("US"));
     r.setStartMonth(1);
     r.setEmployeeAge_n(40);
     for (int m = 1; m < 13; ++m) {
@@ -110,6 +111,7 @@ RecipientGENInfo recipient(int company, int i)
     r.setCity(QStringLiteral("Columbus"));
     r.setState(QStringLiteral("Ohio-OH"));
     r.setZip(QStringLiteral("43215"));
+    r.setCountry(QStringLiteral("US"));
     r.setPolicyOrigin(QStringLiteral("B"));
     for (int n = 1; n <= 4; ++n) {
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
@@ -137,6 +139,10 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
         c.setCity(QStringLiteral("Dayton"));
         c.setState(QStringLiteral("Ohio-OH"));
         c.setZip(QStringLiteral("45402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContact(QStringLiteral("Dana"));
+        c.setContact1(QStringLiteral("Ruiz"));
+        c.setContactPhone(QStringLiteral("9375550100"));
         c.setIssuerName(QStringLiteral("Bench Mutual"));
         c.setIssuerEIN(QStringLiteral("311234567"));
         if (!db.insertCompanyInfo(c))
@@ -158,6 +164,9 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
         c.setCity(QStringLiteral("Gary"));
         c.setState(QStringLiteral("Indiana-IN"));
         c.setZip(QStringLiteral("46402"));
+        c.setCountry(QStringLiteral("US"));
+        c.setContact(QStringLiteral("Robert"));
+        c.setContact1(QStringLiteral("Kowalski"));
         c.setContactPhone(QStringLiteral("2195550142"));
         c.setIsMember(true);
         if (!db.insertCompanyALEInfo(c))
@@ -200,7 +209,10 @@ void runFamily(Family family, int n, const QString& dir)
     const AirPlan plan = planMessageFile(family, job);
     const double planS = clock.elapsed() / 1000.0;
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
-        std::printf("%s: plan refused: %s\n", label, qPrintable((plan.blocking + plan.problems).join(QLatin1Char('\n'))));
+        // The records are made to pass: the first reasons say what broke that.
+        std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
+                    qlonglong(plan.blocking.size() + plan.problems.size()),
+                    qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
         return;
     }
     const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());
@@ -221,11 +233,12 @@ void runFamily(Family family, int n, const QString& dir)
     mj.message = message;
     QString error;
     clock.restart();
-    const bool manifest = saveManifest(family, dir + QStringLiteral("/manifest.xml"), mj, &error);
+    const bool manifest = saveManifest(family, dir + QLatin1Char('/') + manifestFileName(family, message.name), mj, &error);
     const double manifestS = clock.elapsed() / 1000.0;
     const double peak = bench::peakKiB() / 1024.0;
 
-    // What the writer spends reading: every recipient through the read it uses.
+    // The read of the same records as the check makes it: the bound the
+    // check is measured against.
     const double readCpu0 = cpuSeconds();
     clock.restart();
     for (qsizetype from = 0; from < keys.size(); from += 500) {
@@ -233,13 +246,16 @@ void runFamily(Family family, int n, const QString& dir)
         if (family == Family::GEN) {
             fw::storage::GENFilingRows rows;
             fw::storage::readGENFilingRows(db.db(), batch, rows);
+            QList<RecipientGENInfo> records;
+            QList<RecipientGENInfo1> sponsors;
+            db.getGENRecipientInfos(batch, records, sponsors);
         } else {
             db.getALERecipientInfos(batch);
         }
     }
     const double readDbS = clock.elapsed() / 1000.0;
-    std::printf("%s: reading the records as the writer does %.2f s (%.2f s CPU)\n", label, readDbS,
-                cpuSeconds() - readCpu0);
+    std::printf("%s: check (plan) %.2f s; read of the same records %.2f s (%.2f s CPU); check %.2fx the read\n", label,
+                planS, readDbS, cpuSeconds() - readCpu0, planS / qMax(0.001, readDbS));
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();
@@ -249,7 +265,7 @@ void runFamily(Family family, int n, const QString& dir)
     const double readS = clock.elapsed() / 1000.0;
     const double readCpu = childCpuSeconds() - child0;
 
-    std::printf("%s: plan %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
+    std::printf("%s: check (plan) %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
                 planS, writeS, writeCpu, message.size / 1e6, message.records, manifestS, manifest ? "" : " FAILED");
     std::printf("%s: size estimated before writing %.1f MB (%s the written file)\n", label, plan.estimatedSize / 1e6,
                 plan.estimatedSize == message.size ? "exactly" : "NOT");

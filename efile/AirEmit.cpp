@@ -5,6 +5,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace fw::efile::detail {
 
 QString Emit::labelled(const QString& what) const
@@ -34,84 +38,174 @@ QString emptyReason(const QString& what, const QString& stored)
         .arg(what, stored.trimmed());
 }
 
+QString filedText(Emit& e, const QString& what, const QString& stored, TextKind kind, int room)
+{
+    const FitReport fit = fitReport(stored, kind, room);
+    if (fit.whole.isEmpty())
+        return QString();
+    if (!fit.lost.isEmpty()) {
+        e.problem(QStringLiteral("%1 \"%2\" holds \"%3\", which the tax authority's files cannot carry (%4). "
+                                 "Correct it.")
+                      .arg(what, stored.trimmed(), fit.lost, kindTakes(kind)));
+        return fit.whole.left(fit.limit);
+    }
+    if (fit.tooLong()) {
+        e.problem(QStringLiteral("%1 \"%2\" is too long for the file, which takes at most %3 characters: \"%4\" "
+                                 "would be cut off. Shorten it.")
+                      .arg(what, stored.trimmed())
+                      .arg(fit.limit)
+                      .arg(fit.whole.mid(fit.limit).trimmed()));
+        return fit.whole.left(fit.limit);
+    }
+    if (fit.changed)
+        e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.").arg(what, stored.trimmed(), fit.whole, kindTakes(kind)));
+    return fit.whole;
+}
+
+void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int room)
+{
+    const QString what = QStringLiteral("%1 name").arg(whose);
+    const QString name = filedText(e, what, stored, TextKind::BusinessName, room);
+    // Punctuation alone ("--", "&") names no one, though the file would take it.
+    if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        e.problem(emptyReason(what, stored));
+    e.raw(QLatin1StringView("<p1:BusinessName>"));
+    e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
+    e.raw(QLatin1StringView("</p1:BusinessName>"));
+}
+
+namespace {
+
+// A street as one or two address lines: split at the last blank that
+// leaves each line within the element's length and beginning the second
+// with a letter or digit. Empty second line when one line takes it.
+bool splitStreet(const QString& whole, int limit, QString& first, QString& second)
+{
+    if (whole.size() <= limit) {
+        first = whole;
+        second.clear();
+        return true;
+    }
+    for (qsizetype at = qMin<qsizetype>(limit, whole.size() - 1); at > 0; --at) {
+        if (whole.at(at) != QLatin1Char(' '))
+            continue;
+        const QString rest = whole.mid(at + 1);
+        if (rest.size() > limit)
+            return false;
+        if (!rest.at(0).isLetterOrNumber())
+            continue;
+        first = whole.left(at);
+        second = rest;
+        return true;
+    }
+    return false;
+}
+
+void writeStreet(Emit& e, const Address& a, const QString& ext)
+{
+    const QString of = a.owner.isEmpty() ? QString() : QStringLiteral(" of ") + a.owner;
+    const QString what = QStringLiteral("the street address") + of;
+    const FitReport fit = fitReport(a.street, TextKind::Street);
+    QString first, second;
+    if (fit.whole.isEmpty()) {
+        e.problem(emptyReason(what, a.street));
+    } else if (!fit.lost.isEmpty()) {
+        filedText(e, what, a.street, TextKind::Street); // names what would be lost
+        first = fit.whole.left(fit.limit);
+    } else if (!splitStreet(fit.whole, fit.limit, first, second)) {
+        e.problem(QStringLiteral("%1 \"%2\" is too long for the file's two address lines of %3 characters each. "
+                                 "Shorten it.")
+                      .arg(what, a.street.trimmed())
+                      .arg(fit.limit));
+        first = fit.whole.left(fit.limit);
+        second.clear();
+    } else if (!second.isEmpty()) {
+        e.note(QStringLiteral("%1 \"%2\" is longer than one address line (%3 characters): it is filed on two, "
+                              "\"%4\" and \"%5\"%6.")
+                   .arg(what, a.street.trimmed())
+                   .arg(fit.limit)
+                   .arg(first, second, fit.changed ? QStringLiteral("; ") + kindTakes(TextKind::Street) : QString()));
+    } else if (fit.changed) {
+        e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.")
+                   .arg(what, a.street.trimmed(), first, kindTakes(TextKind::Street)));
+    }
+    e.el(ext, QLatin1StringView("AddressLine1Txt"), first);
+    if (!second.isEmpty())
+        e.el(ext, QLatin1StringView("AddressLine2Txt"), second);
+}
+
+} // namespace
+
 void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& common)
 {
-    const QString street = fitText(a.street, TextKind::Street);
-    const QString city = fitText(a.city, TextKind::City);
-    if (street.isEmpty())
-        e.problem(emptyReason(QStringLiteral("the street address"), a.street));
+    const QString of = a.owner.isEmpty() ? QString() : QStringLiteral(" of ") + a.owner;
     if (!a.foreign) {
+        e.open(ext, QLatin1StringView("USAddressGrp"));
+        writeStreet(e, a, ext);
+        const QString city = filedText(e, QStringLiteral("the city") + of, a.city, TextKind::City);
         const QString state = usStateCode(a.state);
         bool padded = false;
         const QString zip = zipValue(a.zip, &padded);
+        const QString plus4 = zipExtension(a.zip);
         if (city.isEmpty())
-            e.problem(emptyReason(QStringLiteral("the city"), a.city));
+            e.problem(emptyReason(QStringLiteral("the city") + of, a.city));
         if (state.isEmpty())
-            e.problem(QStringLiteral("the state \"%1\" is not a US state.").arg(a.state));
-        if (!isValidZip5(zip))
-            e.problem(QStringLiteral("the ZIP code \"%1\" is not 5 digits.").arg(a.zip));
+            e.problem(QStringLiteral("the state%1 \"%2\" is not a US state.").arg(of, a.state));
+        if (!isValidZip5(zip) || (zip.size() + plus4.size() < digitsOnly(a.zip).size()))
+            e.problem(QStringLiteral("the ZIP code%1 \"%2\" is not 5 digits, or 5 and 4 more.").arg(of, a.zip));
         else if (padded)
-            e.note(QStringLiteral("the ZIP code \"%1\" has 4 digits; it is filed as %2.").arg(a.zip.trimmed(), zip));
-        e.open(ext, QLatin1StringView("USAddressGrp"));
-        e.el(ext, QLatin1StringView("AddressLine1Txt"), street);
+            e.note(QStringLiteral("the ZIP code%1 \"%2\" has 4 digits; it is filed as %3.").arg(of, a.zip.trimmed(), zip));
         e.el(common, QLatin1StringView("CityNm"), city);
         e.el(ext, QLatin1StringView("USStateCd"), state);
         e.el(common, QLatin1StringView("USZIPCd"), zip);
+        if (!plus4.isEmpty())
+            e.el(common, QLatin1StringView("USZIPExtensionCd"), plus4);
         e.close(ext, QLatin1StringView("USAddressGrp"));
         return;
     }
-    const CountryValue country = countryValue(a.country);
-    const QString province = fitText(a.state, TextKind::Province);
-    if (country.isEmpty())
-        e.problem(QStringLiteral("the country of the foreign address is empty."));
     e.open(ext, QLatin1StringView("ForeignAddressGrp"));
-    e.el(ext, QLatin1StringView("AddressLine1Txt"), street);
+    writeStreet(e, a, ext);
+    const QString city = filedText(e, QStringLiteral("the city") + of, a.city, TextKind::City);
+    const CountryValue country = countryValue(a.country);
+    if (country.isEmpty())
+        e.problem(QStringLiteral("the country of the foreign address%1 is empty.").arg(of));
+    const QString countryName =
+        country.code.isEmpty() ? filedText(e, QStringLiteral("the country") + of, a.country, TextKind::CountryName)
+                               : QString();
+    const QString province = filedText(e, QStringLiteral("the province or state") + of, a.state, TextKind::Province);
+    const QString postal = filedText(e, QStringLiteral("the postal code") + of, a.zip, TextKind::PostalCode);
     if (!city.isEmpty())
         e.el(common, QLatin1StringView("CityNm"), city);
     if (!country.code.isEmpty())
         e.el(ext, QLatin1StringView("CountryCd"), country.code);
     else
-        e.el(ext, QLatin1StringView("CountryNm"), country.name);
+        e.el(ext, QLatin1StringView("CountryNm"), countryName);
     if (!province.isEmpty())
         e.el(ext, QLatin1StringView("ForeignProvinceNm"), province);
+    if (!postal.isEmpty())
+        e.el(ext, QLatin1StringView("ForeignPostalCd"), postal);
     e.close(ext, QLatin1StringView("ForeignAddressGrp"));
 }
-
-namespace {
-// A name as the file spells it: a note names the change when the file
-// takes it otherwise than it is stored (beyond blanks).
-void noteSpelling(Emit& e, const QString& what, const QString& stored, const QString& filed)
-{
-    if (filed == stored || filed.isEmpty() || filed == stored.simplified())
-        return;
-    e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": the file takes plain letters A to Z, hyphens and at "
-                          "most 20 characters.")
-               .arg(what, stored.simplified(), filed));
-}
-} // namespace
 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what)
 {
-    const QString f = fitText(first, TextKind::PersonName);
-    QString m = fitText(middle, TextKind::PersonName);
-    const QString l = fitText(last, TextKind::PersonName);
+    const QString who = what.text();
+    const QString firstWhat = QStringLiteral("the first name of the %1").arg(who);
+    const QString middleWhat = QStringLiteral("the middle name of the %1").arg(who);
+    const QString lastWhat = QStringLiteral("the last name of the %1").arg(who);
+    const QString f = filedText(e, firstWhat, first, TextKind::PersonName);
+    QString m = filedText(e, middleWhat, middle, TextKind::PersonName);
+    const QString l = filedText(e, lastWhat, last, TextKind::PersonName);
     // Punctuation alone ("-", "--") is no name, though the file would take it.
     if (!fw::nameHasLetter(f))
-        e.problem(emptyReason(QStringLiteral("the first name of the %1").arg(what.text()), first));
-    else
-        noteSpelling(e, QStringLiteral("the first name of the %1").arg(what.text()), first, f);
+        e.problem(emptyReason(firstWhat, first));
     if (!m.isEmpty() && !fw::nameHasLetter(m)) {
-        e.note(QStringLiteral("the middle name of the %1 \"%2\" has no letter; it is left out.")
-                   .arg(what.text(), middle.simplified()));
+        e.note(QStringLiteral("%1 \"%2\" has no letter; it is left out.").arg(middleWhat, middle.trimmed()));
         m.clear();
-    } else {
-        noteSpelling(e, QStringLiteral("the middle name of the %1").arg(what.text()), middle, m);
     }
     if (!fw::nameHasLetter(l))
-        e.problem(emptyReason(QStringLiteral("the last name of the %1").arg(what.text()), last));
-    else
-        noteSpelling(e, QStringLiteral("the last name of the %1").arg(what.text()), last, l);
+        e.problem(emptyReason(lastWhat, last));
     e.el(ext, QLatin1StringView("PersonFirstNm"), f);
     if (!m.isEmpty())
         e.el(ext, QLatin1StringView("PersonMiddleNm"), m);
@@ -153,37 +247,78 @@ QList<int> distinctKeys(const QList<int>& keys)
 }
 
 RecordCheck::RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt)
-    : m_plan(plan), m_sizing(sizing), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
+    : m_plan(plan), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
 {
 }
 
-bool RecordCheck::record(int key, bool corrected, int storedSubmission, int storedRecord,
-                         const std::function<void(Emit&)>& write)
+bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& info,
+                        const std::function<void(qsizetype, Emit&)>& write)
 {
-    if (stepDone(m_progress))
+    if (m_progress && m_progress->cancelled())
         return false;
-    QStringList problems, notes;
-    const qint64 before = m_sizing.GetSize();
-    Emit e(&m_sizing, &problems, &notes);
-    write(e);
-    // A corrected record names its person twice.
-    problems.removeDuplicates();
-    notes.removeDuplicates();
-    if (corrected) {
-        m_needReceipt = true;
-        // A correction of a record never filed cannot be left out quietly:
-        // the user believes an earlier form is corrected.
-        if (!idsUsable({storedSubmission, storedRecord})) {
-            m_plan.blocking << problems;
-            return true;
+    struct Checked {
+        Record record;
+        QStringList problems, notes;
+        qint64 bytes = 0;
+    };
+    std::vector<Checked> checked(static_cast<size_t>(n));
+    // The user waits for this before anything is written: every core takes
+    // a share of the batch, each with a counter of its own.
+    const qsizetype workers =
+        std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::max<qsizetype>(1, n / 32));
+    auto slice = [&](qsizetype first) {
+        CountingDevice counter;
+        TextReport sizing(&counter);
+        sizing.Open();
+        for (qsizetype i = first; i < n; i += workers) {
+            Checked& c = checked[size_t(i)];
+            c.record = info(i);
+            if (c.record.ofOtherEmployer)
+                continue;
+            const qint64 before = sizing.GetSize();
+            Emit e(&sizing, &c.problems, &c.notes);
+            write(i, e);
+            c.bytes = sizing.GetSize() - before;
+            // A corrected record names its person twice.
+            c.problems.removeDuplicates();
+            c.notes.removeDuplicates();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (qsizetype w = 1; w < workers; ++w)
+        threads.emplace_back(slice, w);
+    slice(0);
+    for (auto& t : threads)
+        t.join();
+
+    for (Checked& c : checked) {
+        if (c.record.ofOtherEmployer) {
+            ++m_plan.foreignKeys;
+            continue;
+        }
+        if (c.record.corrected) {
+            m_needReceipt = true;
+            // A correction of a record never filed cannot be left out quietly:
+            // the user believes an earlier form is corrected.
+            if (!idsUsable({c.record.storedSubmission, c.record.storedRecord})) {
+                m_plan.blocking << c.problems;
+                continue;
+            }
+        }
+        if (c.problems.isEmpty()) {
+            // Written with record id 0: the real id's digits replace its one.
+            const int id = m_firstRecordId + int(m_plan.writable.size());
+            m_kept += c.bytes - 1 + QByteArray::number(id).size();
+            m_plan.writable.append(c.record.key);
+            m_plan.notes << c.notes;
+        } else {
+            m_plan.problems << c.problems;
         }
     }
-    if (problems.isEmpty()) {
-        m_plan.writable.append(key);
-        m_plan.notes << notes;
-        m_kept += m_sizing.GetSize() - before;
-    } else {
-        m_plan.problems << problems;
+    if (m_progress) {
+        m_progress->advance(n);
+        if (m_progress->cancelled())
+            return false;
     }
     return true;
 }

@@ -138,11 +138,28 @@ private:
 struct Address {
     QString street, city, state, zip, country;
     bool foreign = false;
+    // Whose address it is when the record has several ("the designated
+    // government entity"); "" for the record's own.
+    QString owner;
 };
 
 // Writes USAddressGrp or ForeignAddressGrp (without the MailingAddressGrp
 // around it), each element under the prefix of its vocabulary (ext, common).
+// A street longer than one line goes on to the second; the ZIP's four more
+// digits and a postal code abroad are filed in their own elements.
 void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& common);
+
+// The element text of a stored value of the kind. Letters or digits the
+// file cannot carry, or a value too long for the element, are a problem (the
+// record is not filed cut); a value filed otherwise than stored (punctuation
+// dropped, accents plain, blanks single) is a note naming both. Nothing is
+// said of an empty result: the caller knows whether the value is needed.
+QString filedText(Emit& e, const QString& what, const QString& stored, TextKind kind, int room = -1);
+
+// <BusinessName> with its first line, the stored name filed as filedText
+// does; a name with no letter or digit left is a problem. whose reads "the
+// employer's".
+void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int room = -1);
 
 // First, middle (when any) and last name; first and last are required.
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
@@ -182,6 +199,9 @@ inline bool stepDone(fw::JobProgress* progress)
     return progress->cancelled();
 }
 
+// The test company name a test transmission names has room for this many characters.
+constexpr int kTestNameRoom = 39;
+
 // Recipients are read from the company database this many at a time.
 constexpr qsizetype kBatch = 500;
 
@@ -198,18 +218,27 @@ void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& pro
                    qsizetype expected, const std::function<bool()>& storeCounter, QLatin1StringView detailEnd,
                    QLatin1StringView messageEnd);
 
-// The plan's check of the records: each is written to the counting report
-// as the message file will hold it, and sorted into the plan by what that
-// finds (filed, or listed with its problems).
+// The plan's check of the records: each is written to a counting report as
+// the message file will hold it, and sorted into the plan by what that finds
+// (filed, or listed with its problems). The records of a batch are checked
+// on every core; the plan takes them in their order.
 class RecordCheck {
 public:
     // needReceipt: the run already names an earlier transmission.
     RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
 
-    // One record of the given key; write emits it whole. False when the user
-    // stopped the run (nothing was touched).
-    bool record(int key, bool corrected, int storedSubmission, int storedRecord,
-                const std::function<void(Emit&)>& write);
+    struct Record {
+        int key = -1;
+        bool ofOtherEmployer = false; // not a recipient of the employer filed: counted, not checked
+        bool corrected = false;
+        int storedSubmission = 0, storedRecord = 0;
+    };
+    // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
+    // e) emits it whole with record id 0 (its digits are counted apart) and
+    // may be called on any thread. False when the user stopped the run
+    // (nothing was touched).
+    bool batch(qsizetype n, const std::function<Record(qsizetype)>& info,
+               const std::function<void(qsizetype, Emit&)>& write);
     // Blocks the run when a replacement or correction names an earlier
     // transmission whose receipt is not a receipt ID.
     void checkReceipt(const QString& receipt);
@@ -218,10 +247,14 @@ public:
 
 private:
     AirPlan& m_plan;
-    TextReport& m_sizing;
     fw::JobProgress* m_progress;
     bool m_needReceipt;
     qint64 m_kept;
+    int m_firstRecordId = 0;
+
+public:
+    // The record id the file gives the first record filed.
+    void setFirstRecordId(int id) { m_firstRecordId = id; }
 };
 
 } // namespace fw::efile::detail

@@ -6,6 +6,7 @@
 #include "storage/company/CompanyDatabase.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
@@ -42,6 +43,8 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
     plan.sizeLimit = job.sizeLimit;
     plan.family = family;
+    // A value every record repeats (the employer as sponsor) is told once.
+    plan.notes.removeDuplicates();
     return plan;
 }
 
@@ -72,6 +75,66 @@ QString messageFileNameProblem(Family family, const QString& path)
                           "file named \"%2\".")
         .arg(family == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
         .arg(name);
+}
+
+QString manifestFileNameProblem(Family family, const QString& manifestPath, const QString& messageFileName)
+{
+    const QString expected = manifestFileName(family, QFileInfo(messageFileName).fileName());
+    const QString name = QFileInfo(manifestPath).fileName();
+    if (name == expected)
+        return QString();
+    return QStringLiteral("The manifest must keep the name the Save panel proposed, \"%1\", the name that goes with "
+                          "its message file: a manifest named \"%2\" is not a manifest of the tax authority's "
+                          "format, and the message file would be left without one.")
+        .arg(expected, name);
+}
+
+QStringList unfinishedMessageFiles(const QString& folder, const QString& alsoIn)
+{
+    QStringList out;
+    if (folder.isEmpty())
+        return out;
+    const QDir dir(folder);
+    const QDir other(alsoIn.isEmpty() ? folder : alsoIn);
+    const QStringList names = dir.entryList({QStringLiteral("1094?_Request_*.xml")}, QDir::Files);
+    for (const QString& name : names) {
+        if (!isValidMessageFileName(name))
+            continue;
+        const Family family = name.startsWith(QLatin1String("1094B")) ? Family::GEN : Family::ALE;
+        const QString manifest = manifestFileName(family, name);
+        if (!dir.exists(manifest) && !other.exists(manifest))
+            out << dir.absoluteFilePath(name);
+    }
+    return out;
+}
+
+QString unfinishedMessageFilesText(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& p : paths)
+        names << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(p));
+    return QStringLiteral("%1 in this folder %2 no manifest beside it:\n%3\n\nA run that ended before it "
+                          "finished (a crash or a power cut) leaves such a file. Its filing numbers were never kept "
+                          "in the company database, so a new e-file uses the same numbers again: do not send %4. "
+                          "Delete %4, then send only files that have their manifest.")
+        .arg(paths.size() == 1 ? QStringLiteral("A message file") : QStringLiteral("%1 message files").arg(paths.size()),
+             paths.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"), names.join(QLatin1Char('\n')),
+             paths.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+namespace {
+std::function<void()>& betweenRenamesHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setBetweenRenamesHook(std::function<void()> hook)
+{
+    betweenRenamesHook() = std::move(hook);
 }
 
 MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
@@ -118,6 +181,11 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
                       .arg(QFileInfo(path).fileName());
         return o;
     }
+    if (manifest) {
+        o.error = manifestFileNameProblem(family, manifestPath, path);
+        if (!o.error.isEmpty())
+            return o;
+    }
     CheckedFile file(path);
     file.keepChecksum();
     if (!file.open()) {
@@ -162,18 +230,32 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         TextReport out(manifestFile.get());
         const bool written = manifestFile->open() && out.Open() && writeManifest(family, out, mj, &why)
                              && manifestFile->finish();
-        if (!written)
+        if (!written) {
+            o.manifestFailed = true;
             return undo(manifestFile->failed() ? manifestFile->failure() : why);
+        }
+    }
+    // The bytes on the disk are the ones the manifest describes: read back
+    // before either file takes its name, so that the two renames follow
+    // each other at once.
+    if (sha256OfRegularFile(file.temporaryPath()) != o.sha256)
+        return undo(changedOnDisk(path));
+    // The last moment a Cancel can be honoured: from here on the run
+    // finishes, and the progress window says so.
+    if (job.progress) {
+        job.progress->setLabel(QStringLiteral("Finishing\u2026"));
+        if (!job.progress->closeCancel()) {
+            o.cancelled = true;
+            return undo(QStringLiteral("The e-file was cancelled."));
+        }
     }
     if (!file.commit())
         return undo(file.failure());
-    // The file under its name is the one the manifest describes.
-    if (sha256OfRegularFile(path) != o.sha256) {
-        QFile::remove(path);
-        return undo(changedOnDisk(path));
-    }
+    if (betweenRenamesHook())
+        betweenRenamesHook()();
     if (manifestFile && !manifestFile->commit()) {
         QFile::remove(path);
+        o.manifestFailed = true;
         return undo(manifestFile->failure());
     }
     if (!t.commit()) {
@@ -208,6 +290,14 @@ MessageOutcome saveEFile(Family family, const QString& messagePath, const QStrin
 
 bool saveManifest(Family family, const QString& path, const ManifestJob& job, QString* error)
 {
+    if (job.message.ok) {
+        const QString badName = manifestFileNameProblem(family, path, job.message.name);
+        if (!badName.isEmpty()) {
+            if (error)
+                *error = badName;
+            return false;
+        }
+    }
     CheckedFile file(path);
     TextReport out(&file);
     QString why;

@@ -77,6 +77,7 @@ struct MessageOutcome {
     int records = 0;     // the 1095 records it carries
     bool anyCorrected = false; // a record (or the 1094-C) is a correction
     bool cancelled = false;    // the user pressed Cancel: nothing was kept
+    bool manifestFailed = false; // the manifest could not be written: the message file was discarded with it
     Family family = Family::ALE;
     QString sha256;            // checksum of the bytes written
     // Where the bytes are while the run has not yet put the file in place
@@ -92,6 +93,23 @@ MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob
 // Why the tax authority would refuse a message file of that path's name;
 // "" for a good name.
 QString messageFileNameProblem(Family family, const QString& path);
+
+// Why a manifest may not be saved under that path's name: it must be the
+// name that goes with the message file (manifestFileName), so that every
+// message file has its manifest beside it; "" for that name.
+QString manifestFileNameProblem(Family family, const QString& manifestPath, const QString& messageFileName);
+
+// Message files in folder whose manifest is not beside them (nor in
+// alsoIn, when given): left by a run that ended between putting the two
+// in place (a crash, a power cut). Their filing numbers were never kept, so
+// a later run files the same numbers again: they must not be sent.
+QStringList unfinishedMessageFiles(const QString& folder, const QString& alsoIn = QString());
+// The box text that names them ("" for none).
+QString unfinishedMessageFilesText(const QStringList& paths);
+
+// Tests: called between the two renames of a run, where a crash leaves a
+// message file without its manifest.
+void setBetweenRenamesHook(std::function<void()> hook);
 
 // The message job on an open device whose file is to be called path: the
 // name is checked against the tax authority's pattern, the file written and
@@ -142,8 +160,9 @@ MessageOutcome saveEFile(Family family, const QString& messagePath, const QStrin
 // cannot be read.
 QString sha256OfRegularFile(const QString& path);
 
-// The transmitter data that a valid manifest cannot do without.
-QStringList checkTransmitter(Family family, const E_FileInfo& transmitter);
+// The transmitter data that a valid manifest cannot do without; notes (when
+// given) gets the values the manifest files otherwise than stored.
+QStringList checkTransmitter(Family family, const E_FileInfo& transmitter, QStringList* notes = nullptr);
 
 // "1094B_Request_<TCC>_<UTC yyyyMMdd'T'hhmmsszzz>Z.xml".
 QString messageFileName(Family family, const QString& tcc, const QDateTime& when);

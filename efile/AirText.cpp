@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace fw::efile {
 
@@ -39,9 +40,28 @@ bool allowed(QChar c, TextKind kind)
     case TextKind::City: return letter;
     case TextKind::Province: return letter || digit || u == u'.' || u == u'-' || u == u'/';
     case TextKind::CountryName: return letter;
+    case TextKind::PostalCode: return letter || digit || u == u'.' || u == u'-' || u == u'/';
     }
     return false;
 }
+
+// Street, province and postal code must begin with a letter or digit.
+bool needsAlnumStart(TextKind kind)
+{
+    return kind == TextKind::Street || kind == TextKind::Province || kind == TextKind::PostalCode;
+}
+
+// Typographic apostrophes are apostrophes.
+QString straightQuotes(const QString& text)
+{
+    if (!text.contains(QChar(0x2019)) && !text.contains(QChar(0x2018)))
+        return text;
+    QString out = text;
+    out.replace(QChar(0x2019), QLatin1Char('\'')).replace(QChar(0x2018), QLatin1Char('\''));
+    return out;
+}
+
+} // namespace
 
 int maxLength(TextKind kind)
 {
@@ -52,14 +72,10 @@ int maxLength(TextKind kind)
     case TextKind::City: return 22;
     case TextKind::Province: return 17;
     case TextKind::CountryName: return 35;
+    case TextKind::PostalCode: return 16;
     }
     return 0;
 }
-
-// Street and province must begin with a letter or digit.
-bool needsAlnumStart(TextKind kind) { return kind == TextKind::Street || kind == TextKind::Province; }
-
-} // namespace
 
 namespace {
 // Whether fitText would answer the text itself: every character allowed,
@@ -90,12 +106,10 @@ QString asciiFold(const QString& text)
     return latinFold(text);
 }
 
-QString fitText(const QString& text, TextKind kind, int room)
+namespace {
+QString fitInto(const QString& text, TextKind kind, int limit)
 {
-    const QString folded = asciiFold(text);
-    int limit = maxLength(kind);
-    if (room >= 0 && room < limit)
-        limit = room;
+    const QString folded = asciiFold(straightQuotes(text));
     if (alreadyFit(folded, kind, limit))
         return folded;
     QString out;
@@ -123,6 +137,58 @@ QString fitText(const QString& text, TextKind kind, int room)
     return out;
 }
 
+int limitOf(TextKind kind, int room)
+{
+    const int limit = maxLength(kind);
+    return room >= 0 && room < limit ? room : limit;
+}
+} // namespace
+
+QString fitText(const QString& text, TextKind kind, int room)
+{
+    return fitInto(text, kind, limitOf(kind, room));
+}
+
+FitReport fitReport(const QString& text, TextKind kind, int room)
+{
+    FitReport r;
+    r.limit = limitOf(kind, room);
+    r.whole = fitInto(text, kind, std::numeric_limits<int>::max());
+    r.changed = r.whole != text.trimmed();
+    if (!r.changed)
+        return r;
+    // Letters and digits are the content: one the kind cannot carry, or with
+    // no plain form, would be lost; punctuation and accents are not.
+    for (QChar c : text) {
+        if (!c.isLetterOrNumber())
+            continue;
+        const QString plain = asciiFold(QString(c));
+        const bool carried = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [kind](QChar p) {
+            return (Utils::isLetter(p) || Utils::isDigit(p)) && allowed(p, kind);
+        });
+        if (!carried && !r.lost.contains(c))
+            r.lost.append(c);
+    }
+    return r;
+}
+
+QString kindTakes(TextKind kind)
+{
+    switch (kind) {
+    case TextKind::PersonName: return QStringLiteral("the file takes plain letters A to Z, hyphens and single blanks");
+    case TextKind::BusinessName:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks and - ( ) & '");
+    case TextKind::Street:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks, \"-\" and \"/\"");
+    case TextKind::City:
+    case TextKind::CountryName: return QStringLiteral("the file takes plain letters A to Z and single blanks");
+    case TextKind::Province:
+    case TextKind::PostalCode:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks, \".\", \"-\" and \"/\"");
+    }
+    return QString();
+}
+
 QString digitsOnly(const QString& text)
 {
     if (std::all_of(text.begin(), text.end(), Utils::isDigit))
@@ -145,6 +211,16 @@ QString zipValue(const QString& stored, bool* padded)
 bool isValidZip5(const QString& value)
 {
     return value.size() == 5 && digitsOnly(value) == value;
+}
+
+QString zipExtension(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    const bool dashed = t.size() == 10 && t.at(5) == QLatin1Char('-');
+    if (!dashed && t.size() != 9)
+        return QString();
+    const QString digits = digitsOnly(t);
+    return digits.size() == 9 && digits.size() + (dashed ? 1 : 0) == t.size() ? digits.right(4) : QString();
 }
 
 bool isValidPhoneDigits(const QString& digits)

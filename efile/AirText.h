@@ -23,12 +23,29 @@ enum class TextKind {
     City,         // letters, 22 characters
     Province,     // letters, digits, ".", "-" and "/", beginning with a letter or digit, 17 characters
     CountryName,  // letters, 35 characters
+    PostalCode,   // letters, digits, ".", "-" and "/", beginning with a letter or digit, 16 characters
 };
+
+// The most characters an element of the kind takes.
+int maxLength(TextKind kind);
 
 // The stored text as the kind allows it: folded to ASCII, other characters
 // dropped, blanks collapsed and trimmed, cut to the kind's length (and to
 // room characters when room is smaller) without leaving a trailing blank.
 QString fitText(const QString& text, TextKind kind, int room = -1);
+
+// What filing a stored text as an element of the kind does to it.
+struct FitReport {
+    QString whole;  // the text as the kind allows it, not cut for length
+    QString lost;   // its letters and digits the kind cannot carry (a digit in a city, a Chinese letter)
+    bool changed = false; // whole differs from the stored text (blanks around it aside)
+    int limit = 0;        // the element's length
+    bool tooLong() const { return whole.size() > limit; }
+};
+FitReport fitReport(const QString& text, TextKind kind, int room = -1);
+
+// What the file takes of a kind, in words ("plain letters A to Z and single blanks").
+QString kindTakes(TextKind kind);
 
 QString digitsOnly(const QString& text);
 
@@ -38,6 +55,8 @@ QString digitsOnly(const QString& text);
 // is five digits.
 QString zipValue(const QString& stored, bool* padded = nullptr);
 bool isValidZip5(const QString& value);
+// The four digits after the five of a ZIP+4 ("62701-1234", "627011234"); "" otherwise.
+QString zipExtension(const QString& stored);
 
 // Telephone as digits only; valid when 10 to 30 digits.
 bool isValidPhoneDigits(const QString& digits);

@@ -6,6 +6,7 @@
 #include "efile/AirEmit.h"
 #include "platform/Clock.h"
 #include "platform/Digest.h"
+#include "records/IdentityRules.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QFile>
@@ -60,7 +61,7 @@ QString sha256OfRegularFile(const QString& path)
     return fw::sha256HexOfFile(path);
 }
 
-QStringList checkTransmitter(Family family, const E_FileInfo& t)
+QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* notes)
 {
     QStringList out;
     const QString who = QStringLiteral("Transmitter: ");
@@ -70,28 +71,32 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t)
                          .arg(t.getTCC());
     if (digitsOnly(t.getTIN()).size() != 9)
         out << who + QStringLiteral("the TIN \"%1\" is not 9 digits.").arg(t.getTIN());
-    const int room = family == Family::GEN ? 49 : 40;
-    if (fitText(t.getName(), TextKind::BusinessName, room).isEmpty())
-        out << who + detail::emptyReason(QStringLiteral("the transmitter name"), t.getName());
-    if (fitText(t.getCompany(), TextKind::BusinessName, room).isEmpty())
-        out << who + detail::emptyReason(QStringLiteral("the company name"), t.getCompany());
+    // The names and the address as the manifest files them.
+    QStringList problems, changed;
+    detail::Emit e(nullptr, &problems, &changed);
+    e.setWho(QStringLiteral("Transmitter"));
+    if (detail::filedText(e, QStringLiteral("the transmitter name"), t.getName(), TextKind::BusinessName).isEmpty())
+        e.problem(detail::emptyReason(QStringLiteral("the transmitter name"), t.getName()));
+    if (detail::filedText(e, QStringLiteral("the company name"), t.getCompany(), TextKind::BusinessName).isEmpty())
+        e.problem(detail::emptyReason(QStringLiteral("the company name"), t.getCompany()));
     if (t.getaddress_Tcomp_notus()) {
-        out << who + QStringLiteral("the address is marked as outside the US, but the transmitter information holds "
-                                    "no country, which the manifest needs for an address abroad. Enter the "
-                                    "transmitter's US mailing address (untick \"Address is outside the US\"), or "
-                                    "file through a transmitter with a US address.");
+        e.problem(QStringLiteral("the address is marked as outside the US, but the transmitter information holds "
+                                 "no country, which the manifest needs for an address abroad. Enter the "
+                                 "transmitter's US mailing address (untick \"Address is outside the US\"), or "
+                                 "file through a transmitter with a US address."));
     } else {
-        QStringList problems;
-        detail::Emit e(nullptr, &problems);
-        detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false},
+        detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false, {}},
                              QString(), QStringLiteral("irs:"));
-        for (const QString& p : problems)
-            out << who + p;
     }
-    if (fitText(t.getContact(), TextKind::PersonName).isEmpty())
-        out << who + detail::emptyReason(QStringLiteral("the contact's first name"), t.getContact());
-    if (fitText(t.getContact1(), TextKind::PersonName).isEmpty())
-        out << who + detail::emptyReason(QStringLiteral("the contact's last name"), t.getContact1());
+    if (!fw::nameHasLetter(detail::filedText(e, QStringLiteral("the contact's first name"), t.getContact(),
+                                             TextKind::PersonName)))
+        e.problem(detail::emptyReason(QStringLiteral("the contact's first name"), t.getContact()));
+    if (!fw::nameHasLetter(detail::filedText(e, QStringLiteral("the contact's last name"), t.getContact1(),
+                                             TextKind::PersonName)))
+        e.problem(detail::emptyReason(QStringLiteral("the contact's last name"), t.getContact1()));
+    out << problems;
+    if (notes)
+        *notes << changed;
     if (!isValidPhoneDigits(digitsOnly(t.getPhone())))
         out << who + QStringLiteral("the contact's telephone number \"%1\" does not have 10 to 30 digits.").arg(t.getPhone());
     if ((t.getReSubmit() || t.getReSubmit1()) && !isValidReceiptId(t.getRecipitId()))
@@ -144,7 +149,6 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     if (stored != uuid)
         return fail(QStringLiteral("The transmission's identifier could not be stored in the company database."));
 
-    const int room = family == Family::GEN ? 49 : 40;
     const QString type = m.anyCorrected ? QStringLiteral("C")
                          : (t.getReSubmit() || t.getReSubmit1()) ? QStringLiteral("R")
                                                                  : QStringLiteral("O");
@@ -167,12 +171,12 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     if (family == Family::GEN)
         e.el(QStringLiteral("<TransmitterForeignEntityInd>"), QStringLiteral("0"));
     e.raw(QStringLiteral("<TransmitterNameGrp>"));
-    e.el(QStringLiteral("<BusinessNameLine1Txt>"), fitText(t.getName(), TextKind::BusinessName, room));
+    e.el(QStringLiteral("<BusinessNameLine1Txt>"), fitText(t.getName(), TextKind::BusinessName));
     e.raw(QStringLiteral("</TransmitterNameGrp>"));
     e.raw(QStringLiteral("<CompanyInformationGrp>"));
-    e.el(QStringLiteral("<CompanyNm>"), fitText(t.getCompany(), TextKind::BusinessName, room));
+    e.el(QStringLiteral("<CompanyNm>"), fitText(t.getCompany(), TextKind::BusinessName));
     e.raw(QStringLiteral("<MailingAddressGrp>"));
-    detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false}, QString(),
+    detail::writeAddress(e, {t.getAddress(), t.getCity(), t.getState(), t.getZip(), QString(), false, {}}, QString(),
                          QStringLiteral("irs:"));
     e.raw(QStringLiteral("</MailingAddressGrp>"));
     e.raw(QStringLiteral("<ContactNameGrp>"));

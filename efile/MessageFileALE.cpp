@@ -16,7 +16,6 @@ namespace fw::efile {
 namespace detail {
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required);
-void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored);
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose);
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
                          const Label& who);
@@ -167,26 +166,25 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     e.num(QLatin1StringView("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
-    const QString name = fitText(c.getName(), TextKind::BusinessName);
     if (c.getcorrected()) {
         e.raw(QLatin1StringView("<p1:CorrectedSubmissionInfoGrp>"));
         e.el(QLatin1StringView("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
         e.raw(QLatin1StringView("<p1:CorrectedSubmissionPayerName>"));
-        e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
+        // Checked (and noted) with the employer's name below.
+        e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), fitText(c.getName(), TextKind::BusinessName));
         e.raw(QLatin1StringView("</p1:CorrectedSubmissionPayerName>"));
         e.el(QLatin1StringView("<p1:CorrectedSubmissionPayerTIN>"), digitsOnly(c.getEIN()));
         e.raw(QLatin1StringView("</p1:CorrectedSubmissionInfoGrp>"));
     }
     e.raw(QLatin1StringView("<p1:EmployerInformationGrp>"));
     if (r.useTestName)
-        writeBusinessName(e, fitText(r.testCompanyName, TextKind::BusinessName, 39), QStringLiteral("the test company"),
-                          r.testCompanyName);
+        writeBusinessName(e, r.testCompanyName, QStringLiteral("the test company"), kTestNameRoom);
     else
-        writeBusinessName(e, name, QStringLiteral("the employer's"), c.getName());
+        writeBusinessName(e, c.getName(), QStringLiteral("the employer's"));
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getEIN(), QStringLiteral("the employer's"), true);
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-    writeAddress(e, {c.getStreet(), c.getCity(), c.getState(), c.getZip(), c.getCountry(), c.getaddress_Alecomp_notus()},
+    writeAddress(e, {c.getStreet(), c.getCity(), c.getState(), c.getZip(), c.getCountry(), c.getaddress_Alecomp_notus(), {}},
                  P1, P2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     if (!fitText(c.getContact(), TextKind::PersonName).isEmpty()
@@ -198,16 +196,16 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), c.getContactPhone(), QStringLiteral("the contact's"));
     e.raw(QLatin1StringView("</p1:EmployerInformationGrp>"));
 
-    const QString design = fitText(c.getDesignName(), TextKind::BusinessName);
-    if (c.getIsDesign() && !design.isEmpty()) {
+    if (c.getIsDesign() && !fitText(c.getDesignName(), TextKind::BusinessName).isEmpty()) {
         e.raw(QLatin1StringView("<p1:GovtEntityEmployerInfoGrp>"));
-        writeBusinessName(e, design, QStringLiteral("the designated government entity's"), c.getDesignName());
+        writeBusinessName(e, c.getDesignName(), QStringLiteral("the designated government entity's"));
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
         writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), c.getDesignEIN(),
                  QStringLiteral("the designated government entity's"), true);
         if (!c.getDesignStreet().trimmed().isEmpty()) {
             e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-            writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), QString(), false},
+            writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), QString(),
+                             false, QStringLiteral("the designated government entity")},
                          P1, P2);
             e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
         }
@@ -268,9 +266,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
             if (member.isEmpty())
                 continue;
             e.raw(QLatin1StringView("<p1:OtherALEMembersGrp>"));
-            e.raw(QLatin1StringView("<p1:BusinessName>"));
-            e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), member);
-            e.raw(QLatin1StringView("</p1:BusinessName>"));
+            writeBusinessName(e, c.*cols.memberName[k], QStringLiteral("the other group member %1's").arg(k));
             e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
             writeEIN(e, QStringLiteral("<p2:EIN>"), c.*cols.memberEIN[k],
                      QStringLiteral("the other group member %1's").arg(member), true);
@@ -352,6 +348,9 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
             e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
         else if (padded)
             e.note(QStringLiteral("the %1 ICHRA ZIP code \"%2\" has 4 digits; it is filed as %3.")
+                       .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
+        else if (!zipExtension(rec.*cols.zip[m]).isEmpty())
+            e.note(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is filed as %3: line 17 takes the five digits only.")
                        .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
     }
     e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
@@ -436,7 +435,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
         e.el(QLatin1StringView("<p2:SSN>"), ssn);
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
     writeAddress(e, {rec.getStreet(), rec.getCity(), rec.getState(), rec.getZip(), rec.getCountry(),
-                     rec.getaddress_alerec_notus()},
+                     rec.getaddress_alerec_notus(), {}},
                  P1, P2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     e.raw(QLatin1StringView("</p1:EmployeeInfoGrp>"));
@@ -494,7 +493,7 @@ AirPlan planALE(const MessageJob& job)
         plan.blocking << QStringLiteral("The selected employer is not a 1094-C employer of this database.");
         return plan;
     }
-    plan.blocking << checkTransmitter(Family::ALE, r.transmitter);
+    plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &plan.notes);
     // The file is written to a counter as it is checked, so that its size is
     // known before anything is written or stored.
     CountingDevice counter;
@@ -510,14 +509,14 @@ AirPlan planALE(const MessageJob& job)
             for (const QString& failed : fw::rules::check1094C(r.employer))
                 e.problem(failed);
     }
-    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
+    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
     RecordCheck check(plan, sizing, job.progress,
                       r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected());
-    const int firstRecordId = db.gettheRecordID1(job.companyKey);
+    check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -535,31 +534,27 @@ AirPlan planALE(const MessageJob& job)
             return !unread;
         },
         [&](ALEBatch& b) {
-            for (qsizetype i = 0; i < b.keys.size(); ++i) {
-                const RecipientALEInfo& rec = b.recs.at(i);
-                if (rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey) {
-                    ++plan.foreignKeys;
-                    continue;
-                }
-                const bool goOn = check.record(
-                    b.keys.at(i), rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(), [&](Emit& e) {
-                        writeALERecord(e, r, rec, firstRecordId + int(plan.writable.size()), rec.getSubmissionID(),
-                                       rec.getRecordID());
-                        e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
-                        // An employee the form's rules refuse is not filed either; what the
-                        // file itself cannot carry is said in the file's own words.
-                        if (e.problemCount() == 0) {
-                            e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
-                            for (const QString& failed : fw::rules::check1095C(rec))
-                                e.problem(failed);
-                        }
-                    });
-                if (!goOn) {
-                    stopped = true; // the run stops here, nothing was touched
-                    return false;
-                }
-            }
-            return true;
+            const bool goOn = check.batch(
+                b.keys.size(),
+                [&](qsizetype i) {
+                    const RecipientALEInfo& rec = b.recs.at(i);
+                    return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
+                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID()};
+                },
+                [&](qsizetype i, Emit& e) {
+                    const RecipientALEInfo& rec = b.recs.at(i);
+                    writeALERecord(e, r, rec, 0, rec.getSubmissionID(), rec.getRecordID());
+                    e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
+                    // An employee the form's rules refuse is not filed either; what the
+                    // file itself cannot carry is said in the file's own words.
+                    if (e.problemCount() == 0) {
+                        e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+                        for (const QString& failed : fw::rules::check1095C(rec))
+                            e.problem(failed);
+                    }
+                });
+            stopped = !goOn; // the run stops here, nothing was touched
+            return goOn;
         });
     if (unread) {
         plan.blocking << QStringLiteral("The employees could not be read from the company database.");

@@ -63,16 +63,6 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
     e.el(tag, ein);
 }
 
-void writeBusinessName(Emit& e, const QString& name, const QString& whose, const QString& stored)
-{
-    // Punctuation alone ("--", "&") names no one, though the file would take it.
-    if (!std::any_of(name.begin(), name.end(), [](QChar c) { return Utils::isLetter(c) || Utils::isDigit(c); }))
-        e.problem(emptyReason(QStringLiteral("%1 name").arg(whose), stored));
-    e.raw(QLatin1StringView("<p1:BusinessName>"));
-    e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
-    e.raw(QLatin1StringView("</p1:BusinessName>"));
-}
-
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose)
 {
     const QString phone = digitsOnly(stored);
@@ -116,13 +106,14 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
              r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
-    const QString& storedName = r.useTestName ? r.testCompanyName : f.getName();
-    writeBusinessName(e, fitText(storedName, TextKind::BusinessName, r.useTestName ? 39 : -1),
-                      r.useTestName ? QStringLiteral("the test company") : QStringLiteral("the employer's"), storedName);
+    if (r.useTestName)
+        writeBusinessName(e, r.testCompanyName, QStringLiteral("the test company"), kTestNameRoom);
+    else
+        writeBusinessName(e, f.getName(), QStringLiteral("the employer's"));
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EmployerEIN>"), f.getTaxID1(), QStringLiteral("the employer's"), true);
-    const QString first = fitText(f.getContact(), TextKind::PersonName, 39);
-    const QString last = fitText(f.getContact1(), TextKind::PersonName, 39);
+    const QString first = fitText(f.getContact(), TextKind::PersonName);
+    const QString last = fitText(f.getContact1(), TextKind::PersonName);
     if (!first.isEmpty() || !last.isEmpty()) {
         e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
         writePersonName(e, kGenP1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
@@ -130,20 +121,19 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
     }
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getContactPhone(), QStringLiteral("the contact's"));
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-    writeAddress(e, {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()},
+    writeAddress(e, {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus(), {}},
                  kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     e.num(QLatin1StringView("<p1:Form1095BAttachedCnt>"), count);
 }
 
+// The sponsor's group; a name that leaves nothing to file leaves the
+// business name out.
 void writeSponsor(Emit& e, const QString& name, const QString& ein, const Address& a)
 {
     e.raw(QLatin1StringView("<p1:SponsoringEmployerInfoGrp>"));
-    if (!name.isEmpty()) {
-        e.raw(QLatin1StringView("<p1:BusinessName>"));
-        e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), name);
-        e.raw(QLatin1StringView("</p1:BusinessName>"));
-    }
+    if (!fitText(name, TextKind::BusinessName).isEmpty())
+        writeBusinessName(e, name, QStringLiteral("the sponsoring employer's"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), ein, QStringLiteral("the sponsoring employer's"), false);
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     if (!a.street.trimmed().isEmpty()) {
@@ -157,14 +147,14 @@ void writeSponsor(Emit& e, const QString& name, const QString& ein, const Addres
 void writeIssuer(Emit& e, const CompanyGENInfo& f)
 {
     e.raw(QLatin1StringView("<p1:IssuerInfoGrp>"));
-    writeBusinessName(e, fitText(f.getIssuerName(), TextKind::BusinessName), QStringLiteral("the issuer's"),
-                      f.getIssuerName());
+    writeBusinessName(e, f.getIssuerName(), QStringLiteral("the issuer's"));
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
     if (!f.getIssuerStreet().trimmed().isEmpty()) {
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-        writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false},
+        writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false,
+                         {}},
                      kGenP1, kGenP2);
         e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     }
@@ -249,7 +239,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     e.raw(QLatin1StringView("</p1:ResponsibleIndividualName>"));
     writeIdentification(e, QStringLiteral("<p1:TIN>"), rec[F::SSN], rec[F::DOB], QStringLiteral("the recipient"));
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-    writeAddress(e, {rec[F::Street], rec[F::City], rec[F::State], rec[F::Zip], rec[F::Country], rec.foreignAddress},
+    writeAddress(e, {rec[F::Street], rec[F::City], rec[F::State], rec[F::Zip], rec[F::Country], rec.foreignAddress, {}},
                  kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     const QString origin = rec[F::Origin].trimmed().left(1);
@@ -263,15 +253,14 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
         if (rec.sponsorIsFiler && !r.filerSponsorLines.isEmpty()) {
             e.bytes(r.filerSponsorLines);
         } else if (rec.sponsorIsFiler) {
-            writeSponsor(e, fitText(f.getName(), TextKind::BusinessName), f.getTaxID1(),
+            writeSponsor(e, f.getName(), f.getTaxID1(),
                          {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(),
-                          f.getaddress_gencomp_notus()});
+                          f.getaddress_gencomp_notus(), QStringLiteral("the sponsoring employer")});
         } else {
-            const QString name = fitText(rec[F::SponsorName], TextKind::BusinessName);
-            if (!name.isEmpty())
-                writeSponsor(e, name, rec[F::SponsorEIN],
+            if (!fitText(rec[F::SponsorName], TextKind::BusinessName).isEmpty())
+                writeSponsor(e, rec[F::SponsorName], rec[F::SponsorEIN],
                              {rec[F::SponsorStreet], rec[F::SponsorCity], rec[F::SponsorState], rec[F::SponsorZip],
-                              QString(), false});
+                              QString(), false, QStringLiteral("the sponsoring employer")});
         }
     }
     // Every record carries the same issuer; the plan checks it once.
@@ -336,8 +325,9 @@ GENRun startGEN(const MessageJob& job)
     const CompanyGENInfo& f = r.filer;
     r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
     r.filerSponsorLines = linesOf([&f](Emit& e) {
-        writeSponsor(e, fitText(f.getName(), TextKind::BusinessName), f.getTaxID1(),
-                     {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus()});
+        writeSponsor(e, f.getName(), f.getTaxID1(),
+                     {f.getAddress(), f.getCity(), f.getState(), f.getZip(), f.getCountry(), f.getaddress_gencomp_notus(),
+                      QStringLiteral("the sponsoring employer")});
     });
     return r;
 }
@@ -364,7 +354,7 @@ AirPlan planGEN(const MessageJob& job)
         plan.blocking << QStringLiteral("The selected employer is not a 1094-B employer of this database.");
         return plan;
     }
-    plan.blocking << checkTransmitter(Family::GEN, r.transmitter);
+    plan.blocking << checkTransmitter(Family::GEN, r.transmitter, &plan.notes);
     // The file is written to a counter as it is checked, so that its size is
     // known before anything is written or stored.
     CountingDevice counter;
@@ -385,14 +375,14 @@ AirPlan planGEN(const MessageJob& job)
         e.setWho(QStringLiteral("Issuer"));
         writeIssuer(e, r.filer);
     }
-    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, 39).isEmpty())
+    if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
                                         "untick \"replaces a rejected submission\".");
 
     RecordCheck check(plan, sizing, job.progress, r.transmitter.getReSubmit() || r.transmitter.getReSubmit1());
-    const int firstRecordId = db.gettheRecordID(job.companyKey);
+    check.setFirstRecordId(db.gettheRecordID(job.companyKey));
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -411,33 +401,29 @@ AirPlan planGEN(const MessageJob& job)
             return !unread;
         },
         [&](GENBatch& b) {
-            GENRecipient rec;
-            for (qsizetype i = 0; i < b.keys.size(); ++i) {
-                const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
-                if (row.pk < 0 || row.companyKey != job.companyKey) {
-                    ++plan.foreignKeys;
-                    continue;
-                }
-                rec.load(b.rows, row);
-                const bool goOn = check.record(
-                    b.keys.at(i), rec.corrected, rec.submissionId, rec.recordId, [&](Emit& e) {
-                        writeGENRecord(e, r, rec, firstRecordId + int(plan.writable.size()));
-                        // A recipient the form's rules refuse is not filed either; what the
-                        // file itself cannot carry is said in the file's own words.
-                        if (e.problemCount() == 0) {
-                            e.setPerson(QLatin1StringView("Recipient"), b.records.at(i).getName(),
-                                        b.records.at(i).getLName());
-                            for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
-                                e.problem(failed);
-                        }
-                        e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-                    });
-                if (!goOn) {
-                    stopped = true; // the run stops here, nothing was touched
-                    return false;
-                }
-            }
-            return true;
+            const bool goOn = check.batch(
+                b.keys.size(),
+                [&](qsizetype i) {
+                    const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
+                    return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
+                                               row.corrected, row.submissionId, row.recordId};
+                },
+                [&](qsizetype i, Emit& e) {
+                    GENRecipient rec;
+                    rec.load(b.rows, b.rows.recipients[size_t(i)]);
+                    writeGENRecord(e, r, rec, 0);
+                    // A recipient the form's rules refuse is not filed either; what the
+                    // file itself cannot carry is said in the file's own words.
+                    if (e.problemCount() == 0) {
+                        e.setPerson(QLatin1StringView("Recipient"), b.records.at(i).getName(),
+                                    b.records.at(i).getLName());
+                        for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
+                            e.problem(failed);
+                    }
+                    e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                });
+            stopped = !goOn; // the run stops here, nothing was touched
+            return goOn;
         });
     if (unread) {
         plan.blocking << QStringLiteral("The recipients could not be read from the company database.");

@@ -33,12 +33,28 @@ public:
     // The job checks this between steps; once true it undoes its work
     // (rolls back, removes its files) and returns.
     bool cancelled() const { return m_cancelled.load(); }
-    // Ignored once the job has kept its work (see setCommitted).
+    // Ignored once the job has kept its work (see setCommitted) or closed
+    // Cancel (see closeCancel).
     void cancel()
     {
-        if (!m_committed.load())
+        QMutexLocker lock(&m_gate);
+        if (!m_committed.load() && !m_cancelClosed.load())
             m_cancelled.store(true);
     }
+
+    // The job is at the point after which it can no longer undo its work
+    // (files about to take their names): from now on Cancel is switched
+    // off, and the progress window says the job is finishing. False when
+    // the user cancelled before: the job then undoes its work.
+    bool closeCancel()
+    {
+        QMutexLocker lock(&m_gate);
+        if (m_cancelled.load())
+            return false;
+        m_cancelClosed.store(true);
+        return true;
+    }
+    bool cancelClosed() const { return m_cancelClosed.load(); }
 
     // The job calls this as soon as its work is kept (its transaction
     // committed, its file under its final name). A Cancel from then on
@@ -68,6 +84,8 @@ private:
     std::atomic<qint64> m_cancelAt{-1};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_committed{false};
+    std::atomic<bool> m_cancelClosed{false};
+    QMutex m_gate; // cancel() and closeCancel() decide one after the other
     mutable QMutex m_labelLock;
     QString m_label;
     std::function<void(bool)> m_askingHook; // set, called and cleared on the window's thread only

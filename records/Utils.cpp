@@ -52,13 +52,17 @@ qint64 parseLeadingInteger(const QString& text, qint64 lo, qint64 hi)
 
 // Shared procedure of the character-set checks.
 template <class Allowed>
+// Every character is read, also past max: a value longer than the field
+// (imported, or kept from an earlier version) is filed whole, so a character
+// the field refuses counts wherever it stands. The length alone is not
+// refused here; callers that cap it test it apart.
 bool cutFirstCheck(const QString& text, int min, int max, Allowed allowed)
 {
-    const qsizetype examined = std::min<qsizetype>(text.size(), std::max(max, 0));
-    for (qsizetype i = 0; i < examined; ++i)
-        if (!allowed(text.at(i)))
+    Q_UNUSED(max);
+    for (QChar c : text)
+        if (!allowed(c))
             return false;
-    return examined >= min;
+    return text.size() >= min;
 }
 
 bool allDigits(const QString& text)
@@ -182,14 +186,14 @@ bool Utils::isValidLength(const QString& text, int SecondParam, int ThirdParam) 
 bool Utils::IsValidEmprName(const QString& text, int secondParam, int ThirdParam) const
 {
     return cutFirstCheck(text.normalized(QString::NormalizationForm_C), secondParam, ThirdParam, [](QChar c) {
-        return isNameLetter(c) || isDigit(c) || QStringLiteral(" -,&()!.[]'/").contains(c);
+        return isNameLetter(c) || isDigit(c) || QStringLiteral(" -,&()!.[]'/\u2019").contains(c);
     });
 }
 
 bool Utils::isValidContactName(const QString& text, int secondParam, int ThirdParam) const
 {
     return cutFirstCheck(text.normalized(QString::NormalizationForm_C), secondParam, ThirdParam,
-                         [](QChar c) { return isNameLetter(c) || QStringLiteral(" .,-'").contains(c); });
+                         [](QChar c) { return isNameLetter(c) || QStringLiteral(" .,-'\u2019").contains(c); });
 }
 
 bool Utils::isNameLetter(QChar c)

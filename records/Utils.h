@@ -20,9 +20,9 @@ class Utils {
 public:
     // --- Field validators -------------------------------------------------
     bool isValidLength(const QString& text, int SecondParam, int ThirdParam) const;
-    // Character-set checks: a text longer than max is judged by its first max
-    // characters only; then every examined character must be allowed and at
-    // least min characters must have been examined.
+    // Character-set checks: every character of the text must be allowed,
+    // also past max, and it must have at least min characters; a text longer
+    // than max is not refused for its length alone.
     bool IsValidEmprName(const QString& text, int secondParam, int ThirdParam) const;
     bool isValidContactName(const QString& text, int secondParam, int ThirdParam) const;
     bool isValidAddress(const QString& text, int secondParam, int ThirdParam) const;

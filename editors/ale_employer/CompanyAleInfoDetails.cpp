@@ -598,7 +598,8 @@ bool CompanyAleInfoDetails::VerifySave()
         CancelBtn->setEnabled(true);
     };
     FormErrorDialog dialog(this);
-    dialog.geterrors(generateErrorStrings(m_flags, checkBox("IsGroup")->isChecked()));
+    const fw::FormSnapshot view = snapshot();
+    dialog.geterrors(generateErrorStrings(m_flags, checkBox("IsGroup")->isChecked(), &view));
     UpdateBtn->setEnabled(false);
     AddBtn->setEnabled(false);
     CancelBtn->setEnabled(false);

@@ -41,12 +41,15 @@ bool needsContribution(const QString& code)
     return code.size() == 2 && code.at(0) == u'1' && codes.contains(code.at(1));
 }
 
-// An import fills the months it has no code for with the list's "None".
-QString codeText(const EmployeeFields& s, int m)
+// The pop-ups of lines 14 and 16 offer "None" for no code, and an import
+// fills the months it has no code for with it.
+QString gridCode(const EmployeeFields& s, int line, int m)
 {
-    const QString& code = s.grid[0][m];
+    const QString& code = s.grid[line - 1][m];
     return code == QLatin1String("None") ? QString() : code;
 }
+
+QString codeText(const EmployeeFields& s, int m) { return gridCode(s, 1, m); }
 
 // Whether column m holds anything on lines 14 to 17.
 bool columnHolds(const EmployeeFields& s, int m)
@@ -122,7 +125,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
     case GridMode::AllYear: {
         f[codeSlot(0)] = u.isValidCoverage(codeText(s, 0));
         f[amountSlot(0)] = u.isValidEmpShare_23(s.grid[1][0]);
-        f[sectionSlot(0)] = u.isValidSection1(s.grid[2][0]);
+        f[sectionSlot(0)] = u.isValidSection1(gridCode(s, 3, 0));
         contribution(0);
         const QString& zip = s.grid[3][0];
         if (!zip.isEmpty())
@@ -133,7 +136,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
         for (int m = 1; m < kColumns; ++m) {
             const QString code = codeText(s, m);
             const QString& amount = s.grid[1][m];
-            const QString& section = s.grid[2][m];
+            const QString section = gridCode(s, 3, m);
             const QString& zip = s.grid[3][m];
             if (!code.isEmpty())
                 f[codeSlot(m)] = u.isValidCoverage(code);
@@ -238,11 +241,16 @@ QString slotText(int slot, const EmployeeFields& s)
     int field = 0;
     if (const int row = rowOfSlot(slot, &field)) {
         const QString n = formLine(row);
+        using fw::rules::TextField;
         switch (field) {
         case 0:
-            return t("Employee's Covered Individual First Name%1: Must be between 1 and 20 characters.").arg(n);
+            return fw::rules::textFieldMessage(
+                TextField::PersonName, t("Employee's Covered Individual First Name%1").arg(n), s.covered[0][row],
+                t("Employee's Covered Individual First Name%1: Must be between 1 and 20 characters.").arg(n));
         case 3:
-            return t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n);
+            return fw::rules::textFieldMessage(
+                TextField::PersonName, t("Employee's Covered Individual Last Name%1").arg(n), s.covered[2][row],
+                t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n));
         case 1:
             return fw::rules::ssnMessage(t("Employee's Covered Individual SSN%1").arg(n), s.covered[3][row],
                            t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
@@ -254,15 +262,27 @@ QString slotText(int slot, const EmployeeFields& s)
             return t("Employee's Covered Individual DOB%1 is not required if SSN%1 is given.").arg(n);
         }
     }
+    using fw::rules::TextField;
+    using fw::rules::textFieldMessage;
     switch (slot) {
-    case 0: return t("Employee's First Name: Must be between 1 and 20 characters.");
-    case kMiddleNameSlot: return t("Employee's Middle Name: Must be letters, at most 20 characters.");
-    case 2: return t("Employee's Last Name: Must be between 1 and 20 characters.");
+    case 0:
+        return textFieldMessage(TextField::PersonName, t("Employee's First Name"), s.first,
+                                t("Employee's First Name: Must be between 1 and 20 characters."));
+    case kMiddleNameSlot:
+        return textFieldMessage(TextField::PersonName, t("Employee's Middle Name"), s.middle,
+                                t("Employee's Middle Name: Must be letters, at most 20 characters."));
+    case 2:
+        return textFieldMessage(TextField::PersonName, t("Employee's Last Name"), s.last,
+                                t("Employee's Last Name: Must be between 1 and 20 characters."));
     case 3:
         return fw::rules::ssnMessage(t("Employee's SSN"), s.ssn,
                        t("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX."));
-    case 4: return t("Employee\u2019s Address: Must be between 1 and 30 characters.");
-    case 5: return t("Employee's City: Must be between 1 and 25 characters.");
+    case 4:
+        return textFieldMessage(TextField::Street, t("Employee\u2019s Address"), s.street,
+                                t("Employee\u2019s Address: Must be between 1 and 30 characters."));
+    case 5:
+        return textFieldMessage(TextField::City, t("Employee's City"), s.city,
+                                t("Employee's City: Must be between 1 and 25 characters."));
     case 6: return t("Employee's State: Please select a State or Province.");
     case 7: return t("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.");
     case 8: return t("Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.");

@@ -205,13 +205,15 @@ Flags Validate(const Snapshot& v)
     f[slot::EIN] = u.isValidTaxID(v.text("EIN"));
     f[slot::Street] = u.isValidAddress(v.text("Addr"), 1, 35);
     f[slot::City] = u.isValidCity(v.text("City"), 1, 25);
-    if (v.tick("Address_notus_alecomp_check")) {
+    const bool notUs = v.tick("Address_notus_alecomp_check");
+    if (notUs) {
         const QString s = v.text("state_not_in_us_aleComp");
         f[slot::FreeState] = s != QLatin1String(" ") && u.isValidAddress_notus(s, 1, 25);
     } else {
         f[slot::State] = fw::rules::listedState(v.text("State"));
     }
-    f[slot::Zip] = fw::rules::usZipOk(v.text("ZIP"));
+    // An employer outside the US has a postal code of its country.
+    f[slot::Zip] = notUs ? fw::rules::foreignPostalCodeOk(v.text("ZIP").trimmed()) : fw::rules::usZipOk(v.text("ZIP"));
     f[slot::Country] = countryPasses(u, v.text("Country"));
     f[slot::CtFirst] = contactOk(u, v.text("Fname"));
     f[slot::CtLast] = contactOk(u, v.text("Lname"));
@@ -279,7 +281,7 @@ bool allPass(const Flags& flags)
     return true;
 }
 
-QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
+QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snapshot* view)
 {
     static const QList<QPair<int, const char*>> fixed = {
         {slot::Name, "Employer's Name: Must be between 1 and 75 characters."},
@@ -309,17 +311,54 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked)
         {slot::DGEPhone, "Contact's Phone of Designated Government Entity: Must have 10 to 15 digits, as XXX-XXX-XXXX or "
                          "(XXX) XXX-XXXX."},
     };
+    // With the window's values, a message names the real cause where the
+    // rule's own words would not.
+    auto named = [view](int s, const QString& text) {
+        using fw::rules::TextField;
+        if (!view) return text;
+        if (s == slot::Street)
+            return fw::rules::textFieldMessage(TextField::Street, QStringLiteral("Employer's Street address"),
+                                               view->text("Addr"), text);
+        if (s == slot::DGEAddr)
+            return fw::rules::textFieldMessage(TextField::Street, QStringLiteral("Address of Designated Government Entity"),
+                                               view->text("DGEAddr"), text);
+        if (s == slot::City)
+            return fw::rules::textFieldMessage(TextField::City, QStringLiteral("Employer's City"), view->text("City"), text);
+        if (s == slot::DGECity)
+            return fw::rules::textFieldMessage(TextField::City, QStringLiteral("City of Designated Government Entity"),
+                                               view->text("DGECity"), text);
+        if (s == slot::Zip && view->tick("Address_notus_alecomp_check"))
+            return QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+        return text;
+    };
     QStringList out;
     for (const auto& [s, text] : fixed)
-        if (!f[s]) out << QString::fromUtf8(text);
+        if (!f[s]) out << named(s, QString::fromUtf8(text));
     if (!f[slot::AllAndMonths])
         out << QStringLiteral("Line 23 (All 12 Months) and the monthly lines 24 to 35 cannot both be filled: use "
                               "line 23 when every month is the same, else the months.");
-    for (int row = 0; row < Rows; ++row)
-        if (!f[slot::rowCounts(row)])
-            out << QString::fromLatin1(kMonthNames[row])
+    for (int row = 0; row < Rows; ++row) {
+        if (f[slot::rowCounts(row)])
+            continue;
+        const QString month = QString::fromLatin1(kMonthNames[row]);
+        // A count that is not a number of digits ("1,250", "-5") is told as such.
+        QStringList notNumbers;
+        if (view) {
+            const QString ft = view->text(RowPrefixes[row] + "FTEmpCount");
+            const QString tot = view->text(RowPrefixes[row] + "TotEmpCount");
+            if (!ft.isEmpty() && !allDigits(ft))
+                notNumbers << QStringLiteral("'Full time employee Count' \"%1\"").arg(ft);
+            if (!tot.isEmpty() && !allDigits(tot))
+                notNumbers << QStringLiteral("'Total employee count' \"%1\"").arg(tot);
+        }
+        if (!notNumbers.isEmpty())
+            out << month + QLatin1Char(' ') + notNumbers.join(QStringLiteral(" and "))
+                       + QStringLiteral(" must be a whole number written with digits only (1250, not 1,250).");
+        else
+            out << month
                        + QStringLiteral(" 'Total employee count' must be greater than or equal to its 'Full time "
                                         "employee Count'.");
+    }
     if (isGroupTicked) {
         bool allFail = true;
         for (int k = 1; k <= Members; ++k)

@@ -62,8 +62,10 @@ void copyValidatedFields(const Snapshot& view, CompanyALEInfo& record);
 // The slots for a snapshot.
 Flags Validate(const Snapshot& view);
 bool allPass(const Flags& flags);
-// The failing rules' messages, in the window's order.
-QStringList generateErrorStrings(const Flags& flags, bool isGroupTicked);
+// The failing rules' messages, in the window's order; with the window's
+// values (view), each names its real cause (a character a street cannot
+// take, a count that is not a number).
+QStringList generateErrorStrings(const Flags& flags, bool isGroupTicked, const Snapshot* view = nullptr);
 
 // The state pop-up's entries: the state list, and a stored state that matches
 // no entry kept as an extra entry so that it is never lost silently.

@@ -121,7 +121,16 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 10, 7, 8}) {
         if (f[i])
             continue;
-        r.messages << ((i == 8 && notUs) ? kForeignPostalMessage : QString::fromLatin1(kMessages[i]));
+        const QString message = (i == 8 && notUs) ? kForeignPostalMessage : QString::fromLatin1(kMessages[i]);
+        using fw::rules::TextField;
+        if (i == 4)
+            r.messages << fw::rules::textFieldMessage(TextField::Street, QStringLiteral("Employer's Street address"),
+                                                      t(QStringLiteral("Street_txt")), message);
+        else if (i == 5)
+            r.messages << fw::rules::textFieldMessage(TextField::City, QStringLiteral("Employer's City"),
+                                                      t(QStringLiteral("City_town_txt")), message);
+        else
+            r.messages << message;
     }
     return r;
 }

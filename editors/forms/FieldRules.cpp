@@ -5,6 +5,9 @@
 #include "records/Utils.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace fw::rules {
 
@@ -20,15 +23,18 @@ QString employerNameRefusal()
         .arg(kBusinessName);
 }
 
+bool personNameChar(QChar c)
+{
+    // A typographic apostrophe (O\u2019Brien) is the apostrophe word processors type.
+    return Utils::isNameLetter(c) || QStringLiteral(" -.',\u2019").contains(c);
+}
+
 bool personNameOk(const QString& name, int most)
 {
     const QString n = name.normalized(QString::NormalizationForm_C);
     if (n.isEmpty() || n.size() > most || !fw::nameHasLetter(n))
         return false;
-    for (QChar c : n)
-        if (!Utils::isNameLetter(c) && !QStringLiteral(" -.',").contains(c))
-            return false;
-    return true;
+    return std::all_of(n.begin(), n.end(), personNameChar);
 }
 
 bool businessNameOk(const QString& name, int most)
@@ -79,10 +85,7 @@ bool middleNameOk(const QString& name)
     const QString n = name.normalized(QString::NormalizationForm_C);
     if (n.size() > kPersonName)
         return false;
-    for (QChar c : n)
-        if (!Utils::isNameLetter(c) && !QStringLiteral(" -.',").contains(c))
-            return false;
-    return true;
+    return std::all_of(n.begin(), n.end(), personNameChar);
 }
 
 bool foreignPostalCodeOk(const QString& t)
@@ -101,6 +104,54 @@ bool hasLetterOrDigit(const QString& text)
         if (Utils::isDigit(c))
             return true;
     return fw::nameHasLetter(text);
+}
+
+} // namespace fw::rules
+
+namespace fw::rules {
+
+namespace {
+
+bool fieldTakes(TextField field, QChar c)
+{
+    static const Utils u;
+    switch (field) {
+    case TextField::Street: return u.isValidAddress(QString(c), 1, 1);
+    case TextField::City: return u.isValidCity(QString(c), 1, 1);
+    case TextField::PersonName: return personNameChar(c);
+    }
+    return true;
+}
+
+QString fieldTakesText(TextField field)
+{
+    switch (field) {
+    case TextField::Street: return QStringLiteral("use plain letters A to Z, digits, blanks and : ; , - # / \\ only");
+    case TextField::City: return QStringLiteral("a city has no digits");
+    case TextField::PersonName: return QStringLiteral("use letters, blanks and - . ' , only");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage)
+{
+    const QString n = text.normalized(QString::NormalizationForm_C);
+    QStringList refused;
+    for (QChar c : n) {
+        const QString shown = c.isSpace() ? QStringLiteral("a tab or line break") : QStringLiteral("\"%1\"").arg(c);
+        if (!fieldTakes(field, c) && !refused.contains(shown))
+            refused << shown;
+    }
+    if (!refused.isEmpty())
+        return QStringLiteral("%1: %2 cannot be used in it: %3.")
+            .arg(label, refused.join(QStringLiteral(", ")), fieldTakesText(field));
+    if (field == TextField::PersonName && !n.trimmed().isEmpty() && !fw::nameHasLetter(n))
+        return QStringLiteral("%1: \"%2\" has no letter.").arg(label, n.trimmed());
+    if (field != TextField::PersonName && !n.trimmed().isEmpty() && !hasLetterOrDigit(n))
+        return QStringLiteral("%1: \"%2\" has no letter or digit.").arg(label, n.trimmed());
+    return ruleMessage;
 }
 
 } // namespace fw::rules

@@ -46,4 +46,14 @@ bool foreignPostalCodeOk(const QString& code);
 // A street or city with something the filing format can carry.
 bool hasLetterOrDigit(const QString& text);
 
+// The characters of a person's name beside letters.
+bool personNameChar(QChar c);
+
+// The message of a text field that failed its rule, naming the real cause:
+// the characters the field does not take when it holds any ("Employee's
+// Address: \".\" cannot be used in it: use letters, digits, ..."), a name
+// without a letter, else the rule's own message (length, empty).
+enum class TextField { Street, City, PersonName };
+QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage);
+
 } // namespace fw::rules

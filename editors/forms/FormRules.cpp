@@ -49,7 +49,7 @@ QStringList check1094C(const CompanyALEInfo& c)
     aleemployer::Snapshot s;
     aleemployer::CompanyInfoToView(c, s);
     const aleemployer::Flags flags = aleemployer::Validate(s);
-    return orGeneric(aleemployer::generateErrorStrings(flags, c.getIsGroup()), aleemployer::allPass(flags));
+    return orGeneric(aleemployer::generateErrorStrings(flags, c.getIsGroup(), &s), aleemployer::allPass(flags));
 }
 
 QStringList check1094B(const CompanyGENInfo& c)

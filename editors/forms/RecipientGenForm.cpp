@@ -464,27 +464,34 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
         if (!ok)
             r.messages << m;
     };
-    add(f[0], QStringLiteral("Employee's First Name: Must be between 1 and 20 characters."));
-    add(f[1], QStringLiteral("Employee's Middle Name: Must be letters, at most 20 characters."));
-    add(f[2], QStringLiteral("Employee's Last Name: Must be between 1 and 20 characters."));
+    using fw::rules::TextField;
+    using fw::rules::textFieldMessage;
+    add(f[0], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's First Name"), first,
+                               QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters.")));
+    add(f[1], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Middle Name"), middle,
+                               QStringLiteral("Recipient's Middle Name: Must be letters, at most 20 characters.")));
+    add(f[2], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Last Name"), last,
+                               QStringLiteral("Recipient's Last Name: Must be between 1 and 20 characters.")));
     if (!f[3])
-        r.messages << ssnMessage(QStringLiteral("Employee's SSN"), ssn,
-                                 QStringLiteral("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB "
+        r.messages << ssnMessage(QStringLiteral("Recipient's SSN"), ssn,
+                                 QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB "
                                                 "is blank then SSN is must."));
     if (!f[4]) {
         if (!ssn.isEmpty() || dob.isEmpty())
-            r.messages << QStringLiteral("Employee's DOB is not required if SSN is given.");
+            r.messages << QStringLiteral("Recipient's DOB is not required if SSN is given.");
         else if (!fw::rules::birthDateOk(dob))
-            r.messages << QStringLiteral("Employee's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
+            r.messages << QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
     }
-    add(f[5], QStringLiteral("Employee's Address: Must be between 1 and 35 characters."));
-    add(f[6], QStringLiteral("Employee's City: Must be between 1 and 22 characters."));
-    add(f[7], QStringLiteral("Employee's State: Please select a State or Province."));
-    add(f[67], QStringLiteral("Employee's State: Must be between 1 and 25 characters."));
-    add(f[9], QStringLiteral("Employee's Country: Must be between 1 and 15 characters and it should not have any "
+    add(f[5], textFieldMessage(TextField::Street, QStringLiteral("Recipient's Address"), street,
+                               QStringLiteral("Recipient's Address: Must be between 1 and 35 characters.")));
+    add(f[6], textFieldMessage(TextField::City, QStringLiteral("Recipient's City"), city,
+                               QStringLiteral("Recipient's City: Must be between 1 and 22 characters.")));
+    add(f[7], QStringLiteral("Recipient's State: Please select a State or Province."));
+    add(f[67], QStringLiteral("Recipient's State: Must be between 1 and 25 characters."));
+    add(f[9], QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should not have any "
                              "numerics."));
-    add(f[8], QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
-    add(f[10], QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
+    add(f[8], QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    add(f[10], QStringLiteral("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
                               "'g'."));
     add(f[11], QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits "
                               "and - ( ) & ' , ."));
@@ -497,24 +504,28 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
         // Row 15's name messages have always been written without the full stop.
         const char* stop = k == 15 ? "" : ".";
         addRow(f[firstNameSlot(k)], [&] {
-            return rowMessage("Employee's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
-                + QLatin1String(stop);
+            return textFieldMessage(
+                TextField::PersonName, rowMessage("Recipient's Covered Individual First Name%L", k), s.row[0][k],
+                rowMessage("Recipient's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
+                    + QLatin1String(stop));
         });
         addRow(f[lastNameSlot(k)], [&] {
-            return rowMessage("Employee's Covered Individual Last Name%L: Must be between 1 and 20 characters", k)
-                + QLatin1String(stop);
+            return textFieldMessage(
+                TextField::PersonName, rowMessage("Recipient's Covered Individual Last Name%L", k), s.row[2][k],
+                rowMessage("Recipient's Covered Individual Last Name%L: Must be between 1 and 20 characters", k)
+                    + QLatin1String(stop));
         });
         addRow(f[ssnSlot(k)], [&] {
             return fw::rules::ssnMessage(
-                rowMessage("Employee's Covered Individual SSN%L", k), s.row[3][k],
-                rowMessage("Employee's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
+                rowMessage("Recipient's Covered Individual SSN%L", k), s.row[3][k],
+                rowMessage("Recipient's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                            "DOB%L is blank then SSN%L is must.",
                            k));
         });
         addRow(f[dobSlot(k)], [&] {
             return s.row[3][k].isEmpty()
-                ? rowMessage("Employee's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
-                : rowMessage("Employee's Covered Individual DOB%L is not required if SSN%L is given.", k);
+                ? rowMessage("Recipient's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
+                : rowMessage("Recipient's Covered Individual DOB%L is not required if SSN%L is given.", k);
         });
     }
     return r;

@@ -245,6 +245,19 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     }
 
+    const QString badManifest = fw::efile::manifestFileNameProblem(family, manifestPath, path);
+    if (!badManifest.isEmpty()) {
+        unableToSave(badManifest);
+        return;
+    }
+    // A message file an earlier run left without its manifest carries the
+    // numbers this run files again: it is named before anything is written.
+    const QString leftovers = fw::efile::unfinishedMessageFilesText(fw::efile::unfinishedMessageFiles(
+        QFileInfo(path).absolutePath(), QFileInfo(manifestPath).absolutePath()));
+    if (!leftovers.isEmpty())
+        fwDatabase::fwMessageBox(QStringLiteral("A message file has no manifest."), leftovers, 4, QString(), 0x200,
+                                 false);
+
     const fw::InstallSettings& s = fw::InstallSettings::current();
     fw::efile::ManifestJob mj;
     mj.companyKey = job.companyKey;
@@ -277,7 +290,10 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     }
     if (!message.ok) {
-        unableToSave(message.error);
+        unableToSave(message.manifestFailed
+                         ? message.error + QStringLiteral("\n\nThe message file was discarded with it: a message file "
+                                                          "is only sent with its manifest. No filing number changed.")
+                         : message.error);
         return;
     }
     filed(family, message.records, int(job.recipientKeys.size()), path, manifestPath);

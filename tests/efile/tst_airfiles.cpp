@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <limits>
 
@@ -99,8 +100,7 @@ class TestAirFiles : public QObject {
         mj.settings = airtest::settings();
         mj.message = out.message;
         mj.makeUuid = [] { return QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"); };
-        out.manifest = dir + (family == Family::GEN ? QStringLiteral("/109495B_Manifest.xml")
-                                                    : QStringLiteral("/109495C_Manifest.xml"));
+        out.manifest = dir + QLatin1Char('/') + manifestFileName(family, name);
         if (!saveManifest(family, out.manifest, mj, &out.manifestError))
             out.manifest.clear();
         return out;
@@ -392,10 +392,13 @@ private slots:
                 c.setCity(QStringLiteral("Toronto"));
                 QVERIFY(db.updateCompanyInfo(c));
             } else {
+                // The postal code of a country abroad, which the employer window takes.
                 CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
                 c.setaddress_Alecomp_notus(true);
-                c.setState(QStringLiteral("Baja California"));
-                c.setCountry(QStringLiteral("MX"));
+                c.setCity(QStringLiteral("Toronto"));
+                c.setState(QStringLiteral("Ontario"));
+                c.setCountry(QStringLiteral("CA"));
+                c.setZip(QStringLiteral("M5V 3L9"));
                 QVERIFY(db.updateCompanyALEInfo(c));
             }
             break;
@@ -462,6 +465,13 @@ private slots:
         const QByteArray m = manifest.readAll();
         QVERIFY(m.contains("<irs:ChecksumAugmentationNum>" + airtest::sha256sum(out.message.path).toLatin1() + "<"));
         QVERIFY(m.contains("<AttachmentByteSizeNum>" + QByteArray::number(QFileInfo(out.message.path).size()) + "<"));
+        if (variant == 3 && f == Family::ALE) {
+            QFile message(out.message.path);
+            QVERIFY(message.open(QIODevice::ReadOnly));
+            const QByteArray text = message.readAll();
+            QVERIFY(text.contains("<p1:ForeignAddressGrp>"));
+            QVERIFY(text.contains("<p1:ForeignPostalCd>M5V 3L9</p1:ForeignPostalCd>"));
+        }
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(out.message.path).permissions() & others, QFileDevice::Permissions());
@@ -633,6 +643,33 @@ private slots:
         QTest::newRow("C line 20 below the count") << c << "line 20" << "2" << note << "line 20 gives 2 Forms 1095-C filed for the employer in all, fewer than the 3 in this file";
         QTest::newRow("C line 20 above the count") << c << "line 20" << "5" << note << "line 20 gives 5 Forms 1095-C filed for the employer in all, more than the 3 in this file";
         QTest::newRow("C line 20 the count") << c << "line 20" << "3" << QString() << "line 20";
+        // Addresses and names: filed as stored, or the change named in a note, or a problem when content would be lost.
+        QTest::newRow("C street past one line") << c << "Street" << "7700 Old Mill Creek Industrial Way Ste 9" << note
+                                                << "is filed on two, \"7700 Old Mill Creek Industrial Way\" and \"Ste 9\"";
+        QTest::newRow("B street of 30, filed whole") << b << "Street" << "4500 Wisconsin Avenue Northwest" << QString() << "4500 Wisconsin";
+        QTest::newRow("B city past its length") << b << "City" << "Port Saint Lucie Westside" << problem
+                                                << "the city \"Port Saint Lucie Westside\" is too long for the file, which takes at most 22 characters: \"ide\" would be cut off";
+        QTest::newRow("C city with digits") << c << "City" << "Area 51" << problem << "the city \"Area 51\" holds \"51\"";
+        QTest::newRow("C street #") << c << "Street" << "100 Oak Ave #5" << note << "the street address \"100 Oak Ave #5\" is filed as \"100 Oak Ave 5\"";
+        QTest::newRow("B street ,") << b << "Street" << "12 Main St, Apt 4" << note << "the street address \"12 Main St, Apt 4\" is filed as \"12 Main St Apt 4\"";
+        QTest::newRow("C city .") << c << "City" << "St. Louis" << note << "the city \"St. Louis\" is filed as \"St Louis\"";
+        QTest::newRow("B city '") << b << "City" << "Coeur d'Alene" << note << "the city \"Coeur d'Alene\" is filed as \"Coeur dAlene\"";
+        QTest::newRow("C ZIP+4 filed whole") << c << "Zip" << "46320-1234" << QString() << "46320";
+        QTest::newRow("B double blank") << b << "Name" << "Mary  Ann" << note << "the first name of the recipient \"Mary  Ann\" is filed as \"Mary Ann\"";
+        QTest::newRow("C curly apostrophe") << c << "LName" << "O\u2019Brien" << note << "the last name of the employee \"O\u2019Brien\" is filed as \"OBrien\"";
+        QTest::newRow("C employer name , .") << c << "employer name" << "Smith, Jones & Co., Inc." << note
+                                             << "Employer: the employer's name \"Smith, Jones & Co., Inc.\" is filed as \"Smith Jones & Co Inc\"";
+        QTest::newRow("B employer name accents") << b << "employer name" << "Caf\u00e9 Ol\u00e9 Benefits" << note
+                                                 << "Employer: the employer's name \"Caf\u00e9 Ol\u00e9 Benefits\" is filed as \"Cafe Ole Benefits\"";
+        QTest::newRow("transmitter street") << b << "transmitter" << "" << note
+                                            << "Transmitter: the street address \"100 Main Street, Suite #4\" is filed as \"100 Main Street Suite 4\"";
+        // Each problem names its real cause.
+        QTest::newRow("C street with full stops") << c << "Street" << "55 N. Main St." << problem
+                                                  << "Employee\u2019s Address: \".\" cannot be used in it";
+        QTest::newRow("C street with accent and full stop") << c << "Street" << "12 Calle R\u00edo Apt. #3B" << problem
+                                                            << "Employee\u2019s Address: \"\u00ed\", \".\" cannot be used in it";
+        QTest::newRow("B texts say recipient") << b << "Street" << "55 N. Main St." << problem << "Recipient's Address: \".\" cannot be used";
+        QTest::newRow("C line 16 None is no code") << c << "AllSection" << "None" << QString() << "Transition Relief";
     }
     void problemsAndNotes()
     {
@@ -650,6 +687,16 @@ private slots:
         if (field == QLatin1String("line 20")) {
             CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
             employer.setNoOFAdd(value.toInt());
+            QVERIFY(db.updateCompanyALEInfo(employer));
+        } else if (field == QLatin1String("transmitter")) {
+            // The fixture's transmitter address holds "," and "#".
+        } else if (field == QLatin1String("employer name") && f == Family::GEN) {
+            CompanyGENInfo employer = db.getCompanyInfo(w.genKey);
+            employer.setName(value);
+            QVERIFY(db.updateCompanyInfo(employer));
+        } else if (field == QLatin1String("employer name")) {
+            CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
+            employer.setName(value);
             QVERIFY(db.updateCompanyALEInfo(employer));
         } else if (f == Family::GEN) {
             RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
@@ -741,6 +788,9 @@ private slots:
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named with hyphens") << c << 12 << "\"--\" has no letter";
+        QTest::newRow("C count with a thousands comma") << c << 13 << "March 'Full time employee Count' \"1,250\" must be a whole number";
+        QTest::newRow("C employer name past 75 characters") << c << 14 << "is too long for the file, which takes at most 75 characters: \"ision\" would be cut off";
+        QTest::newRow("transmitter city of 25 characters") << b << 15 << "Transmitter: the city \"Port Saint Lucie Westside\" is too long";
     }
     void runsThatAreRefused()
     {
@@ -801,6 +851,17 @@ private slots:
             QVERIFY(db.updateCompanyALEInfo(c));
             break;
         }
+        case 13:
+        case 14: {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            if (variant == 13)
+                c.setMarCount(QStringLiteral("1,250"));
+            else
+                c.setName(QStringLiteral("Great Lakes Manufacturing and Supply Company of Northwest Indiana Plant Division"));
+            QVERIFY(db.updateCompanyALEInfo(c));
+            break;
+        }
+        case 15: t.setCity(QStringLiteral("Port Saint Lucie Westside")); break;
         }
         db.updateEFileInfo(t);
         const int before = f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID();
@@ -910,7 +971,7 @@ private slots:
         QVERIFY(f.open(QIODevice::Append));
         f.write("x");
         f.close();
-        const QString second = dir.filePath(QStringLiteral("second/109495B_Manifest.xml"));
+        const QString second = dir.filePath(QStringLiteral("second/") + manifestFileName(Family::GEN, out.message.name));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("second"))));
         QVERIFY(!saveManifest(Family::GEN, second, mj, &error));
         QVERIFY(error.contains(QStringLiteral("changed")));
@@ -1099,7 +1160,40 @@ private slots:
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY(!plan.blocking.isEmpty());
         QVERIFY(!plan.writable.contains(keys.last()));
-        // Written as stored, past the rules: the writer still makes a valid file.
+        // Written as stored, past the rules: the writer never files a value cut
+        // short, and keeps nothing.
+        const Written refused = writeBoth(f, w, dir.path(), keys, true, false);
+        QVERIFY(!refused.message.ok);
+        QVERIFY2(refused.message.error.contains(QStringLiteral("would be cut off")), qPrintable(refused.message.error));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.xml")}), QStringList());
+        // Within their lengths, the same marks, accents and 18 individuals make a valid file.
+        auto shorten = [&](auto& r) {
+            r.setName(QStringLiteral("Bartholomew-Maxim"));
+            r.setLName(QStringLiteral("D'Arcy-\u00d1\u00fa\u00f1ez"));
+            r.setStreet(QStringLiteral("12 Rue & <Place> \"\u00c9t\u00e9\" / Apt. 'B' Bartholomew"));
+            r.setCity(QStringLiteral("Saint-Jean & Environs"));
+            for (int k = 1; k <= 17; ++k)
+                airtest::setCovered(r, k, QStringLiteral("Kid%1").arg(QChar(u'A' + k)), QStringLiteral("\u00d3'Connor-Fitz"),
+                                    QStringLiteral("%1").arg(512340000 + k), QString(), k % 2 == 0, {1, 5, 12});
+        };
+        if (gen) {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.last());
+            shorten(r);
+            QVERIFY(db.updateGENRecipientInfo(r));
+            RecipientGENInfo1 s = db.getGENRecipientInfo1(keys.last());
+            s.setSName(marks + QStringLiteral(" Sponsor"));
+            QVERIFY(db.updateGENRecipientInfo_2(r, s));
+            CompanyGENInfo filer = db.getCompanyInfo(w.genKey);
+            filer.setName(marks + QStringLiteral(" Health Plan"));
+            QVERIFY(db.updateCompanyInfo(filer));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.last());
+            shorten(r);
+            QVERIFY(db.updateALERecipientInfo(r));
+            CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
+            employer.setName(marks + QStringLiteral(" Manufacturing"));
+            QVERIFY(db.updateCompanyALEInfo(employer));
+        }
         const Written out = writeBoth(f, w, dir.path(), keys, true, false);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile file(out.message.path);
@@ -1428,6 +1522,110 @@ private slots:
         QCOMPARE(fw::test::fileBytes(manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(stored(f, w), before);
+    }
+
+    // A Cancel pressed after the last record, while the manifest is being
+    // written, still stops the run: nothing is kept. Past that point the run
+    // switches Cancel off and says it is finishing.
+    void cancelIsHonouredUntilTheCommit_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("B") << int(Family::GEN);
+        QTest::newRow("C") << int(Family::ALE);
+    }
+    void cancelIsHonouredUntilTheCommit()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Cancel late 2025.db")));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QStringList before = stored(f, w);
+        fw::JobProgress progress;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        job.progress = &progress;
+        ManifestJob mj = manifestJob(f, w, QString());
+        mj.makeUuid = [&progress] {
+            progress.cancel(); // every record written, nothing in place yet
+            return QStringLiteral("33333333-3333-4333-8333-333333333333");
+        };
+        const MessageOutcome o = saveEFile(f, dir.filePath(name), dir.filePath(manifestFileName(f, name)), job, keys, mj);
+        QVERIFY(!o.ok);
+        QVERIFY(o.cancelled);
+        QCOMPARE(o.records, int(keys.size()));
+        QVERIFY(progress.stopped());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(stored(f, w), before);
+
+        fw::JobProgress finishing;
+        job.progress = &finishing;
+        const MessageOutcome kept = saveEFile(f, dir.filePath(name), dir.filePath(manifestFileName(f, name)), job, keys,
+                                              manifestJob(f, w, QStringLiteral("44444444-4444-4444-8444-444444444444")));
+        QVERIFY2(kept.ok, qPrintable(kept.error));
+        QVERIFY(finishing.cancelClosed());
+        QCOMPARE(finishing.label(), QStringLiteral("Finishing\u2026"));
+        finishing.cancel();
+        QVERIFY(!finishing.cancelled());
+    }
+
+    // A run killed between the two renames (the message file in place, its
+    // manifest not): the numbers were not kept, and the leftover file is
+    // found and named before the next run files the same numbers again.
+    void crashBetweenTheRenamesIsFoundNextTime()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Crash 2025.db")));
+        const Family f = Family::ALE;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("55555555-5555-4555-8555-555555555555"));
+        const QString said = fw::test::inChild({}, [&] {
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            setBetweenRenamesHook([] { ::raise(SIGKILL); });
+            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+            return o.ok ? QStringLiteral("written") : o.error;
+        });
+        QVERIFY2(said.startsWith(QStringLiteral("child ")), qPrintable(said));
+        QVERIFY(QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QCOMPARE(stored(f, w), before);
+        // The next run names it, with the folder, before it writes.
+        const QStringList left = unfinishedMessageFiles(dir.path(), dir.filePath(QStringLiteral("elsewhere")));
+        QCOMPARE(left, QStringList{QFileInfo(message).absoluteFilePath()});
+        const QString told = unfinishedMessageFilesText(left);
+        QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(message).absoluteFilePath()))
+                     && told.contains(QStringLiteral("do not send it")),
+                 qPrintable(told));
+        // A message file with its manifest beside it is a finished run.
+        QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
+        const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+        QVERIFY2(o.ok, qPrintable(o.error));
+        QCOMPARE(unfinishedMessageFiles(dir.path()), QStringList());
+    }
+
+    // A manifest must carry the name that goes with its message file.
+    void manifestNameIsTheFormats()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Names 2025.db")));
+        const QString name = messageFileName(Family::GEN, QStringLiteral("BB12C"), fixedTime());
+        MessageJob job{w.db.get(), w.genKey, w.genRecipients, false, QString()};
+        for (const QString& manifest : {QStringLiteral("notes.txt"), manifestFileName(Family::ALE, name),
+                                        QStringLiteral("109495B_Manifest_BB12C_20260203T140506788Z.xml")}) {
+            const MessageOutcome o = saveEFile(Family::GEN, dir.filePath(name), dir.filePath(manifest), job,
+                                               w.genRecipients, manifestJob(Family::GEN, w, QString()));
+            QVERIFY(!o.ok);
+            QVERIFY2(o.error.contains(QStringLiteral("must keep the name the Save panel proposed, \"%1\"")
+                                          .arg(manifestFileName(Family::GEN, name))),
+                     qPrintable(o.error));
+            QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.xml"), QStringLiteral("*.txt")}), QStringList());
+        }
     }
 
     // Once both files are in place and the numbers stored, a Cancel comes

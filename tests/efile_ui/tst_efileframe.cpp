@@ -669,6 +669,41 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A message file an earlier run left without its manifest is named
+    // before the run writes; a manifest that cannot be written takes the
+    // message file with it, and the box says so.
+    void leftoverNamedAndManifestFailureDiscardsTheMessageFile()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        const QString leftover = m_dir->filePath(fw::efile::messageFileName(
+            fw::efile::Family::ALE, QStringLiteral("BB12C"), QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)));
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<left/>");
+        }
+        const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
+        auto* w = new EFileFrameController;
+        w->show();
+        fileDespiteNotes();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->filePath(QStringLiteral("no such folder")));
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("A message file has no manifest."),
+                                             QStringLiteral("Unable to save file.")}));
+        QVERIFY2(m_boxes->boxes.at(0).details.contains(QDir::toNativeSeparators(leftover)),
+                 qPrintable(m_boxes->boxes.at(0).details));
+        QVERIFY2(m_boxes->boxes.at(1).details.contains(QStringLiteral("The message file was discarded with it")),
+                 qPrintable(m_boxes->boxes.at(1).details));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
+        QFile::remove(leftover);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Another program holding the database: nothing is asked or written, and the user is told why.
     void databaseInUseIsTold()
     {

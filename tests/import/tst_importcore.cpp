@@ -891,10 +891,10 @@ private slots:
             << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B") << true << "";
         QTest::newRow("1095-B SSN no one is given")
             << int(ImportKind::GenEmployee) << gen << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B")
-            << false << "Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
+            << false << "Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
                                           << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
-                                          << "Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                                          << "Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                              "'a' to 'g'.";
     }
     void validatedAsTheEditorWouldSave()

@@ -685,7 +685,7 @@ private slots:
         QVERIFY2(reasons.contains(captions(ImportKind::GenEmployee).at(10) + QLatin1String(": ") +
                                   boxReason(QStringLiteral("x"))),
                  qPrintable(reasons.join(QLatin1Char('\n'))));
-        QVERIFY2(reasons.contains(QStringLiteral(": Employee's Date of Birth: Must be a real date of the form "
+        QVERIFY2(reasons.contains(QStringLiteral(": Recipient's Date of Birth: Must be a real date of the form "
                                                  "(YYYY-MM-DD)")),
                  qPrintable(reasons.join(QLatin1Char('\n'))));
     }

@@ -60,7 +60,9 @@ void tst_utils::cutFirstChecks_data()
     QTest::addColumn<int>("max");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("empr 45 chars, bad char past max") << "empr" << nameWithAt(40) << 1 << 30 << true;
+    // A value longer than the field is read whole: not refused for its length, refused for a bad character anywhere.
+    QTest::newRow("empr 45 chars, bad char past max") << "empr" << nameWithAt(40) << 1 << 30 << false;
+    QTest::newRow("empr 45 chars, clean") << "empr" << QString(45, QLatin1Char('A')) << 1 << 30 << true;
     QTest::newRow("empr bad char at max") << "empr" << nameWithAt(30) << 1 << 30 << false;
     QTest::newRow("empr punctuation") << "empr" << "A&B (Co.) [x]! O'Hara/1,-" << 1 << 75 << true;
     QTest::newRow("empr under min") << "empr" << "AB" << 3 << 30 << false;
@@ -68,7 +70,7 @@ void tst_utils::cutFirstChecks_data()
     QTest::newRow("empr accented letter") << "empr" << QString::fromUtf8("Caf\u00e9") << 1 << 30 << true;
     QTest::newRow("empr decomposed accent") << "empr" << QString::fromUtf8("Cafe\u0301") << 1 << 4 << true;
     QTest::newRow("empr non-latin letters") << "empr" << QString::fromUtf8("\u738b\u82b3") << 1 << 30 << false;
-    QTest::newRow("empr max 0 examines nothing") << "empr" << "@@@" << 0 << 0 << true;
+    QTest::newRow("empr max 0 still reads the text") << "empr" << "@@@" << 0 << 0 << false;
     for (const char* c : {"empr", "contact", "address", "address_notus", "city"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 empty min0").arg(QLatin1String(c)))) << c << "" << 0 << 10 << true;
         QTest::newRow(qPrintable(QStringLiteral("%1 empty min1").arg(QLatin1String(c)))) << c << "" << 1 << 10 << false;
@@ -83,7 +85,8 @@ void tst_utils::cutFirstChecks_data()
     QTest::newRow("address_notus digit") << "address_notus" << "Zone 5" << 1 << 40 << false;
     QTest::newRow("city punctuation ok") << "city" << "St. Paul's (North)" << 1 << 40 << true;
     QTest::newRow("city digit") << "city" << "Area 51" << 1 << 40 << false;
-    QTest::newRow("city digit beyond max") << "city" << "Area 51" << 1 << 5 << true;
+    QTest::newRow("city digit beyond max") << "city" << "Area 51" << 1 << 5 << false;
+    QTest::newRow("contact typographic apostrophe") << "contact" << QString::fromUtf8("O\u2019Neil") << 1 << 40 << true;
 }
 
 void tst_utils::cutFirstChecks()

@@ -81,6 +81,10 @@ void TestAleEmployerForm::partOneRules_data()
     QTest::newRow("country empty") << "Country" << "" << false << QList<int>{6};
     QTest::newRow("zip 5-4") << "ZIP" << "43004-1234" << false << QList<int>{};
     QTest::newRow("zip bad") << "ZIP" << "430" << false << QList<int>{5};
+    // Outside the US the field holds the country's postal code, as in the 1095-C window.
+    QTest::newRow("not-in-US postal code") << "ZIP" << "M5V 3L9" << true << QList<int>{127};
+    QTest::newRow("postal code in the US") << "ZIP" << "M5V 3L9" << false << QList<int>{5};
+    QTest::newRow("not-in-US postal code too long") << "ZIP" << "M5V 3L9 12345" << true << QList<int>{5, 127};
     QTest::newRow("phone short") << "Phone" << "555-0100" << false << QList<int>{9};
     QTest::newRow("contact 20") << "Fname" << QString(20, 'a') << false << QList<int>{};
     QTest::newRow("contact 21") << "Fname" << QString(21, 'a') << false << QList<int>{7};

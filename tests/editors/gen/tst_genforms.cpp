@@ -113,8 +113,12 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2} << kEmployerMessages[2];
     QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{} << QString();
     QTest::newRow("last name digits") << Overrides{{"Lname_txt", "Lee2"}} << QList<int>{3} << kEmployerMessages[3];
-    QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{4} << kEmployerMessages[4];
-    QTest::newRow("city digit") << Overrides{{"City_town_txt", "Area 51"}} << QList<int>{5} << kEmployerMessages[5];
+    // The message names the real cause: the characters the field does not take.
+    QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{4}
+                                   << QStringLiteral("Employer's Street address: \".\" cannot be used in it: use plain "
+                                                     "letters A to Z, digits, blanks and : ; , - # / \\ only.");
+    QTest::newRow("city digit") << Overrides{{"City_town_txt", "Area 51"}} << QList<int>{5}
+                                << QStringLiteral("Employer's City: \"5\", \"1\" cannot be used in it: a city has no digits.");
     QTest::newRow("city 30 letters") << Overrides{{"City_town_txt", QString(30, 'a')}} << QList<int>{} << QString();
     QTest::newRow("state none") << Overrides{{"State_Province_txt", "None"}} << QList<int>{6} << kEmployerMessages[6];
     QTest::newRow("kept unmatched state") << Overrides{{"State_Province_txt", "Xanadu"}} << QList<int>{6}
@@ -269,11 +273,11 @@ void TestGenForms::recipientChecks_data()
     QTest::addColumn<QList<int>>("failed");
     QTest::addColumn<QStringList>("messages");
 
-    const QString dobNotRequired = QStringLiteral("Employee's DOB is not required if SSN is given.");
+    const QString dobNotRequired = QStringLiteral("Recipient's DOB is not required if SSN is given.");
     const QString ssnMsg = QStringLiteral(
-        "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then SSN is must.");
-    const QString firstMsg = QStringLiteral("Employee's First Name: Must be between 1 and 20 characters.");
-    const QString lastMsg = QStringLiteral("Employee's Last Name: Must be between 1 and 20 characters.");
+        "Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then SSN is must.");
+    const QString firstMsg = QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters.");
+    const QString lastMsg = QStringLiteral("Recipient's Last Name: Must be between 1 and 20 characters.");
 
     QTest::newRow("valid") << Overrides{} << QList<int>{} << QStringList{};
     QTest::newRow("dob instead of ssn") << Overrides{{"SSN", ""}, {"DOB", "1980-02-29"}} << QList<int>{}
@@ -289,72 +293,73 @@ void TestGenForms::recipientChecks_data()
                                          << QStringList{ssnMsg, dobNotRequired};
     QTest::newRow("ssn no one is given")
         << Overrides{{"SSN", "900-00-0801"}} << QList<int>{3}
-        << QStringList{QStringLiteral("Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle "
+        << QStringList{QStringLiteral("Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle "
                                       "digits.")};
     QTest::newRow("dob with slashes")
         << Overrides{{"SSN", ""}, {"DOB", "2025/01/31"}} << QList<int>{4}
-        << QStringList{QStringLiteral("Employee's Date of Birth: Must be a real date of the form (YYYY-MM-DD)")};
+        << QStringList{QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)")};
     QTest::newRow("first name of 21") << Overrides{{"Fname", QString(21, 'a')}} << QList<int>{0} << QStringList{firstMsg};
     QTest::newRow("accented names") << Overrides{{"Fname", QString::fromUtf8("José")}, {"Mname", QString::fromUtf8("Zoë")},
                                                  {"Lname", QString::fromUtf8("Nuñez")}}
                                     << QList<int>{} << QStringList{};
     QTest::newRow("state not on the list")
         << Overrides{{"State", "Texass"}} << QList<int>{7}
-        << QStringList{QStringLiteral("Employee's State: Please select a State or Province.")};
+        << QStringList{QStringLiteral("Recipient's State: Please select a State or Province.")};
     QTest::newRow("street city zip country origin")
         << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "123"}, {"Country", QString(16, 'a')},
                      {"ID_HealthCov", "H"}}
         << QList<int>{5, 6, 8, 9, 10}
-        << QStringList{QStringLiteral("Employee's Address: Must be between 1 and 35 characters."),
-                       QStringLiteral("Employee's City: Must be between 1 and 22 characters."),
-                       QStringLiteral("Employee's Country: Must be between 1 and 15 characters and it should not "
+        << QStringList{QStringLiteral("Recipient's Address: \".\" cannot be used in it: use plain letters A to Z, "
+                                      "digits, blanks and : ; , - # / \\ only."),
+                       QStringLiteral("Recipient's City: \"6\" cannot be used in it: a city has no digits."),
+                       QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should not "
                                       "have any numerics."),
-                       QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."),
-                       QStringLiteral("Employee's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
+                       QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX."),
+                       QStringLiteral("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                       "'a' to 'g'.")};
     QTest::newRow("origin lower case") << Overrides{{"ID_HealthCov", "b"}} << QList<int>{} << QStringList{};
     QTest::newRow("state none") << Overrides{{"State", "None"}} << QList<int>{7}
-                                << QStringList{QStringLiteral("Employee's State: Please select a State or Province.")};
+                                << QStringList{QStringLiteral("Recipient's State: Please select a State or Province.")};
     QTest::newRow("abroad empty state")
         << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"}, {"state_not_inus_RecGen", ""}}
-        << QList<int>{67} << QStringList{QStringLiteral("Employee's State: Must be between 1 and 25 characters.")};
+        << QList<int>{67} << QStringList{QStringLiteral("Recipient's State: Must be between 1 and 25 characters.")};
     QTest::newRow("abroad province")
         << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"},
                      {"state_not_inus_RecGen", "Nova Scotia"}}
         << QList<int>{} << QStringList{};
     QTest::newRow("row with only a dob")
         << Overrides{{"DOB3", "garbage"}} << QList<int>{firstNameSlot(3), dobSlot(3), lastNameSlot(3)}
-        << QStringList{QStringLiteral("Employee's Covered Individual First Name25: Must be between 1 and 20 characters."),
-                       QStringLiteral("Employee's Covered Individual Last Name25: Must be between 1 and 20 characters."),
-                       QStringLiteral("Employee's Covered Individual DOB25: Must be a real date of the form (YYYY-MM-DD).")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name25: Must be between 1 and 20 characters."),
+                       QStringLiteral("Recipient's Covered Individual Last Name25: Must be between 1 and 20 characters."),
+                       QStringLiteral("Recipient's Covered Individual DOB25: Must be a real date of the form (YYYY-MM-DD).")};
     QTest::newRow("dependant with a birth date only")
         << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}} << QList<int>{}
         << QStringList{};
     QTest::newRow("row with ssn no name")
         << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
-        << QStringList{QStringLiteral("Employee's Covered Individual First Name24: Must be between 1 and 20 characters."),
-                       QStringLiteral("Employee's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name24: Must be between 1 and 20 characters."),
+                       QStringLiteral("Recipient's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
     QTest::newRow("row with name only")
         << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}} << QList<int>{ssnSlot(18)}
-        << QStringList{QStringLiteral("Employee's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
+        << QStringList{QStringLiteral("Recipient's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
                                       "and if DOB40 is blank then SSN40 is must.")};
     QTest::newRow("row name 21 chars")
         << Overrides{{"Fname4", QString(21, 'a')}, {"Lname4", "Lee"}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
-        << QStringList{QStringLiteral("Employee's Covered Individual First Name26: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name26: Must be between 1 and 20 characters.")};
     QTest::newRow("row 15 no full stop")
         << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}} << QList<int>{firstNameSlot(15)}
-        << QStringList{QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name37: Must be between 1 and 20 characters")};
     QTest::newRow("row ssn and dob")
         << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}}
         << QList<int>{dobSlot(1)}
-        << QStringList{QStringLiteral("Employee's Covered Individual DOB23 is not required if SSN23 is given.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given.")};
     QTest::newRow("row bad dob")
         << Overrides{{"Fname6", "Ann"}, {"Lname6", "Lee"}, {"DOB6", "01/01/2001"}} << QList<int>{dobSlot(6)}
-        << QStringList{QStringLiteral("Employee's Covered Individual DOB28: Must be a real date of the form (YYYY-MM-DD).")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual DOB28: Must be a real date of the form (YYYY-MM-DD).")};
     QTest::newRow("row long last name")
         << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}}
         << QList<int>{lastNameSlot(2)}
-        << QStringList{QStringLiteral("Employee's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
 }
 
 void TestGenForms::recipientChecks()
@@ -383,15 +388,15 @@ void TestGenForms::recipientRowMessages()
     }
     const RecipientGenCheck r = validateRecipientGen(s);
     QCOMPARE(r.messages.size(), 1 + 18 * 3);
-    QCOMPARE(r.messages.at(0), QStringLiteral("Employee's First Name: Must be between 1 and 20 characters."));
+    QCOMPARE(r.messages.at(0), QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters."));
     QCOMPARE(r.messages.at(1),
-             QStringLiteral("Employee's Covered Individual First Name23: Must be between 1 and 20 characters."));
-    QCOMPARE(r.messages.at(2), QStringLiteral("Employee's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
+             QStringLiteral("Recipient's Covered Individual First Name23: Must be between 1 and 20 characters."));
+    QCOMPARE(r.messages.at(2), QStringLiteral("Recipient's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
                                               "XXXXXXXXX and if DOB23 is blank then SSN23 is must."));
-    QCOMPARE(r.messages.at(3), QStringLiteral("Employee's Covered Individual DOB23 is not required if SSN23 is given."));
-    QCOMPARE(r.messages.last(), QStringLiteral("Employee's Covered Individual DOB40 is not required if SSN40 is given."));
+    QCOMPARE(r.messages.at(3), QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given."));
+    QCOMPARE(r.messages.last(), QStringLiteral("Recipient's Covered Individual DOB40 is not required if SSN40 is given."));
     QCOMPARE(r.messages.at(1 + 14 * 3),
-             QStringLiteral("Employee's Covered Individual First Name37: Must be between 1 and 20 characters"));
+             QStringLiteral("Recipient's Covered Individual First Name37: Must be between 1 and 20 characters"));
     // The fields these rules judge are coloured by them.
     QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("Mname"), 1)));
     QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("EmprName"), 11)));

@@ -328,7 +328,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     QVERIFY(RecipientGENFrame);
     QCOMPARE(world.db().getGENRecipientInfo(key).getZip(), QStringLiteral("73301"));
     QVERIFY(world.platform().modals.first().texts.join('\n').contains(
-        QStringLiteral("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
+        QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
     // The changes are still pending: closing asks again.
     QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "CancelEmp_P")->isEnabled());
