@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -61,6 +62,52 @@ void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
                        "official pages, place them in the forms folder (%1).")
             .arg(FormRenderer::defaultFormsFolder()),
         4, QString(), 0x100, false);
+}
+
+// A paper job's document is the program's own, in the temporary folder: a
+// disk that refused it is told as that folder's, never as a folder the user
+// should choose.
+QString paperWriteFailure(const QString& error, const QString& folder)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    QString reason;
+    if (error.contains(fw::writeReason(ENOSPC)))
+        reason = QStringLiteral("The disk of the temporary folder (%1) is full. Free some space on that disk, then "
+                                "try again.");
+    else if (error.contains(fw::writeReason(EDQUOT)))
+        reason = QStringLiteral("Your share of the disk of the temporary folder (%1) is used up. Delete some of "
+                                "your files, then try again.");
+    else if (error.contains(fw::writeReason(EFBIG)))
+        reason = QStringLiteral("The print document is too large for the disk of the temporary folder (%1). Print "
+                                "fewer forms at a time, then try again.");
+    else if (error.contains(fw::writeReason(EROFS)) || error.contains(fw::writeReason(EACCES)))
+        reason = QStringLiteral("The temporary folder (%1) cannot be written. Make it writable, then try again.");
+    else
+        reason = QStringLiteral("The print document could not be written in the temporary folder (%1). Check that "
+                                "folder and its disk, then try again.");
+    return reason.arg(where) + QStringLiteral(" Nothing was printed, and no record was marked printed.");
+}
+
+// The message of a job that did not finish: each cause with its own remedy.
+QString failureMessage(const QString& error, bool toFile, const QString& tempFolder)
+{
+    // A document the disk refused: a kept file is told as it is (file,
+    // folder, reason); the paper job's own document as the temporary folder's.
+    if (fw::isWriteFailureMessage(error))
+        return toFile ? error : paperWriteFailure(error, tempFolder);
+    if (error.startsWith(QLatin1String("The blank form page")))
+        return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
+                                      "remove the page that cannot be read: the program then prints its own.")
+                           .arg(FormRenderer::defaultFormsFolder());
+    if (error.startsWith(QLatin1String("The company database"))) {
+        // A file another program holds says so, and what to do, itself.
+        if (error.endsWith(fw::storage::kInUseWords))
+            return error;
+        return error + QStringLiteral(" To resolve this issue, make sure the company database can be read, and try "
+                                      "again.");
+    }
+    // The pages chosen, the kind of form: the message says what to do.
+    return error;
 }
 
 } // namespace
@@ -157,17 +204,8 @@ bool printForms(const FormJob::Request& request)
             ? QStringLiteral("The company database could not be read for printing. ") + job.openFailure
             : QStringLiteral("The company database could not be read for printing.");
     if (!written) {
-        const QString remedy =
-            choice.toFile
-                ? QStringLiteral(" To resolve this issue, choose a folder you can write to with free space, and "
-                                 "try again.")
-                : QStringLiteral(" To resolve this issue, make sure the company database and the forms folder (%1) "
-                                 "can be read (an official page that cannot be read may be removed: the program "
-                                 "then prints its own), that the temporary folder has free space, and try again.")
-                      .arg(FormRenderer::defaultFormsFolder());
-        // A document the disk refused is told as it is: file, folder, reason.
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             fw::isWriteFailureMessage(error) || error.endsWith(fw::storage::kInUseWords) ? error : error + remedy);
+             failureMessage(error, choice.toFile, dir.path()));
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {
