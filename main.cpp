@@ -52,9 +52,9 @@ int main(int argc, char** argv)
     fw::setMessageBoxService(&boxes);
 
     installDashboard();
-    installAleEmployerEditorHook();
+    installAleEmployerEditorHook(AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE]);
     installEFileHooks();
-    installAleEmployeeEditor();
+    installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
     fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
                                    AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
     installImportHooks();

@@ -1,5 +1,7 @@
 #include "app/BackgroundTask.h"
 
+#include "app/Preferences.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <QEventLoop>
@@ -196,6 +198,68 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     progress.setAskingHook(nullptr);
     QApplication::restoreOverrideCursor();
     return !progress.stopped();
+}
+
+struct JobContextAccess {
+    static void setCompany(JobContext& c, CompanyDatabase* db) { c.m_company = db; }
+    static void setPreferences(JobContext& c, Preferences* p) { c.m_preferences = p; }
+};
+
+JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
+                  std::function<void(JobContext&)> work, QWidget* parent)
+{
+    JobOutcome outcome;
+    bool opened = true;
+    const bool finished = runJob(
+        title, progress,
+        [&] {
+            JobContext context(progress);
+            switch (file.kind) {
+            case JobFile::Kind::None:
+                work(context);
+                return;
+            case JobFile::Kind::Company:
+            case JobFile::Kind::UpgradedCompany: {
+                CompanyDatabase own;
+                const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
+                own.setJobProgress(&progress);
+                opened = own.Init(file.path, false, false, upgrade, QString());
+                own.setJobProgress(nullptr);
+                if (!opened) {
+                    outcome.openFailure = own.openFailure().isEmpty()
+                        ? QStringLiteral("The company database could not be opened.")
+                        : own.openFailure();
+                    outcome.schemaProblem = own.schemaProblem();
+                    return;
+                }
+                JobContextAccess::setCompany(context, &own);
+                work(context);
+                own.Close();
+                return;
+            }
+            case JobFile::Kind::Preferences: {
+                Preferences own;
+                opened = own.initForJob(file.path) && own.db().isOpen();
+                if (!opened) {
+                    outcome.openFailure = own.lastError().isEmpty()
+                        ? QStringLiteral("The preferences database could not be opened.")
+                        : own.lastError();
+                    return;
+                }
+                JobContextAccess::setPreferences(context, &own);
+                work(context);
+                own.Close();
+                return;
+            }
+            }
+        },
+        parent);
+    // An upgrade cancelled part way leaves the file unopened: that is a Cancel.
+    if (!finished)
+        outcome.state = JobOutcome::State::Cancelled;
+    else if (!opened)
+        outcome.state = JobOutcome::State::NotOpened;
+    return outcome;
 }
 
 void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)

@@ -3,10 +3,12 @@
 // lookup or a server that does not answer never freezes the program.
 
 #include "platform/JobProgress.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include <QString>
 #include <functional>
 
+class Preferences;
 class QObject;
 class QWidget;
 
@@ -30,6 +32,70 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 // nor the window's database connection: it opens a connection of its own.
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
             QWidget* parent = nullptr);
+
+// The file a job works in. runJob opens it on the job's own thread before
+// the work starts and closes it when the work returns; the job never sees
+// the window's connection.
+struct JobFile {
+    enum class Kind { None, Company, UpgradedCompany, Preferences };
+    Kind kind = Kind::None;
+    QString path;
+
+    static JobFile none() { return {}; }
+    // A company file, opened to read and write; never created nor upgraded.
+    static JobFile company(const QString& path) { return {Kind::Company, path}; }
+    // A company file brought up to this version first (the upgrade's data
+    // passes report to the job's progress and stop on its Cancel).
+    static JobFile upgradedCompany(const QString& path) { return {Kind::UpgradedCompany, path}; }
+    // The preferences database.
+    static JobFile preferences(const QString& path) { return {Kind::Preferences, path}; }
+};
+
+// What a job is handed: its file, opened on its thread, its progress, its
+// questions (asked on the window's thread while it waits) and its commit.
+class JobContext {
+public:
+    explicit JobContext(JobProgress& progress) : m_progress(progress) {}
+    JobContext(const JobContext&) = delete;
+    JobContext& operator=(const JobContext&) = delete;
+
+    JobProgress& progress() { return m_progress; }
+    // The company file of a Company or UpgradedCompany job.
+    CompanyDatabase& company() { return *m_company; }
+    // The preferences database of a Preferences job.
+    Preferences& preferences() { return *m_preferences; }
+    int ask(const std::function<int()>& question) { return m_progress.ask(question); }
+    // The job's work is kept: a Cancel from now on comes too late.
+    void setCommitted() { m_progress.setCommitted(); }
+    bool cancelled() const { return m_progress.cancelled(); }
+
+private:
+    friend struct JobContextAccess;
+    JobProgress& m_progress;
+    CompanyDatabase* m_company = nullptr;
+    Preferences* m_preferences = nullptr;
+};
+
+struct JobOutcome {
+    enum class State {
+        Done,      // the work ran and was not cancelled before it kept its work
+        Cancelled, // the user cancelled before the work was kept: nothing kept
+        NotOpened, // the job's file could not be opened: the work did not run
+    };
+    State state = State::Done;
+    // NotOpened: why, in words for the user, and the schema's own verdict
+    // (fwDatabaseHelpers::TellSchemaProblem tells it).
+    QString openFailure;
+    CompanyDatabase::SchemaProblem schemaProblem = CompanyDatabase::SchemaProblem::None;
+
+    bool done() const { return state == State::Done; }
+};
+
+// runJob with the job's file opened for it on the job's thread (see JobFile)
+// and handed to the work in its context. Nothing is shown about a file that
+// could not be opened: the caller, back on the window's thread, says why.
+JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
+                  std::function<void(JobContext&)> work, QWidget* parent = nullptr);
 
 // Runs work on a worker thread and returns at once; done then runs on the
 // main thread, unless context has gone by then.

@@ -88,6 +88,12 @@ bool Preferences::init(const QString& location, bool)
     return true;
 }
 
+bool Preferences::initForJob(const QString& location)
+{
+    m_quiet = true;
+    return init(location);
+}
+
 bool Preferences::update(bool create)
 {
     if (create) {
@@ -101,7 +107,7 @@ bool Preferences::update(bool create)
     const QVariant v = m_db.scalar(QStringLiteral("select version from version;"));
     if (!v.isValid() || v.toInt() <= 0)
         return false;
-    if (v.toInt() != 1)
+    if (v.toInt() != 1 && !m_quiet)
         fwDatabase::NewMessageDialog(QStringLiteral(""), QStringLiteral("The database version does not match the code version."),
                                      4, QStringLiteral("Database Warning"), false, false);
     return true;

@@ -41,6 +41,9 @@ public:
     // version (lastError() then says "Invalid database version."); a file
     // that cannot be opened leaves every later read empty.
     bool init(const QString& location, bool flag = false);
+    // The same for a job's own connection (fw::JobFile::preferences): it
+    // warns of nothing, since the window's opening has told the user already.
+    bool initForJob(const QString& location);
     bool update(bool create);
     void Close();
     bool IsReady() const { return m_isReady; }
@@ -84,6 +87,7 @@ private:
     void importLegacyText(const QString& text, fw::JobProgress* progress);
 
     fw::sql::Database m_db;
+    bool m_quiet = false;
     bool m_isReady = false;
     QString m_lastError;
     QString m_App_name;

@@ -179,6 +179,8 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
             CompanyDatabase db;
             if (db.Init(entry.path(), false, false, true, entry.name()))
                 count = db.GetCompanyList(list, false);
+            else
+                TellSchemaProblem(db.schemaProblem(), db.openFailure());
             db.Close();
         }
         if (count < 0) {
@@ -200,4 +202,24 @@ bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseN
 {
     AppDatabase* app = appDatabaseOfDBH();
     return app && CompanyNameInUse(*app, name, databaseName);
+}
+
+bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words)
+{
+    switch (problem) {
+    case CompanyDatabase::SchemaProblem::None:
+        return false;
+    case CompanyDatabase::SchemaProblem::UnknownVersion:
+        fwDatabase::NewMessageDialog(QString(), words, 4, QStringLiteral("Database Warning"), false, false);
+        return true;
+    case CompanyDatabase::SchemaProblem::UpgradeFailed:
+        fwDatabase::fwMessageBox(QStringLiteral("Database Upgrade Error!"), words, 4, QStringLiteral("Fennowick Error"),
+                                 512, false);
+        return true;
+    case CompanyDatabase::SchemaProblem::DiskFull:
+        fwDatabase::fwMessageBox(QStringLiteral("The database could not be brought up to date: the disk is full."),
+                                 words, 4, QStringLiteral("Fennowick Error"), 512, false);
+        return true;
+    }
+    return false;
 }

@@ -456,7 +456,10 @@ int fwStartup::main(int argc, char** argv)
         // A large legacy file shows its progress instead of a frozen start.
         fw::JobProgress progress;
         progress.setLabel(QStringLiteral("Taking over the preferences of earlier years..."));
-        fw::runJob(QStringLiteral("Fennowick 1095"), progress, [&progress] { Prefs->CopySystemValues(progress); });
+        // On a connection of the job's own: the window's connection belongs
+        // to the window's thread.
+        fw::runJob(QStringLiteral("Fennowick 1095"), progress, fw::JobFile::preferences(prefsFile),
+                   [](fw::JobContext& job) { job.preferences().CopySystemValues(job.progress()); });
     }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);

@@ -7,6 +7,7 @@
 // SQL the operation runs now, through plain sqlite3 prepared statements in the
 // same process, every row stepped and every column read. The floor of the
 // full-record query the lists used before ("select *") is shown beside it.
+// The floor of Ctrl+A is Ctrl+A in a plain table view of the same rows.
 // Every database is measured in a fresh process, so the peak memory is that
 // of the program with that database open and listed.
 //
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +146,31 @@ double timeUntilIdle(const std::function<void()>& op)
     op();
     waitIdle();
     return t.nsecsElapsed() / 1e6;
+}
+
+// Ctrl+A in a plain table view of the same rows and size (a list model of
+// the row texts, whole rows chosen), the floor of the main window's Ctrl+A:
+// the median of three, each from nothing chosen.
+double plainSelectAll(const QStringList& texts, const QSize& size)
+{
+    QStringListModel model(texts);
+    QTableView view;
+    view.setModel(&model);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.resize(size);
+    view.show();
+    waitIdle();
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        view.clearSelection();
+        view.setFocus();
+        runs << timeUntilIdle([&] { QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier); });
+    }
+    std::sort(runs.begin(), runs.end());
+    if (view.selectionModel()->selectedRows().size() != texts.size())
+        std::fprintf(stderr, "plain view: Ctrl+A did not choose every row\n");
+    return runs.at(1);
 }
 
 // Plain sqlite3: prepare, bind, step every row, read every column.
@@ -345,6 +372,10 @@ int measure(int family, const QString& path)
                     selectedAll = Recip_details.selectedRecipients().count();
             }
         }
+        // The Ctrl+A line's floor is a plain table view's Ctrl+A, not SQL.
+        for (Op& op : ops)
+            if (QByteArray(op.what).startsWith("select all"))
+                op.floorMs = plainSelectAll(fw::test::rowTexts(w.Emp_Sel), w.Emp_Sel->size());
         lines.append({"first click after opening", firstClick, listFloor, oldList});
         for (Op& op : ops) {
             std::sort(op.ms.begin(), op.ms.end());

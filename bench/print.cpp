@@ -8,7 +8,9 @@
 //    one, e.g. a cups-pdf queue; else the hand-off reads the PDF whole), in
 //    pages per second;
 //  - the PDF writer alone (the job core onto a file), beside it.
-// Usage: bench_print [N ...]   (default 2000 10000)
+//  - the rule check before the panel against the read of the same records,
+//    per record on one thread, as "rule check ... N.NNx" (goal at most 1.5x).
+// Usage: bench_print [N ...]   (default 2000 10000 40000)
 
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -22,6 +24,7 @@
 #include "platform/MessageBoxService.h"
 #include "editors/forms/FormRules.h"
 #include "print/FormJob.h"
+#include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
@@ -37,6 +40,7 @@
 #include <QTableView>
 
 #include <cups/cups.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -192,6 +196,37 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
     return f;
 }
 
+// The rule check before the print panel against reading the same records,
+// per record, on one thread: the read as the check job does it (keys, then
+// batches of 500), then the check (the form's rules and the continuation
+// test) of those records.
+void ruleCheckCost(const QString& path, int n)
+{
+    CompanyDatabase db;
+    db.Init(path, false, false, false, QString());
+    const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
+    QList<int> keys;
+    for (const auto& entry : list.entries)
+        keys << entry.key;
+    QList<RecipientALEInfo> records;
+    records.reserve(keys.size());
+    QElapsedTimer t;
+    t.start();
+    for (qsizetype from = 0; from < keys.size(); from += 500)
+        records += db.getALERecipientInfos(keys.mid(from, 500));
+    const double read = t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, records.size());
+    t.restart();
+    int failing = 0, continuing = 0;
+    for (const RecipientALEInfo& r : records) {
+        failing += fw::rules::check1095C(r).isEmpty() ? 0 : 1;
+        continuing += FormPages::hasContinuation(r) ? 1 : 0;
+    }
+    const double check = t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, records.size());
+    std::printf("  %d employees: read %.1f us/record, rule check %.1f us/record, rule check %.2fx the read (goal "
+                "at most 1.50x; %d failing, %d continued)\n",
+                n, read, check, check / read, failing, continuing);
+}
+
 // The PDF writer alone: the job core onto a file, every page.
 void pdfWriter(const QString& path, int n)
 {
@@ -229,7 +264,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes << QByteArray(argv[i]).toInt();
     if (sizes.isEmpty())
-        sizes = {2000, 10000};
+        sizes = {2000, 10000, 40000};
 
     fw::test::TestEnv env;
     BenchPlatform platform;
@@ -253,7 +288,8 @@ int main(int argc, char** argv)
         }
         const bool paper = n == sizes.first();
         const Figures f = run(platform, path, paper);
-        std::printf("%6d employees: command to print panel %.3f s\n", n, f.panel);
+        std::printf("%6d employees: command to print panel %.3f s (goal under 1 s at 40000)\n", n, f.panel);
+        ruleCheckCost(path, n);
         if (paper) {
             std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f pages/s\n",
                         f.pages, f.paperSeconds, f.pages / f.paperSeconds);

@@ -200,18 +200,14 @@ bool AppDelegate::applicationDidFinishLaunching()
             });
         });
     }
-    OpenRecentDatabase(-1, false, false);
-    CompanyType->clear();
-    CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
+    // The pop-ups (filled when the window was made) start over before the
+    // recent file opens; opening it shows its family and fills the lists,
+    // once: at tens of thousands of employees a second fill was most of the
+    // start.
     CompanyType->setCurrentIndex(0);
-    if (hasOpenDatabase())
-        showFamilyOfEmployers();
-    const int status = AllStatus->count();
-    if (status != 11 || AllStatus->currentIndex() != 0)
-        AllStatus->setCurrentIndex(0);
-    FillCompanyList(companyTypeIndex());
-    if (hasOpenDatabase())
-        chooseTheEmployer();
+    AllStatus->setCurrentIndex(0);
+    if (!OpenRecentDatabase(-1, false, false) || !hasOpenDatabase())
+        FillCompanyList(companyTypeIndex());
     Refresh();
     EnableMenus(false);
     QWidget* info = hooks().makeInformationWindow ? hooks().makeInformationWindow() : new InformationDialog;

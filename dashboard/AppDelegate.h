@@ -243,6 +243,7 @@ private:
     // the user goes on despite them.
     bool goOnDespite(const QStringList& errors);
     void sayNoEmployeeChosen(const QString& command);
+    void sayNoEmployerChosen(const QString& command);
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);

@@ -117,8 +117,10 @@ void AppDelegate::UpdateCompany()
     comp_details.setModeToEdit();
     // The editor opens the employer the list has chosen; with none there is
     // nothing to open.
-    if (!takeChosenEmployer())
+    if (!takeChosenEmployer()) {
+        sayNoEmployerChosen(QStringLiteral("Update Employer"));
         return;
+    }
     if (const std::optional<fw::FormFamily> family = shownFamily())
         openEditor(true, *family);
     FillCompanyList(index);
@@ -131,8 +133,10 @@ void AppDelegate::UpdateCompany()
 void AppDelegate::DeleteCompany()
 {
     const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !takeChosenEmployer())
+    if (rows.isEmpty() || !takeChosenEmployer()) {
+        sayNoEmployerChosen(QStringLiteral("Delete Employer"));
         return;
+    }
     DeleteCompController dialog(this);
     dialog.Getstring({rows.first().data().toString()});
     DisableMenuButtons();
@@ -157,8 +161,10 @@ void AppDelegate::DeleteCompany()
 void AppDelegate::NewRecipient()
 {
     Recip_details.setModeToNew();
-    if (!takeChosenEmployer())
+    if (!takeChosenEmployer()) {
+        sayNoEmployerChosen(QStringLiteral("New Employee"));
         return;
+    }
     const int index = companyTypeIndex();
     if (const std::optional<fw::FormFamily> family = shownFamily())
         openEditor(false, *family);
@@ -170,8 +176,10 @@ void AppDelegate::UpdateRecipient()
 {
     Recip_details.setModeToEdit();
     // The editor opens the first employee the list has chosen.
-    if (!takeChosenEmployer() || !takeChosenEmployees())
+    if (!takeChosenEmployer() || !takeChosenEmployees()) {
+        sayNoEmployeeChosen(QStringLiteral("Update Employee"));
         return;
+    }
     if (const std::optional<fw::FormFamily> family = shownFamily())
         openEditor(false, *family);
     const int index = companyTypeIndex();
@@ -181,21 +189,52 @@ void AppDelegate::UpdateRecipient()
 
 void AppDelegate::DeleteRecipient()
 {
-    QStringList names;
-    const QModelIndexList rows = Emp_Sel->selectionModel()->selectedRows();
-    for (const QModelIndex& row : rows)
-        names << row.data().toString();
-    if (!takeChosenEmployer() || !takeChosenEmployees())
+    // The employees deleted are the rows the list shows chosen, of the family
+    // it shows: the holders are not read back.
+    const QList<int> keys = chosenEmployees();
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (!takeChosenEmployer() || keys.isEmpty() || !family) {
+        sayNoEmployeeChosen(QStringLiteral("Delete Employees"));
         return;
+    }
+    QStringList names;
+    for (const QModelIndex& row : Emp_Sel->selectionModel()->selectedRows())
+        names << row.data().toString();
     DeleteEmployeesDialog dialog(this);
     dialog.Getstring(names);
     DisableMenuButtons();
     const int code = dialog.runModal();
-    Refresh();
-    if (code != DeleteEmployeesDialog::DeleteCode)
+    if (code != DeleteEmployeesDialog::DeleteCode) {
+        Refresh();
         return;
+    }
+    // A job on a connection of its own: thousands of employees take a while.
+    EnableMenus(false);
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Deleting the chosen employees..."));
+    bool deleted = false;
+    const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress,
+                                          fw::JobFile::company(dashboard::companyDb().filePath()),
+                                          [&](fw::JobContext& context) {
+        deleted = dashboard::deleteRecipients(context.company(), *family, keys, context.progress());
+        if (deleted)
+            context.setCommitted();
+    }, this);
+    EnableMenus(true);
+    if (job.state != fw::JobOutcome::State::Cancelled && !deleted) {
+        const QString why = job.state == fw::JobOutcome::State::NotOpened
+            ? job.openFailure + QStringLiteral(" ")
+            : QString();
+        fwDatabase::fwMessageBox(
+            QStringLiteral("The employees were not deleted."),
+            why + QStringLiteral("The company database could not delete the chosen employees, so none of them was "
+                                 "deleted. To resolve this issue, make sure the company database can be written, "
+                                 "then try again."),
+            4, appTitle(), 0x200, false);
+    }
     FillRecipientList(companyTypeIndex());
-    ReselectRecipients();
+    SelectRecipient();
+    Refresh();
 }
 
 bool AppDelegate::takeChosenEmployer()
@@ -226,6 +265,16 @@ static bool refusedInTestDatabase()
                        "the employer's own database."),
         4, appTitle(), 0x400, false);
     return true;
+}
+
+void AppDelegate::sayNoEmployerChosen(const QString& command)
+{
+    fwDatabase::fwMessageBox(
+        QStringLiteral("No employer is chosen."),
+        command + QStringLiteral(" acts on the employer chosen in the Employers list, and none is chosen. Click the "
+                                 "employer, then choose ")
+            + command + QStringLiteral(" again."),
+        4, appTitle(), 0x400, false);
 }
 
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
@@ -323,8 +372,11 @@ void AppDelegate::PrintformsforEmployer()
 {
     if (refusedInTestDatabase())
         return;
+    if (!takeChosenEmployer()) {
+        sayNoEmployerChosen(QStringLiteral("Print Forms for Employer"));
+        return;
+    }
     EnableMenus(false);
-    takeChosenEmployer();
     const KeyArray keys = comp_details.selectedCompanies();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && family) {

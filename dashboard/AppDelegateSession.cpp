@@ -133,10 +133,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     CloseDatabase(false, false);
     if (!db.Init(path, true, true, true, entry->name())) {
         const QString why = db.openFailure();
+        const CompanyDatabase::SchemaProblem problem = db.schemaProblem();
         if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
             db.Init(previous.path(), false, false, false, previous.name());
         Refresh();
-        if (!why.isEmpty())
+        if (!fwDatabaseHelpers::TellSchemaProblem(problem, why) && !why.isEmpty())
             fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
                                      explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n") + why,
                                      4, QString(), 0x200, false);

@@ -161,20 +161,30 @@ RecipientRow readRecipient(fw::FormFamily family, int key)
     return recipientRow(db.getALERecipientInfo(key), family);
 }
 
-void deleteRecipient(fw::FormFamily family, int key)
+bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress)
 {
-    CompanyDatabase& db = companyDb();
-    if (!db.IsReady())
-        return;
-    if (family == fw::FormFamily::ALE) {
-        RecipientALEInfo r;
-        r.setPK(key);
-        db.deleteALERecipient(r);
-    } else {
-        RecipientGENInfo r;
-        r.setPK(key);
-        db.deleteGENRecipient(r);
+    fw::sql::Transaction all(db.db());
+    if (!all.ok())
+        return false;
+    progress.setTotal(keys.size());
+    for (const int key : keys) {
+        if (progress.cancelled())
+            return false; // rolled back
+        bool deleted = false;
+        if (family == fw::FormFamily::ALE) {
+            RecipientALEInfo r;
+            r.setPK(key);
+            deleted = db.deleteALERecipient(r);
+        } else {
+            RecipientGENInfo r;
+            r.setPK(key);
+            deleted = db.deleteGENRecipient(r);
+        }
+        if (!deleted)
+            return false;
+        progress.advance();
     }
+    return all.commit();
 }
 
 void deleteEmployer(fw::FormFamily family, int key)
@@ -191,19 +201,6 @@ void deleteEmployer(fw::FormFamily family, int key)
         c.setPK(key);
         db.deleteALECompany(c);
     }
-}
-
-bool beginTransaction()
-{
-    CompanyDatabase& db = companyDb();
-    return db.IsReady() && db.db().begin();
-}
-
-void commitTransaction()
-{
-    CompanyDatabase& db = companyDb();
-    if (db.IsReady())
-        db.db().commit();
 }
 
 bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein)

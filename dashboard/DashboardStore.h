@@ -59,12 +59,14 @@ int countRecipients(fw::FormFamily family, const QString& search);
 EmployerRow readEmployer(fw::FormFamily family, int key);
 RecipientRow readRecipient(fw::FormFamily family, int key);
 
-// Deletes; the employer delete sets CompanyDeleted.
-void deleteRecipient(fw::FormFamily family, int key);
+// Deletes the recipients of the family with those keys, with their monthly
+// and covered rows, in db (a job's connection) as one transaction, counting
+// them on progress. True when every one was deleted and the deletion kept;
+// false when a delete or the commit failed, or the job was cancelled:
+// nothing was deleted then.
+bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress);
+// The employer delete sets CompanyDeleted.
 void deleteEmployer(fw::FormFamily family, int key);
-// The recipient deletes of one confirmation run in one transaction.
-bool beginTransaction();
-void commitTransaction();
 
 // Stores the one employer of a new company database; false when the storage
 // for that family is missing.

@@ -370,6 +370,12 @@ void DatabaseBackup::Restore_DB()
     const QString openPath = db.GetPath();
     const QString openName = db.GetName();
     const int openYear = db.GetYear();
+    // This window's claim on the file, kept from here to the end: while the
+    // file is closed, replaced and opened again, another copy of the program
+    // is still refused.
+    // (A file that can no longer be claimed, gone or replaced, fails at the
+    // swap below and is told there.)
+    const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, nullptr);
 
     if (sameFile(chosen, openPath)) {
         fwDatabase::fwMessageBox(kRestoreFailed,
@@ -498,6 +504,11 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    // A claim follows the file, not its name: the replacement is claimed
+    // before it takes the open file's place, so the file under that name is
+    // never unclaimed.
+    const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
+        fw::sql::FileClaim::take(side.path(), nullptr, nullptr);
     db.SetInUse(0);
     db.Close();
     if (!side.commit().copied()) {

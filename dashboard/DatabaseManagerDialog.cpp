@@ -520,6 +520,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
+            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
             return;
         }
@@ -559,6 +560,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
+            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
             return;
         }
@@ -650,6 +652,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     else if (!stillRemove())
                         return;
                 } else {
+                    fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
                     message(QStringLiteral("Unable to delete database file."),
                             QStringLiteral("Unable to initialize the database to verify it is not currently being "
                                            "accessed."),

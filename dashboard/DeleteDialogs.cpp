@@ -69,16 +69,7 @@ void DeleteEmployeesDialog::Getstring(const QStringList& names)
 
 void DeleteEmployeesDialog::ConfirmDeleteClicked()
 {
-    // All deletes of one confirmation stand or fall together.
-    const bool inTransaction = dashboard::beginTransaction();
-    const KeyArray keys = Recip_details.selectedRecipients();
-    const KeyArray kinds = Recip_details.selectedType();
-    for (int i = 0; i < keys.count() && i < kinds.count(); ++i) {
-        if (const std::optional<fw::FormFamily> family = fw::familyOfRecipientType(kinds.at(i)))
-            dashboard::deleteRecipient(*family, keys.at(i));
-    }
-    if (inTransaction)
-        dashboard::commitTransaction();
+    // The main window deletes the employees it chose, as a job.
     ButtonSelection = 1;
     endModal(DeleteCode);
 }

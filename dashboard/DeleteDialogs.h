@@ -1,7 +1,8 @@
 #pragma once
-// The confirmations between the main window's Delete buttons and the company
-// database. What is deleted comes from the selection holders; the texts only
-// show the user what that is.
+// The confirmations of the main window's Delete buttons. The employee dialog
+// only confirms: the main window deletes the employees it chose. The employer
+// dialog deletes the employer of the selection holder; the texts only show
+// the user what that is.
 
 #include "app/ModalWindow.h"
 

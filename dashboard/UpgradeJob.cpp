@@ -1,6 +1,7 @@
 #include "dashboard/UpgradeJob.h"
 
 #include "app/BackgroundTask.h"
+#include "app/fwDatabaseHelpers.h"
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -28,30 +29,20 @@ UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent)
         return UpgradeOutcome::Current;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
-    bool upgraded = false;
-    QString failure;
-    const bool finished = fw::runJob(
-        QStringLiteral("Open Database"), progress,
-        [&] {
-            CompanyDatabase own;
-            own.setJobProgress(&progress);
-            upgraded = own.Init(path, false, false, true, QString());
-            failure = own.openFailure();
-            own.Close();
-        },
-        parent);
-    if (!finished) {
+    const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
+                                          fw::JobFile::upgradedCompany(path), [](fw::JobContext&) {}, parent);
+    if (job.state == fw::JobOutcome::State::Cancelled) {
         fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
                                  QStringLiteral("The database was not brought up to this version of the program and "
                                                 "was left as it was. Open it again to bring it up to date."),
                                  4, QString(), 0x200, false);
         return UpgradeOutcome::Cancelled;
     }
-    if (upgraded)
+    if (job.done())
         return UpgradeOutcome::Upgraded;
-    // An upgrade that failed has told the user; a file that could not be
-    // opened at all is told by the opening that follows.
-    return failure.isEmpty() ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
+    // The schema's own verdict is told here; a file that could not be opened
+    // at all is told by the opening that follows.
+    return fwDatabaseHelpers::TellSchemaProblem(job.schemaProblem, job.openFailure) ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
 }
 
 FileJob withUpgradedFile(const QString& title, const QString& path,
@@ -59,23 +50,20 @@ FileJob withUpgradedFile(const QString& title, const QString& path,
 {
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
-    bool opened = false;
-    const bool finished = fw::runJob(
-        title, progress,
-        [&] {
-            CompanyDatabase own;
-            own.setJobProgress(&progress);
-            opened = own.Init(path, false, false, true, QString());
-            if (!opened)
-                return;
-            own.setJobProgress(nullptr);
-            work(own);
-            own.Close();
-        },
-        parent);
-    if (!finished && !opened)
+    const fw::JobOutcome job = fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
+                                          [&](fw::JobContext& context) { work(context.company()); }, parent);
+    switch (job.state) {
+    case fw::JobOutcome::State::Done:
+        return FileJob::Done;
+    case fw::JobOutcome::State::Cancelled:
         return FileJob::Cancelled;
-    return opened ? FileJob::Done : FileJob::NotOpened;
+    case fw::JobOutcome::State::NotOpened:
+        break;
+    }
+    // A newer version, or an upgrade that failed, in the schema's own words;
+    // the caller says that the file was not opened.
+    fwDatabaseHelpers::TellSchemaProblem(job.schemaProblem, job.openFailure);
+    return FileJob::NotOpened;
 }
 
 } // namespace dashboard

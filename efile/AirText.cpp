@@ -202,17 +202,10 @@ QString digitsOnly(const QString& text)
 
 QString zipValue(const QString& stored, bool* padded)
 {
-    // Blanks around the value are typing or import leftovers, not part of it.
-    const QString trimmed = stored.trimmed();
-    const QString cut = trimmed.size() >= 6 ? trimmed.left(5) : trimmed;
-    QString digits = digitsOnly(cut);
-    // A spreadsheet keeps a ZIP as a number and drops its leading zero.
-    const bool pad = digits.size() == 4 && digits == cut;
-    if (pad)
-        digits.prepend(QLatin1Char('0'));
-    if (padded)
-        *padded = pad;
-    return digits;
+    // The statement prints the same ZIP (fw::usZipAsFiled); the file takes
+    // its first five digits.
+    const QString zip = fw::usZipAsFiled(stored, padded);
+    return digitsOnly(zip.size() >= 6 ? zip.left(5) : zip);
 }
 
 bool isValidZip5(const QString& value)

@@ -7,6 +7,7 @@
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
+#include "records/IchraOffer.h"
 #include "records/OfferColumns.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -450,7 +451,14 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     if (age != -1) {
         if (age < 1 || age > 120)
             e.problem(QStringLiteral("the age on January 1 is not 1 to 120."));
-        e.el(QLatin1StringView("<p1:AgeNum>"), QString::number(age));
+        // The form asks for the age only with an individual coverage HRA
+        // offer; the statement leaves it out the same way.
+        if (fw::ageIsAsked(rec))
+            e.el(QLatin1StringView("<p1:AgeNum>"), QString::number(age));
+        else
+            e.note(QStringLiteral("the age on January 1 (%1) is not filed: the form asks for it only with an "
+                                  "individual coverage HRA offer (line 14 codes 1L to 1U).")
+                       .arg(age));
     }
     writeALEOffer(e, rec);
     writeALECovered(e, rec);

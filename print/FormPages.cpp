@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 #include "print/WX_FMT.h"
+#include "records/IchraOffer.h"
+#include "records/IdentityRules.h"
 #include "records/OfferColumns.h"
 #include "records/Utils.h"
 
@@ -27,23 +29,53 @@ QString monthField(int month, const char* suffix) // month 0 = All
     return QLatin1String(month == 0 ? "All" : kMonths[month - 1]) + QLatin1String(suffix);
 }
 
+// The covered individuals' members of a recipient record (first, middle and
+// last name, SSN, birth date; the All box and the twelve months), found by
+// name once: the check before printing asks for them for every record.
+constexpr int kCoveredPeople = 18;
+template <class R>
+struct CoveredMembers {
+    QString R::*text[5][kCoveredPeople + 1] = {};
+    bool R::*box[13][kCoveredPeople + 1] = {};
+};
+
+template <class R>
+const CoveredMembers<R>& coveredMembers()
+{
+    static const CoveredMembers<R> members = [] {
+        CoveredMembers<R> t;
+        const char* const stems[5] = {"CName", "CMName", "CLName", "SSN", "DOB"};
+        for (int person = 1; person <= kCoveredPeople; ++person) {
+            for (int k = 0; k < 5; ++k)
+                t.text[k][person] = fw::memberOf<R, QString>(numbered(stems[k], person));
+            t.box[0][person] = fw::memberOf<R, bool>(numbered("All", person));
+            for (int m = 1; m <= 12; ++m)
+                t.box[m][person] = fw::memberOf<R, bool>(numbered(kMonths[m - 1], person));
+        }
+        return t;
+    }();
+    return members;
+}
+
 // One covered-individuals row: names whole (the renderer fits them), SSN,
 // birth date, the All box and the twelve month boxes.
 template <class R>
 void placeCoveredRow(FormPage& page, const R& r, int person, int base)
 {
-    page.place(base + 0, text(r, numbered("CName", person)));
-    page.place(base + 1, text(r, numbered("CMName", person)));
-    page.place(base + 2, text(r, numbered("CLName", person)));
-    page.place(base + 3, text(r, numbered("SSN", person)));
-    page.place(base + 4, text(r, numbered("DOB", person)));
+    const CoveredMembers<R>& t = coveredMembers<R>();
+    // Row boxes have room for two lines of a name.
+    page.placeName(base + 0, r.*t.text[0][person], 2);
+    page.placeName(base + 1, r.*t.text[1][person], 2);
+    page.placeName(base + 2, r.*t.text[2][person], 2);
+    page.place(base + 3, r.*t.text[3][person]);
+    page.place(base + 4, r.*t.text[4][person]);
     bool anyMonth = false;
     for (int m = 1; m <= 12; ++m) {
-        const bool month = flag(r, numbered(kMonths[m - 1], person));
+        const bool month = r.*t.box[m][person];
         anyMonth = anyMonth || month;
         page.placeBox(base + 5 + m, month);
     }
-    page.placeBox(base + 5, fw::coveredAllYear(flag(r, numbered("All", person)), anyMonth));
+    page.placeBox(base + 5, fw::coveredAllYear(r.*t.box[0][person], anyMonth));
 }
 
 // The statement's instruction page `part`; the official form's page name
@@ -58,13 +90,12 @@ PageModel instructionPage(const char* name, int part)
 template <class R>
 bool coveredRowHasData(const R& r, int person)
 {
-    for (const char* stem : {"CName", "CMName", "CLName", "SSN", "DOB"})
-        if (!text(r, numbered(stem, person)).isEmpty())
+    const CoveredMembers<R>& t = coveredMembers<R>();
+    for (int k = 0; k < 5; ++k)
+        if (!(r.*t.text[k][person]).isEmpty())
             return true;
-    if (flag(r, numbered("All", person)))
-        return true;
-    for (const char* m : kMonths)
-        if (flag(r, numbered(m, person)))
+    for (int m = 0; m < 13; ++m)
+        if (r.*t.box[m][person])
             return true;
     return false;
 }
@@ -95,6 +126,14 @@ void FormPage::place(int entry, const QString& value)
     }
     const WX_FMTVAL& e = m_fmt->Val().at(entry);
     m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
+}
+
+void FormPage::placeName(int entry, const QString& value, int lines)
+{
+    const qsizetype before = m_page.texts.size();
+    place(entry, value);
+    if (m_page.texts.size() > before)
+        m_page.texts.last().lines = lines;
 }
 
 void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value)
@@ -156,7 +195,10 @@ std::optional<QString> sponsorState(const QString& state)
     return name;
 }
 
-QString countryZip(const QString& country, const QString& zip) { return country + QLatin1Char(' ') + zip; }
+QString countryZip(const QString& country, const QString& zip, bool notUS)
+{
+    return country + QLatin1Char(' ') + (notUS ? zip : fw::usZipAsFiled(zip));
+}
 
 QString amount(int cents)
 {
@@ -196,7 +238,7 @@ QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
     p.place(4, c.getAddress());
     p.place(5, c.getCity());
     p.place(6, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
-    p.place(7, countryZip(c.getCountry(), c.getZip()));
+    p.place(7, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
     p.place(8, QString::number(recipientCount));
     return {p.page()};
 }
@@ -217,15 +259,15 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     FormPage p1(QStringLiteral("f1095b_1"), fmt, 4);
     p1.placeBox(0, r.getVoided());
     p1.placeBox(1, r.getCorrected());
-    p1.place(2, r.getName());
-    p1.place(3, r.getMName());
-    p1.place(4, r.getLName());
+    p1.placeName(2, r.getName(), 2);
+    p1.placeName(3, r.getMName(), 2);
+    p1.placeName(4, r.getLName(), 2);
     p1.place(5, r.getEIN());
     p1.place(6, r.getDOB());
     p1.place(7, r.getStreet());
     p1.place(8, r.getCity());
     p1.place(9, stateWithFlag(r.getState(), r.getaddress_genrec_notus()));
-    p1.place(10, countryZip(r.getCountry(), r.getZip()));
+    p1.place(10, countryZip(r.getCountry(), r.getZip(), r.getaddress_genrec_notus()));
     p1.place(11, r.getPolicyOrigin());
     if (!r.getSelf()) {
         if (s.getSponCheck()) {
@@ -234,7 +276,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
             p1.place(15, c.getAddress());
             p1.place(16, c.getCity());
             p1.place(17, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
-            p1.place(18, countryZip(c.getCountry(), c.getZip()));
+            p1.place(18, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
         } else {
             p1.place(13, s.getSName());
             p1.place(14, s.getSEIN());
@@ -259,9 +301,9 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
 
     if (needsContinuation(r)) {
         FormPage p3(QStringLiteral("f1095b_3"), fmt, 5);
-        p3.place(0, r.getName());
-        p3.place(1, r.getMName());
-        p3.place(2, r.getLName());
+        p3.placeName(0, r.getName(), 2);
+        p3.placeName(1, r.getMName(), 2);
+        p3.placeName(2, r.getLName(), 2);
         p3.place(3, r.getEIN());
         p3.place(4, r.getDOB());
         for (int person = 7; person <= 18; ++person)
@@ -283,7 +325,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(3, c.getStreet());
     p1.place(4, c.getCity());
     p1.place(5, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
-    p1.place(6, countryZip(c.getCountry(), c.getZip()));
+    p1.place(6, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
     p1.place(7, c.getContact() + QLatin1Char(' ') + c.getContact1());
     p1.place(8, c.getContactPhone());
     p1.place(9, c.getDesignName());
@@ -314,7 +356,8 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
 
     FormPage p3(QStringLiteral("f1094c_3"), fmt, 3);
     for (int k = 1; k <= 30; ++k) {
-        p3.place(2 * k - 2, text(c, numbered("CName", k)));
+        // A member's name may take three lines of its row.
+        p3.placeName(2 * k - 2, text(c, numbered("CName", k)), 3);
         p3.place(2 * k - 1, text(c, numbered("EIN", k)));
     }
     return {p1.page(), p2.page(), p3.page()};
@@ -334,22 +377,23 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
     FormPage p1(QStringLiteral("f1095c_1"), fmt, 6);
     p1.placeBox(0, e.getVoided());
     p1.placeBox(1, e.getCorrected());
-    p1.place(2, e.getName());
-    p1.place(3, e.getMName());
-    p1.place(4, e.getLName());
+    p1.placeName(2, e.getName(), 2);
+    p1.placeName(3, e.getMName(), 2);
+    p1.placeName(4, e.getLName(), 2);
     p1.place(5, e.getEIN());
     p1.place(6, e.getStreet());
     p1.place(7, e.getCity());
     p1.place(8, stateWithFlag(e.getState(), e.getaddress_alerec_notus()));
-    p1.place(9, countryZip(e.getCountry(), e.getZip()));
+    p1.place(9, countryZip(e.getCountry(), e.getZip(), e.getaddress_alerec_notus()));
     p1.place(10, c.getName());
     p1.place(11, c.getTaxID1());
     p1.place(12, c.getStreet());
     p1.place(13, c.getCity());
     p1.place(14, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
-    p1.place(15, countryZip(c.getCountry(), c.getZip()));
+    p1.place(15, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
     p1.place(16, c.getContactPhone());
-    p1.place(17, age(e.getEmployeeAge_n()));
+    // The form asks for the age only with an individual coverage HRA offer.
+    p1.place(17, fw::ageIsAsked(e) ? age(e.getEmployeeAge_n()) : QString());
     p1.place(18, startMonth(e.getStartMonth()));
 
     // One column set, as everywhere: values stored in the other are no
@@ -364,7 +408,7 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
         const QString harbor = text(e, monthField(col, "Section"));
         if (harbor != kNone)
             p1.place(base + 2, harbor);
-        p1.place(base + 3, text(e, monthField(col, "Zip")));
+        p1.place(base + 3, fw::usZipAsFiled(text(e, monthField(col, "Zip"))));
     }
 
     FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);

@@ -21,6 +21,7 @@ struct PlacedText {
     QString text;
     QRect frame; // page-view points: x, y, width, height x 20
     int box = 0; // width of the form's box at the frame's corner; the value never passes it
+    int lines = 1; // lines the box has room for, one under the other
 };
 
 struct PageModel {
@@ -53,6 +54,8 @@ public:
     // Places the text at the entry's frame. An entry outside the layout
     // places nothing (logged): a layout is never read out of bounds.
     void place(int entry, const QString& text);
+    // A name whose box has room for more than one line of it.
+    void placeName(int entry, const QString& text, int lines);
     // Places the text when there is one; nothing for an absent value.
     void place(int entry, const std::optional<QString>& text);
     void placeBox(int entry, bool ticked);
@@ -76,7 +79,8 @@ std::optional<QString> stateWithFlag(const QString& state, bool notUS);
 std::optional<QString> sponsorState(const QString& state);
 // State of an issuer or a designated government entity.
 std::optional<QString> plainState(const QString& state);
-QString countryZip(const QString& country, const QString& zip);
+// Country, a blank, then the ZIP: a US one as it is filed (fw::usZipAsFiled).
+QString countryZip(const QString& country, const QString& zip, bool notUS = false);
 // Whole cents as "%0.2f" dollars; nothing printed for -1 or -2.
 QString amount(int cents);
 QString startMonth(int month);

@@ -57,17 +57,23 @@ void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
     for (const PlacedText& t : page.texts) {
         if (t.text.isEmpty() || t.box <= 0 || t.frame.height() <= 0)
             continue;
-        const FormRenderer::Fitted f =
-            FormRenderer::fit(t.text, g.width(t.box) - 2 * FormRenderer::Inset);
-        if (f.text.isEmpty())
+        const FormRenderer::FittedLines f =
+            FormRenderer::fitLines(t.text, g.width(t.box) - 2 * FormRenderer::Inset, t.lines);
+        if (f.lines.isEmpty())
             continue;
         if (f.size != current) {
             p.setFont(valueFont(f.size));
             current = f.size;
         }
         const QPointF at = g.map(t.frame.x(), t.frame.y());
-        p.drawText(QRectF(at.x() + FormRenderer::Inset, at.y() + 1, g.width(t.box), 20),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, f.text);
+        // Several lines stand centred on where one line would.
+        const qreal step = FormRenderer::lineStep(f.size);
+        qreal y = at.y() + 1 - (f.lines.size() - 1) * step / 2;
+        for (const QString& line : f.lines) {
+            p.drawText(QRectF(at.x() + FormRenderer::Inset, y, g.width(t.box), 20),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line);
+            y += step;
+        }
     }
 }
 } // namespace
@@ -198,6 +204,94 @@ FormRenderer::Fitted FormRenderer::fit(const QString& text, qreal width)
     if (textWidth(mark, MinTextSize) > width)
         return {QString(), MinTextSize};
     return {FormValues::cut(text, lo) + mark, MinTextSize};
+}
+
+qreal FormRenderer::lineStep(qreal size)
+{
+    return QFontMetricsF(valueFont(size), measureDevice()).height();
+}
+
+namespace {
+
+// Where a line may end: after a blank or a hyphen.
+bool breakAfter(QChar c) { return c == u' ' || c == u'-'; }
+
+// The longest beginning of text from `from` no wider than width.
+QString longestFit(const QFontMetricsF& m, const QString& text, qsizetype from, qreal width)
+{
+    const QString rest = text.mid(from);
+    qsizetype lo = 0, hi = rest.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (m.horizontalAdvance(FormValues::cut(rest, int(mid))) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return FormValues::cut(rest, int(lo));
+}
+
+// The text in lines no wider than width at size: each line as long as fits,
+// ending after a blank or a hyphen when one is in it (else inside a word);
+// blanks at a break are dropped. Empty when more than most lines are needed.
+QStringList wrap(const QString& text, qreal width, qreal size, int most)
+{
+    const QFontMetricsF m(valueFont(size), FormRenderer::measureDevice());
+    QStringList lines;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        while (from < text.size() && text.at(from) == u' ')
+            ++from;
+        if (from >= text.size())
+            break;
+        if (lines.size() == most)
+            return {};
+        QString line = longestFit(m, text, from, width);
+        if (line.isEmpty())
+            return {};
+        if (from + line.size() < text.size()) {
+            qsizetype end = line.size();
+            while (end > 0 && !breakAfter(line.at(end - 1)))
+                --end;
+            if (end > 0)
+                line.truncate(end);
+        }
+        from += line.size();
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
+} // namespace
+
+FormRenderer::FittedLines FormRenderer::fitLines(const QString& text, qreal width, int most)
+{
+    // One line, shrunk if need be; then more lines, the largest size first.
+    const Fitted one = fit(text, width);
+    if (one.text == text || most <= 1)
+        return {one.text.isEmpty() ? QStringList() : QStringList{one.text}, one.size};
+    for (int n = 2; n <= most; ++n)
+        for (qreal size = TextSize; size >= MinTextSize; size -= 0.25) {
+            const QStringList lines = wrap(text, width, size, n);
+            if (!lines.isEmpty())
+                return {lines, size};
+        }
+    // Even the most lines at the smallest size are too few: all but the last
+    // line as full as they go, the last cut with the mark.
+    QStringList lines;
+    const QFontMetricsF m(valueFont(MinTextSize), measureDevice());
+    qsizetype from = 0;
+    for (int n = 1; n < most && from < text.size(); ++n) {
+        const QString line = longestFit(m, text, from, width);
+        if (line.isEmpty())
+            break;
+        lines << line;
+        from += line.size();
+    }
+    const Fitted last = fit(text.mid(from), width);
+    if (!last.text.isEmpty())
+        lines << last.text;
+    return {lines, MinTextSize};
 }
 
 FormRenderer::Background FormRenderer::background(const QString& name, QString* error)

@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -68,6 +69,17 @@ public:
         qreal size = 0;
     };
     static Fitted fit(const QString& text, qreal width);
+    // The same over at most `most` lines: one line at the normal size, else
+    // shrunk; only then two lines (ending after a blank or hyphen where there
+    // is one), three..., each as large as will do; cut with the mark only
+    // when even the most lines at the smallest size cannot hold it.
+    struct FittedLines {
+        QStringList lines;
+        qreal size = 0;
+    };
+    static FittedLines fitLines(const QString& text, qreal width, int most);
+    // The distance from one line of values to the next at size.
+    static qreal lineStep(qreal size);
     static qreal textWidth(const QString& text, qreal size);
     // The device texts are measured on: 72 dots per inch, as every page is
     // painted, so a point of the layout is a unit of the measure.

@@ -95,6 +95,7 @@ const Text Ale[] = {
             "affordable for you."},
     {false, "2H  Your employer used the rate of pay safe harbor to decide that the coverage was affordable for "
             "you."},
+    {false, "2I  Reserved."},
     {true, "Part III: Covered Individuals"},
     {false, "When your employer's plan is self-insured, the box at the top of Part III is checked and lines 18 on "
             "list each person covered under the plan: (a) the name, (b) the SSN or other taxpayer identification "

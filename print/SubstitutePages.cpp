@@ -322,7 +322,7 @@ QHash<QString, Sheet> makeSheets()
             {562, 75, 80, 6.5, Bold, "CORRECTED"},
             {30, 101, 370, 7, Bold, "Part I    Employee"},
             {410, 101, 350, 7, Bold, "Applicable Large Employer Member (Employer)"},
-            {30, 183, 200, 7, Bold, "Part II    Employee Offer and Coverage"},
+            {30, 183, 200, 7, Bold, "Part II    Employee Offer of Coverage"},
             {300, 183, 137, 5.5, Right, "Employee's Age on January 1"},
             {520, 183, 167, 5.5, Right, "Plan Start Month (enter 2-digit number):"},
             {100, 197, 46, 5, Center | Wrap, "All 12 Months"},
@@ -368,8 +368,9 @@ QHash<QString, Sheet> makeSheets()
         s.labels += coveredHeadings(more ? 75 : 72, aleNameX, aleBoxX,
                                     "(a) Name of covered individual(s) First name, middle initial, last name");
         const QList<int> rows{107, 142, 177, 212, 247, 282, 317, 357, 392, 427, 467, 502, 537};
-        s.labels += rowNumbers(26, more ? rows.mid(0, 18 - FormPages::AleCoveredRows) : rows,
-                               FormPages::coveredLine(true, firstPerson));
+        // The continuation sheet numbers all its rows on from page 3's, as
+        // the official sheet does, whether or not a row is filled.
+        s.labels += rowNumbers(26, rows, FormPages::coveredLine(true, firstPerson));
         s.labels += footer("", "Form 1095-C (2025)");
         return s;
     };

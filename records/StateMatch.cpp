@@ -11,17 +11,18 @@ int stateEntryIndex(const QString& stored, const QStringList& entries)
     // Older files and imports hold bare codes ("AL"), bare names or entries
     // in another letter case; "None" itself never stands for a state.
     const qsizetype dash = s.lastIndexOf(u'-');
-    const QString namePart = dash >= 0 ? s.left(dash).trimmed() : s;
-    const QString codePart = dash >= 0 ? s.mid(dash + 1).trimmed() : QString();
+    const QStringView namePart = dash >= 0 ? QStringView(s).left(dash).trimmed() : QStringView(s);
+    const QStringView codePart = dash >= 0 ? QStringView(s).mid(dash + 1).trimmed() : QStringView();
+    // Views, not copies: every record a check reads comes through here.
     for (int i = 0; i < entries.size(); ++i) {
         const QString& e = entries.at(i);
         const qsizetype d = e.lastIndexOf(u'-');
         if (d < 0)
             continue;
-        const QString name = e.left(d);
-        const QString code = e.mid(d + 1);
+        const QStringView name = QStringView(e).left(d);
+        const QStringView code = QStringView(e).mid(d + 1);
         const bool nameHit = namePart.compare(name, Qt::CaseInsensitive) == 0;
-        const bool codeHit = (dash < 0 ? s : codePart).compare(code, Qt::CaseInsensitive) == 0;
+        const bool codeHit = (dash < 0 ? QStringView(s) : codePart).compare(code, Qt::CaseInsensitive) == 0;
         if (dash >= 0 ? (nameHit && (codePart.isEmpty() || codeHit)) : (nameHit || codeHit))
             return i;
     }

@@ -1,7 +1,6 @@
-#include "dashboard/AppDelegate.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 
-void installAleEmployeeEditor()
+void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor)
 {
-    AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [] { return new RecipientAleInfoDetails; };
+    makeEditor = [] { return new RecipientAleInfoDetails; };
 }

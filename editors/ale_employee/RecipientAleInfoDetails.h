@@ -11,6 +11,7 @@
 #include "records/RecipientALEInfo.h"
 
 #include <QList>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -117,5 +118,5 @@ private:
 };
 
 // Puts the window behind the main window's New, Edit and double-click on a
-// 1095-C employee.
-void installAleEmployeeEditor();
+// 1095-C employee: the main window's editor hook of that kind, handed in.
+void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor);

@@ -7,6 +7,8 @@
 #include "editors/forms/AleEmployerForm.h"
 #include "editors/common/EditorBase.h"
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -83,5 +85,6 @@ private:
     QPushButton* CancelBtn = nullptr;
 };
 
-// Connects the window to the main window's 1094-C employer editor hook.
-void installAleEmployerEditorHook();
+// Connects the window to the main window's 1094-C employer editor hook,
+// handed in.
+void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor);

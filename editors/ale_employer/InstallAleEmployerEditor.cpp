@@ -1,7 +1,6 @@
-#include "dashboard/AppDelegate.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 
-void installAleEmployerEditorHook()
+void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor)
 {
-    AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [] { return new CompanyAleInfoDetails; };
+    makeEditor = [] { return new CompanyAleInfoDetails; };
 }

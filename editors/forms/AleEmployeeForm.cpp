@@ -158,11 +158,15 @@ QString coveredRecordFlag(int column, int row)
     return monthWord(column) + QString::number(row);
 }
 
-QStringList stateList()
+namespace {
+const QStringList& stateEntries()
 {
     static const QStringList states = Utils().StateWithCode();
     return states;
 }
+} // namespace
+
+QStringList stateList() { return stateEntries(); }
 
 QString instructionsText()
 {
@@ -253,6 +257,16 @@ GridMode gridModeOf(const RecipientALEInfo& r)
     return GridMode::Open;
 }
 
+GridMode gridModeOf(const EmployeeFields& f)
+{
+    if (fw::offerAllYear(f.grid[0][0]))
+        return GridMode::AllYear;
+    for (int m = 1; m < kColumns; ++m)
+        if (fw::offerCodeGiven(f.grid[0][m]))
+            return GridMode::ByMonth;
+    return GridMode::Open;
+}
+
 GridMode gridModeOf(const fw::FormSnapshot& s)
 {
     if (fw::offerAllYear(s.text(gridField(1, 0))))
@@ -277,62 +291,136 @@ RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
     return anyMonth ? RowBoxes::Months : RowBoxes::Clear;
 }
 
-fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r)
+EmployeeFields employeeFields(const RecipientALEInfo& r)
+{
+    EmployeeFields f;
+    const MemberTables& t = members();
+    // Part II shows every stored value, also those of the columns not in
+    // use (gridModeOf): the check names them and an Update keeps them.
+    for (int m = 0; m < kColumns; ++m) {
+        f.grid[0][m] = r.*t.code[1][m];
+        f.grid[1][m] = positiveValueToString(r.*t.share[m]);
+        f.grid[2][m] = r.*t.code[3][m];
+        f.grid[3][m] = r.*t.code[4][m];
+    }
+    f.voided = r.getVoided();
+    f.corrected = r.getCorrected();
+    f.notUs = r.getaddress_alerec_notus();
+    f.first = r.getName();
+    f.middle = r.getMName();
+    f.last = r.getLName();
+    f.ssn = r.getSSN();
+    f.street = r.getStreet();
+    f.city = r.getCity();
+    if (f.notUs) {
+        f.freeState = r.getState();
+        f.state = QStringLiteral("None");
+    } else {
+        // Older files, imports and conversions hold codes, names and other
+        // spellings: the matching entry shows; a state no entry matches is
+        // kept as it is rather than turned into "None".
+        const QStringList& states = stateEntries();
+        const int i = stateEntryIndex(r.getState(), states);
+        f.state = i >= 0 ? states.at(i) : r.getState().trimmed().isEmpty() ? states.value(0) : r.getState();
+    }
+    f.zip = r.getZip();
+    f.country = r.getCountry();
+    f.startMonth = startMonthText(r.getStartMonth());
+    f.selfCovered = r.getSelfCoverage();
+    f.age = ageText(r.getEmployeeAge_n());
+    for (int row = 1; row <= kFormRows; ++row) {
+        for (int k = 0; k < NameTables::kCoveredFields; ++k)
+            f.covered[k][row] = r.*t.text[k][row];
+        // A row with months shows the months only; the all-year box stays
+        // unticked even when the record has it too.
+        const RowBoxes boxes = rowBoxesOf(r, row);
+        f.box[0][row] = boxes == RowBoxes::AllYear;
+        for (int m = 1; m < kColumns; ++m)
+            f.box[m][row] = boxes == RowBoxes::Months && r.*t.flag[m][row];
+    }
+    return f;
+}
+
+namespace {
+
+// The controls of Part I and the status boxes, with their slots.
+using TextSlot = QString EmployeeFields::*;
+using TickSlot = bool EmployeeFields::*;
+const QList<QPair<QString, TextSlot>>& partOneTexts()
+{
+    static const QList<QPair<QString, TextSlot>> m = {
+        {QStringLiteral("FName"), &EmployeeFields::first},
+        {QStringLiteral("MName"), &EmployeeFields::middle},
+        {QStringLiteral("LName"), &EmployeeFields::last},
+        {QStringLiteral("SSN"), &EmployeeFields::ssn},
+        {QStringLiteral("Addr"), &EmployeeFields::street},
+        {QStringLiteral("City"), &EmployeeFields::city},
+        {QStringLiteral("state_notus_alerec"), &EmployeeFields::freeState},
+        {QStringLiteral("State"), &EmployeeFields::state},
+        {QStringLiteral("ZIP"), &EmployeeFields::zip},
+        {QStringLiteral("Country"), &EmployeeFields::country},
+        {QStringLiteral("StartMnth"), &EmployeeFields::startMonth},
+        {QStringLiteral("EmpAge"), &EmployeeFields::age},
+    };
+    return m;
+}
+const QList<QPair<QString, TickSlot>>& partOneTicks()
+{
+    static const QList<QPair<QString, TickSlot>> m = {
+        {QStringLiteral("Void"), &EmployeeFields::voided},
+        {QStringLiteral("Corrected"), &EmployeeFields::corrected},
+        {QStringLiteral("checkbox_alerec_notus"), &EmployeeFields::notUs},
+        {QStringLiteral("SelfCoveredCB"), &EmployeeFields::selfCovered},
+    };
+    return m;
+}
+
+} // namespace
+
+EmployeeFields employeeFields(const fw::FormSnapshot& s)
+{
+    EmployeeFields f;
+    const NameTables& n = names();
+    for (const auto& [name, slot] : partOneTexts())
+        f.*slot = s.text(name);
+    for (const auto& [name, slot] : partOneTicks())
+        f.*slot = s.tick(name);
+    for (int line = 0; line < NameTables::kLines; ++line)
+        for (int m = 0; m < kColumns; ++m)
+            f.grid[line][m] = s.text(n.grid[line][m]);
+    for (int row = 1; row <= kWindowRows; ++row) {
+        for (int k = 0; k < NameTables::kCoveredFields; ++k)
+            f.covered[k][row] = s.text(n.text[k][row]);
+        for (int m = 0; m < kColumns; ++m)
+            f.box[m][row] = s.tick(n.box[m][row]);
+    }
+    return f;
+}
+
+fw::FormSnapshot toSnapshot(const EmployeeFields& f)
 {
     fw::FormSnapshot s;
     // Room for every control at once rather than growing on the way.
     s.texts.reserve(4 * kColumns + 16 + 5 * kFormRows);
     s.ticks.reserve(3 + 1 + kColumns * kFormRows);
-    // Part II shows every stored value, also those of the columns not in
-    // use (gridModeOf): the check names them and an Update keeps them.
-    for (int line = 1; line <= 4; ++line) {
-        for (int m = 0; m < kColumns; ++m) {
-            const MemberTables& t = members();
-            s.setText(gridField(line, m), line == 2 ? positiveValueToString(r.*t.share[m]) : r.*t.code[line][m]);
-        }
-    }
-    s.setTick(QStringLiteral("Void"), r.getVoided());
-    s.setTick(QStringLiteral("Corrected"), r.getCorrected());
-    s.setTick(QStringLiteral("checkbox_alerec_notus"), r.getaddress_alerec_notus());
-    s.setText(QStringLiteral("FName"), r.getName());
-    s.setText(QStringLiteral("MName"), r.getMName());
-    s.setText(QStringLiteral("LName"), r.getLName());
-    s.setText(QStringLiteral("SSN"), r.getSSN());
-    s.setText(QStringLiteral("Addr"), r.getStreet());
-    s.setText(QStringLiteral("City"), r.getCity());
-    if (r.getaddress_alerec_notus()) {
-        s.setText(QStringLiteral("state_notus_alerec"), r.getState());
-        s.setText(QStringLiteral("State"), QStringLiteral("None"));
-    } else {
-        s.setText(QStringLiteral("state_notus_alerec"), QString());
-        // Older files, imports and conversions hold codes, names and other
-        // spellings: the matching entry shows; a state no entry matches is
-        // kept as it is rather than turned into "None".
-        const QStringList states = stateList();
-        const int i = stateEntryIndex(r.getState(), states);
-        s.setText(QStringLiteral("State"), i >= 0                          ? states.at(i)
-                                           : r.getState().trimmed().isEmpty() ? states.value(0)
-                                                                              : r.getState());
-    }
-    s.setText(QStringLiteral("ZIP"), r.getZip());
-    s.setText(QStringLiteral("Country"), r.getCountry());
-    s.setText(QStringLiteral("StartMnth"), startMonthText(r.getStartMonth()));
-    s.setTick(QStringLiteral("SelfCoveredCB"), r.getSelfCoverage());
-    s.setText(QStringLiteral("EmpAge"), ageText(r.getEmployeeAge_n()));
-    const MemberTables& t = members();
     const NameTables& n = names();
+    for (int line = 0; line < NameTables::kLines; ++line)
+        for (int m = 0; m < kColumns; ++m)
+            s.setText(n.grid[line][m], f.grid[line][m]);
+    for (const auto& [name, slot] : partOneTexts())
+        s.setText(name, f.*slot);
+    for (const auto& [name, slot] : partOneTicks())
+        s.setTick(name, f.*slot);
     for (int row = 1; row <= kFormRows; ++row) {
-        for (int f = 0; f < NameTables::kCoveredFields; ++f)
-            s.setText(n.text[f][row], r.*t.text[f][row]);
-        // A row with months shows the months only; the all-year box stays
-        // unticked even when the record has it too.
-        const RowBoxes boxes = rowBoxesOf(r, row);
-        s.setTick(n.box[0][row], boxes == RowBoxes::AllYear);
-        for (int m = 1; m < kColumns; ++m)
-            s.setTick(n.box[m][row], boxes == RowBoxes::Months && r.*t.flag[m][row]);
+        for (int k = 0; k < NameTables::kCoveredFields; ++k)
+            s.setText(n.text[k][row], f.covered[k][row]);
+        for (int m = 0; m < kColumns; ++m)
+            s.setTick(n.box[m][row], f.box[m][row]);
     }
     return s;
 }
+
+fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r) { return toSnapshot(employeeFields(r)); }
 
 void snapshotToRecord(const fw::FormSnapshot& s, RecipientALEInfo& r)
 {

@@ -61,6 +61,24 @@ GridMode gridModeOf(const fw::FormSnapshot& s);
 enum class RowBoxes { Clear, Months, AllYear };
 RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row);
 
+// Every control of the window in a typed slot: what the rules read. A stored
+// record is checked through this without a table by control name.
+struct EmployeeFields {
+    bool voided = false, corrected = false, notUs = false, selfCovered = false;
+    // Part I: "State" is the pop-up's title, freeState the text outside the US.
+    QString first, middle, last, ssn, street, city, state, freeState, zip, country, startMonth, age;
+    QString grid[4][kColumns];             // line 1..4 at [line - 1]
+    QString covered[5][kWindowRows + 1];   // coveredText's fields, rows 1..18
+    bool box[kColumns][kWindowRows + 1] = {};
+};
+
+// The window as it shows a record.
+EmployeeFields employeeFields(const RecipientALEInfo& r);
+// A window's snapshot read into the slots; a control it lacks reads "" and unticked.
+EmployeeFields employeeFields(const fw::FormSnapshot& s);
+fw::FormSnapshot toSnapshot(const EmployeeFields& f);
+GridMode gridModeOf(const EmployeeFields& f);
+
 // The texts and ticks the window shows for a record.
 fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r);
 // Copies a window into a record. Keys and status marks are left as the

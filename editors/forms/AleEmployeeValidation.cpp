@@ -43,23 +43,23 @@ bool needsContribution(const QString& code)
 
 // The pop-ups of lines 14 and 16 offer "None" for no code, and an import
 // fills the months it has no code for with it.
-QString gridCode(const fw::FormSnapshot& s, int line, int m)
+QString gridCode(const EmployeeFields& s, int line, int m)
 {
-    const QString code = s.text(gridField(line, m));
+    const QString& code = s.grid[line - 1][m];
     return code == QLatin1String("None") ? QString() : code;
 }
 
-QString codeText(const fw::FormSnapshot& s, int m) { return gridCode(s, 1, m); }
+QString codeText(const EmployeeFields& s, int m) { return gridCode(s, 1, m); }
 
 // Whether column m holds anything on lines 14 to 17.
-bool columnHolds(const fw::FormSnapshot& s, int m)
+bool columnHolds(const EmployeeFields& s, int m)
 {
-    return fw::offerCodeGiven(s.text(gridField(1, m))) || !s.text(gridField(2, m)).trimmed().isEmpty()
-        || fw::offerCodeGiven(s.text(gridField(3, m))) || !s.text(gridField(4, m)).trimmed().isEmpty();
+    return fw::offerCodeGiven(s.grid[0][m]) || !s.grid[1][m].trimmed().isEmpty() || fw::offerCodeGiven(s.grid[2][m])
+        || !s.grid[3][m].trimmed().isEmpty();
 }
 
 // The columns of the other set that hold values, by their words.
-QStringList otherColumnsHolding(const fw::FormSnapshot& s)
+QStringList otherColumnsHolding(const EmployeeFields& s)
 {
     QStringList words;
     const GridMode mode = gridModeOf(s);
@@ -74,35 +74,35 @@ QStringList otherColumnsHolding(const fw::FormSnapshot& s)
 }
 
 
-void checkPartOne(const fw::FormSnapshot& s, const Utils& u, Flags& f)
+void checkPartOne(const EmployeeFields& s, const Utils& u, Flags& f)
 {
     using namespace fw::rules;
-    const QString first = s.text(QStringLiteral("FName"));
-    const QString middle = s.text(QStringLiteral("MName"));
-    const QString last = s.text(QStringLiteral("LName"));
+    const QString& first = s.first;
+    const QString& middle = s.middle;
+    const QString& last = s.last;
     f[0] = personNameOk(first);
     f[kMiddleNameSlot] = middleNameOk(middle);
     if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
         f[2] = personNameOk(last);
-        f[3] = ssnOk(s.text(QStringLiteral("SSN")));
+        f[3] = ssnOk(s.ssn);
     }
-    const QString street = s.text(QStringLiteral("Addr"));
+    const QString& street = s.street;
     f[4] = u.isValidAddress(street, 1, 30) && hasLetterOrDigit(street);
-    const QString city = s.text(QStringLiteral("City"));
+    const QString& city = s.city;
     f[5] = u.isValidCity(city, 1, 25) && hasLetterOrDigit(city);
-    const bool notUs = s.tick(QStringLiteral("checkbox_alerec_notus"));
+    const bool notUs = s.notUs;
     if (notUs)
-        f[kFreeStateSlot] = u.isValidAddress_notus(s.text(QStringLiteral("state_notus_alerec")), 1, 25);
+        f[kFreeStateSlot] = u.isValidAddress_notus(s.freeState, 1, 25);
     else
-        f[kStatePopUpSlot] = listedState(s.text(QStringLiteral("State")));
-    const QString zip = s.text(QStringLiteral("ZIP")).trimmed();
+        f[kStatePopUpSlot] = listedState(s.state);
+    const QString zip = s.zip.trimmed();
     f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
-    const QString country = s.text(QStringLiteral("Country"));
+    const QString& country = s.country;
     f[8] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
-    const QString start = s.text(QStringLiteral("StartMnth"));
+    const QString& start = s.startMonth;
     if (!start.isEmpty())
         f[kStartMonthSlot] = u.isValidMonth(u.stringToPositiveforstartmonth(start));
-    const QString age = s.text(QStringLiteral("EmpAge")).trimmed();
+    const QString age = s.age.trimmed();
     if (!age.isEmpty()) {
         bool digits = true;
         for (QChar c : age)
@@ -111,11 +111,11 @@ void checkPartOne(const fw::FormSnapshot& s, const Utils& u, Flags& f)
     }
 }
 
-void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
+void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
 {
     auto contribution = [&](int m) {
         if (needsContribution(codeText(s, m)))
-            f[contributionSlot(m)] = !s.text(gridField(2, m)).trimmed().isEmpty();
+            f[contributionSlot(m)] = !s.grid[1][m].trimmed().isEmpty();
     };
     switch (gridModeOf(s)) {
     case GridMode::Open:
@@ -124,10 +124,10 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
         break;
     case GridMode::AllYear: {
         f[codeSlot(0)] = u.isValidCoverage(codeText(s, 0));
-        f[amountSlot(0)] = u.isValidEmpShare_23(s.text(gridField(2, 0)));
+        f[amountSlot(0)] = u.isValidEmpShare_23(s.grid[1][0]);
         f[sectionSlot(0)] = u.isValidSection1(gridCode(s, 3, 0));
         contribution(0);
-        const QString zip = s.text(gridField(4, 0));
+        const QString& zip = s.grid[3][0];
         if (!zip.isEmpty())
             f[zipSlot(0)] = fw::rules::usZipOk(zip);
         break;
@@ -135,9 +135,9 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
     case GridMode::ByMonth:
         for (int m = 1; m < kColumns; ++m) {
             const QString code = codeText(s, m);
-            const QString amount = s.text(gridField(2, m));
+            const QString& amount = s.grid[1][m];
             const QString section = gridCode(s, 3, m);
-            const QString zip = s.text(gridField(4, m));
+            const QString& zip = s.grid[3][m];
             if (!code.isEmpty())
                 f[codeSlot(m)] = u.isValidCoverage(code);
             if (!section.isEmpty())
@@ -153,29 +153,29 @@ void checkPartTwo(const fw::FormSnapshot& s, const Utils& u, Flags& f)
     f[kOtherColumnsSlot] = otherColumnsHolding(s).isEmpty();
 }
 
-bool rowInUse(const fw::FormSnapshot& s, int row)
+bool rowInUse(const EmployeeFields& s, int row)
 {
     for (int field = 0; field < 5; ++field)
-        if (!s.text(coveredText(field, row)).isEmpty())
+        if (!s.covered[field][row].isEmpty())
             return true;
     for (int m = 0; m < kColumns; ++m)
-        if (s.tick(coveredBox(m, row)))
+        if (s.box[m][row])
             return true;
     return false;
 }
 
-void checkPartThree(const fw::FormSnapshot& s, Flags& f)
+void checkPartThree(const EmployeeFields& s, Flags& f)
 {
     using namespace fw::rules;
     for (int row = 1; row <= kWindowRows; ++row) {
         if (!rowInUse(s, row))
             continue;
-        const QString ssn = s.text(coveredText(3, row));
-        const QString dob = s.text(coveredText(4, row));
+        const QString& ssn = s.covered[3][row];
+        const QString& dob = s.covered[4][row];
         // A row in use needs a first and last name and exactly one of SSN and
         // birth date (a dependant without an SSN has a birth date).
-        f[nameSlot(row)] = personNameOk(s.text(coveredText(0, row)));
-        f[lastNameSlot(row)] = personNameOk(s.text(coveredText(2, row)));
+        f[nameSlot(row)] = personNameOk(s.covered[0][row]);
+        f[lastNameSlot(row)] = personNameOk(s.covered[2][row]);
         if (!ssn.isEmpty())
             f[ssnSlot(row)] = ssnOk(ssn);
         else if (dob.isEmpty())
@@ -200,13 +200,13 @@ int rowOfSlot(int slot, int* field)
     return 0;
 }
 
-QString slotText(int slot, const fw::FormSnapshot& s)
+QString slotText(int slot, const EmployeeFields& s)
 {
     if (slot >= codeSlot(0) && slot <= codeSlot(12))
         return monthWord(slot - codeSlot(0))
             + t(" 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer instructions.");
     if (slot >= amountSlot(0) && slot <= amountSlot(12)) {
-        const QString amount = s.text(gridField(2, slot - amountSlot(0))).trimmed();
+        const QString amount = s.grid[1][slot - amountSlot(0)].trimmed();
         if (Utils::typedAmountCents(amount) == -2)
             return monthWord(slot - amountSlot(0)) + t(" month 'Employee Required Contribution': ")
                 + (amount == QLatin1String("INVALID") ? t("the value stored is not an amount")
@@ -245,19 +245,19 @@ QString slotText(int slot, const fw::FormSnapshot& s)
         switch (field) {
         case 0:
             return fw::rules::textFieldMessage(
-                TextField::PersonName, t("Employee's Covered Individual First Name%1").arg(n), s.text(coveredText(0, row)),
+                TextField::PersonName, t("Employee's Covered Individual First Name%1").arg(n), s.covered[0][row],
                 t("Employee's Covered Individual First Name%1: Must be between 1 and 20 characters.").arg(n));
         case 3:
             return fw::rules::textFieldMessage(
-                TextField::PersonName, t("Employee's Covered Individual Last Name%1").arg(n), s.text(coveredText(2, row)),
+                TextField::PersonName, t("Employee's Covered Individual Last Name%1").arg(n), s.covered[2][row],
                 t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n));
         case 1:
-            return fw::rules::ssnMessage(t("Employee's Covered Individual SSN%1").arg(n), s.text(coveredText(3, row)),
+            return fw::rules::ssnMessage(t("Employee's Covered Individual SSN%1").arg(n), s.covered[3][row],
                            t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                              "DOB%1 is blank then SSN%1 is must.")
                                .arg(n));
         default:
-            if (s.text(coveredText(3, row)).isEmpty())
+            if (s.covered[3][row].isEmpty())
                 return t("Employee's Covered Individual DOB%1: Must be a real date of the form (YYYY-MM-DD).").arg(n);
             return t("Employee's Covered Individual DOB%1 is not required if SSN%1 is given.").arg(n);
         }
@@ -266,22 +266,22 @@ QString slotText(int slot, const fw::FormSnapshot& s)
     using fw::rules::textFieldMessage;
     switch (slot) {
     case 0:
-        return textFieldMessage(TextField::PersonName, t("Employee's First Name"), s.text(QStringLiteral("FName")),
+        return textFieldMessage(TextField::PersonName, t("Employee's First Name"), s.first,
                                 t("Employee's First Name: Must be between 1 and 20 characters."));
     case kMiddleNameSlot:
-        return textFieldMessage(TextField::PersonName, t("Employee's Middle Name"), s.text(QStringLiteral("MName")),
+        return textFieldMessage(TextField::PersonName, t("Employee's Middle Name"), s.middle,
                                 t("Employee's Middle Name: Must be letters, at most 20 characters."));
     case 2:
-        return textFieldMessage(TextField::PersonName, t("Employee's Last Name"), s.text(QStringLiteral("LName")),
+        return textFieldMessage(TextField::PersonName, t("Employee's Last Name"), s.last,
                                 t("Employee's Last Name: Must be between 1 and 20 characters."));
     case 3:
-        return fw::rules::ssnMessage(t("Employee's SSN"), s.text(QStringLiteral("SSN")),
+        return fw::rules::ssnMessage(t("Employee's SSN"), s.ssn,
                        t("Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX."));
     case 4:
-        return textFieldMessage(TextField::Street, t("Employee\u2019s Address"), s.text(QStringLiteral("Addr")),
+        return textFieldMessage(TextField::Street, t("Employee\u2019s Address"), s.street,
                                 t("Employee\u2019s Address: Must be between 1 and 30 characters."));
     case 5:
-        return textFieldMessage(TextField::City, t("Employee's City"), s.text(QStringLiteral("City")),
+        return textFieldMessage(TextField::City, t("Employee's City"), s.city,
                                 t("Employee's City: Must be between 1 and 25 characters."));
     case 6: return t("Employee's State: Please select a State or Province.");
     case 7: return t("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.");
@@ -295,7 +295,9 @@ QString slotText(int slot, const fw::FormSnapshot& s)
 
 } // namespace
 
-Flags validateEmployee(const fw::FormSnapshot& s)
+Flags validateEmployee(const fw::FormSnapshot& s) { return validateEmployee(employeeFields(s)); }
+
+Flags validateEmployee(const EmployeeFields& s)
 {
     Flags f(kSlots, true);
     const Utils u;
@@ -308,6 +310,11 @@ Flags validateEmployee(const fw::FormSnapshot& s)
 bool allPass(const Flags& flags) { return !flags.contains(false); }
 
 QStringList generateErrorStrings(const Flags& flags, const fw::FormSnapshot& s)
+{
+    return generateErrorStrings(flags, employeeFields(s));
+}
+
+QStringList generateErrorStrings(const Flags& flags, const EmployeeFields& s)
 {
     QList<int> order = {0, kMiddleNameSlot, 2, 3, 4, 5, 6, kFreeStateSlot, 8, 7, kStartMonthSlot, kAgeSlot};
     QStringList out;

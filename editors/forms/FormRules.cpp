@@ -22,7 +22,7 @@ QStringList orGeneric(const QStringList& messages, bool passed)
 
 QStringList check1095C(const RecipientALEInfo& r)
 {
-    const FormSnapshot s = ale::recordToSnapshot(r);
+    const ale::EmployeeFields s = ale::employeeFields(r);
     const ale::Flags flags = ale::validateEmployee(s);
     const QStringList messages = ale::allPass(flags) ? QStringList() : ale::generateErrorStrings(flags, s);
     return orGeneric(messages, messages.isEmpty());
@@ -30,22 +30,18 @@ QStringList check1095C(const RecipientALEInfo& r)
 
 bool passes1095C(const RecipientALEInfo& r)
 {
-    return ale::allPass(ale::validateEmployee(ale::recordToSnapshot(r)));
+    return ale::allPass(ale::validateEmployee(ale::employeeFields(r)));
 }
 
 QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
-    FormSnapshot s = gen::recipientToSnapshot(r);
-    gen::sponsorToSnapshot(sponsor, s);
-    const gen::RecipientGenCheck check = gen::validateRecipientGen(s);
+    const gen::RecipientGenCheck check = gen::validateRecipientGen(gen::recipientFields(r, sponsor));
     return orGeneric(check.messages, check.passed());
 }
 
 bool passes1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
-    FormSnapshot s = gen::recipientToSnapshot(r);
-    gen::sponsorToSnapshot(sponsor, s);
-    return gen::validateRecipientGen(s).passed();
+    return gen::validateRecipientGen(gen::recipientFields(r, sponsor)).passed();
 }
 
 QStringList check1094C(const CompanyALEInfo& c)

@@ -133,6 +133,31 @@ const QString& rowRecordField(int p, int k)
 // Covered row k's text field of a column of rowTextPrefixes.
 const QString& rowText(int p, int k) { return rowNames().texts[p][k]; }
 
+// The record's members behind the row names, found once: reading a record
+// for a window or a check then costs no lookup by name.
+using R = RecipientGENInfo;
+struct RowMembers {
+    bool R::*box[13][kRows + 1] = {}; // All, Jan..Dec
+    QString R::*text[5][kRows + 1] = {};
+};
+
+const RowMembers& rowMembers()
+{
+    static const RowMembers members = [] {
+        RowMembers t;
+        for (int k = 1; k <= kRows; ++k) {
+            for (int b = 0; b < 13; ++b)
+                t.box[b][k] = fw::memberOf<R, bool>(rowNames().boxes[b][k]);
+            for (int p = 0; p < 5; ++p)
+                t.text[p][k] = fw::memberOf<R, QString>(rowRecordField(p, k));
+        }
+        return t;
+    }();
+    return members;
+}
+
+bool knownRecordRow(int row) { return row >= 1 && row <= kRows; }
+
 bool flagOf(const RecipientGENInfo& r, const QString& name) { return r.fieldValue(name).toBool(); }
 
 } // namespace
@@ -180,6 +205,14 @@ const QStringList& recipientBoxes()
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row)
 {
     bool anyMonth = false;
+    if (knownRecordRow(row)) {
+        const RowMembers& t = rowMembers();
+        for (int m = 0; m < 12 && !anyMonth; ++m)
+            anyMonth = r.*t.box[m + 1][row];
+        if (fw::coveredAllYear(r.*t.box[0][row], anyMonth))
+            return RowBoxes::AllYear;
+        return anyMonth ? RowBoxes::Months : RowBoxes::Untouched;
+    }
     for (int m = 0; m < 12 && !anyMonth; ++m)
         anyMonth = flagOf(r, monthBox(m, row));
     if (fw::coveredAllYear(flagOf(r, allYearBox(row)), anyMonth))
@@ -199,13 +232,14 @@ FormSnapshot recipientToSnapshot(const RecipientGENInfo& r)
         s.setText(outlet, r.fieldValue(field).toString());
     s.setText(kNotUsState, notUs ? r.getState() : QString());
     s.setText(kStatePopup, notUs ? QStringLiteral("None") : r.getState());
+    const RowMembers& t = rowMembers();
     for (int k = 1; k <= kRows; ++k) {
         for (int p = 0; p < 5; ++p)
-            s.setText(rowText(p, k), r.fieldValue(rowRecordField(p, k)).toString());
+            s.setText(rowText(p, k), r.*t.text[p][k]);
         const RowBoxes how = rowBoxesFor(r, k);
         s.setTick(allYearBox(k), how == RowBoxes::AllYear);
         for (int m = 0; m < 12; ++m)
-            s.setTick(monthBox(m, k), how == RowBoxes::Months && flagOf(r, monthBox(m, k)));
+            s.setTick(monthBox(m, k), how == RowBoxes::Months && r.*t.box[m + 1][k]);
     }
     return s;
 }
@@ -317,13 +351,62 @@ QString rowMessage(const char* text, int row)
 
 } // namespace
 
-RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
+RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
+{
+    RecipientFields f;
+    f.notUs = r.getaddress_genrec_notus();
+    f.first = r.getName();
+    f.middle = r.getMName();
+    f.last = r.getLName();
+    f.ssn = r.getSSN();
+    f.dob = r.getDOB();
+    f.street = r.getStreet();
+    f.city = r.getCity();
+    f.freeState = f.notUs ? r.getState() : QString();
+    f.state = f.notUs ? QStringLiteral("None") : r.getState();
+    f.zip = r.getZip();
+    f.country = r.getCountry1();
+    f.origin = r.getPolicyOrigin();
+    f.sponsorName = sponsor.getSName();
+    const RowMembers& t = rowMembers();
+    for (int k = 1; k <= kRows; ++k)
+        for (int p = 0; p < 5; ++p)
+            f.row[p][k] = r.*t.text[p][k];
+    return f;
+}
+
+RecipientFields recipientFields(const FormSnapshot& s)
+{
+    RecipientFields f;
+    f.notUs = s.tick(kNotUsBox);
+    f.first = s.text(QStringLiteral("Fname"));
+    f.middle = s.text(QStringLiteral("Mname"));
+    f.last = s.text(QStringLiteral("Lname"));
+    f.ssn = s.text(QStringLiteral("SSN"));
+    f.dob = s.text(QStringLiteral("DOB"));
+    f.street = s.text(QStringLiteral("Street"));
+    f.city = s.text(QStringLiteral("City"));
+    f.freeState = s.text(kNotUsState);
+    f.state = s.text(kStatePopup);
+    f.zip = s.text(QStringLiteral("ZIP"));
+    f.country = s.text(QStringLiteral("Country"));
+    f.origin = s.text(QStringLiteral("ID_HealthCov"));
+    f.sponsorName = s.text(QStringLiteral("EmprName"));
+    for (int k = 1; k <= kRows; ++k)
+        for (int p = 0; p < 5; ++p)
+            f.row[p][k] = s.text(rowText(p, k));
+    return f;
+}
+
+RecipientGenCheck validateRecipientGen(const FormSnapshot& s) { return validateRecipientGen(recipientFields(s)); }
+
+RecipientGenCheck validateRecipientGen(const RecipientFields& s)
 {
     const Utils u;
-    auto trimmed = [&s, &u](const char* name) { return u.removeSpace(s.text(QString::fromLatin1(name))); };
-    const bool notUs = s.tick(kNotUsBox);
-    const QString first = trimmed("Fname"), middle = trimmed("Mname"), last = trimmed("Lname");
-    const QString ssn = s.text(QStringLiteral("SSN")), dob = s.text(QStringLiteral("DOB"));
+    const bool notUs = s.notUs;
+    const QString first = u.removeSpace(s.first), middle = u.removeSpace(s.middle), last = u.removeSpace(s.last);
+    const QString& ssn = s.ssn;
+    const QString& dob = s.dob;
 
     RecipientGenCheck r;
     auto& f = r.flags;
@@ -344,28 +427,28 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
     }
     f[0] = personNameOk(first);
     f[1] = middleNameOk(middle);
-    const QString street = trimmed("Street"), city = trimmed("City");
+    const QString street = u.removeSpace(s.street), city = u.removeSpace(s.city);
     f[5] = u.isValidAddress(street, 1, 35) && hasLetterOrDigit(street);
     f[6] = u.isValidCity(city, 1, 22) && hasLetterOrDigit(city);
     if (notUs)
-        f[67] = u.isValidAddress_notus(s.text(kNotUsState), 1, 25);
+        f[67] = u.isValidAddress_notus(s.freeState, 1, 25);
     else
-        f[7] = listedState(s.text(kStatePopup));
-    const QString zip = trimmed("ZIP");
+        f[7] = listedState(s.state);
+    const QString zip = u.removeSpace(s.zip);
     f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
-    const QString country = trimmed("Country");
+    const QString country = u.removeSpace(s.country);
     f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
-    f[10] = u.isValidPolicy(s.text(QStringLiteral("ID_HealthCov")));
+    f[10] = u.isValidPolicy(s.origin);
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
-    const QString sponsor = trimmed("EmprName");
+    const QString sponsor = u.removeSpace(s.sponsorName);
     f[11] = sponsor.isEmpty() || businessNameOk(sponsor);
 
     for (int k = 1; k <= kRows; ++k) {
-        const QString cf = s.text(rowText(0, k));
-        const QString cm = s.text(rowText(1, k));
-        const QString cl = s.text(rowText(2, k));
-        const QString cs = s.text(rowText(3, k));
-        const QString cd = s.text(rowText(4, k));
+        const QString& cf = s.row[0][k];
+        const QString& cm = s.row[1][k];
+        const QString& cl = s.row[2][k];
+        const QString& cs = s.row[3][k];
+        const QString& cd = s.row[4][k];
         const int n = firstNameSlot(k), sl = ssnSlot(k), d = dobSlot(k);
         if (cf.isEmpty() && cm.isEmpty() && cl.isEmpty() && cs.isEmpty() && cd.isEmpty())
             continue; // row not in use
@@ -422,25 +505,25 @@ RecipientGenCheck validateRecipientGen(const FormSnapshot& s)
         const char* stop = k == 15 ? "" : ".";
         addRow(f[firstNameSlot(k)], [&] {
             return textFieldMessage(
-                TextField::PersonName, rowMessage("Recipient's Covered Individual First Name%L", k), s.text(rowText(0, k)),
+                TextField::PersonName, rowMessage("Recipient's Covered Individual First Name%L", k), s.row[0][k],
                 rowMessage("Recipient's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
                     + QLatin1String(stop));
         });
         addRow(f[lastNameSlot(k)], [&] {
             return textFieldMessage(
-                TextField::PersonName, rowMessage("Recipient's Covered Individual Last Name%L", k), s.text(rowText(2, k)),
+                TextField::PersonName, rowMessage("Recipient's Covered Individual Last Name%L", k), s.row[2][k],
                 rowMessage("Recipient's Covered Individual Last Name%L: Must be between 1 and 20 characters", k)
                     + QLatin1String(stop));
         });
         addRow(f[ssnSlot(k)], [&] {
             return fw::rules::ssnMessage(
-                rowMessage("Recipient's Covered Individual SSN%L", k), s.text(rowText(3, k)),
+                rowMessage("Recipient's Covered Individual SSN%L", k), s.row[3][k],
                 rowMessage("Recipient's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                            "DOB%L is blank then SSN%L is must.",
                            k));
         });
         addRow(f[dobSlot(k)], [&] {
-            return s.text(rowText(3, k)).isEmpty()
+            return s.row[3][k].isEmpty()
                 ? rowMessage("Recipient's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
                 : rowMessage("Recipient's Covered Individual DOB%L is not required if SSN%L is given.", k);
         });

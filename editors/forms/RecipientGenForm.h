@@ -77,7 +77,21 @@ inline int ssnSlot(int row) { return firstNameSlot(row) + 1; }
 inline int dobSlot(int row) { return firstNameSlot(row) + 2; }
 inline int lastNameSlot(int row) { return 68 + (row - 1); }
 
+// What the recipient's rules read, in typed slots: a stored record and its
+// sponsor are checked through this without a table by control name.
+struct RecipientFields {
+    bool notUs = false;
+    // Part I as the window shows it ("State" is the pop-up's title), and
+    // Part II's name.
+    QString first, middle, last, ssn, dob, street, city, freeState, state, zip, country, origin, sponsorName;
+    QString row[5][recipient::kRows + 1]; // rowTextPrefixes' columns, rows 1..18
+};
+RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);
+// A window's snapshot; a control it lacks reads "" and unticked.
+RecipientFields recipientFields(const FormSnapshot& s);
+
 RecipientGenCheck validateRecipientGen(const FormSnapshot& s);
+RecipientGenCheck validateRecipientGen(const RecipientFields& s);
 // What validation copies into the records before it judges them.
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
 // Fields coloured by the slots: (outlet, slot), 82 of them.

@@ -468,11 +468,28 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
         c.refusal = QStringLiteral("The forms have no selection or current page to print. Choose All or the pages "
                                    "by number.");
     }
-    if (const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
-        set && set->isEnabled() && set->isVisible())
+    // The page set as the panel shows it. exec() has hidden the panel by
+    // now, so the box is read whether shown or not (and when greyed for a
+    // file, which the program writes itself); without the box, Qt's own
+    // option, which it swaps for a page range that starts on an even page
+    // (it counts from the range's first page, the program from the
+    // document's).
+    const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+    const auto qtOptions = panelOptions(printer);
+    if (set) {
         c.pageSet = set->currentIndex() == 1   ? PrintChoice::PageSet::Odd
                     : set->currentIndex() == 2 ? PrintChoice::PageSet::Even
                                                : PrintChoice::PageSet::All;
+    } else {
+        for (const auto& o : qtOptions)
+            if (o.first == "page-set" && (o.second == "odd" || o.second == "even")) {
+                bool odd = o.second == "odd";
+                if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0 &&
+                    printer.fromPage() % 2 == 0)
+                    odd = !odd;
+                c.pageSet = odd ? PrintChoice::PageSet::Odd : PrintChoice::PageSet::Even;
+            }
+    }
     c.reverse = printer.pageOrder() == QPrinter::LastPageFirst;
     c.copies = std::max(1, printer.copyCount());
     c.collate = printer.collateCopies();
@@ -492,7 +509,7 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     c.paperName = paper.key();
     static const QList<QByteArray> handled{"page-ranges", "page-set", "outputorder", "copies", "collate", "sides",
                                            "media", "PageSize", "PageRegion", "fit-to-page", "Duplex"};
-    for (const auto& o : panelOptions(printer)) {
+    for (const auto& o : qtOptions) {
         if (handled.contains(o.first))
             continue;
         if (c.toFile && o.first == "number-up" && o.second != "1")

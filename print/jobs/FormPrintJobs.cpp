@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -63,6 +64,52 @@ void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
         4, QString(), 0x100, false);
 }
 
+// A paper job's document is the program's own, in the temporary folder: a
+// disk that refused it is told as that folder's, never as a folder the user
+// should choose.
+QString paperWriteFailure(const QString& error, const QString& folder)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    QString reason;
+    if (error.contains(fw::writeReason(ENOSPC)))
+        reason = QStringLiteral("The disk of the temporary folder (%1) is full. Free some space on that disk, then "
+                                "try again.");
+    else if (error.contains(fw::writeReason(EDQUOT)))
+        reason = QStringLiteral("Your share of the disk of the temporary folder (%1) is used up. Delete some of "
+                                "your files, then try again.");
+    else if (error.contains(fw::writeReason(EFBIG)))
+        reason = QStringLiteral("The print document is too large for the disk of the temporary folder (%1). Print "
+                                "fewer forms at a time, then try again.");
+    else if (error.contains(fw::writeReason(EROFS)) || error.contains(fw::writeReason(EACCES)))
+        reason = QStringLiteral("The temporary folder (%1) cannot be written. Make it writable, then try again.");
+    else
+        reason = QStringLiteral("The print document could not be written in the temporary folder (%1). Check that "
+                                "folder and its disk, then try again.");
+    return reason.arg(where) + QStringLiteral(" Nothing was printed, and no record was marked printed.");
+}
+
+// The message of a job that did not finish: each cause with its own remedy.
+QString failureMessage(const QString& error, bool toFile, const QString& tempFolder)
+{
+    // A document the disk refused: a kept file is told as it is (file,
+    // folder, reason); the paper job's own document as the temporary folder's.
+    if (fw::isWriteFailureMessage(error))
+        return toFile ? error : paperWriteFailure(error, tempFolder);
+    if (error.startsWith(QLatin1String("The blank form page")))
+        return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
+                                      "remove the page that cannot be read: the program then prints its own.")
+                           .arg(FormRenderer::defaultFormsFolder());
+    if (error.startsWith(QLatin1String("The company database"))) {
+        // A file another program holds says so, and what to do, itself.
+        if (error.endsWith(fw::storage::kInUseWords))
+            return error;
+        return error + QStringLiteral(" To resolve this issue, make sure the company database can be read, and try "
+                                      "again.");
+    }
+    // The pages chosen, the kind of form: the message says what to do.
+    return error;
+}
+
 } // namespace
 
 namespace FormPrintJobs {
@@ -74,6 +121,12 @@ constexpr qint64 kLeastBytesPerPage = 2 * 1024;
 } // namespace
 
 void resetSubstituteNotice() { substituteNoticeShown = false; }
+
+std::function<void(fw::JobProgress&)>& afterDocumentKept()
+{
+    static std::function<void(fw::JobProgress&)> hook;
+    return hook;
+}
 
 // The panel before anything is composed; then the job off the window's
 // thread; then the print system, and the marks once printed or saved.
@@ -133,33 +186,26 @@ bool printForms(const FormJob::Request& request)
     QString error;
     bool written = false;
     FormJob::Outcome outcome;
-    const QString dbPath = db->filePath();
-    const bool finished = fw::runJob(jobTitle, progress, [&] {
-        // The job reads through a connection of its own, so the window's
-        // stays free for the window's thread.
-        CompanyDatabase own;
-        if (!own.Init(dbPath, false, false, false, QString())) {
-            error = own.openFailure() == fw::storage::kInUseWords
-                ? QStringLiteral("The company database could not be read for printing. ") + own.openFailure()
-                : QStringLiteral("The company database could not be read for printing.");
-            return;
+    const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(db->filePath()),
+                                          [&](fw::JobContext& context) {
+        written = FormJob::writePdf(context.company(), request, choice, renderer, path, context.progress(), &outcome,
+                                    &error);
+        // The document is whole under its name: a Cancel from now on is too late.
+        if (written) {
+            context.setCommitted();
+            if (afterDocumentKept())
+                afterDocumentKept()(context.progress());
         }
-        written = FormJob::writePdf(own, request, choice, renderer, path, progress, &outcome, &error);
     });
-    if (!finished || progress.cancelled())
+    if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
+    if (job.state == fw::JobOutcome::State::NotOpened)
+        error = job.openFailure == fw::storage::kInUseWords
+            ? QStringLiteral("The company database could not be read for printing. ") + job.openFailure
+            : QStringLiteral("The company database could not be read for printing.");
     if (!written) {
-        const QString remedy =
-            choice.toFile
-                ? QStringLiteral(" To resolve this issue, choose a folder you can write to with free space, and "
-                                 "try again.")
-                : QStringLiteral(" To resolve this issue, make sure the company database and the forms folder (%1) "
-                                 "can be read (an official page that cannot be read may be removed: the program "
-                                 "then prints its own), that the temporary folder has free space, and try again.")
-                      .arg(FormRenderer::defaultFormsFolder());
-        // A document the disk refused is told as it is: file, folder, reason.
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             fw::isWriteFailureMessage(error) || error.endsWith(fw::storage::kInUseWords) ? error : error + remedy);
+             failureMessage(error, choice.toFile, dir.path()));
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {

@@ -6,6 +6,12 @@
 
 #include "print/FormJob.h"
 
+#include <functional>
+
+namespace fw {
+class JobProgress;
+}
+
 namespace FormPrintJobs {
 
 // Prints the request's form. True when it was printed or saved; false when
@@ -15,5 +21,9 @@ bool printForms(const FormJob::Request& request);
 
 // Forgets that the program's own pages were announced (tests).
 void resetSubstituteNotice();
+
+// Tests: called on the job's thread with its progress once the document is
+// kept, as the moment a user's Cancel may come too late.
+std::function<void(fw::JobProgress&)>& afterDocumentKept();
 
 } // namespace FormPrintJobs

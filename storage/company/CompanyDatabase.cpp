@@ -111,6 +111,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     Close();
     m_filePath = path;
     m_openFailure.clear();
+    m_schemaProblem = SchemaProblem::None;
 
     // The claim belongs to the file, so a file to be made is made first,
     // empty and owner-only, before SQLite or a second copy meets it. A
@@ -154,7 +155,10 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         return false;
     }
     auto refuse = [this](const QString& why) {
-        m_openFailure = fw::sql::isLockCode(m_db->lastErrorCode()) ? fw::storage::kInUseWords : why;
+        const bool inUse = fw::sql::isLockCode(m_db->lastErrorCode());
+        m_openFailure = inUse ? fw::storage::kInUseWords : why;
+        if (inUse)
+            m_schemaProblem = SchemaProblem::None;
         m_db->close();
         m_claim.reset();
         return false;
@@ -216,7 +220,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(0);
     }
     if (!ok)
-        return refuse(QString());
+        return refuse(m_openFailure);
     // A file made here, or whose tables the chain made, gets them now; on
     // any other file this is one read.
     if (tables == 0 || upgrade)

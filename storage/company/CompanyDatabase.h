@@ -65,13 +65,18 @@ public:
     // damaged, is refused untouched; with inUse YES a file that cannot be
     // written is refused too.
     bool Init(const QString& path, bool inUse, bool unused, bool upgrade, const QString& name);
-    // Why the last Init answered NO, in words for the user; "" when it opened
-    // or when it already showed its own message (an upgrade that failed).
+    // Why the last Init answered NO, in words for the user; "" when it opened.
+    // Opening shows no message itself (it may run in a job): the caller
+    // tells the user.
     QString openFailure() const { return m_openFailure; }
+    // The schema's own verdicts, which are told in a message of their own.
+    enum class SchemaProblem { None, UnknownVersion, UpgradeFailed, DiskFull };
+    SchemaProblem schemaProblem() const { return m_schemaProblem; }
     void Close();
     bool IsReady() const { return m_isReady; }
     void verifySchema();
-    // 1 creates the schema, 0 upgrades it. Answers NO when it failed.
+    // 1 creates the schema, 0 upgrades it. Answers NO when it failed
+    // (openFailure and schemaProblem then say why).
     bool update(int create);
 
     // --- the database row
@@ -420,6 +425,7 @@ private:
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;
     QString m_openFailure;
+    SchemaProblem m_schemaProblem = SchemaProblem::None;
     // This process's claim on the file while it is open (see FileClaim).
     std::shared_ptr<fw::sql::FileClaim> m_claim;
     fw::JobProgress* m_jobProgress = nullptr;

@@ -9,7 +9,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
-#include "storage/company/fwDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -297,34 +296,18 @@ void CompanyDatabase::reportUpgradeFailure(int version, int code)
     // a backup would lose the work done since.
     if ((code & 0xff) == SQLITE_FULL) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath());
-        auto full = [folder] {
-            return fwDatabase::fwMessageBox(
-                QStringLiteral("The database could not be brought up to date: the disk is full."),
-                QStringLiteral("The disk of the folder \"%1\" is full, so the company database could not be "
-                               "brought up to the current version. It was left exactly as it was and nothing in it "
-                               "was lost. To resolve this issue, free some space on that disk, then try again.")
-                    .arg(folder),
-                4, QStringLiteral("Fennowick Error"), 512, false);
-        };
-        if (m_jobProgress)
-            m_jobProgress->ask(full);
-        else
-            full();
+        m_schemaProblem = SchemaProblem::DiskFull;
+        m_openFailure = QStringLiteral("The disk of the folder \"%1\" is full, so the company database could not be "
+                                       "brought up to the current version. It was left exactly as it was and nothing "
+                                       "in it was lost. To resolve this issue, free some space on that disk, then try "
+                                       "again.")
+                            .arg(folder);
         return;
     }
-    auto box = [] {
-        return fwDatabase::fwMessageBox(
-            QStringLiteral("Database Upgrade Error!"),
-            QStringLiteral("The company database could not be brought up to the current version and was left as "
-                           "it was. To resolve this issue, restore the database from a backup or contact technical "
-                           "support."),
-            4, QStringLiteral("Fennowick Error"), 512, false);
-    };
-    // A job asks through its progress, on the window's thread.
-    if (m_jobProgress)
-        m_jobProgress->ask(box);
-    else
-        box();
+    m_schemaProblem = SchemaProblem::UpgradeFailed;
+    m_openFailure = QStringLiteral(
+        "The company database could not be brought up to the current version and was left as it was. To resolve "
+        "this issue, restore the database from a backup or contact technical support.");
 }
 
 // ---- create and dispatch ------------------------------------------------------
@@ -341,9 +324,8 @@ bool CompanyDatabase::update(int create)
         return runUpgradeChain(version + 1);
     if (version == kCurrentVersion)
         return true;
-    fwDatabase::NewMessageDialog(QString(QLatin1String("")),
-                                 QStringLiteral("The database version does not match the code version."), 4,
-                                 QStringLiteral("Database Warning"), false, false);
+    m_schemaProblem = SchemaProblem::UnknownVersion;
+    m_openFailure = QStringLiteral("The database version does not match the code version.");
     return false;
 }
 

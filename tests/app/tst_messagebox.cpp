@@ -5,6 +5,7 @@
 #include "app/fwMessageDialog.h"
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ThreadCheck.h"
 #include "storage/company/fwDatabase.h"
 #include "platform/qt/QtPlatform.h"
 #include "tests/app/DialogTestHelpers.h"
@@ -434,9 +435,7 @@ void TestMessageBox::serviceIsReachableThroughPlatformHook()
 // windows' thread, where the answer comes from.
 void TestMessageBox::boxFromAWorkerIsReportedAndShownOnTheWindowsThread()
 {
-#ifndef QT_NO_DEBUG
-    QSKIP("a debug build stops the program at a box asked for off the windows' thread");
-#endif
+    const fw::ThreadChecksLogOnly logOnly;
     TestEnv env;
     AppMessageBoxes boxes;
     fw::setMessageBoxService(&boxes);

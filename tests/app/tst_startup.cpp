@@ -170,16 +170,23 @@ void TestStartup::firstRunThenSecondRun()
     QVERIFY(p.allAnswersUsed());
 }
 
+enum class PriorYearFrom { Preferences, LegacyFile, Disk };
+Q_DECLARE_METATYPE(PriorYearFrom)
+
 void TestStartup::priorYearTakenOver_data()
 {
-    QTest::addColumn<bool>("recorded");
-    QTest::newRow("recorded in the preferences") << true;
-    QTest::newRow("found on disk only") << false;
+    QTest::addColumn<PriorYearFrom>("from");
+    QTest::newRow("recorded in the preferences") << PriorYearFrom::Preferences;
+    // Taken over by a job on a connection of its own (thread checks are
+    // fatal in the tests).
+    QTest::newRow("recorded in the legacy preferences file") << PriorYearFrom::LegacyFile;
+    QTest::newRow("found on disk only") << PriorYearFrom::Disk;
 }
 
 void TestStartup::priorYearTakenOver()
 {
-    QFETCH(bool, recorded);
+    QFETCH(PriorYearFrom, from);
+    const bool recorded = from != PriorYearFrom::Disk;
     TestEnv env;
     auto& p = env.platform();
     // A recorded prior year may lie anywhere; one found on disk lies under
@@ -201,8 +208,14 @@ void TestStartup::priorYearTakenOver()
         QVERIFY(old.db().exec("update database set current_version = 5;"));
         old.Close();
     }
-    if (recorded)
+    if (from == PriorYearFrom::Preferences)
         record(2024, priorYearDir);
+    if (from == PriorYearFrom::LegacyFile) {
+        QDir().mkpath(fw::Folders::configuration());
+        env.writeFile(QDir(env.root()).relativeFilePath(Preferences::legacyFileLocation()),
+                      "[General]\n[Payroll/Preferences]\nFont_Size=12\n[1095/2024]\nConfig_Directory="
+                          + priorYearDir.toUtf8() + "\n");
+    }
     // Acme was already started in 2025.
     env.writeFile(QDir(env.root()).relativeFilePath(base + "Fennowick/1095/2025/Acme 2025.db"), "x");
 
@@ -216,6 +229,13 @@ void TestStartup::priorYearTakenOver()
     const QString yearDir = base + "Fennowick/1095/2025/";
     QCOMPARE(r.controlledTempDir, yearDir + "__Configuration");
     QCOMPARE(recordedFolder(2025), yearDir);
+    QCOMPARE(recordedFolder(2024), recorded ? priorYearDir : QString(""));
+    if (from == PriorYearFrom::LegacyFile) {
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        prefs.selectPreferences();
+        QCOMPARE(prefs.fontSize(), QStringLiteral("12"));
+    }
     AppDatabase* app = appDatabaseOfDBH();
     QCOMPARE(app->filePath(), yearDir + "__Configuration/Fennowick_1095_2025.db");
     QCOMPARE(app->GetVersion(true), 6);

@@ -20,8 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,27 @@ const QString k12345Digest = QStringLiteral("5994471abb01112afcc18159f6cc74b4f51
 const QString k987654Digest = QStringLiteral("2a8610aefdd0028c6bf074dd18721c0ef8bc43241cc7a653d7aedf2036bdf6b3");
 const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
     QStringLiteral("95e24e60df4c536b98d7c97b5e5cec634e0685e6abd4d4f78fd7cb6b99590ab2");
+
+// Whether another copy of the program, a process of its own, could claim the
+// company file now: it opens the claim's lock file afresh and tries its lock,
+// as FileClaim::take does (a forked child's own FileClaim would join the
+// claim it inherited).
+bool secondCopyCouldClaim(const QString& databasePath)
+{
+    const QByteArray lock = QFile::encodeName(fw::sql::FileClaim::claimPath(databasePath));
+    fw::test::Child probe([&](const fw::test::Child::Channel&) {
+        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? 0 : 2; // no lock file: a second copy makes one and takes it
+        const int rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        ::close(fd);
+        return rc == 0 ? 0 : 1;
+    });
+    const int code = probe.finish();
+    if (code == 2)
+        qFatal("lock file of %s not readable", lock.constData());
+    return code == 0;
+}
 
 } // namespace
 
@@ -546,6 +571,38 @@ private slots:
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
+    }
+
+    // The window keeps its claim on the file from the first step of a restore
+    // to the last: another copy of the program that tries the file while it
+    // is closed, replaced and opened again is refused.
+    void restoreKeepsTheClaimAcrossTheSwap()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        QStringList claimable;
+        int probes = 0;
+        const auto saved = DatabaseBackup::syncFolder();
+        DatabaseBackup::syncFolder() = [&](const QString& folder) {
+            // Called as each copy is put in place, the open file's last,
+            // between its closing and its opening again.
+            ++probes;
+            if (secondCopyCouldClaim(openPath))
+                claimable << folder;
+            return saved(folder);
+        };
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+        DatabaseBackup::syncFolder() = saved;
+        QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
+        QVERIFY(probes >= 2);
+        QCOMPARE(claimable, QStringList());
+        QVERIFY(db().IsReady());
+        QVERIFY(!secondCopyCouldClaim(openPath));
+        db().Close();
+        QVERIFY(secondCopyCouldClaim(openPath));
     }
 
     void restoreWithBackupFirst()

@@ -1050,9 +1050,9 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
     }
 
-    // With nothing chosen no command acts; the two that write forms (print
-    // and e-file) say so and how to choose.
-    void emptySelectionCommandsDoNothing()
+    // With nothing chosen no command acts, and each says so, naming itself
+    // and how to choose.
+    void emptySelectionCommandsSaySo()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
         int filed = 0;
@@ -1063,27 +1063,45 @@ private slots:
         // Opening chose the employer; no employee is chosen yet.
         QCOMPARE(w.chosenEmployers().size(), 1);
         QVERIFY(w.chosenEmployees().isEmpty());
-        w.UpdateRecipient();
-        w.DeleteRecipient();
-        QVERIFY(env->platform().modals.isEmpty());
-        env->platform().answerModalClick(QStringLiteral("OK"));
-        env->platform().answerModalClick(QStringLiteral("OK"));
-        w.PrintformsforEmployee();
-        w.EFile();
-        QCOMPARE(env->platform().modals.size(), 2);
-        for (const fw::test::ShownWindow& box : std::as_const(env->platform().modals)) {
-            QVERIFY(box.texts.contains(QStringLiteral("No employee is chosen.")));
-            QVERIFY(box.texts.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+A")));
-        }
-        // Nor with the employer unchosen.
+        struct Command {
+            std::function<void()> run;
+            QString name;
+            QString caption;
+        };
+        const QString noEmployee = QStringLiteral("No employee is chosen.");
+        const QString noEmployer = QStringLiteral("No employer is chosen.");
+        const QList<Command> employeeCommands = {
+            {[&] { w.UpdateRecipient(); }, QStringLiteral("Update Employee"), noEmployee},
+            {[&] { w.DeleteRecipient(); }, QStringLiteral("Delete Employees"), noEmployee},
+            {[&] { w.PrintformsforEmployee(); }, QStringLiteral("Print Forms for Employee"), noEmployee},
+            {[&] { w.EFile(); }, QStringLiteral("E-File"), noEmployee},
+        };
+        const QList<Command> employerCommands = {
+            {[&] { w.UpdateCompany(); }, QStringLiteral("Update Employer"), noEmployer},
+            {[&] { w.DeleteCompany(); }, QStringLiteral("Delete Employer"), noEmployer},
+            {[&] { w.PrintformsforEmployer(); }, QStringLiteral("Print Forms for Employer"), noEmployer},
+            {[&] { w.NewRecipient(); }, QStringLiteral("New Employee"), noEmployer},
+        };
+        auto check = [&](const QList<Command>& commands) {
+            for (const Command& c : commands) {
+                env->platform().modals.clear();
+                env->platform().answerModalClick(QStringLiteral("OK"));
+                c.run();
+                QCOMPARE(env->platform().modals.size(), 1);
+                const QStringList texts = env->platform().modals.first().texts;
+                QVERIFY2(texts.contains(c.caption), qPrintable(c.name));
+                QVERIFY2(texts.join(QLatin1Char(' ')).contains(c.name + QStringLiteral(" again.")), qPrintable(c.name));
+            }
+        };
+        check(employeeCommands);
+        QVERIFY(env->platform().modals.first().texts.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+A")));
+        // And with the employer unchosen.
         w.Empr_Sel->clearSelection();
         w.Empr_table();
-        w.UpdateCompany();
-        w.DeleteCompany();
-        w.PrintformsforEmployer();
+        check(employerCommands);
         QVERIFY(env->platform().printSetups.isEmpty());
         QCOMPARE(filed, 0);
-        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(fw::test::rowCount(w.Empr_Sel), 1);
         for (int k = 0; k < 4; ++k)
             QVERIFY(!w.editor(AppDelegate::EditorKind(k)));
         QVERIFY(on(w, "FileMenu"));
@@ -2189,38 +2207,60 @@ private slots:
         QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), 1);
     }
 
-    void deleteRecipientsOfMixedKinds()
+    // Delete Employees runs as a job on a connection of its own (thread
+    // checks are fatal in the tests), one transaction for all the chosen:
+    // they go with their monthly and covered rows, or, when a delete fails,
+    // none goes and the user is told.
+    void deleteEmployeesIsOneJob_data()
     {
-        // Two 1095-C employees, one 1095-B individual and one entry of an
-        // unknown kind, which is skipped.
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("a delete fails") << true;
+    }
+
+    void deleteEmployeesIsOneJob()
+    {
+        QFETCH(bool, fails);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
                                             {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
         CompanyDatabase& db = dashboard::companyDb();
-        RecipientGENInfo g;
-        g.setLName(QStringLiteral("Gale"));
-        g.setCompany_FK(0);
-        QVERIFY(db.insertGENRecipientInfo(g));
-        comp_details.selectedCompanies().append(0);
-        const QList<RecipientALEInfo> ale = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0});
-        QCOMPARE(ale.size(), 3);
-        Recip_details.selectedRecipients().clear();
-        Recip_details.selectedType().clear();
-        for (const auto& [key, kind] : QList<std::pair<int, int>>{
-                 {ale.at(0).getPK(), 2}, {g.getPK(), 1}, {ale.at(2).getPK(), 2}, {ale.at(1).getPK(), 7}}) {
-            Recip_details.selectedRecipients().append(key);
-            Recip_details.selectedType().append(kind);
-        }
-        DeleteEmployeesDialog d;
-        d.Getstring({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        auto children = [&db] {
+            return db.db().scalar(QStringLiteral("select (select count(*) from recipient_C_2) + "
+                                                 "(select count(*) from recipient_C_3);")).toInt();
+        };
+        const int childrenBefore = children();
+        QVERIFY(childrenBefore > 0);
+        if (fails)
+            QVERIFY(db.db().exec(QStringLiteral("create trigger keepCole before delete on recipient_C_1 when "
+                                                "old.LName = 'Cole' begin select raise(abort, 'kept'); end;")));
+        selectEmployer(w);
+        selectRecipients(w, {0, 2});
         env->platform().answerModalClick(QStringLiteral("Delete"));
-        QCOMPARE(d.runModal(), int(DeleteEmployeesDialog::DeleteCode));
-        const QList<RecipientALEInfo> left = db.execRecipientALEListQuery(QString(), 0, 2, 0, {0});
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().getLName(), QStringLiteral("Burr"));
-        QVERIFY(db.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).isEmpty());
+        if (fails)
+            env->platform().answerModalClick(QStringLiteral("OK"));
+        fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+        w.DeleteRecipient();
+        QCOMPARE(wrongThread.lines(), QStringList());
+        QVERIFY(env->platform().allAnswersUsed());
+        const QList<QString> left = fails ? QList<QString>{QStringLiteral("Adams, Al "), QStringLiteral("Burr, Bo "),
+                                                           QStringLiteral("Cole, Cy ")}
+                                          : QList<QString>{QStringLiteral("Burr, Bo ")};
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), left);
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), left.size());
+        if (fails) {
+            QCOMPARE(children(), childrenBefore);
+            QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("The employees were not deleted.")));
+        } else {
+            // Burr's rows stay; none is left of the two deleted.
+            QVERIFY(children() > 0 && children() < childrenBefore);
+            QCOMPARE(db.db().scalar(QStringLiteral(
+                         "select (select count(*) from recipient_C_2 where Rec_C_1_FK not in (select PK from "
+                         "recipient_C_1)) + (select count(*) from recipient_C_3 where Rec_C_1_FK not in (select PK "
+                         "from recipient_C_1));")).toInt(), 0);
+        }
         QVERIFY(!db.db().inTransaction());
     }
 

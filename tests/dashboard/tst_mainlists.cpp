@@ -444,8 +444,8 @@ private slots:
             return keys;
         };
         if (highlighted.isEmpty()) {
-            env->platform().answerModalClick(QStringLiteral("OK"));
-            env->platform().answerModalClick(QStringLiteral("OK"));
+            for (int i = 0; i < 3; ++i)
+                env->platform().answerModalClick(QStringLiteral("OK"));
         } else {
             // The employees not validated are listed first, then the notice
             // of the program's own pages, then the print panel.
@@ -462,8 +462,9 @@ private slots:
         if (highlighted.isEmpty()) {
             QVERIFY(env->platform().printSetups.isEmpty() && !fileCalled);
             QVERIFY(opened.isEmpty());
-            QCOMPARE(env->platform().modals.size(), 2);
-            QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("No employee is chosen.")));
+            QCOMPARE(env->platform().modals.size(), 3);
+            for (const fw::test::ShownWindow& box : std::as_const(env->platform().modals))
+                QVERIFY(box.texts.contains(QStringLiteral("No employee is chosen.")));
             return;
         }
         QList<int> printed;

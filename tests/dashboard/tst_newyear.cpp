@@ -725,6 +725,46 @@ private slots:
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
     }
 
+    // A prior-year file of a newer version is read by a job (thread checks
+    // are fatal in the tests): it refuses the file untouched, and the
+    // schema's warning and the refusal are told on the window's thread.
+    void newerVersionFileIsRefusedUntouched_data()
+    {
+        QTest::addColumn<bool>("startNewYear"); // else Import Prior Year's check of the file
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("Start New Year") << true << "Unable to start new year.";
+        QTest::newRow("Import Prior Year") << false << "Unable to add database to list.";
+    }
+
+    void newerVersionFileIsRefusedUntouched()
+    {
+        QFETCH(bool, startNewYear);
+        QFETCH(QString, refusal);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            QVERIFY(db.db().exec(QStringLiteral("update database set current_version = ?;"),
+                                 {CompanyDatabase::kCurrentVersion + 1}));
+        });
+        const QByteArray before = digestOf(path);
+        if (startNewYear) {
+            databaseInfo entry;
+            entry.setName(QStringLiteral("Acme 2024"));
+            entry.setPath(path);
+            entry.setYear(2024);
+            QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        } else {
+            ImportPriorYearDialog dialog;
+            QVERIFY(!dialog.VerifyDatabaseToAdd(path, refusal).has_value());
+        }
+        QCOMPARE(captions(), (QStringList{QString(), refusal}));
+        QCOMPARE(boxes->calls.first().details, QStringLiteral("The database version does not match the code version."));
+        QCOMPARE(boxes->calls.first().title, QStringLiteral("Database Warning"));
+        QCOMPARE(digestOf(path), before);
+        QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+    }
+
     void openDatabaseRefusesTheStart()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {

@@ -728,6 +728,45 @@ private slots:
         AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
+    // The age on January 1 is filed only where the form asks for it, with
+    // an individual coverage HRA offer in some column; else it is left out
+    // with a note, as the statement leaves it out.
+    void ageFiledOnlyWithAnIchraOffer_data()
+    {
+        QTest::addColumn<int>("employee"); // the fixture's first has an All 12 Months code, the second months
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("1E all year") << 0 << "AllOffCov" << "1E" << false;
+        QTest::newRow("1L all year") << 0 << "AllOffCov" << "1L" << true;
+        QTest::newRow("1U in a month") << 1 << "MarOffCov" << "1U" << true;
+        QTest::newRow("1A in every month") << 1 << "MarOffCov" << "1A" << false;
+    }
+    void ageFiledOnlyWithAnIchraOffer()
+    {
+        QFETCH(int, employee);
+        QFETCH(QString, field);
+        QFETCH(QString, code);
+        QFETCH(bool, filed);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Age 2025.db")));
+        RecipientALEInfo r = w.db->getALERecipientInfo(w.aleEmployees.at(employee));
+        r.setEmployeeAge_n(47);
+        QVERIFY(r.setFieldValue(field, code));
+        QVERIFY(w.db->updateALERecipientInfo(r));
+        MessageJob job{w.db.get(), w.aleKey, {r.getPK()}, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QCOMPARE(plan.notes.join(QLatin1Char('\n')).contains(QStringLiteral("the age on January 1 (47) is not filed")),
+                 !filed);
+        const Written out = writeBoth(Family::ALE, w, dir.path(), {r.getPK()});
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QFile message(out.message.path);
+        QVERIFY(message.open(QIODevice::ReadOnly));
+        QCOMPARE(message.readAll().contains("<p1:AgeNum>47</p1:AgeNum>"), filed);
+        AIR_VALIDATE(Doc::MessageC, out.message.path);
+    }
+
     void runsThatAreRefused_data()
     {
         QTest::addColumn<int>("family");

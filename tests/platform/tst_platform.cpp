@@ -165,9 +165,16 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
         QTest::addColumn<QString>("ranges"); // as first-last pairs
-        QTest::newRow("all") << "" << false << 1 << true << "";
-        QTest::newRow("list, reversed") << "3,7" << true << 1 << true << "3-3 7-7";
-        QTest::newRow("ranges, copies not collated") << "2-4,9" << false << 3 << false << "2-4 9-9";
+        QTest::addColumn<int>("pageSet");    // the Page Set box: 0 all, 1 odd, 2 even
+        using Set = fw::PrintChoice::PageSet;
+        QTest::newRow("all") << "" << false << 1 << true << "" << int(Set::All);
+        QTest::newRow("list, reversed") << "3,7" << true << 1 << true << "3-3 7-7" << int(Set::All);
+        QTest::newRow("ranges, copies not collated") << "2-4,9" << false << 3 << false << "2-4 9-9" << int(Set::All);
+        QTest::newRow("odd pages") << "" << false << 1 << true << "" << int(Set::Odd);
+        QTest::newRow("even pages") << "" << false << 1 << true << "" << int(Set::Even);
+        // Qt swaps its own option for a range from an even page; the choice
+        // stays the document's odd pages.
+        QTest::newRow("odd pages of a range from 2") << "2-9" << false << 1 << true << "2-9" << int(Set::Odd);
     }
     void qtPrintPanelHandsBackEveryChoice()
     {
@@ -176,6 +183,7 @@ private slots:
         QFETCH(int, copies);
         QFETCH(bool, collate);
         QFETCH(QString, ranges);
+        QFETCH(int, pageSet);
         TestEnv env;
         QtPlatform qt;
         const QString target = env.path(QStringLiteral("chosen.pdf"));
@@ -193,6 +201,9 @@ private slots:
             d->findChild<QAbstractButton*>(QStringLiteral("reverse"))->setChecked(reverse);
             d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(copies);
             d->findChild<QAbstractButton*>(QStringLiteral("collate"))->setChecked(collate);
+            auto* set = d->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+            QVERIFY(set);
+            set->setCurrentIndex(pageSet);
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
         fw::PrintSetup setup;
@@ -208,6 +219,7 @@ private slots:
             got << QStringLiteral("%1-%2").arg(r.first).arg(r.second);
         QCOMPARE(got.join(QLatin1Char(' ')), ranges);
         QCOMPARE(c.reverse, reverse);
+        QCOMPARE(int(c.pageSet), pageSet);
         QCOMPARE(c.copies, copies);
         if (copies > 1)
             QCOMPARE(c.collate, collate);

@@ -3,6 +3,7 @@
 
 #include "print/FormPages.h"
 #include "print/WX_FMT.h"
+#include "records/IdentityRules.h"
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
@@ -388,6 +389,71 @@ private slots:
         QCOMPARE(more.at(235), S("Ana  Silva"));
         QCOMPARE(more.at(236), S("123-45-6789"));
         QCOMPARE(first.at(235), Nothing);
+    }
+
+    // The age on January 1 is printed only with the codes the instructions
+    // name for it: an individual coverage HRA offer, 1L to 1U, in any column.
+    void ageOnlyWithAnIchraOffer_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("printed");
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            const QString code = QStringLiteral("1%1").arg(QLatin1Char(c));
+            QTest::addRow("All %s", qPrintable(code)) << "All" << code << (c >= 'L' && c <= 'U');
+        }
+        QTest::newRow("a month") << "Jul" << "1Q" << true;
+        QTest::newRow("blanks around") << "Dec" << " 1S " << true;
+        // Months under an All 12 Months code are not the form's.
+        QTest::newRow("a month under 1E for all") << "Jul + All" << "1Q" << false;
+        QTest::newRow("none") << "All" << "None" << false;
+        QTest::newRow("lower case") << "All" << "1l" << false;
+        QTest::newRow("safe-harbor code") << "All" << "2C" << false;
+    }
+    void ageOnlyWithAnIchraOffer()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, code);
+        QFETCH(bool, printed);
+        RecipientALEInfo e;
+        e.setEmployeeAge_n(44);
+        e.setAllOffCov(column.endsWith(QLatin1String("All")) ? QStringLiteral("1E") : QStringLiteral("None"));
+        e.setJanOffCov(QStringLiteral("1A"));
+        QVERIFY(e.setFieldValue(column.left(3) + QStringLiteral("OffCov"), code));
+        const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
+        QCOMPARE(p1.at(17), printed ? S("44") : S(""));
+    }
+
+    // The statement shows a US ZIP as it is filed: a spreadsheet's four
+    // digits with the zero back, blanks gone; a foreign code as it is.
+    void zipAsFiled_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("notUS");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("four digits") << "7124" << false << "US 07124";
+        QTest::newRow("five") << "07124" << false << "US 07124";
+        QTest::newRow("blanks") << " 7124 " << false << "US 07124";
+        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234";
+        QTest::newRow("three digits") << "712" << false << "US 712";
+        QTest::newRow("foreign") << "7124" << true << "US 7124";
+    }
+    void zipAsFiled()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, notUS);
+        QFETCH(QString, printed);
+        QCOMPARE(FormValues::countryZip(QStringLiteral("US"), stored, notUS), printed);
+        // The employee's line 6 and line 17 of a column.
+        RecipientALEInfo e;
+        e.setCountry(QStringLiteral("US"));
+        e.setZip(stored);
+        e.setaddress_alerec_notus(notUS);
+        e.setMarOffCov(QStringLiteral("1L"));
+        e.setMarZip(stored);
+        const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
+        QCOMPARE(p1.at(9), S(qPrintable(printed)));
+        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(fw::usZipAsFiled(stored))));
     }
 
     void placingOutsideTheLayoutPlacesNothing()

@@ -473,14 +473,14 @@ private slots:
                  QStringLiteral("Bob5/9"));
     }
 
-    void unknownVersionWarnsOnceAndChangesNothing_data()
+    void unknownVersionIsRefusedUnchanged_data()
     {
         QTest::addColumn<int>("version");
         QTest::newRow("20") << 20;
         QTest::newRow("-1") << -1;
     }
 
-    void unknownVersionWarnsOnceAndChangesNothing()
+    void unknownVersionIsRefusedUnchanged()
     {
         QFETCH(int, version);
         TestEnv env;
@@ -496,14 +496,11 @@ private slots:
         QVERIFY(!cdb.Init(path, true, true, true, QString()));
         QVERIFY(!cdb.IsReady());
         cdb.Close();
-        QCOMPARE(boxes.calls.size(), 1);
-        const BoxCall& c = boxes.calls.first();
-        QCOMPARE(c.kind, QStringLiteral("NewMessageDialog"));
-        QCOMPARE(c.caption, QString());
-        QCOMPARE(c.details, QStringLiteral("The database version does not match the code version."));
-        QCOMPARE(c.style, 4);
-        QCOMPARE(c.title, QStringLiteral("Database Warning"));
-        QVERIFY(!c.flag1 && !c.flag2);
+        // Opening may run in a job: it shows nothing and gives its verdict,
+        // which the caller tells in the schema's own words.
+        QVERIFY(boxes.calls.isEmpty());
+        QCOMPARE(cdb.schemaProblem(), CompanyDatabase::SchemaProblem::UnknownVersion);
+        QCOMPARE(cdb.openFailure(), QStringLiteral("The database version does not match the code version."));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
     }
@@ -541,9 +538,9 @@ private slots:
         QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), version);
         QCOMPARE(valueOf(path, untouched).toInt(), expected.toInt());
         QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 0);
-        QCOMPARE(boxes.calls.size(), 1);
-        QCOMPARE(boxes.calls.first().kind, QStringLiteral("fwMessageBox"));
-        QVERIFY(boxes.calls.first().details.contains(QLatin1String("To resolve this issue, ")));
+        QVERIFY(boxes.calls.isEmpty());
+        QCOMPARE(cdb.schemaProblem(), CompanyDatabase::SchemaProblem::UpgradeFailed);
+        QVERIFY(cdb.openFailure().contains(QLatin1String("To resolve this issue, ")));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/ThreadCheck.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
@@ -17,9 +18,7 @@ private slots:
     // thread is reported, a connection a worker opens for itself is not.
     void connectionReportsUseFromAnotherThread()
     {
-#ifndef QT_NO_DEBUG
-        QSKIP("a debug build stops the program at the first use from another thread");
-#endif
+        const fw::ThreadChecksLogOnly logOnly;
         TestEnv env;
         const QString p = env.path(QStringLiteral("t.db"));
         Database mine;

@@ -63,7 +63,7 @@ private slots:
         env = std::make_unique<fw::test::TestEnv>();
         resetSharedState();
         AppDelegate::hooks() = AppDelegate::Hooks();
-        installAleEmployeeEditor();
+        installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);

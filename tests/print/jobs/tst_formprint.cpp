@@ -2,6 +2,7 @@
 // rendered over the program's own pages or official ones, the print panel,
 // the printed marks; the renderer's page sources, orientation and fitting.
 
+#include "editors/forms/FieldRules.h"
 #include "platform/JobProgress.h"
 #include "platform/SafeCopy.h"
 #include "print/FormJob.h"
@@ -597,6 +598,39 @@ private slots:
         QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
     }
 
+    // A Cancel that comes once the document is kept is too late: the job is
+    // reported done, the forms go out (or stay in the chosen file) and are
+    // marked printed.
+    void cancelAfterTheDocumentIsKeptReportsDone_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("printer") << false;
+        QTest::newRow("file") << true;
+    }
+    void cancelAfterTheDocumentIsKeptReportsDone()
+    {
+        QFETCH(bool, toFile);
+        Fixture fx;
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        fx.world.platform().answerPrintChoice(c);
+        bool cancelled = false;
+        FormPrintJobs::afterDocumentKept() = [&](fw::JobProgress& progress) {
+            progress.cancel();
+            cancelled = progress.cancelled();
+        };
+        const bool printed = fx.printEmployees();
+        FormPrintJobs::afterDocumentKept() = nullptr;
+        QVERIFY(printed);
+        QVERIFY(!cancelled); // the Cancel came after the commit
+        QCOMPARE(fx.world.platform().printedFiles.size(), toFile ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(c.fileName), toFile);
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
+    }
+
     // An official page that is there but unreadable stops the job and is
     // named; a page that is not there is drawn by the program.
     void unreadableOfficialPageStopsTheJob()
@@ -832,7 +866,7 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::newRow("1095-C page 3") << "f1095c_3" << false << 18 << 30;
-        QTest::newRow("1095-C continued") << "f1095c_3" << true << 31 << 35;
+        QTest::newRow("1095-C continued") << "f1095c_3" << true << 31 << 43;
         QTest::newRow("1095-B page 1") << "f1095b_1" << false << 23 << 28;
         QTest::newRow("1095-B continuation") << "f1095b_3" << false << 29 << 40;
     }
@@ -942,6 +976,73 @@ private slots:
             QVERIFY(!kept.back().isHighSurrogate());
         if (cut)
             QVERIFY(FormRenderer::textWidth(text.left(kept.size() + 2) + mark, FormRenderer::MinTextSize) > room);
+    }
+
+    // Every name the rules take prints whole: one line shrunk, then more
+    // lines, never the cut mark. Person names at 20 characters on both
+    // statements (their own and their covered individuals'), aggregated
+    // group members at 75 on the 1094-C.
+    void namesAtTheRulesLimitsPrintWhole_data()
+    {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("capitals") << "FEATHERSTONEHAUGHSON"
+                                  << "FEATHERSTONEHAUGH AND ADEBAYO-RICHARDSON WHOLESALE HOLDINGS OF NORTHAMERICA";
+        QTest::newRow("hyphenated") << "ADEBAYO-RICHARDSONNE" << QString(37, u'M') + u'-' + QString(37, u'W');
+        QTest::newRow("W's") << QString(20, u'W') << QString(75, u'W');
+        QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊÉÀÖÜÑÇÅØÆÊ")
+                                 << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊ ").repeated(7).left(75);
+        QTest::newRow("mixed case") << "Maximiliana-Florence" << QString(75, u'w');
+    }
+    void namesAtTheRulesLimitsPrintWhole()
+    {
+        QFETCH(QString, person);
+        QFETCH(QString, member);
+        QCOMPARE(person.size(), fw::rules::kPersonName);
+        QCOMPARE(member.size(), fw::rules::kBusinessName);
+        CompanyALEInfo ale;
+        ale.setCName1(member);
+        ale.setCName30(member);
+        RecipientALEInfo e;
+        e.setName(person);
+        e.setLName(person);
+        e.setCName1(person);
+        e.setCLName13(person);
+        e.setCName18(person);
+        CompanyGENInfo gen;
+        RecipientGENInfo r;
+        r.setName(person);
+        r.setLName(person);
+        r.setCName6(person);
+        r.setCLName18(person);
+        QList<PageModel> pages = FormPages::form1094C(ale, 1);
+        pages += FormPages::form1095C(ale, e);
+        pages += FormPages::form1095B(gen, r, RecipientGENInfo1());
+        FormRenderer renderer;
+        int names = 0;
+        for (const PageModel& page : pages) {
+            const PageGeometry g = renderer.geometry(page);
+            for (const PlacedText& t : page.texts) {
+                if (t.text != person && t.text != member)
+                    continue;
+                ++names;
+                const qreal room = g.width(t.box) - 2 * FormRenderer::Inset;
+                const FormRenderer::FittedLines f = FormRenderer::fitLines(t.text, room, t.lines);
+                const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry);
+                QVERIFY2(f.size >= FormRenderer::MinTextSize, qPrintable(where));
+                QVERIFY2(f.lines.size() <= t.lines, qPrintable(where));
+                QString again;
+                for (const QString& line : f.lines) {
+                    QVERIFY2(FormRenderer::textWidth(line, f.size) <= room, qPrintable(where));
+                    QVERIFY2(!line.contains(QStringLiteral("\u2026")), qPrintable(where + QStringLiteral(": ") + line));
+                    again += line;
+                }
+                QCOMPARE(again.remove(u' '), QString(t.text).remove(u' '));
+            }
+        }
+        // Both members, the statements' own names and their covered rows.
+        // The 1095-B continuation names the recipient again.
+        QCOMPARE(names, 2 + 2 + 3 + 2 + 2 + 2);
     }
 
     // Saving a PDF where the user chose: an earlier file of that name stays

@@ -1,0 +1,34 @@
+#pragma once
+// Where the 1095-C asks for the employee's age on January 1: only with an
+// offer of an individual coverage HRA (line 14 codes 1L to 1U). The printed
+// statement and the filing both follow this.
+
+#include "records/OfferColumns.h"
+#include "records/RecipientALEInfo.h"
+
+#include <QString>
+
+namespace fw {
+
+// Whether a line 14 code offers an individual coverage HRA.
+inline bool isIchraCode(const QString& stored)
+{
+    const QString code = stored.trimmed();
+    return code.size() == 2 && code.at(0) == u'1' && code.at(1) >= u'L' && code.at(1) <= u'U';
+}
+
+// Whether line 14 offers one in the columns the form reads
+// (fw::offerAllYear): the All 12 Months code when given, else any month's.
+inline bool ageIsAsked(const RecipientALEInfo& r)
+{
+    if (fw::offerAllYear(r.getAllOffCov()))
+        return isIchraCode(r.getAllOffCov());
+    for (const QString* code : {&r.getJanOffCov(), &r.getFebOffCov(), &r.getMarOffCov(), &r.getAprOffCov(),
+                                &r.getMayOffCov(), &r.getJunOffCov(), &r.getJulOffCov(), &r.getAugOffCov(),
+                                &r.getSepOffCov(), &r.getOctOffCov(), &r.getNovOffCov(), &r.getDecOffCov()})
+        if (isIchraCode(*code))
+            return true;
+    return false;
+}
+
+} // namespace fw
