@@ -124,6 +124,11 @@ bool makeDatabase(const QString& path, int n)
     for (int i = 0; i < n; ++i) {
         RecipientALEInfo r = bench::filledEmployee(i);
         r.setCompany_FK(employer.getPK());
+        // One column set: the months (the rules refuse values in both).
+        r.setAllOffCov(QString());
+        r.setAllEmpShare(-1);
+        r.setAllSection(QString());
+        r.setAllZip(QString());
         // Records the form's rules accept, so that no error list stands
         // between the command and the print panel.
         r.setName(QStringLiteral("First") + letters(i).toLower());
