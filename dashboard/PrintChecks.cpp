@@ -2,6 +2,7 @@
 
 #include "editors/forms/FormRules.h"
 #include "platform/JobProgress.h"
+#include "platform/OnEveryCore.h"
 #include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -37,19 +38,11 @@ template <class Mark>
 BatchResult checkBatch(const QList<int>& batch, const Mark& mark)
 {
     const qsizetype n = batch.size();
-    const qsizetype workers =
-        std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::max<qsizetype>(1, n / 32));
     std::vector<char> marks(size_t(n), 0);
-    auto slice = [&](qsizetype first) {
-        for (qsizetype i = first; i < n; i += workers)
+    fw::onEveryCore(n, [&](qsizetype first, qsizetype stride) {
+        for (qsizetype i = first; i < n; i += stride)
             marks[size_t(i)] = mark(i);
-    };
-    std::vector<std::thread> threads;
-    for (qsizetype w = 1; w < workers; ++w)
-        threads.emplace_back(slice, w);
-    slice(0);
-    for (auto& t : threads)
-        t.join();
+    });
     BatchResult out;
     for (qsizetype i = 0; i < n; ++i) {
         const char m = marks[size_t(i)];

@@ -1,12 +1,12 @@
 #include "efile/AirEmit.h"
 
 #include "efile/AirFiles.h"
+#include "platform/OnEveryCore.h"
 #include "records/IdentityRules.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace fw::efile::detail {
@@ -264,13 +264,11 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
     std::vector<Checked> checked(static_cast<size_t>(n));
     // The user waits for this before anything is written: every core takes
     // a share of the batch, each with a counter of its own.
-    const qsizetype workers =
-        std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::max<qsizetype>(1, n / 32));
-    auto slice = [&](qsizetype first) {
+    fw::onEveryCore(n, [&](qsizetype first, qsizetype stride) {
         CountingDevice counter;
         TextReport sizing(&counter);
         sizing.Open();
-        for (qsizetype i = first; i < n; i += workers) {
+        for (qsizetype i = first; i < n; i += stride) {
             Checked& c = checked[size_t(i)];
             c.record = info(i);
             if (c.record.ofOtherEmployer)
@@ -283,13 +281,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             c.problems.removeDuplicates();
             c.notes.removeDuplicates();
         }
-    };
-    std::vector<std::thread> threads;
-    for (qsizetype w = 1; w < workers; ++w)
-        threads.emplace_back(slice, w);
-    slice(0);
-    for (auto& t : threads)
-        t.join();
+    });
 
     for (Checked& c : checked) {
         if (c.record.ofOtherEmployer) {
