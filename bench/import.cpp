@@ -266,6 +266,23 @@ struct Case {
     Separator sep;
 };
 
+// A new company file at path with one 1094-C employer, and the setup that
+// imports every 1095-C column of a comma file into it.
+EmployeeImportSetup aleCommaImport(CompanyDatabase& db, const QString& path)
+{
+    db.Init(path, false, true, true, QString());
+    CompanyALEInfo employer;
+    employer.setName(QStringLiteral("Bench"));
+    db.insertCompanyALEInfo(employer);
+    EmployeeImportSetup setup;
+    setup.kind = ImportKind::AleEmployee;
+    setup.separator = Separator::Comma;
+    setup.selected = captions(ImportKind::AleEmployee);
+    setup.employerKey = 0;
+    setup.selectedCompanies = {0};
+    return setup;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -366,17 +383,8 @@ int main(int argc, char** argv)
                                            ImportKind::AleEmployee, n, ',', 0, failing);
             for (int run = 0; run < 3; ++run) {
                 CompanyDatabase db;
-                db.Init(dir.filePath(QStringLiteral("verdict%1-%2 2025.db").arg(failing).arg(run)), false, true, true,
-                        QString());
-                CompanyALEInfo employer;
-                employer.setName(QStringLiteral("Bench"));
-                db.insertCompanyALEInfo(employer);
-                EmployeeImportSetup setup;
-                setup.kind = ImportKind::AleEmployee;
-                setup.separator = Separator::Comma;
-                setup.selected = captions(ImportKind::AleEmployee);
-                setup.employerKey = 0;
-                setup.selectedCompanies = {0};
+                const EmployeeImportSetup setup =
+                    aleCommaImport(db, dir.filePath(QStringLiteral("verdict%1-%2 2025.db").arg(failing).arg(run)));
                 ScriptAnswers answers;
                 answers.path = file;
                 const double start = cpuMs();
@@ -400,16 +408,7 @@ int main(int argc, char** argv)
         const QString file = writeFile(dir.filePath(QStringLiteral("large.csv")), ImportKind::AleEmployee, 0, ',',
                                        qint64(largeMb) * 1024 * 1024);
         CompanyDatabase db;
-        db.Init(dir.filePath(QStringLiteral("large 2025.db")), false, true, true, QString());
-        CompanyALEInfo employer;
-        employer.setName(QStringLiteral("Bench"));
-        db.insertCompanyALEInfo(employer);
-        EmployeeImportSetup setup;
-        setup.kind = ImportKind::AleEmployee;
-        setup.separator = Separator::Comma;
-        setup.selected = captions(ImportKind::AleEmployee);
-        setup.employerKey = 0;
-        setup.selectedCompanies = {0};
+        const EmployeeImportSetup setup = aleCommaImport(db, dir.filePath(QStringLiteral("large 2025.db")));
         ScriptAnswers answers;
         answers.path = file;
         resetPeak();
