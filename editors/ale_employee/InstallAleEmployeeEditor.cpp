@@ -1,6 +1,6 @@
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 
-void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor)
+void installAleEmployeeEditor(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [] { return new RecipientAleInfoDetails; };
+    makeEditor = [](const fw::EditorChoice& choice) { return new RecipientAleInfoDetails(choice); };
 }

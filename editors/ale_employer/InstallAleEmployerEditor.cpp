@@ -1,6 +1,6 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 
-void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor)
+void installAleEmployerEditorHook(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [] { return new CompanyAleInfoDetails; };
+    makeEditor = [](const fw::EditorChoice& choice) { return new CompanyAleInfoDetails(choice); };
 }

@@ -53,8 +53,8 @@ const QHash<QString, QString>& labels()
 
 } // namespace
 
-CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
-    : fw::EditorBase(parent)
+CompanyGenInfoDetails::CompanyGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("CompanyGenInfoDetails"));
     setWindowTitle(windowTitleText());
@@ -152,12 +152,12 @@ void CompanyGenInfoDetails::init()
     ViewToCompanyInfo();
     CompanyInfoToView();
 
-    const bool edit = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    const bool edit = choice().edit && choice().record >= 0;
     m_edit = edit;
     if (edit) {
         AddEmpr_P->setEnabled(false);
         if (CompanyDatabase* db = companyDb())
-            m_company = db->getCompanyInfo(comp_details.selectedCompanies().at(0));
+            m_company = db->getCompanyInfo(choice().record);
         CompanyInfoToView();
         if (companyedit)
             Validate(true);
@@ -306,12 +306,8 @@ bool CompanyGenInfoDetails::saveRecord()
     setUpdateOn(false);
     AddEmpr_P->setEnabled(false);
     setModified(false);
-    if (!m_edit) {
-        // The new employer becomes the only selection, under the key the insert gave it.
-        comp_details.selectedCompanies().clear();
-        comp_details.selectedType().clear();
-    }
-    reportCompanySaved(m_company.getPK(), 0, 0);
+    // The employer becomes the only choice, under the key the insert gave it.
+    reportCompanySaved(m_company.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -347,21 +343,20 @@ void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyGenInfoDetails::closed(int)
 {
-    CompanyGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyGenInfo(nullptr);
         d->DashboardButtons();
         d->FillCompanyList(0);
-        d->ReselectCompanies();
+        d->SelectCompany();
     }
 }
 
 namespace fw::gen {
 
-void installGenEditorHooks(std::function<QWidget*()>& companyGen, std::function<QWidget*()>& recipientGen)
+void installGenEditorHooks(EditorMaker& companyGen, EditorMaker& recipientGen)
 {
-    companyGen = [] { return new CompanyGenInfoDetails; };
-    recipientGen = [] { return new RecipientGenInfoDetails; };
+    companyGen = [](const EditorChoice& choice) { return new CompanyGenInfoDetails(choice); };
+    recipientGen = [](const EditorChoice& choice) { return new RecipientGenInfoDetails(choice); };
 }
 
 } // namespace fw::gen

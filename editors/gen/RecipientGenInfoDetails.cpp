@@ -33,8 +33,8 @@ bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 } // namespace
 
-RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
-    : fw::EditorBase(parent)
+RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("RecipientGenInfoDetails"));
     setWindowTitle(windowTitleText());
@@ -50,7 +50,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
         v_Recipient_Info.append(e);
     }
     if (CompanyDatabase* db = companyDb(); db && listed.isEmpty()) {
-        const int company = firstSelectedCompany();
+        const int company = chosenEmployer();
         if (company >= 0)
             v_Recipient_Info = db->getRecipientInfo1(0, {company});
     }
@@ -332,11 +332,11 @@ void RecipientGenInfoDetails::init()
     RecipientInfoToView();
     CompanyInfoToView();
 
-    const bool edit = Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty();
+    const bool edit = choice().edit && choice().record >= 0;
     m_edit = edit;
     if (edit) {
         Add_Emp_P->setEnabled(false);
-        const int key = Recip_details.selectedRecipients().at(0);
+        const int key = choice().record;
         if (CompanyDatabase* db = companyDb()) {
             m_recipient = db->getGENRecipientInfo(key);
             m_sponsor = db->getGENRecipientInfo1(key);
@@ -468,7 +468,7 @@ void RecipientGenInfoDetails::ViewToRecipientInfo1() { snapshotToSponsor(snapsho
 void RecipientGenInfoDetails::CompanyInfoToView()
 {
     if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstSelectedCompany());
+        m_company = db->getCompanyInfo(chosenEmployer());
     m_recipient.setCompany_FK(m_company.getPK());
     FormSnapshot s;
     issuerToSnapshot(m_company, s);
@@ -481,7 +481,7 @@ void RecipientGenInfoDetails::CompanyInfoToView()
 void RecipientGenInfoDetails::CompanyInfoToView1()
 {
     if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstSelectedCompany());
+        m_company = db->getCompanyInfo(chosenEmployer());
     FormSnapshot s;
     employerToSponsorSnapshot(m_company, s);
     for (const QString& name : sponsorFields())
@@ -490,7 +490,7 @@ void RecipientGenInfoDetails::CompanyInfoToView1()
 
 void RecipientGenInfoDetails::RecipientInfoToView1(int key)
 {
-    if (!Recip_details.selectedRecipients().isEmpty()) {
+    if (m_edit) {
         RecipientGENInfo1 stored;
         if (CompanyDatabase* db = companyDb())
             stored = db->getGENRecipientInfo1(key);
@@ -750,7 +750,7 @@ bool RecipientGenInfoDetails::addRecord()
     ViewToRecipientInfo1();
     m_recipient.setPrinted(false);
     RecipientInfoToView();
-    m_recipient.setCompany_FK(firstSelectedCompany());
+    m_recipient.setCompany_FK(chosenEmployer());
     // Both rows or neither; the record takes the key the insert gave it.
     CompanyDatabase* db = companyDb();
     if (!db || !db->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor)) {
@@ -760,7 +760,7 @@ bool RecipientGenInfoDetails::addRecord()
         return false;
     }
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -786,7 +786,7 @@ bool RecipientGenInfoDetails::Doupdate()
     }
     setUpdateOn(false);
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -810,7 +810,6 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
 
 void RecipientGenInfoDetails::closed(int)
 {
-    RecipientGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setRecipGenInfo(nullptr);
         d->DashboardButtons();
