@@ -2,5 +2,7 @@
 
 void installAleEmployeeEditor(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [](const fw::EditorChoice& choice) { return new RecipientAleInfoDetails(choice); };
+    makeEditor = [](const fw::EditorChoice& choice) {
+        return fw::EditorBase::shownIfLoaded(new RecipientAleInfoDetails(choice));
+    };
 }

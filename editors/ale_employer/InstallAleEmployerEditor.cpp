@@ -2,5 +2,7 @@
 
 void installAleEmployerEditorHook(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [](const fw::EditorChoice& choice) { return new CompanyAleInfoDetails(choice); };
+    makeEditor = [](const fw::EditorChoice& choice) {
+        return fw::EditorBase::shownIfLoaded(new CompanyAleInfoDetails(choice));
+    };
 }

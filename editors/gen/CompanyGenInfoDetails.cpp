@@ -156,8 +156,10 @@ void CompanyGenInfoDetails::init()
     m_edit = edit;
     if (edit) {
         AddEmpr_P->setEnabled(false);
-        if (CompanyDatabase* db = companyDb())
-            m_company = db->getCompanyInfo(choice().record);
+        const int key = choice().record;
+        readFirst(QStringLiteral("The employer"), [&] { m_company = companyDb()->getCompanyInfo(key); });
+        if (!loaded())
+            return;
         CompanyInfoToView();
         if (companyedit)
             Validate(true);
@@ -233,11 +235,10 @@ bool CompanyGenInfoDetails::VerifySave()
 
 bool CompanyGenInfoDetails::store(bool insert)
 {
-    CompanyDatabase* db = companyDb();
-    const bool ok = db && (insert ? db->insertCompanyInfo(m_company) : db->updateCompanyInfo(m_company));
-    if (!ok)
-        reportStoreFailure(QStringLiteral("the employer"), windowTitleText());
-    return ok;
+    return storeOrTell(QStringLiteral("The employer"), [&] {
+        CompanyDatabase* db = companyDb();
+        return insert ? db->insertCompanyInfo(m_company) : db->updateCompanyInfo(m_company);
+    });
 }
 
 void CompanyGenInfoDetails::userChanged(QWidget* control)
@@ -355,8 +356,10 @@ namespace fw::gen {
 
 void installGenEditorHooks(EditorMaker& companyGen, EditorMaker& recipientGen)
 {
-    companyGen = [](const EditorChoice& choice) { return new CompanyGenInfoDetails(choice); };
-    recipientGen = [](const EditorChoice& choice) { return new RecipientGenInfoDetails(choice); };
+    companyGen = [](const EditorChoice& choice) { return EditorBase::shownIfLoaded(new CompanyGenInfoDetails(choice)); };
+    recipientGen = [](const EditorChoice& choice) {
+        return EditorBase::shownIfLoaded(new RecipientGenInfoDetails(choice));
+    };
 }
 
 } // namespace fw::gen
