@@ -2,5 +2,5 @@
 
 void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor)
 {
-    makeEditor = [] { return new RecipientAleInfoDetails; };
+    makeEditor = [] { return fw::EditorBase::shownIfLoaded(new RecipientAleInfoDetails); };
 }

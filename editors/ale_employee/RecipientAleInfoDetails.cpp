@@ -349,6 +349,11 @@ void RecipientAleInfoDetails::wireActions()
 
 void RecipientAleInfoDetails::windowDidLoad()
 {
+    readFirst(QStringLiteral("The employee"), [this] { loadRecords(); });
+}
+
+void RecipientAleInfoDetails::loadRecords()
+{
     InitializeControls();
     theRecipient = RecipientALEInfo();
     theCompany = CompanyALEInfo();
@@ -692,29 +697,16 @@ void RecipientAleInfoDetails::refreshButtons()
     }
 }
 
-void RecipientAleInfoDetails::reportWriteFailure()
-{
-    fwDatabase::NewMessageDialog(
-        QStringLiteral("The employee could not be saved."),
-        QStringLiteral("The company database did not accept the change, so nothing was stored. To resolve this "
-                       "issue, check that the database file can be written and that the disk has free space, then "
-                       "save again."),
-        4, QStringLiteral("Error"), false, false);
-}
-
 bool RecipientAleInfoDetails::storeRecord(bool insert)
 {
-    CompanyDatabase* db = companyDb();
-    bool ok = db && db->IsReady();
-    if (ok && insert) {
-        theRecipient.setCompany_FK(firstSelectedCompany());
-        ok = db->insertALERecipientInfo(theRecipient);
-    } else if (ok) {
-        ok = db->updateALERecipientInfo(theRecipient);
-    }
-    if (!ok)
-        reportWriteFailure();
-    return ok;
+    return storeOrTell(QStringLiteral("The employee"), [&] {
+        CompanyDatabase* db = companyDb();
+        if (insert) {
+            theRecipient.setCompany_FK(firstSelectedCompany());
+            return db->insertALERecipientInfo(theRecipient);
+        }
+        return db->updateALERecipientInfo(theRecipient);
+    });
 }
 
 bool RecipientAleInfoDetails::VerifySave()
@@ -787,10 +779,14 @@ bool RecipientAleInfoDetails::showEmployee(int index)
     // Unsaved changes are not dropped without the question.
     if (!confirmMove())
         return false;
+    // Read first: a record that could not be read leaves the one shown.
+    RecipientALEInfo next;
+    if (!readRecords(QStringLiteral("The employee"), QStringLiteral("keep the employee shown"),
+                     [&] { next = companyDb()->getALERecipientInfo(m_nav.at(index).key); }))
+        return false;
     Clear_CheckBoxes();
     EnableControls();
-    if (CompanyDatabase* db = companyDb())
-        theRecipient = db->getALERecipientInfo(m_nav.at(index).key);
+    theRecipient = next;
     RecipientInfoToView();
     Validate();
     CurrentIndex = index;

@@ -70,6 +70,7 @@ private:
 
     // Life cycle.
     void windowDidLoad();
+    void loadRecords();
     void init();
     void SetNextKeyView();
     void SetFonttxt();
@@ -101,7 +102,6 @@ private:
     // Add (insert) and Update: the error list if the form fails, the store,
     // the report-back and the end of the window.
     void saveAndFinish(bool insert);
-    void reportWriteFailure();
 
     RecipientALEInfo theRecipient;
     CompanyALEInfo theCompany;

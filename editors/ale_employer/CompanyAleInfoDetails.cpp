@@ -263,7 +263,10 @@ void CompanyAleInfoDetails::load()
     if (m_editMode) {
         AddBtn->setEnabled(false);
         setReturnButton(nullptr);
-        theCompany = DBH->companyDatabase()->getCompanyALEInfo(comp_details.selectedCompanies().at(0));
+        const int key = comp_details.selectedCompanies().at(0);
+        readFirst(QStringLiteral("The employer"), [&] { theCompany = companyDb()->getCompanyALEInfo(key); });
+        if (!loaded())
+            return;
         CompanyInfoToView();
         if (companyedit) Validate();
         // Unchanged, Update still checks the employer again and stores the verdict.
@@ -552,7 +555,7 @@ void CompanyAleInfoDetails::stateChoiceButtons()
 
 // --- validation
 
-bool CompanyAleInfoDetails::Validate()
+bool CompanyAleInfoDetails::Validate(bool storeVerdict)
 {
     const fw::FormSnapshot view = snapshot();
     m_flags = aleemployer::Validate(view);
@@ -564,7 +567,8 @@ bool CompanyAleInfoDetails::Validate()
     }
     theCompany.setValidated(true);
     // A record not on file yet is inserted by Add afterwards.
-    if (theCompany.getPK() >= 0 && !DBH->companyDatabase()->updateCompanyALEInfo(theCompany)) reportSaveFailure();
+    if (storeVerdict && theCompany.getPK() >= 0)
+        storeOrTell(QStringLiteral("The employer"), [this] { return companyDb()->updateCompanyALEInfo(theCompany); });
     return true;
 }
 
@@ -611,14 +615,6 @@ bool CompanyAleInfoDetails::VerifySave()
 
 // --- saving
 
-void CompanyAleInfoDetails::reportSaveFailure()
-{
-    fwDatabase::fwMessageBox(QStringLiteral("Unable to save the employer."),
-                             QStringLiteral("The employer could not be written to the company database. Nothing "
-                                            "was changed; the window stays open so that nothing typed is lost."),
-                             4, QStringLiteral("Error"), 512, false);
-}
-
 bool CompanyAleInfoDetails::save()
 {
     // Before Validate, which stores a passing employer on file at once; the
@@ -628,16 +624,18 @@ bool CompanyAleInfoDetails::save()
         showErrors();
         return nameAllowsStore();
     }
-    if (!Validate()) {
+    // save stores the verdict with the record below.
+    if (!Validate(false)) {
         if (!m_editMode) Button = 2;
         if (!VerifySave()) return false;
     }
     ViewToCompanyInfo();
     CompanyInfoToView();
-    CompanyDatabase* db = DBH->companyDatabase();
-    const bool stored = m_editMode ? db->updateCompanyALEInfo(theCompany) : db->insertCompanyALEInfo(theCompany);
+    const bool stored = storeOrTell(QStringLiteral("The employer"), [this] {
+        CompanyDatabase* db = companyDb();
+        return m_editMode ? db->updateCompanyALEInfo(theCompany) : db->insertCompanyALEInfo(theCompany);
+    });
     if (!stored) {
-        reportSaveFailure();
         UpdateBtn->setEnabled(m_editMode);
         AddBtn->setEnabled(!m_editMode);
         CancelBtn->setEnabled(true);

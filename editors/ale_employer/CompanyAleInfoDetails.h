@@ -29,8 +29,9 @@ public:
     void Cancel();
 
     // Runs the rules on the window; true when every rule passed (the record
-    // has then been stored as validated when it is already on file).
-    bool Validate();
+    // has then been stored as validated when it is already on file, unless
+    // storeVerdict is off: the caller stores it itself).
+    bool Validate(bool storeVerdict = true);
 
 protected:
     bool saveForClose() override;
@@ -50,7 +51,6 @@ private:
     void showErrors();
     bool VerifySave();
     bool save();
-    void reportSaveFailure();
 
     // Section boxes.
     void DesignCBAction();

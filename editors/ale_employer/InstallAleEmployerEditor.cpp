@@ -2,5 +2,5 @@
 
 void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor)
 {
-    makeEditor = [] { return new CompanyAleInfoDetails; };
+    makeEditor = [] { return fw::EditorBase::shownIfLoaded(new CompanyAleInfoDetails); };
 }

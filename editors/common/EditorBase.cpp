@@ -1,6 +1,7 @@
 #include "editors/common/EditorBase.h"
 
 #include "app/LengthLimit.h"
+#include "app/RecordAccess.h"
 #include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "app/StatePopup.h"
@@ -312,6 +313,38 @@ bool EditorBase::nameAllowsStore()
     if (QLineEdit* e = lineEdit(m_nameField); e && e->isEnabled())
         e->setFocus();
     return false;
+}
+
+bool EditorBase::readRecords(const QString& what, const QString& cancelTo, const std::function<void()>& read)
+{
+    return readForWindow(companyDb(),
+                         {QStringLiteral("%1 could not be read.").arg(what), what,
+                          m_promptTitle.isEmpty() ? windowTitle() : m_promptTitle, cancelTo},
+                         [&] {
+                             read();
+                             return true;
+                         });
+}
+
+void EditorBase::readFirst(const QString& what, const std::function<void()>& read)
+{
+    m_loaded = readRecords(what, QStringLiteral("close the window"), read);
+}
+
+QWidget* EditorBase::shownIfLoaded(EditorBase* window)
+{
+    if (window && !window->loaded()) {
+        window->m_finished = true; // ends without the close question
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+bool EditorBase::storeOrTell(const QString& what, const std::function<bool()>& write)
+{
+    return fw::storeOrTell(companyDb(), QStringLiteral("%1 could not be saved.").arg(what), what,
+                           m_promptTitle.isEmpty() ? QStringLiteral("Error") : m_promptTitle, write);
 }
 
 void EditorBase::showState(QComboBox* popup, const QString& stored)

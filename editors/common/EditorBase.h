@@ -104,6 +104,22 @@ public:
     // window through the close question.
     void setCancelButton(QPushButton* b) { m_cancel = b; }
 
+    // --- reading and storing through the window's connection
+    // Runs read() until it reads without a failed statement, or the user
+    // gives up at the box that tells why (fw::readForWindow): what names the
+    // record ("The employee"), cancelTo what Cancel does. A window whose
+    // first read failed is not shown: it reads in its constructor through
+    // readFirst, and the editor hooks drop it (shownIfLoaded).
+    bool readRecords(const QString& what, const QString& cancelTo, const std::function<void()>& read);
+    void readFirst(const QString& what, const std::function<void()>& read);
+    bool loaded() const { return m_loaded; }
+    // The window, or nullptr (the window deleted) when it could not read its
+    // records.
+    static QWidget* shownIfLoaded(EditorBase* window);
+    // Runs write(); when it failed, says why (a lock, a full disk, a
+    // read-only file) naming what was not stored ("The employee").
+    bool storeOrTell(const QString& what, const std::function<bool()>& write);
+
     // --- the name rule: a record is stored only while `field` holds a name
     // that `valid` accepts and that is not blanks alone.
     void setNameRule(const QString& field, std::function<bool(const QString&)> valid, const QString& refusal);
@@ -198,6 +214,7 @@ private:
     QString m_nameRefusal;
     QString m_promptTitle;
     bool m_modified = false;
+    bool m_loaded = true;
     bool m_finished = false;
     bool m_fitted = false;
     bool m_inRun = false;

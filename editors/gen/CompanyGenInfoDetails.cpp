@@ -156,8 +156,10 @@ void CompanyGenInfoDetails::init()
     m_edit = edit;
     if (edit) {
         AddEmpr_P->setEnabled(false);
-        if (CompanyDatabase* db = companyDb())
-            m_company = db->getCompanyInfo(comp_details.selectedCompanies().at(0));
+        const int key = comp_details.selectedCompanies().at(0);
+        readFirst(QStringLiteral("The employer"), [&] { m_company = companyDb()->getCompanyInfo(key); });
+        if (!loaded())
+            return;
         CompanyInfoToView();
         if (companyedit)
             Validate(true);
@@ -233,11 +235,10 @@ bool CompanyGenInfoDetails::VerifySave()
 
 bool CompanyGenInfoDetails::store(bool insert)
 {
-    CompanyDatabase* db = companyDb();
-    const bool ok = db && (insert ? db->insertCompanyInfo(m_company) : db->updateCompanyInfo(m_company));
-    if (!ok)
-        reportStoreFailure(QStringLiteral("the employer"), windowTitleText());
-    return ok;
+    return storeOrTell(QStringLiteral("The employer"), [&] {
+        CompanyDatabase* db = companyDb();
+        return insert ? db->insertCompanyInfo(m_company) : db->updateCompanyInfo(m_company);
+    });
 }
 
 void CompanyGenInfoDetails::userChanged(QWidget* control)
@@ -360,8 +361,8 @@ namespace fw::gen {
 
 void installGenEditorHooks(std::function<QWidget*()>& companyGen, std::function<QWidget*()>& recipientGen)
 {
-    companyGen = [] { return new CompanyGenInfoDetails; };
-    recipientGen = [] { return new RecipientGenInfoDetails; };
+    companyGen = [] { return EditorBase::shownIfLoaded(new CompanyGenInfoDetails); };
+    recipientGen = [] { return EditorBase::shownIfLoaded(new RecipientGenInfoDetails); };
 }
 
 } // namespace fw::gen

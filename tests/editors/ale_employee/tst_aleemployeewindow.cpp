@@ -577,7 +577,7 @@ void TestAleEmployeeWindow::failedWriteKeepsTheWindowOpen()
     QVERIFY(w->isVisible());
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("The employee could not be saved."));
-    QVERIFY(world.boxes.boxes.first().details.contains("To resolve this issue, "));
+    QVERIFY(world.boxes.boxes.first().details.contains("no company database is open"));
     QVERIFY(!world.main.calls.contains("ReselectRecipients"));
     QVERIFY(w->isModified());
 }

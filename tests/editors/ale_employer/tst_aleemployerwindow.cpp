@@ -286,8 +286,10 @@ void TestAleEmployerWindow::storageFailureKeepsWindowOpen()
     type(&w, "City", "Kettering");
     World::db().Close();
     button(&w, "UpdateBtn")->click();
-    QCOMPARE(world.boxes.boxes.value(0).caption, QString("Unable to save the employer."));
-    QCOMPARE(world.boxes.boxes.value(0).title, QString("Error"));
+    QCOMPARE(world.boxes.boxes.size(), 1);
+    QCOMPARE(world.boxes.boxes.value(0).caption, QString("The employer could not be saved."));
+    QVERIFY(world.boxes.boxes.value(0).details.contains("no company database is open"));
+    QCOMPARE(world.boxes.boxes.value(0).title, QString("1094-C Employer Details"));
     // The window and what was typed stay, with Update to try again, and
     // nothing is reported back to the main window.
     QVERIFY(!w.isFinished());

@@ -459,7 +459,7 @@ void TestEmployerWindow::storageFailureKeepsWindowOpen()
     world.db().Close();
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(!gone(w));
-    QCOMPARE(world.captions(), QStringList{QStringLiteral("Unable to save the employer.")});
+    QCOMPARE(world.captions(), QStringList{QStringLiteral("The employer could not be saved.")});
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
     QVERIFY(CompanyGENFrame);
     delete w;
