@@ -38,7 +38,7 @@ QString emptyReason(const QString& what, const QString& stored)
         .arg(what, stored.trimmed());
 }
 
-QString filedText(Emit& e, const QString& what, const QString& stored, TextKind kind, int room)
+QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room)
 {
     const FitReport fit = fitReport(stored, kind, room);
     if (fit.whole.isEmpty())
@@ -46,19 +46,19 @@ QString filedText(Emit& e, const QString& what, const QString& stored, TextKind 
     if (!fit.lost.isEmpty()) {
         e.problem(QStringLiteral("%1 \"%2\" holds \"%3\", which the tax authority's files cannot carry (%4). "
                                  "Correct it.")
-                      .arg(what, stored.trimmed(), fit.lost, kindTakes(kind)));
+                      .arg(what.text(), stored.trimmed(), fit.lost, kindTakes(kind)));
         return fit.whole.left(fit.limit);
     }
     if (fit.tooLong()) {
         e.problem(QStringLiteral("%1 \"%2\" is too long for the file, which takes at most %3 characters: \"%4\" "
                                  "would be cut off. Shorten it.")
-                      .arg(what, stored.trimmed())
+                      .arg(what.text(), stored.trimmed())
                       .arg(fit.limit)
                       .arg(fit.whole.mid(fit.limit).trimmed()));
         return fit.whole.left(fit.limit);
     }
     if (fit.changed)
-        e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.").arg(what, stored.trimmed(), fit.whole, kindTakes(kind)));
+        e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.").arg(what.text(), stored.trimmed(), fit.whole, kindTakes(kind)));
     return fit.whole;
 }
 
@@ -190,34 +190,34 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what)
 {
-    const QString who = what.text();
-    const QString firstWhat = QStringLiteral("the first name of the %1").arg(who);
-    const QString middleWhat = QStringLiteral("the middle name of the %1").arg(who);
-    const QString lastWhat = QStringLiteral("the last name of the %1").arg(who);
+    // The texts that name the parts are made only for a problem or a note.
+    const auto firstWhat = [&what] { return QStringLiteral("the first name of the %1").arg(what.text()); };
+    const auto middleWhat = [&what] { return QStringLiteral("the middle name of the %1").arg(what.text()); };
+    const auto lastWhat = [&what] { return QStringLiteral("the last name of the %1").arg(what.text()); };
     const QString f = filedText(e, firstWhat, first, TextKind::PersonName);
     QString m = filedText(e, middleWhat, middle, TextKind::PersonName);
     const QString l = filedText(e, lastWhat, last, TextKind::PersonName);
     // Punctuation alone ("-", "--") is no name, though the file would take it.
     if (!fw::nameHasLetter(f))
-        e.problem(emptyReason(firstWhat, first));
+        e.problem(emptyReason(firstWhat(), first));
     if (!m.isEmpty() && !fw::nameHasLetter(m)) {
-        e.note(QStringLiteral("%1 \"%2\" has no letter; it is left out.").arg(middleWhat, middle.trimmed()));
+        e.note(QStringLiteral("%1 \"%2\" has no letter; it is left out.").arg(middleWhat(), middle.trimmed()));
         m.clear();
     }
     if (!fw::nameHasLetter(l))
-        e.problem(emptyReason(lastWhat, last));
+        e.problem(emptyReason(lastWhat(), last));
     e.el(ext, QLatin1StringView("PersonFirstNm"), f);
     if (!m.isEmpty())
         e.el(ext, QLatin1StringView("PersonMiddleNm"), m);
     e.el(ext, QLatin1StringView("PersonLastNm"), l);
 }
 
-void checkSsn(Emit& e, const QString& digits, const QString& whose)
+void checkSsn(Emit& e, const QString& digits, const Label& whose)
 {
     if (digits.size() != 9)
-        e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose));
+        e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose.text()));
     else if (const QString why = fw::ssnUnissuedReason(digits); !why.isEmpty())
-        e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose, digits.right(4), why));
+        e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose.text(), digits.right(4), why));
 }
 
 QString personLabel(const QString& kind, const QString& first, const QString& last)

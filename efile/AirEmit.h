@@ -154,7 +154,7 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 // record is not filed cut); a value filed otherwise than stored (punctuation
 // dropped, accents plain, blanks single) is a note naming both. Nothing is
 // said of an empty result: the caller knows whether the value is needed.
-QString filedText(Emit& e, const QString& what, const QString& stored, TextKind kind, int room = -1);
+QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room = -1);
 
 // <BusinessName> with its first line, the stored name filed as filedText
 // does; a name with no letter or digit left is a problem. whose reads "the
@@ -166,7 +166,7 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
                      const Label& what);
 // The problem with a person's SSN (digits only), if any: not nine digits, or
 // a number no person can hold. whose reads "the employee".
-void checkSsn(Emit& e, const QString& digits, const QString& whose);
+void checkSsn(Emit& e, const QString& digits, const Label& whose);
 
 // Why a value the file needs came out empty: "<what> is empty." when
 // nothing is stored, else that the stored text has no character the tax

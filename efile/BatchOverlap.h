@@ -4,6 +4,9 @@
 // database connection reads one batch of records after another, and a second
 // thread writes each batch read before. At most `ahead` batches wait between
 // the two, so memory stays that of a few batches whatever the file's size.
+// A batch written goes back to the reading thread to be freed: its many small
+// texts were allocated there, and freeing them on the other thread makes the
+// two contend for the allocator's lock, which slows the read both wait for.
 
 #include <QtGlobal>
 
@@ -26,6 +29,7 @@ void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Batch> waiting;
+    std::deque<Batch> done;
     bool allRead = false;
     bool stop = false;
 
@@ -41,11 +45,13 @@ void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch
                 waiting.pop_front();
             }
             changed.notify_all();
-            if (!write(batch)) {
-                {
-                    std::lock_guard<std::mutex> held(lock);
-                    stop = true;
-                }
+            const bool ok = write(batch);
+            {
+                std::lock_guard<std::mutex> held(lock);
+                done.push_back(std::move(batch));
+                stop = stop || !ok;
+            }
+            if (!ok) {
                 changed.notify_all();
                 return;
             }
@@ -53,6 +59,11 @@ void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch
     });
 
     for (qsizetype i = 0; i < batches; ++i) {
+        {
+            std::deque<Batch> written; // freed here, outside the lock
+            std::lock_guard<std::mutex> held(lock);
+            written.swap(done);
+        }
         Batch batch;
         const bool ok = read(i, batch);
         std::unique_lock<std::mutex> held(lock);

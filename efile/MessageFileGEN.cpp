@@ -80,7 +80,7 @@ void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStore
 {
     const QString ssn = digitsOnly(ssnStored);
     if (!ssn.isEmpty()) {
-        checkSsn(e, ssn, who.text());
+        checkSsn(e, ssn, who);
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
         e.el(ssnTag, ssn);
         return;

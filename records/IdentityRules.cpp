@@ -45,7 +45,13 @@ bool isAsciiLetter(QChar c)
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
 
-int number(const QString& digits, int from, int count) { return digits.mid(from, count).toInt(); }
+int number(const char* digits, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i)
+        n = n * 10 + (digits[i] - '0');
+    return n;
+}
 
 } // namespace
 
@@ -76,6 +82,9 @@ QString latinFold(const QString& text)
 
 bool nameHasLetter(const QString& name)
 {
+    // Folding only ever adds letters: a plain one already present answers.
+    if (std::any_of(name.begin(), name.end(), isAsciiLetter))
+        return true;
     for (QChar c : latinFold(name))
         if (isAsciiLetter(c))
             return true;
@@ -84,20 +93,25 @@ bool nameHasLetter(const QString& name)
 
 QString ssnUnissuedReason(const QString& text)
 {
-    QString digits;
+    // Checked for every person of every record filed or printed: no allocation.
+    char digits[9];
+    int count = 0;
     for (QChar c : text) {
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
-            digits.append(c);
-        else if (c != QLatin1Char('-') && c != QLatin1Char(' '))
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            if (count < 9)
+                digits[count] = char(c.unicode());
+            ++count;
+        } else if (c != QLatin1Char('-') && c != QLatin1Char(' ')) {
             return QStringLiteral("it holds a character other than digits, dashes and blanks");
+        }
     }
-    if (digits.size() != 9)
+    if (count != 9)
         return QStringLiteral("it does not have 9 digits");
     const int area = number(digits, 0, 3);
     const int group = number(digits, 3, 2);
     const int serial = number(digits, 5, 4);
     if (area == 0 || area == 666)
-        return QStringLiteral("no number begins with %1").arg(digits.left(3));
+        return QStringLiteral("no number begins with %1").arg(QLatin1StringView(digits, 3));
     if (group == 0)
         return QStringLiteral("no number has 00 as its middle digits");
     if (serial == 0)

@@ -75,7 +75,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBase(parent)
+RecipientAleInfoDetails::RecipientAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("RecipientAleInfoDetails"));
     setWindowTitle(kTitle);
@@ -349,6 +350,11 @@ void RecipientAleInfoDetails::wireActions()
 
 void RecipientAleInfoDetails::windowDidLoad()
 {
+    readFirst(QStringLiteral("The employee"), [this] { loadRecords(); });
+}
+
+void RecipientAleInfoDetails::loadRecords()
+{
     InitializeControls();
     theRecipient = RecipientALEInfo();
     theCompany = CompanyALEInfo();
@@ -357,9 +363,9 @@ void RecipientAleInfoDetails::windowDidLoad()
     const QList<int> listed = listedEmployees();
     for (int key : listed)
         m_nav.append({key, 2});
-    if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty()) {
+    if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty() && chosenEmployer() >= 0) {
         // Only keys and kinds are kept: the navigation needs nothing more.
-        for (const RecipientALEInfo& r : db->getRecipientInfo2(0, comp_details.selectedCompanies().values()))
+        for (const RecipientALEInfo& r : db->getRecipientInfo2(0, {chosenEmployer()}))
             m_nav.append({r.getPK(), r.getType()});
     }
     m_flags = Flags(kSlots, true);
@@ -381,12 +387,11 @@ void RecipientAleInfoDetails::init()
     CompanyInfoToView();
     EnableControls();
 
-    m_editMode = Recip_details.ModeIsEdit();
+    m_editMode = choice().edit;
     if (m_editMode) {
-        const KeyArray keys = Recip_details.selectedRecipients();
         CompanyDatabase* db = companyDb();
-        if (!keys.isEmpty() && db)
-            theRecipient = db->getALERecipientInfo(keys.at(0));
+        if (choice().record >= 0 && db)
+            theRecipient = db->getALERecipientInfo(choice().record);
         bool prevOn = false, nextOn = false;
         if (m_nav.size() > 1) {
             for (int i = 0; i < m_nav.size(); ++i) {
@@ -482,7 +487,6 @@ void RecipientAleInfoDetails::EnableControls()
 
 void RecipientAleInfoDetails::closed(int)
 {
-    RecipientALEFrame = false;
     if (AppDelegateLink* d = appDelegate())
         d->setRecipAleInfo(nullptr);
 }
@@ -521,8 +525,8 @@ void RecipientAleInfoDetails::RecipientInfoToView()
 
 void RecipientAleInfoDetails::CompanyInfoToView()
 {
-    if (CompanyDatabase* db = companyDb(); db && firstSelectedCompany() >= 0)
-        theCompany = db->getCompanyALEInfo(firstSelectedCompany());
+    if (CompanyDatabase* db = companyDb(); db && chosenEmployer() >= 0)
+        theCompany = db->getCompanyALEInfo(chosenEmployer());
     lineEdit(QStringLiteral("EmprName"))->setText(theCompany.getName());
     lineEdit(QStringLiteral("EmprEIN"))->setText(theCompany.getEIN());
     lineEdit(QStringLiteral("EmprAddr"))->setText(theCompany.getStreet());
@@ -692,29 +696,16 @@ void RecipientAleInfoDetails::refreshButtons()
     }
 }
 
-void RecipientAleInfoDetails::reportWriteFailure()
-{
-    fwDatabase::NewMessageDialog(
-        QStringLiteral("The employee could not be saved."),
-        QStringLiteral("The company database did not accept the change, so nothing was stored. To resolve this "
-                       "issue, check that the database file can be written and that the disk has free space, then "
-                       "save again."),
-        4, QStringLiteral("Error"), false, false);
-}
-
 bool RecipientAleInfoDetails::storeRecord(bool insert)
 {
-    CompanyDatabase* db = companyDb();
-    bool ok = db && db->IsReady();
-    if (ok && insert) {
-        theRecipient.setCompany_FK(firstSelectedCompany());
-        ok = db->insertALERecipientInfo(theRecipient);
-    } else if (ok) {
-        ok = db->updateALERecipientInfo(theRecipient);
-    }
-    if (!ok)
-        reportWriteFailure();
-    return ok;
+    return storeOrTell(QStringLiteral("The employee"), [&] {
+        CompanyDatabase* db = companyDb();
+        if (insert) {
+            theRecipient.setCompany_FK(chosenEmployer());
+            return db->insertALERecipientInfo(theRecipient);
+        }
+        return db->updateALERecipientInfo(theRecipient);
+    });
 }
 
 bool RecipientAleInfoDetails::VerifySave()
@@ -744,7 +735,7 @@ void RecipientAleInfoDetails::saveAndFinish(bool insert)
     RecipientInfoToView();
     if (!storeRecord(insert))
         return;
-    reportRecipientSaved(theRecipient.getPK(), 2, 1);
+    reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     finish(SavedCode);
 }
 
@@ -767,10 +758,11 @@ bool RecipientAleInfoDetails::DoSave()
         return false;
     if (!m_editMode) {
         // The window closes after this save, so the insert happens once.
-        reportRecipientSaved(theRecipient.getPK(), 2, 1);
+        reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     } else if (AppDelegateLink* d = appDelegate()) {
+        // The list keeps its choice by key as it is read again.
         d->FillRecipientList(1);
-        d->ReselectRecipients();
+        d->SelectRecipient();
     }
     return true;
 }
@@ -787,10 +779,14 @@ bool RecipientAleInfoDetails::showEmployee(int index)
     // Unsaved changes are not dropped without the question.
     if (!confirmMove())
         return false;
+    // Read first: a record that could not be read leaves the one shown.
+    RecipientALEInfo next;
+    if (!readRecords(QStringLiteral("The employee"), QStringLiteral("keep the employee shown"),
+                     [&] { next = companyDb()->getALERecipientInfo(m_nav.at(index).key); }))
+        return false;
     Clear_CheckBoxes();
     EnableControls();
-    if (CompanyDatabase* db = companyDb())
-        theRecipient = db->getALERecipientInfo(m_nav.at(index).key);
+    theRecipient = next;
     RecipientInfoToView();
     Validate();
     CurrentIndex = index;

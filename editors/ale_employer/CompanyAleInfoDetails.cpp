@@ -37,7 +37,8 @@ QLabel* label(const QString& text, QWidget* parent)
 }
 } // namespace
 
-CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(parent)
+CompanyAleInfoDetails::CompanyAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("CompanyAleInfoDetails"));
     setWindowTitle(QStringLiteral("1094-C Employer Details"));
@@ -259,11 +260,14 @@ void CompanyAleInfoDetails::load()
     ViewToCompanyInfo();
     CompanyInfoToView();
 
-    m_editMode = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    m_editMode = choice().edit && choice().record >= 0;
     if (m_editMode) {
         AddBtn->setEnabled(false);
         setReturnButton(nullptr);
-        theCompany = DBH->companyDatabase()->getCompanyALEInfo(comp_details.selectedCompanies().at(0));
+        const int key = choice().record;
+        readFirst(QStringLiteral("The employer"), [&] { theCompany = companyDb()->getCompanyALEInfo(key); });
+        if (!loaded())
+            return;
         CompanyInfoToView();
         if (companyedit) Validate();
         // Unchanged, Update still checks the employer again and stores the verdict.
@@ -552,7 +556,7 @@ void CompanyAleInfoDetails::stateChoiceButtons()
 
 // --- validation
 
-bool CompanyAleInfoDetails::Validate()
+bool CompanyAleInfoDetails::Validate(bool storeVerdict)
 {
     const fw::FormSnapshot view = snapshot();
     m_flags = aleemployer::Validate(view);
@@ -564,7 +568,8 @@ bool CompanyAleInfoDetails::Validate()
     }
     theCompany.setValidated(true);
     // A record not on file yet is inserted by Add afterwards.
-    if (theCompany.getPK() >= 0 && !DBH->companyDatabase()->updateCompanyALEInfo(theCompany)) reportSaveFailure();
+    if (storeVerdict && theCompany.getPK() >= 0)
+        storeOrTell(QStringLiteral("The employer"), [this] { return companyDb()->updateCompanyALEInfo(theCompany); });
     return true;
 }
 
@@ -611,14 +616,6 @@ bool CompanyAleInfoDetails::VerifySave()
 
 // --- saving
 
-void CompanyAleInfoDetails::reportSaveFailure()
-{
-    fwDatabase::fwMessageBox(QStringLiteral("Unable to save the employer."),
-                             QStringLiteral("The employer could not be written to the company database. Nothing "
-                                            "was changed; the window stays open so that nothing typed is lost."),
-                             4, QStringLiteral("Error"), 512, false);
-}
-
 bool CompanyAleInfoDetails::save()
 {
     // Before Validate, which stores a passing employer on file at once; the
@@ -628,16 +625,18 @@ bool CompanyAleInfoDetails::save()
         showErrors();
         return nameAllowsStore();
     }
-    if (!Validate()) {
+    // save stores the verdict with the record below.
+    if (!Validate(false)) {
         if (!m_editMode) Button = 2;
         if (!VerifySave()) return false;
     }
     ViewToCompanyInfo();
     CompanyInfoToView();
-    CompanyDatabase* db = DBH->companyDatabase();
-    const bool stored = m_editMode ? db->updateCompanyALEInfo(theCompany) : db->insertCompanyALEInfo(theCompany);
+    const bool stored = storeOrTell(QStringLiteral("The employer"), [this] {
+        CompanyDatabase* db = companyDb();
+        return m_editMode ? db->updateCompanyALEInfo(theCompany) : db->insertCompanyALEInfo(theCompany);
+    });
     if (!stored) {
-        reportSaveFailure();
         UpdateBtn->setEnabled(m_editMode);
         AddBtn->setEnabled(!m_editMode);
         CancelBtn->setEnabled(true);
@@ -645,12 +644,11 @@ bool CompanyAleInfoDetails::save()
     }
     UpdateBtn->setEnabled(false);
     setModified(false);
-    CompanyALEFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
         d->DashboardButtons();
     }
-    reportCompanySaved(theCompany.getPK(), 1, 1);
+    reportCompanySaved(theCompany.getPK(), fw::FormFamily::ALE);
     return true;
 }
 
@@ -684,11 +682,10 @@ void CompanyAleInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyAleInfoDetails::closed(int)
 {
-    CompanyALEFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
+        d->setCmpyAleInfo(nullptr);
         d->DashboardButtons();
         d->FillCompanyList(1);
-        d->ReselectCompanies();
-        d->setCmpyAleInfo(nullptr);
+        d->SelectCompany();
     }
 }

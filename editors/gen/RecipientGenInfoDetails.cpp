@@ -33,8 +33,8 @@ bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 } // namespace
 
-RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
-    : fw::EditorBase(parent)
+RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("RecipientGenInfoDetails"));
     setWindowTitle(windowTitleText());
@@ -49,11 +49,21 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
         e.setType(1);
         v_Recipient_Info.append(e);
     }
-    if (CompanyDatabase* db = companyDb(); db && listed.isEmpty()) {
-        const int company = firstSelectedCompany();
-        if (company >= 0)
+    // Everything the window shows is read before any of it is shown.
+    readFirst(QStringLiteral("The employee"), [&] {
+        CompanyDatabase* db = companyDb();
+        const int company = chosenEmployer();
+        if (listed.isEmpty() && company >= 0)
             v_Recipient_Info = db->getRecipientInfo1(0, {company});
-    }
+        m_company = db->getCompanyInfo(company);
+        if (choice.edit && choice.record >= 0) {
+            const int key = choice.record;
+            m_readRecipient = db->getGENRecipientInfo(key);
+            m_readSponsor = db->getGENRecipientInfo1(key);
+        }
+    });
+    if (!loaded())
+        return;
     CancelEmp_P->setEnabled(true);
     m_flags.fill(true);
     setCancelButton(CancelEmp_P);
@@ -332,15 +342,12 @@ void RecipientGenInfoDetails::init()
     RecipientInfoToView();
     CompanyInfoToView();
 
-    const bool edit = Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty();
+    const bool edit = choice().edit && choice().record >= 0;
     m_edit = edit;
     if (edit) {
         Add_Emp_P->setEnabled(false);
-        const int key = Recip_details.selectedRecipients().at(0);
-        if (CompanyDatabase* db = companyDb()) {
-            m_recipient = db->getGENRecipientInfo(key);
-            m_sponsor = db->getGENRecipientInfo1(key);
-        }
+        m_recipient = m_readRecipient;
+        m_sponsor = m_readSponsor;
         if (v_Recipient_Info.size() == 1) {
             PrevEmp_P->setEnabled(false);
             NextEmp_P->setEnabled(false);
@@ -359,7 +366,7 @@ void RecipientGenInfoDetails::init()
             box(kSponsorBox)->setChecked(true);
             CompanyInfoToView1();
         } else {
-            RecipientInfoToView1(key);
+            RecipientInfoToView1();
         }
         SponsoredEnable(m_recipient.getSelf());
         Validate(true);
@@ -467,8 +474,7 @@ void RecipientGenInfoDetails::ViewToRecipientInfo1() { snapshotToSponsor(snapsho
 
 void RecipientGenInfoDetails::CompanyInfoToView()
 {
-    if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstSelectedCompany());
+    // m_company is the employer read with the window's records.
     m_recipient.setCompany_FK(m_company.getPK());
     FormSnapshot s;
     issuerToSnapshot(m_company, s);
@@ -480,22 +486,18 @@ void RecipientGenInfoDetails::CompanyInfoToView()
 
 void RecipientGenInfoDetails::CompanyInfoToView1()
 {
-    if (CompanyDatabase* db = companyDb())
-        m_company = db->getCompanyInfo(firstSelectedCompany());
     FormSnapshot s;
     employerToSponsorSnapshot(m_company, s);
     for (const QString& name : sponsorFields())
         text(name)->setText(s.text(name));
 }
 
-void RecipientGenInfoDetails::RecipientInfoToView1(int key)
+void RecipientGenInfoDetails::RecipientInfoToView1()
 {
-    if (!Recip_details.selectedRecipients().isEmpty()) {
-        RecipientGENInfo1 stored;
-        if (CompanyDatabase* db = companyDb())
-            stored = db->getGENRecipientInfo1(key);
+    if (m_edit) {
+        // The sponsor row read with the recipient shown.
         FormSnapshot s;
-        sponsorToSnapshot(stored, s);
+        sponsorToSnapshot(m_readSponsor, s);
         box(kSponsorBox)->setChecked(s.tick(kSponsorBox));
         for (const QString& name : sponsorFields())
             text(name)->setText(s.text(name));
@@ -650,9 +652,8 @@ bool RecipientGenInfoDetails::Validate(bool storeWhenValid)
     showErrors();
     m_recipient.setValidated(check.passed());
     if (check.passed() && storeWhenValid && m_recipient.getPK() >= 0) {
-        CompanyDatabase* db = companyDb();
-        if (!db || !db->updateGENRecipientInfo(m_recipient, &m_sponsor))
-            reportStoreFailure(QStringLiteral("the employee"), windowTitleText());
+        storeOrTell(QStringLiteral("The employee"),
+                    [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); });
     }
     return check.passed();
 }
@@ -687,16 +688,16 @@ bool RecipientGenInfoDetails::VerifySave()
 
 void RecipientGenInfoDetails::showEntry(int index)
 {
-    const int key = v_Recipient_Info.at(index).getPK();
+    // Read first: a record that could not be read leaves the one shown.
+    if (!readEntry(v_Recipient_Info.at(index).getPK(), QStringLiteral("keep the employee shown")))
+        return;
     Clear_CheckBoxes();
-    if (CompanyDatabase* db = companyDb()) {
-        m_recipient = db->getGENRecipientInfo(key);
-        m_sponsor = db->getGENRecipientInfo1(key);
-    }
+    m_recipient = m_readRecipient;
+    m_sponsor = m_readSponsor;
     RecipientInfoToView();
     SponsoredEnable(m_recipient.getSelf());
     if (!m_recipient.getSelf())
-        RecipientInfoToView1(key);
+        RecipientInfoToView1();
     Validate(true);
     CurrentIndex = index;
     PrevEmp_P->setEnabled(index > 0);
@@ -704,6 +705,20 @@ void RecipientGenInfoDetails::showEntry(int index)
     // The recipient shown is as stored; Update checks it again.
     UpdateEmp_P->setEnabled(true);
     setModified(false);
+}
+
+bool RecipientGenInfoDetails::readEntry(int key, const QString& cancelTo)
+{
+    RecipientGENInfo recipient;
+    RecipientGENInfo1 sponsor;
+    if (!readRecords(QStringLiteral("The employee"), cancelTo, [&] {
+            recipient = companyDb()->getGENRecipientInfo(key);
+            sponsor = companyDb()->getGENRecipientInfo1(key);
+        }))
+        return false;
+    m_readRecipient = recipient;
+    m_readSponsor = sponsor;
+    return true;
 }
 
 void RecipientGenInfoDetails::PrevEmp_Btn()
@@ -750,17 +765,16 @@ bool RecipientGenInfoDetails::addRecord()
     ViewToRecipientInfo1();
     m_recipient.setPrinted(false);
     RecipientInfoToView();
-    m_recipient.setCompany_FK(firstSelectedCompany());
+    m_recipient.setCompany_FK(chosenEmployer());
     // Both rows or neither; the record takes the key the insert gave it.
-    CompanyDatabase* db = companyDb();
-    if (!db || !db->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor)) {
-        reportStoreFailure(QStringLiteral("the employee"), windowTitleText());
+    if (!storeOrTell(QStringLiteral("The employee"),
+                     [this] { return companyDb()->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor); })) {
         Add_Emp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);
         return false;
     }
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -777,16 +791,15 @@ bool RecipientGenInfoDetails::Doupdate()
         if (!VerifySave())
             return false;
     }
-    CompanyDatabase* db = companyDb();
-    if (!db || !db->updateGENRecipientInfo(m_recipient, &m_sponsor)) {
-        reportStoreFailure(QStringLiteral("the employee"), windowTitleText());
+    if (!storeOrTell(QStringLiteral("The employee"),
+                     [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); })) {
         UpdateEmp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);
         return false;
     }
     setUpdateOn(false);
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -810,7 +823,6 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
 
 void RecipientGenInfoDetails::closed(int)
 {
-    RecipientGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setRecipGenInfo(nullptr);
         d->DashboardButtons();

@@ -2,7 +2,7 @@
 // The 1095-B window: one responsible individual's form with Part I, the
 // sponsoring employer (Part II), the employer's issuer (Part III, shown only)
 // and 18 covered individuals with their all-year and month boxes. Opened by
-// the main window in new or edit mode (Recip_details); in edit mode Previous
+// the main window in new or edit mode (its EditorChoice); in edit mode Previous
 // and Next step through the employer's 1095-B recipients.
 
 #include "editors/common/EditorBase.h"
@@ -23,7 +23,7 @@ class RecipientGenInfoDetails : public fw::EditorBase {
 public:
     static QString windowTitleText() { return QStringLiteral("1095-B Employee Details"); }
 
-    explicit RecipientGenInfoDetails(QWidget* parent = nullptr);
+    explicit RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
 
     // Commands.
     void PrevEmp_Btn();
@@ -75,7 +75,7 @@ private:
     void RecipientInfoToView();
     void ViewToRecipientInfo();
     void ViewToRecipientInfo1();
-    void RecipientInfoToView1(int key);
+    void RecipientInfoToView1();
     void CompanyInfoToView();
     void CompanyInfoToView1();
     void SponsoredEnable(bool self);
@@ -84,6 +84,9 @@ private:
     void setPartTwoEnabled(bool on);
     fw::gen::FormSnapshot snapshot() const;
     void showEntry(int index);
+    // Reads the recipient of key and its sponsor row into m_read*; false
+    // (the window unchanged) when they could not be read and the user gave up.
+    bool readEntry(int key, const QString& cancelTo);
     QStringList tabOrder() const;
     // Update is on exactly while the window holds unsaved changes.
     void setUpdateOn(bool on);
@@ -103,6 +106,10 @@ private:
     RecipientGENInfo m_recipient;
     RecipientGENInfo1 m_sponsor;
     CompanyGENInfo m_company;
+    // The recipient and sponsor rows as last read, before the window's own
+    // values are taken into m_recipient and m_sponsor.
+    RecipientGENInfo m_readRecipient;
+    RecipientGENInfo1 m_readSponsor;
     QList<RecipientGENInfo> v_Recipient_Info;
     std::array<bool, 86> m_flags;
     QStringList m_messages;

@@ -2,6 +2,7 @@
 
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"
+#include "app/RecordAccess.h"
 #include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "app/StatePopup.h"
@@ -167,17 +168,11 @@ void EFileFrameController::windowDidLoad()
     if (CompanyDatabase* db = companyDb()) {
         // Never empty fields for a record that could not be read: the user
         // would take them for the stored data, and every check would fail.
-        while (!(m_readable = db->readEFileInfo(0, m_loaded))) {
-            const int answer = fwDatabase::fwMessageBox_2(
-                QStringLiteral("The E-File information could not be read."),
-                QStringLiteral("The transmitter information of \"%1\" cannot be read at the moment: the company "
-                               "database is in use by another program (it holds a lock on the file). Nothing was "
-                               "changed. Press Try Again to read it again, or Cancel to close the E-File window.")
-                    .arg(QFileInfo(db->GetPath()).fileName()),
-                20, QStringLiteral("E-File"), 0x200, QStringLiteral("Try Again"), QString(), false, false);
-            if (answer != 2)
-                break;
-        }
+        m_readable = fw::readForWindow(db,
+                                       {QStringLiteral("The E-File information could not be read."),
+                                        QStringLiteral("The transmitter information"), QStringLiteral("E-File"),
+                                        QStringLiteral("close the E-File window")},
+                                       [&] { return db->readEFileInfo(0, m_loaded); });
         m_info = m_loaded;
     }
     EFileInfoToView();

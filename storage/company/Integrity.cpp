@@ -2,7 +2,11 @@
 
 #include "platform/Log.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace fw::storage {
 
@@ -27,6 +31,34 @@ QString checkWords(const fw::sql::FileCheck& check)
     case State::CannotOpen: break;
     }
     return QStringLiteral("The file cannot be opened.");
+}
+
+FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const int primary = failure.code & 0xff;
+    const int err = failure.systemErrno;
+    if (fw::sql::isLockCode(failure.code))
+        return {QStringLiteral("The company database is in use by another program at the moment (it holds a lock on "
+                               "the file)."),
+                QStringLiteral("Please try again in a moment."), true};
+    if (err == ENOSPC || primary == SQLITE_FULL)
+        return {QStringLiteral("The disk is full (the folder \"%1\").").arg(folder),
+                QStringLiteral("Free some space on that disk, then try again.")};
+    if (err == EDQUOT)
+        return {QStringLiteral("Your share of the disk is used up (the folder \"%1\").").arg(folder),
+                QStringLiteral("Delete some of your files, then try again.")};
+    if (primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM)
+        return {QStringLiteral("The database file or its folder \"%1\" is read-only for you.").arg(folder),
+                QStringLiteral("Ask a system administrator for write access, or copy the database to a folder you "
+                               "can write in.")};
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return {kDamagedWords, QStringLiteral("Restore the database from a backup in the Database Manager.")};
+    if (primary == SQLITE_IOERR)
+        return {QStringLiteral("The disk reported an error (the folder \"%1\").").arg(folder),
+                QStringLiteral("Check the disk, then try again.")};
+    return {QStringLiteral("The database reported: %1.").arg(QString::fromUtf8(sqlite3_errstr(failure.code))),
+            QStringLiteral("Please try again; if it happens again, close the database and open it again.")};
 }
 
 } // namespace fw::storage

@@ -6,6 +6,7 @@
 // thread. A lock met on the way means the file is in use, never damaged.
 
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <QString>
 
@@ -27,5 +28,15 @@ fw::sql::FileCheck checkCompanyFile(const QString& path, JobProgress* progress =
 
 // The check's finding in words for the user; "" when the file is sound.
 QString checkWords(const fw::sql::FileCheck& check);
+
+// Why a statement on the company file at path failed, in words for the
+// user: what happened (a lock held by another program, a full disk with its
+// folder, a read-only file or folder, damage) and what to do about it.
+struct FailureWords {
+    QString what;
+    QString advice;
+    bool inUse = false;
+};
+FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure);
 
 } // namespace fw::storage

@@ -18,6 +18,7 @@ Statement::Statement(Database& db, const QString& sql)
     db.checkThread();
     if (!db.m_db) {
         m_failed = true;
+        db.noteFailure(SQLITE_MISUSE, 0);
         return;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -380,8 +381,18 @@ void Database::setBusyTimeout(int ms)
         sqlite3_busy_timeout(m_db, ms);
 }
 
-void Database::logFailure(const char* what, const QString& sql) const
+void Database::noteFailure(int code, int systemErrno)
 {
+    m_lastFailure = {code, systemErrno};
+    ++m_failures;
+}
+
+void Database::logFailure(const char* what, const QString& sql)
+{
+    if (m_db)
+        noteFailure(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db));
+    else
+        noteFailure(SQLITE_MISUSE, 0);
     // The statement text holds placeholders only, never the bound values.
     qCWarning(fwLog).noquote() << "sqlite" << what << "failed:" << lastError() << "in:" << sql.left(200);
 }

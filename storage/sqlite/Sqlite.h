@@ -102,6 +102,17 @@ public:
     // so that a lock held by another connection is told apart from damage.
     int openErrorCode() const { return m_openError; }
     qint64 changes() const;
+    // The last statement of this connection that failed (prepare, step,
+    // begin, commit), kept through the rollback that usually follows, so
+    // that a caller can tell why a read or a store failed: SQLite's result
+    // code and the system's errno behind it. failureCount() counts them
+    // (see FailureWatch).
+    struct Failure {
+        int code = 0;
+        int systemErrno = 0;
+    };
+    Failure lastFailure() const { return m_lastFailure; }
+    quint64 failureCount() const { return m_failures; }
     // How long a statement waits for another connection's lock before it
     // fails with SQLITE_BUSY. Set on every open.
     static constexpr int kBusyTimeoutMs = 5000;
@@ -137,7 +148,8 @@ public:
 private:
     friend class Statement;
     friend class CachedStatement;
-    void logFailure(const char* what, const QString& sql) const;
+    void logFailure(const char* what, const QString& sql);
+    void noteFailure(int code, int systemErrno);
     struct CacheEntry {
         std::unique_ptr<Statement> statement;
         bool inUse = false;
@@ -150,6 +162,23 @@ private:
     bool m_doomed = false;
     int m_openError = 0;
     const QThread* m_owner = nullptr;
+    Failure m_lastFailure;
+    quint64 m_failures = 0;
+};
+
+// Whether any statement of a connection failed since the watch was made,
+// and the last such failure: a reader that answers a record, not a verdict,
+// is watched so that a record it could not read is never taken for an empty
+// one.
+class FailureWatch {
+public:
+    explicit FailureWatch(const Database& db) : m_db(db), m_start(db.failureCount()) {}
+    bool failed() const { return m_db.failureCount() != m_start; }
+    Database::Failure failure() const { return failed() ? m_db.lastFailure() : Database::Failure(); }
+
+private:
+    const Database& m_db;
+    quint64 m_start;
 };
 
 // A statement taken from its connection's cache, so that a text that runs

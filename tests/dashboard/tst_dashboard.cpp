@@ -296,7 +296,7 @@ private:
     {
         auto& h = AppDelegate::hooks();
         for (auto& f : h.makeEditor)
-            f = [] { return new TestEditor; };
+            f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [] { return new QWidget; };
         h.runEmployeeImport = [](int) {};
         h.runAdminDialog = [] {};
@@ -868,7 +868,9 @@ private slots:
         QFETCH(QStringList, disabled);
         if (situation == QLatin1String("nohooks")) {
             AppDelegate::hooks() = AppDelegate::Hooks();
-            AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [] { return new TestEditor; };
+            AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [](const fw::EditorChoice&) {
+                return new TestEditor;
+            };
         }
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}},
                                             true, situation == QLatin1String("testfile") ? 1 : 0);
@@ -977,46 +979,57 @@ private slots:
         QFETCH(bool, employer);
         QFETCH(fw::FormFamily, family);
         QFETCH(int, which);
-        int made = 0;
-        AppDelegate::hooks().makeEditor[which] = [&made] {
-            ++made;
+        QList<fw::EditorChoice> made;
+        AppDelegate::hooks().makeEditor[which] = [&made](const fw::EditorChoice& choice) {
+            made << choice;
             return new TestEditor;
         };
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}});
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
-        selectRecipients(w, {0});
+        selectRecipients(w, {1});
         QVERIFY(on(w, "Update_Emp_B"));
-        bool* flags[] = {&CompanyGENFrame, &CompanyALEFrame, &RecipientGENFrame, &RecipientALEFrame};
+        const int employerKey = w.chosenEmployers().value(0);
+        const int employeeKey = w.chosenEmployees().value(0);
+        QVERIFY(employerKey >= 0 && employeeKey >= 0);
+        for (AppDelegate::EditorKind kind :
+             {AppDelegate::CompanyGEN, AppDelegate::CompanyALE, AppDelegate::RecipientGEN, AppDelegate::RecipientALE})
+            QVERIFY(!w.editorOpen(kind));
 
-        w.openEditor(employer, family);
+        w.openEditor(employer, family, true);
         QPointer<QWidget> first = w.editor(AppDelegate::EditorKind(which));
         QVERIFY(first && first->isVisible());
-        QVERIFY(*flags[which]);
+        QVERIFY(w.editorOpen(AppDelegate::EditorKind(which)));
+        // The editor is handed what the lists chose.
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.at(0).edit);
+        QCOMPARE(made.at(0).employer, employerKey);
+        QCOMPARE(made.at(0).record, employer ? employerKey : employeeKey);
         for (const char* n : {"New_Emp_B", "Update_Emp_B", "Del_Emp_B", "CompanyType", "AllStatus",
                               "FilterEmp_Text", "Filter_Emp_B", "Update_Empr_B"})
             QVERIFY2(!on(w, n), n);
 
         // A second request brings the same window forward.
-        w.openEditor(employer, family);
-        QCOMPARE(made, 1);
+        w.openEditor(employer, family, true);
+        QCOMPARE(made.size(), 1);
         QCOMPARE(w.editor(AppDelegate::EditorKind(which)), first.data());
 
-        // The editor closes: it clears its flag and reference and refreshes.
+        // The editor closes: with no word from it, it no longer counts as
+        // open, and the buttons it held off come back.
         first->close();
-        *flags[which] = false;
-        // The real 1095-C editor releases itself as it reports its close.
-        if (which == AppDelegate::RecipientALE)
-            delete first.data();
-        w.setRecipAleInfo(which == AppDelegate::RecipientALE ? nullptr : w.recipAleInfo());
+        QVERIFY(!w.editorOpen(AppDelegate::EditorKind(which)));
         w.DashboardButtons();
         w.Refresh();
         QVERIFY(on(w, "CompanyType"));
         QVERIFY(on(w, "FilterEmp_Text"));
-        w.openEditor(employer, family);
-        QCOMPARE(made, 2);
+        // Gone altogether, it is not open either.
+        delete first.data();
+        QVERIFY(!w.editorOpen(AppDelegate::EditorKind(which)));
+        w.openEditor(employer, family, false);
+        QCOMPARE(made.size(), 2);
+        QVERIFY(!made.at(1).edit);
         QVERIFY(w.editor(AppDelegate::EditorKind(which))->isVisible());
     }
 
@@ -1026,24 +1039,27 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
+        selectRecipients(w, {1});
+        std::optional<fw::EditorChoice> handed;
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN] = [&handed](const fw::EditorChoice& choice) {
+            handed = choice;
+            return new TestEditor;
+        };
         w.NewRecipient();
-        QVERIFY(RecipientGENFrame);
-        QVERIFY(Recip_details.ModeIsNew());
+        QVERIFY(w.editorOpen(AppDelegate::RecipientGEN));
+        QVERIFY(handed && !handed->edit);
 
         // What the 1095-B editor does after Add.
         RecipientGENInfo r;
         r.setLName(QStringLiteral("Miller"));
         r.setName(QStringLiteral("Kim"));
-        r.setCompany_FK(comp_details.selectedCompanies().at(0));
+        r.setCompany_FK(handed->employer);
         QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
+        w.showSavedEmployee(fw::FormFamily::GEN, r.getPK());
         delete w.editor(AppDelegate::RecipientGEN); // the editor closes and releases itself
-        w.setRecipGenInfo(nullptr);
-        w.Refresh();
-        w.FillRecipientList(0);
-        Recip_details.selectedRecipients().append(r.getPK());
-        Recip_details.selectedType().append(1);
-        w.ReselectRecipients();
 
+        // The new row alone is chosen, in place of the one chosen before.
+        QCOMPARE(w.chosenEmployees(), QList<int>{r.getPK()});
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().first().row(), 0);
         QCOMPARE(w.empvec().first(), QStringLiteral("Miller, Kim "));
@@ -1082,6 +1098,8 @@ private slots:
             {[&] { w.DeleteCompany(); }, QStringLiteral("Delete Employer"), noEmployer},
             {[&] { w.PrintformsforEmployer(); }, QStringLiteral("Print Forms for Employer"), noEmployer},
             {[&] { w.NewRecipient(); }, QStringLiteral("New Employee"), noEmployer},
+            {[&] { w.ConvertGENtoALECommand(); }, QStringLiteral("Convert 1094-B to 1094-C"), noEmployer},
+            {[&] { w.ConvertALEtoGENCommand(); }, QStringLiteral("Convert 1094-C to 1094-B"), noEmployer},
         };
         auto check = [&](const QList<Command>& commands) {
             for (const Command& c : commands) {
@@ -2247,7 +2265,7 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), 1);
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), 1);
     }
 
     // Delete Employees runs as a job on a connection of its own (thread
@@ -2292,7 +2310,7 @@ private slots:
                                                            QStringLiteral("Cole, Cy ")}
                                           : QList<QString>{QStringLiteral("Burr, Bo ")};
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), left);
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), left.size());
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), left.size());
         if (fails) {
             QCOMPARE(children(), childrenBefore);
             QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("The employees were not deleted.")));
@@ -2329,9 +2347,9 @@ private slots:
         w.DeleteCompany();
         if (withRecipients) {
             QCOMPARE(env->platform().modals.size(), 2);
-            // The refusal box ends inside the confirmation's run, so it is recorded first.
-            QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Employer Delete Error!")));
-            QCOMPARE(env->platform().modals.at(1).result, 1234);
+            // The refusal follows the confirmation.
+            QCOMPARE(env->platform().modals.at(0).result, 1234);
+            QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Employer Delete Error!")));
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).size(), 1);
