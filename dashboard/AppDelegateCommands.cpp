@@ -306,6 +306,8 @@ static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, in
 static QStringList recipientErrors(fw::FormFamily family, int employer, const QSet<int>& failing)
 {
     QStringList errors;
+    if (failing.isEmpty())
+        return errors; // no need to read the sorted list
     const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, {employer}, QString(), 0);
     for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
         if (!failing.contains(list.entries.at(row).key))

@@ -28,6 +28,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
+#include "print/FormPages.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
@@ -1258,9 +1259,11 @@ private slots:
         QCOMPARE((doc.pageCount() - (continuation ? 1 : 0)) % 3, 0);
     }
 
-    // Many records are checked in batches on several threads: the failing
-    // keys are exactly those the rules refuse one by one, wherever they fall
-    // (first and last record, batch edges), and a key with no record fails.
+    // Many records are read and checked in batches on several connections
+    // at once: the failing keys and the continuation pages are exactly those
+    // of the records read one by one, wherever they fall (first and last
+    // record, batch edges), and a key with no record fails. A connection
+    // inside a transaction reads alone, so what it has not committed counts.
     void printChecksAcrossBatches_data()
     {
         QTest::addColumn<int>("family");
@@ -1271,31 +1274,50 @@ private slots:
     void printChecksAcrossBatches()
     {
         QFETCH(int, family);
-        const QSet<int> bad{0, 1, 33, 499, 500, 501, 777, 1000, 1200};
+        const QSet<int> bad{0, 1, 33, 249, 250, 499, 500, 501, 777, 1000, 1200};
         QList<Person> people;
-        for (int i = 0; i <= 1200; ++i)
-        {
+        auto lastName = [](int i) {
             QString last = QStringLiteral("Last");
             for (QChar digit : QString::number(i)) // names hold no digits
                 last += QChar(u'a' + digit.unicode() - u'0');
-            people << Person{last, QStringLiteral("First"), QString(), !bad.contains(i)};
-        }
+            return last;
+        };
+        for (int i = 0; i <= 1200; ++i)
+            people << Person{lastName(i), QStringLiteral("First"), QString(), !bad.contains(i)};
         const databaseInfo e = makeDatabase(QStringLiteral("Many"), family, people);
+        // Covered individual 18 on two records (one failing, one not): a
+        // continuation page each.
+        for (int i : {500, 901})
+            QVERIFY(editRecipient(e.path(), family, lastName(i), [](auto& r) {
+                r.setCName18(QStringLiteral("Robin"));
+                r.setCLName18(QStringLiteral("Covered"));
+                r.setDOB18(QStringLiteral("01/15/2010"));
+                r.setAll18(true);
+            }));
         CompanyDatabase db;
         QVERIFY(db.Init(e.path(), false, false, false, QString()));
         QList<int> keys;
         QSet<int> expected;
+        int continuations = 0;
+        auto oneByOne = [&](int key) {
+            if (family == 0) {
+                const RecipientGENInfo r = db.getGENRecipientInfo(key);
+                continuations += FormPages::needsContinuation(r) ? 1 : 0;
+                return !fw::rules::check1095B(r, db.getGENRecipientInfo1(key)).isEmpty();
+            }
+            const RecipientALEInfo r = db.getALERecipientInfo(key);
+            continuations += FormPages::hasContinuation(r) ? 1 : 0;
+            return !fw::rules::check1095C(r).isEmpty();
+        };
         const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? 0 : 1, QString(), 0, {0});
         QCOMPARE(list.size(), people.size());
         for (const auto& entry : list.entries) {
             keys << entry.key;
-            const bool fails = family == 0
-                ? !fw::rules::check1095B(db.getGENRecipientInfo(entry.key), db.getGENRecipientInfo1(entry.key)).isEmpty()
-                : !fw::rules::check1095C(db.getALERecipientInfo(entry.key)).isEmpty();
-            if (fails)
+            if (oneByOne(entry.key))
                 expected.insert(entry.key);
         }
-        QCOMPARE(expected.size(), bad.size());
+        QVERIFY(expected.size() >= bad.size());
+        QCOMPARE(continuations, 2);
         keys << 999999;
         expected.insert(999999);
         const fw::FormFamily f = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
@@ -1303,15 +1325,36 @@ private slots:
         dashboard::RecipientPages pages;
         QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress, &pages), expected);
         QCOMPARE(pages.read, keys.size()); // the missing key reads as an empty record, as print has it
-        QCOMPARE(pages.continuations, 0);
+        QCOMPARE(pages.continuations, continuations);
         QCOMPARE(progress.total(), keys.size());
         QCOMPARE(progress.done(), keys.size());
-        // A Cancel stops the check between batches.
+
+        // Inside a transaction: a record made to fail and not yet committed.
+        const int changed = list.entries.at(700).key;
+        QVERIFY(!expected.contains(changed));
+        QVERIFY(db.db().begin(false)); // other connections may still read
+        QVERIFY(db.db().exec(family == 0 ? QStringLiteral("update recipient_B_1 set Lname = ? where pk = ?;")
+                                         : QStringLiteral("update recipient_C_1 set Lname = ? where pk = ?;"),
+                             {QStringLiteral("Last7"), changed}));
+        QVERIFY(oneByOne(changed));
+        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys), expected + QSet<int>{changed});
+        db.db().rollback();
+
+        // A Cancel stops the check: no batch begins after it. Asked for the
+        // same records many times over, it ends far short of them all.
+        QList<int> many;
+        for (int round = 0; round < 10; ++round)
+            many += keys.mid(0, list.size());
         fw::JobProgress cancelling;
         cancelling.cancelWhenDoneReaches(500);
-        dashboard::recipientsFailingRules(db, f, keys, &cancelling);
+        dashboard::recipientsFailingRules(db, f, many, &cancelling);
         QVERIFY(cancelling.cancelled());
-        QVERIFY(cancelling.done() < keys.size());
+        QVERIFY(cancelling.done() >= 500);
+        QVERIFY(cancelling.done() < many.size() / 2);
+        fw::JobProgress cancelled;
+        cancelled.cancel();
+        QVERIFY(dashboard::recipientsFailingRules(db, f, keys, &cancelled).isEmpty());
+        QCOMPARE(cancelled.done(), 0);
         db.Close();
     }
 
