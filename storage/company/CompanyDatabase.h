@@ -354,7 +354,8 @@ public:
     // not be read (a lock held by another program, a read error), so that a
     // window never shows an unread record as empty fields.
     bool readEFileInfo(int key, E_FileInfo& info);
-    void updateEFileInfo(E_FileInfo& info);
+    // Answers whether the transmitter row was stored.
+    bool updateEFileInfo(E_FileInfo& info);
     void UpdateOrgRecipitId(const QString& recipitId, int key);
     QString getRecipitId(int key);
     void UpdateFileName(int key, const QString& name);
