@@ -2328,28 +2328,39 @@ private slots:
     void deleteEmployer_data()
     {
         QTest::addColumn<bool>("withRecipients");
-        QTest::newRow("refused") << true;
-        QTest::newRow("deleted") << false;
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("refused") << true << false;
+        QTest::newRow("deleted") << false << false;
+        QTest::newRow("delete fails") << false << true;
     }
 
     void deleteEmployer()
     {
         QFETCH(bool, withRecipients);
+        QFETCH(bool, fails);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
                                             withRecipients ? QList<Person>{{"Adams", "Al", ""}} : QList<Person>{});
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
+        if (fails) {
+            // The file refuses the delete itself.
+            QVERIFY(dashboard::companyDb().db().exec(
+                QStringLiteral("create trigger keep before delete on companies_C_1 begin select raise(abort, "
+                               "'kept'); end;"),
+                {}));
+        }
         env->platform().answerModalClick(QStringLiteral("Delete"));
-        if (withRecipients)
+        if (withRecipients || fails)
             env->platform().answerModalCode(2);
         w.DeleteCompany();
-        if (withRecipients) {
+        if (withRecipients || fails) {
             QCOMPARE(env->platform().modals.size(), 2);
-            // The refusal follows the confirmation.
+            // The window tells the refusal, after the confirmation.
             QCOMPARE(env->platform().modals.at(0).result, 1234);
-            QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Employer Delete Error!")));
+            QVERIFY(env->platform().modals.at(1).texts.contains(
+                fails ? QStringLiteral("The employer was not deleted.") : QStringLiteral("Employer Delete Error!")));
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).size(), 1);
