@@ -477,7 +477,7 @@ void TestEmployerWindow::hooksMakeBothEditors()
     std::unique_ptr<QWidget> r(recipient());
     QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
     QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
-    QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Employee Details"));
+    QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Recipient Details"));
 }
 
 FW_TEST_MAIN(TestEmployerWindow)
