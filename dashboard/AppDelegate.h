@@ -57,6 +57,9 @@ public:
         std::function<bool(bool interactive)> checkForUpdates;
         // Makes the "Important Information" window (nullptr: none).
         std::function<QWidget*()> makeInformationWindow;
+        // Runs once the main window is up, after that window: tells what an
+        // earlier run stopped by a crash left behind.
+        std::function<void()> tellLeftByStoppedRuns;
     };
     static Hooks& hooks();
 

@@ -381,6 +381,9 @@ private slots:
             ++checks;
             return !interactive && patchOpened;
         };
+        // What runs stopped by a crash left is told once, after the information window.
+        QList<qsizetype> toldAfterModals;
+        AppDelegate::hooks().tellLeftByStoppedRuns = [&] { toldAfterModals << env->platform().modals.size(); };
         AppDelegate w;
         if (!patchOpened)
             env->platform().answerModalCode(10000);
@@ -389,8 +392,10 @@ private slots:
         if (patchOpened) {
             QVERIFY(!dashboard::companyDb().IsReady());
             QVERIFY(env->platform().modals.isEmpty());
+            QCOMPARE(toldAfterModals, QList<qsizetype>());
             return;
         }
+        QCOMPARE(toldAfterModals, QList<qsizetype>{1});
         QCOMPARE(dashboard::companyDb().GetPath(), e.path());
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
