@@ -10,12 +10,12 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/ScratchArea.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -157,19 +157,34 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     }
 
     // A fresh folder of our own (owner-only), so no earlier file or link
-    // can be in the way. It outlives the run: the installer starts after we quit.
+    // can be in the way. It outlives the run once whole (the installer
+    // starts after we quit); until then a crash leaves it to the next
+    // start's sweep, and any failure removes it.
     const QString stem = archiveName.endsWith(QLatin1String(".zip")) ? archiveName.chopped(4) : archiveName;
-    QTemporaryDir unpack(desktop + QStringLiteral("/") + stem + QStringLiteral("-XXXXXX"));
+    QString folderProblem;
+    const QString unpackPath = fw::makeSideFolder(desktop + QStringLiteral("/") + stem + QLatin1Char('-'),
+                                                  &folderProblem);
+    struct Unpacked {
+        QString path;
+        bool keep = false;
+        ~Unpacked()
+        {
+            if (path.isEmpty() || keep)
+                return;
+            QDir(path).removeRecursively();
+            fw::forgetSideFolder(path);
+        }
+    } unpack{unpackPath};
     QString why;
-    if (!unpack.isValid() || !archive.unpackTo(unpack.path(), &why)) {
+    if (unpackPath.isEmpty() || !archive.unpackTo(unpackPath, &why)) {
         qCWarning(fwLog).noquote() << "patch not unpacked:" << why;
         // A disk that refused the files is told as it is (file, folder,
         // reason); only an archive that is wrong is "damaged".
-        if (!unpack.isValid())
+        if (unpackPath.isEmpty())
             fwDatabase::fwMessageBox(kCannotInstall,
                                      QStringLiteral("Unable to unpack the patch installer: no folder could be made "
                                                     "in \"%1\" (%2). Nothing was installed.")
-                                             .arg(QDir::toNativeSeparators(desktop), unpack.errorString())
+                                             .arg(QDir::toNativeSeparators(desktop), folderProblem)
                                          + QStringLiteral("\n\nTo resolve this issue, free some space on that disk "
                                                           "or make the folder writable, then try again."),
                                      4, QString(), 0x200, false);
@@ -184,14 +199,15 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         return false;
     }
     // Only the named installer is ever opened, whatever comes first.
-    const QString installerPath = QDir(unpack.path()).filePath(installerName);
+    const QString installerPath = QDir(unpackPath).filePath(installerName);
     if (!archive.entryNames().contains(installerName) || !QFileInfo(installerPath).isFile()) {
         qCWarning(fwLog) << "the archive holds no entry of the installer's name";
         damaged();
         reopenDatabase();
         return false;
     }
-    unpack.setAutoRemove(false);
+    unpack.keep = true;
+    fw::forgetSideFolder(unpackPath);
 
     fwDatabase::fwMessageBox(QStringLiteral("Fennowick 1095 needs to close."),
                              QStringLiteral("Fennowick 1095 needs to close to finish installing the patch."), 4,

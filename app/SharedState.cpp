@@ -5,10 +5,6 @@ QString NameEntered;
 Company comp_details;
 Recipient Recip_details;
 int itsatestfiledb = 0;
-bool CompanyGENFrame = false;
-bool CompanyALEFrame = false;
-bool RecipientGENFrame = false;
-bool RecipientALEFrame = false;
 int companyedit = 0;
 
 namespace {
@@ -23,7 +19,6 @@ void resetSharedState()
     comp_details = Company();
     Recip_details = Recipient();
     itsatestfiledb = 0;
-    CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
     companyedit = 0;
     NameEntered.clear();
     resetLoginInfo();

@@ -3,6 +3,7 @@
 
 #include "records/Company.h"
 #include "records/Recipient.h"
+#include "records/FormFamily.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
 #include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
 #include "storage/company/DatabaseHolder.h"  // DBH
@@ -15,17 +16,13 @@ class QWidget;
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
 
-// The main window's selection holders, made once and kept for the run.
+// The main window's selection holders, made once and kept for the run:
+// written from its lists for the windows that read them, never read back to
+// choose rows.
 extern Company comp_details;
 extern Recipient Recip_details;
 // 1 while the open company database is catalogued as a test file.
 extern int itsatestfiledb;
-// One open flag per editor kind: set by the main window when it opens the
-// editor, cleared by the editor when it closes.
-extern bool CompanyGENFrame;
-extern bool CompanyALEFrame;
-extern bool RecipientGENFrame;
-extern bool RecipientALEFrame;
 // Cleared when the new-employer dialog opens, set when an employer editor is
 // cancelled or closed; an employer editor validates at once only while set.
 extern int companyedit;
@@ -39,10 +36,12 @@ public:
     virtual void Refresh() = 0;
     virtual void FillCompanyList(int family) = 0;
     virtual void FillRecipientList(int family) = 0;
-    virtual void ReselectCompanies() = 0;
-    virtual void ReselectRecipients() = 0;
     virtual void SelectCompany() = 0;
     virtual void SelectRecipient() = 0;
+    // An editor stored a record of a family: the main window lists the
+    // family again and chooses that record alone.
+    virtual void showSavedEmployer(fw::FormFamily family, int key) = 0;
+    virtual void showSavedEmployee(fw::FormFamily family, int key) = 0;
     virtual void DashboardButtons() = 0;
     virtual void EnableMenus(bool flag) = 0;
     virtual void DisableMenuButtons() = 0;

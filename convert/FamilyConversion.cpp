@@ -3,6 +3,7 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 namespace fw::convert {
@@ -73,11 +74,14 @@ bool goOn(fw::JobProgress* progress, qsizetype steps)
     return !progress->cancelled();
 }
 
-QString failedText()
+// why: what the connection met (a lock, a full disk), when it met anything.
+QString failedText(const QString& why = QString())
 {
-    return QStringLiteral("The employer could not be converted, so the database was left as it was. To resolve this "
-                          "issue, check that the database file can be written and that the disk has free space, then "
-                          "convert again.");
+    const QString lead = QStringLiteral("The employer could not be converted, so the database was left as it was. ");
+    if (!why.isEmpty())
+        return lead + why;
+    return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
+                                 "disk has free space, then convert again.");
 }
 
 } // namespace
@@ -399,15 +403,26 @@ const QString kJobTitle = QStringLiteral("Convert Employer");
 // Runs work as a job on a connection of its own to the file at path;
 // answers false when the user cancelled it before it kept its work.
 // *opened tells whether the connection could be made.
+// *why says what the opening or a statement of the work met ("" when
+// nothing failed).
 bool onOwnConnection(const JobRunner& run, fw::JobProgress& progress, const QString& path, bool* opened,
-                     const std::function<void(CompanyDatabase&)>& work)
+                     QString* why, const std::function<void(CompanyDatabase&)>& work)
 {
     *opened = false;
+    why->clear();
     return run(kJobTitle, progress, [&] {
         CompanyDatabase own;
         *opened = own.Init(path, false, false, false, QString());
-        if (*opened)
-            work(own);
+        if (!*opened) {
+            *why = own.openFailure();
+            return;
+        }
+        const fw::sql::FailureWatch watch(own.db());
+        work(own);
+        if (watch.failed()) {
+            const fw::storage::FailureWords words = fw::storage::failureWords(path, watch.failure());
+            *why = words.what + QLatin1Char(' ') + words.advice;
+        }
     });
 }
 
@@ -425,15 +440,18 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     const int source = selectedCompanies.first();
     const QString path = db.filePath();
     bool opened = false;
+    QString why;
 
     ConversionLosses losses;
     fw::JobProgress counting;
     counting.setLabel(QStringLiteral("Reading the employer's people..."));
-    if (!onOwnConnection(run, counting, path, &opened,
+    if (!onOwnConnection(run, counting, path, &opened, &why,
                          [&](CompanyDatabase& own) { losses = c.losses(own, source, &counting); }))
         return c.refreshWhenDeclined; // nothing was changed
-    if (!opened) {
-        tell(QStringLiteral("Conversion Failed"), failedText());
+    // A count that could not be read is never asked about as if it were
+    // smaller than it is.
+    if (!opened || !why.isEmpty()) {
+        tell(QStringLiteral("Conversion Failed"), failedText(why));
         return true;
     }
     if (!confirmed(c.question(losses)))
@@ -442,7 +460,7 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     int key = -1;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Converting the employer's people..."));
-    if (!onOwnConnection(run, progress, path, &opened,
+    if (!onOwnConnection(run, progress, path, &opened, &why,
                          [&](CompanyDatabase& own) { key = c.convert(own, source, &progress); })) {
         tell(QStringLiteral("Conversion Cancelled"),
              QStringLiteral("The conversion was cancelled, so the database was left as it was."));
@@ -450,7 +468,7 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     }
     if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
-        tell(QStringLiteral("Conversion Failed"), failedText());
+        tell(QStringLiteral("Conversion Failed"), failedText(why));
         return true;
     }
     if (converted)

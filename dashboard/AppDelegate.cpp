@@ -54,21 +54,6 @@
 using dashboard::appTitle;
 using dashboard::kThisYearText;
 
-namespace {
-
-bool* openFlag(int kind)
-{
-    switch (kind) {
-    case AppDelegate::CompanyGEN: return &CompanyGENFrame;
-    case AppDelegate::CompanyALE: return &CompanyALEFrame;
-    case AppDelegate::RecipientGEN: return &RecipientGENFrame;
-    case AppDelegate::RecipientALE: return &RecipientALEFrame;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 
 AppDelegate::Hooks& AppDelegate::hooks()
 {
@@ -163,10 +148,10 @@ void AppDelegate::applicationWillFinishLaunching()
         mes_view = new fwDatabase;
     comp_details = Company();
     Recip_details = Recipient();
+    m_takenEmployers.clear();
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});
     Update_Empr_B->setEnabled(false);
-    CompanyGENFrame = CompanyALEFrame = RecipientGENFrame = RecipientALEFrame = false;
 
     // The pop-ups are filled again once launched; filling them now keeps the
     // lists usable for a window that is driven before that.
@@ -301,7 +286,24 @@ AppDelegate::EditorKind AppDelegate::editorKind(bool employer, fw::FormFamily fa
     return family == fw::FormFamily::ALE ? RecipientALE : RecipientGEN;
 }
 
-void AppDelegate::openEditor(bool employer, fw::FormFamily family)
+bool AppDelegate::editorOpen(EditorKind kind) const
+{
+    // An editor is hidden as it ends, before it tells this window; one the
+    // window no longer holds, or that was closed, is not open.
+    const QWidget* w = editor(kind);
+    return w && w->isVisible();
+}
+
+bool AppDelegate::anEditorOpen() const
+{
+    for (EditorKind kind : {CompanyGEN, CompanyALE, RecipientGEN, RecipientALE}) {
+        if (editorOpen(kind))
+            return true;
+    }
+    return false;
+}
+
+void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
 {
     const EditorKind which = editorKind(employer, family);
     if (hooks().makeEditor[which]) {
@@ -317,13 +319,17 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family)
             (*ref)->deleteLater();
             *ref = nullptr;
         }
-        if (!*ref)
-            *ref = hooks().makeEditor[which]();
+        if (!*ref) {
+            fw::EditorChoice choice;
+            choice.edit = edit;
+            choice.employer = chosenEmployers().value(0, -1);
+            choice.record = employer ? choice.employer : chosenEmployees().value(0, -1);
+            *ref = hooks().makeEditor[which](choice);
+        }
         if (*ref) {
             (*ref)->show();
             (*ref)->raise();
             (*ref)->activateWindow();
-            *openFlag(which) = true;
             DashboardButtons();
         }
     }
@@ -377,7 +383,7 @@ void AppDelegate::ImportEmployee()
     FillCompanyList(index);
     FillRecipientList(index);
     Refresh();
-    ReselectCompanies();
+    SelectCompany();
     SelectRecipient();
 }
 

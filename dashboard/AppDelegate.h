@@ -4,6 +4,7 @@
 // and out of a company database. It is also the application's delegate that
 // every other window reports back to (AppDelegateLink).
 
+#include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
 #include "records/FormFamily.h"
@@ -31,15 +32,16 @@ class fwDatabase;
 class AppDelegate : public QMainWindow, public AppDelegateLink {
     Q_OBJECT
 public:
-    // Editor kinds, in the order of the open flags.
+    // Editor kinds, in the order of the editor hooks.
     enum EditorKind { CompanyGEN = 0, CompanyALE = 1, RecipientGEN = 2, RecipientALE = 3 };
 
     // The windows of later subsystems, installed by the program when they
     // exist. A command whose hook is missing opens nothing, and its menu item
     // or button stays disabled.
     struct Hooks {
-        // Makes the editor of a kind (a top-level window, not yet shown).
-        std::function<QWidget*()> makeEditor[4];
+        // Makes the editor of a kind for what the lists have chosen (a
+        // top-level window, not yet shown).
+        fw::EditorMaker makeEditor[4];
         std::function<QWidget*()> makeEFileFrame;
         // Runs the employee import dialog of a family (0 B, 1 C) modally.
         std::function<void(int family)> runEmployeeImport;
@@ -83,8 +85,8 @@ public:
     void FillRecipientList(int family) override;
     void SelectCompany() override;
     void SelectRecipient() override;
-    void ReselectCompanies() override;
-    void ReselectRecipients() override;
+    void showSavedEmployer(fw::FormFamily family, int key) override;
+    void showSavedEmployee(fw::FormFamily family, int key) override;
     void EmprFilterBtn();
     void EmpFilterBtn();
     // Edit > Find: puts the focus in a search field with its text selected.
@@ -111,8 +113,14 @@ public:
     void Sort_Emp_Desc_A();
 
     // --- editors and the windows they report from
-    // Opens (or brings forward) the employer or employee editor of a family.
-    void openEditor(bool employer, fw::FormFamily family);
+    // Opens (or brings forward) the employer or employee editor of a family,
+    // handing a new one the lists' choice: the employer, and in edit mode
+    // the record (the employer, or the first employee chosen).
+    void openEditor(bool employer, fw::FormFamily family, bool edit);
+    // While an editor is open (made and not yet closed) the list buttons
+    // that would change its records stay off.
+    bool editorOpen(EditorKind kind) const;
+    bool anEditorOpen() const;
     static EditorKind editorKind(bool employer, fw::FormFamily family);
     void EFile();
     void ImportEmployee();
@@ -257,6 +265,9 @@ private:
     void showFamilyOfEmployers();
     // Chooses the open database's employer in its list, which lists its people.
     void chooseTheEmployer();
+    // Chooses these rows alone, by key, and takes the choice in.
+    void chooseEmployer(int key);
+    void chooseEmployees(const QList<int>& keys);
 
     // Lists.
     QString CompanyFilterString, RecipientFilterString;
@@ -264,6 +275,9 @@ private:
     int recipientSort_ = 0;
     int m_context = 0;
     int m_chosenEmployeeCount = 0;
+    // The employers the list had chosen when the window last took its choice in.
+    QList<int> m_takenEmployers;
+    int m_takenEmployersType = -1; // the Form Type pop-up's position then
     // What the recipient list was last filled from. A key release that
     // changed none of it leaves the list standing instead of reading it again.
     struct RecipientFill {

@@ -62,13 +62,18 @@ void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(false); }
 
 void AppDelegate::convertEmployer(bool toAle)
 {
+    if (chosenEmployers().isEmpty()) {
+        sayNoEmployerChosen(toAle ? QStringLiteral("Convert 1094-B to 1094-C")
+                                  : QStringLiteral("Convert 1094-C to 1094-B"));
+        return;
+    }
     // An editor still holding the employer or one of its people would write
     // the old family back: each closes first, with its own save question.
     if (!hasOpenDatabase() || !CloseEditors())
         return;
     EnableMenus(false);
     const int family = companyTypeIndex();
-    const QList<int> selected = comp_details.selectedCompanies().values();
+    const QList<int> selected = chosenEmployers();
     CompanyDatabase& db = dashboard::companyDb();
     int converted = -1;
     const fw::convert::JobRunner job = [this](const QString& title, fw::JobProgress& progress,
@@ -84,12 +89,9 @@ void AppDelegate::convertEmployer(bool toAle)
         return;
     }
     if (refresh) {
+        // Each list keeps its choice by key as it is read again.
         FillCompanyList(family);
-        ReselectCompanies();
-        UpdateCompanyButtons(1);
-        FillRecipientList(family);
-        ReselectRecipients();
-        UpdateRecipientButtons(m_chosenEmployeeCount);
+        SelectCompany();
     }
     Refresh();
 }
@@ -101,20 +103,16 @@ void AppDelegate::convertEmployer(bool toAle)
 void AppDelegate::NewCompany()
 {
     const int index = companyTypeIndex();
-    comp_details.setModeToNew();
     if (const std::optional<fw::FormFamily> family = shownFamily())
-        openEditor(true, *family);
+        openEditor(true, *family, false);
     FillCompanyList(index);
-    ReselectCompanies();
-    FillRecipientList(index);
+    SelectCompany();
     Refresh();
-    SelectRecipient();
 }
 
 void AppDelegate::UpdateCompany()
 {
     const int index = companyTypeIndex();
-    comp_details.setModeToEdit();
     // The editor opens the employer the list has chosen; with none there is
     // nothing to open.
     if (!takeChosenEmployer()) {
@@ -122,7 +120,7 @@ void AppDelegate::UpdateCompany()
         return;
     }
     if (const std::optional<fw::FormFamily> family = shownFamily())
-        openEditor(true, *family);
+        openEditor(true, *family, true);
     FillCompanyList(index);
     FillRecipientList(index);
     Refresh();
@@ -133,14 +131,18 @@ void AppDelegate::UpdateCompany()
 void AppDelegate::DeleteCompany()
 {
     const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !takeChosenEmployer()) {
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (rows.isEmpty() || !takeChosenEmployer() || !family) {
         sayNoEmployerChosen(QStringLiteral("Delete Employer"));
         return;
     }
+    const int key = chosenEmployers().first();
     DeleteCompController dialog(this);
     dialog.Getstring({rows.first().data().toString()});
     DisableMenuButtons();
     const int code = dialog.runModal();
+    if (code == DeleteCompController::DeleteCode)
+        dashboard::deleteEmployer(*family, key);
     Refresh();
     if (code != DeleteCompController::DeleteCode)
         return;
@@ -152,7 +154,6 @@ void AppDelegate::DeleteCompany()
     } else {
         UpdateCompanyButtons(1);
     }
-    ReselectCompanies();
     SelectCompany();
     SelectRecipient();
     FillRecipientList(index);
@@ -160,31 +161,29 @@ void AppDelegate::DeleteCompany()
 
 void AppDelegate::NewRecipient()
 {
-    Recip_details.setModeToNew();
     if (!takeChosenEmployer()) {
         sayNoEmployerChosen(QStringLiteral("New Employee"));
         return;
     }
     const int index = companyTypeIndex();
     if (const std::optional<fw::FormFamily> family = shownFamily())
-        openEditor(false, *family);
+        openEditor(false, *family, false);
     FillRecipientList(index);
-    ReselectRecipients();
+    SelectRecipient();
 }
 
 void AppDelegate::UpdateRecipient()
 {
-    Recip_details.setModeToEdit();
     // The editor opens the first employee the list has chosen.
     if (!takeChosenEmployer() || !takeChosenEmployees()) {
         sayNoEmployeeChosen(QStringLiteral("Update Employee"));
         return;
     }
     if (const std::optional<fw::FormFamily> family = shownFamily())
-        openEditor(false, *family);
+        openEditor(false, *family, true);
     const int index = companyTypeIndex();
     FillRecipientList(index);
-    ReselectRecipients();
+    SelectRecipient();
 }
 
 void AppDelegate::DeleteRecipient()
@@ -241,6 +240,8 @@ bool AppDelegate::takeChosenEmployer()
 {
     // The holder the editors and jobs read is set from the list itself.
     const QList<int> chosen = chosenEmployers();
+    m_takenEmployers = chosen;
+    m_takenEmployersType = companyTypeIndex();
     dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), chosen, companyTypeIndex());
     return !chosen.isEmpty();
 }
@@ -302,10 +303,12 @@ static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, in
 
 // The recipients' part of the errors list: the names, in the list's order,
 // of those whose rules fail.
-static QStringList recipientErrors(fw::FormFamily family, const QSet<int>& failing)
+static QStringList recipientErrors(fw::FormFamily family, int employer, const QSet<int>& failing)
 {
     QStringList errors;
-    const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, QString(), 0);
+    if (failing.isEmpty())
+        return errors; // no need to read the sorted list
+    const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, {employer}, QString(), 0);
     for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
         if (!failing.contains(list.entries.at(row).key))
             continue;
@@ -377,7 +380,7 @@ void AppDelegate::PrintformsforEmployer()
         return;
     }
     EnableMenus(false);
-    const KeyArray keys = comp_details.selectedCompanies();
+    const QList<int> keys = chosenEmployers();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && family) {
         QStringList errors = employerErrors(*DBH->companyDatabase(), *family, keys.at(0));
@@ -405,13 +408,13 @@ void AppDelegate::PrintformsforEmployee()
         return;
     }
     EnableMenus(false);
-    const KeyArray keys = comp_details.selectedCompanies();
-    const QList<int> recipients = Recip_details.selectedRecipients().values();
+    const QList<int> keys = chosenEmployers();
+    const QList<int> recipients = chosenEmployees();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
         const std::optional<RecipientCheck> check = checkChosenRecipients(this, db.filePath(), *family, recipients);
-        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, check->failing))) {
+        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, keys.at(0), check->failing))) {
             FormJob::Request request;
             request.form = fw::statementOf(*family);
             request.employer = keys.at(0);

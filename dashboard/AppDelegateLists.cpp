@@ -172,7 +172,7 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
 {
     RecipientFill f;
     f.family = family;
-    f.employers = comp_details.selectedCompanies().values();
+    f.employers = chosenEmployers();
     f.search = FilterEmp_Text->text();
     f.status = AllStatus->currentText();
     f.sort = recipientSort_;
@@ -185,7 +185,7 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
 
 void AppDelegate::FillRecipientList(int family)
 {
-    const int n = comp_details.selectedCompanies().count();
+    const int n = int(chosenEmployers().size());
     if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)) {
         setOn(New_Emp_B, n == 1);
         return;
@@ -195,11 +195,11 @@ void AppDelegate::FillRecipientList(int family)
     RecipientFilterString = FilterEmp_Text->text();
     if (const std::optional<fw::FormFamily> listed = fw::familyOfEmployerType(family)) {
         const CompanyDatabase::RecipientList shown =
-            dashboard::listRecipients(*listed, RecipientFilterString, recipientSort_);
+            dashboard::listRecipients(*listed, chosenEmployers(), RecipientFilterString, recipientSort_);
         // Without a search text the list holds every recipient: one read
         // serves both numbers of the count line.
         const int all = RecipientFilterString.isEmpty() ? int(shown.size())
-                                                        : dashboard::countRecipients(*listed, QString());
+                                                        : dashboard::countRecipients(*listed, chosenEmployers(), QString());
         // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
@@ -227,8 +227,7 @@ void AppDelegate::FillRecipientList(int family)
 void AppDelegate::SelectCompany()
 {
     const OnBatch once(*this);
-    takeChosenEmployer();
-    UpdateCompanyButtons(comp_details.selectedCompanies().count());
+    UpdateCompanyButtons(takeChosenEmployer() ? 1 : 0);
     FillRecipientList(companyTypeIndex());
     SelectRecipient();
     UpdateRecipientButtons(m_chosenEmployeeCount);
@@ -250,34 +249,35 @@ void AppDelegate::SelectRecipient()
     UpdateRecipientButtons(m_chosenEmployeeCount);
 }
 
-void AppDelegate::ReselectCompanies()
+void AppDelegate::chooseEmployer(int key)
 {
-    const QList<int> keys = comp_details.selectedCompanies().values();
-    const QList<int> types = comp_details.selectedType().values();
-    QList<int> wanted;
-    for (int p = 0; p < keys.size() && p < types.size(); ++p) {
-        if (types.at(p) == companyTypeIndex())
-            wanted.append(keys.at(p));
-    }
-    // One employer at a time: the last one named.
-    if (wanted.size() > 1)
-        wanted = {wanted.last()};
-    chooseKeys(Empr_Sel, wanted, wanted.isEmpty() ? -1 : wanted.first());
+    chooseKeys(Empr_Sel, key >= 0 ? QList<int>{key} : QList<int>{}, key);
     SelectCompany();
 }
 
-void AppDelegate::ReselectRecipients()
+void AppDelegate::chooseEmployees(const QList<int>& keys)
 {
-    const QList<int> keys = Recip_details.selectedRecipients().values();
-    const QList<int> types = Recip_details.selectedType().values();
-    const int type = fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN));
-    QList<int> wanted;
-    for (int p = 0; p < keys.size() && p < types.size(); ++p) {
-        if (types.at(p) == type)
-            wanted.append(keys.at(p));
-    }
-    chooseKeys(Emp_Sel, wanted, wanted.isEmpty() ? -1 : wanted.last());
+    chooseKeys(Emp_Sel, keys, keys.isEmpty() ? -1 : keys.last());
     SelectRecipient();
+}
+
+void AppDelegate::showSavedEmployer(fw::FormFamily family, int key)
+{
+    Refresh();
+    if (shownFamily() != family)
+        return;
+    FillCompanyList(companyTypeIndex());
+    chooseEmployer(key);
+}
+
+void AppDelegate::showSavedEmployee(fw::FormFamily family, int key)
+{
+    Refresh();
+    if (shownFamily() != family)
+        return;
+    // The list is read first: the saved employee may be new to it.
+    FillRecipientList(companyTypeIndex());
+    chooseEmployees({key});
 }
 
 void AppDelegate::EmprFilterBtn()
@@ -286,10 +286,6 @@ void AppDelegate::EmprFilterBtn()
     FillCompanyList(companyTypeIndex());
     SelectCompany();
     SelectRecipient();
-    // The recipient list was just read; reselecting the same employer
-    // leaves it standing.
-    const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
-    ReselectCompanies();
 }
 
 void AppDelegate::EmpFilterBtn()
@@ -315,11 +311,11 @@ void AppDelegate::CompanyTypeChanged()
     const int index = companyTypeIndex();
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
-    comp_details.selectedCompanies().clear();
-    comp_details.selectedType().clear();
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
     FillCompanyList(index);
-    ReselectRecipients();
+    // Nothing is chosen in the family shown now.
+    takeChosenEmployer();
+    SelectRecipient();
     UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
     UpdateRecipientButtons(selectedRecipientRowCount());
 }
@@ -331,13 +327,7 @@ void AppDelegate::ShowEmployer(int family, int key)
         return;
     CompanyType->setCurrentIndex(family);
     CompanyTypeChanged();
-    KeyArray keys = comp_details.selectedCompanies();
-    KeyArray types = comp_details.selectedType();
-    keys.clear();
-    types.clear();
-    keys.append(key);
-    types.append(family);
-    ReselectCompanies();
+    chooseEmployer(key);
     Refresh();
 }
 
@@ -347,7 +337,7 @@ void AppDelegate::EmprSelComboBox()
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     FillCompanyList(index);
-    ReselectRecipients();
+    SelectRecipient();
     UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
     UpdateRecipientButtons(selectedRecipientRowCount());
 }
@@ -381,19 +371,17 @@ void AppDelegate::setSort(int which, int order)
         Sort_Comp_Desc->setChecked(false);
         CompanySort = order;
         loginInfo.setCompanySort(order);
+        // Each list keeps its choice by key as it is read again.
         FillCompanyList(companyTypeIndex());
-        ReselectCompanies();
-        // Reselecting the employer has just read the recipient list.
-        const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
-        FillRecipientList(companyTypeIndex());
-        ReselectRecipients();
+        SelectCompany();
+        SelectRecipient();
     } else {
         Sort_Emp_Ascen->setChecked(order == 0);
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
         loginInfo.setRecipientSort(order);
         FillRecipientList(companyTypeIndex());
-        ReselectRecipients();
+        SelectRecipient();
     }
 }
 

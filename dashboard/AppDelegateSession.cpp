@@ -235,12 +235,8 @@ void AppDelegate::chooseTheEmployer()
 {
     // A company database holds one employer: it is chosen and its people
     // are listed, with none of them chosen yet.
-    comp_details.selectedCompanies().clear();
-    comp_details.selectedType().clear();
-    const int key = m_employerRows->keyAt(0);
-    chooseKeys(Empr_Sel, key >= 0 ? QList<int>{key} : QList<int>{}, key);
     chooseKeys(Emp_Sel, {});
-    SelectCompany();
+    chooseEmployer(m_employerRows->keyAt(0));
 }
 
 void AppDelegate::showFamilyOfEmployers()

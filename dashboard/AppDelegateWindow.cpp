@@ -206,7 +206,7 @@ void AppDelegate::buildWindow()
     // holders and the buttons as a click does. Queued, so that a selection
     // the window makes itself has been taken in first and is not read twice.
     connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!sameKeys(chosenEmployers(), comp_details.selectedCompanies().values()))
+        if (!sameKeys(chosenEmployers(), m_takenEmployers))
             Empr_table();
     }, Qt::QueuedConnection);
     connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,
@@ -503,7 +503,7 @@ void AppDelegate::RefreshMenuAndButton()
     const bool O = hasOpenDatabase();
     const bool E = employerRowSelected();
     const bool R = recipientRowSelected();
-    const bool H = !Recip_details.selectedRecipients().isEmpty();
+    const bool H = m_chosenEmployeeCount > 0;
 
     bool cloud = false;
     if (O) {
@@ -544,10 +544,10 @@ void AppDelegate::RefreshMenuAndButton()
 
 void AppDelegate::UpdateCompanyButtons(int n)
 {
-    const KeyArray keys = comp_details.selectedCompanies();
-    const int k = keys.count();
-    const bool mismatch = k > 0 && comp_details.selectedType().count() > 0
-        && comp_details.selectedType().at(0) != companyTypeIndex();
+    const int k = int(m_takenEmployers.size());
+    // Taken while the pop-up showed another family: the commands would act
+    // on an employer of a family no longer shown.
+    const bool mismatch = k > 0 && m_takenEmployersType != companyTypeIndex();
     QList<QObject*> employerCommands = {ImportEmployeeItem, EFileItem, ConvertGENtoALE, ConvertALEtoGEN};
     if (k == 0 || mismatch) {
         setOn(Update_Empr_B, false);
@@ -592,13 +592,13 @@ void AppDelegate::UpdateRecipientButtons(int n)
         setOn(New_Emp_B, true);
         setOn(Del_Emp_B, false);
     }
-    if (comp_details.selectedCompanies().count() != 1)
+    if (m_takenEmployers.size() != 1)
         setOn(New_Emp_B, false);
 }
 
 void AppDelegate::DashboardButtons()
 {
-    if (CompanyGENFrame || CompanyALEFrame || RecipientGENFrame || RecipientALEFrame) {
+    if (anEditorOpen()) {
         for (QWidget* w : {static_cast<QWidget*>(New_Empr_B), static_cast<QWidget*>(Del_Empr_B),
                            static_cast<QWidget*>(Update_Empr_B), static_cast<QWidget*>(New_Emp_B),
                            static_cast<QWidget*>(Del_Emp_B), static_cast<QWidget*>(Update_Emp_B),

@@ -45,11 +45,6 @@ dashboard::RecipientRow recipientRow(const R& r, fw::FormFamily family)
     return row;
 }
 
-QList<int> selectedEmployers()
-{
-    return comp_details.selectedCompanies().values();
-}
-
 } // namespace
 
 namespace dashboard {
@@ -122,20 +117,21 @@ QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, i
     return rows;
 }
 
-CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QString& search, int order)
+CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QList<int>& employers,
+                                              const QString& search, int order)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
-    return db.recipientListEntries(fw::employerType(family), search, order, selectedEmployers());
+    return db.recipientListEntries(fw::employerType(family), search, order, employers);
 }
 
-int countRecipients(fw::FormFamily family, const QString& search)
+int countRecipients(fw::FormFamily family, const QList<int>& employers, const QString& search)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return 0;
-    return db.recipientListCount(fw::employerType(family), search, selectedEmployers());
+    return db.recipientListCount(fw::employerType(family), search, employers);
 }
 
 EmployerRow readEmployer(fw::FormFamily family, int key)

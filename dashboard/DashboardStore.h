@@ -50,11 +50,12 @@ struct RecipientRow {
 
 // Employers of a family matching the search text, in the query's order.
 QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, int order);
-// Recipients of the employers in comp_details: each row's key, its text and
-// what the status filter reads. Only the columns a row shows are read.
-CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QString& search, int order);
+// Recipients of those employers: each row's key, its text and what the
+// status filter reads. Only the columns a row shows are read.
+CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QList<int>& employers,
+                                              const QString& search, int order);
 // How many rows listRecipients would give, without reading them.
-int countRecipients(fw::FormFamily family, const QString& search);
+int countRecipients(fw::FormFamily family, const QList<int>& employers, const QString& search);
 
 EmployerRow readEmployer(fw::FormFamily family, int key);
 RecipientRow readRecipient(fw::FormFamily family, int key);

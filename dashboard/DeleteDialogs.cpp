@@ -102,12 +102,6 @@ void DeleteCompController::Getstring(const QStringList& names)
 
 void DeleteCompController::Confirmdelete()
 {
-    const KeyArray keys = comp_details.selectedCompanies();
-    const KeyArray kinds = comp_details.selectedType();
-    for (int i = 0; i < keys.count() && i < kinds.count(); ++i) {
-        if (const std::optional<fw::FormFamily> family = fw::familyOfEmployerType(kinds.at(i)))
-            dashboard::deleteEmployer(*family, keys.at(i));
-    }
     buttonSelection = 1;
     endModal(DeleteCode);
 }

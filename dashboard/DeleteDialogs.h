@@ -1,8 +1,6 @@
 #pragma once
-// The confirmations of the main window's Delete buttons. The employee dialog
-// only confirms: the main window deletes the employees it chose. The employer
-// dialog deletes the employer of the selection holder; the texts only show
-// the user what that is.
+// The confirmations of the main window's Delete buttons. They only confirm:
+// the main window deletes the employees or the employer it chose.
 
 #include "app/ModalWindow.h"
 

@@ -561,17 +561,22 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             outcome = Outcome::PriorUnreadable;
             return;
         }
+        const QString diskFull = QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
         CompanyDatabase made;
         if (!made.Init(building, true, false, true, stem)) {
-            writeFailure = made.openFailure();
+            // The file being made is new: the schema's words about a file
+            // left as it was do not fit it.
+            writeFailure = made.schemaProblem() == CompanyDatabase::SchemaProblem::DiskFull ? diskFull
+                                                                                            : made.openFailure();
             return;
         }
         newFileCreated(made);
+        const fw::sql::FailureWatch watch(made.db());
         if (fillNewYear(priorDb, made, key, accounts, stem, &progress))
             outcome = Outcome::Done;
-        else if ((made.db().lastErrorCode() & 0xff) == SQLITE_FULL)
-            writeFailure = QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
-                               .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
+        else if ((watch.failure().code & 0xff) == SQLITE_FULL || watch.failure().systemErrno == ENOSPC)
+            writeFailure = diskFull;
         made.Close();
         priorDb.Close();
     }, QApplication::activeWindow());

@@ -2,13 +2,12 @@
 
 #include "editors/forms/FormRules.h"
 #include "platform/JobProgress.h"
-#include "platform/OnEveryCore.h"
 #include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <algorithm>
-#include <future>
-#include <memory>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -29,29 +28,54 @@ struct BatchResult {
     RecipientPages pages;
 };
 
-enum RecordMark : char { Fails = 1, Continues = 2, Read = 4 };
+// Reads one batch on the connection given and checks each record: the
+// form's rules, and whether it needs a continuation page. A record that
+// cannot be read fails.
+// What a worker reads into, batch after batch, so that the records' memory
+// is made once rather than for every batch.
+struct Records {
+    QList<RecipientALEInfo> employees;
+    QList<RecipientGENInfo> recipients;
+    QList<RecipientGENInfo1> sponsors;
+};
 
-// The rules are pure functions of a record, so a batch is checked on every
-// core: the user waits for this between the command and the print dialog.
-// mark(i) answers the RecordMark bits of record i.
-template <class Mark>
-BatchResult checkBatch(const QList<int>& batch, const Mark& mark)
+// Reads one batch on the connection given and checks each record: the
+// form's rules, and whether it needs a continuation page. A record that
+// cannot be read fails.
+BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<int>& batch, Records& read)
 {
-    const qsizetype n = batch.size();
-    std::vector<char> marks(size_t(n), 0);
-    fw::onEveryCore(n, [&](qsizetype first, qsizetype stride) {
-        for (qsizetype i = first; i < n; i += stride)
-            marks[size_t(i)] = mark(i);
-    });
     BatchResult out;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char m = marks[size_t(i)];
-        if (m & Fails)
+    const bool ale = family == fw::FormFamily::ALE;
+    const bool ok = ale ? db.getALERecipientInfos(batch, read.employees)
+                        : db.getGENRecipientInfos(batch, read.recipients, read.sponsors);
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        if (!ok) {
             out.failing << batch.at(i);
-        out.pages.read += (m & Read) ? 1 : 0;
-        out.pages.continuations += (m & Continues) ? 1 : 0;
+            continue;
+        }
+        bool fails = false, continues = false;
+        if (ale) {
+            const RecipientALEInfo& r = read.employees.at(i);
+            fails = !fw::rules::check1095C(r).isEmpty();
+            continues = FormPages::hasContinuation(r);
+        } else {
+            const RecipientGENInfo& r = read.recipients.at(i);
+            fails = !fw::rules::check1095B(r, read.sponsors.at(i)).isEmpty();
+            continues = FormPages::needsContinuation(r);
+        }
+        if (fails)
+            out.failing << batch.at(i);
+        ++out.pages.read;
+        out.pages.continuations += continues ? 1 : 0;
     }
     return out;
+}
+
+// Workers, the calling thread among them, beside which the others read.
+int readerCount(qsizetype batches)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<qsizetype>(batches, 1, std::min(cores, 8)));
 }
 
 } // namespace
@@ -59,61 +83,63 @@ BatchResult checkBatch(const QList<int>& batch, const Mark& mark)
 QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
                                  fw::JobProgress* progress, RecipientPages* pages)
 {
-    constexpr qsizetype kBatch = 500;
-    QSet<int> failing;
-    RecipientPages seen;
-    // One batch is checked while the next is read; reads stay on this
-    // thread, which owns the connection.
-    std::future<BatchResult> checking;
-    qsizetype checked = 0;
-    auto collect = [&] {
-        if (!checking.valid())
-            return;
-        const BatchResult done = checking.get();
-        for (int key : done.failing)
-            failing.insert(key);
-        seen.read += done.pages.read;
-        seen.continuations += done.pages.continuations;
-        if (progress)
-            progress->setDone(checked);
-    };
+    // The read costs far more than the rules, and one connection reads on
+    // one thread only: the batches are shared out among several read-only
+    // connections, each on a thread of its own, the given connection (on
+    // the calling thread) among them. A connection inside a transaction
+    // reads alone, since no other sees what it has not committed.
+    constexpr qsizetype kBatch = 250;
+    const qsizetype batches = (keys.size() + kBatch - 1) / kBatch;
     if (progress)
         progress->setTotal(keys.size());
-    for (qsizetype from = 0; from < keys.size(); from += kBatch) {
-        if (progress && progress->cancelled())
-            break;
-        const QList<int> batch = keys.mid(from, kBatch);
-        std::function<BatchResult()> check;
-        if (family == fw::FormFamily::ALE) {
-            auto records = std::make_shared<const QList<RecipientALEInfo>>(db.getALERecipientInfos(batch));
-            check = [batch, records] {
-                return checkBatch(batch, [&](qsizetype i) -> char {
-                    if (i >= records->size())
-                        return Fails;
-                    const RecipientALEInfo& r = records->at(i);
-                    return char(Read | (fw::rules::check1095C(r).isEmpty() ? 0 : Fails)
-                                | (FormPages::hasContinuation(r) ? Continues : 0));
-                });
-            };
-        } else {
-            auto records = std::make_shared<QList<RecipientGENInfo>>();
-            auto sponsors = std::make_shared<QList<RecipientGENInfo1>>();
-            const bool read = db.getGENRecipientInfos(batch, *records, *sponsors);
-            check = [batch, records, sponsors, read] {
-                return checkBatch(batch, [&](qsizetype i) -> char {
-                    if (!read || i >= records->size() || i >= sponsors->size())
-                        return Fails;
-                    const RecipientGENInfo& r = records->at(i);
-                    return char(Read | (fw::rules::check1095B(r, sponsors->at(i)).isEmpty() ? 0 : Fails)
-                                | (FormPages::needsContinuation(r) ? Continues : 0));
-                });
-            };
+    std::vector<BatchResult> results(static_cast<size_t>(batches));
+    std::vector<char> finished(static_cast<size_t>(batches), 0);
+    std::atomic<qsizetype> next{0};
+    std::atomic<qint64> checked{0};
+    auto work = [&](CompanyDatabase& c) {
+        Records read;
+        // No batch begins after a Cancel.
+        while (!(progress && progress->cancelled())) {
+            const qsizetype b = next.fetch_add(1);
+            if (b >= batches)
+                return;
+            const QList<int> batch = keys.mid(b * kBatch, kBatch);
+            results[size_t(b)] = checkBatch(c, family, batch, read);
+            finished[size_t(b)] = 1;
+            const qint64 now = checked.fetch_add(batch.size()) + batch.size();
+            if (progress)
+                progress->setDone(now);
         }
-        collect();
-        checking = std::async(std::launch::async, std::move(check));
-        checked = from + batch.size();
+    };
+    const bool alone = !db.db().isOpen() || db.db().inTransaction() || db.filePath().isEmpty();
+    const int readers = alone ? 1 : readerCount(batches);
+    const QString path = db.filePath();
+    std::vector<std::thread> threads;
+    for (int w = 1; w < readers; ++w)
+        threads.emplace_back([&] {
+            // A reader that cannot open leaves its share to the others.
+            CompanyDatabase reader;
+            reader.setCheckInUse(false);
+            reader.setFilePath(path);
+            if (reader.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared))
+                work(reader);
+        });
+    work(db);
+    for (auto& t : threads)
+        t.join();
+
+    QSet<int> failing;
+    RecipientPages seen;
+    for (size_t b = 0; b < results.size(); ++b) {
+        if (!finished[b])
+            continue;
+        for (int key : results[b].failing)
+            failing.insert(key);
+        seen.read += results[b].pages.read;
+        seen.continuations += results[b].pages.continuations;
     }
-    collect();
+    if (progress)
+        progress->setDone(checked.load());
     if (pages)
         *pages = seen;
     return failing;

@@ -6,6 +6,7 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -127,11 +128,16 @@ ImportOutcome endedWith(ImportEnd end)
     return o;
 }
 
-QString storeFailedText()
+// why: what the connection met (a lock, a full disk), when it met anything.
+QString storeFailedText(const QString& path, const fw::sql::FailureWatch& watch)
 {
-    return QStringLiteral("The employees could not be stored in the company database, so nothing of this import was "
-                          "kept. To resolve this issue, check that the database file can be written and that the "
-                          "disk has free space, then import the file again.");
+    const QString lead = QStringLiteral("The employees could not be stored in the company database, so nothing of "
+                                        "this import was kept. ");
+    if (!watch.failed())
+        return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
+                                     "disk has free space, then import the file again.");
+    const fw::storage::FailureWords why = fw::storage::failureWords(path, watch.failure());
+    return lead + why.what + QLatin1Char(' ') + why.advice;
 }
 
 QString completeText(const ImportOutcome& o)
@@ -365,6 +371,7 @@ public:
         int headingLine = 0;
         bool anyLine = false;
         bool cancelledAtLine = false;
+        const fw::sql::FailureWatch watch(m_db.db());
         fw::sql::Transaction t(m_db.db());
         bool ok = t.ok();
 
@@ -599,7 +606,7 @@ public:
         if (!(ok && t.commit())) {
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
-            m_ask.message(QStringLiteral("Import Failed"), storeFailedText());
+            m_ask.message(QStringLiteral("Import Failed"), storeFailedText(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
 

@@ -133,7 +133,20 @@ bool CheckedFile::open()
     // The name is noted for removal at the next start before the file
     // exists, so a run killed the moment it is made leaves nothing unnoted.
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QString prefix = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    // The temporary is named after the file, cut so that its name fits
+    // where the file's own name does: a name the disk takes is never
+    // refused for the few letters added to it.
+    const QString folder = info.absolutePath();
+    long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    QString base = info.fileName();
+    while (!base.isEmpty() && QFile::encodeName(QLatin1Char('.') + base).size() + 7 > nameMax) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    const QString prefix = folder + QStringLiteral("/.") + base + QLatin1Char('.');
     int fd = -1;
     QByteArray name;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

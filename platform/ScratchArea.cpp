@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
-#include <QSet>
+#include <QRandomGenerator>
 
 #include <utility>
 
@@ -123,6 +124,16 @@ int removeSideFile(const QByteArray& path)
     return 1;
 }
 
+// A side folder noted by a run that ended: removed with what is in it when
+// it is still a real folder of ours (never through a link).
+int removeSideFolder(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return 0;
+    return QDir(QFile::decodeName(path)).removeRecursively() ? 1 : 0;
+}
+
 int sweepRun(const QString& folder)
 {
     const QByteArray alive = QFile::encodeName(folder + QLatin1String(kAlive));
@@ -143,19 +154,20 @@ int sweepRun(const QString& folder)
     int removed = 0;
     QFile notes(folder + QLatin1String(kSideFiles));
     if (notes.open(QIODevice::ReadOnly)) {
-        QSet<QByteArray> left;
+        // '+' and '-' note and forget a file, 'D' and 'd' a folder.
+        QHash<QByteArray, char> left;
         const QList<QByteArray> lines = notes.readAll().split('\n');
         for (const QByteArray& line : lines) {
             if (line.size() < 2)
                 continue;
             const QByteArray path = QByteArray::fromPercentEncoding(line.mid(1));
-            if (line.at(0) == '+')
-                left.insert(path);
+            if (line.at(0) == '+' || line.at(0) == 'D')
+                left.insert(path, line.at(0));
             else
                 left.remove(path);
         }
-        for (const QByteArray& path : std::as_const(left))
-            removed += removeSideFile(path);
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            removed += it.value() == 'D' ? removeSideFolder(it.key()) : removeSideFile(it.key());
     }
     if (QDir(folder).removeRecursively())
         ++removed;
@@ -238,6 +250,29 @@ QString scratchTemplate()
 void noteSideFile(const QString& path) { appendNote('+', path); }
 
 void forgetSideFile(const QString& path) { appendNote('-', path); }
+
+QString makeSideFolder(const QString& prefix, QString* why)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        QString candidate = prefix;
+        for (int i = 0; i < 6; ++i)
+            candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        // Noted before it exists, so a run killed the moment it is made
+        // leaves nothing unnoted.
+        appendNote('D', candidate);
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0)
+            return candidate;
+        err = errno;
+        appendNote('d', candidate);
+    }
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(err));
+    return QString();
+}
+
+void forgetSideFolder(const QString& path) { appendNote('d', path); }
 
 int sweepLeftovers()
 {

@@ -7,7 +7,8 @@
 // Every temporary folder a job makes is made inside this run's own folder,
 // "<temporary folder>/fennowick1095-<uid>/run-<pid>-XXXXXX" (owner-only),
 // and the hidden side files made beside the user's files (a copy before its
-// rename, a file being saved) are noted there while they exist. The run
+// rename, a file being saved) and the side folders (a patch being unpacked)
+// are noted there while they exist. The run
 // holds an flock on a file in its folder for its whole life; the kernel
 // drops it when the process ends in any way. At the next start,
 // sweepLeftovers() removes every run folder whose lock is free, and the side
@@ -36,8 +37,15 @@ QString scratchTemplate();
 void noteSideFile(const QString& path);
 void forgetSideFile(const QString& path);
 
+// A new owner-only folder made beside the user's files (a patch unpacked on
+// the Desktop), named prefix and six random letters, noted for removal after
+// a crash before it exists; "" with why when it cannot be made.
+// forgetSideFolder once it is to stay, or once it is removed.
+QString makeSideFolder(const QString& prefix, QString* why = nullptr);
+void forgetSideFolder(const QString& path);
+
 // Removes what runs that ended left behind: their folders, and the side
-// files they noted. Answers how many files and folders were removed.
+// files and folders they noted. Answers how many files and folders were removed.
 int sweepLeftovers();
 
 // Free bytes on the disk of folder; -1 when unknown.

@@ -1,6 +1,8 @@
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 
-void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor)
+void installAleEmployeeEditor(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [] { return fw::EditorBase::shownIfLoaded(new RecipientAleInfoDetails); };
+    makeEditor = [](const fw::EditorChoice& choice) {
+        return fw::EditorBase::shownIfLoaded(new RecipientAleInfoDetails(choice));
+    };
 }

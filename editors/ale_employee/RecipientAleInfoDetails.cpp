@@ -75,7 +75,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-RecipientAleInfoDetails::RecipientAleInfoDetails(QWidget* parent) : fw::EditorBase(parent)
+RecipientAleInfoDetails::RecipientAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("RecipientAleInfoDetails"));
     setWindowTitle(kTitle);
@@ -362,9 +363,9 @@ void RecipientAleInfoDetails::loadRecords()
     const QList<int> listed = listedEmployees();
     for (int key : listed)
         m_nav.append({key, 2});
-    if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty()) {
+    if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty() && chosenEmployer() >= 0) {
         // Only keys and kinds are kept: the navigation needs nothing more.
-        for (const RecipientALEInfo& r : db->getRecipientInfo2(0, comp_details.selectedCompanies().values()))
+        for (const RecipientALEInfo& r : db->getRecipientInfo2(0, {chosenEmployer()}))
             m_nav.append({r.getPK(), r.getType()});
     }
     m_flags = Flags(kSlots, true);
@@ -386,12 +387,11 @@ void RecipientAleInfoDetails::init()
     CompanyInfoToView();
     EnableControls();
 
-    m_editMode = Recip_details.ModeIsEdit();
+    m_editMode = choice().edit;
     if (m_editMode) {
-        const KeyArray keys = Recip_details.selectedRecipients();
         CompanyDatabase* db = companyDb();
-        if (!keys.isEmpty() && db)
-            theRecipient = db->getALERecipientInfo(keys.at(0));
+        if (choice().record >= 0 && db)
+            theRecipient = db->getALERecipientInfo(choice().record);
         bool prevOn = false, nextOn = false;
         if (m_nav.size() > 1) {
             for (int i = 0; i < m_nav.size(); ++i) {
@@ -487,7 +487,6 @@ void RecipientAleInfoDetails::EnableControls()
 
 void RecipientAleInfoDetails::closed(int)
 {
-    RecipientALEFrame = false;
     if (AppDelegateLink* d = appDelegate())
         d->setRecipAleInfo(nullptr);
 }
@@ -526,8 +525,8 @@ void RecipientAleInfoDetails::RecipientInfoToView()
 
 void RecipientAleInfoDetails::CompanyInfoToView()
 {
-    if (CompanyDatabase* db = companyDb(); db && firstSelectedCompany() >= 0)
-        theCompany = db->getCompanyALEInfo(firstSelectedCompany());
+    if (CompanyDatabase* db = companyDb(); db && chosenEmployer() >= 0)
+        theCompany = db->getCompanyALEInfo(chosenEmployer());
     lineEdit(QStringLiteral("EmprName"))->setText(theCompany.getName());
     lineEdit(QStringLiteral("EmprEIN"))->setText(theCompany.getEIN());
     lineEdit(QStringLiteral("EmprAddr"))->setText(theCompany.getStreet());
@@ -702,7 +701,7 @@ bool RecipientAleInfoDetails::storeRecord(bool insert)
     return storeOrTell(QStringLiteral("The employee"), [&] {
         CompanyDatabase* db = companyDb();
         if (insert) {
-            theRecipient.setCompany_FK(firstSelectedCompany());
+            theRecipient.setCompany_FK(chosenEmployer());
             return db->insertALERecipientInfo(theRecipient);
         }
         return db->updateALERecipientInfo(theRecipient);
@@ -736,7 +735,7 @@ void RecipientAleInfoDetails::saveAndFinish(bool insert)
     RecipientInfoToView();
     if (!storeRecord(insert))
         return;
-    reportRecipientSaved(theRecipient.getPK(), 2, 1);
+    reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     finish(SavedCode);
 }
 
@@ -759,10 +758,11 @@ bool RecipientAleInfoDetails::DoSave()
         return false;
     if (!m_editMode) {
         // The window closes after this save, so the insert happens once.
-        reportRecipientSaved(theRecipient.getPK(), 2, 1);
+        reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     } else if (AppDelegateLink* d = appDelegate()) {
+        // The list keeps its choice by key as it is read again.
         d->FillRecipientList(1);
-        d->ReselectRecipients();
+        d->SelectRecipient();
     }
     return true;
 }

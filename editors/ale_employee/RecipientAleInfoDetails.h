@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class RecipientAleInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
-    explicit RecipientAleInfoDetails(QWidget* parent = nullptr);
+    explicit RecipientAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
     ~RecipientAleInfoDetails() override;
 
     // What the window holds, for the main window and tests.
@@ -119,4 +119,4 @@ private:
 
 // Puts the window behind the main window's New, Edit and double-click on a
 // 1095-C employee: the main window's editor hook of that kind, handed in.
-void installAleEmployeeEditor(std::function<QWidget*()>& makeEditor);
+void installAleEmployeeEditor(fw::EditorMaker& makeEditor);

@@ -37,7 +37,8 @@ QLabel* label(const QString& text, QWidget* parent)
 }
 } // namespace
 
-CompanyAleInfoDetails::CompanyAleInfoDetails(QWidget* parent) : fw::EditorBase(parent)
+CompanyAleInfoDetails::CompanyAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("CompanyAleInfoDetails"));
     setWindowTitle(QStringLiteral("1094-C Employer Details"));
@@ -259,11 +260,11 @@ void CompanyAleInfoDetails::load()
     ViewToCompanyInfo();
     CompanyInfoToView();
 
-    m_editMode = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    m_editMode = choice().edit && choice().record >= 0;
     if (m_editMode) {
         AddBtn->setEnabled(false);
         setReturnButton(nullptr);
-        const int key = comp_details.selectedCompanies().at(0);
+        const int key = choice().record;
         readFirst(QStringLiteral("The employer"), [&] { theCompany = companyDb()->getCompanyALEInfo(key); });
         if (!loaded())
             return;
@@ -643,12 +644,11 @@ bool CompanyAleInfoDetails::save()
     }
     UpdateBtn->setEnabled(false);
     setModified(false);
-    CompanyALEFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
         d->DashboardButtons();
     }
-    reportCompanySaved(theCompany.getPK(), 1, 1);
+    reportCompanySaved(theCompany.getPK(), fw::FormFamily::ALE);
     return true;
 }
 
@@ -682,11 +682,10 @@ void CompanyAleInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyAleInfoDetails::closed(int)
 {
-    CompanyALEFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
+        d->setCmpyAleInfo(nullptr);
         d->DashboardButtons();
         d->FillCompanyList(1);
-        d->ReselectCompanies();
-        d->setCmpyAleInfo(nullptr);
+        d->SelectCompany();
     }
 }

@@ -16,8 +16,8 @@ class QTabWidget;
 class CompanyAleInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
-    // Opens the employer that comp_details selects (edit mode) or a new one.
-    explicit CompanyAleInfoDetails(QWidget* parent = nullptr);
+    // Opens the employer the choice names (edit mode) or a new one.
+    explicit CompanyAleInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
 
     const CompanyALEInfo& company() const { return theCompany; }
     const aleemployer::Flags& flags() const { return m_flags; }
@@ -87,4 +87,4 @@ private:
 
 // Connects the window to the main window's 1094-C employer editor hook,
 // handed in.
-void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor);
+void installAleEmployerEditorHook(fw::EditorMaker& makeEditor);

@@ -1,6 +1,8 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 
-void installAleEmployerEditorHook(std::function<QWidget*()>& makeEditor)
+void installAleEmployerEditorHook(fw::EditorMaker& makeEditor)
 {
-    makeEditor = [] { return fw::EditorBase::shownIfLoaded(new CompanyAleInfoDetails); };
+    makeEditor = [](const fw::EditorChoice& choice) {
+        return fw::EditorBase::shownIfLoaded(new CompanyAleInfoDetails(choice));
+    };
 }

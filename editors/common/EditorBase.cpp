@@ -29,7 +29,7 @@ const char* const kInUseProperty = "fwInUse";
 
 } // namespace
 
-EditorBase::EditorBase(QWidget* parent) : QWidget(parent, Qt::Window)
+EditorBase::EditorBase(const EditorChoice& choice, QWidget* parent) : QWidget(parent, Qt::Window), m_choice(choice)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 8);
@@ -420,34 +420,16 @@ void EditorBase::closeEvent(QCloseEvent* e)
     finish(m_savedOnClose ? SavedCode : CancelledCode);
 }
 
-void EditorBase::reportRecipientSaved(int key, int kind, int family)
+void EditorBase::reportRecipientSaved(int key, FormFamily family)
 {
-    // The main window lists the record again and chooses it alone; the list
-    // is read first, since reading it sets the choice from the list.
-    AppDelegateLink* d = appDelegate();
-    if (d) {
-        d->Refresh();
-        d->FillRecipientList(family);
-    }
-    KeyArray keys = Recip_details.selectedRecipients();
-    KeyArray kinds = Recip_details.selectedType();
-    keys.clear();
-    kinds.clear();
-    keys.append(key);
-    kinds.append(kind);
-    if (d)
-        d->ReselectRecipients();
+    if (AppDelegateLink* d = appDelegate())
+        d->showSavedEmployee(family, key);
 }
 
-void EditorBase::reportCompanySaved(int key, int kind, int family)
+void EditorBase::reportCompanySaved(int key, FormFamily family)
 {
-    comp_details.selectedCompanies().append(key);
-    comp_details.selectedType().append(kind);
-    if (AppDelegateLink* d = appDelegate()) {
-        d->Refresh();
-        d->FillCompanyList(family);
-        d->ReselectCompanies();
-    }
+    if (AppDelegateLink* d = appDelegate())
+        d->showSavedEmployer(family, key);
 }
 
 CompanyDatabase* EditorBase::companyDb()
@@ -459,12 +441,6 @@ QList<int> EditorBase::listedEmployees()
 {
     const AppDelegateLink* d = appDelegate();
     return d ? d->listedEmployees() : QList<int>();
-}
-
-int EditorBase::firstSelectedCompany()
-{
-    const KeyArray keys = comp_details.selectedCompanies();
-    return keys.isEmpty() ? -1 : keys.at(0);
 }
 
 } // namespace fw

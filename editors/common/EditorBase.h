@@ -16,6 +16,8 @@
 // fills the form (texts set by code never mark it modified), clears the mark
 // with setModified(false), and implements saveForClose() and closed().
 
+#include "app/EditorChoice.h"
+#include "records/FormFamily.h"
 #include "editors/forms/FormSnapshot.h"
 
 #include <QHash>
@@ -43,7 +45,7 @@ public:
     static constexpr int SavedCode = 1234;
     static constexpr int CancelledCode = 1000;
 
-    explicit EditorBase(QWidget* parent = nullptr);
+    explicit EditorBase(const EditorChoice& choice = {}, QWidget* parent = nullptr);
     ~EditorBase() override;
 
     // --- the modified mark
@@ -167,7 +169,7 @@ protected:
     // A failed save has told the user why and keeps the window open.
     virtual bool saveForClose() = 0;
     // Runs once when the window ends, on every path: clear the main window's
-    // reference and the open flag here.
+    // reference here.
     virtual void closed(int code) { Q_UNUSED(code); }
     // A user change of one control; the default marks the window modified.
     virtual void userChanged(QWidget* control);
@@ -178,16 +180,17 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // --- report-back to the main window after a stored record: the key and
-    // kind join the selection holder, the lists are refilled and the record
-    // selected again.
-    static void reportRecipientSaved(int key, int kind, int family);
-    static void reportCompanySaved(int key, int kind, int family);
+    // --- report-back to the main window after a stored record: it lists the
+    // family again and chooses the record alone, by its key.
+    static void reportRecipientSaved(int key, FormFamily family);
+    static void reportCompanySaved(int key, FormFamily family);
 
+    // What the main window handed this window when it opened it.
+    const EditorChoice& choice() const { return m_choice; }
     // The open company database (nullptr when none), and the key of the
-    // first selected employer (-1 when none is selected).
+    // employer chosen when the window opened (-1 when none).
     static CompanyDatabase* companyDb();
-    static int firstSelectedCompany();
+    int chosenEmployer() const { return m_choice.employer; }
     // The employees Next and Previous walk through: those the main window
     // lists, in its order (after its search and status filter); empty when
     // no main window lists any.
@@ -196,6 +199,7 @@ protected:
 private:
     void track(QWidget* w);
 
+    EditorChoice m_choice;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_page = nullptr;
     QHBoxLayout* m_buttonBar = nullptr;

@@ -53,8 +53,8 @@ const QHash<QString, QString>& labels()
 
 } // namespace
 
-CompanyGenInfoDetails::CompanyGenInfoDetails(QWidget* parent)
-    : fw::EditorBase(parent)
+CompanyGenInfoDetails::CompanyGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("CompanyGenInfoDetails"));
     setWindowTitle(windowTitleText());
@@ -152,11 +152,11 @@ void CompanyGenInfoDetails::init()
     ViewToCompanyInfo();
     CompanyInfoToView();
 
-    const bool edit = comp_details.ModeIsEdit() && !comp_details.selectedCompanies().isEmpty();
+    const bool edit = choice().edit && choice().record >= 0;
     m_edit = edit;
     if (edit) {
         AddEmpr_P->setEnabled(false);
-        const int key = comp_details.selectedCompanies().at(0);
+        const int key = choice().record;
         readFirst(QStringLiteral("The employer"), [&] { m_company = companyDb()->getCompanyInfo(key); });
         if (!loaded())
             return;
@@ -307,12 +307,8 @@ bool CompanyGenInfoDetails::saveRecord()
     setUpdateOn(false);
     AddEmpr_P->setEnabled(false);
     setModified(false);
-    if (!m_edit) {
-        // The new employer becomes the only selection, under the key the insert gave it.
-        comp_details.selectedCompanies().clear();
-        comp_details.selectedType().clear();
-    }
-    reportCompanySaved(m_company.getPK(), 0, 0);
+    // The employer becomes the only choice, under the key the insert gave it.
+    reportCompanySaved(m_company.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -348,21 +344,22 @@ void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyGenInfoDetails::closed(int)
 {
-    CompanyGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyGenInfo(nullptr);
         d->DashboardButtons();
         d->FillCompanyList(0);
-        d->ReselectCompanies();
+        d->SelectCompany();
     }
 }
 
 namespace fw::gen {
 
-void installGenEditorHooks(std::function<QWidget*()>& companyGen, std::function<QWidget*()>& recipientGen)
+void installGenEditorHooks(EditorMaker& companyGen, EditorMaker& recipientGen)
 {
-    companyGen = [] { return EditorBase::shownIfLoaded(new CompanyGenInfoDetails); };
-    recipientGen = [] { return EditorBase::shownIfLoaded(new RecipientGenInfoDetails); };
+    companyGen = [](const EditorChoice& choice) { return EditorBase::shownIfLoaded(new CompanyGenInfoDetails(choice)); };
+    recipientGen = [](const EditorChoice& choice) {
+        return EditorBase::shownIfLoaded(new RecipientGenInfoDetails(choice));
+    };
 }
 
 } // namespace fw::gen

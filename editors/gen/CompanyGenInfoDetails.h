@@ -1,7 +1,7 @@
 #pragma once
 // The 1094-B employer window: the filer of the open company database with
 // the issuer block every Form 1095-B of the filer shows. Opened by the main
-// window in new or edit mode (comp_details), one at a time.
+// window in new or edit mode (its EditorChoice), one at a time.
 
 #include "editors/common/EditorBase.h"
 #include "editors/forms/CompanyGenForm.h"
@@ -20,7 +20,7 @@ class CompanyGenInfoDetails : public fw::EditorBase {
 public:
     static QString windowTitleText() { return QStringLiteral("1094-B Employer Details"); }
 
-    explicit CompanyGenInfoDetails(QWidget* parent = nullptr);
+    explicit CompanyGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
 
     // Commands.
     void UpdateEmpr_Btn();
@@ -82,5 +82,5 @@ private:
 namespace fw::gen {
 // Connects the B-family editors to the main window's editor hooks (the
 // makers of the 1094-B and the 1095-B editor).
-void installGenEditorHooks(std::function<QWidget*()>& companyGen, std::function<QWidget*()>& recipientGen);
+void installGenEditorHooks(EditorMaker& companyGen, EditorMaker& recipientGen);
 } // namespace fw::gen

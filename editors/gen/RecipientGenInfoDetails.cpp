@@ -33,8 +33,8 @@ bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 } // namespace
 
-RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
-    : fw::EditorBase(parent)
+RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent)
+    : fw::EditorBase(choice, parent)
 {
     setObjectName(QStringLiteral("RecipientGenInfoDetails"));
     setWindowTitle(windowTitleText());
@@ -52,12 +52,12 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(QWidget* parent)
     // Everything the window shows is read before any of it is shown.
     readFirst(QStringLiteral("The recipient"), [&] {
         CompanyDatabase* db = companyDb();
-        const int company = firstSelectedCompany();
+        const int company = chosenEmployer();
         if (listed.isEmpty() && company >= 0)
             v_Recipient_Info = db->getRecipientInfo1(0, {company});
         m_company = db->getCompanyInfo(company);
-        if (Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty()) {
-            const int key = Recip_details.selectedRecipients().at(0);
+        if (choice.edit && choice.record >= 0) {
+            const int key = choice.record;
             m_readRecipient = db->getGENRecipientInfo(key);
             m_readSponsor = db->getGENRecipientInfo1(key);
         }
@@ -342,7 +342,7 @@ void RecipientGenInfoDetails::init()
     RecipientInfoToView();
     CompanyInfoToView();
 
-    const bool edit = Recip_details.ModeIsEdit() && !Recip_details.selectedRecipients().isEmpty();
+    const bool edit = choice().edit && choice().record >= 0;
     m_edit = edit;
     if (edit) {
         Add_Emp_P->setEnabled(false);
@@ -494,7 +494,7 @@ void RecipientGenInfoDetails::CompanyInfoToView1()
 
 void RecipientGenInfoDetails::RecipientInfoToView1()
 {
-    if (!Recip_details.selectedRecipients().isEmpty()) {
+    if (m_edit) {
         // The sponsor row read with the recipient shown.
         FormSnapshot s;
         sponsorToSnapshot(m_readSponsor, s);
@@ -765,7 +765,7 @@ bool RecipientGenInfoDetails::addRecord()
     ViewToRecipientInfo1();
     m_recipient.setPrinted(false);
     RecipientInfoToView();
-    m_recipient.setCompany_FK(firstSelectedCompany());
+    m_recipient.setCompany_FK(chosenEmployer());
     // Both rows or neither; the record takes the key the insert gave it.
     if (!storeOrTell(QStringLiteral("The recipient"),
                      [this] { return companyDb()->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor); })) {
@@ -774,7 +774,7 @@ bool RecipientGenInfoDetails::addRecord()
         return false;
     }
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -799,7 +799,7 @@ bool RecipientGenInfoDetails::Doupdate()
     }
     setUpdateOn(false);
     setModified(false);
-    reportRecipientSaved(m_recipient.getPK(), 1, 0);
+    reportRecipientSaved(m_recipient.getPK(), fw::FormFamily::GEN);
     return true;
 }
 
@@ -823,7 +823,6 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
 
 void RecipientGenInfoDetails::closed(int)
 {
-    RecipientGENFrame = false;
     if (AppDelegateLink* d = appDelegate()) {
         d->setRecipGenInfo(nullptr);
         d->DashboardButtons();

@@ -2,7 +2,7 @@
 // The 1095-B window: one responsible individual's form with Part I, the
 // sponsoring employer (Part II), the employer's issuer (Part III, shown only)
 // and 18 covered individuals with their all-year and month boxes. Opened by
-// the main window in new or edit mode (Recip_details); in edit mode Previous
+// the main window in new or edit mode (its EditorChoice); in edit mode Previous
 // and Next step through the employer's 1095-B recipients.
 
 #include "editors/common/EditorBase.h"
@@ -23,7 +23,7 @@ class RecipientGenInfoDetails : public fw::EditorBase {
 public:
     static QString windowTitleText() { return QStringLiteral("1095-B Recipient Details"); }
 
-    explicit RecipientGenInfoDetails(QWidget* parent = nullptr);
+    explicit RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
 
     // Commands.
     void PrevEmp_Btn();

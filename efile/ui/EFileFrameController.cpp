@@ -360,25 +360,24 @@ void EFileFrameController::HowToEFile_()
 
 bool EFileFrameController::saveRow()
 {
-    CompanyDatabase* db = companyDb();
-    if (!db)
-        return false;
-    db->updateEFileInfo(m_info);
-    // The storage answers nothing: read the row back to know it stored.
-    const E_FileInfo stored = db->getEFileInfo(0);
-    E_FileInfo expected = m_info;
-    expected.setOrgRecipitId(stored.getOrgRecipitId());
-    expected.setPk(stored.getPK());
+    // A row as it was read needs no write (the original receipt id is
+    // stored on its own).
+    E_FileInfo unchanged = m_info;
+    unchanged.setOrgRecipitId(m_loaded.getOrgRecipitId());
+    unchanged.setPk(m_loaded.getPK());
+    bool same = m_readable;
     for (const auto& f : E_FileInfo::fields())
-        if (f.get(stored) != f.get(expected)) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to save the transmitter information."),
-                                     QStringLiteral("The company database could not be written. To resolve this "
-                                                    "issue, check that the database file is not read-only and that "
-                                                    "the disk has room, then try again."),
-                                     4, QString(), 0x200, false);
-            return false;
-        }
-    return true;
+        same = same && f.get(unchanged) == f.get(m_loaded);
+    if (same)
+        return true;
+    CompanyDatabase* db = companyDb();
+    const bool stored = fw::storeOrTell(db, QStringLiteral("Unable to save the transmitter information."),
+                                        QStringLiteral("The transmitter information"), QStringLiteral("E-File"),
+                                        [&] { return db->updateEFileInfo(m_info); });
+    if (stored)
+        m_loaded = unchanged;
+    m_saveFailed = !stored;
+    return stored;
 }
 
 void EFileFrameController::closeWindow()
@@ -416,8 +415,10 @@ void EFileFrameController::closeEvent(QCloseEvent* e)
 
 void EFileFrameController::CreateEFile()
 {
-    // 1. Validate, or go on despite the errors.
-    if (!Validate() && !VerifySave())
+    // 1. Validate, or go on despite the errors; a row that passed but
+    // could not be stored has been told and stops the run.
+    m_saveFailed = false;
+    if (!Validate() && (m_saveFailed || !VerifySave()))
         return;
     // 2.
     ViewToEFileInfo();

@@ -75,6 +75,8 @@ private:
     QCheckBox *not_us_transmitter = nullptr, *Test = nullptr, *ReSubmitBox = nullptr, *ReSubmit1Box = nullptr;
     QPushButton *Create_btn = nullptr, *Cancel_btn = nullptr, *Howtoefile_btn = nullptr;
     bool m_readable = true;
+    // The last saveRow could not store the row (and said why).
+    bool m_saveFailed = false;
 };
 
 // Installs the transmitter window behind the main window's E-File command.

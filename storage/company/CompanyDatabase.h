@@ -246,6 +246,9 @@ public:
     // order, with one query per table; a key without a row gives an empty
     // record. Empty when a read failed.
     QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
+    // The same into out, in its own memory where it has room (a reader of
+    // batch after batch); false when a read failed.
+    bool getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out);
     // The keys of an employer's recipients (family 0: 1095-B, 1: 1095-C) in
     // key order, the order of getGENRecipients / getALERecipients, for a
     // caller that reads them a batch at a time. Answers NO when the read
@@ -351,7 +354,8 @@ public:
     // not be read (a lock held by another program, a read error), so that a
     // window never shows an unread record as empty fields.
     bool readEFileInfo(int key, E_FileInfo& info);
-    void updateEFileInfo(E_FileInfo& info);
+    // Answers whether the transmitter row was stored.
+    bool updateEFileInfo(E_FileInfo& info);
     void UpdateOrgRecipitId(const QString& recipitId, int key);
     QString getRecipitId(int key);
     void UpdateFileName(int key, const QString& name);

@@ -292,10 +292,18 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
 
 QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)
 {
+    QList<RecipientALEInfo> out;
+    if (!getALERecipientInfos(keys, out))
+        return {};
+    return out;
+}
+
+bool CompanyDatabase::getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out)
+{
     // One query per table for the batch.
-    QList<RecipientALEInfo> out(keys.size());
+    resetRecords(out, keys.size());
     if (keys.isEmpty())
-        return out;
+        return true;
     QHash<int, qsizetype> at;
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
@@ -306,9 +314,7 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
     const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), owner);
     KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
     const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), owner);
-    if (mainOk && monthlyOk && coveredOk)
-        return out;
-    return {};
+    return mainOk && monthlyOk && coveredOk;
 }
 
 bool CompanyDatabase::readALERecipient(int key, RecipientALEInfo& out, const QStringList& leaveOut)

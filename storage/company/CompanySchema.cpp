@@ -297,7 +297,7 @@ void CompanyDatabase::reportUpgradeFailure(int version, int code)
     if ((code & 0xff) == SQLITE_FULL) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath());
         m_schemaProblem = SchemaProblem::DiskFull;
-        m_openFailure = QStringLiteral("The disk of the folder \"%1\" is full, so the company database could not be "
+        m_openFailure = QStringLiteral("The disk is full (the folder \"%1\"), so the company database could not be "
                                        "brought up to the current version. It was left exactly as it was and nothing "
                                        "in it was lost. To resolve this issue, free some space on that disk, then try "
                                        "again.")

@@ -46,11 +46,11 @@ bool CompanyDatabase::readEFileInfo(int key, E_FileInfo& info)
     return true;
 }
 
-void CompanyDatabase::updateEFileInfo(E_FileInfo& info)
+bool CompanyDatabase::updateEFileInfo(E_FileInfo& info)
 {
     fw::sql::Transaction t(*m_db);
     if (!t.ok())
-        return;
+        return false;
     int existing = -1;
     bool found = false;
     {
@@ -89,9 +89,9 @@ void CompanyDatabase::updateEFileInfo(E_FileInfo& info)
             w.bindVariant(i++, v);
     }
     if (w.exec())
-        t.commit();
-    else
-        t.rollback();
+        return t.commit();
+    t.rollback();
+    return false;
 }
 
 void CompanyDatabase::UpdateOrgRecipitId(const QString& recipitId, int key)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -374,6 +375,23 @@ void shareLikeDatabase(int fd, const struct stat& database)
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// How many names of the file `file` the folder holds (its hard links there).
+nlink_t namesInFolder(const QString& folder, const struct stat& file)
+{
+    DIR* dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return 0;
+    nlink_t found = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            ++found;
+    }
+    ::closedir(dir);
+    return found;
+}
+
 QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
 {
     return QStringLiteral("\"%1\" was not opened: the file \"%2\" beside it, where Fennowick 1095 notes which copy "
@@ -412,6 +430,25 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                           .arg(databaseName));
     if (!S_ISREG(database.st_mode))
         return refuse(QStringLiteral("\"%1\" is not a database file.").arg(databaseName));
+    // The claim lives in the database's folder, which every name there and
+    // every link to it meets; a second name in another folder (a hard link)
+    // would meet a claim of its own, and two copies could work in the file
+    // at once. Such a file is not opened.
+    if (database.st_nlink > 1) {
+        const nlink_t here = namesInFolder(QFileInfo(canonical).absolutePath(), database);
+        if (here < database.st_nlink)
+            return refuse(QStringLiteral("\"%1\" was not opened: the file has %2 names, and %3 of them are in other "
+                                         "folders than \"%4\" (hard links). Fennowick 1095 notes beside a database "
+                                         "that it works in it, so that no second window works in it at the same "
+                                         "time; under a name in another folder that note would not be seen, and "
+                                         "two windows could undo each other's work. Nothing in the database was "
+                                         "changed. Copy the file to a name of its own, or remove its names in the "
+                                         "other folders, then open it again.")
+                              .arg(databaseName)
+                              .arg(qulonglong(database.st_nlink))
+                              .arg(qulonglong(database.st_nlink - here))
+                              .arg(shown(QFileInfo(canonical).absolutePath())));
+    }
     const QString key = QStringLiteral("%1:%2").arg(qulonglong(database.st_dev)).arg(qulonglong(database.st_ino));
     QMutexLocker guard(&claimsLock());
     auto it = claims().find(key);

@@ -95,7 +95,8 @@ std::function<bool(const QString&)>& syncFolder();
 // locks; the kernel drops it when the process ends. It belongs to the file,
 // not to a name: the claim file is named by the database's inode
 // (".fw1095-<inode>.lock"), so hard-linked names in one folder meet one
-// claim, and a rename keeps it. A claim file is only ever written when this
+// claim, and a rename keeps it; a file that also has a name in another
+// folder (where a second copy would meet another claim) is refused. A claim file is only ever written when this
 // process has just made it; one found there is opened without following a
 // link and accepted only as a regular file with one name. One that cannot be
 // taken, read or checked refuses the open, saying why.

@@ -307,11 +307,12 @@ bool Database::open(const QString& path, Mode mode)
         m_openError = SQLITE_CANTOPEN;
         return false;
     }
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = 0;
     switch (mode) {
-    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWriteCreate: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadWrite: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadOnly: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READONLY; break;
+    case Mode::ReadOnlyUnshared: flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY; break;
     }
     const QByteArray p = QFile::encodeName(path);
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {

@@ -79,7 +79,10 @@ private:
 
 class Database {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    // ReadOnlyUnshared: read-only, and never touched by another thread, so
+    // SQLite takes no lock of its own around each call (a reader of many
+    // wide rows spends a quarter of its time in that lock otherwise).
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, ReadOnlyUnshared };
     Database() = default;
     ~Database();
     Database(const Database&) = delete;

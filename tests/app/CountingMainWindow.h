@@ -20,10 +20,10 @@ public:
     void Refresh() override { ++refreshes; }
     void FillCompanyList(int) override {}
     void FillRecipientList(int) override {}
-    void ReselectCompanies() override {}
-    void ReselectRecipients() override {}
     void SelectCompany() override {}
     void SelectRecipient() override {}
+    void showSavedEmployer(fw::FormFamily, int) override {}
+    void showSavedEmployee(fw::FormFamily, int) override {}
     void DashboardButtons() override {}
     void EnableMenus(bool) override {}
     void DisableMenuButtons() override {}

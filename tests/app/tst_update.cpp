@@ -18,6 +18,8 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
+#include "platform/ScratchArea.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -38,6 +40,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <QRandomGenerator>
+#include <csignal>
+#include <thread>
 #include <unistd.h>
 
 #include <minizip/zip.h>
@@ -333,6 +337,8 @@ private slots:
     void configFolderRepaired();
     void signedPatchInstalled();
     void patchOnFullDiskSaysTheDiskIsFull();
+    void killedUnpackLeavesNothingAfterNextStart_data();
+    void killedUnpackLeavesNothingAfterNextStart();
     void onlyTheNamedInstallerIsOpened_data();
     void onlyTheNamedInstallerIsOpened();
     void patchNeverOpenedUnlessSafe_data();
@@ -831,6 +837,61 @@ void TestUpdate::patchOnFullDiskSaysTheDiskIsFull()
     QVERIFY(w.platform.filesOpened.isEmpty());
     QCOMPARE(w.mainWindow.reopens, 1);
     QCOMPARE(QDir(w.desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A run killed while the patch is unpacked on the Desktop leaves a folder
+// that the next start removes; a patch unpacked whole stays for its
+// installer, which starts after the program has quit.
+void TestUpdate::killedUnpackLeavesNothingAfterNextStart_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("killed while unpacking") << true;
+    QTest::newRow("unpacked whole") << false;
+}
+
+void TestUpdate::killedUnpackLeavesNothingAfterNextStart()
+{
+    QFETCH(bool, killed);
+    World w;
+    const QString temp = w.env.path(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    QVERIFY(!fw::runFolder().isEmpty());
+    QByteArray installer(8 * 1024 * 1024, '\0');
+    QRandomGenerator(49).fillRange(reinterpret_cast<quint32*>(installer.data()), installer.size() / 4);
+    w.offerPatch(zipArchive(w.env.path(QStringLiteral("a.zip")),
+                            {{"Fennowick1095_2502.pkg", installer}, {"Resources/readme.txt", "notes"}}));
+    const QString desktop = w.desktop();
+    auto unpacked = [desktop] {
+        return QDir(desktop).entryList({QStringLiteral("Fennowick1095_2502-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    fw::test::Child child([&](const fw::test::Child::Channel&) {
+        if (killed) {
+            // Dies as kill -9 would, the moment the folder is on the disk.
+            std::thread([unpacked] {
+                for (int waited = 0; waited < 60 * 5000; ++waited) {
+                    if (!unpacked().isEmpty())
+                        ::raise(SIGKILL);
+                    ::usleep(200);
+                }
+                ::_exit(4);
+            }).detach();
+        }
+        w.boxes.answers = {2};
+        return Vers().LatestVersion(true) ? 3 : 5;
+    });
+    QCOMPARE(child.finish(), killed ? -1 - SIGKILL : 3);
+    QCOMPARE(unpacked().size(), 1);
+
+    QVERIFY(fw::sweepLeftovers() > 0);
+    if (killed) {
+        QCOMPARE(unpacked(), QStringList());
+    } else {
+        QCOMPARE(filesUnder(desktop + QStringLiteral("/") + unpacked().value(0)),
+                 (QStringList{"Fennowick1095_2502.pkg", "Resources/readme.txt"}));
+    }
+    qputenv("TMPDIR", oldTemp);
 }
 
 // The installer opened is the one the signature names, wherever it lies in

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/Sqlite.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -228,6 +229,26 @@ private slots:
         QVERIFY(refresh);
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
+    }
+
+    // Another program writing in the file: the conversion changes nothing
+    // and says the file is in use, not that it may be read-only.
+    void conversionOverALockSaysTheFileIsInUse()
+    {
+        const int key = genFixture();
+        const QStringList before = dump();
+        fw::sql::Database other;
+        QVERIFY(other.open(m_db->filePath()));
+        QVERIFY(other.exec(QStringLiteral("begin immediate transaction;")));
+        m_boxes.answers = {8}; // Yes
+        QVERIFY(ConvertGENtoALE(*m_db, 0, {key}));
+        QVERIFY(other.exec(QStringLiteral("rollback;")));
+        QCOMPARE(dump(), before);
+        const QString said = m_boxes.shown.last();
+        QVERIFY2(said.startsWith(QStringLiteral("Conversion Failed|"))
+                     && said.contains(QStringLiteral("in use by another program"))
+                     && !said.contains(QStringLiteral("can be written")),
+                 qPrintable(said));
     }
 
     // The people go a batch at a time within one transaction: a Cancel

@@ -28,6 +28,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
+#include "print/FormPages.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
@@ -295,7 +296,7 @@ private:
     {
         auto& h = AppDelegate::hooks();
         for (auto& f : h.makeEditor)
-            f = [] { return new TestEditor; };
+            f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [] { return new QWidget; };
         h.runEmployeeImport = [](int) {};
         h.runAdminDialog = [] {};
@@ -872,7 +873,9 @@ private slots:
         QFETCH(QStringList, disabled);
         if (situation == QLatin1String("nohooks")) {
             AppDelegate::hooks() = AppDelegate::Hooks();
-            AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [] { return new TestEditor; };
+            AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [](const fw::EditorChoice&) {
+                return new TestEditor;
+            };
         }
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}},
                                             true, situation == QLatin1String("testfile") ? 1 : 0);
@@ -981,46 +984,57 @@ private slots:
         QFETCH(bool, employer);
         QFETCH(fw::FormFamily, family);
         QFETCH(int, which);
-        int made = 0;
-        AppDelegate::hooks().makeEditor[which] = [&made] {
-            ++made;
+        QList<fw::EditorChoice> made;
+        AppDelegate::hooks().makeEditor[which] = [&made](const fw::EditorChoice& choice) {
+            made << choice;
             return new TestEditor;
         };
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}});
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
-        selectRecipients(w, {0});
+        selectRecipients(w, {1});
         QVERIFY(on(w, "Update_Emp_B"));
-        bool* flags[] = {&CompanyGENFrame, &CompanyALEFrame, &RecipientGENFrame, &RecipientALEFrame};
+        const int employerKey = w.chosenEmployers().value(0);
+        const int employeeKey = w.chosenEmployees().value(0);
+        QVERIFY(employerKey >= 0 && employeeKey >= 0);
+        for (AppDelegate::EditorKind kind :
+             {AppDelegate::CompanyGEN, AppDelegate::CompanyALE, AppDelegate::RecipientGEN, AppDelegate::RecipientALE})
+            QVERIFY(!w.editorOpen(kind));
 
-        w.openEditor(employer, family);
+        w.openEditor(employer, family, true);
         QPointer<QWidget> first = w.editor(AppDelegate::EditorKind(which));
         QVERIFY(first && first->isVisible());
-        QVERIFY(*flags[which]);
+        QVERIFY(w.editorOpen(AppDelegate::EditorKind(which)));
+        // The editor is handed what the lists chose.
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.at(0).edit);
+        QCOMPARE(made.at(0).employer, employerKey);
+        QCOMPARE(made.at(0).record, employer ? employerKey : employeeKey);
         for (const char* n : {"New_Emp_B", "Update_Emp_B", "Del_Emp_B", "CompanyType", "AllStatus",
                               "FilterEmp_Text", "Filter_Emp_B", "Update_Empr_B"})
             QVERIFY2(!on(w, n), n);
 
         // A second request brings the same window forward.
-        w.openEditor(employer, family);
-        QCOMPARE(made, 1);
+        w.openEditor(employer, family, true);
+        QCOMPARE(made.size(), 1);
         QCOMPARE(w.editor(AppDelegate::EditorKind(which)), first.data());
 
-        // The editor closes: it clears its flag and reference and refreshes.
+        // The editor closes: with no word from it, it no longer counts as
+        // open, and the buttons it held off come back.
         first->close();
-        *flags[which] = false;
-        // The real 1095-C editor releases itself as it reports its close.
-        if (which == AppDelegate::RecipientALE)
-            delete first.data();
-        w.setRecipAleInfo(which == AppDelegate::RecipientALE ? nullptr : w.recipAleInfo());
+        QVERIFY(!w.editorOpen(AppDelegate::EditorKind(which)));
         w.DashboardButtons();
         w.Refresh();
         QVERIFY(on(w, "CompanyType"));
         QVERIFY(on(w, "FilterEmp_Text"));
-        w.openEditor(employer, family);
-        QCOMPARE(made, 2);
+        // Gone altogether, it is not open either.
+        delete first.data();
+        QVERIFY(!w.editorOpen(AppDelegate::EditorKind(which)));
+        w.openEditor(employer, family, false);
+        QCOMPARE(made.size(), 2);
+        QVERIFY(!made.at(1).edit);
         QVERIFY(w.editor(AppDelegate::EditorKind(which))->isVisible());
     }
 
@@ -1030,24 +1044,27 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
+        selectRecipients(w, {1});
+        std::optional<fw::EditorChoice> handed;
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN] = [&handed](const fw::EditorChoice& choice) {
+            handed = choice;
+            return new TestEditor;
+        };
         w.NewRecipient();
-        QVERIFY(RecipientGENFrame);
-        QVERIFY(Recip_details.ModeIsNew());
+        QVERIFY(w.editorOpen(AppDelegate::RecipientGEN));
+        QVERIFY(handed && !handed->edit);
 
         // What the 1095-B editor does after Add.
         RecipientGENInfo r;
         r.setLName(QStringLiteral("Miller"));
         r.setName(QStringLiteral("Kim"));
-        r.setCompany_FK(comp_details.selectedCompanies().at(0));
+        r.setCompany_FK(handed->employer);
         QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
+        w.showSavedEmployee(fw::FormFamily::GEN, r.getPK());
         delete w.editor(AppDelegate::RecipientGEN); // the editor closes and releases itself
-        w.setRecipGenInfo(nullptr);
-        w.Refresh();
-        w.FillRecipientList(0);
-        Recip_details.selectedRecipients().append(r.getPK());
-        Recip_details.selectedType().append(1);
-        w.ReselectRecipients();
 
+        // The new row alone is chosen, in place of the one chosen before.
+        QCOMPARE(w.chosenEmployees(), QList<int>{r.getPK()});
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().first().row(), 0);
         QCOMPARE(w.empvec().first(), QStringLiteral("Miller, Kim "));
@@ -1086,6 +1103,8 @@ private slots:
             {[&] { w.DeleteCompany(); }, QStringLiteral("Delete Employer"), noEmployer},
             {[&] { w.PrintformsforEmployer(); }, QStringLiteral("Print Forms for Employer"), noEmployer},
             {[&] { w.NewRecipient(); }, QStringLiteral("New Employee"), noEmployer},
+            {[&] { w.ConvertGENtoALECommand(); }, QStringLiteral("Convert 1094-B to 1094-C"), noEmployer},
+            {[&] { w.ConvertALEtoGENCommand(); }, QStringLiteral("Convert 1094-C to 1094-B"), noEmployer},
         };
         auto check = [&](const QList<Command>& commands) {
             for (const Command& c : commands) {
@@ -1245,9 +1264,11 @@ private slots:
         QCOMPARE((doc.pageCount() - (continuation ? 1 : 0)) % 3, 0);
     }
 
-    // Many records are checked in batches on several threads: the failing
-    // keys are exactly those the rules refuse one by one, wherever they fall
-    // (first and last record, batch edges), and a key with no record fails.
+    // Many records are read and checked in batches on several connections
+    // at once: the failing keys and the continuation pages are exactly those
+    // of the records read one by one, wherever they fall (first and last
+    // record, batch edges), and a key with no record fails. A connection
+    // inside a transaction reads alone, so what it has not committed counts.
     void printChecksAcrossBatches_data()
     {
         QTest::addColumn<int>("family");
@@ -1258,31 +1279,50 @@ private slots:
     void printChecksAcrossBatches()
     {
         QFETCH(int, family);
-        const QSet<int> bad{0, 1, 33, 499, 500, 501, 777, 1000, 1200};
+        const QSet<int> bad{0, 1, 33, 249, 250, 499, 500, 501, 777, 1000, 1200};
         QList<Person> people;
-        for (int i = 0; i <= 1200; ++i)
-        {
+        auto lastName = [](int i) {
             QString last = QStringLiteral("Last");
             for (QChar digit : QString::number(i)) // names hold no digits
                 last += QChar(u'a' + digit.unicode() - u'0');
-            people << Person{last, QStringLiteral("First"), QString(), !bad.contains(i)};
-        }
+            return last;
+        };
+        for (int i = 0; i <= 1200; ++i)
+            people << Person{lastName(i), QStringLiteral("First"), QString(), !bad.contains(i)};
         const databaseInfo e = makeDatabase(QStringLiteral("Many"), family, people);
+        // Covered individual 18 on two records (one failing, one not): a
+        // continuation page each.
+        for (int i : {500, 901})
+            QVERIFY(editRecipient(e.path(), family, lastName(i), [](auto& r) {
+                r.setCName18(QStringLiteral("Robin"));
+                r.setCLName18(QStringLiteral("Covered"));
+                r.setDOB18(QStringLiteral("01/15/2010"));
+                r.setAll18(true);
+            }));
         CompanyDatabase db;
         QVERIFY(db.Init(e.path(), false, false, false, QString()));
         QList<int> keys;
         QSet<int> expected;
+        int continuations = 0;
+        auto oneByOne = [&](int key) {
+            if (family == 0) {
+                const RecipientGENInfo r = db.getGENRecipientInfo(key);
+                continuations += FormPages::needsContinuation(r) ? 1 : 0;
+                return !fw::rules::check1095B(r, db.getGENRecipientInfo1(key)).isEmpty();
+            }
+            const RecipientALEInfo r = db.getALERecipientInfo(key);
+            continuations += FormPages::hasContinuation(r) ? 1 : 0;
+            return !fw::rules::check1095C(r).isEmpty();
+        };
         const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? 0 : 1, QString(), 0, {0});
         QCOMPARE(list.size(), people.size());
         for (const auto& entry : list.entries) {
             keys << entry.key;
-            const bool fails = family == 0
-                ? !fw::rules::check1095B(db.getGENRecipientInfo(entry.key), db.getGENRecipientInfo1(entry.key)).isEmpty()
-                : !fw::rules::check1095C(db.getALERecipientInfo(entry.key)).isEmpty();
-            if (fails)
+            if (oneByOne(entry.key))
                 expected.insert(entry.key);
         }
-        QCOMPARE(expected.size(), bad.size());
+        QVERIFY(expected.size() >= bad.size());
+        QCOMPARE(continuations, 2);
         keys << 999999;
         expected.insert(999999);
         const fw::FormFamily f = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
@@ -1290,15 +1330,36 @@ private slots:
         dashboard::RecipientPages pages;
         QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress, &pages), expected);
         QCOMPARE(pages.read, keys.size()); // the missing key reads as an empty record, as print has it
-        QCOMPARE(pages.continuations, 0);
+        QCOMPARE(pages.continuations, continuations);
         QCOMPARE(progress.total(), keys.size());
         QCOMPARE(progress.done(), keys.size());
-        // A Cancel stops the check between batches.
+
+        // Inside a transaction: a record made to fail and not yet committed.
+        const int changed = list.entries.at(700).key;
+        QVERIFY(!expected.contains(changed));
+        QVERIFY(db.db().begin(false)); // other connections may still read
+        QVERIFY(db.db().exec(family == 0 ? QStringLiteral("update recipient_B_1 set Lname = ? where pk = ?;")
+                                         : QStringLiteral("update recipient_C_1 set Lname = ? where pk = ?;"),
+                             {QStringLiteral("Last7"), changed}));
+        QVERIFY(oneByOne(changed));
+        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys), expected + QSet<int>{changed});
+        db.db().rollback();
+
+        // A Cancel stops the check: no batch begins after it. Asked for the
+        // same records many times over, it ends far short of them all.
+        QList<int> many;
+        for (int round = 0; round < 10; ++round)
+            many += keys.mid(0, list.size());
         fw::JobProgress cancelling;
         cancelling.cancelWhenDoneReaches(500);
-        dashboard::recipientsFailingRules(db, f, keys, &cancelling);
+        dashboard::recipientsFailingRules(db, f, many, &cancelling);
         QVERIFY(cancelling.cancelled());
-        QVERIFY(cancelling.done() < keys.size());
+        QVERIFY(cancelling.done() >= 500);
+        QVERIFY(cancelling.done() < many.size() / 2);
+        fw::JobProgress cancelled;
+        cancelled.cancel();
+        QVERIFY(dashboard::recipientsFailingRules(db, f, keys, &cancelled).isEmpty());
+        QCOMPARE(cancelled.done(), 0);
         db.Close();
     }
 
@@ -2209,7 +2270,7 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), 1);
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), 1);
     }
 
     // Delete Employees runs as a job on a connection of its own (thread
@@ -2254,7 +2315,7 @@ private slots:
                                                            QStringLiteral("Cole, Cy ")}
                                           : QList<QString>{QStringLiteral("Burr, Bo ")};
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), left);
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, QString(), 0).size(), left.size());
+        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), left.size());
         if (fails) {
             QCOMPARE(children(), childrenBefore);
             QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("The employees were not deleted.")));
@@ -2291,9 +2352,9 @@ private slots:
         w.DeleteCompany();
         if (withRecipients) {
             QCOMPARE(env->platform().modals.size(), 2);
-            // The refusal box ends inside the confirmation's run, so it is recorded first.
-            QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Employer Delete Error!")));
-            QCOMPARE(env->platform().modals.at(1).result, 1234);
+            // The refusal follows the confirmation.
+            QCOMPARE(env->platform().modals.at(0).result, 1234);
+            QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Employer Delete Error!")));
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).size(), 1);

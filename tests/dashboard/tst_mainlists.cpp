@@ -402,8 +402,8 @@ private slots:
             filed = Recip_details.selectedRecipients().values();
             return new QWidget;
         };
-        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&] {
-            opened = Recip_details.selectedRecipients().values();
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&](const fw::EditorChoice& choice) {
+            opened = {choice.record};
             return new QWidget;
         };
         AppDelegate w;
@@ -495,11 +495,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.chosenEmployees(), chosen);
         // What the employer window does after saving.
-        comp_details.selectedCompanies().append(w.chosenEmployers().first());
-        comp_details.selectedType().append(1);
-        w.Refresh();
-        w.FillCompanyList(1);
-        w.ReselectCompanies();
+        w.showSavedEmployer(fw::FormFamily::ALE, w.chosenEmployers().first());
         QCoreApplication::processEvents();
         QCOMPARE(w.chosenEmployers().size(), 1);
         QCOMPARE(w.chosenEmployees(), chosen);
@@ -512,11 +508,11 @@ private slots:
         const databaseInfo e = makeDatabase(1);
         QList<int> opened;
         int employerOpened = 0;
-        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&] {
-            opened = Recip_details.selectedRecipients().values();
+        AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&](const fw::EditorChoice& choice) {
+            opened = {choice.record};
             return new QWidget;
         };
-        AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [&] {
+        AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE] = [&](const fw::EditorChoice&) {
             ++employerOpened;
             return new QWidget;
         };

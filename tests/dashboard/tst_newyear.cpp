@@ -13,6 +13,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -473,6 +474,54 @@ private slots:
         QVERIFY(boxes->calls.last().details.contains(newPath));
         QVERIFY(app().SelectDatabaseList().isEmpty());
         QVERIFY(copy.lastNewPath().isEmpty());
+    }
+
+    // A full disk is told as a full disk, with the folder, whether it is met
+    // making the new file or copying the people into it; the advice never
+    // sends the user to a backup (nothing is wrong with any file, and a
+    // restore would lose work). No new file is left, and the prior year's
+    // file is as it was.
+    void fullDiskSaysTheDiskIsFull_data()
+    {
+        QTest::addColumn<qint64>("leave");
+        QTest::newRow("making the file") << qint64(0);
+        QTest::newRow("copying the people") << qint64(600 * 1024);
+    }
+    void fullDiskSaysTheDiskIsFull()
+    {
+        QFETCH(qint64, leave);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyALEInfo c = filled<CompanyALEInfo>(1);
+            c.setName(QStringLiteral("Acme Corp"));
+            QVERIFY(db.insertCompanyALEInfo(c));
+            QVERIFY(db.db().begin());
+            for (int i = 0; i < 1500; ++i) {
+                RecipientALEInfo r = filled<RecipientALEInfo>(1 + i % 7);
+                r.setCompany_FK(c.getPK());
+                QVERIFY(db.insertALERecipientInfo(r));
+            }
+            QVERIFY(db.db().commit());
+        });
+        const QByteArray before = digestOf(path);
+        databaseInfo entry = priorEntry(path, 2024);
+        const QString folder = QDir::cleanPath(yearDir());
+        fw::test::SmallDisk disk(folder, 2 * 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        QVERIFY(disk.fill(leave));
+
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, true).CloseYear(entry));
+        QCOMPARE(captions().last(), QStringLiteral("Unable to start new year."));
+        const QString said = boxes->calls.last().details;
+        QVERIFY2(said.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)
+                     && said.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("backup"), Qt::CaseInsensitive)
+                     && !said.contains(QStringLiteral("restore"), Qt::CaseInsensitive),
+                 qPrintable(said));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
+        QCOMPARE(digestOf(path), before);
+        QVERIFY(app().SelectDatabaseList().isEmpty());
     }
 
     // A restart builds the new file beside the current one: when the copy

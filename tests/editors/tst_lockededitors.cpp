@@ -71,25 +71,20 @@ struct LockWorld : genworld::World {
     std::function<QWidget*()> choose(Editor e)
     {
         const bool ale = e == Editor::AleEmployee || e == Editor::AleEmployer;
-        comp_details.setModeToEdit();
-        comp_details.selectedCompanies().clear();
-        comp_details.selectedType().clear();
-        comp_details.selectedCompanies().append(ale ? aleEmployer : genEmployer);
-        comp_details.selectedType().append(ale ? 1 : 0);
-        Recip_details.setModeToEdit();
-        Recip_details.selectedRecipients().clear();
-        Recip_details.selectedType().clear();
-        Recip_details.selectedRecipients().append(ale ? aleEmployees.first() : genRecipients.first());
-        Recip_details.selectedType().append(ale ? 2 : 1);
+        const bool employer = e == Editor::AleEmployer || e == Editor::GenEmployer;
+        fw::EditorChoice choice;
+        choice.edit = true;
+        choice.employer = ale ? aleEmployer : genEmployer;
+        choice.record = employer ? choice.employer : (ale ? aleEmployees.first() : genRecipients.first());
         main.listed = ale ? aleEmployees : genRecipients;
-        std::function<QWidget*()> make, other;
+        fw::EditorMaker make, other;
         switch (e) {
         case Editor::AleEmployee: installAleEmployeeEditor(make); break;
         case Editor::AleEmployer: installAleEmployerEditorHook(make); break;
         case Editor::GenEmployer: fw::gen::installGenEditorHooks(make, other); break;
         case Editor::GenRecipient: fw::gen::installGenEditorHooks(other, make); break;
         }
-        return make;
+        return [make, choice] { return make(choice); };
     }
 
     // The city as stored, read after any lock is gone.

@@ -783,6 +783,32 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A changed transmitter that cannot be stored while another program
+    // writes in the file stops the run there, saying the file is in use;
+    // nothing is filed and the stored row is as it was.
+    void transmitterNotStoredIsTold()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        const QString storedName = db().getEFileInfo(0).getName();
+        auto* w = new EFileFrameController;
+        w->show();
+        QLineEdit* name = child<QLineEdit>(w, "TName");
+        name->setText(QStringLiteral("Other Name"));
+        fw::sql::Database other;
+        QVERIFY(other.open(db().db().path()));
+        QVERIFY(other.exec(QStringLiteral("begin immediate transaction;"))); // readers go on, writers wait
+        db().db().setBusyTimeout(50);
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        db().db().setBusyTimeout(fw::sql::Database::kBusyTimeoutMs);
+        QVERIFY(other.exec(QStringLiteral("rollback;")));
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save the transmitter information.")});
+        QVERIFY2(m_boxes->boxes.first().details.contains(QStringLiteral("in use by another program")),
+                 qPrintable(m_boxes->boxes.first().details));
+        QVERIFY(m_env->platform().panels.isEmpty());
+        QCOMPARE(db().getEFileInfo(0).getName(), storedName);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void recordsThatCannotBeFiledAreListedFirst()
     {
         select(fw::efile::Family::GEN, m_world.genRecipients);

@@ -1643,6 +1643,30 @@ private slots:
         QCOMPARE(count("recipient_C_2"), 0);
     }
 
+    // Another program writing in the file: nothing is stored, and the
+    // message says the file is in use rather than asking for write access.
+    void storeOverALockSaysTheFileIsInUse()
+    {
+        openCompany();
+        fw::sql::Database other;
+        QVERIFY(other.open(m_db->filePath()));
+        QVERIFY(other.exec(QStringLiteral("begin immediate transaction;")));
+        m_db->db().setBusyTimeout(50);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("f.txt"), "Ann\tLee\t1 Elm\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3})), q);
+        m_db->db().setBusyTimeout(fw::sql::Database::kBusyTimeoutMs);
+        QVERIFY(other.exec(QStringLiteral("rollback;")));
+        QCOMPARE(int(o.end), int(ImportEnd::StoreFailed));
+        QCOMPARE(q.messages.size(), 1);
+        QVERIFY2(q.messages.first().startsWith(QStringLiteral("Import Failed|"))
+                     && q.messages.first().contains(QStringLiteral("in use by another program"))
+                     && !q.messages.first().contains(QStringLiteral("can be written")),
+                 qPrintable(q.messages.first()));
+        QCOMPARE(count("recipient_C_1"), 0);
+    }
+
     void tabAndCommaFilesGiveEqualRecords()
     {
         openCompany();

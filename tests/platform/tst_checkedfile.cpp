@@ -124,6 +124,38 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArrayLiteral("earlier"));
     }
 
+    // Any name the disk takes is written, up to its longest (255 bytes
+    // here, in letters of one byte or of two), with no temporary left; an
+    // earlier file of that name is replaced. One byte more is refused by the
+    // disk itself, and told as a name too long.
+    void longestNamesAreWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("250 bytes") << QString(246, QLatin1Char('t')) + QStringLiteral(".pdf") << true;
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('t')) + QStringLiteral(".xml") << true;
+        QTest::newRow("254 bytes of two-byte letters") << QString(127, QChar(0x00e9)) << true;
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('t')) + QStringLiteral(".xml") << false;
+    }
+    void longestNamesAreWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QString error;
+        if (!taken) {
+            QVERIFY(!writeFileChecked(path, "new", &error));
+            QVERIFY2(error.contains(QStringLiteral("The name is too long")), qPrintable(error));
+            QCOMPARE(strayFiles(dir.path(), {}), QStringList());
+            return;
+        }
+        QVERIFY2(writeFileChecked(path, "earlier", &error), qPrintable(error));
+        QVERIFY2(writeFileChecked(path, "new", &error), qPrintable(error));
+        QCOMPARE(fileBytes(path), QByteArrayLiteral("new"));
+        QCOMPARE(strayFiles(dir.path(), {name}), QStringList());
+    }
+
     void missingFolderAndFolderInTheWay()
     {
         QTemporaryDir dir;

@@ -349,6 +349,36 @@ private slots:
         QVERIFY(two.Init(second, false, false, false, QString()));
     }
 
+    // A second name in another folder would meet a claim of its own, so a
+    // file with one is opened under neither name, saying why; nothing is
+    // made or changed. Once the other name is gone the file opens.
+    void hardLinkInAnotherFolderIsRefused()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString other = env.path(QStringLiteral("elsewhere/Second name.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(other).absolutePath()));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const QByteArray before = fw::test::fileBytes(path);
+        const QStringList folderBefore =
+            QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : {path, other}) {
+            CompanyDatabase db;
+            QVERIFY(!db.Init(name, true, true, true, QString()));
+            QVERIFY2(db.openFailure().contains(QStringLiteral("1 of them are in other folders"))
+                         && db.openFailure().contains(QStringLiteral("Nothing in the database was changed")),
+                     qPrintable(db.openFailure()));
+        }
+        QCOMPARE(fw::test::fileBytes(path), before);
+        QCOMPARE(QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), folderBefore);
+        QCOMPARE(QDir(QFileInfo(other).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Second name.db")});
+        QCOMPARE(::unlink(QFile::encodeName(other).constData()), 0);
+        CompanyDatabase db;
+        QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+    }
+
     // A folder this user may only read: the open is refused with the reason,
     // and nothing is made or changed there.
     void readOnlyFolderIsRefusedSayingWhy()

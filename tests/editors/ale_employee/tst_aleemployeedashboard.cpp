@@ -97,7 +97,7 @@ private slots:
         QPointer<RecipientAleInfoDetails> editor = qobject_cast<RecipientAleInfoDetails*>(w.recipAleInfo());
         QVERIFY(editor);
         QVERIFY(!editor->isEditMode());
-        QVERIFY(RecipientALEFrame);
+        QVERIFY(w.editorOpen(AppDelegate::RecipientALE));
 
         const QList<QPair<const char*, const char*>> typed = {
             {"FName", "Cleo"}, {"LName", "Cole"}, {"SSN", "123456789"}, {"Addr", "1 Elm St"},
@@ -110,7 +110,7 @@ private slots:
         editor->findChild<QComboBox*>("State")->setCurrentText("Ohio-OH");
         editor->findChild<QPushButton*>("AddBtn")->click();
         QVERIFY(boxes->boxes.isEmpty());
-        QVERIFY(!RecipientALEFrame);
+        QVERIFY(!w.editorOpen(AppDelegate::RecipientALE));
         QVERIFY(!w.recipAleInfo());
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
         QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), QStringList{"Cole, Cleo "});
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(editor->currentIndex(), 1);
         QVERIFY(editor->findChild<QPushButton*>("PrevBtn")->isEnabled());
         editor->findChild<QPushButton*>("Cancel")->click();
-        QVERIFY(!RecipientALEFrame);
+        QVERIFY(!w.editorOpen(AppDelegate::RecipientALE));
         QVERIFY(!w.recipAleInfo());
         editortest::runDeferredDeletes();
     }

@@ -60,8 +60,6 @@ struct World {
         if (!db().insertCompanyALEInfo(c))
             qFatal("fixture employer");
         employer = c.getPK();
-        comp_details.selectedCompanies().append(employer);
-        comp_details.selectedType().append(1);
     }
     ~World()
     {
@@ -94,19 +92,14 @@ struct World {
 
     RecipientAleInfoDetails* openNew()
     {
-        Recip_details.setModeToNew();
-        return show(new RecipientAleInfoDetails);
+        return show(new RecipientAleInfoDetails(fw::EditorChoice{false, employer, -1}));
     }
     RecipientAleInfoDetails* openEdit(int key)
     {
-        Recip_details.setModeToEdit();
-        Recip_details.selectedRecipients().clear();
-        Recip_details.selectedRecipients().append(key);
-        return show(new RecipientAleInfoDetails);
+        return show(new RecipientAleInfoDetails(fw::EditorChoice{true, employer, key}));
     }
     static RecipientAleInfoDetails* show(RecipientAleInfoDetails* w)
     {
-        RecipientALEFrame = true;
         w->show();
         return w;
     }
@@ -472,13 +465,11 @@ void TestAleEmployeeWindow::addStoresAndReportsBack()
     QVERIFY(full.getMar1());
     QVERIFY(full.getValidated());
     QCOMPARE(full.getCompany_FK(), world.employer);
-    // The key the insert gave goes to the selection, then the main window
-    // refills and reselects, and the editor lets go of itself.
-    QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{added.getPK()});
-    QCOMPARE(Recip_details.selectedType().values(), QList<int>{2});
-    QCOMPARE(world.main.calls, (QStringList{"Refresh", "FillRecipientList 1", "ReselectRecipients",
+    // The main window is handed the key the insert gave, to list and choose
+    // it, and the editor lets go of itself.
+    QCOMPARE(world.main.calls, (QStringList{RecordingMainWindow::saved(fw::FormKind::Statement1095C, added.getPK()),
                                             "setRecipAleInfo 0", "Refresh"}));
-    QVERIFY(!RecipientALEFrame);
+    QVERIFY(!w->isVisible());
     runDeferredDeletes();
     QVERIFY(w.isNull());
 
@@ -554,7 +545,7 @@ void TestAleEmployeeWindow::updateWithBadZip()
         QVERIFY(w->isFinished());
         QCOMPARE(stored.getZip(), QString("123"));
         QVERIFY(!stored.getValidated());
-        QVERIFY(world.main.calls.contains("ReselectRecipients"));
+        QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Statement1095C, key)));
     } else {
         QVERIFY(!w->isFinished());
         QCOMPARE(stored.getZip(), QString("44301"));
@@ -578,7 +569,7 @@ void TestAleEmployeeWindow::failedWriteKeepsTheWindowOpen()
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("The employee could not be saved."));
     QVERIFY(world.boxes.boxes.first().details.contains("no company database is open"));
-    QVERIFY(!world.main.calls.contains("ReselectRecipients"));
+    QVERIFY(!world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Statement1095C, key)));
     QVERIFY(w->isModified());
 }
 
@@ -625,7 +616,7 @@ void TestAleEmployeeWindow::closePrompt()
         QCOMPARE(stored.getAllEmpShare(), 12345);
     }
     QCOMPARE(w->isFinished(), closes);
-    QCOMPARE(RecipientALEFrame, !closes);
+    QCOMPARE(w->isVisible(), !closes);
     if (closes) {
         QVERIFY(world.main.calls.contains("setRecipAleInfo 0"));
         QCOMPARE(world.main.calls.last(), QString("Refresh"));

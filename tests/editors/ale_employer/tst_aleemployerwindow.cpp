@@ -68,17 +68,10 @@ struct World {
     }
     static CompanyDatabase& db() { return *DBH->companyDatabase(); }
 
-    void editMode()
-    {
-        comp_details.setModeToEdit();
-        comp_details.selectedCompanies().clear();
-        comp_details.selectedCompanies().append(employer);
-    }
-    void newMode()
-    {
-        comp_details.setModeToNew();
-        comp_details.selectedCompanies().clear();
-    }
+    // What the main window hands the editor it opens.
+    fw::EditorChoice choice;
+    void editMode() { choice = fw::EditorChoice{true, employer, employer}; }
+    void newMode() { choice = fw::EditorChoice{}; }
 };
 
 template <class T>
@@ -148,7 +141,7 @@ private slots:
 void TestAleEmployerWindow::stateBoxesFindByCode()
 {
     World world;
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     box(&w, "DesignCB")->click();
     for (const char* name : {"State", "DEState"})
         QCOMPARE(fw::test::typedStates(find<QComboBox>(&w, name)), fw::test::allTexas());
@@ -158,7 +151,7 @@ void TestAleEmployerWindow::controlsAndEditMode()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     QCOMPARE(find<QTabWidget>(&w, "ALE_FrameTab")->count(), 3);
     for (const char* n : {"General_Infromation", "ALE_Information", "Agg_Grp"}) QVERIFY(w.findChild<QWidget*>(n));
     for (const QString& p : aleemployer::RowPrefixes)
@@ -186,7 +179,7 @@ void TestAleEmployerWindow::changesMoveUpdateAndReturn()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     // A state choice makes Update available without the Return key.
     auto* state = find<QComboBox>(&w, "State");
     state->setCurrentIndex(state->findText("Ohio-OH"));
@@ -205,7 +198,7 @@ void TestAleEmployerWindow::changesMoveUpdateAndReturn()
     QCOMPARE(stored.getCity(), QString("Kettering"));
     QCOMPARE(stored.getState(), QString("Ohio-OH"));
     QVERIFY(stored.getValidated());
-    QCOMPARE(comp_details.selectedCompanies().values().last(), world.employer);
+    QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, world.employer)));
     QVERIFY(world.main.calls.contains("FillCompanyList 1"));
     QVERIFY(w.isFinished());
 }
@@ -214,7 +207,7 @@ void TestAleEmployerWindow::addStoresNewEmployer()
 {
     World world;
     world.newMode();
-    auto* w = new CompanyAleInfoDetails;
+    auto* w = new CompanyAleInfoDetails(world.choice);
     QPointer<CompanyAleInfoDetails> guard(w);
     w->show();
     QVERIFY(field(w, "Firstname")->isEnabled());
@@ -227,10 +220,10 @@ void TestAleEmployerWindow::addStoresNewEmployer()
     const CompanyALEInfo stored = World::db().getCompanyALEInfo(key);
     QCOMPARE(stored.getName(), QString("Beta Foods"));
     QVERIFY(stored.getValidated());
-    QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{key});
-    QCOMPARE(comp_details.selectedType().values(), QList<int>{1});
-    QCOMPARE(world.main.calls.mid(0, 5), (QStringList{"setCmpyAleInfo 0", "Refresh", "FillCompanyList 1",
-                                                       "ReselectCompanies", "FillCompanyList 1"}));
+    // The main window is handed the key the insert gave, to list and choose it.
+    QCOMPARE(world.main.calls.mid(0, 4),
+             (QStringList{"setCmpyAleInfo 0", RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, key),
+                          "setCmpyAleInfo 0", "FillCompanyList 1"}));
     runDeferredDeletes();
     QVERIFY(guard.isNull());
 }
@@ -239,7 +232,7 @@ void TestAleEmployerWindow::addWithoutNameStoresNothing()
 {
     World world;
     world.newMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     fillValidNew(&w);
     type(&w, "Firstname", "");
     field(&w, "Firstname")->clear();
@@ -259,7 +252,7 @@ void TestAleEmployerWindow::updateAfterErrorListContinue()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     type(&w, "ZIP", "123");
     world.env.platform().answerModalClick("Cancel");
     button(&w, "UpdateBtn")->click();
@@ -282,7 +275,7 @@ void TestAleEmployerWindow::storageFailureKeepsWindowOpen()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     type(&w, "City", "Kettering");
     World::db().Close();
     button(&w, "UpdateBtn")->click();
@@ -297,8 +290,7 @@ void TestAleEmployerWindow::storageFailureKeepsWindowOpen()
     QCOMPARE(field(&w, "City")->text(), QString("Kettering"));
     QVERIFY(button(&w, "UpdateBtn")->isEnabled());
     QVERIFY(button(&w, "CancelBtn")->isEnabled());
-    QVERIFY(!comp_details.selectedType().values().contains(1));
-    QVERIFY(!world.main.calls.contains("ReselectCompanies"));
+    QVERIFY(!world.main.calls.join(' ').contains("Saved"));
 }
 
 void TestAleEmployerWindow::closePrompt_data()
@@ -318,7 +310,7 @@ void TestAleEmployerWindow::closePrompt()
     QFETCH(QString, city);
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     w.show();
     type(&w, "City", "Kettering");
     world.boxes.answers.enqueue(answer);
@@ -335,16 +327,17 @@ void TestAleEmployerWindow::closePrompt()
         QVERIFY(w.returnButton() != button(&w, "UpdateBtn"));
     } else {
         QVERIFY(world.main.calls.contains("setCmpyAleInfo 0"));
-        QVERIFY(!CompanyALEFrame);
+        QVERIFY(!w.isVisible());
     }
-    if (answer == 2) QVERIFY(world.main.calls.contains("ReselectCompanies"));
+    QCOMPARE(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, world.employer)),
+             answer == 2);
 }
 
 void TestAleEmployerWindow::yesWithErrorsThenCancelKeepsWindow()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     w.show();
     type(&w, "Phone", "1");
     world.boxes.answers.enqueue(2);
@@ -359,13 +352,13 @@ void TestAleEmployerWindow::newModeTypedDataAsksBeforeClosing()
 {
     World world;
     world.newMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     w.show();
     w.close(); // nothing typed: no question
     QVERIFY(world.boxes.boxes.isEmpty());
     QVERIFY(w.isFinished());
 
-    CompanyAleInfoDetails w2;
+    CompanyAleInfoDetails w2(world.choice);
     w2.show();
     fillValidNew(&w2);
     world.boxes.answers.enqueue(2);
@@ -378,7 +371,7 @@ void TestAleEmployerWindow::sectionBoxes()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     // The designated entity: only a last name entered, the question comes.
     box(&w, "DesignCB")->click();
     QVERIFY(field(&w, "DGEname")->isEnabled());
@@ -431,7 +424,7 @@ void TestAleEmployerWindow::typingLimits()
 {
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     type(&w, "Addr", QString(35, 'a'));
     QTest::keyClicks(field(&w, "Addr"), "b");
     QCOMPARE(field(&w, "Addr")->text(), QString(35, 'a'));
@@ -474,7 +467,7 @@ void TestAleEmployerWindow::closeChangedRecord()
         world.editMode();
     else
         world.newMode();
-    QPointer<CompanyAleInfoDetails> w = new CompanyAleInfoDetails;
+    QPointer<CompanyAleInfoDetails> w = new CompanyAleInfoDetails(world.choice);
     w->show();
     if (!stored)
         fillValidNew(w);
@@ -511,7 +504,7 @@ void TestAleEmployerWindow::namelessStoredEmployerIsRefused()
     QFETCH(QString, path);
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     w.show();
     QVERIFY(field(&w, "Firstname")->isEnabled());
     type(&w, "Firstname", "   ");
@@ -551,7 +544,7 @@ void TestAleEmployerWindow::storedTextsCutOnLeaving()
     c.setStreet(name == QLatin1String("Addr") ? stored : c.getStreet());
     QVERIFY(World::db().updateCompanyALEInfo(c));
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     w.show();
     QLineEdit* f = field(&w, name);
     QCOMPARE(f->text(), stored);
@@ -573,7 +566,7 @@ void TestAleEmployerWindow::fitsLaptopScreen()
 {
     World world;
     world.newMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     checkFitsLaptopScreen(&w);
 }
 
@@ -587,7 +580,7 @@ void TestAleEmployerWindow::longNamesGoWhole()
     QCOMPARE(member.size(), 75);
     World world;
     world.editMode();
-    CompanyAleInfoDetails w;
+    CompanyAleInfoDetails w(world.choice);
     type(&w, "Firstname", name);
     box(&w, "IsGroup")->click();
     type(&w, "Name1", member);

@@ -3,6 +3,7 @@
 // recorded, and a main window that records what the editors report back.
 
 #include "app/SharedState.h"
+#include "records/FormKind.h"
 #include "platform/MessageBoxService.h"
 
 #include <QCoreApplication>
@@ -72,10 +73,15 @@ public:
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void FillCompanyList(int f) override { calls << QStringLiteral("FillCompanyList %1").arg(f); }
     void FillRecipientList(int f) override { calls << QStringLiteral("FillRecipientList %1").arg(f); }
-    void ReselectCompanies() override { calls << QStringLiteral("ReselectCompanies"); }
-    void ReselectRecipients() override { calls << QStringLiteral("ReselectRecipients"); }
-    void SelectCompany() override {}
-    void SelectRecipient() override {}
+    void SelectCompany() override { calls << QStringLiteral("SelectCompany"); }
+    void SelectRecipient() override { calls << QStringLiteral("SelectRecipient"); }
+    // "Saved Form 1095-C 7": the record's form and key.
+    void showSavedEmployer(fw::FormFamily f, int key) override { calls << saved(fw::transmittalOf(f), key); }
+    void showSavedEmployee(fw::FormFamily f, int key) override { calls << saved(fw::statementOf(f), key); }
+    static QString saved(fw::FormKind form, int key)
+    {
+        return QStringLiteral("Saved %1 %2").arg(fw::formTitle(form)).arg(key);
+    }
     void DashboardButtons() override {}
     void EnableMenus(bool on) override
     {

@@ -70,7 +70,7 @@ private slots:
     void closePrompt_data();
     void closePrompt();
     void finishFromInsideAnActionReleasesLater();
-    void reportBackAppendsAndReselects();
+    void reportBackHandsTheKeyToTheMainWindow();
     void escapeIsCancel_data();
     void escapeIsCancel();
     void moveQuestion_data();
@@ -297,7 +297,7 @@ void TestEditorBase::finishFromInsideAnActionReleasesLater()
     QVERIFY(e.isNull());
 }
 
-void TestEditorBase::reportBackAppendsAndReselects()
+void TestEditorBase::reportBackHandsTheKeyToTheMainWindow()
 {
     struct Reporter : SampleEditor {
         using fw::EditorBase::reportCompanySaved;
@@ -305,16 +305,13 @@ void TestEditorBase::reportBackAppendsAndReselects()
     };
     resetSharedState();
     RecordingMainWindow main;
-    Reporter::reportRecipientSaved(7, 2, 1);
-    QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{7});
-    QCOMPARE(Recip_details.selectedType().values(), QList<int>{2});
-    QCOMPARE(main.calls, QStringList({"Refresh", "FillRecipientList 1", "ReselectRecipients"}));
-    main.calls.clear();
-    Reporter::reportCompanySaved(3, 1, 1);
-    QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{3});
-    QCOMPARE(comp_details.selectedType().values(), QList<int>{1});
-    QCOMPARE(main.calls, QStringList({"Refresh", "FillCompanyList 1", "ReselectCompanies"}));
-    resetSharedState();
+    // The main window is handed the family and key; no holder is written.
+    Reporter::reportRecipientSaved(7, fw::FormFamily::ALE);
+    Reporter::reportCompanySaved(3, fw::FormFamily::GEN);
+    QCOMPARE(main.calls, QStringList({RecordingMainWindow::saved(fw::FormKind::Statement1095C, 7),
+                                      RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 3)}));
+    QVERIFY(Recip_details.selectedRecipients().isEmpty());
+    QVERIFY(comp_details.selectedCompanies().isEmpty());
 }
 
 void TestEditorBase::escapeIsCancel_data()

@@ -21,6 +21,7 @@
 namespace genworld {
 
 using editortest::Box;
+using editortest::RecordingMainWindow;
 
 class World {
 public:

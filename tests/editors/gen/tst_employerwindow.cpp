@@ -16,16 +16,8 @@ const QString kClose = QStringLiteral("Save before closing?");
 
 CompanyGenInfoDetails* openEditor(int key)
 {
-    if (key < 0) {
-        comp_details.setModeToNew();
-    } else {
-        comp_details.setModeToEdit();
-        comp_details.selectedCompanies().append(key);
-        comp_details.selectedType().append(0);
-    }
-    auto* w = new CompanyGenInfoDetails;
+    auto* w = new CompanyGenInfoDetails(fw::EditorChoice{key >= 0, key, key});
     w->show();
-    CompanyGENFrame = true;
     return w;
 }
 
@@ -76,8 +68,6 @@ void TestEmployerWindow::addNewEmployer()
 {
     World world;
     world.addEmployer(QStringLiteral("Other"));
-    comp_details.selectedCompanies().append(0);
-    comp_details.selectedType().append(0);
     QPointer<CompanyGenInfoDetails> w = openEditor(-1);
     QVERIFY(button(w, "AddEmpr_P")->isEnabled());
     QVERIFY(button(w, "AddEmpr_P")->isDefault());
@@ -99,9 +89,6 @@ void TestEmployerWindow::addNewEmployer()
 
     QTest::keyClick(w, Qt::Key_Return); // Add is the Return-key button
     QVERIFY(gone(w));
-    QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{1});
-    QCOMPARE(comp_details.selectedType().values(), QList<int>{0});
-    QVERIFY(!CompanyGENFrame);
     const CompanyGENInfo stored = world.db().getCompanyInfo(1);
     QCOMPARE(stored.getName(), QStringLiteral("New Co"));
     QCOMPARE(stored.getState(), QStringLiteral("Nevada-NV"));
@@ -110,8 +97,9 @@ void TestEmployerWindow::addNewEmployer()
     QVERIFY(stored.getValidated());
     QVERIFY(world.boxes.boxes.isEmpty());
     QVERIFY(world.main.calls.contains(QStringLiteral("setCmpyGenInfo 0")));
+    // The main window is handed the key the insert gave, to list and choose it.
+    QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 1)));
     QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 0")));
-    QVERIFY(world.main.calls.contains(QStringLiteral("ReselectCompanies")));
 }
 
 void TestEmployerWindow::updateStoresTrimmedAndReports()
@@ -137,8 +125,7 @@ void TestEmployerWindow::updateStoresTrimmedAndReports()
     QCOMPARE(world.db().getCompanyInfo(key).getCity(), QStringLiteral("New Castle"));
     QCOMPARE(world.db().getCompanyInfo(key).getName(), longName);
     QVERIFY(world.db().getCompanyInfo(key).getValidated());
-    QCOMPARE(comp_details.selectedCompanies().values(), (QList<int>{key, key}));
-    QVERIFY(!CompanyGENFrame);
+    QCOMPARE(world.main.count(RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, key)), 1);
     QVERIFY(world.boxes.boxes.isEmpty());
 }
 
@@ -180,7 +167,6 @@ void TestEmployerWindow::closeQuestion()
     QCOMPARE(b.style, 26);
     QCOMPARE(b.image, 1024);
     QCOMPARE(gone(w), closed);
-    QCOMPARE(CompanyGENFrame, !closed);
     QCOMPARE(world.db().getCompanyInfo(key).getCity(), storedCity);
     QCOMPARE(companyedit, 1);
     QVERIFY(world.main.calls.contains(QStringLiteral("EnableMenus 0")));
@@ -426,7 +412,6 @@ void TestEmployerWindow::validatesOnOpenAfterAnEditorClosed()
     first->close();
     QVERIFY(gone(first));
     QCOMPARE(companyedit, 1);
-    comp_details.selectedCompanies().clear();
     QPointer<CompanyGenInfoDetails> second = openEditor(c.getPK());
     QCOMPARE(second->flags()[8], false);
     QCOMPARE(child<QLineEdit>(second, QStringLiteral("Zip_ForeignPostalCode_txt"))->palette().color(QPalette::Text),
@@ -461,7 +446,7 @@ void TestEmployerWindow::storageFailureKeepsWindowOpen()
     QVERIFY(!gone(w));
     QCOMPARE(world.captions(), QStringList{QStringLiteral("The employer could not be saved.")});
     QVERIFY(button(w, "UpdateEmpr_P")->isEnabled() && w->isModified());
-    QVERIFY(CompanyGENFrame);
+    QVERIFY(w->isVisible());
     delete w;
 }
 
@@ -469,14 +454,15 @@ void TestEmployerWindow::hooksMakeBothEditors()
 {
     World world;
     const int co = world.addEmployer();
-    comp_details.selectedCompanies().append(co);
-    std::function<QWidget*()> employer, recipient;
+    fw::EditorMaker employer, recipient;
     fw::gen::installGenEditorHooks(employer, recipient);
     QVERIFY(employer && recipient);
-    std::unique_ptr<QWidget> e(employer());
-    std::unique_ptr<QWidget> r(recipient());
+    // Each window is made for the choice handed to the hook.
+    std::unique_ptr<QWidget> e(employer(fw::EditorChoice{true, co, co}));
+    std::unique_ptr<QWidget> r(recipient(fw::EditorChoice{false, co, -1}));
     QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
     QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
+    QCOMPARE(child<QLineEdit>(e.get(), QStringLiteral("EmprName_text"))->text(), world.db().getCompanyInfo(co).getName());
     QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Recipient Details"));
 }
 

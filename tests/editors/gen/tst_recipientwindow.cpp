@@ -16,22 +16,12 @@ using namespace fw::gen::recipient;
 
 namespace {
 
-RecipientGenInfoDetails* openEditor(int company, int key)
+// Edit mode with a key; else new, with an employee still chosen in the list
+// when chosen >= 0.
+RecipientGenInfoDetails* openEditor(int company, int key, int chosen = -1)
 {
-    comp_details.selectedCompanies().clear();
-    comp_details.selectedCompanies().append(company);
-    comp_details.selectedType().append(0);
-    if (key < 0) {
-        Recip_details.setModeToNew();
-    } else {
-        Recip_details.setModeToEdit();
-        Recip_details.selectedRecipients().clear();
-        Recip_details.selectedRecipients().append(key);
-        Recip_details.selectedType().append(1);
-    }
-    auto* w = new RecipientGenInfoDetails;
+    auto* w = new RecipientGenInfoDetails(fw::EditorChoice{key >= 0, company, key >= 0 ? key : chosen});
     w->show();
-    RecipientGENFrame = true;
     return w;
 }
 
@@ -177,9 +167,7 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     World world;
     const int co = world.addEmployer();
     const int other = world.addRecipient(co, QStringLiteral("Al"), QStringLiteral("Adams"));
-    Recip_details.selectedRecipients().append(other);
-    Recip_details.selectedType().append(1);
-    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1);
+    QPointer<RecipientGenInfoDetails> w = openEditor(co, -1, other);
     QVERIFY(button(w, "Add_Emp_P")->isEnabled());
     QVERIFY(!button(w, "PrevEmp_P")->isEnabled());
     QCOMPARE(textOf(w, QStringLiteral("Isr_name")), QStringLiteral("Blue Health Ins"));
@@ -211,11 +199,8 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     QVERIFY(world.boxes.boxes.isEmpty());
     QCOMPARE(world.platform().modals.size(), 0);
     const int key = world.db().getGENRecipientPK();
-    // The main window is asked to choose the new employee alone.
-    QCOMPARE(Recip_details.selectedRecipients().values(), (QList<int>{key}));
-    QCOMPARE(Recip_details.selectedType().values(), (QList<int>{1}));
-    QVERIFY(!RecipientGENFrame);
-    QVERIFY(world.main.calls.contains(QStringLiteral("FillRecipientList 0")));
+    // The main window is asked to list and choose the new employee alone.
+    QCOMPARE(world.main.count(RecordingMainWindow::saved(fw::FormKind::Statement1095B, key)), 1);
     QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
 
     // Reopened, the window shows what was entered.
@@ -303,7 +288,6 @@ void TestRecipientWindow::closeQuestion()
     QCOMPARE(b.style, 26);
     QCOMPARE(b.image, 1024);
     QCOMPARE(gone(w), closed);
-    QCOMPARE(RecipientGENFrame, !closed);
     QCOMPARE(world.db().getGENRecipientInfo(key).getCity(), storedCity);
     if (!closed) {
         QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
@@ -325,7 +309,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     world.platform().answerModalClick(QStringLiteral("Cancel"));
     w->close();
     QVERIFY(!gone(w));
-    QVERIFY(RecipientGENFrame);
+    QVERIFY(w->isVisible());
     QCOMPARE(world.db().getGENRecipientInfo(key).getZip(), QStringLiteral("73301"));
     QVERIFY(world.platform().modals.first().texts.join('\n').contains(
         QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));

@@ -16,6 +16,7 @@
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
@@ -1056,17 +1057,19 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("%PDF-new");
         }
-        // A name as long as the file system allows: the temporary beside it
-        // cannot be made, as on a full or refusing disk.
-        const QString target = dir.filePath(QString(250, QLatin1Char('t')) + QStringLiteral(".pdf"));
+        // A disk that refuses the copy part-way (files cannot grow past 4
+        // bytes in the child that copies).
+        const QString target = dir.filePath(QStringLiteral("earlier.pdf"));
         {
             QFile f(target);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("%PDF-earlier");
         }
-        QString error;
-        QVERIFY(!fw::copyFileSafely(source, target, &error));
-        QVERIFY(!error.isEmpty());
+        QString error = fw::test::inChild({4, false}, [&] {
+            QString why;
+            return fw::copyFileSafely(source, target, &why) ? QStringLiteral("copied") : why;
+        });
+        QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
         QFile earlier(target);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("%PDF-earlier"));

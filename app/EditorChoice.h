@@ -1,0 +1,24 @@
+#pragma once
+// What the main window hands an editor it opens. The editor reads the record
+// it shows from these keys alone, never from the main window's lists.
+
+#include <functional>
+
+class QWidget;
+
+namespace fw {
+
+struct EditorChoice {
+    // Edit the stored record, or make a new one.
+    bool edit = false;
+    // The employer chosen in the main window (-1: none).
+    int employer = -1;
+    // The record edited: the employer itself, or the first employee chosen
+    // (-1: none, as in a new record).
+    int record = -1;
+};
+
+// Makes an editor for a choice: a top-level window, not yet shown.
+using EditorMaker = std::function<QWidget*(const EditorChoice&)>;
+
+} // namespace fw
