@@ -66,9 +66,11 @@ void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
             current = f.size;
         }
         const QPointF at = g.map(t.frame.x(), t.frame.y());
-        // Several lines stand centred on where one line would.
+        // Several lines stand centred on where one line of the normal size
+        // would, so that a block of smaller ones keeps to the box's height.
         const qreal step = FormRenderer::lineStep(f.size);
-        qreal y = at.y() + 1 - (f.lines.size() - 1) * step / 2;
+        const qreal full = FormRenderer::lineStep(FormRenderer::TextSize);
+        qreal y = f.lines.size() == 1 ? at.y() + 1 : at.y() + 1 + (full - f.lines.size() * step) / 2;
         for (const QString& line : f.lines) {
             p.drawText(QRectF(at.x() + FormRenderer::Inset, y, g.width(t.box), 20),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line);
@@ -276,6 +278,15 @@ FormRenderer::FittedLines FormRenderer::fitLines(const QString& text, qreal widt
             if (!lines.isEmpty())
                 return {lines, size};
         }
+    // A narrow box (a middle name's) still has the height of its lines at
+    // the normal size: smaller still, with as many lines as fill that
+    // height, before anything is cut.
+    const qreal height = most * lineStep(TextSize);
+    for (qreal size = MinTextSize - 0.25; size >= SmallestTextSize; size -= 0.25) {
+        const QStringList lines = wrap(text, width, size, int(height / lineStep(size)));
+        if (!lines.isEmpty())
+            return {lines, size};
+    }
     // Even the most lines at the smallest size are too few: all but the last
     // line as full as they go, the last cut with the mark.
     QStringList lines;

@@ -71,8 +71,10 @@ public:
     static Fitted fit(const QString& text, qreal width);
     // The same over at most `most` lines: one line at the normal size, else
     // shrunk; only then two lines (ending after a blank or hyphen where there
-    // is one), three..., each as large as will do; cut with the mark only
-    // when even the most lines at the smallest size cannot hold it.
+    // is one), three..., each as large as will do; then, for a narrow box,
+    // sizes below MinTextSize (not below SmallestTextSize) on as many lines
+    // as fill the height of `most` lines at the normal size; cut with the
+    // mark (at MinTextSize, on `most` lines) only when none of these holds it.
     struct FittedLines {
         QStringList lines;
         qreal size = 0;
@@ -86,6 +88,7 @@ public:
     static QPaintDevice* measureDevice();
     static constexpr qreal TextSize = 8;
     static constexpr qreal MinTextSize = 6;
+    static constexpr qreal SmallestTextSize = 3;
     static constexpr qreal Inset = 1; // between a box's edge and its value
 
     // The printed page's geometry and layout, on US Letter or on another

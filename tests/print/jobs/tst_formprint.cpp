@@ -980,9 +980,11 @@ private slots:
     }
 
     // Every name the rules take prints whole: one line shrunk, then more
-    // lines, never the cut mark. Person names at 20 characters on both
-    // statements (their own and their covered individuals'), aggregated
-    // group members at 75 on the 1094-C.
+    // lines, then (narrow boxes: the middle names') smaller on more lines
+    // within the same height, never the cut mark. Person names at 20
+    // characters on both statements (their own and their covered
+    // individuals', first, middle and last), aggregated group members at 75
+    // on the 1094-C. Read back from the PDF, each box holds its name whole.
     void namesAtTheRulesLimitsPrintWhole_data()
     {
         QTest::addColumn<QString>("person");
@@ -991,8 +993,10 @@ private slots:
                                   << "FEATHERSTONEHAUGH AND ADEBAYO-RICHARDSON WHOLESALE HOLDINGS OF NORTHAMERICA";
         QTest::newRow("hyphenated") << "ADEBAYO-RICHARDSONNE" << QString(37, u'M') + u'-' + QString(37, u'W');
         QTest::newRow("W's") << QString(20, u'W') << QString(75, u'W');
+        QTest::newRow("M's") << QString(20, u'M') << QString(75, u'M');
         QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊÉÀÖÜÑÇÅØÆÊ")
                                  << QString::fromUtf8("ÉÀÖÜÑÇÅØÆÊ ").repeated(7).left(75);
+        QTest::newRow("widest accents") << QString::fromUtf8("ÆŒ").repeated(10) << QString::fromUtf8("Æ").repeated(75);
         QTest::newRow("mixed case") << "Maximiliana-Florence" << QString(75, u'w');
     }
     void namesAtTheRulesLimitsPrintWhole()
@@ -1006,32 +1010,46 @@ private slots:
         ale.setCName30(member);
         RecipientALEInfo e;
         e.setName(person);
+        e.setMName(person);
         e.setLName(person);
         e.setCName1(person);
+        e.setCMName1(person);
         e.setCLName13(person);
+        e.setCMName13(person);
         e.setCName18(person);
+        e.setCMName18(person);
         CompanyGENInfo gen;
         RecipientGENInfo r;
         r.setName(person);
+        r.setMName(person);
         r.setLName(person);
         r.setCName6(person);
+        r.setCMName6(person);
+        r.setCMName7(person);
         r.setCLName18(person);
         QList<PageModel> pages = FormPages::form1094C(ale, 1);
         pages += FormPages::form1095C(ale, e);
         pages += FormPages::form1095B(gen, r, RecipientGENInfo1());
         FormRenderer renderer;
-        int names = 0;
-        for (const PageModel& page : pages) {
+        struct Box {
+            int page;
+            QRectF area; // points: the box's width, the height of its lines at the normal size
+            QString name;
+        };
+        QList<Box> boxes;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PageModel& page = pages.at(p);
             const PageGeometry g = renderer.geometry(page);
             for (const PlacedText& t : page.texts) {
                 if (t.text != person && t.text != member)
                     continue;
-                ++names;
                 const qreal room = g.width(t.box) - 2 * FormRenderer::Inset;
                 const FormRenderer::FittedLines f = FormRenderer::fitLines(t.text, room, t.lines);
                 const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry);
-                QVERIFY2(f.size >= FormRenderer::MinTextSize, qPrintable(where));
-                QVERIFY2(f.lines.size() <= t.lines, qPrintable(where));
+                QVERIFY2(f.size >= FormRenderer::SmallestTextSize, qPrintable(where));
+                // The lines keep to the height the box has for its lines.
+                const qreal height = t.lines * FormRenderer::lineStep(FormRenderer::TextSize);
+                QVERIFY2(f.lines.size() * FormRenderer::lineStep(f.size) <= height, qPrintable(where));
                 QString again;
                 for (const QString& line : f.lines) {
                     QVERIFY2(FormRenderer::textWidth(line, f.size) <= room, qPrintable(where));
@@ -1039,11 +1057,41 @@ private slots:
                     again += line;
                 }
                 QCOMPARE(again.remove(u' '), QString(t.text).remove(u' '));
+                const QPointF at = g.map(t.frame.x(), t.frame.y());
+                const qreal middle = at.y() + 1 + FormRenderer::lineStep(FormRenderer::TextSize) / 2;
+                boxes << Box{int(p) + 1, QRectF(at.x(), middle - height / 2, g.width(t.box), height), t.text};
             }
         }
-        // Both members, the statements' own names and their covered rows.
-        // The 1095-B continuation names the recipient again.
-        QCOMPARE(names, 2 + 2 + 3 + 2 + 2 + 2);
+        // Both members; the statements' own names (first, middle, last) and
+        // their covered rows' names. The 1095-B continuation page names the
+        // recipient again, first, middle and last.
+        QCOMPARE(boxes.size(), 2 + (3 + 2 + 2 + 2) + (3 + 2 + 1 + 1 + 3));
+
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
+        QString error;
+        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error));
+        const QList<pdftools::Word> words = pdftools::words(pdf);
+        for (const Box& box : boxes) {
+            // The words of the name that stand in the box, top to bottom.
+            QList<pdftools::Word> inside;
+            for (const pdftools::Word& w : words) {
+                const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+                if (w.page == box.page && box.area.adjusted(0, -1, 0, 1).contains(centre) &&
+                    box.name.contains(w.text))
+                    inside << w;
+            }
+            std::sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
+                return a.yMin != b.yMin ? a.yMin < b.yMin : a.xMin < b.xMin;
+            });
+            QString read;
+            for (const pdftools::Word& w : inside)
+                read += w.text;
+            QVERIFY2(!read.contains(QStringLiteral("\u2026")), qPrintable(read));
+            QCOMPARE(read, QString(box.name).remove(u' '));
+        }
     }
 
     // Saving a PDF where the user chose: an earlier file of that name stays
