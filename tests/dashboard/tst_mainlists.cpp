@@ -82,6 +82,9 @@ void must(bool ok, const char* what)
 
 } // namespace
 
+// Row ranges, top and bottom.
+using Ranges = QList<QPair<int, int>>;
+
 class TestMainLists : public QObject {
     Q_OBJECT
 
@@ -315,6 +318,45 @@ private slots:
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Later ")));
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
+    }
+
+    // The keys of the chosen rows come in row order, each once, however the
+    // choice was made: ranges out of order, overlapping, or added one by one
+    // (Ctrl+click), and whole-list ones (Ctrl+A).
+    void chosenKeysTakeEachRowOnce_data()
+    {
+        QTest::addColumn<Ranges>("ranges"); // top, bottom, each selected in turn
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("none") << Ranges{} << QList<int>{};
+        QTest::newRow("all") << Ranges{{0, 9}} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("out of order") << Ranges{{7, 8}, {1, 2}} << QList<int>{1, 2, 7, 8};
+        QTest::newRow("overlapping") << Ranges{{2, 5}, {4, 7}, {0, 0}} << QList<int>{0, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("inside another") << Ranges{{1, 8}, {3, 4}} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("one by one") << Ranges{{9, 9}, {3, 3}, {4, 4}, {0, 0}} << QList<int>{0, 3, 4, 9};
+    }
+
+    void chosenKeysTakeEachRowOnce()
+    {
+        QFETCH(Ranges, ranges);
+        QFETCH(QList<int>, rows);
+        // Keys that are not the row numbers, so a row read for a key shows.
+        const QList<int> keys = {50, 41, 32, 23, 14, 95, 86, 77, 68, 59};
+        RowTexts texts;
+        for (int k : keys)
+            texts.append(QStringLiteral("Row %1").arg(k));
+        RowTextModel model(QStringLiteral("Employee"));
+        QTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setRowsKeepingChoice(&view, texts, keys);
+        for (const auto& [top, bottom] : ranges)
+            view.selectionModel()->select(QItemSelection(model.index(top, 0), model.index(bottom, 0)),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QList<int> expected;
+        for (int r : rows)
+            expected << keys.at(r);
+        QCOMPARE(chosenKeys(&view), expected);
     }
 
     // The list model under the model checker through refills that grow,
