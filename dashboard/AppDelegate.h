@@ -43,8 +43,9 @@ public:
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
         std::function<QWidget*()> makeEFileFrame;
-        // Runs the employee import dialog of a family (0 B, 1 C) modally.
-        std::function<void(int family)> runEmployeeImport;
+        // Runs the employee import dialog of a family (0 B, 1 C) modally, for
+        // the employer chosen (-1: none).
+        std::function<void(int family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
         std::function<void()> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
