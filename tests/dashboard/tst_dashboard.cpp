@@ -298,7 +298,7 @@ private:
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [] { return new QWidget; };
-        h.runEmployeeImport = [](int) {};
+        h.runEmployeeImport = [](int, int) {};
         h.runAdminDialog = [] {};
         h.importEmployer = [] {};
         h.importPriorYearBox = [] {};
