@@ -203,6 +203,8 @@ bool AppDelegate::applicationDidFinishLaunching()
             fw::platform().runModal(info, InformationDialog::ContinueCode);
         delete info;
     }
+    if (hooks().tellLeftByStoppedRuns)
+        hooks().tellLeftByStoppedRuns();
     EnableMenus(true);
     Refresh();
     return true;

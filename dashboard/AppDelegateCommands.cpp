@@ -147,13 +147,18 @@ void AppDelegate::DeleteCompany()
     switch (dashboard::deleteEmployer(*family, key)) {
     case CompanyDatabase::EmployerDeletion::Deleted:
         break;
-    case CompanyDatabase::EmployerDeletion::HasEmployees:
+    case CompanyDatabase::EmployerDeletion::HasEmployees: {
+        // A 1094-B employer's people are recipients, a 1094-C employer's employees.
+        const QString people = *family == fw::FormFamily::GEN ? QStringLiteral("recipients")
+                                                              : QStringLiteral("employee's");
         fwDatabase::fwMessageBox(QStringLiteral("Employer Delete Error!"),
-                                 QStringLiteral("You can not delete this employer since there are employee's still "
-                                                "associated with it (You must delete all employee's from employer "
-                                                "before deleting the employer."),
+                                 QStringLiteral("You can not delete this employer since there are %1 still "
+                                                "associated with it (You must delete all %1 from employer before "
+                                                "deleting the employer.")
+                                     .arg(people),
                                  4, QStringLiteral("Fennowick Error"), 512, false);
         break;
+    }
     case CompanyDatabase::EmployerDeletion::Failed:
         fwDatabase::fwMessageBox(QStringLiteral("The employer was not deleted."),
                                  QStringLiteral("The company database could not delete the employer, so nothing was "

@@ -267,6 +267,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
             fw::efile::MessageJob run = job;
             run.db = &own;
             run.progress = &progress;
+            run.runsJournal = fw::efile::runsJournalPath();
             message = fw::efile::saveEFile(family, path, manifestPath, run, keys, mj);
         },
         &failure, parent);
@@ -290,6 +291,15 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     }
     filed(family, message.records, int(job.recipientKeys.size()), path, manifestPath);
+}
+
+void tellFilesLeftByStoppedRuns()
+{
+    const QString leftovers =
+        fw::efile::unfinishedMessageFilesText(fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()));
+    if (!leftovers.isEmpty())
+        fwDatabase::fwMessageBox(QStringLiteral("A message file has no manifest."), leftovers, 4, QString(), 0x200,
+                                 false);
 }
 
 } // namespace efileui

@@ -678,6 +678,47 @@ private slots:
     // A search shrinks the list and clearing it grows it back: every row
     // comes back with its own text, and the choice goes with the key, not
     // the row's place.
+    // While another program keeps readers out of the file, a list refill
+    // says the list cannot be read and offers Try Again, never showing an
+    // empty list as the stored one; Cancel leaves the list empty with a
+    // count line that says why, and a refill once the lock is gone or Try
+    // Again after it shows the rows again.
+    void lockedFileListIsToldNotShownEmpty()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        const QList<Listed> before = shownRows(w);
+        const QString countLine = w.EmployeeCount->text();
+        QVERIFY(!before.isEmpty());
+        dashboard::companyDb().db().setBusyTimeout(50);
+        fw::sql::Database other;
+        QVERIFY(other.open(e.path()));
+        QVERIFY(other.exec(QStringLiteral("begin exclusive transaction;")));
+        auto told = [this](int i) { return env->platform().modals.at(i).texts.join(QLatin1Char('\n')); };
+        env->platform().answerModalCode(8); // Cancel
+        w.FilterEmp_Text->setText(QStringLiteral("mi"));
+        w.EmpFilterBtn();
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY2(told(0).contains(QStringLiteral(" list could not be read."))
+                     && told(0).contains(QStringLiteral("in use by another program")),
+                 qPrintable(told(0)));
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" The employees could not be read."));
+        QCoreApplication::processEvents(); // the next action asks again
+
+        env->platform().answerModal([&](QWidget*) {
+            other.exec(QStringLiteral("rollback;"));
+            return 2; // Try Again
+        });
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(w.EmployeeCount->text(), countLine);
+        QVERIFY(env->platform().allAnswersUsed());
+    }
+
     void searchThenClearGivesTheListBack()
     {
         const databaseInfo e = makeDatabase(0);
