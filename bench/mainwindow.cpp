@@ -294,6 +294,8 @@ int measure(int family, const QString& path)
             std::function<void()> run;
             double floorMs, oldFloorMs;
             QList<double> ms;
+            // Run untimed before each timing, as the floor's own set-up is.
+            std::function<void()> prepare = {};
         };
         QList<Op> ops = {
             {"click the employer, list filled",
@@ -326,12 +328,15 @@ int measure(int family, const QString& path)
                  emit w.AllStatus->activated(0);
              },
              listFloor, oldList, {}},
-            {"select all (Ctrl+A)",
+            // As in the plain view: the list has the focus and nothing is
+            // chosen before the key.
+            {"select all (Ctrl+A)", [&] { QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier); }, -1, oldList,
+             {},
              [&] {
+                 w.Emp_Sel->clearSelection();
+                 w.Emp_table();
                  w.Emp_Sel->setFocus();
-                 QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
-             },
-             -1, oldList, {}},
+             }},
             {"one Down arrow (mean of 100 keys)",
              [&] {
                  fw::test::setCurrentRow(w.Emp_Sel, 0);
@@ -358,6 +363,10 @@ int measure(int family, const QString& path)
                         }
                     }) / keys;
                 } else {
+                    if (op.prepare) {
+                        op.prepare();
+                        waitIdle();
+                    }
                     op.ms << timeUntilIdle(op.run);
                 }
                 if (round == 0 && k == 0) {

@@ -203,6 +203,8 @@ bool AppDelegate::applicationDidFinishLaunching()
             fw::platform().runModal(info, InformationDialog::ContinueCode);
         delete info;
     }
+    if (hooks().tellLeftByStoppedRuns)
+        hooks().tellLeftByStoppedRuns();
     EnableMenus(true);
     Refresh();
     return true;
@@ -377,7 +379,7 @@ void AppDelegate::ImportEmployee()
     const int index = companyTypeIndex();
     DisableMenuButtons();
     if ((index == 0 || index == 1) && hooks().runEmployeeImport)
-        hooks().runEmployeeImport(index);
+        hooks().runEmployeeImport(index, chosenEmployers().value(0, -1));
     FillCompanyList(index);
     FillRecipientList(index);
     Refresh();

@@ -43,8 +43,9 @@ public:
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
         std::function<QWidget*()> makeEFileFrame;
-        // Runs the employee import dialog of a family (0 B, 1 C) modally.
-        std::function<void(int family)> runEmployeeImport;
+        // Runs the employee import dialog of a family (0 B, 1 C) modally, for
+        // the employer chosen (-1: none).
+        std::function<void(int family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
         std::function<void()> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
@@ -59,6 +60,9 @@ public:
         std::function<bool(bool interactive)> checkForUpdates;
         // Makes the "Important Information" window (nullptr: none).
         std::function<QWidget*()> makeInformationWindow;
+        // Runs once the main window is up, after that window: tells what an
+        // earlier run stopped by a crash left behind.
+        std::function<void()> tellLeftByStoppedRuns;
     };
     static Hooks& hooks();
 
@@ -240,6 +244,15 @@ private:
     bool recipientRowSelected() const;
     int selectedRecipientRowCount() const;
     void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);
+    // Runs read (what a list shows) on the open file; a read that failed is
+    // told with Try Again (fw::readForWindow). False when the user gave up:
+    // the list then shows nothing and says it could not be read, never an
+    // empty list taken for the stored one.
+    bool readForList(const QString& what, const std::function<void()>& read);
+    // The user gave up reading a list: the other lists the same action
+    // refills are not asked about again until control returns to the
+    // event loop.
+    bool m_listReadGivenUp = false;
     void selectOnlyRow(QTableView* table, int row);
     // Writes the employee list's choice to the holder the other windows read.
     void publishChosenEmployees();

@@ -333,26 +333,24 @@ static std::optional<RecipientCheck> checkChosenRecipients(QWidget* parent, cons
                                                            fw::FormFamily family, const QList<int>& keys)
 {
     RecipientCheck check;
-    bool read = true;
     fw::JobProgress progress;
     progress.setLabel(family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
                                                     : QStringLiteral("Checking the chosen recipients..."));
-    const bool finished = fw::runJob(
-        QStringLiteral("Print Forms for Employee"), progress,
-        [&] {
-            CompanyDatabase own;
-            read = own.Init(dbPath, false, false, false, QString());
-            if (read)
-                check.failing = dashboard::recipientsFailingRules(own, family, keys, &progress, &check.pages);
+    const fw::JobOutcome job = fw::runJob(
+        QStringLiteral("Print Forms for Employee"), progress, fw::JobFile::company(dbPath),
+        [&](fw::JobContext& context) {
+            check.failing =
+                dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress(), &check.pages);
         },
         parent);
-    if (!finished || progress.cancelled())
+    if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
         return std::nullopt;
-    if (!read) {
+    if (job.state == fw::JobOutcome::State::NotOpened) {
         fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
-                                 QStringLiteral("The company database could not be read to check the chosen forms "
-                                                "before printing. Nothing was printed. Make sure the file can be "
-                                                "read, then try again."),
+                                 job.openFailure
+                                     + QStringLiteral(" The company database could not be read to check the chosen "
+                                                      "forms before printing. Nothing was printed. Make sure the "
+                                                      "file can be read, then try again."),
                                  4, appTitle(), 0x400, false);
         return std::nullopt;
     }

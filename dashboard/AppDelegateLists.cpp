@@ -8,6 +8,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/RecordAccess.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
@@ -157,7 +158,10 @@ void AppDelegate::FillCompanyList(int family)
     if (!shown)
         return;
     CompanyFilterString = Filter_Text->text();
-    const QList<dashboard::EmployerRow> employers = dashboard::listEmployers(*shown, CompanyFilterString, CompanySort);
+    QList<dashboard::EmployerRow> employers;
+    if (!readForList(QStringLiteral("The employer list"),
+                     [&] { employers = dashboard::listEmployers(*shown, CompanyFilterString, CompanySort); }))
+        employers.clear();
     RowTexts rows;
     QList<int> keys;
     if (!employers.isEmpty()) {
@@ -166,6 +170,32 @@ void AppDelegate::FillCompanyList(int family)
         keys.append(employers.first().key);
     }
     reloadTable(Empr_Sel, rows, keys);
+}
+
+bool AppDelegate::readForList(const QString& what, const std::function<void()>& read)
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.IsReady()) {
+        read(); // nothing open: nothing is read
+        return true;
+    }
+    if (m_listReadGivenUp) {
+        const fw::sql::FailureWatch watch(db.db());
+        read();
+        return !watch.failed();
+    }
+    const bool done = fw::readForWindow(&db,
+                                        {QStringLiteral("%1 could not be read.").arg(what), what,
+                                         QStringLiteral("Fennowick 1095"), QStringLiteral("leave the list empty")},
+                                        [&] {
+                                            read();
+                                            return true;
+                                        });
+    if (!done) {
+        m_listReadGivenUp = true;
+        QTimer::singleShot(0, this, [this] { m_listReadGivenUp = false; });
+    }
+    return done;
 }
 
 AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
@@ -194,15 +224,21 @@ void AppDelegate::FillRecipientList(int family)
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
     if (const std::optional<fw::FormFamily> listed = fw::familyOfEmployerType(family)) {
-        const CompanyDatabase::RecipientList shown =
-            dashboard::listRecipients(*listed, chosenEmployers(), RecipientFilterString, recipientSort_);
-        // Without a search text the list holds every recipient: one read
-        // serves both numbers of the count line.
-        const int all = RecipientFilterString.isEmpty() ? int(shown.size())
-                                                        : dashboard::countRecipients(*listed, chosenEmployers(), QString());
+        CompanyDatabase::RecipientList shown;
+        int all = 0;
+        const bool read = readForList(QStringLiteral("The employee list"), [&] {
+            shown = dashboard::listRecipients(*listed, chosenEmployers(), RecipientFilterString, recipientSort_);
+            // Without a search text the list holds every recipient: one read
+            // serves both numbers of the count line.
+            all = RecipientFilterString.isEmpty() ? int(shown.size())
+                                                  : dashboard::countRecipients(*listed, chosenEmployers(), QString());
+        });
+        if (!read)
+            shown = {};
         // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        EmployeeCount->setText(QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all)));
+        EmployeeCount->setText(read ? QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all))
+                                    : QStringLiteral(" The employees could not be read."));
         // The rows are pieces of the one text the list was read into.
         RowTexts rows(shown.texts);
         QList<int> keys;
@@ -219,7 +255,9 @@ void AppDelegate::FillRecipientList(int family)
         reloadTable(Emp_Sel, rows, keys);
         // Whoever the new list no longer shows is no longer chosen.
         publishChosenEmployees();
-        m_recipientFill = recipientFillNow(family);
+        // A list that could not be read is read again at the next fill.
+        if (read)
+            m_recipientFill = recipientFillNow(family);
     }
     setOn(New_Emp_B, n == 1);
 }

@@ -18,12 +18,8 @@ inline QString appTitle()
 // the holder is written from the list, never the other way round.
 inline void setHolder(KeyArray keys, KeyArray types, const QList<int>& chosen, int type)
 {
-    keys.clear();
-    types.clear();
-    for (int key : chosen) {
-        keys.append(key);
-        types.append(type);
-    }
+    keys.assign(chosen);
+    types.assign(QList<int>(chosen.size(), type));
 }
 
 // The tax year as the window's texts name it.

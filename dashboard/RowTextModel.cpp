@@ -128,17 +128,31 @@ QList<int> chosenKeys(const QAbstractItemView* view)
     QList<int> keys;
     if (!model || !selection)
         return keys;
-    // By ranges: the cost follows the choice, not the list.
-    QList<int> rows;
+    // By ranges, each copied whole: the cost follows the ranges, not a
+    // step per row (Ctrl+A on a long list is one range).
+    QList<std::pair<int, int>> spans;
     for (const QItemSelectionRange& range : selection->selection()) {
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.append(r);
+        const int top = std::max(range.top(), 0);
+        const int bottom = std::min(range.bottom(), int(model->keys().size()) - 1);
+        if (top <= bottom)
+            spans.append({top, bottom});
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    keys.reserve(rows.size());
-    for (int r : std::as_const(rows))
-        keys.append(model->keyAt(r));
+    std::sort(spans.begin(), spans.end());
+    const int* all = model->keys().constData();
+    int next = 0; // the first row not yet taken
+    qsizetype total = 0;
+    for (const auto& [top, bottom] : std::as_const(spans))
+        total += bottom - top + 1;
+    keys.reserve(total);
+    for (const auto& [top, bottom] : std::as_const(spans)) {
+        const int from = std::max(top, next);
+        if (from > bottom)
+            continue;
+        const qsizetype at = keys.size();
+        keys.resize(at + (bottom - from + 1));
+        std::copy(all + from, all + bottom + 1, keys.data() + at);
+        next = bottom + 1;
+    }
     return keys;
 }
 

@@ -3,6 +3,7 @@
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
+#include "platform/Folders.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 namespace fw::efile {
 
@@ -115,13 +117,92 @@ QString unfinishedMessageFilesText(const QStringList& paths)
     QStringList names;
     for (const QString& p : paths)
         names << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(p));
-    return QStringLiteral("%1 in this folder %2 no manifest beside it:\n%3\n\nA run that ended before it "
+    return QStringLiteral("%1 %2 no manifest beside it:\n%3\n\nA run that ended before it "
                           "finished (a crash or a power cut) leaves such a file. Its filing numbers were never kept "
                           "in the company database, so a new e-file uses the same numbers again: do not send %4. "
                           "Delete %4, then send only files that have their manifest.")
         .arg(paths.size() == 1 ? QStringLiteral("A message file") : QStringLiteral("%1 message files").arg(paths.size()),
              paths.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"), names.join(QLatin1Char('\n')),
              paths.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString runsJournalPath()
+{
+    return fw::Folders::configuration() + QStringLiteral("/Fennowick/E-file runs in progress");
+}
+
+namespace {
+
+// One line an entry: "+" and the two paths when a run starts putting its
+// files in place, "-" and the message path when it ended; paths are
+// percent-encoded, fields parted by a tab.
+bool appendJournal(const QString& journal, const QByteArray& line)
+{
+    if (journal.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(journal).absolutePath());
+    QFile f(journal);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // On the disk before the rename it precedes: a power cut must not lose it.
+    return f.write(line) == line.size() && f.flush() && ::fsync(f.handle()) == 0;
+}
+
+QByteArray encodedPath(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding();
+}
+
+QString decodedPath(const QByteArray& field)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(field));
+}
+
+} // namespace
+
+bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath)
+{
+    return appendJournal(journal, "+\t" + encodedPath(messagePath) + '\t' + encodedPath(manifestPath) + '\n');
+}
+
+void noteRunEnded(const QString& journal, const QString& messagePath)
+{
+    appendJournal(journal, "-\t" + encodedPath(messagePath) + '\n');
+}
+
+QStringList messageFilesLeftByStoppedRuns(const QString& journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // The unfinished runs, in the order they started.
+    QList<QPair<QByteArray, QByteArray>> open;
+    const QByteArray before = f.readAll();
+    for (const QByteArray& line : before.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3 && fields.at(0) == "+")
+            open.append({fields.at(1), fields.at(2)});
+        else if (fields.size() == 2 && fields.at(0) == "-")
+            open.removeIf([&](const auto& run) { return run.first == fields.at(1); });
+    }
+    f.close();
+    QStringList left;
+    QByteArray kept;
+    for (const auto& [message, manifest] : std::as_const(open)) {
+        const QString path = decodedPath(message);
+        if (!QFileInfo(path).isFile() || QFileInfo::exists(decodedPath(manifest)) || left.contains(path))
+            continue;
+        left << path;
+        kept += "+\t" + message + '\t' + manifest + '\n';
+    }
+    if (kept == before)
+        return left;
+    // Failing to shorten it only means older entries are looked at again.
+    CheckedFile rewritten(journal);
+    if (rewritten.open() && rewritten.write(kept) == kept.size())
+        rewritten.commit();
+    return left;
 }
 
 namespace {
@@ -249,6 +330,18 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return undo(QStringLiteral("The e-file was cancelled."));
         }
     }
+    // Until its end is noted, a start after a crash looks for what the run left.
+    const bool noted = manifest && noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath);
+    struct EndNote {
+        bool noted;
+        const QString& journal;
+        const QString& path;
+        ~EndNote()
+        {
+            if (noted)
+                noteRunEnded(journal, path);
+        }
+    } endNote{noted, job.runsJournal, path};
     if (!file.commit())
         return undo(file.failure());
     if (betweenRenamesHook())

@@ -41,6 +41,10 @@ struct MessageJob {
     fw::JobProgress* progress = nullptr;
     // The largest message file the tax authority takes.
     qint64 sizeLimit = kMaxMessageFileBytes;
+    // The journal in which the run notes itself while it puts its files in
+    // place (runsJournalPath()), so that a start after a crash names a
+    // message file left without its manifest; "" for none.
+    QString runsJournal = QString();
 };
 
 struct AirPlan {
@@ -106,6 +110,19 @@ QString manifestFileNameProblem(Family family, const QString& manifestPath, cons
 QStringList unfinishedMessageFiles(const QString& folder, const QString& alsoIn = QString());
 // The box text that names them ("" for none).
 QString unfinishedMessageFilesText(const QStringList& paths);
+
+// The user's journal of e-file runs putting their files in place: a run
+// notes its two paths before the first rename and its end after the filing
+// numbers are kept or the files removed, so an entry without its end is a
+// run that a crash or a power cut stopped there.
+QString runsJournalPath();
+bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath);
+void noteRunEnded(const QString& journal, const QString& messagePath);
+// The message files that runs the journal shows unfinished left without
+// their manifest, found at start. The journal then keeps those entries only,
+// so every start names them until the files are deleted (or their manifest
+// is beside them); an unfinished run that left no message file is dropped.
+QStringList messageFilesLeftByStoppedRuns(const QString& journal);
 
 // Tests: called between the two renames of a run, where a crash leaves a
 // message file without its manifest.

@@ -11,6 +11,8 @@ public:
     explicit KeyArray(const QList<int>& values) : d(std::make_shared<QList<int>>(values)) {}
 
     void append(int v) { d->append(v); }
+    // Replaces the contents at once, as every reader sees them.
+    void assign(const QList<int>& values) { *d = values; }
     void removeAllObjects() { d->clear(); }
     void clear() { d->clear(); }
     int count() const { return int(d->size()); }

@@ -50,7 +50,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice,
         v_Recipient_Info.append(e);
     }
     // Everything the window shows is read before any of it is shown.
-    readFirst(QStringLiteral("The employee"), [&] {
+    readFirst(QStringLiteral("The recipient"), [&] {
         CompanyDatabase* db = companyDb();
         const int company = chosenEmployer();
         if (listed.isEmpty() && company >= 0)
@@ -68,7 +68,7 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice,
     m_flags.fill(true);
     setCancelButton(CancelEmp_P);
     setNameRule(QStringLiteral("Fname"), [](const QString& name) { return Utils().IsValidEmprName(Utils().removeSpace(name), 1, 23); },
-                QStringLiteral("You must enter an Employee's Name between 1 and 23 characters to save this employee."));
+                QStringLiteral("You must enter a Recipient's Name between 1 and 23 characters to save this recipient."));
     init();
     setTabChain(tabOrder());
     text(QStringLiteral("Fname"))->setFocus();
@@ -652,7 +652,7 @@ bool RecipientGenInfoDetails::Validate(bool storeWhenValid)
     showErrors();
     m_recipient.setValidated(check.passed());
     if (check.passed() && storeWhenValid && m_recipient.getPK() >= 0) {
-        storeOrTell(QStringLiteral("The employee"),
+        storeOrTell(QStringLiteral("The recipient"),
                     [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); });
     }
     return check.passed();
@@ -689,7 +689,7 @@ bool RecipientGenInfoDetails::VerifySave()
 void RecipientGenInfoDetails::showEntry(int index)
 {
     // Read first: a record that could not be read leaves the one shown.
-    if (!readEntry(v_Recipient_Info.at(index).getPK(), QStringLiteral("keep the employee shown")))
+    if (!readEntry(v_Recipient_Info.at(index).getPK(), QStringLiteral("keep the recipient shown")))
         return;
     Clear_CheckBoxes();
     m_recipient = m_readRecipient;
@@ -711,7 +711,7 @@ bool RecipientGenInfoDetails::readEntry(int key, const QString& cancelTo)
 {
     RecipientGENInfo recipient;
     RecipientGENInfo1 sponsor;
-    if (!readRecords(QStringLiteral("The employee"), cancelTo, [&] {
+    if (!readRecords(QStringLiteral("The recipient"), cancelTo, [&] {
             recipient = companyDb()->getGENRecipientInfo(key);
             sponsor = companyDb()->getGENRecipientInfo1(key);
         }))
@@ -767,7 +767,7 @@ bool RecipientGenInfoDetails::addRecord()
     RecipientInfoToView();
     m_recipient.setCompany_FK(chosenEmployer());
     // Both rows or neither; the record takes the key the insert gave it.
-    if (!storeOrTell(QStringLiteral("The employee"),
+    if (!storeOrTell(QStringLiteral("The recipient"),
                      [this] { return companyDb()->insertGENRecipientInfoImportPrioryears(m_recipient, m_sponsor); })) {
         Add_Emp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);
@@ -791,7 +791,7 @@ bool RecipientGenInfoDetails::Doupdate()
         if (!VerifySave())
             return false;
     }
-    if (!storeOrTell(QStringLiteral("The employee"),
+    if (!storeOrTell(QStringLiteral("The recipient"),
                      [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); })) {
         UpdateEmp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);

@@ -21,7 +21,7 @@ class QPushButton;
 class RecipientGenInfoDetails : public fw::EditorBase {
     Q_OBJECT
 public:
-    static QString windowTitleText() { return QStringLiteral("1095-B Employee Details"); }
+    static QString windowTitleText() { return QStringLiteral("1095-B Recipient Details"); }
 
     explicit RecipientGenInfoDetails(const fw::EditorChoice& choice, QWidget* parent = nullptr);
 

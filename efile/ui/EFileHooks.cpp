@@ -11,4 +11,5 @@ void installEFileHooks()
         delete window;
         return nullptr;
     };
+    AppDelegate::hooks().tellLeftByStoppedRuns = [] { efileui::tellFilesLeftByStoppedRuns(); };
 }

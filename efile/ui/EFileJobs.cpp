@@ -49,26 +49,19 @@ void filed(Family f, int records, int chosen, const QString& message, const QStr
                              false);
 }
 
-// Runs work on a worker thread with a connection of its own to the open
-// company database (a connection is not shared between threads), behind the
+// Runs work as a job on the open company database, which the job opens on
+// its own thread (a connection is not shared between threads), behind the
 // progress window. False when the user cancelled.
 bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
                           const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
 {
-    const QString path = open.GetPath();
-    return fw::runJob(
-        QStringLiteral("E-File"), progress,
-        [&] {
-            CompanyDatabase own;
-            if (!own.Init(path, false, false, false, QString())) {
-                *openFailure = own.openFailure().isEmpty() ? QStringLiteral("The company database could not be opened.")
-                                                           : own.openFailure();
-                return;
-            }
-            work(own);
-            own.Close();
-        },
-        parent);
+    const fw::JobOutcome outcome =
+        fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(open.GetPath()),
+                   [&](fw::JobContext& context) { work(context.company()); }, parent);
+    if (outcome.state == fw::JobOutcome::State::NotOpened)
+        *openFailure = outcome.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.")
+                                                     : outcome.openFailure;
+    return outcome.state != fw::JobOutcome::State::Cancelled;
 }
 
 } // namespace
@@ -274,6 +267,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
             fw::efile::MessageJob run = job;
             run.db = &own;
             run.progress = &progress;
+            run.runsJournal = fw::efile::runsJournalPath();
             message = fw::efile::saveEFile(family, path, manifestPath, run, keys, mj);
         },
         &failure, parent);
@@ -297,6 +291,15 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         return;
     }
     filed(family, message.records, int(job.recipientKeys.size()), path, manifestPath);
+}
+
+void tellFilesLeftByStoppedRuns()
+{
+    const QString leftovers =
+        fw::efile::unfinishedMessageFilesText(fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()));
+    if (!leftovers.isEmpty())
+        fwDatabase::fwMessageBox(QStringLiteral("A message file has no manifest."), leftovers, 4, QString(), 0x200,
+                                 false);
 }
 
 } // namespace efileui

@@ -32,5 +32,8 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 // went into the message file.
 void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys,
              QWidget* parent = nullptr);
+// At start: names in a box the message files that runs stopped by a crash
+// or a power cut left without their manifest (nothing when there are none).
+void tellFilesLeftByStoppedRuns();
 
 } // namespace efileui

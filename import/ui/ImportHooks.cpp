@@ -30,12 +30,13 @@ bool closeEditors()
 void installImportHooks()
 {
     AppDelegate::Hooks& hooks = AppDelegate::hooks();
-    hooks.runEmployeeImport = [](int family) {
+    hooks.runEmployeeImport = [](int family, int employer) {
         // Imported rows must not be overwritten by an editor still holding old values.
         if (!closeEditors())
             return;
         ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployee : fw::import::ImportKind::AleEmployee,
                             appDelegate() ? appDelegate()->mainWindow() : nullptr);
+        window.setEmployer(employer);
         window.runModal();
     };
 

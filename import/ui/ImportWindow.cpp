@@ -341,8 +341,7 @@ void ImportWindow::closeEvent(QCloseEvent* e)
 void ImportWindow::runEmployeeImport(Separator separator, const QStringList& selected, ImportQuestions& ask)
 {
     CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
-    const QList<int> companies = comp_details.selectedCompanies().values();
-    if (!db || !db->IsReady() || companies.isEmpty()) {
+    if (!db || !db->IsReady() || m_employer < 0) {
         ask.message(QStringLiteral("Unable to Import"),
                     QStringLiteral("Open a company database and select the employer that receives the employees, "
                                    "then import again."));
@@ -352,8 +351,8 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     setup.kind = kind();
     setup.separator = separator;
     setup.selected = selected;
-    setup.employerKey = companies.first();
-    setup.selectedCompanies = companies;
+    setup.employerKey = m_employer;
+    setup.selectedCompanies = {m_employer};
     // The caption and the panel here; the reading, checking and storing off
     // this thread, with progress and Cancel, questions handed back here.
     if (!fw::import::requiredCaptionChosen(setup, ask))
@@ -364,27 +363,24 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the file..."));
     fw::import::JobQuestions jobAsk(ask, progress);
-    const QString dbPath = db->filePath();
-    fw::runJob(
-        QStringLiteral("Importing Employees"), progress,
-        [&] {
-            // The window's connection stays with the window's thread.
-            CompanyDatabase own;
-            if (!own.Init(dbPath, false, false, false, QString())) {
-                // A lock of another program is "in use, try again", not a
-                // question of access.
-                const QString why = own.openFailure();
-                jobAsk.message(QStringLiteral("Unable to Import"),
-                               why == fw::storage::kInUseWords
-                                   ? QStringLiteral("The company database could not be opened for the import. ") + why
-                                   : QStringLiteral("The company database could not be opened for the import. To "
-                                                    "resolve this issue, make sure the company database can be read "
-                                                    "and written, then import again."));
-                return;
-            }
-            fw::import::runEmployeeImportFile(own, setup, path, jobAsk, &progress);
+    // The job opens the file on its own thread: the window's connection
+    // stays with the window's thread.
+    const fw::JobOutcome job = fw::runJob(
+        QStringLiteral("Importing Employees"), progress, fw::JobFile::company(db->filePath()),
+        [&](fw::JobContext& context) {
+            fw::import::runEmployeeImportFile(context.company(), setup, path, jobAsk, &context.progress());
         },
         this);
+    if (job.state == fw::JobOutcome::State::NotOpened) {
+        // A lock of another program is "in use, try again", not a question
+        // of access.
+        ask.message(QStringLiteral("Unable to Import"),
+                    job.openFailure == fw::storage::kInUseWords
+                        ? QStringLiteral("The company database could not be opened for the import. ") + job.openFailure
+                        : QStringLiteral("The company database could not be opened for the import. To resolve this "
+                                         "issue, make sure the company database can be read and written, then "
+                                         "import again."));
+    }
 }
 
 void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,

@@ -33,6 +33,9 @@ public:
 
     fw::import::ImportKind kind() const { return m_selection.kind(); }
     const QStringList& selectedCaptions() const { return m_selection.selected(); }
+    // The employer the main window chose, which receives the employees of
+    // an employee import (-1: none chosen).
+    void setEmployer(int key) { m_employer = key; }
     // Replaces the engine (the employee windows run the employee import by default).
     void setEngine(Engine e) { m_engine = std::move(e); }
     // An employer window: closes the open company database just before the
@@ -68,6 +71,7 @@ private:
                            fw::import::ImportQuestions& ask);
 
     fw::import::ImportSelection m_selection;
+    int m_employer = -1;
     Engine m_engine;
     std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;

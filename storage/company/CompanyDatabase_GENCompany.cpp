@@ -8,8 +8,8 @@ using namespace fw::storage;
 namespace {
 const QString kDeleteCaption = QStringLiteral("Employer Delete Error!");
 const QString kDeleteText = QStringLiteral(
-    "You can not delete this employer since there are employee's still associated with it (You must "
-    "delete all employee's from employer before deleting the employer.");
+    "You can not delete this employer since there are recipients still associated with it (You must "
+    "delete all recipients from employer before deleting the employer.");
 const QString kDeleteTitle = QStringLiteral("Fennowick Error");
 } // namespace
 

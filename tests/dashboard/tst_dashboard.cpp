@@ -298,7 +298,7 @@ private:
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [] { return new QWidget; };
-        h.runEmployeeImport = [](int) {};
+        h.runEmployeeImport = [](int, int) {};
         h.runAdminDialog = [] {};
         h.importEmployer = [] {};
         h.importPriorYearBox = [] {};
@@ -382,6 +382,9 @@ private slots:
             ++checks;
             return !interactive && patchOpened;
         };
+        // What runs stopped by a crash left is told once, after the information window.
+        QList<qsizetype> toldAfterModals;
+        AppDelegate::hooks().tellLeftByStoppedRuns = [&] { toldAfterModals << env->platform().modals.size(); };
         AppDelegate w;
         if (!patchOpened)
             env->platform().answerModalCode(10000);
@@ -390,8 +393,10 @@ private slots:
         if (patchOpened) {
             QVERIFY(!dashboard::companyDb().IsReady());
             QVERIFY(env->platform().modals.isEmpty());
+            QCOMPARE(toldAfterModals, QList<qsizetype>());
             return;
         }
+        QCOMPARE(toldAfterModals, QList<qsizetype>{1});
         QCOMPARE(dashboard::companyDb().GetPath(), e.path());
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));

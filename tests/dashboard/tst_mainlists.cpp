@@ -82,6 +82,9 @@ void must(bool ok, const char* what)
 
 } // namespace
 
+// Row ranges, top and bottom.
+using Ranges = QList<QPair<int, int>>;
+
 class TestMainLists : public QObject {
     Q_OBJECT
 
@@ -315,6 +318,45 @@ private slots:
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Later ")));
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
+    }
+
+    // The keys of the chosen rows come in row order, each once, however the
+    // choice was made: ranges out of order, overlapping, or added one by one
+    // (Ctrl+click), and whole-list ones (Ctrl+A).
+    void chosenKeysTakeEachRowOnce_data()
+    {
+        QTest::addColumn<Ranges>("ranges"); // top, bottom, each selected in turn
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("none") << Ranges{} << QList<int>{};
+        QTest::newRow("all") << Ranges{{0, 9}} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("out of order") << Ranges{{7, 8}, {1, 2}} << QList<int>{1, 2, 7, 8};
+        QTest::newRow("overlapping") << Ranges{{2, 5}, {4, 7}, {0, 0}} << QList<int>{0, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("inside another") << Ranges{{1, 8}, {3, 4}} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("one by one") << Ranges{{9, 9}, {3, 3}, {4, 4}, {0, 0}} << QList<int>{0, 3, 4, 9};
+    }
+
+    void chosenKeysTakeEachRowOnce()
+    {
+        QFETCH(Ranges, ranges);
+        QFETCH(QList<int>, rows);
+        // Keys that are not the row numbers, so a row read for a key shows.
+        const QList<int> keys = {50, 41, 32, 23, 14, 95, 86, 77, 68, 59};
+        RowTexts texts;
+        for (int k : keys)
+            texts.append(QStringLiteral("Row %1").arg(k));
+        RowTextModel model(QStringLiteral("Employee"));
+        QTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setRowsKeepingChoice(&view, texts, keys);
+        for (const auto& [top, bottom] : ranges)
+            view.selectionModel()->select(QItemSelection(model.index(top, 0), model.index(bottom, 0)),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QList<int> expected;
+        for (int r : rows)
+            expected << keys.at(r);
+        QCOMPARE(chosenKeys(&view), expected);
     }
 
     // The list model under the model checker through refills that grow,
@@ -636,6 +678,47 @@ private slots:
     // A search shrinks the list and clearing it grows it back: every row
     // comes back with its own text, and the choice goes with the key, not
     // the row's place.
+    // While another program keeps readers out of the file, a list refill
+    // says the list cannot be read and offers Try Again, never showing an
+    // empty list as the stored one; Cancel leaves the list empty with a
+    // count line that says why, and a refill once the lock is gone or Try
+    // Again after it shows the rows again.
+    void lockedFileListIsToldNotShownEmpty()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        const QList<Listed> before = shownRows(w);
+        const QString countLine = w.EmployeeCount->text();
+        QVERIFY(!before.isEmpty());
+        dashboard::companyDb().db().setBusyTimeout(50);
+        fw::sql::Database other;
+        QVERIFY(other.open(e.path()));
+        QVERIFY(other.exec(QStringLiteral("begin exclusive transaction;")));
+        auto told = [this](int i) { return env->platform().modals.at(i).texts.join(QLatin1Char('\n')); };
+        env->platform().answerModalCode(8); // Cancel
+        w.FilterEmp_Text->setText(QStringLiteral("mi"));
+        w.EmpFilterBtn();
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY2(told(0).contains(QStringLiteral(" list could not be read."))
+                     && told(0).contains(QStringLiteral("in use by another program")),
+                 qPrintable(told(0)));
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" The employees could not be read."));
+        QCoreApplication::processEvents(); // the next action asks again
+
+        env->platform().answerModal([&](QWidget*) {
+            other.exec(QStringLiteral("rollback;"));
+            return 2; // Try Again
+        });
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(shownRows(w), before);
+        QCOMPARE(w.EmployeeCount->text(), countLine);
+        QVERIFY(env->platform().allAnswersUsed());
+    }
+
     void searchThenClearGivesTheListBack()
     {
         const databaseInfo e = makeDatabase(0);

@@ -106,15 +106,16 @@ struct Controls {
     const char* next; // nullptr: the window has no Next
     const char* shownCity;
     const char* nextCity;
+    const char* record; // how the window's boxes name its record: employees and recipients by their family's word
 };
 
 Controls controlsOf(Editor e)
 {
     switch (e) {
-    case Editor::AleEmployee: return {"City", "UpdateBtn", "NextBtn", "Akron", "Xenia"};
-    case Editor::AleEmployer: return {"City", "UpdateBtn", nullptr, "Dayton", nullptr};
-    case Editor::GenEmployer: return {"City_town_txt", "UpdateEmpr_P", nullptr, "Dover", nullptr};
-    case Editor::GenRecipient: return {"City", "UpdateEmp_P", "NextEmp_P", "Austin", "Waco"};
+    case Editor::AleEmployee: return {"City", "UpdateBtn", "NextBtn", "Akron", "Xenia", "employee"};
+    case Editor::AleEmployer: return {"City", "UpdateBtn", nullptr, "Dayton", nullptr, "employer"};
+    case Editor::GenEmployer: return {"City_town_txt", "UpdateEmpr_P", nullptr, "Dover", nullptr, "employer"};
+    case Editor::GenRecipient: return {"City", "UpdateEmp_P", "NextEmp_P", "Austin", "Waco", "recipient"};
     }
     return {};
 }
@@ -258,7 +259,7 @@ private slots:
         }
         QCOMPARE(boxes.boxes.size(), 1);
         const editortest::Box box = boxes.boxes.first();
-        QVERIFY2(box.caption.endsWith(QStringLiteral(" could not be saved.")), qPrintable(box.caption));
+        QCOMPARE(box.caption, QStringLiteral("The %1 could not be saved.").arg(QLatin1String(c.record)));
         QVERIFY2(box.details.contains(QStringLiteral("in use by another program")) &&
                      box.details.contains(QStringLiteral("Please try again in a moment.")),
                  qPrintable(box.details));
@@ -304,7 +305,7 @@ private slots:
         };
         genworld::button(w.get(), c.next)->click();
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes.first().details.contains(QStringLiteral("keep the employee shown")),
+        QVERIFY2(boxes.boxes.first().details.contains(QStringLiteral("keep the %1 shown").arg(QLatin1String(c.record))),
                  qPrintable(boxes.boxes.first().details));
         QCOMPARE(w->findChild<QLineEdit*>(QLatin1String(c.city))->text(),
                  QLatin1String(tryAgain ? c.nextCity : c.shownCity));

@@ -1585,6 +1585,7 @@ private slots:
         const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
         const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
         const ManifestJob mj = manifestJob(f, w, QStringLiteral("55555555-5555-4555-8555-555555555555"));
         const QString said = fw::test::inChild({}, [&] {
             w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
@@ -1603,11 +1604,32 @@ private slots:
         QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(message).absoluteFilePath()))
                      && told.contains(QStringLiteral("do not send it")),
                  qPrintable(told));
+        // The next start names it from the journal, wherever the manifest was
+        // to go, and again at every start while it is there.
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
         // A message file with its manifest beside it is a finished run.
         QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
         const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
         QVERIFY2(o.ok, qPrintable(o.error));
         QCOMPARE(unfinishedMessageFiles(dir.path()), QStringList());
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
+        // Runs that ended, kept or undone, leave nothing for a start to name:
+        // here the manifest's folder goes away between the renames, and the
+        // message file in place is taken back.
+        const QString second = messageFileName(f, QStringLiteral("BB12C"), fixedTime().addSecs(60));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("m")));
+        setBetweenRenamesHook([&] { QVERIFY(QDir(dir.path()).rename(QStringLiteral("m"), QStringLiteral("m-gone"))); });
+        const MessageOutcome refused =
+            saveEFile(f, dir.filePath(second), dir.filePath(QStringLiteral("m/")) + manifestFileName(f, second), job,
+                      w.aleEmployees, mj);
+        setBetweenRenamesHook({});
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.manifestFailed);
+        QVERIFY(!QFile::exists(dir.filePath(second)));
+        // Its end is noted: a file of that name made later is no run's leftover.
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("keep.txt")), dir.filePath(second)));
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
     }
 
     // A manifest must carry the name that goes with its message file.

@@ -1,5 +1,6 @@
 #include "app/AppDatabase.h"
 #include "app/SharedState.h"
+#include "dashboard/AppDelegate.h"
 #include "dashboard/NewYearCopy.h"
 #include "editors/forms/FormRules.h"
 #include "efile/AirText.h"
@@ -701,6 +702,61 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QFile::remove(leftover);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A run notes itself in the user's journal while it puts its two files
+    // in place; a start after a run stopped there (a crash, a power cut)
+    // names the message file left without its manifest, at every start
+    // until the file is gone. A run that finished leaves nothing to name.
+    void runStoppedBetweenTheRenamesIsNamedAtStart()
+    {
+        select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        QStringList seenBetween;
+        fw::efile::setBetweenRenamesHook(
+            [&] { seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()); });
+        auto* w = new EFileFrameController;
+        w->show();
+        fileDespiteNotes();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        fw::efile::setBetweenRenamesHook({});
+        QVERIFY(m_env->platform().allAnswersUsed());
+        const QStringList filed = QDir(m_dir->path()).entryList({QStringLiteral("1094C_Request_*.xml")}, QDir::Files);
+        QCOMPARE(filed.size(), 1);
+        // Stopped between the renames, the run would have left this file.
+        QCOMPARE(seenBetween, QStringList{m_dir->filePath(filed.first())});
+        installEFileHooks();
+        m_boxes->boxes.clear();
+        AppDelegate::hooks().tellLeftByStoppedRuns();
+        QCOMPARE(boxCaptions(), QStringList());
+
+        // A run stopped there: its message file in place, no manifest.
+        const QString name = fw::efile::messageFileName(fw::efile::Family::ALE, QStringLiteral("BB12C"),
+                                                        QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
+        const QString leftover = m_dir->filePath(name);
+        QVERIFY(fw::efile::noteRunPuttingFilesInPlace(fw::efile::runsJournalPath(), leftover,
+                                                      m_dir->filePath(fw::efile::manifestFileName(fw::efile::Family::ALE, name))));
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<left/>");
+        }
+        for (int start = 0; start < 2; ++start) {
+            m_boxes->boxes.clear();
+            AppDelegate::hooks().tellLeftByStoppedRuns();
+            QCOMPARE(boxCaptions(), QStringList{QStringLiteral("A message file has no manifest.")});
+            const QString told = m_boxes->boxes.first().details;
+            QVERIFY2(told.contains(QDir::toNativeSeparators(leftover)) && told.contains(QStringLiteral("do not send it")),
+                     qPrintable(told));
+        }
+        QVERIFY(QFile::remove(leftover));
+        m_boxes->boxes.clear();
+        AppDelegate::hooks().tellLeftByStoppedRuns();
+        QCOMPARE(boxCaptions(), QStringList());
+        AppDelegate::hooks() = AppDelegate::Hooks();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -86,8 +86,6 @@ class TestImportWindows : public QObject {
         employer.setName(QStringLiteral("Acme"));
         if (db().getCompanyALEInfo(0).getPK() != 0)
             QVERIFY(db().insertCompanyALEInfo(employer));
-        comp_details.setSelectedCompanies(KeyArray({0}));
-        comp_details.setSelectedType(KeyArray({1}));
     }
 
 private slots:
@@ -110,6 +108,7 @@ private slots:
     void buttonsFollowTheChoice()
     {
         ImportWindow w(ImportKind::AleEmployee);
+        w.setEmployer(0);
         auto* available = child<QListWidget>(w, "AvailableFields");
         auto* selected = child<QListWidget>(w, "SelectedFields");
         auto* txt = child<QPushButton>(w, "ImportTXT");
@@ -150,6 +149,7 @@ private slots:
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
         {
             ImportWindow w(ImportKind::AleEmployee);
+            w.setEmployer(0);
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
             w.AddField();
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
@@ -159,6 +159,7 @@ private slots:
         openCompany(QStringLiteral("Other 2025.db"));
         {
             ImportWindow w(ImportKind::AleEmployee);
+            w.setEmployer(0);
             QVERIFY(w.selectedCaptions().isEmpty());
             QVERIFY(!child<QPushButton>(w, "ImportTXT")->isEnabled());
             platform().answerOpenPanel(QString());
@@ -168,9 +169,11 @@ private slots:
         QCOMPARE(platform().panels.first().allowedTypes, QStringList{"txt"});
         openCompany(QStringLiteral("Acme 2025.db"));
         ImportWindow back(ImportKind::AleEmployee);
+        back.setEmployer(0);
         QCOMPARE(back.selectedCaptions(), (QStringList{caps.at(2), caps.at(0)}));
         openCompany(QStringLiteral("Other 2025.db"));
         ImportWindow other(ImportKind::AleEmployee);
+        other.setEmployer(0);
         QCOMPARE(other.selectedCaptions().size(), 7);
         QCOMPARE(other.selectedCaptions().at(6), QStringLiteral("Social security number (SSN)"));
     }
@@ -196,6 +199,8 @@ private slots:
         const QString path = m_env->writeFile(QStringLiteral("Employees.csv"), csv);
 
         ImportWindow w(ImportKind::AleEmployee);
+
+        w.setEmployer(0);
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
         for (int p : {0, 2, 3, 4, 5, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
@@ -228,6 +233,7 @@ private slots:
         QCOMPARE(over.getState(), QStringLiteral("Texas-TX"));
         QVERIFY(!w.isVisible());
         ImportWindow again(ImportKind::AleEmployee);
+        again.setEmployer(0);
         QCOMPARE(again.selectedCaptions().size(), 6);
         QCOMPARE(caps.indexOf(again.selectedCaptions().at(5)), 7);
     }
@@ -435,6 +441,23 @@ private slots:
             QCOMPARE(m_boxes.titles, QStringList{"Unable to Import"});
     }
 
+    // The employees go to the employer the main window handed the window;
+    // with none, the import says so before asking for a file, whatever an
+    // older holder of the choice still names.
+    void employeeImportNeedsTheEmployerItWasHanded()
+    {
+        comp_details.setSelectedCompanies(KeyArray({0}));
+        comp_details.setSelectedType(KeyArray({1}));
+        ImportWindow w(ImportKind::AleEmployee);
+        child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
+        w.AddField();
+        m_boxes.titles.clear();
+        QTest::mouseClick(child<QPushButton>(w, "ImportTXT"), Qt::LeftButton);
+        QCOMPARE(m_boxes.titles, QStringList{"Unable to Import"});
+        QVERIFY(m_boxes.details.last().contains(QStringLiteral("select the employer")));
+        QVERIFY(platform().panels.isEmpty());
+    }
+
     void hooksInstalled()
     {
         installImportHooks();
@@ -452,6 +475,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("set FW_SCREENSHOT_DIR to write the screenshots");
         ImportWindow w(ImportKind::GenEmployee);
+        w.setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p);
             w.AddField();

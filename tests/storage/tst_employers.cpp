@@ -279,12 +279,16 @@ private slots:
         QCOMPARE(CompanyDeleted, false);
 
         QCOMPARE(boxes.calls.size(), 2);
-        for (const fwtest::BoxCall& c : boxes.calls) {
+        // The 1094-B employer's are recipients, the 1094-C employer's employees.
+        const QStringList people = {QStringLiteral("recipients"), QStringLiteral("employee's")};
+        for (qsizetype i = 0; i < boxes.calls.size(); ++i) {
+            const fwtest::BoxCall& c = boxes.calls.at(i);
             QCOMPARE(c.kind, QStringLiteral("fwMessageBox"));
             QCOMPARE(c.caption, QStringLiteral("Employer Delete Error!"));
-            QCOMPARE(c.details, QStringLiteral("You can not delete this employer since there are employee's still "
-                                               "associated with it (You must delete all employee's from employer "
-                                               "before deleting the employer."));
+            QCOMPARE(c.details, QStringLiteral("You can not delete this employer since there are %1 still "
+                                               "associated with it (You must delete all %1 from employer "
+                                               "before deleting the employer.")
+                                    .arg(people.at(i)));
             QCOMPARE(c.style, 4);
             QCOMPARE(c.title, QStringLiteral("Fennowick Error"));
             QCOMPARE(c.image, 512);

@@ -463,7 +463,7 @@ void TestEmployerWindow::hooksMakeBothEditors()
     QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
     QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
     QCOMPARE(child<QLineEdit>(e.get(), QStringLiteral("EmprName_text"))->text(), world.db().getCompanyInfo(co).getName());
-    QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Employee Details"));
+    QCOMPARE(r->windowTitle(), QStringLiteral("1095-B Recipient Details"));
 }
 
 FW_TEST_MAIN(TestEmployerWindow)

@@ -142,7 +142,7 @@ void TestRecipientWindow::navigationAsksBeforeDroppingChanges()
     world.boxes.answers.enqueue(answer);
     button(w, "NextEmp_P")->click();
     QCOMPARE(world.captions(), QStringList{QStringLiteral("Save changes?")});
-    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("1095-B Employee Details"));
+    QCOMPARE(world.boxes.boxes.first().title, QStringLiteral("1095-B Recipient Details"));
     QCOMPARE(textOf(w, QStringLiteral("Fname")), shownAfter);
     QCOMPARE(world.db().getGENRecipientInfo(b).getCity(), storedCity);
     // Update stays on: unchanged, it checks the recipient again.
@@ -284,7 +284,7 @@ void TestRecipientWindow::closeQuestion()
     const Box& b = world.boxes.boxes.first();
     QCOMPARE(b.caption, QStringLiteral("Save before closing?"));
     QCOMPARE(b.details, QStringLiteral("You may have unsaved changes. Would you like to save before closing?"));
-    QCOMPARE(b.title, QStringLiteral("1095-B Employee Details"));
+    QCOMPARE(b.title, QStringLiteral("1095-B Recipient Details"));
     QCOMPARE(b.style, 26);
     QCOMPARE(b.image, 1024);
     QCOMPARE(gone(w), closed);
@@ -361,7 +361,7 @@ void TestRecipientWindow::missingFirstNameSavesNothing()
     QVERIFY(!gone(w));
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().details,
-             QStringLiteral("You must enter an Employee's Name between 1 and 23 characters to save this employee."));
+             QStringLiteral("You must enter a Recipient's Name between 1 and 23 characters to save this recipient."));
     QCOMPARE(world.platform().modals.size(), 0);
     QCOMPARE(world.db().getGENRecipientPK(), -1);
     QVERIFY(button(w, "Add_Emp_P")->isEnabled());
@@ -712,7 +712,7 @@ void TestRecipientWindow::namelessIsNeverStored()
     else
         requestClose(w, path, QStringLiteral("CancelEmp_P"));
     QCOMPARE(world.boxes.boxes.last().details,
-             QStringLiteral("You must enter an Employee's Name between 1 and 23 characters to save this employee."));
+             QStringLiteral("You must enter a Recipient's Name between 1 and 23 characters to save this recipient."));
     QVERIFY(world.platform().modals.isEmpty());
     QVERIFY(!gone(w));
     QCOMPARE(world.db().getRecipientInfo1(0, {co}).size(), 2);
