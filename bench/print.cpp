@@ -9,7 +9,8 @@
 //    pages per second;
 //  - the PDF writer alone (the job core onto a file), beside it.
 //  - the rule check before the panel against the read of the same records,
-//    per record on one thread, as "rule check ... N.NNx" (goal at most 1.5x).
+//    per record on one thread, as "rule check ... N.NNx" (goal at most 1.5x);
+//    the check itself shares its batches out among several connections.
 // Usage: bench_print [N ...]   (default 2000 10000 40000)
 
 #include "app/AppDatabase.h"
@@ -202,23 +203,30 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
 }
 
 // The rule check before the print panel against reading the same records,
-// per record, on one thread: the read as the check job does it (keys, then
-// batches of 500), then the check (the form's rules and the continuation
-// test) of those records.
+// per record, on one thread: the read as each of the check job's readers
+// does it (a read-only connection of its own, batches of 250 in key order),
+// then the check (the form's rules and the continuation test) of those
+// records.
 void ruleCheckCost(const QString& path, int n)
 {
     CompanyDatabase db;
-    db.Init(path, false, false, false, QString());
+    db.setCheckInUse(false);
+    db.setFilePath(path);
+    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared)) {
+        std::fprintf(stderr, "could not open the database to read\n");
+        std::exit(2);
+    }
     const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
     QList<int> keys;
     for (const auto& entry : list.entries)
         keys << entry.key;
+    std::sort(keys.begin(), keys.end());
     QList<RecipientALEInfo> records;
     records.reserve(keys.size());
     QElapsedTimer t;
     t.start();
-    for (qsizetype from = 0; from < keys.size(); from += 500)
-        records += db.getALERecipientInfos(keys.mid(from, 500));
+    for (qsizetype from = 0; from < keys.size(); from += 250)
+        records += db.getALERecipientInfos(keys.mid(from, 250));
     const double read = t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, records.size());
     t.restart();
     int failing = 0, continuing = 0;

@@ -80,7 +80,7 @@ int readerCount(qsizetype batches)
 
 } // namespace
 
-QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
+QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& chosen,
                                  fw::JobProgress* progress, RecipientPages* pages)
 {
     // The read costs far more than the rules, and one connection reads on
@@ -89,6 +89,9 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
     // the calling thread) among them. A connection inside a transaction
     // reads alone, since no other sees what it has not committed.
     constexpr qsizetype kBatch = 250;
+    // In key order, a batch's rows lie together in each table.
+    QList<int> keys = chosen;
+    std::sort(keys.begin(), keys.end());
     const qsizetype batches = (keys.size() + kBatch - 1) / kBatch;
     if (progress)
         progress->setTotal(keys.size());
