@@ -244,40 +244,40 @@ bool Preferences::legacyImportDue()
     return selectAppYear(fwYears::ProductKey, fwYears::ThisYear) && QFileInfo::exists(legacyFileLocation());
 }
 
-void Preferences::CopySystemValues()
+QString Preferences::CopySystemValues()
 {
     fw::JobProgress progress;
-    CopySystemValues(progress);
+    return CopySystemValues(progress);
 }
 
-void Preferences::CopySystemValues(fw::JobProgress& progress)
+QString Preferences::CopySystemValues(fw::JobProgress& progress)
 {
     if (!selectAppYear(fwYears::ProductKey, fwYears::ThisYear))
-        return;
+        return {};
     const QString path = legacyFileLocation();
     if (!QFileInfo::exists(path))
-        return;
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(fwLog) << "legacy preferences file not readable; skipped";
-        return;
+        return {};
     }
     const QByteArray bytes = file.readAll();
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes);
     if (decode.hasError() || text.contains(QChar(0))) {
         qCWarning(fwLog) << "legacy preferences file is damaged; skipped";
-        return;
+        return {};
     }
     // The file begins with a ten-character header before its entries.
     if (text.size() < 10) {
         qCInfo(fwLog) << "legacy preferences file is empty or too short; skipped";
-        return;
+        return {};
     }
-    importLegacyText(text, &progress);
+    return importLegacyText(text, &progress);
 }
 
-void Preferences::importLegacyText(const QString& text, fw::JobProgress* progress)
+QString Preferences::importLegacyText(const QString& text, fw::JobProgress* progress)
 {
     struct Key {
         const char* key;
@@ -314,7 +314,7 @@ void Preferences::importLegacyText(const QString& text, fw::JobProgress* progres
         if (progress && (i & 1023) == 0) {
             progress->setDone(i);
             if (progress->cancelled())
-                return; // the unit rolls back
+                return {}; // the unit rolls back
         }
         QString line = lines.at(i);
         // A file written with CR LF line ends.
@@ -381,17 +381,29 @@ void Preferences::importLegacyText(const QString& text, fw::JobProgress* progres
 
         if (i == lines.size() - 1) {
             copyValues(scratch);
+            // A refused write keeps nothing of the file (the unit rolls
+            // back): half a take-over would not be tried again.
             if (!InsertPreferences())
-                qCWarning(fwLog) << "legacy preferences: values not written";
+                return failedWrite(QStringLiteral("Its settings could not be written."));
         }
     }
     for (const auto& [name, year, path] : years) {
-        // The import is silent by nature; a refused write is at least logged.
         if (!InsertAppDetails(name, year, path))
-            qCWarning(fwLog) << "legacy preferences: directory of year" << year << "not recorded";
+            return failedWrite(QStringLiteral("The data folder of %1 could not be recorded.").arg(year));
     }
     if (progress)
         progress->setDone(lines.size());
     if (!unit.ok() || !unit.commit())
-        qCWarning(fwLog) << "legacy preferences: import not written";
+        return failedWrite(QStringLiteral("The preferences database did not keep them."));
+    return {};
+}
+
+QString Preferences::failedWrite(const QString& what) const
+{
+    qCWarning(fwLog) << "legacy preferences: import not written:" << what;
+    return QStringLiteral("The preferences of earlier years (") + legacyFileLocation()
+        + QStringLiteral(") were not taken over. ") + what
+        + QStringLiteral(" Nothing of them was kept; they are taken over at the next start. To resolve this "
+                         "issue, make sure the preferences database can be written:\n\n    ")
+        + m_db.path();
 }

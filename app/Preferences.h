@@ -60,10 +60,13 @@ public:
     bool selectPreferences();
     void copyValues(const Preferences& other);
     // Takes over the legacy preferences file on the first run of the year.
-    void CopySystemValues();
+    // Answers why it could not write what it read, in words for the user
+    // ("" when it was taken over, or there was nothing to take); then it
+    // kept nothing, and the next start takes the file over again.
+    QString CopySystemValues();
     // The same, reporting its lines read to progress; cancelled, it keeps
     // nothing, so the next start imports again.
-    void CopySystemValues(fw::JobProgress& progress);
+    QString CopySystemValues(fw::JobProgress& progress);
     // Whether the import would read the legacy file (the first run of the
     // year, and the file is there).
     bool legacyImportDue();
@@ -84,7 +87,9 @@ public:
 #undef FW_PREF_ACCESSORS
 
 private:
-    void importLegacyText(const QString& text, fw::JobProgress* progress);
+    QString importLegacyText(const QString& text, fw::JobProgress* progress);
+    // The words for a take-over that wrote nothing, what failed first.
+    QString failedWrite(const QString& what) const;
 
     fw::sql::Database m_db;
     bool m_quiet = false;

@@ -205,9 +205,12 @@ void runFamily(Family family, int n, const QString& dir)
     // The program refuses a file over the tax authority's limit; the bench
     // writes it all the same to time the writer on the full size.
     job.sizeLimit = std::numeric_limits<qint64>::max();
+    const double planCpu0 = cpuSeconds();
     clock.restart();
     const AirPlan plan = planMessageFile(family, job);
     const double planS = clock.elapsed() / 1000.0;
+    // On every core: the CPU time of all its threads together.
+    const double planCpu = cpuSeconds() - planCpu0;
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
         std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
@@ -254,8 +257,9 @@ void runFamily(Family family, int n, const QString& dir)
         }
     }
     const double readDbS = clock.elapsed() / 1000.0;
-    std::printf("%s: check (plan) %.2f s; read of the same records %.2f s (%.2f s CPU); check %.2fx the read\n", label,
-                planS, readDbS, cpuSeconds() - readCpu0, planS / qMax(0.001, readDbS));
+    std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores); read of the same records %.2f s (%.2f s CPU); "
+                "check %.2fx the read\n",
+                label, planS, planCpu, readDbS, cpuSeconds() - readCpu0, planS / qMax(0.001, readDbS));
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();

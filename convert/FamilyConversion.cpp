@@ -187,7 +187,7 @@ int convertGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress* progress)
         if (!goOn(progress, batch.size()))
             return -1;
     }
-    if (!db.deleteCompany(source) || !t.commit())
+    if (db.deleteCompany(source) != CompanyDatabase::EmployerDeletion::Deleted || !t.commit())
         return -1;
     if (progress)
         progress->setCommitted();
@@ -225,7 +225,7 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
         if (!goOn(progress, batch.size()))
             return -1;
     }
-    if (!db.deleteALECompany(source) || !t.commit())
+    if (db.deleteALECompany(source) != CompanyDatabase::EmployerDeletion::Deleted || !t.commit())
         return -1;
     if (progress)
         progress->setCommitted();

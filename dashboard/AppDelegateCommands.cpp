@@ -141,11 +141,32 @@ void AppDelegate::DeleteCompany()
     dialog.Getstring({rows.first().data().toString()});
     DisableMenuButtons();
     const int code = dialog.runModal();
-    if (code == DeleteCompController::DeleteCode)
-        dashboard::deleteEmployer(*family, key);
     Refresh();
     if (code != DeleteCompController::DeleteCode)
         return;
+    switch (dashboard::deleteEmployer(*family, key)) {
+    case CompanyDatabase::EmployerDeletion::Deleted:
+        break;
+    case CompanyDatabase::EmployerDeletion::HasEmployees: {
+        // A 1094-B employer's people are recipients, a 1094-C employer's employees.
+        const QString people = *family == fw::FormFamily::GEN ? QStringLiteral("recipients")
+                                                              : QStringLiteral("employee's");
+        fwDatabase::fwMessageBox(QStringLiteral("Employer Delete Error!"),
+                                 QStringLiteral("You can not delete this employer since there are %1 still "
+                                                "associated with it (You must delete all %1 from employer before "
+                                                "deleting the employer.")
+                                     .arg(people),
+                                 4, QStringLiteral("Fennowick Error"), 512, false);
+        break;
+    }
+    case CompanyDatabase::EmployerDeletion::Failed:
+        fwDatabase::fwMessageBox(QStringLiteral("The employer was not deleted."),
+                                 QStringLiteral("The company database could not delete the employer, so nothing was "
+                                                "deleted. To resolve this issue, make sure the company database can "
+                                                "be written, then try again."),
+                                 4, appTitle(), 0x200, false);
+        break;
+    }
     const int index = companyTypeIndex();
     if (CompanyDeleted) {
         UpdateCompanyButtons(0);

@@ -183,20 +183,19 @@ bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<in
     return all.commit();
 }
 
-void deleteEmployer(fw::FormFamily family, int key)
+CompanyDatabase::EmployerDeletion deleteEmployer(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
-        return;
+        return CompanyDatabase::EmployerDeletion::Failed;
     if (family == fw::FormFamily::GEN) {
         CompanyGENInfo c;
         c.setPK(key);
-        db.deleteCompany(c);
-    } else {
-        CompanyALEInfo c;
-        c.setPK(key);
-        db.deleteALECompany(c);
+        return db.deleteCompany(c);
     }
+    CompanyALEInfo c;
+    c.setPK(key);
+    return db.deleteALECompany(c);
 }
 
 bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein)

@@ -66,8 +66,9 @@ RecipientRow readRecipient(fw::FormFamily family, int key);
 // false when a delete or the commit failed, or the job was cancelled:
 // nothing was deleted then.
 bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress);
-// The employer delete sets CompanyDeleted.
-void deleteEmployer(fw::FormFamily family, int key);
+// Deletes the employer of the family with that key from the open company
+// file; shows nothing (the caller tells the outcome). Sets CompanyDeleted.
+CompanyDatabase::EmployerDeletion deleteEmployer(fw::FormFamily family, int key);
 
 // Stores the one employer of a new company database; false when the storage
 // for that family is missing.

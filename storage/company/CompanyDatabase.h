@@ -153,7 +153,11 @@ public:
     CompanyGENInfo getCompanyInfo(int key);
     CompanyGENInfo getCompanyInfo1(int key);
     QList<CompanyGENInfo> execCompanyListQuery(const QString& search, int sortOrder, int unused);
-    bool deleteCompany(const CompanyGENInfo& info); // sets CompanyDeleted
+    // What deleting an employer came to; nothing is shown here, the caller
+    // tells it. An employer with employees is kept, as is one whose delete
+    // or commit failed.
+    enum class EmployerDeletion { Deleted, HasEmployees, Failed };
+    EmployerDeletion deleteCompany(const CompanyGENInfo& info); // sets CompanyDeleted
 
     // 1094-C employers
     int getCompanyALEPK();
@@ -174,7 +178,7 @@ public:
     // 0 (odd) or 1 (even); any other value filters nothing.
     QList<CompanyALEInfo> execCompanyALEListQuery(const QString& search, int sortOrder, int unused,
                                                   int statusFilter);
-    bool deleteALECompany(const CompanyALEInfo& info); // sets CompanyDeleted
+    EmployerDeletion deleteALECompany(const CompanyALEInfo& info); // sets CompanyDeleted
 
     // 1095-B recipients
     int getGENRecipientPK();

@@ -218,11 +218,12 @@ QList<CompanyALEInfo> CompanyDatabase::execCompanyALEListQuery(const QString& se
     return list;
 }
 
-bool CompanyDatabase::deleteALECompany(const CompanyALEInfo& info)
+CompanyDatabase::EmployerDeletion CompanyDatabase::deleteALECompany(const CompanyALEInfo& info)
 {
+    CompanyDeleted = false;
     fw::sql::Transaction t(db());
     if (!t.ok())
-        return false;
+        return EmployerDeletion::Failed;
     fw::sql::CachedStatement checkCached(
         db(), QStringLiteral("select pk from recipient_C_1 where Company_FK = (?) limit 1;"));
     fw::sql::Statement& check = *checkCached;
@@ -230,22 +231,13 @@ bool CompanyDatabase::deleteALECompany(const CompanyALEInfo& info)
     const bool hasEmployees = check.next();
     if (hasEmployees || check.failed()) {
         t.rollback();
-        CompanyDeleted = false;
-        if (hasEmployees)
-            fwDatabase::fwMessageBox(
-                QStringLiteral("Employer Delete Error!"),
-                QStringLiteral("You can not delete this employer since there are employee's still associated "
-                               "with it (You must delete all employee's from employer before deleting the employer."),
-                4, QStringLiteral("Fennowick Error"), 512, false);
-        return false;
+        return hasEmployees ? EmployerDeletion::HasEmployees : EmployerDeletion::Failed;
     }
     const int pk = info.getPK();
     if (!db().exec(QStringLiteral("delete from companies_C_3 where Comp_C_1_FK = ?;"), {pk}) ||
         !db().exec(QStringLiteral("delete from companies_C_2 where Comp_C_1_FK = (?);"), {pk}) ||
-        !db().exec(QStringLiteral("delete from companies_C_1 where pk = (?);"), {pk}) || !t.commit()) {
-        CompanyDeleted = false;
-        return false;
-    }
+        !db().exec(QStringLiteral("delete from companies_C_1 where pk = (?);"), {pk}) || !t.commit())
+        return EmployerDeletion::Failed;
     CompanyDeleted = true;
-    return true;
+    return EmployerDeletion::Deleted;
 }

@@ -5,14 +5,6 @@
 
 using namespace fw::storage;
 
-namespace {
-const QString kDeleteCaption = QStringLiteral("Employer Delete Error!");
-const QString kDeleteText = QStringLiteral(
-    "You can not delete this employer since there are recipients still associated with it (You must "
-    "delete all recipients from employer before deleting the employer.");
-const QString kDeleteTitle = QStringLiteral("Fennowick Error");
-} // namespace
-
 int CompanyDatabase::getGENCompanyPK() { return highestKey(db(), QStringLiteral("companies_B")); }
 
 int CompanyDatabase::getIssuerPK() { return highestKey(db(), QStringLiteral("Companies_B_Issuer")); }
@@ -165,11 +157,12 @@ QList<CompanyGENInfo> CompanyDatabase::execCompanyListQuery(const QString& searc
     return list;
 }
 
-bool CompanyDatabase::deleteCompany(const CompanyGENInfo& info)
+CompanyDatabase::EmployerDeletion CompanyDatabase::deleteCompany(const CompanyGENInfo& info)
 {
+    CompanyDeleted = false;
     fw::sql::Transaction t(db());
     if (!t.ok())
-        return false;
+        return EmployerDeletion::Failed;
     fw::sql::CachedStatement checkCached(
         db(), QStringLiteral("select pk from recipient_B_1 where company_FK = (?) limit 1;"));
     fw::sql::Statement& check = *checkCached;
@@ -177,16 +170,11 @@ bool CompanyDatabase::deleteCompany(const CompanyGENInfo& info)
     const bool hasRecipients = check.next();
     if (hasRecipients || check.failed()) {
         t.rollback();
-        CompanyDeleted = false;
-        if (hasRecipients)
-            fwDatabase::fwMessageBox(kDeleteCaption, kDeleteText, 4, kDeleteTitle, 512, false);
-        return false;
+        return hasRecipients ? EmployerDeletion::HasEmployees : EmployerDeletion::Failed;
     }
     if (!db().exec(QStringLiteral("delete from companies_B_Issuer where Company_FK = (?);"), {info.getPK()}) ||
-        !db().exec(QStringLiteral("delete from companies_B where pk = (?);"), {info.getPK()}) || !t.commit()) {
-        CompanyDeleted = false;
-        return false;
-    }
+        !db().exec(QStringLiteral("delete from companies_B where pk = (?);"), {info.getPK()}) || !t.commit())
+        return EmployerDeletion::Failed;
     CompanyDeleted = true;
-    return true;
+    return EmployerDeletion::Deleted;
 }

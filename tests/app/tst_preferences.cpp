@@ -504,6 +504,40 @@ private slots:
         QVERIFY(prefs.fontSize().isNull());
     }
 
+    // A write the preferences database refuses keeps nothing of the file
+    // and says why, so the next start takes the whole file over again.
+    void refusedWriteIsToldAndKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("settings") << "Pref_val" << "Its settings could not be written.";
+        QTest::newRow("year folders") << "App_Details" << "The data folder of 2024 could not be recorded.";
+    }
+
+    void refusedWriteIsToldAndKeepsNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, words);
+        TestEnv env;
+        writeLegacy("[General]\nFont_Size=12\n[1095/2024]\nConfig_Directory=/x/\n");
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        QVERIFY(prefs.db().exec(QStringLiteral("create trigger refuse before insert on %1 begin select "
+                                               "raise(abort, 'disk full'); end;").arg(table)));
+        const QString failure = prefs.CopySystemValues();
+        QVERIFY2(failure.contains(words), qPrintable(failure));
+        QVERIFY(failure.contains(Preferences::legacyFileLocation()));
+        QVERIFY(failure.contains(Preferences::defaultLocation()));
+        QVERIFY(appDetails(prefs).isEmpty());
+        QVERIFY(rows(prefs, "select * from Pref_val;").isEmpty());
+        QVERIFY(prefs.legacyImportDue());
+
+        QVERIFY(prefs.db().exec(QStringLiteral("drop trigger refuse;")));
+        QCOMPARE(prefs.CopySystemValues(), QString());
+        QCOMPARE(appDetails(prefs), QStringList({"1095|2024|/x/"}));
+        QCOMPARE(rows(prefs, "select count(*) from Pref_val;"), QStringList({"13"}));
+    }
+
     void repeatedImportLeavesNoDuplicates()
     {
         TestEnv env;

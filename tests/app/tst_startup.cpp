@@ -121,6 +121,7 @@ private slots:
     void damagedAppDatabaseThatCannotBeMoved();
     void invalidPreferencesVersion();
     void folderNotRecordedIsReported();
+    void legacyTakeOverNotWrittenIsReported();
     void newYearNotWrittenIsDropped();
 };
 
@@ -577,6 +578,40 @@ void TestStartup::folderNotRecordedIsReported()
     QVERIFY(box.texts.contains("Unable to record the data directory."));
     QVERIFY(box.texts.join('\n').contains(yearDir));
     QVERIFY(recordedFolder(2025).isEmpty());
+}
+
+// The take-over of the legacy preferences runs as a job; a write the
+// preferences database refuses is told when the job has ended, and the start
+// goes on.
+void TestStartup::legacyTakeOverNotWrittenIsReported()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    {
+        Preferences prefs;
+        QDir().mkpath(QFileInfo(Preferences::defaultLocation()).absolutePath());
+        QVERIFY(prefs.init(Preferences::defaultLocation(), true));
+        QVERIFY(prefs.db().exec(
+            "create trigger refuse before insert on Pref_val begin select raise(abort, 'refused'); end;"));
+    }
+    QDir().mkpath(fw::Folders::configuration());
+    env.writeFile(QDir(env.root()).relativeFilePath(Preferences::legacyFileLocation()),
+                  "[General]\n[Payroll/Preferences]\nFont_Size=12\n");
+
+    p.answerModalCode(2); // the take-over was not written
+    p.answerModalClick("Continue"); // welcome
+    clickFinish(p);
+    p.answerModalCode(2); // announcement
+    Run r = startProgram();
+    QVERIFY(r.reachedLoop);
+    QVERIFY(p.allAnswersUsed());
+    const ShownWindow& box = p.modals.first();
+    QVERIFY(box.texts.contains("The preferences of earlier years were not taken over."));
+    QVERIFY(box.texts.join('\n').contains("Its settings could not be written."));
+    Preferences prefs;
+    QVERIFY(prefs.init(Preferences::defaultLocation()));
+    prefs.selectPreferences();
+    QVERIFY(prefs.fontSize().isNull());
 }
 
 void TestStartup::newYearNotWrittenIsDropped()

@@ -2338,36 +2338,56 @@ private slots:
 
     void deleteEmployer_data()
     {
+        QTest::addColumn<int>("family");
         QTest::addColumn<bool>("withRecipients");
-        QTest::newRow("refused") << true;
-        QTest::newRow("deleted") << false;
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("1094-C refused") << 1 << true << false;
+        QTest::newRow("1094-B refused") << 0 << true << false;
+        QTest::newRow("deleted") << 1 << false << false;
+        QTest::newRow("1094-C delete fails") << 1 << false << true;
+        QTest::newRow("1094-B delete fails") << 0 << false << true;
     }
 
     void deleteEmployer()
     {
+        QFETCH(int, family);
         QFETCH(bool, withRecipients);
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+        QFETCH(bool, fails);
+        const fw::FormFamily shown = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             withRecipients ? QList<Person>{{"Adams", "Al", ""}} : QList<Person>{});
         AppDelegate w;
-        w.CompanyType->setCurrentIndex(1);
+        w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
+        if (fails) {
+            // The file refuses the delete itself.
+            QVERIFY(dashboard::companyDb().db().exec(
+                QStringLiteral("create trigger keep before delete on %1 begin select raise(abort, 'kept'); end;")
+                    .arg(family == 0 ? QStringLiteral("companies_B") : QStringLiteral("companies_C_1")),
+                {}));
+        }
         env->platform().answerModalClick(QStringLiteral("Delete"));
-        if (withRecipients)
+        if (withRecipients || fails)
             env->platform().answerModalCode(2);
         w.DeleteCompany();
-        if (withRecipients) {
+        if (withRecipients || fails) {
             QCOMPARE(env->platform().modals.size(), 2);
-            // The refusal follows the confirmation.
+            // The window tells the refusal, after the confirmation.
             QCOMPARE(env->platform().modals.at(0).result, 1234);
-            QVERIFY(env->platform().modals.at(1).texts.contains(QStringLiteral("Employer Delete Error!")));
+            const QStringList told = env->platform().modals.at(1).texts;
+            QVERIFY(told.contains(fails ? QStringLiteral("The employer was not deleted.")
+                                        : QStringLiteral("Employer Delete Error!")));
+            if (!fails) // a 1094-B employer's people are recipients
+                QVERIFY(told.join(' ').contains(family == 0 ? QStringLiteral("there are recipients still")
+                                                            : QStringLiteral("there are employee's still")));
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
-            QCOMPARE(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).size(), 1);
+            QCOMPARE(dashboard::listEmployers(shown, QString(), 0).size(), 1);
         } else {
             QCOMPARE(env->platform().modals.size(), 1);
             QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
-            QVERIFY(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).isEmpty());
+            QVERIFY(dashboard::listEmployers(shown, QString(), 0).isEmpty());
             QVERIFY(comp_details.selectedCompanies().isEmpty());
         }
     }

@@ -271,29 +271,15 @@ private slots:
         rc.setCompany_FK(ale.getPK());
         QVERIFY(m_db->insertALERecipientInfo(rc));
 
+        using Deletion = CompanyDatabase::EmployerDeletion;
         CompanyDeleted = true;
-        QVERIFY(!m_db->deleteCompany(gen));
+        QCOMPARE(m_db->deleteCompany(gen), Deletion::HasEmployees);
         QCOMPARE(CompanyDeleted, false);
         CompanyDeleted = true;
-        QVERIFY(!m_db->deleteALECompany(ale));
+        QCOMPARE(m_db->deleteALECompany(ale), Deletion::HasEmployees);
         QCOMPARE(CompanyDeleted, false);
-
-        QCOMPARE(boxes.calls.size(), 2);
-        // The 1094-B employer's are recipients, the 1094-C employer's employees.
-        const QStringList people = {QStringLiteral("recipients"), QStringLiteral("employee's")};
-        for (qsizetype i = 0; i < boxes.calls.size(); ++i) {
-            const fwtest::BoxCall& c = boxes.calls.at(i);
-            QCOMPARE(c.kind, QStringLiteral("fwMessageBox"));
-            QCOMPARE(c.caption, QStringLiteral("Employer Delete Error!"));
-            QCOMPARE(c.details, QStringLiteral("You can not delete this employer since there are %1 still "
-                                               "associated with it (You must delete all %1 from employer "
-                                               "before deleting the employer.")
-                                    .arg(people.at(i)));
-            QCOMPARE(c.style, 4);
-            QCOMPARE(c.title, QStringLiteral("Fennowick Error"));
-            QCOMPARE(c.image, 512);
-            QCOMPARE(c.flag1, false);
-        }
+        // Storage says nothing itself: the window tells the refusal.
+        QVERIFY(boxes.calls.isEmpty());
         QVERIFY(!m_db->db().inTransaction());
         QCOMPARE(count(*m_db, QStringLiteral("select count(*) from companies_B")), 1);
         QCOMPARE(count(*m_db, QStringLiteral("select count(*) from Companies_B_Issuer")), 1);
@@ -302,12 +288,12 @@ private slots:
         // Without recipients the employer goes with all its rows.
         QVERIFY(m_db->deleteGENRecipient(rb));
         QVERIFY(m_db->deleteALERecipient(rc));
-        QVERIFY(m_db->deleteCompany(gen));
+        QCOMPARE(m_db->deleteCompany(gen), Deletion::Deleted);
         QCOMPARE(CompanyDeleted, true);
         CompanyDeleted = false;
-        QVERIFY(m_db->deleteALECompany(ale));
+        QCOMPARE(m_db->deleteALECompany(ale), Deletion::Deleted);
         QCOMPARE(CompanyDeleted, true);
-        QCOMPARE(boxes.calls.size(), 2);
+        QVERIFY(boxes.calls.isEmpty());
         for (const char* table : {"companies_B", "Companies_B_Issuer", "companies_C_1", "companies_C_2",
                                   "companies_C_3", "recipient_B_1", "recipient_B_2", "recipient_C_1",
                                   "recipient_C_2", "recipient_C_3"})
@@ -323,7 +309,7 @@ private slots:
         }
         CompanyALEInfo last;
         last.setPK(2);
-        QVERIFY(m_db->deleteALECompany(last));
+        QCOMPARE(m_db->deleteALECompany(last), CompanyDatabase::EmployerDeletion::Deleted);
         CompanyALEInfo again;
         QVERIFY(m_db->insertCompanyALEInfo(again));
         QCOMPARE(again.getPK(), 2);
