@@ -430,32 +430,45 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    // The copy is read, asked about and named in a job, on a connection of
+    // its own; the open file's employers are read here, on its own thread.
     int year = 0;
-    {
-        CompanyDatabase restored;
-        if (!restored.Init(temporary, false, false, false, QStringLiteral("temporaryRestoreDatabase.db"))) {
-            fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
-            return;
-        }
-        year = restored.GetYear();
-        const QList<COMPANYLISTSTRUCT> theirs = employersOf(restored);
-        const QList<COMPANYLISTSTRUCT> ours = employersOf(db);
-        if (year == openYear && !sameEmployer(theirs, ours)) {
-            const int answer = fwDatabase::fwMessageBox(
-                QStringLiteral("Backup is for a different employer."),
-                QStringLiteral("The selected backup holds other employers than the open database. Restoring it will "
-                               "replace every employer of the open database.\n\n    Employers in the backup:\n")
-                    + employerNames(theirs) + QStringLiteral("\n\n    Employers in the open database:\n")
-                    + employerNames(ours) + QStringLiteral("\n\nDo you want to restore from this backup anyway?"),
-                10, kRestoreFailed, 0x200, true);
-            if (answer != 2) {
-                restored.Close();
-                return;
+    bool declined = false;
+    const QList<COMPANYLISTSTRUCT> ours = employersOf(db);
+    fw::JobProgress reading;
+    reading.setLabel(QStringLiteral("Checking the backup..."));
+    const fw::JobOutcome read = fw::runJob(
+        QStringLiteral("Restore Database"), reading, fw::JobFile::company(temporary),
+        [&](fw::JobContext& context) {
+            CompanyDatabase& restored = context.company();
+            year = restored.GetYear();
+            const QList<COMPANYLISTSTRUCT> theirs = employersOf(restored);
+            if (year == openYear && !sameEmployer(theirs, ours)) {
+                const int answer = context.ask([&] {
+                    return fwDatabase::fwMessageBox(
+                        QStringLiteral("Backup is for a different employer."),
+                        QStringLiteral("The selected backup holds other employers than the open database. "
+                                       "Restoring it will replace every employer of the open database.\n\n    "
+                                       "Employers in the backup:\n")
+                            + employerNames(theirs) + QStringLiteral("\n\n    Employers in the open database:\n")
+                            + employerNames(ours)
+                            + QStringLiteral("\n\nDo you want to restore from this backup anyway?"),
+                        10, kRestoreFailed, 0x200, true);
+                });
+                if (answer != 2) {
+                    declined = true;
+                    return;
+                }
             }
-        }
-        restored.SetName(openName);
-        restored.SetBackup(0);
-        restored.Close();
+            restored.SetName(openName);
+            restored.SetBackup(0);
+        },
+        owner);
+    if (read.state == fw::JobOutcome::State::Cancelled || declined)
+        return;
+    if (read.state == fw::JobOutcome::State::NotOpened) {
+        fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+        return;
     }
     if (year != openYear) {
         if (year != 2025)
@@ -478,17 +491,23 @@ void DatabaseBackup::Restore_DB()
     bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
     fw::sql::FileCopy placed;
     if (ready) {
+        // The copy and its quick check (it opens, and holds the year and the
+        // name it was given) both run in the job, on a connection of its own.
         fw::JobProgress placing;
         placing.setLabel(QStringLiteral("Copying the backup..."));
-        ready = fw::runJob(QStringLiteral("Restore Database"), placing, [&] { placed = side.copyFrom(temporary, &placing); },
+        bool checked = false;
+        ready = fw::runJob(QStringLiteral("Restore Database"), placing,
+                           [&] {
+                               placed = side.copyFrom(temporary, &placing);
+                               if (!placed.copied())
+                                   return;
+                               CompanyDatabase check;
+                               checked = check.Init(side.path(), false, false, false, openName)
+                                   && check.GetYear() == year && check.GetName() == openName;
+                               check.Close();
+                           },
                            owner)
-            && placed.copied();
-    }
-    if (ready) {
-        CompanyDatabase check;
-        ready = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
-            && check.GetName() == openName;
-        check.Close();
+            && placed.copied() && checked;
     }
     if (!ready) {
         // A disk that refused the copy (full, a quota) is told as it is: the
