@@ -262,8 +262,10 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
         qint64 bytes = 0;
     };
     std::vector<Checked> checked(static_cast<size_t>(n));
-    // The user waits for this before anything is written: every core but the
-    // one reading the next batch takes a share, each with a counter of its own.
+    // The user waits for this before anything is written: a few cores take a
+    // share each, with a counter of its own. Four keep pace with the read of
+    // the next batch on its own core; more only take turns with it and spend
+    // more time in all (measured with bench_efile).
     fw::onEveryCore(n, [&](qsizetype first, qsizetype stride) {
         CountingDevice counter;
         TextReport sizing(&counter);
@@ -281,7 +283,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             c.problems.removeDuplicates();
             c.notes.removeDuplicates();
         }
-    }, 32, 1);
+    }, kBatch / 4, 1);
 
     for (Checked& c : checked) {
         if (c.record.ofOtherEmployer) {
