@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -58,9 +59,11 @@ public:
     virtual void setEfileframe(QWidget* w) = 0;
     virtual void setErrorDlg(QWidget* w) = 0;
     virtual void setDBManager(QWidget* w) = 0;
-    // The employees the main window's list has chosen and, in its order,
-    // those it lists (after its search and status filter). Empty without a
-    // main window.
+    // The employers and the employees the main window's lists have chosen,
+    // the family it shows and, in its order, the employees it lists (after
+    // its search and status filter). Empty without a main window.
+    virtual QList<int> chosenEmployers() const { return {}; }
+    virtual std::optional<fw::FormFamily> shownFamily() const { return std::nullopt; }
     virtual QList<int> chosenEmployees() const { return {}; }
     virtual QList<int> listedEmployees() const { return {}; }
 };

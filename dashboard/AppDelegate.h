@@ -197,7 +197,7 @@ public:
 
     // The keys the lists have chosen, read from the lists themselves, in
     // row order: what a command acts on.
-    QList<int> chosenEmployers() const;
+    QList<int> chosenEmployers() const override;
     // How many employees the holder had from the list when it last took them.
     int chosenEmployeeCount() const { return m_chosenEmployeeCount; }
     QList<int> chosenEmployees() const override;
@@ -211,7 +211,10 @@ public:
     int recipientSort() const { return recipientSort_; }
     int companyTypeIndex() const;
     // The family the Form Type pop-up shows.
-    std::optional<fw::FormFamily> shownFamily() const { return fw::familyOfEmployerType(companyTypeIndex()); }
+    std::optional<fw::FormFamily> shownFamily() const override
+    {
+        return fw::familyOfEmployerType(companyTypeIndex());
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override;

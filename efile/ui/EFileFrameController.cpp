@@ -425,18 +425,20 @@ void EFileFrameController::CreateEFile()
     EFileInfoToView();
     CompanyDatabase* db = companyDb();
     // 3. The family of the first selected employer.
-    const KeyArray companies = comp_details.selectedCompanies();
-    const KeyArray kinds = comp_details.selectedType();
-    if (!db || companies.isEmpty() || kinds.isEmpty()) {
+    // What the main window's lists have chosen now, read from them.
+    const AppDelegateLink* main = appDelegate();
+    const QList<int> companies = main ? main->chosenEmployers() : QList<int>();
+    const std::optional<fw::FormFamily> shown = main ? main->shownFamily() : std::nullopt;
+    if (!db || companies.isEmpty() || !shown) {
         fwDatabase::fwMessageBox(QStringLiteral("No employer is selected."),
                                  QStringLiteral("Select the employer to e-file in the main window, then press Create "
                                                 "again."),
                                  4, QString(), 0x100, false);
         return;
     }
-    const fw::efile::Family family = fw::familyOfEmployerType(kinds.at(0)).value_or(fw::FormFamily::GEN);
+    const fw::efile::Family family = *shown;
     // 5. The selected recipients of this family, and whether any is corrected.
-    const QList<int> keys = efileui::selectedRecipientKeys(family);
+    const QList<int> keys = main->chosenEmployees();
     if (keys.isEmpty()) {
         fwDatabase::fwMessageBox(QStringLiteral("No employee is chosen."),
                                  QStringLiteral("An e-file carries the forms of the employees chosen in the main "

@@ -84,18 +84,6 @@ bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPla
     return finished;
 }
 
-QList<int> selectedRecipientKeys(Family family)
-{
-    const KeyArray keys = Recip_details.selectedRecipients();
-    const KeyArray kinds = Recip_details.selectedType();
-    const int wanted = fw::recipientType(family);
-    QList<int> out;
-    for (int i = 0; i < keys.count(); ++i)
-        if (i >= kinds.count() || kinds.at(i) == wanted)
-            out.append(keys.at(i));
-    return out;
-}
-
 bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bool* cancelled, QWidget* parent)
 {
     fw::JobProgress progress;

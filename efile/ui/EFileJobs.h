@@ -12,8 +12,6 @@ class QWidget;
 
 namespace efileui {
 
-// The main window's selected recipients of the family, in selection order.
-QList<int> selectedRecipientKeys(fw::efile::Family family);
 // Whether a selected recipient is a corrected return; read off the window's
 // thread (cancelled tells that the user stopped it).
 bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,

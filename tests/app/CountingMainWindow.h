@@ -15,6 +15,12 @@ public:
     CountingMainWindow& operator=(const CountingMainWindow&) = delete;
 
     int refreshes = 0, closes = 0, reopens = 0;
+    // What its lists have chosen and the family they show.
+    QList<int> employers, employees;
+    std::optional<fw::FormFamily> family;
+    QList<int> chosenEmployers() const override { return employers; }
+    QList<int> chosenEmployees() const override { return employees; }
+    std::optional<fw::FormFamily> shownFamily() const override { return family; }
 
     QWidget* mainWindow() override { return nullptr; }
     void Refresh() override { ++refreshes; }

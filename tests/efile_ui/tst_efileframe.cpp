@@ -14,6 +14,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
+#include "tests/app/CountingMainWindow.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -41,6 +42,8 @@ class TestEFileFrame : public QObject {
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<fw::test::RecordingBoxes> m_boxes;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The main window's lists, whose choice the window reads.
+    std::unique_ptr<fw::test::CountingMainWindow> m_main;
     airtest::World m_world;
 
     CompanyDatabase& db() { return *DBH->companyDatabase(); }
@@ -68,10 +71,9 @@ class TestEFileFrame : public QObject {
     void select(fw::efile::Family family, QList<int> keys)
     {
         const bool gen = family == fw::efile::Family::GEN;
-        comp_details.setSelectedCompanies(KeyArray({gen ? m_world.genKey : m_world.aleKey}));
-        comp_details.setSelectedType(KeyArray({gen ? 0 : 1}));
-        Recip_details.setSelectedRecipients(KeyArray(keys));
-        Recip_details.setSelectedType(KeyArray(QList<int>(keys.size(), gen ? 1 : 2)));
+        m_main->employers = {gen ? m_world.genKey : m_world.aleKey};
+        m_main->family = family;
+        m_main->employees = keys;
     }
 
     // Answers the check list that names a note (line 20 differs from a
@@ -97,6 +99,7 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>();
         m_boxes = std::make_unique<fw::test::RecordingBoxes>();
+        m_main = std::make_unique<fw::test::CountingMainWindow>();
         m_dir = std::make_unique<QTemporaryDir>();
         airtest::makeWorld(m_world, m_dir->filePath(QStringLiteral("Window 2025.db")));
         DBH = new DatabaseHolder;
@@ -113,6 +116,7 @@ private slots:
         resetStartupGlobals(); // the data folder and application database a test made
         delete DBH;
         DBH = nullptr;
+        m_main.reset();
         m_boxes.reset();
         m_env.reset();
         m_dir.reset();
@@ -429,8 +433,10 @@ private slots:
 
     void emptySelectionIsRefused()
     {
-        comp_details.setSelectedCompanies(KeyArray());
-        comp_details.setSelectedType(KeyArray());
+        // An older holder of the choice may still name an employer: the
+        // window reads the main window's lists, which choose none.
+        comp_details.setSelectedCompanies(KeyArray({m_world.aleKey}));
+        comp_details.setSelectedType(KeyArray({1}));
         EFileFrameController w;
         w.CreateEFile();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is selected.")});
