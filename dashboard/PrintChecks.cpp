@@ -28,9 +28,6 @@ struct BatchResult {
     RecipientPages pages;
 };
 
-// Reads one batch on the connection given and checks each record: the
-// form's rules, and whether it needs a continuation page. A record that
-// cannot be read fails.
 // What a worker reads into, batch after batch, so that the records' memory
 // is made once rather than for every batch.
 struct Records {
@@ -89,9 +86,11 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
     // the calling thread) among them. A connection inside a transaction
     // reads alone, since no other sees what it has not committed.
     constexpr qsizetype kBatch = 250;
-    // In key order, a batch's rows lie together in each table.
+    // In key order, a batch's rows lie together in each table; each key
+    // once, as a batch answers one record a key.
     QList<int> keys = chosen;
     std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const qsizetype batches = (keys.size() + kBatch - 1) / kBatch;
     if (progress)
         progress->setTotal(keys.size());

@@ -25,7 +25,8 @@ struct RecipientPages {
 };
 
 // The keys, of those given, whose 1095 fails its form's rules (read in
-// batches; a record that cannot be read counts as failing). With progress,
+// batches, in key order, on several connections at once; a key given twice
+// is read once; a record that cannot be read counts as failing). With progress,
 // it counts the records checked and stops early once cancelled (the answer
 // is then incomplete).
 QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,

@@ -136,12 +136,12 @@ void FormPage::placeName(int entry, const QString& value, int lines)
         m_page.texts.last().lines = lines;
 }
 
-void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value)
+void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value, int lines)
 {
     const WX_FMTVAL& e = layout.at(entry);
     const int offset = m_fmt ? int(m_fmt->Val().size()) : 0;
     m_page.texts.append(
-        {offset + entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
+        {offset + entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box(), lines});
 }
 
 void FormPage::place(int entry, const std::optional<QString>& value)
@@ -423,7 +423,9 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
         FormPage more(QStringLiteral("f1095c_3"), fmt, 7);
         more.setContinuation();
         const QList<WX_FMTVAL> heading = WX_FMT::continuationHeading();
-        more.placeExtra(heading, 0, e.getName() + QLatin1Char(' ') + e.getMName() + QLatin1Char(' ') + e.getLName());
+        // Three names of 20 letters take two lines.
+        more.placeExtra(heading, 0, e.getName() + QLatin1Char(' ') + e.getMName() + QLatin1Char(' ') + e.getLName(),
+                        2);
         more.placeExtra(heading, 1, e.getEIN());
         more.placeBox(0, e.getSelfCoverage());
         for (int person = AleCoveredRows + 1; person <= 18; ++person)

@@ -46,8 +46,9 @@ public:
     explicit FormPage(const QString& blankPage); // a page without values
 
     // Places a text at an entry of a further layout that the page carries
-    // besides its table; entries are numbered after the table's.
-    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text);
+    // besides its table; entries are numbered after the table's. A name may
+    // take more lines, as with placeName.
+    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text, int lines = 1);
     void setContinuation() { m_page.continuation = true; }
     void setPart(int part) { m_page.part = part; }
 

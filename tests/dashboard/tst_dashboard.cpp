@@ -1362,9 +1362,14 @@ private slots:
         QCOMPARE(progress.total(), keys.size());
         QCOMPARE(progress.done(), keys.size());
 
-        // Inside a transaction: a record made to fail and not yet committed.
+        // A key given twice is one record, read once.
         const int changed = list.entries.at(700).key;
         QVERIFY(!expected.contains(changed));
+        dashboard::RecipientPages twice;
+        QVERIFY(dashboard::recipientsFailingRules(db, f, {changed, changed}, nullptr, &twice).isEmpty());
+        QCOMPARE(twice.read, 1);
+
+        // Inside a transaction: a record made to fail and not yet committed.
         QVERIFY(db.db().begin(false)); // other connections may still read
         QVERIFY(db.db().exec(family == 0 ? QStringLiteral("update recipient_B_1 set Lname = ? where pk = ?;")
                                          : QStringLiteral("update recipient_C_1 set Lname = ? where pk = ?;"),
@@ -1373,11 +1378,12 @@ private slots:
         QCOMPARE(dashboard::recipientsFailingRules(db, f, keys), expected + QSet<int>{changed});
         db.db().rollback();
 
-        // A Cancel stops the check: no batch begins after it. Asked for the
-        // same records many times over, it ends far short of them all.
-        QList<int> many;
-        for (int round = 0; round < 10; ++round)
-            many += keys.mid(0, list.size());
+        // A Cancel stops the check: no batch begins after it. Asked for many
+        // more keys (those past the file's read as empty records), it ends
+        // far short of them all.
+        QList<int> many = keys;
+        for (int key = 200000; key < 220000; ++key)
+            many << key;
         fw::JobProgress cancelling;
         cancelling.cancelWhenDoneReaches(500);
         dashboard::recipientsFailingRules(db, f, many, &cancelling);

@@ -1030,6 +1030,8 @@ private slots:
         QList<PageModel> pages = FormPages::form1094C(ale, 1);
         pages += FormPages::form1095C(ale, e);
         pages += FormPages::form1095B(gen, r, RecipientGENInfo1());
+        // The 1095-C continuation page names the employee in one box.
+        const QString whole = person + u' ' + person + u' ' + person;
         FormRenderer renderer;
         struct Box {
             int page;
@@ -1041,7 +1043,7 @@ private slots:
             const PageModel& page = pages.at(p);
             const PageGeometry g = renderer.geometry(page);
             for (const PlacedText& t : page.texts) {
-                if (t.text != person && t.text != member)
+                if (t.text != person && t.text != member && t.text != whole)
                     continue;
                 const qreal room = g.width(t.box) - 2 * FormRenderer::Inset;
                 const FormRenderer::FittedLines f = FormRenderer::fitLines(t.text, room, t.lines);
@@ -1063,9 +1065,9 @@ private slots:
             }
         }
         // Both members; the statements' own names (first, middle, last) and
-        // their covered rows' names. The 1095-B continuation page names the
-        // recipient again, first, middle and last.
-        QCOMPARE(boxes.size(), 2 + (3 + 2 + 2 + 2) + (3 + 2 + 1 + 1 + 3));
+        // their covered rows' names. The continuation pages name the
+        // employee (whole) and the recipient (first, middle, last) again.
+        QCOMPARE(boxes.size(), 2 + (3 + 2 + 2 + 2 + 1) + (3 + 2 + 1 + 1 + 3));
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
