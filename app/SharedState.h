@@ -18,8 +18,8 @@ class QWidget;
 extern QString NameEntered;
 
 // The main window's selection holders, made once and kept for the run:
-// written from its lists for the windows that read them, never read back to
-// choose rows.
+// written from its lists. No program code reads the choice back from them:
+// the main window hands what it chose to the windows and jobs it starts.
 extern Company comp_details;
 extern Recipient Recip_details;
 // 1 while the open company database is catalogued as a test file.
