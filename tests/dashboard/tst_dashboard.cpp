@@ -38,6 +38,8 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
+#include "storage/company/Integrity.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -1213,6 +1215,32 @@ private slots:
         expectPrintPanel();
         w.PrintformsforEmployee();
         QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+    }
+
+    // The rule check before printing opens the file in its job; a file
+    // another program keeps locked is told, in use, and nothing prints.
+    void printCheckOnALockedFileSaysWhy()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 1});
+        fw::test::OtherProgram other(e.path(), "exclusive");
+        QVERIFY(other.holds());
+        // Let go once the job has told its failure: the window's own reads
+        // afterwards need not wait for the lock.
+        env->platform().answerModal([&](QWidget*) {
+            other.release();
+            return 2;
+        });
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().printSetups.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QStringList told = env->platform().modals.first().texts;
+        QVERIFY(told.contains(QStringLiteral("Unable to print the forms.")));
+        QVERIFY2(told.join(' ').contains(fw::storage::kInUseWords), qPrintable(told.join(' ')));
     }
 
     // The print panel offers the document's own page count: the check
