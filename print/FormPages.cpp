@@ -231,9 +231,11 @@ QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
 {
     WX_FORMAT fmt;
     FormPage p(QStringLiteral("f1094b"), fmt, 0);
-    p.place(0, c.getName());
+    // Names (the contact's three of 20 letters, a business name of 75) take
+    // a second line where one is too narrow.
+    p.placeName(0, c.getName(), 2);
     p.place(1, c.getTaxID1());
-    p.place(2, c.getContact() + QLatin1Char(' ') + c.getContactmiddle() + QLatin1Char(' ') + c.getContact1());
+    p.placeName(2, c.getContact() + QLatin1Char(' ') + c.getContactmiddle() + QLatin1Char(' ') + c.getContact1(), 2);
     p.place(3, c.getContactPhone());
     p.place(4, c.getAddress());
     p.place(5, c.getCity());
@@ -271,14 +273,14 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     p1.place(11, r.getPolicyOrigin());
     if (!r.getSelf()) {
         if (s.getSponCheck()) {
-            p1.place(13, c.getName());
+            p1.placeName(13, c.getName(), 2);
             p1.place(14, c.getTaxID1());
             p1.place(15, c.getAddress());
             p1.place(16, c.getCity());
             p1.place(17, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
             p1.place(18, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
         } else {
-            p1.place(13, s.getSName());
+            p1.placeName(13, s.getSName(), 2);
             p1.place(14, s.getSEIN());
             p1.place(15, s.getSStreet());
             p1.place(16, s.getSCity());
@@ -287,7 +289,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
                 p1.place(18, countryZip(s.getSCountry(), s.getSZip()));
         }
     }
-    p1.place(19, c.getIssuerName());
+    p1.placeName(19, c.getIssuerName(), 2);
     p1.place(20, c.getIssuerEIN());
     p1.place(21, c.getIssuerCtPhone());
     p1.place(22, c.getIssuerStreet());
@@ -320,7 +322,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     WX_FORMAT fmt;
     FormPage p1(QStringLiteral("f1094c_1"), fmt, 1);
     p1.placeBox(0, c.getcorrected());
-    p1.place(1, c.getName());
+    p1.placeName(1, c.getName(), 2);
     p1.place(2, c.getTaxID1());
     p1.place(3, c.getStreet());
     p1.place(4, c.getCity());
@@ -328,7 +330,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(6, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
     p1.place(7, c.getContact() + QLatin1Char(' ') + c.getContact1());
     p1.place(8, c.getContactPhone());
-    p1.place(9, c.getDesignName());
+    p1.placeName(9, c.getDesignName(), 2);
     p1.place(10, c.getDesignEIN());
     p1.place(11, c.getDesignStreet());
     p1.place(12, c.getDesignCity());
@@ -385,7 +387,7 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
     p1.place(7, e.getCity());
     p1.place(8, stateWithFlag(e.getState(), e.getaddress_alerec_notus()));
     p1.place(9, countryZip(e.getCountry(), e.getZip(), e.getaddress_alerec_notus()));
-    p1.place(10, c.getName());
+    p1.placeName(10, c.getName(), 2);
     p1.place(11, c.getTaxID1());
     p1.place(12, c.getStreet());
     p1.place(13, c.getCity());

@@ -1006,6 +1006,8 @@ private slots:
         QCOMPARE(person.size(), fw::rules::kPersonName);
         QCOMPARE(member.size(), fw::rules::kBusinessName);
         CompanyALEInfo ale;
+        ale.setName(member);
+        ale.setDesignName(member);
         ale.setCName1(member);
         ale.setCName30(member);
         RecipientALEInfo e;
@@ -1019,6 +1021,11 @@ private slots:
         e.setCName18(person);
         e.setCMName18(person);
         CompanyGENInfo gen;
+        gen.setName(member);
+        gen.setIssuerName(member);
+        gen.setContact(person);
+        gen.setContactmiddle(person);
+        gen.setContact1(person);
         RecipientGENInfo r;
         r.setName(person);
         r.setMName(person);
@@ -1027,10 +1034,14 @@ private slots:
         r.setCMName6(person);
         r.setCMName7(person);
         r.setCLName18(person);
+        RecipientGENInfo1 sponsor;
+        sponsor.setSName(member);
         QList<PageModel> pages = FormPages::form1094C(ale, 1);
         pages += FormPages::form1095C(ale, e);
-        pages += FormPages::form1095B(gen, r, RecipientGENInfo1());
-        // The 1095-C continuation page names the employee in one box.
+        pages += FormPages::form1094B(gen, 1);
+        pages += FormPages::form1095B(gen, r, sponsor);
+        // The 1095-C continuation page names the employee in one box, the
+        // 1094-B its contact.
         const QString whole = person + u' ' + person + u' ' + person;
         FormRenderer renderer;
         struct Box {
@@ -1064,10 +1075,12 @@ private slots:
                 boxes << Box{int(p) + 1, QRectF(at.x(), middle - height / 2, g.width(t.box), height), t.text};
             }
         }
-        // Both members; the statements' own names (first, middle, last) and
-        // their covered rows' names. The continuation pages name the
-        // employee (whole) and the recipient (first, middle, last) again.
-        QCOMPARE(boxes.size(), 2 + (3 + 2 + 2 + 2 + 1) + (3 + 2 + 1 + 1 + 3));
+        // The 1094-C: employer, government entity, both members; the 1095-C:
+        // the employee (first, middle, last), employer, covered rows, the
+        // continuation page's employee (whole); the 1094-B: employer,
+        // contact (whole); the 1095-B: the recipient, sponsor, issuer,
+        // covered rows, the continuation page's recipient.
+        QCOMPARE(boxes.size(), 4 + (3 + 1 + 2 + 2 + 2 + 1) + 2 + (3 + 1 + 1 + 2 + 1 + 1 + 3));
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
