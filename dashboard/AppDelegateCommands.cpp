@@ -340,35 +340,31 @@ static QStringList recipientErrors(fw::FormFamily family, int employer, const QS
     return errors;
 }
 
-// What the rule check found of the chosen recipients.
-struct RecipientCheck {
-    QSet<int> failing;
-    dashboard::RecipientPages pages;
-};
-
 // The form's rules on the chosen records as stored (a flag set by an older
 // version may be stale). Many records take a moment: a job, with progress
 // and Cancel, on a connection of its own. Nothing when cancelled, or when
-// the file could not be read (then the user is told).
-static std::optional<RecipientCheck> checkChosenRecipients(QWidget* parent, const QString& dbPath,
-                                                           fw::FormFamily family, const QList<int>& keys)
+// the file or some records could not be read (then the user is told why:
+// a record not read is neither passed nor listed as failing).
+static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget* parent, const QString& dbPath,
+                                                                         fw::FormFamily family,
+                                                                         const QList<int>& keys)
 {
-    RecipientCheck check;
+    dashboard::RecipientsChecked check;
     fw::JobProgress progress;
     progress.setLabel(family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
                                                     : QStringLiteral("Checking the chosen recipients..."));
     const fw::JobOutcome job = fw::runJob(
         QStringLiteral("Print Forms for Employee"), progress, fw::JobFile::company(dbPath),
         [&](fw::JobContext& context) {
-            check.failing =
-                dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress(), &check.pages);
+            check = dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress());
         },
         parent);
     if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
         return std::nullopt;
-    if (job.state == fw::JobOutcome::State::NotOpened) {
+    const QString unread = job.state == fw::JobOutcome::State::NotOpened ? job.openFailure : check.unread;
+    if (job.state == fw::JobOutcome::State::NotOpened || !unread.isEmpty()) {
         fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
-                                 job.openFailure
+                                 unread
                                      + QStringLiteral(" The company database could not be read to check the chosen "
                                                       "forms before printing. Nothing was printed. Make sure the "
                                                       "file can be read, then try again."),
@@ -432,7 +428,8 @@ void AppDelegate::PrintformsforEmployee()
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
-        const std::optional<RecipientCheck> check = checkChosenRecipients(this, db.filePath(), *family, recipients);
+        const std::optional<dashboard::RecipientsChecked> check =
+            checkChosenRecipients(this, db.filePath(), *family, recipients);
         if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, keys.at(0), check->failing))) {
             FormJob::Request request;
             request.form = fw::statementOf(*family);

@@ -4,10 +4,12 @@
 #include "platform/JobProgress.h"
 #include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace {
 
 // What the check found in one batch.
 struct BatchResult {
+    bool read = false; // false: the connection could not read the batch
     QList<int> failing;
     RecipientPages pages;
 };
@@ -37,19 +40,17 @@ struct Records {
 };
 
 // Reads one batch on the connection given and checks each record: the
-// form's rules, and whether it needs a continuation page. A record that
-// cannot be read fails.
+// form's rules, and whether it needs a continuation page. A batch that
+// cannot be read tells nothing of its records.
 BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<int>& batch, Records& read)
 {
     BatchResult out;
     const bool ale = family == fw::FormFamily::ALE;
-    const bool ok = ale ? db.getALERecipientInfos(batch, read.employees)
-                        : db.getGENRecipientInfos(batch, read.recipients, read.sponsors);
+    out.read = ale ? db.getALERecipientInfos(batch, read.employees)
+                   : db.getGENRecipientInfos(batch, read.recipients, read.sponsors);
+    if (!out.read)
+        return out;
     for (qsizetype i = 0; i < batch.size(); ++i) {
-        if (!ok) {
-            out.failing << batch.at(i);
-            continue;
-        }
         bool fails = false, continues = false;
         if (ale) {
             const RecipientALEInfo& r = read.employees.at(i);
@@ -77,8 +78,8 @@ int readerCount(qsizetype batches)
 
 } // namespace
 
-QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& chosen,
-                                 fw::JobProgress* progress, RecipientPages* pages)
+RecipientsChecked recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& chosen,
+                                         fw::JobProgress* progress)
 {
     // The read costs far more than the rules, and one connection reads on
     // one thread only: the batches are shared out among several read-only
@@ -95,22 +96,45 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
     if (progress)
         progress->setTotal(keys.size());
     std::vector<BatchResult> results(static_cast<size_t>(batches));
-    std::vector<char> finished(static_cast<size_t>(batches), 0);
     std::atomic<qsizetype> next{0};
     std::atomic<qint64> checked{0};
-    auto work = [&](CompanyDatabase& c) {
+    // Set once the given connection cannot read: no batch begins after it.
+    std::atomic<bool> failed{false};
+    fw::sql::Database::Failure failure;
+    // Batches another connection could not read (another program took the
+    // file meanwhile, say), to be read again on the given one.
+    std::mutex handedBackLock;
+    std::vector<qsizetype> handedBack;
+    auto stopped = [&] { return failed.load() || (progress && progress->cancelled()); };
+    auto check = [&](CompanyDatabase& c, qsizetype b, Records& read) {
+        const QList<int> batch = keys.mid(b * kBatch, kBatch);
+        results[size_t(b)] = checkBatch(c, family, batch, read);
+        if (!results[size_t(b)].read)
+            return false;
+        const qint64 now = checked.fetch_add(batch.size()) + batch.size();
+        if (progress)
+            progress->setDone(now);
+        return true;
+    };
+    auto work = [&](CompanyDatabase& c, bool given) {
         Records read;
         // No batch begins after a Cancel.
-        while (!(progress && progress->cancelled())) {
+        while (!stopped()) {
             const qsizetype b = next.fetch_add(1);
             if (b >= batches)
                 return;
-            const QList<int> batch = keys.mid(b * kBatch, kBatch);
-            results[size_t(b)] = checkBatch(c, family, batch, read);
-            finished[size_t(b)] = 1;
-            const qint64 now = checked.fetch_add(batch.size()) + batch.size();
-            if (progress)
-                progress->setDone(now);
+            if (check(c, b, read))
+                continue;
+            if (given) {
+                failure = c.db().lastFailure();
+                failed.store(true);
+            } else {
+                // This connection is likely shut out for good: it stops,
+                // and leaves the rest to the others.
+                std::lock_guard<std::mutex> hold(handedBackLock);
+                handedBack.push_back(b);
+            }
+            return;
         }
     };
     const bool alone = !db.db().isOpen() || db.db().inTransaction() || db.filePath().isEmpty();
@@ -124,27 +148,37 @@ QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, con
             reader.setCheckInUse(false);
             reader.setFilePath(path);
             if (reader.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared))
-                work(reader);
+                work(reader, false);
         });
-    work(db);
+    work(db, true);
     for (auto& t : threads)
         t.join();
-
-    QSet<int> failing;
-    RecipientPages seen;
-    for (size_t b = 0; b < results.size(); ++b) {
-        if (!finished[b])
-            continue;
-        for (int key : results[b].failing)
-            failing.insert(key);
-        seen.read += results[b].pages.read;
-        seen.continuations += results[b].pages.continuations;
+    std::sort(handedBack.begin(), handedBack.end());
+    Records read;
+    for (qsizetype b : handedBack) {
+        if (stopped())
+            break;
+        if (!check(db, b, read)) {
+            failure = db.db().lastFailure();
+            failed.store(true);
+        }
     }
+
+    RecipientsChecked out;
+    for (const BatchResult& r : results) {
+        if (!r.read)
+            continue;
+        for (int key : r.failing)
+            out.failing.insert(key);
+        out.pages.read += r.pages.read;
+        out.pages.continuations += r.pages.continuations;
+    }
+    if (failed.load())
+        out.unread = fw::sql::isLockCode(failure.code) ? fw::storage::kInUseWords
+                                                       : fw::storage::failureWords(path, failure).what;
     if (progress)
         progress->setDone(checked.load());
-    if (pages)
-        *pages = seen;
-    return failing;
+    return out;
 }
 
 } // namespace dashboard

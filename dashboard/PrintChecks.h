@@ -6,6 +6,7 @@
 #include "records/FormFamily.h"
 
 #include <QList>
+#include <QString>
 #include <QSet>
 
 class CompanyDatabase;
@@ -24,12 +25,24 @@ struct RecipientPages {
     int continuations = 0;
 };
 
+// What the check of the chosen recipients found.
+struct RecipientsChecked {
+    // The keys whose 1095 fails its form's rules, of the records read.
+    QSet<int> failing;
+    RecipientPages pages;
+    // Why some records could not be read (another program's lock, damage):
+    // in words for the user, empty when every record was read. A record not
+    // read is not in failing: the check then tells nothing of it.
+    QString unread;
+};
+
 // The keys, of those given, whose 1095 fails its form's rules (read in
 // batches, in key order, on several connections at once; a key given twice
-// is read once; a record that cannot be read counts as failing). With progress,
-// it counts the records checked and stops early once cancelled (the answer
-// is then incomplete).
-QSet<int> recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
-                                 fw::JobProgress* progress = nullptr, RecipientPages* pages = nullptr);
+// is read once). A batch another connection cannot read is read again on
+// the one given; if that fails too, the check ends and says why. With
+// progress, it counts the records checked and stops early once cancelled
+// (the answer is then incomplete).
+RecipientsChecked recipientsFailingRules(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys,
+                                         fw::JobProgress* progress = nullptr);
 
 } // namespace dashboard

@@ -17,6 +17,8 @@ void JobProgress::setDone(qint64 done)
     const qint64 at = m_cancelAt.load();
     if (at >= 0 && done >= at)
         cancel();
+    if (m_doneHook)
+        m_doneHook(done);
 }
 
 void JobProgress::setLabel(const QString& label)

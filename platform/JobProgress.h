@@ -68,6 +68,11 @@ public:
     // Tests: cancel as soon as done reaches steps, as if the user had
     // pressed Cancel at that moment.
     void cancelWhenDoneReaches(qint64 steps) { m_cancelAt.store(steps); }
+    // Tests: called with the steps done each time they are set, on the
+    // thread that sets them, so that a test can act at a given moment of
+    // the job (another program taking the file partway through). Set before
+    // the job starts.
+    void setDoneHook(std::function<void(qint64)> hook) { m_doneHook = std::move(hook); }
 
     // Runs a question on the window's thread and hands back its answer; the
     // job waits meanwhile. Called on the window's thread (a job run
@@ -88,6 +93,7 @@ private:
     QMutex m_gate; // cancel() and closeCancel() decide one after the other
     mutable QMutex m_labelLock;
     QString m_label;
+    std::function<void(qint64)> m_doneHook; // set before the job, read only after
     std::function<void(bool)> m_askingHook; // set, called and cleared on the window's thread only
 };
 

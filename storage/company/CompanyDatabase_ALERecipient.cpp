@@ -300,7 +300,8 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
 
 bool CompanyDatabase::getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out)
 {
-    // One query per table for the batch.
+    // One query per table for the batch. A table that cannot be read ends
+    // the read: the next would wait as long for the same lock.
     resetRecords(out, keys.size());
     if (keys.isEmpty())
         return true;
@@ -308,13 +309,14 @@ bool CompanyDatabase::getALERecipientInfos(const QList<int>& keys, QList<Recipie
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
-    const bool mainOk = fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns());
+    if (!fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns()))
+        return false;
     const QString owner = QStringLiteral("Rec_C_1_FK");
     KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
-    const bool monthlyOk = fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), owner);
+    if (!fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), owner))
+        return false;
     KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), owner);
-    return mainOk && monthlyOk && coveredOk;
+    return fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), owner);
 }
 
 bool CompanyDatabase::readALERecipient(int key, RecipientALEInfo& out, const QStringList& leaveOut)

@@ -318,7 +318,8 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                                            QList<RecipientGENInfo1>& sponsors)
 {
-    // One query per table for the batch.
+    // One query per table for the batch. A table that cannot be read ends
+    // the read: the next would wait as long for the same lock.
     resetRecords(recipients, keys.size());
     sponsors = QList<RecipientGENInfo1>(keys.size());
     if (keys.isEmpty())
@@ -327,15 +328,16 @@ bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<Recipie
     for (qsizetype i = 0; i < keys.size(); ++i)
         at.insert(keys.at(i), i);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
-    const bool mainOk = fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns());
+    if (!fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns()))
+        return false;
     const QString owner = QStringLiteral("recipient_B_1_FK");
     KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
                               keys);
-    const bool coveredOk = fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), owner);
+    if (!fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), owner))
+        return false;
     KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
-    const bool sponsorOk = fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner);
-    return mainOk && coveredOk && sponsorOk;
+    return fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner);
 }
 
 bool CompanyDatabase::readGENRecipient(int key, RecipientGENInfo& out, const QStringList& leaveOut)

@@ -61,6 +61,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <mutex>
 
 using fw::test::TestEnv;
 
@@ -1355,19 +1356,20 @@ private slots:
         expected.insert(999999);
         const fw::FormFamily f = family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE;
         fw::JobProgress progress;
-        dashboard::RecipientPages pages;
-        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys, &progress, &pages), expected);
-        QCOMPARE(pages.read, keys.size()); // the missing key reads as an empty record, as print has it
-        QCOMPARE(pages.continuations, continuations);
+        const dashboard::RecipientsChecked all = dashboard::recipientsFailingRules(db, f, keys, &progress);
+        QCOMPARE(all.failing, expected);
+        QVERIFY(all.unread.isEmpty());
+        QCOMPARE(all.pages.read, keys.size()); // the missing key reads as an empty record, as print has it
+        QCOMPARE(all.pages.continuations, continuations);
         QCOMPARE(progress.total(), keys.size());
         QCOMPARE(progress.done(), keys.size());
 
         // A key given twice is one record, read once.
         const int changed = list.entries.at(700).key;
         QVERIFY(!expected.contains(changed));
-        dashboard::RecipientPages twice;
-        QVERIFY(dashboard::recipientsFailingRules(db, f, {changed, changed}, nullptr, &twice).isEmpty());
-        QCOMPARE(twice.read, 1);
+        const dashboard::RecipientsChecked twice = dashboard::recipientsFailingRules(db, f, {changed, changed});
+        QVERIFY(twice.failing.isEmpty());
+        QCOMPARE(twice.pages.read, 1);
 
         // Inside a transaction: a record made to fail and not yet committed.
         QVERIFY(db.db().begin(false)); // other connections may still read
@@ -1375,7 +1377,7 @@ private slots:
                                          : QStringLiteral("update recipient_C_1 set Lname = ? where pk = ?;"),
                              {QStringLiteral("Last7"), changed}));
         QVERIFY(oneByOne(changed));
-        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys), expected + QSet<int>{changed});
+        QCOMPARE(dashboard::recipientsFailingRules(db, f, keys).failing, expected + QSet<int>{changed});
         db.db().rollback();
 
         // A Cancel stops the check: no batch begins after it. Asked for many
@@ -1392,8 +1394,45 @@ private slots:
         QVERIFY(cancelling.done() < many.size() / 2);
         fw::JobProgress cancelled;
         cancelled.cancel();
-        QVERIFY(dashboard::recipientsFailingRules(db, f, keys, &cancelled).isEmpty());
+        QVERIFY(dashboard::recipientsFailingRules(db, f, keys, &cancelled).failing.isEmpty());
         QCOMPARE(cancelled.done(), 0);
+
+        // Another program takes the file once the first batch is read (each
+        // connection's next report waits until it holds its lock). The keys
+        // without records (which fail) come first in key order, the passing
+        // records last, so that the batches no connection can read any more
+        // are those of passing records: none is listed as failing, and the
+        // check says the file is in use.
+        QList<int> lockedOut;
+        for (int key = -20000; key < 0; ++key)
+            lockedOut << key;
+        for (int key : keys)
+            if (!expected.contains(key))
+                lockedOut << key;
+        fw::test::OtherProgram other(e.path(), "exclusive", fw::test::OtherProgram::When::OnCue);
+        std::once_flag cue;
+        bool held = false;
+        fw::JobProgress locking;
+        locking.setDoneHook([&](qint64 done) {
+            if (done > 0)
+                std::call_once(cue, [&] { held = other.take(); });
+        });
+        const dashboard::RecipientsChecked cut = dashboard::recipientsFailingRules(db, f, lockedOut, &locking);
+        other.release();
+        QVERIFY(held);
+        QCOMPARE(cut.unread, fw::storage::kInUseWords);
+        QVERIFY(cut.pages.read >= 250);
+        QVERIFY(cut.pages.read < 20000);
+        QCOMPARE(locking.done(), cut.pages.read);
+        // Only keys without records fail, and only those read.
+        QCOMPARE(cut.failing.size(), cut.pages.read);
+        for (int key : cut.failing)
+            QVERIFY2(key < 0, qPrintable(QString::number(key)));
+        // Once the other program has let go, the same check reads them all.
+        const dashboard::RecipientsChecked whole = dashboard::recipientsFailingRules(db, f, lockedOut);
+        QVERIFY(whole.unread.isEmpty());
+        QCOMPARE(whole.pages.read, lockedOut.size());
+        QCOMPARE(whole.failing.size(), 20000);
         db.Close();
     }
 

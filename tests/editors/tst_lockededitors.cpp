@@ -7,14 +7,13 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/editors/gen/GenWorld.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -120,32 +119,6 @@ Controls controlsOf(Editor e)
     return {};
 }
 
-// Another program in the company file: "exclusive" keeps readers out,
-// "immediate" only writers, until the test lets it go.
-struct OtherProgram {
-    fw::test::Child child;
-    explicit OtherProgram(const QString& path, const char* lock)
-        : child([path, lock](const fw::test::Child::Channel& channel) {
-              sqlite3* h = nullptr;
-              sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-              const QByteArray begin = QByteArray("begin ") + lock + "; update database set in_Use = in_Use;";
-              const int rc = sqlite3_exec(h, begin.constData(), nullptr, nullptr, nullptr);
-              channel.say(rc == SQLITE_OK ? "locked" : "failed");
-              channel.waitForGo();
-              sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
-              sqlite3_close(h);
-              return 0;
-          })
-    {
-    }
-    bool holds() { return child.nextLine() == "locked"; }
-    void release()
-    {
-        child.go();
-        child.finish();
-    }
-};
-
 // Boxes answered by a function of the box's number (0 first).
 struct AnsweringBoxes : editortest::ScriptedBoxes {
     std::function<int(int)> answer = [](int) { return 2; };
@@ -211,7 +184,7 @@ private slots:
         AnsweringBoxes boxes;
         const auto make = world.choose(editor);
         world.db().db().setBusyTimeout(50);
-        OtherProgram other(world.db().filePath(), "exclusive");
+        fw::test::OtherProgram other(world.db().filePath(), "exclusive");
         QVERIFY(other.holds());
         boxes.answer = [&](int) {
             if (!tryAgain)
@@ -252,7 +225,7 @@ private slots:
         genworld::typeInto(w, QLatin1String(c.city), QStringLiteral("Kent"));
         world.db().db().setBusyTimeout(50);
         {
-            OtherProgram other(world.db().filePath(), "immediate");
+            fw::test::OtherProgram other(world.db().filePath(), "immediate");
             QVERIFY(other.holds());
             genworld::button(w, c.update)->click();
             other.release();
@@ -295,7 +268,7 @@ private slots:
         std::unique_ptr<QWidget> w(world.choose(editor)());
         QVERIFY(w);
         world.db().db().setBusyTimeout(50);
-        OtherProgram other(world.db().filePath(), "exclusive");
+        fw::test::OtherProgram other(world.db().filePath(), "exclusive");
         QVERIFY(other.holds());
         boxes.answer = [&](int) {
             if (!tryAgain)

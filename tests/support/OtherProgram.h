@@ -10,13 +10,21 @@ namespace fw::test {
 
 class OtherProgram {
 public:
-    OtherProgram(const QString& path, const char* lock);
+    // OnCue: the other program starts now but takes its lock only at
+    // take(), so that a test can have it arrive partway through a job
+    // without starting a process while the job's threads run.
+    enum class When { AtOnce, OnCue };
+    OtherProgram(const QString& path, const char* lock, When when = When::AtOnce);
+    // OnCue: takes the lock, waiting for readers in the file to finish
+    // their statement as another program would; true once held.
+    bool take();
     // True once the other program holds its lock.
     bool holds();
     void release();
 
 private:
     Child m_child;
+    bool m_waitingForCue = false;
 };
 
 } // namespace fw::test
