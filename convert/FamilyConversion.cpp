@@ -400,34 +400,27 @@ struct ConversionCommand {
 
 const QString kJobTitle = QStringLiteral("Convert Employer");
 
-// Runs work as a job on a connection of its own to the file at path;
-// answers false when the user cancelled it before it kept its work.
-// *opened tells whether the connection could be made.
-// *why says what the opening or a statement of the work met ("" when
-// nothing failed).
-bool onOwnConnection(const JobRunner& run, fw::JobProgress& progress, const QString& path, bool* opened,
-                     QString* why, const std::function<void(CompanyDatabase&)>& work)
+// Runs work as a job of run. *why says what the opening or a statement of
+// the work met ("" when nothing failed).
+JobRun runWatched(const JobRunner& run, fw::JobProgress& progress, QString* why,
+                  const std::function<void(CompanyDatabase&)>& work)
 {
-    *opened = false;
     why->clear();
-    return run(kJobTitle, progress, [&] {
-        CompanyDatabase own;
-        *opened = own.Init(path, false, false, false, QString());
-        if (!*opened) {
-            *why = own.openFailure();
-            return;
-        }
-        const fw::sql::FailureWatch watch(own.db());
-        work(own);
+    JobRun r = run(kJobTitle, progress, [&](CompanyDatabase& db) {
+        const fw::sql::FailureWatch watch(db.db());
+        work(db);
         if (watch.failed()) {
-            const fw::storage::FailureWords words = fw::storage::failureWords(path, watch.failure());
+            const fw::storage::FailureWords words = fw::storage::failureWords(db.filePath(), watch.failure());
             *why = words.what + QLatin1Char(' ') + words.advice;
         }
     });
+    if (r.state == JobRun::State::NotOpened)
+        *why = r.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.") : r.openFailure;
+    return r;
 }
 
-bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& selectedCompanies,
-                          const ConversionCommand& c, int* converted, const JobRunner& run)
+bool runConversionCommand(int family, const QList<int>& selectedCompanies, const ConversionCommand& c,
+                          int* converted, const JobRunner& run)
 {
     if (converted)
         *converted = -1;
@@ -438,19 +431,18 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     if (selectedCompanies.isEmpty())
         return false;
     const int source = selectedCompanies.first();
-    const QString path = db.filePath();
-    bool opened = false;
     QString why;
 
     ConversionLosses losses;
     fw::JobProgress counting;
     counting.setLabel(QStringLiteral("Reading the employer's people..."));
-    if (!onOwnConnection(run, counting, path, &opened, &why,
-                         [&](CompanyDatabase& own) { losses = c.losses(own, source, &counting); }))
+    const JobRun counted =
+        runWatched(run, counting, &why, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
+    if (counted.state == JobRun::State::Cancelled)
         return c.refreshWhenDeclined; // nothing was changed
     // A count that could not be read is never asked about as if it were
     // smaller than it is.
-    if (!opened || !why.isEmpty()) {
+    if (!why.isEmpty()) {
         tell(QStringLiteral("Conversion Failed"), failedText(why));
         return true;
     }
@@ -460,8 +452,9 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
     int key = -1;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Converting the employer's people..."));
-    if (!onOwnConnection(run, progress, path, &opened, &why,
-                         [&](CompanyDatabase& own) { key = c.convert(own, source, &progress); })) {
+    const JobRun done =
+        runWatched(run, progress, &why, [&](CompanyDatabase& db) { key = c.convert(db, source, &progress); });
+    if (done.state == JobRun::State::Cancelled) {
         tell(QStringLiteral("Conversion Cancelled"),
              QStringLiteral("The conversion was cancelled, so the database was left as it was."));
         return true;
@@ -479,14 +472,17 @@ bool runConversionCommand(CompanyDatabase& db, int family, const QList<int>& sel
 
 } // namespace
 
-bool runAtOnce(const QString&, fw::JobProgress& progress, const std::function<void()>& work)
+JobRunner runAtOnce(CompanyDatabase& db)
 {
-    work();
-    return !progress.stopped();
+    return [&db](const QString&, fw::JobProgress& progress, const std::function<void(CompanyDatabase&)>& work) {
+        if (!db.IsReady())
+            return JobRun{JobRun::State::NotOpened, db.openFailure()};
+        work(db);
+        return JobRun{progress.stopped() ? JobRun::State::Cancelled : JobRun::State::Done, QString()};
+    };
 }
 
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted,
-                     const JobRunner& run)
+bool ConvertGENtoALE(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted)
 {
     static const ConversionCommand command{0,
                                            "Please select a 1094-B employer to convert to 1094-C.",
@@ -496,11 +492,10 @@ bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selected
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
                                            "The 1094-B employer was converted to 1094-C."};
-    return runConversionCommand(db, family, selectedCompanies, command, converted, run);
+    return runConversionCommand(family, selectedCompanies, command, converted, run);
 }
 
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted,
-                     const JobRunner& run)
+bool ConvertALEtoGEN(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted)
 {
     static const ConversionCommand command{1,
                                            "Please select a 1094-C employer to convert to 1094-B.",
@@ -510,7 +505,7 @@ bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selected
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",
                                            "The 1094-C employer was converted to 1094-B."};
-    return runConversionCommand(db, family, selectedCompanies, command, converted, run);
+    return runConversionCommand(family, selectedCompanies, command, converted, run);
 }
 
 } // namespace fw::convert

@@ -59,23 +59,34 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleEmployerKey, fw::Job
 QString questionGENtoALE(const ConversionLosses& l);
 QString questionALEtoGEN(const ConversionLosses& l);
 
-// Runs a job's work and answers false when the user cancelled it before it
-// kept its work (fw::JobProgress::stopped). The windows run it on a worker
-// behind a progress window (fw::runJob); by default it runs at once.
-using JobRunner =
-    std::function<bool(const QString& title, fw::JobProgress& progress, const std::function<void()>& work)>;
-bool runAtOnce(const QString& title, fw::JobProgress& progress, const std::function<void()>& work);
+// How one job of a command ended.
+struct JobRun {
+    enum class State {
+        Done,      // the work ran and was not cancelled before it kept its work
+        Cancelled, // the user cancelled before the work was kept: nothing kept
+        NotOpened, // the job's connection could not be made: the work did not run
+    };
+    State state = State::Done;
+    QString openFailure; // NotOpened: why, in words for the user
+};
+
+// Runs a job's work on a connection to the company file that belongs to the
+// thread the work runs on, and answers how it ended. The window runs it on a
+// worker behind a progress window, with the file opened there (fw::runJob
+// with a fw::JobFile); runAtOnce(db) runs it on db, at once, on the caller's
+// thread.
+using JobRunner = std::function<JobRun(const QString& title, fw::JobProgress& progress,
+                                       const std::function<void(CompanyDatabase&)>& work)>;
+JobRunner runAtOnce(CompanyDatabase& db);
 
 // The menu commands: the family check, the count of what would be dropped
-// and the conversion, each a job on a connection of its own to db's file,
-// the confirmation between them, and the closing box. `family` is the main
-// window's form-family pop-up (0 the 1094-B family, 1 the 1094-C family).
+// and the conversion, each a job of run, the confirmation between them, and
+// the closing box. `family` is the main window's form-family pop-up (0 the
+// 1094-B family, 1 the 1094-C family).
 // Answer whether the main window's lists should be refreshed.
 // `converted`, when given, receives the new employer's key (-1 when nothing
 // was converted), so the window can show it.
-bool ConvertGENtoALE(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr,
-                     const JobRunner& run = runAtOnce);
-bool ConvertALEtoGEN(CompanyDatabase& db, int family, const QList<int>& selectedCompanies, int* converted = nullptr,
-                     const JobRunner& run = runAtOnce);
+bool ConvertGENtoALE(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted = nullptr);
+bool ConvertALEtoGEN(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted = nullptr);
 
 } // namespace fw::convert

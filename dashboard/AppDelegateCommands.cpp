@@ -74,14 +74,23 @@ void AppDelegate::convertEmployer(bool toAle)
     EnableMenus(false);
     const int family = companyTypeIndex();
     const QList<int> selected = chosenEmployers();
-    CompanyDatabase& db = dashboard::companyDb();
+    const QString path = dashboard::companyDb().filePath();
     int converted = -1;
-    const fw::convert::JobRunner job = [this](const QString& title, fw::JobProgress& progress,
-                                              const std::function<void()>& work) {
-        return fw::runJob(title, progress, work, this);
+    // Each of the conversion's jobs works in the file runJob opens for it.
+    const fw::convert::JobRunner job = [this, path](const QString& title, fw::JobProgress& progress,
+                                                    const std::function<void(CompanyDatabase&)>& work) {
+        const fw::JobOutcome outcome = fw::runJob(title, progress, fw::JobFile::company(path),
+                                                  [&](fw::JobContext& context) { work(context.company()); }, this);
+        using State = fw::convert::JobRun::State;
+        switch (outcome.state) {
+        case fw::JobOutcome::State::Done: return fw::convert::JobRun{State::Done, QString()};
+        case fw::JobOutcome::State::Cancelled: return fw::convert::JobRun{State::Cancelled, QString()};
+        case fw::JobOutcome::State::NotOpened: break;
+        }
+        return fw::convert::JobRun{State::NotOpened, outcome.openFailure};
     };
-    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(db, family, selected, &converted, job)
-                               : fw::convert::ConvertALEtoGEN(db, family, selected, &converted, job);
+    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(family, selected, job, &converted)
+                               : fw::convert::ConvertALEtoGEN(family, selected, job, &converted);
     EnableMenus(true);
     if (converted >= 0) {
         // The employer is shown where it went, selected, with its people.

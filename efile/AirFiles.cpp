@@ -171,7 +171,26 @@ void noteRunEnded(const QString& journal, const QString& messagePath)
     appendJournal(journal, "-\t" + encodedPath(messagePath) + '\n');
 }
 
-QStringList messageFilesLeftByStoppedRuns(const QString& journal)
+QString unkeptNumbersFilesText(const QStringList& messagePaths)
+{
+    if (messagePaths.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& p : messagePaths)
+        names << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(p));
+    return QStringLiteral("An e-file run stopped (a crash or a power cut) after it had put %1 in place, before "
+                          "it could keep the filing numbers %2 in the company database:\n%3\n\nA new e-file may "
+                          "use the same numbers again: do not send %4. Delete %4 with %5 manifest, then create "
+                          "the e-file again.")
+        .arg(messagePaths.size() == 1 ? QStringLiteral("a message file and its manifest")
+                                      : QStringLiteral("%1 message files and their manifests").arg(messagePaths.size()),
+             messagePaths.size() == 1 ? QStringLiteral("it carries") : QStringLiteral("they carry"),
+             names.join(QLatin1Char('\n')),
+             messagePaths.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+             messagePaths.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+}
+
+QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* numbersUnsure)
 {
     QFile f(journal);
     if (!f.open(QIODevice::ReadOnly))
@@ -187,15 +206,17 @@ QStringList messageFilesLeftByStoppedRuns(const QString& journal)
             open.removeIf([&](const auto& run) { return run.first == fields.at(1); });
     }
     f.close();
-    QStringList left;
+    QStringList left, unsure;
     QByteArray kept;
     for (const auto& [message, manifest] : std::as_const(open)) {
         const QString path = decodedPath(message);
-        if (!QFileInfo(path).isFile() || QFileInfo::exists(decodedPath(manifest)) || left.contains(path))
+        if (!QFileInfo(path).isFile() || left.contains(path) || unsure.contains(path))
             continue;
-        left << path;
+        (QFileInfo::exists(decodedPath(manifest)) ? unsure : left) << path;
         kept += "+\t" + message + '\t' + manifest + '\n';
     }
+    if (numbersUnsure)
+        *numbersUnsure = unsure;
     if (kept == before)
         return left;
     // Failing to shorten it only means older entries are looked at again.
@@ -216,6 +237,19 @@ std::function<void()>& betweenRenamesHook()
 void setBetweenRenamesHook(std::function<void()> hook)
 {
     betweenRenamesHook() = std::move(hook);
+}
+
+namespace {
+std::function<void()>& beforeNumbersKeptHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeNumbersKeptHook(std::function<void()> hook)
+{
+    beforeNumbersKeptHook() = std::move(hook);
 }
 
 MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
@@ -351,6 +385,8 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         o.manifestFailed = true;
         return undo(manifestFile->failure());
     }
+    if (beforeNumbersKeptHook())
+        beforeNumbersKeptHook()();
     if (!t.commit()) {
         // The identifiers in the files were not kept: the files must not be sent.
         QFile::remove(path);

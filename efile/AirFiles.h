@@ -122,11 +122,18 @@ void noteRunEnded(const QString& journal, const QString& messagePath);
 // their manifest, found at start. The journal then keeps those entries only,
 // so every start names them until the files are deleted (or their manifest
 // is beside them); an unfinished run that left no message file is dropped.
-QStringList messageFilesLeftByStoppedRuns(const QString& journal);
+// A run stopped after both files took their names but before its numbers
+// were stored left a whole pair whose numbers the next run files again:
+// those message files go to numbersUnsure, named at every start likewise.
+QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* numbersUnsure = nullptr);
+// The box text for those pairs ("" for none).
+QString unkeptNumbersFilesText(const QStringList& messagePaths);
 
 // Tests: called between the two renames of a run, where a crash leaves a
 // message file without its manifest.
 void setBetweenRenamesHook(std::function<void()> hook);
+// Tests stop a run here: both files have their names, the numbers are not stored.
+void setBeforeNumbersKeptHook(std::function<void()> hook);
 
 // The message job on an open device whose file is to be called path: the
 // name is checked against the tax authority's pattern, the file written and

@@ -9,6 +9,7 @@
 #include "efile/FieldAccess.h"
 #include "records/IchraOffer.h"
 #include "records/OfferColumns.h"
+#include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 
 namespace fw::efile {
@@ -113,19 +114,7 @@ QString amountText(int cents)
 {
     if (cents < 0)
         return QString();
-    // "%d.%02d" of the dollars and cents, without a format parse each time.
-    char text[16];
-    char* end = text + sizeof text;
-    char* d = end;
-    *--d = char('0' + cents % 10);
-    *--d = char('0' + cents / 10 % 10);
-    *--d = '.';
-    int dollars = cents / 100;
-    do {
-        *--d = char('0' + dollars % 10);
-        dollars /= 10;
-    } while (dollars);
-    return QString::fromLatin1(d, end - d);
+    return Utils::centsText(cents);
 }
 
 // A count of Part III: its digits; a text that holds other letters or digits

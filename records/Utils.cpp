@@ -464,6 +464,22 @@ int Utils::dollarStringToInt(const QString& text) const
     return centsOf(text);
 }
 
+QString Utils::centsText(int cents)
+{
+    char text[16];
+    char* const end = text + sizeof text;
+    char* d = end;
+    *--d = char('0' + cents % 10);
+    *--d = char('0' + cents / 10 % 10);
+    *--d = '.';
+    int dollars = cents / 100;
+    do {
+        *--d = char('0' + dollars % 10);
+        dollars /= 10;
+    } while (dollars);
+    return QString::fromLatin1(d, end - d);
+}
+
 int Utils::typedAmountCents(const QString& text)
 {
     QString t = text.trimmed();

@@ -117,6 +117,9 @@ public:
     // commas only between groups of three digits) to whole cents; -1 for a
     // blank text, -2 for anything else, a decimal comma ("112,50") included.
     static int typedAmountCents(const QString& text);
+    // Whole cents (at least 0) as "%d.%02d", without a format parse: the
+    // form check and the e-file writer make 13 of them a record.
+    static QString centsText(int cents);
 
     // --- The one integer parse behind every conversion ---------------------
     // Leading white space, an optional sign, then digits up to the first other

@@ -202,19 +202,7 @@ QString positiveValueToString(int cents)
         return QString();
     if (cents < 0)
         return QStringLiteral("INVALID");
-    // "%d.%02d" of dollars and cents; every record's check makes 13 of them.
-    char text[16];
-    char* const end = text + sizeof text;
-    char* d = end;
-    *--d = char('0' + cents % 10);
-    *--d = char('0' + cents / 10 % 10);
-    *--d = '.';
-    int dollars = cents / 100;
-    do {
-        *--d = char('0' + dollars % 10);
-        dollars /= 10;
-    } while (dollars);
-    return QString::fromLatin1(d, end - d);
+    return Utils::centsText(cents);
 }
 
 int ConverInt(const QString& text) { return Utils::typedAmountCents(text); }

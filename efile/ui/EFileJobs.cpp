@@ -283,11 +283,15 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
 
 void tellFilesLeftByStoppedRuns()
 {
-    const QString leftovers =
-        fw::efile::unfinishedMessageFilesText(fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()));
+    QStringList numbersUnsure;
+    const QString leftovers = fw::efile::unfinishedMessageFilesText(
+        fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath(), &numbersUnsure));
     if (!leftovers.isEmpty())
         fwDatabase::fwMessageBox(QStringLiteral("A message file has no manifest."), leftovers, 4, QString(), 0x200,
                                  false);
+    const QString unkept = fw::efile::unkeptNumbersFilesText(numbersUnsure);
+    if (!unkept.isEmpty())
+        fwDatabase::fwMessageBox(QStringLiteral("An e-file run did not finish."), unkept, 4, QString(), 0x200, false);
 }
 
 } // namespace efileui

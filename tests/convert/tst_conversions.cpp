@@ -225,7 +225,8 @@ private slots:
         const QStringList before = dump();
         QVERIFY(!before.isEmpty());
         m_boxes.answers = {8}; // Yes
-        const bool refresh = toAle ? ConvertGENtoALE(*m_db, 0, {key}) : ConvertALEtoGEN(*m_db, 1, {key});
+        const bool refresh =
+            toAle ? ConvertGENtoALE(0, {key}, runAtOnce(*m_db)) : ConvertALEtoGEN(1, {key}, runAtOnce(*m_db));
         QVERIFY(refresh);
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
@@ -241,7 +242,7 @@ private slots:
         QVERIFY(other.open(m_db->filePath()));
         QVERIFY(other.exec(QStringLiteral("begin immediate transaction;")));
         m_boxes.answers = {8}; // Yes
-        QVERIFY(ConvertGENtoALE(*m_db, 0, {key}));
+        QVERIFY(ConvertGENtoALE(0, {key}, runAtOnce(*m_db)));
         QVERIFY(other.exec(QStringLiteral("rollback;")));
         QCOMPARE(dump(), before);
         const QString said = m_boxes.shown.last();
@@ -299,18 +300,19 @@ private slots:
         const QStringList before = dump();
         m_boxes.answers = {8}; // Yes
         int jobs = 0;
-        const JobRunner run = [&](const QString&, fw::JobProgress& progress, const std::function<void()>& work) {
+        const JobRunner run = [&](const QString&, fw::JobProgress& progress,
+                                  const std::function<void(CompanyDatabase&)>& work) {
             // The second job is the conversion (the first counts what it drops).
             if (++jobs == 2 && !afterCommit)
                 progress.cancelWhenDoneReaches(300);
-            work();
+            work(*m_db);
             if (jobs == 2 && afterCommit)
                 progress.cancel();
-            return !progress.stopped();
+            return JobRun{progress.stopped() ? JobRun::State::Cancelled : JobRun::State::Done, QString()};
         };
         int converted = -1;
-        QVERIFY(toAle ? ConvertGENtoALE(*m_db, 0, {key}, &converted, run)
-                      : ConvertALEtoGEN(*m_db, 1, {key}, &converted, run));
+        QVERIFY(toAle ? ConvertGENtoALE(0, {key}, run, &converted)
+                      : ConvertALEtoGEN(1, {key}, run, &converted));
         QCOMPARE(jobs, 2);
         const QString told = m_boxes.shown.last().section(QLatin1Char('|'), 0, 0);
         if (!afterCommit) {
@@ -408,7 +410,7 @@ private slots:
 
         m_boxes.answers = {8};
         int ale = -1;
-        QVERIFY(ConvertGENtoALE(*m_db, 0, {e.getPK()}, &ale));
+        QVERIFY(ConvertGENtoALE(0, {e.getPK()}, runAtOnce(*m_db), &ale));
         const QString asked = m_boxes.shown.at(m_boxes.shown.size() - 2);
         for (const char* part : {"the dates of birth (line 3) of 1 person", "CORRECTED or VOID marks of 1 person"})
             QVERIFY2(asked.contains(QLatin1String(part)), qPrintable(asked));
@@ -416,7 +418,7 @@ private slots:
 
         m_boxes.answers = {8};
         int gen = -1;
-        QVERIFY(ConvertALEtoGEN(*m_db, 1, {ale}, &gen));
+        QVERIFY(ConvertALEtoGEN(1, {ale}, runAtOnce(*m_db), &gen));
         const QString askedBack = m_boxes.shown.at(m_boxes.shown.size() - 2);
         QVERIFY2(!askedBack.contains(QLatin1String("Part II (")), qPrintable(askedBack));
         const QList<RecipientGENInfo> back = m_db->getGENRecipients(gen);
@@ -462,17 +464,17 @@ private slots:
     {
         const int gen = genFixture();
         // Wrong family: one box, nothing else.
-        QVERIFY(!ConvertGENtoALE(*m_db, 1, {gen}));
+        QVERIFY(!ConvertGENtoALE(1, {gen}, runAtOnce(*m_db)));
         QCOMPARE(m_boxes.shown, QStringList{"Conversion Failed|Please select a 1094-B employer to convert to 1094-C."});
         // Empty selection: nothing at all.
         m_boxes.shown.clear();
-        QVERIFY(!ConvertGENtoALE(*m_db, 0, {}));
+        QVERIFY(!ConvertGENtoALE(0, {}, runAtOnce(*m_db)));
         QVERIFY(m_boxes.shown.isEmpty());
         // No: nothing changes. The question names the families, the people
         // and what would be dropped.
         const QStringList before = dump();
         m_boxes.answers = {2};
-        ConvertGENtoALE(*m_db, 0, {gen});
+        ConvertGENtoALE(0, {gen}, runAtOnce(*m_db));
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last(),
                  QStringLiteral("Confirmation|") + questionGENtoALE(lossesGENtoALE(*m_db, gen)));
@@ -480,7 +482,7 @@ private slots:
         QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the issuer")));
         // Yes: converted and told.
         m_boxes.answers = {8};
-        QVERIFY(ConvertGENtoALE(*m_db, 0, {gen}));
+        QVERIFY(ConvertGENtoALE(0, {gen}, runAtOnce(*m_db)));
         QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|The 1094-B employer was converted to 1094-C."));
         QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 2);
     }

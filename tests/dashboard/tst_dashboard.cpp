@@ -39,6 +39,7 @@
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
+#include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -654,7 +655,8 @@ private slots:
     }
 
     // After Yes to the conversion the window shows the family converted to,
-    // with the employer selected and its people listed.
+    // with the employer selected and its people listed. Both of its jobs run
+    // through runJob, where a touch of the window's connection is fatal.
     void conversionShowsTheConvertedEmployer_data()
     {
         QTest::addColumn<int>("from");
@@ -683,6 +685,70 @@ private slots:
         QCOMPARE(comp_details.selectedCompanies().count(), 1);
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
         QVERIFY(on(w, from == 0 ? "ConvertALEtoGEN" : "ConvertGENtoALE"));
+    }
+
+    // The conversion's jobs work in the file runJob opens for them. Another
+    // program holding the file, keeping readers out (the count cannot open
+    // it) or writers (the conversion cannot write), is told as in use, and
+    // the file is left as it was.
+    void conversionOnALockedFileSaysItIsInUse_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("1094-B, readers kept out") << 0 << QByteArray("exclusive");
+        QTest::newRow("1094-C, readers kept out") << 1 << QByteArray("exclusive");
+        QTest::newRow("1094-B, writers kept out") << 0 << QByteArray("immediate");
+        QTest::newRow("1094-C, writers kept out") << 1 << QByteArray("immediate");
+    }
+    void conversionOnALockedFileSaysItIsInUse()
+    {
+        QFETCH(int, from);
+        QFETCH(QByteArray, lock);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), from, {{"Smith", "John", ""}, {"Jones", "Ann", ""}});
+        const auto rows = [&] {
+            fw::sql::Database probe;
+            QStringList out;
+            if (!probe.open(e.path()))
+                return out;
+            for (const char* t : {"companies_B", "recipient_B_1", "recipient_B_2", "companies_C_1", "recipient_C_1"}) {
+                fw::sql::Statement s = probe.prepare(QStringLiteral("select * from %1 order by rowid;").arg(QLatin1String(t)));
+                while (s.next()) {
+                    QStringList row{QLatin1String(t)};
+                    for (int c = 0; c < s.columnCount(); ++c)
+                        row << (s.isNull(c) ? QStringLiteral("NULL") : s.text(c));
+                    out << row.join(QLatin1Char('|'));
+                }
+            }
+            return out;
+        };
+        const QStringList before = rows();
+        QVERIFY(before.size() >= 3);
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(from);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        fw::test::OtherProgram other(e.path(), lock.constData());
+        QVERIFY(other.holds());
+        const bool readersOut = lock == "exclusive";
+        if (!readersOut)
+            env->platform().answerModalClick(QStringLiteral("Yes"));
+        // Let go once the failure is told: the window's own reads afterwards
+        // need not wait for the lock.
+        env->platform().answerModal([&](QWidget*) {
+            other.release();
+            return 2;
+        });
+        (from == 0 ? w.ConvertGENtoALE : w.ConvertALEtoGEN)->trigger();
+        QCOMPARE(env->platform().modals.size(), readersOut ? 1 : 2);
+        const fw::test::ShownWindow& told = env->platform().modals.last();
+        QCOMPARE(told.title, QStringLiteral("Conversion Failed"));
+        const QString said = told.texts.join(QLatin1Char(' '));
+        QVERIFY2(said.contains(QStringLiteral("in use by another program")) && !said.contains(QStringLiteral("can be written")),
+                 qPrintable(said));
+        QCOMPARE(rows(), before);
+        QCOMPARE(w.CompanyType->currentIndex(), from);
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
+        QVERIFY(env->platform().allAnswersUsed());
     }
 
     // Opening Start New Year and closing it without a start leaves the

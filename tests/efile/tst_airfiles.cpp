@@ -1632,6 +1632,54 @@ private slots:
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
     }
 
+    // A run killed after both files took their names, before the numbers
+    // were stored: the pair looks finished, yet the next run files its
+    // numbers again. Every start names it until it is deleted.
+    void crashBeforeTheNumbersAreKeptIsNamedAtStart()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Unkept 2025.db")));
+        const Family f = Family::ALE;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("66666666-6666-4666-8666-666666666666"));
+        const QString said = fw::test::inChild({}, [&] {
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            setBeforeNumbersKeptHook([] { ::raise(SIGKILL); });
+            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+            return o.ok ? QStringLiteral("written") : o.error;
+        });
+        QVERIFY2(said.startsWith(QStringLiteral("child ")), qPrintable(said));
+        QVERIFY(QFile::exists(message));
+        QVERIFY(QFile::exists(manifest));
+        QCOMPARE(stored(f, w), before);
+        const QString messagePath = QFileInfo(message).absoluteFilePath();
+        for (int start = 0; start < 2; ++start) {
+            QStringList unsure{QStringLiteral("stale")};
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+            QCOMPARE(unsure, QStringList{messagePath});
+        }
+        const QString told = unkeptNumbersFilesText({messagePath});
+        QVERIFY2(told.contains(QDir::toNativeSeparators(messagePath)) && told.contains(QStringLiteral("do not send it"))
+                     && told.contains(QStringLiteral("create the e-file again")),
+                 qPrintable(told));
+        QCOMPARE(unkeptNumbersFilesText({}), QString());
+        // Deleted, it is named no more.
+        QVERIFY(QFile::remove(message) && QFile::remove(manifest));
+        QStringList unsure;
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
+        // A run that stores its numbers leaves nothing for a start to name.
+        const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+        QVERIFY2(o.ok, qPrintable(o.error));
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
+    }
+
     // A manifest must carry the name that goes with its message file.
     void manifestNameIsTheFormats()
     {
