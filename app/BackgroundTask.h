@@ -4,6 +4,7 @@
 
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/JobOutcome.h"
 
 #include <QString>
 #include <functional>
@@ -74,21 +75,6 @@ private:
     JobProgress& m_progress;
     CompanyDatabase* m_company = nullptr;
     Preferences* m_preferences = nullptr;
-};
-
-struct JobOutcome {
-    enum class State {
-        Done,      // the work ran and was not cancelled before it kept its work
-        Cancelled, // the user cancelled before the work was kept: nothing kept
-        NotOpened, // the job's file could not be opened: the work did not run
-    };
-    State state = State::Done;
-    // NotOpened: why, in words for the user, and the schema's own verdict
-    // (fwDatabaseHelpers::TellSchemaProblem tells it).
-    QString openFailure;
-    CompanyDatabase::SchemaProblem schemaProblem = CompanyDatabase::SchemaProblem::None;
-
-    bool done() const { return state == State::Done; }
 };
 
 // runJob with the job's file opened for it on the job's thread (see JobFile)

@@ -402,11 +402,11 @@ const QString kJobTitle = QStringLiteral("Convert Employer");
 
 // Runs work as a job of run. *why says what the opening or a statement of
 // the work met ("" when nothing failed).
-JobRun runWatched(const JobRunner& run, fw::JobProgress& progress, QString* why,
+JobOutcome runWatched(const JobRunner& run, fw::JobProgress& progress, QString* why,
                   const std::function<void(CompanyDatabase&)>& work)
 {
     why->clear();
-    JobRun r = run(kJobTitle, progress, [&](CompanyDatabase& db) {
+    JobOutcome r = run(kJobTitle, progress, [&](CompanyDatabase& db) {
         const fw::sql::FailureWatch watch(db.db());
         work(db);
         if (watch.failed()) {
@@ -414,7 +414,7 @@ JobRun runWatched(const JobRunner& run, fw::JobProgress& progress, QString* why,
             *why = words.what + QLatin1Char(' ') + words.advice;
         }
     });
-    if (r.state == JobRun::State::NotOpened)
+    if (r.state == JobOutcome::State::NotOpened)
         *why = r.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.") : r.openFailure;
     return r;
 }
@@ -436,9 +436,9 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     ConversionLosses losses;
     fw::JobProgress counting;
     counting.setLabel(QStringLiteral("Reading the employer's people..."));
-    const JobRun counted =
+    const JobOutcome counted =
         runWatched(run, counting, &why, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
-    if (counted.state == JobRun::State::Cancelled)
+    if (counted.state == JobOutcome::State::Cancelled)
         return c.refreshWhenDeclined; // nothing was changed
     // A count that could not be read is never asked about as if it were
     // smaller than it is.
@@ -452,9 +452,9 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     int key = -1;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Converting the employer's people..."));
-    const JobRun done =
+    const JobOutcome done =
         runWatched(run, progress, &why, [&](CompanyDatabase& db) { key = c.convert(db, source, &progress); });
-    if (done.state == JobRun::State::Cancelled) {
+    if (done.state == JobOutcome::State::Cancelled) {
         tell(QStringLiteral("Conversion Cancelled"),
              QStringLiteral("The conversion was cancelled, so the database was left as it was."));
         return true;
@@ -475,10 +475,15 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
 JobRunner runAtOnce(CompanyDatabase& db)
 {
     return [&db](const QString&, fw::JobProgress& progress, const std::function<void(CompanyDatabase&)>& work) {
-        if (!db.IsReady())
-            return JobRun{JobRun::State::NotOpened, db.openFailure()};
+        JobOutcome outcome;
+        if (!db.IsReady()) {
+            outcome.state = JobOutcome::State::NotOpened;
+            outcome.openFailure = db.openFailure();
+            return outcome;
+        }
         work(db);
-        return JobRun{progress.stopped() ? JobRun::State::Cancelled : JobRun::State::Done, QString()};
+        outcome.state = progress.stopped() ? JobOutcome::State::Cancelled : JobOutcome::State::Done;
+        return outcome;
     };
 }
 

@@ -10,6 +10,7 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "storage/company/JobOutcome.h"
 
 #include <QList>
 #include <functional>
@@ -59,24 +60,13 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleEmployerKey, fw::Job
 QString questionGENtoALE(const ConversionLosses& l);
 QString questionALEtoGEN(const ConversionLosses& l);
 
-// How one job of a command ended.
-struct JobRun {
-    enum class State {
-        Done,      // the work ran and was not cancelled before it kept its work
-        Cancelled, // the user cancelled before the work was kept: nothing kept
-        NotOpened, // the job's connection could not be made: the work did not run
-    };
-    State state = State::Done;
-    QString openFailure; // NotOpened: why, in words for the user
-};
-
 // Runs a job's work on a connection to the company file that belongs to the
 // thread the work runs on, and answers how it ended. The window runs it on a
 // worker behind a progress window, with the file opened there (fw::runJob
 // with a fw::JobFile); runAtOnce(db) runs it on db, at once, on the caller's
 // thread.
-using JobRunner = std::function<JobRun(const QString& title, fw::JobProgress& progress,
-                                       const std::function<void(CompanyDatabase&)>& work)>;
+using JobRunner = std::function<JobOutcome(const QString& title, fw::JobProgress& progress,
+                                           const std::function<void(CompanyDatabase&)>& work)>;
 JobRunner runAtOnce(CompanyDatabase& db);
 
 // The menu commands: the family check, the count of what would be dropped

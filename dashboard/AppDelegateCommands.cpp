@@ -79,15 +79,8 @@ void AppDelegate::convertEmployer(bool toAle)
     // Each of the conversion's jobs works in the file runJob opens for it.
     const fw::convert::JobRunner job = [this, path](const QString& title, fw::JobProgress& progress,
                                                     const std::function<void(CompanyDatabase&)>& work) {
-        const fw::JobOutcome outcome = fw::runJob(title, progress, fw::JobFile::company(path),
-                                                  [&](fw::JobContext& context) { work(context.company()); }, this);
-        using State = fw::convert::JobRun::State;
-        switch (outcome.state) {
-        case fw::JobOutcome::State::Done: return fw::convert::JobRun{State::Done, QString()};
-        case fw::JobOutcome::State::Cancelled: return fw::convert::JobRun{State::Cancelled, QString()};
-        case fw::JobOutcome::State::NotOpened: break;
-        }
-        return fw::convert::JobRun{State::NotOpened, outcome.openFailure};
+        return fw::runJob(title, progress, fw::JobFile::company(path),
+                          [&](fw::JobContext& context) { work(context.company()); }, this);
     };
     const bool refresh = toAle ? fw::convert::ConvertGENtoALE(family, selected, job, &converted)
                                : fw::convert::ConvertALEtoGEN(family, selected, job, &converted);

@@ -308,7 +308,9 @@ private slots:
             work(*m_db);
             if (jobs == 2 && afterCommit)
                 progress.cancel();
-            return JobRun{progress.stopped() ? JobRun::State::Cancelled : JobRun::State::Done, QString()};
+            fw::JobOutcome outcome;
+            outcome.state = progress.stopped() ? fw::JobOutcome::State::Cancelled : fw::JobOutcome::State::Done;
+            return outcome;
         };
         int converted = -1;
         QVERIFY(toAle ? ConvertGENtoALE(0, {key}, run, &converted)
