@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
@@ -520,7 +521,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
             return;
         }
@@ -560,7 +561,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
             return;
         }
@@ -652,7 +653,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     else if (!stillRemove())
                         return;
                 } else {
-                    fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+                    fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
                     message(QStringLiteral("Unable to delete database file."),
                             QStringLiteral("Unable to initialize the database to verify it is not currently being "
                                            "accessed."),

@@ -45,7 +45,8 @@ QString fileStem(const QString& companyName);
 // stem + " 2025.db"; with the underscore marker every blank becomes "_".
 QString newFileName(const QString& stem, bool useUnderScores);
 // Opens an existing company database for reading only: the file is never
-// created, upgraded, marked in use or otherwise written.
+// created, upgraded, marked in use or otherwise written, and one of a newer
+// version is refused (CompanyDatabase::openReadOnly).
 bool openReadOnly(CompanyDatabase& db, const QString& path);
 // Fills a new year's file from the prior year's employer `key`: the
 // accounts (the built-in ones aside), the employer, its people a batch at a

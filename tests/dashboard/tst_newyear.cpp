@@ -89,6 +89,21 @@ protected:
     void newFileCreated(CompanyDatabase& db) override { db.db().exec(QStringLiteral("drop table ") + dropTable); }
 };
 
+// Takes a step of the test when a box of this caption comes, before it is
+// answered: the moment between the user's confirmation and the copy.
+class BoxesWithAStep : public fwtest::RecordingBoxes {
+public:
+    QString caption;
+    std::function<void()> step;
+
+    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool defNo) override
+    {
+        if (c == caption && step)
+            step();
+        return RecordingBoxes::fwMessageBox(c, d, style, t, image, defNo);
+    }
+};
+
 } // namespace
 
 class TestNewYear : public QObject {
@@ -812,6 +827,53 @@ private slots:
         QCOMPARE(digestOf(path), before);
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
         QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+    }
+
+    // The copy reads the prior-year file in a job that runJob opens to read
+    // only. A file gone, or made newer by another version, since the
+    // employers were listed ends the start with nothing made, told on the
+    // window's thread: a newer file in the schema's verdict alone.
+    void priorFileRefusedAtTheCopy_data()
+    {
+        QTest::addColumn<bool>("newer"); // else the file has gone
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("made newer") << true << QString()
+                                    << "The database version does not match the code version.";
+        QTest::newRow("gone") << false << "Unable to start new year." << "cannot be found";
+    }
+
+    void priorFileRefusedAtTheCopy()
+    {
+        QFETCH(bool, newer);
+        QFETCH(QString, caption);
+        QFETCH(QString, said);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        boxes.reset();
+        auto stepping = std::make_unique<BoxesWithAStep>();
+        stepping->caption = QStringLiteral("Start New Year?");
+        stepping->step = [&] {
+            if (!newer) {
+                QFile::remove(path);
+                return;
+            }
+            fw::sql::Database other;
+            if (!other.open(path) || !other.exec(QStringLiteral("update database set current_version = ?;"),
+                                                 {CompanyDatabase::kCurrentVersion + 1}))
+                qFatal("newer prior-year file");
+        };
+        boxes = std::move(stepping);
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), caption}));
+        QVERIFY2(boxes->calls.last().details.contains(said), qPrintable(boxes->calls.last().details));
+        if (newer)
+            QCOMPARE(boxes->calls.last().title, QStringLiteral("Database Warning"));
+        QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db*")}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(app().SelectDatabaseList().isEmpty());
     }
 
     void openDatabaseRefusesTheStart()
