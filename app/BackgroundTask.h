@@ -30,7 +30,8 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 // (progress.ask) meanwhile. Answers false when the job was cancelled before
 // it kept its work (progress.stopped()); a Cancel after the job's commit
 // (progress.setCommitted()) answers true. The job must not touch widgets
-// nor the window's database connection: it opens a connection of its own.
+// nor the window's database connection: a command's job names its file to
+// the overload below, which opens it on the job's thread.
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
             QWidget* parent = nullptr);
 

@@ -250,6 +250,11 @@ bool openReadOnly(CompanyDatabase& db, const QString& path)
 bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,
                  const QString& stem, fw::JobProgress* progress)
 {
+    // The prior year's file is read as of one moment: a program that writes
+    // it meanwhile is kept out, so no copy mixes before and after a change.
+    fw::sql::Transaction snapshot(prior.db(), false);
+    if (!snapshot.ok())
+        return false;
     // The family follows the table that holds the employer, so a 1094-B
     // employer whose name was left empty keeps its 1095-B recipients.
     const bool gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);

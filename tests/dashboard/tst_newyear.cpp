@@ -468,6 +468,53 @@ private slots:
         QCOMPARE(made.GetYear() == newyear::kThisYear, !cancel);
     }
 
+    // A program of the prior year still open may write the prior file while
+    // its people are copied, a batch at a time: the copy is of one moment,
+    // never a mix of the file before and after the change.
+    void priorFileIsCopiedAsOfOneMoment()
+    {
+        constexpr int kPeople = 650; // more than two batches
+        const QString path = makePriorFile(QStringLiteral("Big 2024.db"), 2024, [&](CompanyDatabase& db) {
+            db.db().begin();
+            CompanyALEInfo filer = filled<CompanyALEInfo>(1);
+            db.insertCompanyALEInfo(filer);
+            for (int i = 0; i < kPeople; ++i) {
+                RecipientALEInfo r;
+                r.setCompany_FK(0);
+                r.setName(QStringLiteral("Before"));
+                db.insertALERecipientInfo(r);
+            }
+            db.db().commit();
+        });
+        CompanyDatabase prior;
+        QVERIFY(newyear::openReadOnly(prior, path));
+        CompanyDatabase made;
+        QVERIFY(made.Init(env->path(QStringLiteral("Big 2025.db")), true, false, true, QStringLiteral("Big")));
+        fw::JobProgress progress;
+        bool tried = false;
+        bool written = true;
+        progress.setDoneHook([&](qint64 done) {
+            // Once the first batch is copied, the other program renames everyone.
+            if (tried || done < 300)
+                return;
+            tried = true;
+            fw::sql::Database other;
+            written = other.open(path);
+            other.setBusyTimeout(0);
+            written = written && other.exec(QStringLiteral("update recipient_C_1 set name = 'After';"));
+        });
+        QLoggingCategory::setFilterRules(QStringLiteral("fennowick.*=false"));
+        const bool kept = newyear::fillNewYear(prior, made, 0, {}, QStringLiteral("Big"), &progress);
+        QLoggingCategory::setFilterRules(QString());
+        prior.Close();
+        QVERIFY(kept);
+        QVERIFY(tried);
+        QVERIFY(!written); // kept out until the copy had ended
+        QCOMPARE(made.db().scalar(QStringLiteral("select group_concat(distinct name) from recipient_C_1;")).toString(),
+                 QStringLiteral("Before"));
+        QCOMPARE(made.db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt(), kPeople);
+    }
+
     void failedWriteRemovesTheHalfMadeFile()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
