@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "records/COMPANYLISTSTRUCT.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/company/fwDatabase.h"
 
 namespace {
@@ -180,7 +181,7 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
             if (db.Init(entry.path(), false, false, true, entry.name()))
                 count = db.GetCompanyList(list, false);
             else
-                TellSchemaProblem(db.schemaProblem(), db.openFailure());
+                fw::tellSchemaProblem(db.schemaProblem(), db.openFailure());
             db.Close();
         }
         if (count < 0) {
@@ -204,22 +205,3 @@ bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseN
     return app && CompanyNameInUse(*app, name, databaseName);
 }
 
-bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words)
-{
-    switch (problem) {
-    case CompanyDatabase::SchemaProblem::None:
-        return false;
-    case CompanyDatabase::SchemaProblem::UnknownVersion:
-        fwDatabase::NewMessageDialog(QString(), words, 4, QStringLiteral("Database Warning"), false, false);
-        return true;
-    case CompanyDatabase::SchemaProblem::UpgradeFailed:
-        fwDatabase::fwMessageBox(QStringLiteral("Database Upgrade Error!"), words, 4, QStringLiteral("Fennowick Error"),
-                                 512, false);
-        return true;
-    case CompanyDatabase::SchemaProblem::DiskFull:
-        fwDatabase::fwMessageBox(QStringLiteral("The database could not be brought up to date: the disk is full."),
-                                 words, 4, QStringLiteral("Fennowick Error"), 512, false);
-        return true;
-    }
-    return false;
-}

@@ -243,7 +243,7 @@ void AppDelegate::DeleteRecipient()
             context.setCommitted();
     }, this);
     EnableMenus(true);
-    if (job.state != fw::JobOutcome::State::Cancelled && !deleted) {
+    if (job.state != fw::JobOutcome::State::Cancelled && !deleted && !fw::tellSchemaProblem(job)) {
         const QString why = job.state == fw::JobOutcome::State::NotOpened
             ? job.openFailure + QStringLiteral(" ")
             : QString();
@@ -359,6 +359,8 @@ static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget
         },
         parent);
     if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
+        return std::nullopt;
+    if (fw::tellSchemaProblem(job))
         return std::nullopt;
     const QString unread = job.state == fw::JobOutcome::State::NotOpened ? job.openFailure : check.unread;
     if (job.state == fw::JobOutcome::State::NotOpened || !unread.isEmpty()) {

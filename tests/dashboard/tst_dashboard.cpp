@@ -751,6 +751,62 @@ private slots:
         QVERIFY(env->platform().allAnswersUsed());
     }
 
+    // A file another version has made newer while it is open here: each job
+    // that works in it refuses it untouched, and the window tells the
+    // schema's verdict in its own box, as opening such a file does, in place
+    // of the command's failure box.
+    void jobOnANewerFileTellsTheSchemasVerdict_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("deleting"); // else the conversion of the employer
+        QTest::newRow("Convert 1094-B to 1094-C") << 0 << false;
+        QTest::newRow("Convert 1094-C to 1094-B") << 1 << false;
+        QTest::newRow("Delete Employees") << 1 << true;
+    }
+    void jobOnANewerFileTellsTheSchemasVerdict()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, deleting);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        CompanyDatabase& db = dashboard::companyDb();
+        QVERIFY(db.db().exec(QStringLiteral("update database set current_version = ?;"),
+                             {CompanyDatabase::kCurrentVersion + 1}));
+        const auto records = [&db] {
+            return db.db().scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from "
+                                                 "companies_C_1) + (select count(*) from recipient_B_1) + (select "
+                                                 "count(*) from recipient_C_1);")).toInt();
+        };
+        const int before = records();
+        QCOMPARE(before, 3);
+        env->platform().modals.clear();
+        if (deleting) {
+            selectRecipients(w, {0, 1});
+            env->platform().answerModalClick(QStringLiteral("Delete"));
+        }
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+        if (deleting)
+            w.DeleteRecipient();
+        else
+            (family == 0 ? w.ConvertGENtoALE : w.ConvertALEtoGEN)->trigger();
+        QCOMPARE(wrongThread.lines(), QStringList());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), deleting ? 2 : 1);
+        const fw::test::ShownWindow& told = env->platform().modals.last();
+        QCOMPARE(told.title, QStringLiteral("Database Warning"));
+        QVERIFY2(told.texts.contains(QStringLiteral("The database version does not match the code version.")),
+                 qPrintable(told.texts.join(QLatin1Char('|'))));
+        QCOMPARE(records(), before);
+        QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database;")).toInt(),
+                 CompanyDatabase::kCurrentVersion + 1);
+        QCOMPARE(w.CompanyType->currentIndex(), family);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
+    }
+
     // Opening Start New Year and closing it without a start leaves the
     // database that was open, open and listed.
     void cancelledNewYearKeepsTheDatabase()
