@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "records/COMPANYLISTSTRUCT.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/JobOutcome.h"
 #include "storage/company/fwDatabase.h"
 
 namespace {
@@ -170,18 +169,11 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
         QList<COMPANYLISTSTRUCT> list;
         int count = -1;
         {
+            // Read as it is, whatever its version: the search never brings a
+            // file the user did not open up to date, nor tells about one.
             CompanyDatabase db;
             if (db.Init(entry.path(), false, false, false, entry.name()))
                 count = db.GetCompanyList(list, false);
-            db.Close();
-        }
-        if (count < 0) {
-            // An older file: read it again after bringing it up to date.
-            CompanyDatabase db;
-            if (db.Init(entry.path(), false, false, true, entry.name()))
-                count = db.GetCompanyList(list, false);
-            else
-                fw::tellSchemaProblem(db.schemaProblem(), db.openFailure());
             db.Close();
         }
         if (count < 0) {

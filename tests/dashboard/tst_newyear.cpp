@@ -823,6 +823,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // The prior year's file was written by the prior year's program, whose
+    // layout may be older: the copy opens it to read only, whatever its
+    // earlier version, and leaves it as it was.
+    void olderLayoutPriorFileIsCopied_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 2") << 2;
+        QTest::newRow("version 10") << 10;
+        QTest::newRow("version 18") << 18;
+    }
+    void olderLayoutPriorFileIsCopied()
+    {
+        QFETCH(int, version);
+        const QString path = env->path(QStringLiteral("prior/Old 2024.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fwtest::makeFixture(path, version);
+        QVERIFY(fwtest::execOn(path, QStringLiteral("update database set year = 2024, name = 'Old 2024';")));
+        QVERIFY(fwtest::execOn(path, QStringLiteral("insert into companies_C_1 (pk, name, EIN) values (0, 'Old Co', "
+                                                    "'12-3456789');")));
+        QVERIFY(fwtest::execOn(path, QStringLiteral("insert into recipient_C_1 (PK, Company_FK, name) values (0, 0, "
+                                                    "'Kept Person');")));
+        const QByteArray before = digestOf(path);
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(digestOf(path), before);
+        const QString made = yearDir() + QStringLiteral("Old Co 2025.db");
+        QCOMPARE(fwtest::valueOf(made, QStringLiteral("select name from recipient_C_1;")).toString(),
+                 QStringLiteral("Kept Person"));
+        QCOMPARE(fwtest::valueOf(made, QStringLiteral("select current_version from database;")).toInt(),
+                 CompanyDatabase::kCurrentVersion);
+    }
+
     void noEmployerChosenWritesNothing()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
