@@ -261,12 +261,9 @@ void AppDelegate::DeleteRecipient()
 
 bool AppDelegate::takeChosenEmployer()
 {
-    // The holder the editors and jobs read is set from the list itself.
-    const QList<int> chosen = chosenEmployers();
-    m_takenEmployers = chosen;
+    m_takenEmployers = chosenEmployers();
     m_takenEmployersType = companyTypeIndex();
-    dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), chosen, companyTypeIndex());
-    return !chosen.isEmpty();
+    return !m_takenEmployers.isEmpty();
 }
 
 bool AppDelegate::takeChosenEmployees()

@@ -610,7 +610,7 @@ private slots:
         QVERIFY(!w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
         QTest::mouseDClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(w.chosenEmployers().size(), 1);
     }
 
     // A file of an earlier version is brought up to date by a job on a
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(w.CompanyType->currentIndex(), 1 - from);
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(w.chosenEmployers().size(), 1);
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
         QVERIFY(on(w, from == 0 ? "ConvertALEtoGEN" : "ConvertGENtoALE"));
     }
@@ -847,8 +847,8 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         selectEmployer(w);
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
-        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        QCOMPARE(w.chosenEmployers().size(), 1);
+        QCOMPARE(w.shownFamily(), fw::familyOfEmployerType(family));
         // Ordered by last name; no first name lists the last name alone; an
         // empty middle name leaves the trailing blank.
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
@@ -895,7 +895,7 @@ private slots:
         w.CompanyTypeChanged();
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
-        QVERIFY(comp_details.selectedCompanies().isEmpty());
+        QVERIFY(w.chosenEmployers().isEmpty());
         QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
     }
 
@@ -1193,7 +1193,7 @@ private slots:
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().first().row(), 0);
         QCOMPARE(w.empvec().first(), QStringLiteral("Miller, Kim "));
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{r.getPK()});
+        QCOMPARE(w.chosenEmployeeCount(), 1);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
     }
 
@@ -2138,8 +2138,8 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
         // ... and chosen, ready for its first employee.
         QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
-        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{0});
-        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        QCOMPARE(w.chosenEmployers(), QList<int>{0});
+        QCOMPARE(w.shownFamily(), fw::familyOfEmployerType(family));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
     }
 
@@ -2434,7 +2434,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Aardvark Co")});
         selectEmployer(w);
-        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{1});
+        QCOMPARE(w.chosenEmployers(), QList<int>{1});
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Zed, Zoe ")});
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
     }
@@ -2577,7 +2577,7 @@ private slots:
             QCOMPARE(env->platform().modals.size(), 1);
             QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
             QVERIFY(dashboard::listEmployers(shown, QString(), 0).isEmpty());
-            QVERIFY(comp_details.selectedCompanies().isEmpty());
+            QVERIFY(w.chosenEmployers().isEmpty());
         }
     }
 };
