@@ -219,12 +219,20 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
                 work(context);
                 return;
             case JobFile::Kind::Company:
+            case JobFile::Kind::ReadOnlyCompany:
             case JobFile::Kind::UpgradedCompany: {
                 CompanyDatabase own;
                 const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
-                own.setJobProgress(&progress);
-                opened = own.Init(file.path, false, false, upgrade, QString());
-                own.setJobProgress(nullptr);
+                if (file.kind == JobFile::Kind::ReadOnlyCompany) {
+                    opened = own.openReadOnly(file.path);
+                } else {
+                    own.setJobProgress(&progress);
+                    opened = own.Init(file.path, false, false, upgrade, QString());
+                    own.setJobProgress(nullptr);
+                    // The upgrade refuses a newer file itself; a job never
+                    // writes tables this program does not know.
+                    opened = opened && !own.refuseUnknownVersion();
+                }
                 if (!opened) {
                     outcome.openFailure = own.openFailure().isEmpty()
                         ? QStringLiteral("The company database could not be opened.")

@@ -30,7 +30,8 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 // (progress.ask) meanwhile. Answers false when the job was cancelled before
 // it kept its work (progress.stopped()); a Cancel after the job's commit
 // (progress.setCommitted()) answers true. The job must not touch widgets
-// nor the window's database connection: it opens a connection of its own.
+// nor the window's database connection: a command's job names its file to
+// the overload below, which opens it on the job's thread.
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
             QWidget* parent = nullptr);
 
@@ -38,13 +39,20 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
 // the work starts and closes it when the work returns; the job never sees
 // the window's connection.
 struct JobFile {
-    enum class Kind { None, Company, UpgradedCompany, Preferences };
+    enum class Kind { None, Company, ReadOnlyCompany, UpgradedCompany, Preferences };
     Kind kind = Kind::None;
     QString path;
 
+    // No file: the job copies or makes files itself (on its own thread).
     static JobFile none() { return {}; }
     // A company file, opened to read and write; never created nor upgraded.
+    // A file of a newer version is refused.
     static JobFile company(const QString& path) { return {Kind::Company, path}; }
+    // A company file opened to read only (CompanyDatabase::openReadOnly):
+    // never claimed, marked in use nor written, so a file another program
+    // works in, such as the prior year's, can be read. A file of a newer
+    // version is refused.
+    static JobFile readOnlyCompany(const QString& path) { return {Kind::ReadOnlyCompany, path}; }
     // A company file brought up to this version first (the upgrade's data
     // passes report to the job's progress and stop on its Cancel).
     static JobFile upgradedCompany(const QString& path) { return {Kind::UpgradedCompany, path}; }
@@ -61,7 +69,7 @@ public:
     JobContext& operator=(const JobContext&) = delete;
 
     JobProgress& progress() { return m_progress; }
-    // The company file of a Company or UpgradedCompany job.
+    // The company file of a Company, ReadOnlyCompany or UpgradedCompany job.
     CompanyDatabase& company() { return *m_company; }
     // The preferences database of a Preferences job.
     Preferences& preferences() { return *m_preferences; }
@@ -79,7 +87,8 @@ private:
 
 // runJob with the job's file opened for it on the job's thread (see JobFile)
 // and handed to the work in its context. Nothing is shown about a file that
-// could not be opened: the caller, back on the window's thread, says why.
+// could not be opened: the caller, back on the window's thread, tells the
+// schema's verdict (fw::tellSchemaProblem(outcome)) or else says why.
 JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
                   std::function<void(JobContext&)> work, QWidget* parent = nullptr);
 

@@ -395,6 +395,9 @@ QString Preferences::importLegacyText(const QString& text, fw::JobProgress* prog
         progress->setDone(lines.size());
     if (!unit.ok() || !unit.commit())
         return failedWrite(QStringLiteral("The preferences database did not keep them."));
+    // Kept: a Cancel from now on comes too late.
+    if (progress)
+        progress->setCommitted();
     return {};
 }
 

@@ -2,8 +2,6 @@
 
 QString NameEntered;
 
-Company comp_details;
-Recipient Recip_details;
 int itsatestfiledb = 0;
 int companyedit = 0;
 
@@ -16,8 +14,6 @@ void setAppDelegate(AppDelegateLink* d) { g_appDelegate = d; }
 
 void resetSharedState()
 {
-    comp_details = Company();
-    Recip_details = Recipient();
     itsatestfiledb = 0;
     companyedit = 0;
     NameEntered.clear();

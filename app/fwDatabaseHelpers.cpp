@@ -169,18 +169,11 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
         QList<COMPANYLISTSTRUCT> list;
         int count = -1;
         {
+            // Read as it is, whatever its version: the search never brings a
+            // file the user did not open up to date, nor tells about one.
             CompanyDatabase db;
             if (db.Init(entry.path(), false, false, false, entry.name()))
                 count = db.GetCompanyList(list, false);
-            db.Close();
-        }
-        if (count < 0) {
-            // An older file: read it again after bringing it up to date.
-            CompanyDatabase db;
-            if (db.Init(entry.path(), false, false, true, entry.name()))
-                count = db.GetCompanyList(list, false);
-            else
-                TellSchemaProblem(db.schemaProblem(), db.openFailure());
             db.Close();
         }
         if (count < 0) {
@@ -204,22 +197,3 @@ bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseN
     return app && CompanyNameInUse(*app, name, databaseName);
 }
 
-bool fwDatabaseHelpers::TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words)
-{
-    switch (problem) {
-    case CompanyDatabase::SchemaProblem::None:
-        return false;
-    case CompanyDatabase::SchemaProblem::UnknownVersion:
-        fwDatabase::NewMessageDialog(QString(), words, 4, QStringLiteral("Database Warning"), false, false);
-        return true;
-    case CompanyDatabase::SchemaProblem::UpgradeFailed:
-        fwDatabase::fwMessageBox(QStringLiteral("Database Upgrade Error!"), words, 4, QStringLiteral("Fennowick Error"),
-                                 512, false);
-        return true;
-    case CompanyDatabase::SchemaProblem::DiskFull:
-        fwDatabase::fwMessageBox(QStringLiteral("The database could not be brought up to date: the disk is full."),
-                                 words, 4, QStringLiteral("Fennowick Error"), 512, false);
-        return true;
-    }
-    return false;
-}

@@ -62,12 +62,6 @@ public:
     static bool DeductionVals() { return true; }
     static bool TableUsed() { return true; }
 
-    // Tells the schema's verdict on a file that was not opened (a version
-    // this program does not know, an upgrade that failed, a full disk) in its
-    // own message, on the window's thread, with the words the opening gave
-    // (CompanyDatabase::openFailure); YES when there was one to tell.
-    static bool TellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words);
-
     // The folder that holds path (text before the last separator).
     static QString folderOf(const QString& path);
 };

@@ -378,7 +378,7 @@ int measure(int family, const QString& path)
                 if (k == 3)
                     filtered = fw::test::rowCount(w.Emp_Sel);
                 if (k == 5)
-                    selectedAll = Recip_details.selectedRecipients().count();
+                    selectedAll = int(w.chosenEmployees().size());
             }
         }
         // The Ctrl+A line's floor is a plain table view's Ctrl+A, not SQL.
@@ -390,7 +390,7 @@ int measure(int family, const QString& path)
             std::sort(op.ms.begin(), op.ms.end());
             lines.append({op.what, op.ms.at(op.ms.size() / 2), op.floorMs, op.oldFloorMs});
         }
-        const bool downOk = Recip_details.selectedRecipients().count() == 1 && fw::test::currentRow(w.Emp_Sel) == 100;
+        const bool downOk = w.chosenEmployees().size() == 1 && fw::test::currentRow(w.Emp_Sel) == 100;
 
         std::printf("%s: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
                     family == 0 ? "1095-B" : "1095-C", shownRows, qPrintable(searchCount.trimmed()),

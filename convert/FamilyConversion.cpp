@@ -440,6 +440,8 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
         runWatched(run, counting, &why, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
     if (counted.state == JobOutcome::State::Cancelled)
         return c.refreshWhenDeclined; // nothing was changed
+    if (fw::tellSchemaProblem(counted))
+        return true;
     // A count that could not be read is never asked about as if it were
     // smaller than it is.
     if (!why.isEmpty()) {
@@ -461,7 +463,8 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     }
     if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
-        tell(QStringLiteral("Conversion Failed"), failedText(why));
+        if (!fw::tellSchemaProblem(done))
+            tell(QStringLiteral("Conversion Failed"), failedText(why));
         return true;
     }
     if (converted)
@@ -479,6 +482,7 @@ JobRunner runAtOnce(CompanyDatabase& db)
         if (!db.IsReady()) {
             outcome.state = JobOutcome::State::NotOpened;
             outcome.openFailure = db.openFailure();
+            outcome.schemaProblem = db.schemaProblem();
             return outcome;
         }
         work(db);

@@ -146,8 +146,6 @@ void AppDelegate::applicationWillFinishLaunching()
     setWindowTitle(appTitle());
     if (!mes_view)
         mes_view = new fwDatabase;
-    comp_details = Company();
-    Recip_details = Recipient();
     m_takenEmployers.clear();
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});
@@ -270,9 +268,18 @@ void AppDelegate::closeEvent(QCloseEvent* e)
 void AppDelegate::keyReleaseEvent(QKeyEvent* e)
 {
     QMainWindow::keyReleaseEvent(e);
-    // An arrow key or Ctrl+A moves the selection only: the list stands.
-    const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
-    SelectCompany();
+    // A key no control took: the window catches up with what keys changed.
+    // Typing in the employee search, or data reported changed, reads the list
+    // again; a key that only moved the choice (an arrow, Ctrl+A) takes the
+    // choice in and leaves the list standing.
+    const bool employerMoved = !sameKeys(chosenEmployers(), m_takenEmployers)
+        || (!m_takenEmployers.isEmpty() && m_takenEmployersType != companyTypeIndex());
+    if (employerMoved || !m_recipientFill || !(*m_recipientFill == recipientFillNow(companyTypeIndex()))) {
+        const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
+        SelectCompany();
+    } else if (m_employeeChoiceUntaken) {
+        SelectRecipient();
+    }
 }
 
 

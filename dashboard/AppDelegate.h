@@ -288,6 +288,9 @@ private:
     int recipientSort_ = 0;
     int m_context = 0;
     int m_chosenEmployeeCount = 0;
+    // The employee list's choice changed since the window last took it in;
+    // a take-in is queued while it is set.
+    bool m_employeeChoiceUntaken = false;
     // The employers the list had chosen when the window last took its choice in.
     QList<int> m_takenEmployers;
     int m_takenEmployersType = -1; // the Form Type pop-up's position then
@@ -297,11 +300,11 @@ private:
         int family = -1;
         QList<int> employers;
         QString search, status, database, countLine;
-        int sort = 0, filingState = 0;
+        int sort = 0;
         bool operator==(const RecipientFill& o) const
         {
             return family == o.family && sameKeys(employers, o.employers) && search == o.search && status == o.status
-                && database == o.database && countLine == o.countLine && sort == o.sort && filingState == o.filingState;
+                && database == o.database && countLine == o.countLine && sort == o.sort;
         }
     };
     RecipientFill recipientFillNow(int family) const;

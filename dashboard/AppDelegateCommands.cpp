@@ -243,7 +243,7 @@ void AppDelegate::DeleteRecipient()
             context.setCommitted();
     }, this);
     EnableMenus(true);
-    if (job.state != fw::JobOutcome::State::Cancelled && !deleted) {
+    if (job.state != fw::JobOutcome::State::Cancelled && !deleted && !fw::tellSchemaProblem(job)) {
         const QString why = job.state == fw::JobOutcome::State::NotOpened
             ? job.openFailure + QStringLiteral(" ")
             : QString();
@@ -261,12 +261,9 @@ void AppDelegate::DeleteRecipient()
 
 bool AppDelegate::takeChosenEmployer()
 {
-    // The holder the editors and jobs read is set from the list itself.
-    const QList<int> chosen = chosenEmployers();
-    m_takenEmployers = chosen;
+    m_takenEmployers = chosenEmployers();
     m_takenEmployersType = companyTypeIndex();
-    dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), chosen, companyTypeIndex());
-    return !chosen.isEmpty();
+    return !m_takenEmployers.isEmpty();
 }
 
 bool AppDelegate::takeChosenEmployees()
@@ -362,6 +359,8 @@ static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget
         },
         parent);
     if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
+        return std::nullopt;
+    if (fw::tellSchemaProblem(job))
         return std::nullopt;
     const QString unread = job.state == fw::JobOutcome::State::NotOpened ? job.openFailure : check.unread;
     if (job.state == fw::JobOutcome::State::NotOpened || !unread.isEmpty()) {

@@ -109,7 +109,7 @@ bool AppDelegate::recipientRowSelected() const
 
 int AppDelegate::selectedRecipientRowCount() const
 {
-    return int(chosenKeys(Emp_Sel).size());
+    return chosenRowCount(Emp_Sel);
 }
 
 RowTextModel* AppDelegate::rowsOf(QTableView* table) const
@@ -206,7 +206,6 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
     f.search = FilterEmp_Text->text();
     f.status = AllStatus->currentText();
     f.sort = recipientSort_;
-    f.filingState = Recip_details.getFilingState();
     CompanyDatabase& db = dashboard::companyDb();
     f.database = db.IsReady() ? db.GetPath() : QString();
     f.countLine = EmployeeCount->text();
@@ -273,12 +272,9 @@ void AppDelegate::SelectCompany()
 
 void AppDelegate::publishChosenEmployees()
 {
-    // The other windows (editors, e-file, print jobs) read the choice from
-    // the holder; it is written from the list, never the other way round.
-    const QList<int> chosen = chosenEmployees();
-    dashboard::setHolder(Recip_details.selectedRecipients(), Recip_details.selectedType(), chosen,
-                         fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN)));
-    m_chosenEmployeeCount = int(chosen.size());
+    // Only the count is kept: whoever needs the keys reads them from the list.
+    m_chosenEmployeeCount = chosenRowCount(Emp_Sel);
+    m_employeeChoiceUntaken = false;
 }
 
 void AppDelegate::SelectRecipient()

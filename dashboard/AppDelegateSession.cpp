@@ -25,6 +25,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
@@ -137,7 +138,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
             db.Init(previous.path(), false, false, false, previous.name());
         Refresh();
-        if (!fwDatabaseHelpers::TellSchemaProblem(problem, why) && !why.isEmpty())
+        if (!fw::tellSchemaProblem(problem, why) && !why.isEmpty())
             fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
                                      explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n") + why,
                                      4, QString(), 0x200, false);

@@ -203,14 +203,22 @@ void AppDelegate::buildWindow()
     connect(Empr_Sel, &QTableView::clicked, this, &AppDelegate::Empr_table);
     connect(Emp_Sel, &QTableView::clicked, this, &AppDelegate::Emp_table);
     // A selection moved from the keyboard (arrows, Space, Ctrl+A) reaches the
-    // holders and the buttons as a click does. Queued, so that a selection
-    // the window makes itself has been taken in first and is not read twice.
+    // buttons as a click does. Queued, so that a selection the window makes
+    // itself has been taken in first and is not read twice.
     connect(Empr_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!sameKeys(chosenEmployers(), m_takenEmployers))
             Empr_table();
     }, Qt::QueuedConnection);
-    connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppDelegate::Emp_table,
-            Qt::QueuedConnection);
+    // One take-in is queued per change not yet taken in; a choice the window
+    // took in itself (or a key release took in) leaves it nothing to do.
+    connect(Emp_Sel->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (std::exchange(m_employeeChoiceUntaken, true))
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_employeeChoiceUntaken)
+                Emp_table();
+        }, Qt::QueuedConnection);
+    });
     // A double-click on a recipient opens it, as Update does while Update is on.
     connect(Emp_Sel, &QTableView::doubleClicked, this, [this] {
         Emp_table();

@@ -177,7 +177,7 @@ bool DatabaseBackup::isNetworkAvailable()
 fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, const QString& destination,
                                                      fw::sql::FileCheck* check, fw::JobProgress* progress)
 {
-    return fw::sql::copyDatabaseFile(
+    const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(
         source, destination,
         [&](const QString& copyPath) {
             if (progress) {
@@ -200,9 +200,18 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
             copy.SetBackup(1);
             const bool flagged = copy.IsBackup() && copy.GetInUseCount() == 0;
             copy.Close();
-            return flagged ? QString() : QStringLiteral("The copy could not be marked as a backup, so it was not kept.");
+            if (!flagged)
+                return QStringLiteral("The copy could not be marked as a backup, so it was not kept.");
+            // Next the copy takes its name, which cannot be undone: a Cancel
+            // comes in time before it (the copy is then dropped) or not at all.
+            if (progress)
+                progress->closeCancel();
+            return QString();
         },
         progress);
+    if (copied.copied() && progress)
+        progress->setCommitted();
+    return copied;
 }
 
 QString DatabaseBackup::backupFailureText(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
@@ -301,11 +310,15 @@ bool DatabaseBackup::OnBackup()
     fw::sql::FileCheck check;
     check.state = fw::sql::FileCheck::State::Sound;
     fw::sql::FileCopy copy;
-    const bool finished = fw::runJob(
-        QStringLiteral("Backup Database"), progress,
-        [&] { copy = writeCheckedBackup(source, destination, &check, &progress); }, owner);
+    const fw::JobOutcome job = fw::runJob(
+        QStringLiteral("Backup Database"), progress, fw::JobFile::none(),
+        [&](fw::JobContext& context) {
+            copy = writeCheckedBackup(source, destination, &check, &context.progress());
+        },
+        owner);
     qCInfo(fwLog) << (copy.copied() ? "File Copied Succesfully." : "Backup copy failed.");
-    if (!finished || copy.state == fw::sql::FileCopy::State::Cancelled)
+    // Once the copy has its name a Cancel came too late: the backup is told.
+    if (!copy.copied() && (!job.done() || copy.state == fw::sql::FileCopy::State::Cancelled))
         return false;
     if (!copy.copied()) {
         fwDatabase::fwMessageBox(unableCaption, backupFailureText(copy, check, source, destination), 4, QString(),
@@ -404,19 +417,21 @@ void DatabaseBackup::Restore_DB()
     progress.setLabel(QStringLiteral("Checking the backup..."));
     QString refusal;
     fw::sql::FileCopy fetched;
-    const bool finished = fw::runJob(
-        QStringLiteral("Restore Database"), progress,
-        [&] {
+    const fw::JobOutcome fetch = fw::runJob(
+        QStringLiteral("Restore Database"), progress, fw::JobFile::none(),
+        [&](fw::JobContext& context) {
             fetched = fw::sql::copyDatabaseFile(
                 chosen, temporary,
                 [&](const QString& copyPath) {
-                    refusal = refusalOf(copyPath, &progress);
+                    refusal = refusalOf(copyPath, &context.progress());
                     return refusal;
                 },
-                &progress);
+                &context.progress());
         },
         owner);
-    if (!finished || fetched.state == fw::sql::FileCopy::State::Cancelled)
+    // Nothing is kept before the swap below: a Cancel up to then ends the
+    // restore with the open file as it was.
+    if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
         return;
     if (!fetched.copied()) {
         const QString why = !refusal.isEmpty()                              ? refusal
@@ -467,7 +482,8 @@ void DatabaseBackup::Restore_DB()
     if (read.state == fw::JobOutcome::State::Cancelled || declined)
         return;
     if (read.state == fw::JobOutcome::State::NotOpened) {
-        fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+        if (!fw::tellSchemaProblem(read))
+            fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
         return;
     }
     if (year != openYear) {
@@ -496,24 +512,26 @@ void DatabaseBackup::Restore_DB()
         fw::JobProgress placing;
         placing.setLabel(QStringLiteral("Copying the backup..."));
         bool checked = false;
-        ready = fw::runJob(QStringLiteral("Restore Database"), placing,
-                           [&] {
-                               placed = side.copyFrom(temporary, &placing);
-                               if (!placed.copied())
-                                   return;
-                               CompanyDatabase check;
-                               checked = check.Init(side.path(), false, false, false, openName)
-                                   && check.GetYear() == year && check.GetName() == openName;
-                               check.Close();
-                           },
-                           owner)
-            && placed.copied() && checked;
+        const fw::JobOutcome place = fw::runJob(
+            QStringLiteral("Restore Database"), placing, fw::JobFile::none(),
+            [&](fw::JobContext& context) {
+                placed = side.copyFrom(temporary, &context.progress());
+                if (!placed.copied())
+                    return;
+                CompanyDatabase check;
+                checked = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
+                    && check.GetName() == openName;
+                check.Close();
+            },
+            owner);
+        if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
+            return;
+        ready = placed.copied() && checked;
     }
     if (!ready) {
         // A disk that refused the copy (full, a quota) is told as it is: the
         // folder and why; no one is sent to ask for access they have.
-        const bool refused = !placed.copied() && placed.state != fw::sql::FileCopy::State::Cancelled
-            && !placed.why.isEmpty();
+        const bool refused = !placed.copied() && !placed.why.isEmpty();
         fwDatabase::NewMessageDialog(
             QString(),
             refused ? QStringLiteral("Unable to copy the backup beside the currently open database. ") + placed.why

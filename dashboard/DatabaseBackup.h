@@ -24,7 +24,10 @@ public:
     // checks the copy in full (check tells what the check found), flags it
     // inside as a backup (in-use 0, backup 1), owner-only, and renames it
     // into place only then, so the destination holds either its old content
-    // or the whole checked backup. Runs on any thread.
+    // or the whole checked backup. Runs on any thread. progress, when given,
+    // counts the copy and the check; its Cancel drops the copy until the
+    // moment before the rename (closeCancel), and it is marked committed once
+    // the backup has its name.
     static fw::sql::FileCopy writeCheckedBackup(const QString& source, const QString& destination,
                                                 fw::sql::FileCheck* check, fw::JobProgress* progress = nullptr);
     // What the user is told when writeCheckedBackup did not write.

@@ -2,6 +2,7 @@
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
+#include "app/BackgroundTask.h"
 #include "app/CommonName.h"
 #include "app/FennowickDir.h"
 #include "app/FileAccess.h"
@@ -13,9 +14,11 @@
 #include "dashboard/FindDatabase.h"
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/RowLists.h"
+#include "platform/JobProgress.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
@@ -520,7 +523,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
             return;
         }
@@ -560,7 +563,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     {
         CompanyDatabase file;
         if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
             message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
             return;
         }
@@ -652,7 +655,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     else if (!stillRemove())
                         return;
                 } else {
-                    fwDatabaseHelpers::TellSchemaProblem(file.schemaProblem(), file.openFailure());
+                    fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
                     message(QStringLiteral("Unable to delete database file."),
                             QStringLiteral("Unable to initialize the database to verify it is not currently being "
                                            "accessed."),
@@ -716,23 +719,35 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
                 4, 0x200, false, QString());
         return r;
     }
-    CompanyDatabase copy;
-    if (!copy.Init(t, false, true, true, kScratchName)) {
-        const QString why = copy.openFailure();
-        message(headline, why.isEmpty() ? cannotOpen : cannotOpen + QStringLiteral("\n\n") + why, 4, 0x200);
-        return r;
+    // The copy of an older file is brought up to date first: a job, since
+    // its data passes visit every employee.
+    bool backup = false;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Reading the database..."));
+    const fw::JobOutcome job = fw::runJob(
+        QStringLiteral("Add Database"), progress, fw::JobFile::upgradedCompany(t),
+        [&](fw::JobContext& context) {
+            CompanyDatabase& copy = context.company();
+            r.setName(copy.GetName());
+            r.setPath(path);
+            r.setYear(copy.GetYear());
+            r.setFed_Id(copy.GetFedId());
+            backup = copy.IsBackup();
+        },
+        this);
+    if (job.state == fw::JobOutcome::State::Cancelled)
+        return std::nullopt;
+    if (job.state == fw::JobOutcome::State::NotOpened) {
+        if (!fw::tellSchemaProblem(job)) {
+            const QString why = job.openFailure;
+            message(headline, why.isEmpty() ? cannotOpen : cannotOpen + QStringLiteral("\n\n") + why, 4, 0x200);
+        }
+        return databaseInfo();
     }
-    r.setName(copy.GetName());
-    r.setPath(path);
-    r.setYear(copy.GetYear());
-    r.setFed_Id(copy.GetFedId());
     if (r.year() == 0) {
         message(headline, cannotOpen + QStringLiteral("\n\n") + fw::storage::kNoYearWords, 4, 0x200);
-        copy.Close();
         return std::nullopt;
     }
-    const bool backup = copy.IsBackup();
-    copy.Close();
     if (r.year() != fwYears::ThisYear) {
         const QString year = QString::number(r.year());
         QString text = QStringLiteral("Invalid 1095 Year. Only databases for the year 2025 can be opened with this "

@@ -240,22 +240,21 @@ bool ScratchCopy::copyFrom(const QString& source)
 
 bool openReadOnly(CompanyDatabase& db, const QString& path)
 {
-    db.Close();
-    db.setCheckInUse(false);
-    db.setFilePath(path);
-    if (!fw::fileAccess().exists(path) || !db.db().open(path, fw::sql::Database::Mode::ReadOnly))
-        return false;
-    if (!db.db().tableExists(QStringLiteral("database"))) {
-        db.db().close();
+    if (!fw::fileAccess().exists(path)) {
+        db.Close();
         return false;
     }
-    db.setIsReady(true);
-    return true;
+    return db.openReadOnly(path);
 }
 
 bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,
                  const QString& stem, fw::JobProgress* progress)
 {
+    // The prior year's file is read as of one moment: a program that writes
+    // it meanwhile is kept out, so no copy mixes before and after a change.
+    fw::sql::Transaction snapshot(prior.db(), false);
+    if (!snapshot.ok())
+        return false;
     // The family follows the table that holds the employer, so a 1094-B
     // employer whose name was left empty keeps its 1095-B recipients.
     const bool gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
@@ -547,47 +546,49 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         return false;
     }
 
-    // The copy is a job: the prior-year file read and the new one written on
-    // connections of their own, a batch of people at a time, in one
-    // transaction, so a Cancel leaves no new file.
-    enum class Outcome { Done, PriorUnreadable, Failed };
+    // The copy is a job: the prior-year file read (runJob opens it to read
+    // only) and the new one made and written on connections of its own, a
+    // batch of people at a time, in one transaction, so a Cancel leaves no
+    // new file.
+    enum class Outcome { Done, Failed };
     Outcome outcome = Outcome::Failed;
     QString writeFailure;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Copying %1...").arg(companyName));
-    const bool finished = fw::runJob(kNewYearCopyTitle, progress, [&] {
-        CompanyDatabase priorDb;
-        if (!openReadOnly(priorDb, entry.path())) {
-            outcome = Outcome::PriorUnreadable;
-            return;
-        }
-        const QString diskFull = QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
-                                     .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
-        CompanyDatabase made;
-        if (!made.Init(building, true, false, true, stem)) {
-            // The file being made is new: the schema's words about a file
-            // left as it was do not fit it.
-            writeFailure = made.schemaProblem() == CompanyDatabase::SchemaProblem::DiskFull ? diskFull
-                                                                                            : made.openFailure();
-            return;
-        }
-        newFileCreated(made);
-        const fw::sql::FailureWatch watch(made.db());
-        if (fillNewYear(priorDb, made, key, accounts, stem, &progress))
-            outcome = Outcome::Done;
-        else if ((watch.failure().code & 0xff) == SQLITE_FULL || watch.failure().systemErrno == ENOSPC)
-            writeFailure = diskFull;
-        made.Close();
-        priorDb.Close();
-    }, QApplication::activeWindow());
+    const fw::JobOutcome job = fw::runJob(
+        kNewYearCopyTitle, progress, fw::JobFile::readOnlyCompany(entry.path()),
+        [&](fw::JobContext& context) {
+            const QString diskFull =
+                QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
+            CompanyDatabase made;
+            if (!made.Init(building, true, false, true, stem)) {
+                // The file being made is new: the schema's words about a file
+                // left as it was do not fit it.
+                writeFailure = made.schemaProblem() == CompanyDatabase::SchemaProblem::DiskFull ? diskFull
+                                                                                                : made.openFailure();
+                return;
+            }
+            newFileCreated(made);
+            const fw::sql::FailureWatch watch(made.db());
+            if (fillNewYear(context.company(), made, key, accounts, stem, &context.progress()))
+                outcome = Outcome::Done;
+            else if ((watch.failure().code & 0xff) == SQLITE_FULL || watch.failure().systemErrno == ENOSPC)
+                writeFailure = diskFull;
+            made.Close();
+        },
+        QApplication::activeWindow());
 
-    if (outcome == Outcome::PriorUnreadable) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                 QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path(), 4,
-                                 kNewYearCopyTitle, 0x200, false);
+    if (job.state == fw::JobOutcome::State::NotOpened) {
         removeTemporaryCopy();
+        if (!fw::tellSchemaProblem(job))
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                     QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path()
+                                         + QStringLiteral("\n\n") + job.openFailure,
+                                     4, kNewYearCopyTitle, 0x200, false);
         return false;
     }
+    const bool finished = job.state != fw::JobOutcome::State::Cancelled;
     const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
     if (outcome != Outcome::Done) {
         removeBuilding();

@@ -45,12 +45,14 @@ QString fileStem(const QString& companyName);
 // stem + " 2025.db"; with the underscore marker every blank becomes "_".
 QString newFileName(const QString& stem, bool useUnderScores);
 // Opens an existing company database for reading only: the file is never
-// created, upgraded, marked in use or otherwise written.
+// created, upgraded, marked in use or otherwise written, and one of a newer
+// version is refused (CompanyDatabase::openReadOnly).
 bool openReadOnly(CompanyDatabase& db, const QString& path);
 // Fills a new year's file from the prior year's employer `key`: the
 // accounts (the built-in ones aside), the employer, its people a batch at a
 // time (memory does not grow with their number), the transmitter row, the
-// year and the name, in one transaction. A Cancel of progress rolls it all
+// year and the name, in one transaction. The prior file is read in one
+// read transaction, as of one moment. A Cancel of progress rolls it all
 // back; progress is marked committed once the file is filled. Answers NO
 // when nothing was kept.
 bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,

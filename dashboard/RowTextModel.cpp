@@ -121,39 +121,63 @@ bool sameKeys(const QList<int>& a, const QList<int>& b)
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
 }
 
-QList<int> chosenKeys(const QAbstractItemView* view)
+namespace {
+
+// The chosen rows as sorted runs [top, bottom] that do not overlap: the cost
+// follows the selection's ranges, not a step per row (Ctrl+A on a long list
+// is one range).
+QList<std::pair<int, int>> chosenRuns(const QAbstractItemView* view, const RowTextModel* model)
 {
-    const RowTextModel* model = keyedModel(view);
+    QList<std::pair<int, int>> runs;
     const QItemSelectionModel* selection = view->selectionModel();
-    QList<int> keys;
     if (!model || !selection)
-        return keys;
-    // By ranges, each copied whole: the cost follows the ranges, not a
-    // step per row (Ctrl+A on a long list is one range).
-    QList<std::pair<int, int>> spans;
+        return runs;
     for (const QItemSelectionRange& range : selection->selection()) {
         const int top = std::max(range.top(), 0);
         const int bottom = std::min(range.bottom(), int(model->keys().size()) - 1);
         if (top <= bottom)
-            spans.append({top, bottom});
+            runs.append({top, bottom});
     }
-    std::sort(spans.begin(), spans.end());
-    const int* all = model->keys().constData();
+    std::sort(runs.begin(), runs.end());
     int next = 0; // the first row not yet taken
-    qsizetype total = 0;
-    for (const auto& [top, bottom] : std::as_const(spans))
-        total += bottom - top + 1;
-    keys.reserve(total);
-    for (const auto& [top, bottom] : std::as_const(spans)) {
+    qsizetype kept = 0;
+    for (const auto& [top, bottom] : std::as_const(runs)) {
         const int from = std::max(top, next);
         if (from > bottom)
             continue;
-        const qsizetype at = keys.size();
-        keys.resize(at + (bottom - from + 1));
-        std::copy(all + from, all + bottom + 1, keys.data() + at);
+        runs[kept++] = {from, bottom};
         next = bottom + 1;
     }
+    runs.resize(kept);
+    return runs;
+}
+
+} // namespace
+
+QList<int> chosenKeys(const QAbstractItemView* view)
+{
+    const RowTextModel* model = keyedModel(view);
+    const QList<std::pair<int, int>> runs = chosenRuns(view, model);
+    QList<int> keys;
+    qsizetype total = 0;
+    for (const auto& [top, bottom] : runs)
+        total += bottom - top + 1;
+    if (total == 0)
+        return keys;
+    keys.resize(total);
+    const int* all = model->keys().constData();
+    int* out = keys.data();
+    for (const auto& [top, bottom] : runs)
+        out = std::copy(all + top, all + bottom + 1, out);
     return keys;
+}
+
+int chosenRowCount(const QAbstractItemView* view)
+{
+    int total = 0;
+    for (const auto& [top, bottom] : chosenRuns(view, keyedModel(view)))
+        total += bottom - top + 1;
+    return total;
 }
 
 void chooseKeys(QAbstractItemView* view, const QList<int>& keys, int currentKey)

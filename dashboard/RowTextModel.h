@@ -81,6 +81,8 @@ bool sameKeys(const QList<int>& a, const QList<int>& b);
 
 // The keys of the rows a view of a RowTextModel has chosen, in row order.
 QList<int> chosenKeys(const QAbstractItemView* view);
+// How many rows chosenKeys would answer, without copying their keys.
+int chosenRowCount(const QAbstractItemView* view);
 // Chooses the rows of these keys that the model lists (the others are left
 // out) and makes the row of currentKey current; nothing else is chosen.
 void chooseKeys(QAbstractItemView* view, const QList<int>& keys, int currentKey = -1);

@@ -42,7 +42,7 @@ UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent)
         return UpgradeOutcome::Upgraded;
     // The schema's own verdict is told here; a file that could not be opened
     // at all is told by the opening that follows.
-    return fwDatabaseHelpers::TellSchemaProblem(job.schemaProblem, job.openFailure) ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
+    return fw::tellSchemaProblem(job) ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
 }
 
 FileJob withUpgradedFile(const QString& title, const QString& path,
@@ -62,7 +62,7 @@ FileJob withUpgradedFile(const QString& title, const QString& path,
     }
     // A newer version, or an upgrade that failed, in the schema's own words;
     // the caller says that the file was not opened.
-    fwDatabaseHelpers::TellSchemaProblem(job.schemaProblem, job.openFailure);
+    fw::tellSchemaProblem(job);
     return FileJob::NotOpened;
 }
 

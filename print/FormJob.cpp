@@ -221,7 +221,15 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
               const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error)
 {
     return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, QString* why) {
-        return paint(db, request, choice, renderer, device, progress, outcome, why);
+        if (!paint(db, request, choice, renderer, device, progress, outcome, why))
+            return false;
+        // The document takes its name next, which cannot be undone: a Cancel
+        // comes in time before it (nothing is kept) or not at all.
+        if (progress.closeCancel())
+            return true;
+        if (why)
+            why->clear();
+        return false;
     }, error);
 }
 

@@ -62,7 +62,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& c
            QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error);
 
 // The same into a PDF file, owner-only, written whole or not at all: on
-// Cancel or failure no file is left at pdfPath.
+// Cancel or failure no file is left at pdfPath. Cancel is closed
+// (progress.closeCancel) just before the file takes its name.
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
               const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error);
 

@@ -51,17 +51,21 @@ void filed(Family f, int records, int chosen, const QString& message, const QStr
 
 // Runs work as a job on the open company database, which the job opens on
 // its own thread (a connection is not shared between threads), behind the
-// progress window. False when the user cancelled.
+// progress window. False when the command stops here: the user cancelled, or
+// the file was refused with the schema's verdict, told here. A file not
+// opened for another reason leaves the reason in openFailure.
 bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
                           const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
 {
     const fw::JobOutcome outcome =
         fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(open.GetPath()),
                    [&](fw::JobContext& context) { work(context.company()); }, parent);
+    if (outcome.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(outcome))
+        return false;
     if (outcome.state == fw::JobOutcome::State::NotOpened)
         *openFailure = outcome.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.")
                                                      : outcome.openFailure;
-    return outcome.state != fw::JobOutcome::State::Cancelled;
+    return true;
 }
 
 } // namespace
@@ -249,7 +253,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
     fw::JobProgress progress;
     fw::efile::MessageOutcome message;
     QString failure;
-    runWithOwnConnection(
+    const bool ran = runWithOwnConnection(
         progress, db,
         [&](CompanyDatabase& own) {
             fw::efile::MessageJob run = job;
@@ -263,6 +267,10 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         unableToSave(failure);
         return;
     }
+    // A file refused with the schema's verdict has been told; a Cancel is
+    // told from the outcome below.
+    if (!ran && !progress.cancelled())
+        return;
     // The outcome decides, not the button: a Cancel pressed while the files
     // were being put in place came too late, and the run is done.
     if (message.cancelled) {

@@ -13,11 +13,13 @@ class QWidget;
 namespace efileui {
 
 // Whether a selected recipient is a corrected return; read off the window's
-// thread (cancelled tells that the user stopped it).
+// thread (cancelled tells that the run stops: the user stopped it, or the
+// file was refused with the schema's verdict, which was told).
 bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,
                   QWidget* parent = nullptr);
 // Checks the run (planMessageFile) off the window's thread with a progress
-// window; false when the user cancelled.
+// window; false when the run stops (the user cancelled, or the file was
+// refused with the schema's verdict, which was told).
 bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
               QWidget* parent = nullptr);
 // Shows what the check found: every problem of a run that cannot go on, in a

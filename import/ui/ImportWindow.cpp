@@ -373,7 +373,7 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
             fw::import::runEmployeeImportFile(context.company(), setup, path, jobAsk, &context.progress());
         },
         this);
-    if (job.state == fw::JobOutcome::State::NotOpened) {
+    if (job.state == fw::JobOutcome::State::NotOpened && !fw::tellSchemaProblem(job)) {
         // A lock of another program is "in use, try again", not a question
         // of access.
         ask.message(QStringLiteral("Unable to Import"),

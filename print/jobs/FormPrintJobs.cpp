@@ -197,7 +197,7 @@ bool printForms(const FormJob::Request& request)
                 afterDocumentKept()(context.progress());
         }
     });
-    if (job.state == fw::JobOutcome::State::Cancelled)
+    if (job.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(job))
         return false;
     if (job.state == fw::JobOutcome::State::NotOpened)
         error = job.openFailure == fw::storage::kInUseWords

@@ -240,6 +240,30 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     return true;
 }
 
+bool CompanyDatabase::openReadOnly(const QString& path)
+{
+    Close();
+    m_checkInUse = false;
+    m_filePath = path;
+    m_openFailure.clear();
+    m_schemaProblem = SchemaProblem::None;
+    if (!QFileInfo::exists(path)) {
+        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        return false;
+    }
+    if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {
+        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords : kDamaged;
+        return false;
+    }
+    if (!m_db->tableExists(QStringLiteral("database"))) {
+        m_db->close();
+        m_openFailure = QStringLiteral("The file is not a Fennowick 1095 company database.");
+        return false;
+    }
+    m_isReady = true;
+    return !refuseUnknownVersion();
+}
+
 void CompanyDatabase::Close()
 {
     if (m_checkInUse && m_isReady)

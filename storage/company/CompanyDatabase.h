@@ -69,9 +69,18 @@ public:
     // Opening shows no message itself (it may run in a job): the caller
     // tells the user.
     QString openFailure() const { return m_openFailure; }
+    // Opens an existing company file to read only: it is never created,
+    // upgraded, claimed, marked in use or otherwise written. A file of a newer
+    // version is refused as Init refuses it; openFailure says why.
+    bool openReadOnly(const QString& path);
     // The schema's own verdicts, which are told in a message of their own.
     enum class SchemaProblem { None, UnknownVersion, UpgradeFailed, DiskFull };
     SchemaProblem schemaProblem() const { return m_schemaProblem; }
+    // Init without the upgrade reads a file of any version. A job that works
+    // in the file refuses one made by a newer version, whose tables this
+    // program does not know: YES when it did (the file is then closed, and
+    // openFailure and schemaProblem say why, as Init with the upgrade does).
+    bool refuseUnknownVersion();
     void Close();
     bool IsReady() const { return m_isReady; }
     void verifySchema();

@@ -329,6 +329,16 @@ bool CompanyDatabase::update(int create)
     return false;
 }
 
+bool CompanyDatabase::refuseUnknownVersion()
+{
+    if (!m_isReady || intQuery(QStringLiteral("select current_version from database;"), {}, 0) <= kCurrentVersion)
+        return false;
+    Close();
+    m_schemaProblem = SchemaProblem::UnknownVersion;
+    m_openFailure = QStringLiteral("The database version does not match the code version.");
+    return true;
+}
+
 bool CompanyDatabase::createSchema()
 {
     fw::sql::Transaction t(*m_db);

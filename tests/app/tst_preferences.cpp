@@ -462,6 +462,29 @@ private slots:
         QCOMPARE(again.done(), again.total());
     }
 
+    // A Cancel pressed as the take-over is written comes too late: what was
+    // kept is reported done, never as cancelled.
+    void cancelAsTheTakeOverIsKeptReportsItDone()
+    {
+        TestEnv env;
+        writeLegacy("[General]\nFont_Size=14\n[1095/2024]\nConfig_Directory=/data/2024/\n");
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        fw::JobProgress progress;
+        bool pressed = false;
+        progress.setDoneHook([&](qint64 done) {
+            if (done > 0 && done == progress.total()) {
+                progress.cancel();
+                pressed = true;
+            }
+        });
+        QCOMPARE(prefs.CopySystemValues(progress), QString());
+        QVERIFY(pressed);
+        QVERIFY(!progress.stopped());
+        QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({"1"}));
+        QCOMPARE(prefs.fontSize(), QString("14"));
+    }
+
     void legacyFileNotUsable_data()
     {
         QTest::addColumn<bool>("present");

@@ -1,6 +1,7 @@
 // Backup, restore, the cloud-backup window and the portal links, on company
 // databases made in a temporary folder.
 
+#include "app/BackgroundTask.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CloudBackupDialog.h"
 #include "dashboard/DatabaseBackup.h"
@@ -14,10 +15,12 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <cerrno>
@@ -59,6 +62,26 @@ bool secondCopyCouldClaim(const QString& databasePath)
     if (code == 2)
         qFatal("lock file of %s not readable", lock.constData());
     return code == 0;
+}
+
+// Presses Cancel in the running job's progress window, as the user would,
+// from the job's own thread at the moment a test hook runs there, and waits
+// until the window's thread has handled the press. False when no job's
+// progress window was there to press.
+bool pressCancelFromTheJob()
+{
+    bool pressed = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == QLatin1String("JobProgress")) {
+                    emit d->canceled();
+                    pressed = true;
+                }
+        },
+        Qt::BlockingQueuedConnection);
+    return pressed;
 }
 
 } // namespace
@@ -298,6 +321,55 @@ private slots:
         QVERIFY(!DatabaseBackup::OnBackup());
         QVERIFY(world->platform().panels.isEmpty());
         QVERIFY(db().IsReady());
+    }
+
+    // The backup takes its name past the point where Cancel is switched off
+    // and is kept from then on: a Cancel pressed as it takes its name comes
+    // too late, and the backup is told as made.
+    void cancelAsTheBackupTakesItsNameIsTooLate()
+    {
+        bool pressed = false;
+        const auto saved = DatabaseBackup::syncFolder();
+        DatabaseBackup::syncFolder() = [&](const QString& folder) {
+            // Called on the job's thread right after the rename.
+            pressed = pressCancelFromTheJob();
+            return saved(folder);
+        };
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        const bool made = DatabaseBackup::OnBackup();
+        DatabaseBackup::syncFolder() = saved;
+        QVERIFY(pressed);
+        QVERIFY(made);
+        QVERIFY(sawBox(QStringLiteral("Successfully created backup.")));
+        QVERIFY(kit::World::read(proposed()).backup);
+    }
+
+    // A Cancel pressed while the backup is copied keeps nothing: no backup,
+    // no side file, and the job ends as cancelled.
+    void cancelWhileCopyingKeepsNoBackup()
+    {
+        QDir().mkpath(backupsDir());
+        fw::JobProgress progress;
+        bool pressed = false;
+        progress.setDoneHook([&](qint64) {
+            if (!pressed) {
+                progress.cancel();
+                pressed = true;
+            }
+        });
+        fw::sql::FileCheck check;
+        fw::sql::FileCopy copy;
+        const fw::JobOutcome job = fw::runJob(QStringLiteral("Backup Database"), progress, fw::JobFile::none(),
+                                              [&](fw::JobContext& context) {
+                                                  copy = DatabaseBackup::writeCheckedBackup(openPath, proposed(), &check,
+                                                                                            &context.progress());
+                                              });
+        QVERIFY(pressed);
+        QCOMPARE(job.state, fw::JobOutcome::State::Cancelled);
+        QCOMPARE(copy.state, fw::sql::FileCopy::State::Cancelled);
+        QVERIFY(!progress.committed());
+        QCOMPARE(QDir(backupsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failedCopyNeverReportsSuccess()
@@ -603,6 +675,39 @@ private slots:
         QVERIFY(!secondCopyCouldClaim(openPath));
         db().Close();
         QVERIFY(secondCopyCouldClaim(openPath));
+    }
+
+    // Nothing is kept before the swap: a Cancel pressed once the backup has
+    // been fetched and checked (its scratch copy just named) ends the
+    // restore with the open file as it was, still open, and no word of
+    // success.
+    void cancelBeforeTheSwapKeepsTheOpenFile()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        addUser(openPath, QStringLiteral("later"));
+        world->boxes.boxes.clear();
+        int probes = 0;
+        bool pressed = false;
+        const auto saved = DatabaseBackup::syncFolder();
+        DatabaseBackup::syncFolder() = [&](const QString& folder) {
+            if (++probes == 1)
+                pressed = pressCancelFromTheJob();
+            return saved(folder);
+        };
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+        DatabaseBackup::syncFolder() = saved;
+        QVERIFY(pressed);
+        QCOMPARE(probes, 1);
+        QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
+        QVERIFY(hasUser(openPath, QStringLiteral("later")));
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
     }
 
     void restoreWithBackupFirst()

@@ -610,7 +610,7 @@ private slots:
         QVERIFY(!w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
         QTest::mouseDClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(w.editor(family == 0 ? AppDelegate::CompanyGEN : AppDelegate::CompanyALE));
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(w.chosenEmployers().size(), 1);
     }
 
     // A file of an earlier version is brought up to date by a job on a
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(w.CompanyType->currentIndex(), 1 - from);
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(w.chosenEmployers().size(), 1);
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
         QVERIFY(on(w, from == 0 ? "ConvertALEtoGEN" : "ConvertGENtoALE"));
     }
@@ -751,6 +751,62 @@ private slots:
         QVERIFY(env->platform().allAnswersUsed());
     }
 
+    // A file another version has made newer while it is open here: each job
+    // that works in it refuses it untouched, and the window tells the
+    // schema's verdict in its own box, as opening such a file does, in place
+    // of the command's failure box.
+    void jobOnANewerFileTellsTheSchemasVerdict_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("deleting"); // else the conversion of the employer
+        QTest::newRow("Convert 1094-B to 1094-C") << 0 << false;
+        QTest::newRow("Convert 1094-C to 1094-B") << 1 << false;
+        QTest::newRow("Delete Employees") << 1 << true;
+    }
+    void jobOnANewerFileTellsTheSchemasVerdict()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, deleting);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        CompanyDatabase& db = dashboard::companyDb();
+        QVERIFY(db.db().exec(QStringLiteral("update database set current_version = ?;"),
+                             {CompanyDatabase::kCurrentVersion + 1}));
+        const auto records = [&db] {
+            return db.db().scalar(QStringLiteral("select (select count(*) from companies_B) + (select count(*) from "
+                                                 "companies_C_1) + (select count(*) from recipient_B_1) + (select "
+                                                 "count(*) from recipient_C_1);")).toInt();
+        };
+        const int before = records();
+        QCOMPARE(before, 3);
+        env->platform().modals.clear();
+        if (deleting) {
+            selectRecipients(w, {0, 1});
+            env->platform().answerModalClick(QStringLiteral("Delete"));
+        }
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+        if (deleting)
+            w.DeleteRecipient();
+        else
+            (family == 0 ? w.ConvertGENtoALE : w.ConvertALEtoGEN)->trigger();
+        QCOMPARE(wrongThread.lines(), QStringList());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), deleting ? 2 : 1);
+        const fw::test::ShownWindow& told = env->platform().modals.last();
+        QCOMPARE(told.title, QStringLiteral("Database Warning"));
+        QVERIFY2(told.texts.contains(QStringLiteral("The database version does not match the code version.")),
+                 qPrintable(told.texts.join(QLatin1Char('|'))));
+        QCOMPARE(records(), before);
+        QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database;")).toInt(),
+                 CompanyDatabase::kCurrentVersion + 1);
+        QCOMPARE(w.CompanyType->currentIndex(), family);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel).size(), 2);
+    }
+
     // Opening Start New Year and closing it without a start leaves the
     // database that was open, open and listed.
     void cancelledNewYearKeepsTheDatabase()
@@ -791,8 +847,8 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         selectEmployer(w);
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
-        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        QCOMPARE(w.chosenEmployers().size(), 1);
+        QCOMPARE(w.shownFamily(), fw::familyOfEmployerType(family));
         // Ordered by last name; no first name lists the last name alone; an
         // empty middle name leaves the trailing blank.
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q"),
@@ -839,7 +895,7 @@ private slots:
         w.CompanyTypeChanged();
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
-        QVERIFY(comp_details.selectedCompanies().isEmpty());
+        QVERIFY(w.chosenEmployers().isEmpty());
         QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
     }
 
@@ -1137,7 +1193,7 @@ private slots:
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w.Emp_Sel->selectionModel()->selectedRows().first().row(), 0);
         QCOMPARE(w.empvec().first(), QStringLiteral("Miller, Kim "));
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{r.getPK()});
+        QCOMPARE(w.chosenEmployeeCount(), 1);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
     }
 
@@ -2082,8 +2138,8 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
         // ... and chosen, ready for its first employee.
         QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
-        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{0});
-        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        QCOMPARE(w.chosenEmployers(), QList<int>{0});
+        QCOMPARE(w.shownFamily(), fw::familyOfEmployerType(family));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
     }
 
@@ -2378,7 +2434,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Aardvark Co")});
         selectEmployer(w);
-        QCOMPARE(comp_details.selectedCompanies().values(), QList<int>{1});
+        QCOMPARE(w.chosenEmployers(), QList<int>{1});
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Zed, Zoe ")});
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
     }
@@ -2521,7 +2577,7 @@ private slots:
             QCOMPARE(env->platform().modals.size(), 1);
             QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
             QVERIFY(dashboard::listEmployers(shown, QString(), 0).isEmpty());
-            QVERIFY(comp_details.selectedCompanies().isEmpty());
+            QVERIFY(w.chosenEmployers().isEmpty());
         }
     }
 };

@@ -533,6 +533,30 @@ private slots:
         QCOMPARE(remembered, path);
     }
 
+    // The check of a file to add is a job on a copy, brought up to date
+    // there; a file of a newer version is refused with the schema's verdict
+    // in its own box, as opening it would be, and is not listed.
+    void addNewerVersionTellsTheVerdict()
+    {
+        const QString path = world->path(QStringLiteral("other/Gamma 2025.db"));
+        kit::World::makeFile(path, QStringLiteral("Gamma"), 2025, false);
+        {
+            fw::sql::Database newer;
+            QVERIFY(newer.open(path));
+            QVERIFY(newer.exec(QStringLiteral("update database set current_version = ?;"),
+                               {CompanyDatabase::kCurrentVersion + 1}));
+        }
+        const QByteArray before = fw::test::fileBytes(path);
+        world->platform().answerOpenPanel(path);
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->boxes.boxes.first().title, QStringLiteral("Database Warning"));
+        QCOMPARE(world->boxes.boxes.first().details, QStringLiteral("The database version does not match the code version."));
+        QVERIFY(!world->cataloguePaths().contains(path));
+        QCOMPARE(fw::test::fileBytes(path), before);
+    }
+
     void addAlreadyListedKeepsOneRow()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));

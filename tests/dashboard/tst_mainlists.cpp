@@ -180,7 +180,7 @@ class TestMainLists : public QObject {
         QVERIFY(w.OpenDatabase(e));
         w.Empr_Sel->selectRow(0);
         w.Empr_table();
-        QCOMPARE(comp_details.selectedCompanies().count(), 1);
+        QCOMPARE(w.chosenEmployers().size(), 1);
     }
 
 private slots:
@@ -223,7 +223,7 @@ private slots:
         AppDelegate w;
         openAndSelect(w, family, e);
         CompanyDatabase& db = dashboard::companyDb();
-        const QList<int> employers = comp_details.selectedCompanies().values();
+        const QList<int> employers = w.chosenEmployers();
         const QStringList searches = {"", "mi", "SMITH", "*th", "Jo*n", "%", "_", "100%", "O'B", "lee", "zzz", "é"};
         int listedSomewhere = 0;
         for (int sort : {0, 1}) {
@@ -281,7 +281,7 @@ private slots:
         RecipientALEInfo late;
         late.setLName(QStringLiteral("Aaron"));
         late.setName(QStringLiteral("Late"));
-        late.setCompany_FK(comp_details.selectedCompanies().at(0));
+        late.setCompany_FK(w.chosenEmployers().at(0));
         QVERIFY(dashboard::companyDb().insertALERecipientInfo(late));
 
         fw::test::setCurrentRow(w.Emp_Sel, 0);
@@ -289,14 +289,14 @@ private slots:
         QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
         QCOMPARE(shownRows(w), before);
         QCOMPARE(w.EmployeeCount->text(), countLine);
-        // The selection still reaches the holder and the buttons.
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{before.at(1).key});
+        // The selection still reaches the window and its buttons.
+        QCOMPARE(w.chosenEmployees(), QList<int>{before.at(1).key});
         QCOMPARE(w.chosenEmployeeCount(), 1);
         QVERIFY(w.Del_Emp_B->isEnabled());
 
         QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(shownRows(w), before);
-        QCOMPARE(Recip_details.selectedRecipients().count(), 79);
+        QCOMPARE(w.chosenEmployees().size(), 79);
         QCOMPARE(w.chosenEmployeeCount(), 79);
 
         // A key release after the search text changed reads the list again.
@@ -441,7 +441,7 @@ private slots:
         bool fileCalled = false;
         AppDelegate::hooks().makeEFileFrame = [&] {
             fileCalled = true;
-            filed = Recip_details.selectedRecipients().values();
+            filed = appDelegate()->chosenEmployees();
             return new QWidget;
         };
         AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&](const fw::EditorChoice& choice) {
@@ -541,7 +541,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.chosenEmployers().size(), 1);
         QCOMPARE(w.chosenEmployees(), chosen);
-        QCOMPARE(Recip_details.selectedRecipients().values(), chosen);
+        QCOMPARE(w.chosenEmployeeCount(), int(chosen.size()));
     }
 
     // Return on a chosen row opens it, as a double-click does.
@@ -587,22 +587,22 @@ private slots:
         QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 79);
         w.Empr_Sel->clearSelection();
-        QTRY_COMPARE(comp_details.selectedCompanies().count(), 0);
+        // The window takes the change in: no employer, nobody listed.
+        QTRY_COMPARE(fw::test::rowCount(w.Emp_Sel), 0);
         // Focus puts the cursor on the first row without choosing it; Space
         // chooses it.
         w.Empr_Sel->setFocus();
         w.Empr_Sel->selectionModel()->setCurrentIndex(w.Empr_Sel->model()->index(0, 0), QItemSelectionModel::NoUpdate);
         QTest::keyPress(w.Empr_Sel, Qt::Key_Space);
         QCOMPARE(fw::test::selectedRows(w.Empr_Sel), QList<int>{0});
-        QTRY_COMPARE(comp_details.selectedCompanies().count(), 1);
-        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 79);
+        QTRY_COMPARE(fw::test::rowCount(w.Emp_Sel), 79);
         QVERIFY(!w.Update_Emp_B->isEnabled());
         // Down in the employees chooses the first of them.
         w.Emp_Sel->setFocus();
         QTest::keyPress(w.Emp_Sel, Qt::Key_Down);
         QCOMPARE(fw::test::selectedRows(w.Emp_Sel), QList<int>{0});
         QTRY_COMPARE(w.chosenEmployeeCount(), 1);
-        QCOMPARE(Recip_details.selectedRecipients().count(), 1);
+        QCOMPARE(w.chosenEmployees().size(), 1);
         // Tab leaves each list for the first control after it that is on,
         // the choice unchanged.
         w.show();
@@ -743,7 +743,7 @@ private slots:
         QCOMPARE(w.chosenEmployees(), QList<int>{kept});
         QCOMPARE(selectedRows().size(), 1);
         QCOMPARE(before.at(selectedRows().first()).key, kept);
-        QCOMPARE(Recip_details.selectedRecipients().values(), QList<int>{kept});
+        QCOMPARE(w.chosenEmployeeCount(), 1);
 
         // A search that finds nothing, the status filter, and the other
         // family (which empties the list) on the way back.

@@ -89,6 +89,21 @@ protected:
     void newFileCreated(CompanyDatabase& db) override { db.db().exec(QStringLiteral("drop table ") + dropTable); }
 };
 
+// Takes a step of the test when a box of this caption comes, before it is
+// answered: the moment between the user's confirmation and the copy.
+class BoxesWithAStep : public fwtest::RecordingBoxes {
+public:
+    QString caption;
+    std::function<void()> step;
+
+    int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool defNo) override
+    {
+        if (c == caption && step)
+            step();
+        return RecordingBoxes::fwMessageBox(c, d, style, t, image, defNo);
+    }
+};
+
 } // namespace
 
 class TestNewYear : public QObject {
@@ -453,6 +468,53 @@ private slots:
         QCOMPARE(made.GetYear() == newyear::kThisYear, !cancel);
     }
 
+    // A program of the prior year still open may write the prior file while
+    // its people are copied, a batch at a time: the copy is of one moment,
+    // never a mix of the file before and after the change.
+    void priorFileIsCopiedAsOfOneMoment()
+    {
+        constexpr int kPeople = 650; // more than two batches
+        const QString path = makePriorFile(QStringLiteral("Big 2024.db"), 2024, [&](CompanyDatabase& db) {
+            db.db().begin();
+            CompanyALEInfo filer = filled<CompanyALEInfo>(1);
+            db.insertCompanyALEInfo(filer);
+            for (int i = 0; i < kPeople; ++i) {
+                RecipientALEInfo r;
+                r.setCompany_FK(0);
+                r.setName(QStringLiteral("Before"));
+                db.insertALERecipientInfo(r);
+            }
+            db.db().commit();
+        });
+        CompanyDatabase prior;
+        QVERIFY(newyear::openReadOnly(prior, path));
+        CompanyDatabase made;
+        QVERIFY(made.Init(env->path(QStringLiteral("Big 2025.db")), true, false, true, QStringLiteral("Big")));
+        fw::JobProgress progress;
+        bool tried = false;
+        bool written = true;
+        progress.setDoneHook([&](qint64 done) {
+            // Once the first batch is copied, the other program renames everyone.
+            if (tried || done < 300)
+                return;
+            tried = true;
+            fw::sql::Database other;
+            written = other.open(path);
+            other.setBusyTimeout(0);
+            written = written && other.exec(QStringLiteral("update recipient_C_1 set name = 'After';"));
+        });
+        QLoggingCategory::setFilterRules(QStringLiteral("fennowick.*=false"));
+        const bool kept = newyear::fillNewYear(prior, made, 0, {}, QStringLiteral("Big"), &progress);
+        QLoggingCategory::setFilterRules(QString());
+        prior.Close();
+        QVERIFY(kept);
+        QVERIFY(tried);
+        QVERIFY(!written); // kept out until the copy had ended
+        QCOMPARE(made.db().scalar(QStringLiteral("select group_concat(distinct name) from recipient_C_1;")).toString(),
+                 QStringLiteral("Before"));
+        QCOMPARE(made.db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt(), kPeople);
+    }
+
     void failedWriteRemovesTheHalfMadeFile()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
@@ -761,6 +823,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // The prior year's file was written by the prior year's program, whose
+    // layout may be older: the copy opens it to read only, whatever its
+    // earlier version, and leaves it as it was.
+    void olderLayoutPriorFileIsCopied_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 2") << 2;
+        QTest::newRow("version 10") << 10;
+        QTest::newRow("version 18") << 18;
+    }
+    void olderLayoutPriorFileIsCopied()
+    {
+        QFETCH(int, version);
+        const QString path = env->path(QStringLiteral("prior/Old 2024.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fwtest::makeFixture(path, version);
+        QVERIFY(fwtest::execOn(path, QStringLiteral("update database set year = 2024, name = 'Old 2024';")));
+        QVERIFY(fwtest::execOn(path, QStringLiteral("insert into companies_C_1 (pk, name, EIN) values (0, 'Old Co', "
+                                                    "'12-3456789');")));
+        QVERIFY(fwtest::execOn(path, QStringLiteral("insert into recipient_C_1 (PK, Company_FK, name) values (0, 0, "
+                                                    "'Kept Person');")));
+        const QByteArray before = digestOf(path);
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(digestOf(path), before);
+        const QString made = yearDir() + QStringLiteral("Old Co 2025.db");
+        QCOMPARE(fwtest::valueOf(made, QStringLiteral("select name from recipient_C_1;")).toString(),
+                 QStringLiteral("Kept Person"));
+        QCOMPARE(fwtest::valueOf(made, QStringLiteral("select current_version from database;")).toInt(),
+                 CompanyDatabase::kCurrentVersion);
+    }
+
     void noEmployerChosenWritesNothing()
     {
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
@@ -812,6 +906,53 @@ private slots:
         QCOMPARE(digestOf(path), before);
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
         QVERIFY(!QFile::exists(newyear::temporaryCopyPath()));
+    }
+
+    // The copy reads the prior-year file in a job that runJob opens to read
+    // only. A file gone, or made newer by another version, since the
+    // employers were listed ends the start with nothing made, told on the
+    // window's thread: a newer file in the schema's verdict alone.
+    void priorFileRefusedAtTheCopy_data()
+    {
+        QTest::addColumn<bool>("newer"); // else the file has gone
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("made newer") << true << QString()
+                                    << "The database version does not match the code version.";
+        QTest::newRow("gone") << false << "Unable to start new year." << "cannot be found";
+    }
+
+    void priorFileRefusedAtTheCopy()
+    {
+        QFETCH(bool, newer);
+        QFETCH(QString, caption);
+        QFETCH(QString, said);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        boxes.reset();
+        auto stepping = std::make_unique<BoxesWithAStep>();
+        stepping->caption = QStringLiteral("Start New Year?");
+        stepping->step = [&] {
+            if (!newer) {
+                QFile::remove(path);
+                return;
+            }
+            fw::sql::Database other;
+            if (!other.open(path) || !other.exec(QStringLiteral("update database set current_version = ?;"),
+                                                 {CompanyDatabase::kCurrentVersion + 1}))
+                qFatal("newer prior-year file");
+        };
+        boxes = std::move(stepping);
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), caption}));
+        QVERIFY2(boxes->calls.last().details.contains(said), qPrintable(boxes->calls.last().details));
+        if (newer)
+            QCOMPARE(boxes->calls.last().title, QStringLiteral("Database Warning"));
+        QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db*")}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(app().SelectDatabaseList().isEmpty());
     }
 
     void openDatabaseRefusesTheStart()

@@ -433,10 +433,8 @@ private slots:
 
     void emptySelectionIsRefused()
     {
-        // An older holder of the choice may still name an employer: the
-        // window reads the main window's lists, which choose none.
-        comp_details.setSelectedCompanies(KeyArray({m_world.aleKey}));
-        comp_details.setSelectedType(KeyArray({1}));
+        // The file holds an employer, but the window reads the main window's
+        // lists, which choose none.
         EFileFrameController w;
         w.CreateEFile();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is selected.")});

@@ -492,12 +492,9 @@ private slots:
     }
 
     // The employees go to the employer the main window handed the window;
-    // with none, the import says so before asking for a file, whatever an
-    // older holder of the choice still names.
+    // with none, the import says so before asking for a file.
     void employeeImportNeedsTheEmployerItWasHanded()
     {
-        comp_details.setSelectedCompanies(KeyArray({0}));
-        comp_details.setSelectedType(KeyArray({1}));
         ImportWindow w(ImportKind::AleEmployee);
         child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
         w.AddField();

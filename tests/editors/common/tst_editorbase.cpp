@@ -305,13 +305,11 @@ void TestEditorBase::reportBackHandsTheKeyToTheMainWindow()
     };
     resetSharedState();
     RecordingMainWindow main;
-    // The main window is handed the family and key; no holder is written.
+    // The main window is handed the family and key.
     Reporter::reportRecipientSaved(7, fw::FormFamily::ALE);
     Reporter::reportCompanySaved(3, fw::FormFamily::GEN);
     QCOMPARE(main.calls, QStringList({RecordingMainWindow::saved(fw::FormKind::Statement1095C, 7),
                                       RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 3)}));
-    QVERIFY(Recip_details.selectedRecipients().isEmpty());
-    QVERIFY(comp_details.selectedCompanies().isEmpty());
 }
 
 void TestEditorBase::escapeIsCancel_data()

@@ -67,9 +67,6 @@ private:
                 world.db().insertALERecipientInfo(e);
                 employees << e.getPK();
             }
-            comp_details.setSelectedCompanies(KeyArray({employer}));
-            comp_details.setSelectedType(KeyArray({1}));
-            Recip_details.setSelectedRecipients(KeyArray(employees));
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
         bool printEmployees() { return FormPrintJobs::printForms({fw::FormKind::Statement1095C, employer, employees}); }
@@ -753,11 +750,13 @@ private slots:
         CompanyGENInfo gen;
         gen.setName(QStringLiteral("Provider"));
         fx.world.db().insertCompanyInfo(gen);
+        QList<int> genRecipients;
         for (int i = 0; i < 3; ++i) {
             RecipientGENInfo r;
             r.setCompany_FK(gen.getPK());
             r.setName(QStringLiteral("R%1").arg(i));
             fx.world.db().insertGENRecipientInfo(r);
+            genRecipients << r.getPK();
         }
         // Another employer's recipient counts for that employer only.
         CompanyALEInfo other;
@@ -766,16 +765,16 @@ private slots:
         RecipientALEInfo stranger;
         stranger.setCompany_FK(other.getPK());
         fx.world.db().insertALERecipientInfo(stranger);
-        Recip_details.setSelectedRecipients(KeyArray(fx.employees.mid(0, selected)));
 
+        // The request carries the employees chosen with the employer.
         FormRenderer renderer;
-        for (const auto& [form, employer, entry, table] :
-             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, 17, 1},
-              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), 8, 0}}) {
+        for (const auto& [form, employer, chosen, entry, table] :
+             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, fx.employees.mid(0, selected), 17, 1},
+              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genRecipients.mid(0, selected), 8, 0}}) {
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
             QString error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, {}}, FormJob::everyPage(), renderer, pdf,
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, chosen}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
                      qPrintable(error));
             if (!pdftools::have(QStringLiteral("pdftotext")))
@@ -1166,8 +1165,6 @@ private slots:
             world.db().insertGENRecipientInfo(r);
             keys << r.getPK();
         }
-        comp_details.setSelectedCompanies(KeyArray({c.getPK()}));
-        Recip_details.setSelectedRecipients(KeyArray(keys));
         world.platform().answerPrint(true);
         QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095B, c.getPK(), keys}));
         for (int key : keys)
