@@ -6,6 +6,7 @@
 
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
+#include "platform/OnEveryCore.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <vector>
 
 namespace fw::efile {
 
@@ -441,6 +443,19 @@ AirPlan planGEN(const MessageJob& job)
     return plan;
 }
 
+namespace {
+// A run of a batch's records [from, to) as one core makes them: made is
+// where it stopped (at to, or at the record with problems).
+struct GENPart {
+    qsizetype from = 0, to = 0, made = 0;
+    bool anyCorrected = false;
+    QStringList problems;
+    QByteArray bytes;
+};
+// At most this many cores make a batch, as the check has them.
+constexpr qsizetype kParts = 4;
+} // namespace
+
 MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>& keys)
 {
     MessageOutcome o;
@@ -462,8 +477,12 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
     // numbered in file order.
     const int firstRecordId = db.gettheRecordID(job.companyKey);
     bool gone = false; // the reader's
+    // The texts the cores make, kept from batch to batch: writing into
+    // memory already in use costs far less than into fresh.
+    std::vector<GENPart> parts(static_cast<size_t>(kParts));
+    const qsizetype batches = (keys.size() + kBatch - 1) / kBatch;
     overlapBatches<GENBatch>(
-        (keys.size() + kBatch - 1) / kBatch,
+        batches,
         [&](qsizetype i, GENBatch& b) {
             b.keys = keys.mid(i * kBatch, kBatch);
             b.firstRecordId = firstRecordId + int(i * kBatch);
@@ -478,26 +497,69 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                     return false;
                 }
             }
-            if (!db.UpdateRecs_FilingIds_B(b.keys, job.companyKey, b.firstRecordId, r.submission)) {
-                o.error = QStringLiteral("The record numbers could not be stored in the company database.");
-                return false;
-            }
+            // The record numbers are stored once all is read, while the last
+            // batches are written: the read of each batch is then all the
+            // writing thread waits for.
+            if (i + 1 < batches)
+                return true;
+            for (qsizetype from = 0; from < keys.size(); from += kBatch)
+                if (!db.UpdateRecs_FilingIds_B(keys.mid(from, kBatch), job.companyKey, firstRecordId + int(from),
+                                               r.submission)) {
+                    o.error = QStringLiteral("The record numbers could not be stored in the company database.");
+                    return false;
+                }
             return true;
         },
         [&](GENBatch& b) {
-            GENRecipient rec;
-            for (qsizetype k = 0; k < b.keys.size(); ++k) {
-                rec.load(b.rows, b.rows.recipients[size_t(k)]);
-                writeGENRecord(e, r, rec, b.firstRecordId + int(k));
-                if (!problems.isEmpty())
-                    return false;
-                e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-                ++o.records;
-                o.anyCorrected = o.anyCorrected || rec.corrected;
-                if (stepDone(job.progress)) {
-                    o.cancelled = true;
+            // The records of a batch are made on a few cores, each a run of
+            // them into a text of its own, and written in their order.
+            const qsizetype n = b.keys.size();
+            for (GENPart& part : parts)
+                part.from = part.to = part.made = n; // none of this batch
+            fw::onEveryCore(n, [&](qsizetype w, qsizetype workers) {
+                GENPart& part = parts[size_t(w)];
+                part.from = n * w / workers;
+                part.to = n * (w + 1) / workers;
+                part.made = part.from;
+                part.anyCorrected = false;
+                part.problems.clear();
+                part.bytes.resize(0);
+                QBuffer buffer(&part.bytes);
+                buffer.open(QIODevice::WriteOnly);
+                TextReport sink(&buffer);
+                sink.Open();
+                Emit pe(&sink, &part.problems);
+                GENRecipient rec;
+                for (qsizetype k = part.from; k < part.to; ++k) {
+                    rec.load(b.rows, b.rows.recipients[size_t(k)]);
+                    writeGENRecord(pe, r, rec, b.firstRecordId + int(k));
+                    if (!part.problems.isEmpty())
+                        break;
+                    pe.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                    ++part.made;
+                    part.anyCorrected = part.anyCorrected || rec.corrected;
+                }
+                sink.Close();
+            }, kBatch / kParts, 1);
+            for (qsizetype w = 0; w < kParts; ++w) {
+                GENPart& part = parts[size_t(w)];
+                if (part.from >= n)
+                    break;
+                out.PutBytes(part.bytes);
+                o.anyCorrected = o.anyCorrected || part.anyCorrected;
+                for (qsizetype k = part.from; k < part.made; ++k) {
+                    ++o.records;
+                    if (stepDone(job.progress)) {
+                        o.cancelled = true;
+                        return false;
+                    }
+                }
+                if (!part.problems.isEmpty()) {
+                    problems << part.problems;
                     return false;
                 }
+                if (part.to >= n)
+                    break;
             }
             return true;
         });

@@ -54,8 +54,16 @@ void TextReport::grow(qsizetype needed)
 
 void TextReport::PutBytes(const QByteArray& lines)
 {
-    if (!m_failed)
+    if (m_failed)
+        return;
+    if (lines.size() < kChunk) {
         put(lines.constData(), lines.size());
+        return;
+    }
+    // Records made by another sink go to the device as they are, not
+    // copied through the pending text first.
+    flush();
+    writeOut(lines.constData(), lines.size());
 }
 
 // Text as UTF-8; plain ASCII is copied without a temporary.
@@ -85,10 +93,18 @@ void TextReport::lineDone()
 
 void TextReport::flush()
 {
-    if (m_failed || m_used == 0)
+    if (m_used == 0)
         return;
-    const qint64 n = m_device->write(m_pending.constData(), m_used);
-    if (n != m_used) {
+    writeOut(m_pending.constData(), m_used);
+    m_used = 0;
+}
+
+void TextReport::writeOut(const char* data, qsizetype size)
+{
+    if (m_failed)
+        return;
+    const qint64 n = m_device->write(data, size);
+    if (n != size) {
         m_failed = true;
         m_error = m_device->errorString();
         if (m_error.isEmpty())
@@ -96,7 +112,6 @@ void TextReport::flush()
     } else {
         m_written += n;
     }
-    m_used = 0;
 }
 
 void TextReport::PutXML(const QString& text, bool lineEnd)

@@ -34,7 +34,8 @@ public:
     // alone on its line.
     void PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value);
     void PutXML_tag(QStringView prefix, QLatin1StringView name, bool end);
-    // Lines made once by another sink (a group every record repeats), as they are.
+    // Lines made by another sink (a group every record repeats, records made
+    // on another thread), as they are.
     void PutBytes(const QByteArray& lines);
     // Bytes handed to the device so far (the file's size once flushed).
     qint64 GetSize();
@@ -70,6 +71,7 @@ private:
     void appendNumber(qint64 value);
     void lineDone();
     void flush();
+    void writeOut(const char* data, qsizetype size);
 
     QIODevice* m_device;
     QByteArray m_pending;

@@ -31,15 +31,16 @@ struct GenFamily {
     static QString middleCaption() { return QStringLiteral("Middle Name of responsible individual"); }
     static QString missingCaptionText(Separator sep)
     {
-        const QString text = QStringLiteral("'Employee's First Name' is a required field. Please add 'Employee's First "
-                                            "Name' to the list of selected fields any position.");
+        const QString text = QStringLiteral("'First Name of responsible individual' is a required field. Please add "
+                                            "'First Name of responsible individual' to the list of selected fields "
+                                            "any position.");
         return sep == Separator::Tab ? QStringLiteral(" ") + text : text;
     }
     static QString noNameText(int line)
     {
-        return QStringLiteral("Unable to import General Employee information on line %1. Does not have an entry for "
-                              "the required field 'Employee's First Name'. Must skip this Employee. Do you want to "
-                              "cancel import instead?")
+        return QStringLiteral("Unable to import recipient information on line %1. Does not have an entry for the "
+                              "required field 'First Name of responsible individual'. Must skip this recipient. Do "
+                              "you want to cancel import instead?")
             .arg(line);
     }
     static bool noNameErrorIcon(Separator sep) { return sep == Separator::Comma; }
@@ -129,10 +130,11 @@ ImportOutcome endedWith(ImportEnd end)
 }
 
 // why: what the connection met (a lock, a full disk), when it met anything.
-QString storeFailedText(const QString& path, const fw::sql::FailureWatch& watch)
+QString storeFailedText(const People& people, const QString& path, const fw::sql::FailureWatch& watch)
 {
-    const QString lead = QStringLiteral("The employees could not be stored in the company database, so nothing of "
-                                        "this import was kept. ");
+    const QString lead = QStringLiteral("The %1 could not be stored in the company database, so nothing of this "
+                                        "import was kept. ")
+                             .arg(people.many);
     if (!watch.failed())
         return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
                                      "disk has free space, then import the file again.");
@@ -140,10 +142,12 @@ QString storeFailedText(const QString& path, const fw::sql::FailureWatch& watch)
     return lead + why.what + QLatin1Char(' ') + why.advice;
 }
 
-QString completeText(const ImportOutcome& o)
+QString completeText(ImportKind kind, const ImportOutcome& o)
 {
-    QString text = QStringLiteral("%1 new employee(s) imported, %2 employee(s) on file overwritten.")
+    const People people = peopleOf(kind);
+    QString text = QStringLiteral("%1 new %2(s) imported, %3 %2(s) on file overwritten.")
                        .arg(o.stored)
+                       .arg(people.one)
                        .arg(o.overwritten);
     if (o.headingSkipped)
         text += QStringLiteral(" The first line of the file holds column headings and was not imported.");
@@ -151,9 +155,12 @@ QString completeText(const ImportOutcome& o)
         text += QStringLiteral(" %1 line(s) were not imported because another line of the file has the same SSN "
                                "and was chosen instead.")
                     .arg(o.duplicates);
-    text += QStringLiteral(" Employees whose data failed a check are marked as 'NOT Validated' until you review "
-                           "them using the 'Update Employee' button; some employees may still need more information "
-                           "before filing.");
+    // The main window's command is named for employees; its button reads "Update".
+    text += QStringLiteral(" %1 whose data failed a check are marked as 'NOT Validated' until you review them "
+                           "using the %2 button; some %3 may still need more information before filing.")
+                .arg(people.Many,
+                     kind == ImportKind::GenEmployee ? QStringLiteral("list's 'Update'") : QStringLiteral("'Update Employee'"),
+                     people.many);
     return text;
 }
 
@@ -452,7 +459,7 @@ public:
             return true;
         };
 
-        setPhase(QStringLiteral("Importing the employees..."), text);
+        setPhase(QStringLiteral("Importing the %1...").arg(peopleOf(F::kind).many), text);
         int openQuoteLine = 0;
         int cutLine = 0;
         const bool read = ok && forEachImportLine(
@@ -564,7 +571,7 @@ public:
             std::sort(picked.begin(), picked.end());
             picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
             if (m_progress) {
-                m_progress->setLabel(QStringLiteral("Overwriting the employees on file..."));
+                m_progress->setLabel(QStringLiteral("Overwriting the %1 on file...").arg(peopleOf(F::kind).many));
                 m_progress->setTotal(picked.size());
                 m_progress->setDone(0);
             }
@@ -606,7 +613,7 @@ public:
         if (!(ok && t.commit())) {
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
-            m_ask.message(QStringLiteral("Import Failed"), storeFailedText(m_db.filePath(), watch));
+            m_ask.message(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind), m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
 
@@ -614,7 +621,7 @@ public:
             m_progress->setCommitted();
         F::afterImport(m_db);
         out.end = ImportEnd::Completed;
-        m_ask.message(QStringLiteral("Import Complete"), completeText(out));
+        m_ask.message(QStringLiteral("Import Complete"), completeText(F::kind, out));
         return out;
     }
 
@@ -778,7 +785,7 @@ private:
     void refuse(const QString& fileName, ReadProblem problem, int line = 0)
     {
         m_ask.message(kUnableTitle,
-                      problemMessage(problem, fileName, m_setup.separator, QStringLiteral("employees"), line));
+                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line));
     }
 
     CompanyDatabase& m_db;

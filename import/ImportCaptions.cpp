@@ -2,6 +2,15 @@
 
 namespace fw::import {
 
+People peopleOf(ImportKind kind)
+{
+    if (kind == ImportKind::GenEmployee)
+        return {QStringLiteral("recipient"), QStringLiteral("recipients"), QStringLiteral("Recipient"),
+                QStringLiteral("Recipients")};
+    return {QStringLiteral("employee"), QStringLiteral("employees"), QStringLiteral("Employee"),
+            QStringLiteral("Employees")};
+}
+
 const QStringList& monthWords()
 {
     static const QStringList words = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),

@@ -36,6 +36,16 @@ bool addAllAppends(ImportKind kind);
 // anything are words rather than values.
 bool isHeadingLine(const QStringList& fields, const QStringList& selected, qsizetype ssnColumn = -1);
 
+// How the texts of an import name the people it brings in: the 1095-B forms
+// are of recipients (responsible individuals), the 1095-C forms of employees.
+struct People {
+    QString one;  // "recipient"
+    QString many; // "recipients"
+    QString One;  // "Recipient"
+    QString Many; // "Recipients"
+};
+People peopleOf(ImportKind kind);
+
 // Month words of the caption lists, January first.
 const QStringList& monthWords();
 

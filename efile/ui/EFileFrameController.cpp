@@ -440,10 +440,13 @@ void EFileFrameController::CreateEFile()
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = main->chosenEmployees();
     if (keys.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("No employee is chosen."),
-                                 QStringLiteral("An e-file carries the forms of the employees chosen in the main "
+        // The 1095-B forms are of recipients; the main window's list keeps its one title.
+        const bool gen = family == fw::efile::Family::GEN;
+        fwDatabase::fwMessageBox(gen ? QStringLiteral("No recipient is chosen.") : QStringLiteral("No employee is chosen."),
+                                 QStringLiteral("An e-file carries the forms of the %1 chosen in the main "
                                                 "window's Employees list, and none is chosen there now. Choose them "
-                                                "(Ctrl+A chooses all that are listed), then press Create again."),
+                                                "(Ctrl+A chooses all that are listed), then press Create again.")
+                                     .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees")),
                                  4, QString(), 0x100, false);
         return;
     }

@@ -9,16 +9,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent) : ModalWindow(CancelCode, parent)
+ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::People& people)
+    : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("ConflictRecipientDlg"));
-    setWindowTitle(QStringLiteral("Employees Already on File"));
+    setWindowTitle(QStringLiteral("%1 Already on File").arg(people.Many));
     setWindowFlag(Qt::Window);
 
-    auto* heading = m_heading = new QLabel(QStringLiteral("These employees are already on file with the same SSN. Select the ones "
-                                              "to overwrite with the imported data, then press OK. The others stay "
-                                              "as they are."),
-                               this);
+    auto* heading = m_heading = new QLabel(QStringLiteral("These %1 are already on file with the same SSN. Select "
+                                                          "the ones to overwrite with the imported data, then press "
+                                                          "OK. The others stay as they are.")
+                                                   .arg(people.many),
+                                               this);
     heading->setObjectName(QStringLiteral("ConflictHeading"));
     heading->setWordWrap(true);
     Conflict_Outlet = fw::import::makeEmployeeRowTable(QStringLiteral("Conflict_Outlet"), false, this);

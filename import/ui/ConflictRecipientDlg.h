@@ -5,6 +5,7 @@
 // choice; the import does the writing.
 
 #include "app/ModalWindow.h"
+#include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
 
 #include <QList>
@@ -21,7 +22,9 @@ public:
     static constexpr int OkCode = 1234;
     static constexpr int CancelCode = 1000; // also the close box
 
-    explicit ConflictRecipientDlg(QWidget* parent = nullptr);
+    explicit ConflictRecipientDlg(QWidget* parent = nullptr,
+                                  const fw::import::People& people =
+                                      fw::import::peopleOf(fw::import::ImportKind::AleEmployee));
 
     // The rows, one per conflict; a row stays tied to its index in the
     // caller's list however the user sorts the table.

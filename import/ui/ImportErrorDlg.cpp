@@ -7,14 +7,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ImportErrorDlg::ImportErrorDlg(QWidget* parent) : ModalWindow(CancelCode, parent)
+ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people) : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("ImportErrorDlg"));
     setWindowTitle(QStringLiteral("Errors"));
     setWindowFlag(Qt::Window);
-    auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following Employees. They are "
-                                              "imported as 'NOT Validated' if you continue, except a line whose SSN "
-                                              "an earlier line has, which is left out; click a heading to sort."),
+    auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following %1. They are imported as "
+                                              "'NOT Validated' if you continue, except a line whose SSN an earlier "
+                                              "line has, which is left out; click a heading to sort.")
+                                   .arg(people.Many),
                                this);
     caption->setObjectName(QStringLiteral("captionchange"));
     caption->setWordWrap(true);

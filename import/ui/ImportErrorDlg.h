@@ -3,6 +3,7 @@
 // failing value, asking whether to go on.
 
 #include "app/ModalWindow.h"
+#include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
 
 class QTreeWidget;
@@ -13,7 +14,8 @@ public:
     static constexpr int ContinueCode = 1234;
     static constexpr int CancelCode = 1000; // also the close box
 
-    explicit ImportErrorDlg(QWidget* parent = nullptr);
+    explicit ImportErrorDlg(QWidget* parent = nullptr,
+                            const fw::import::People& people = fw::import::peopleOf(fw::import::ImportKind::AleEmployee));
     void geterrors(const QList<fw::import::EmployeeRow>& rows);
     int run();
 

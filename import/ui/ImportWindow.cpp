@@ -35,7 +35,7 @@ KindLook lookOf(ImportKind kind)
     case ImportKind::AleEmployer:
         return {"ImportAleEmployer", "Import 1094-C Employer", "AddFields"};
     case ImportKind::GenEmployee:
-        return {"ImportGENEmployee", "Import 1095-B Employees", "AddAllFields"};
+        return {"ImportGENEmployee", "Import 1095-B Recipients", "AddAllFields"};
     case ImportKind::AleEmployee:
         return {"ImportALEEmployee", "Import 1095-C Employees", "AddAllFields"};
     }
@@ -70,7 +70,8 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     const bool employees = kind == ImportKind::GenEmployee || kind == ImportKind::AleEmployee;
     auto* intro = new QLabel(
         employees ? QStringLiteral("Add the fields your file holds, in the order of its columns. Each line of the file "
-                                   "is one employee; a first line of column headings is skipped.")
+                                   "is one %1; a first line of column headings is skipped.")
+                        .arg(peopleOf(kind).one)
                   : QStringLiteral("Add the fields your file holds, in the order of its columns. The first line of "
                                    "the file is the employer; the file has no heading line."),
         this);
@@ -296,7 +297,7 @@ void ImportWindow::runEngine(Separator separator, bool payroll)
 {
     // Nothing may close or re-enter the window while the engine asks its questions.
     setEnabled(false);
-    fw::import::WindowQuestions ask(this);
+    fw::import::WindowQuestions ask(this, peopleOf(kind()));
     if (m_engine)
         m_engine(separator, payroll, m_selection.selected(), ask);
     setEnabled(true);
@@ -343,8 +344,9 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
     if (!db || !db->IsReady() || m_employer < 0) {
         ask.message(QStringLiteral("Unable to Import"),
-                    QStringLiteral("Open a company database and select the employer that receives the employees, "
-                                   "then import again."));
+                    QStringLiteral("Open a company database and select the employer that receives the %1, "
+                                   "then import again.")
+                        .arg(peopleOf(kind()).many));
         return;
     }
     EmployeeImportSetup setup;
@@ -366,7 +368,7 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     // The job opens the file on its own thread: the window's connection
     // stays with the window's thread.
     const fw::JobOutcome job = fw::runJob(
-        QStringLiteral("Importing Employees"), progress, fw::JobFile::company(db->filePath()),
+        QStringLiteral("Importing %1").arg(peopleOf(kind()).Many), progress, fw::JobFile::company(db->filePath()),
         [&](fw::JobContext& context) {
             fw::import::runEmployeeImportFile(context.company(), setup, path, jobAsk, &context.progress());
         },

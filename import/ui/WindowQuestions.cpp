@@ -31,7 +31,7 @@ bool WindowQuestions::askYesNo(const QString& title, const QString& text, bool e
 
 bool WindowQuestions::continueDespiteErrors(const QList<EmployeeRow>& rows)
 {
-    ImportErrorDlg dialog(m_owner);
+    ImportErrorDlg dialog(m_owner, m_people);
     dialog.geterrors(rows);
     return dialog.run() == ImportErrorDlg::ContinueCode;
 }
@@ -56,7 +56,7 @@ void WindowQuestions::alert(const QString& title, const QString& text)
 
 std::optional<QList<int>> WindowQuestions::chooseConflicts(const QList<EmployeeRow>& rows)
 {
-    ConflictRecipientDlg dialog(m_owner);
+    ConflictRecipientDlg dialog(m_owner, m_people);
     dialog.geterrors(rows);
     if (dialog.run() != ConflictRecipientDlg::OkCode)
         return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<QList<int>> WindowQuestions::chooseConflicts(const QList<EmployeeR
 std::optional<QList<int>> WindowQuestions::chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                                 const QList<int>& preselected)
 {
-    ConflictRecipientDlg dialog(m_owner);
+    ConflictRecipientDlg dialog(m_owner, m_people);
     dialog.setPurpose(QStringLiteral("Lines with the Same SSN"),
                       QStringLiteral("These lines of the file have the same SSN. Select the one line of each SSN "
                                      "to import, then press OK: the later line of each is selected. A line not "

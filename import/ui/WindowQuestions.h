@@ -3,6 +3,7 @@
 // panel through the platform, the message boxes, the form error list, the
 // conflict dialog.
 
+#include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
 
 class QWidget;
@@ -11,7 +12,11 @@ namespace fw::import {
 
 class WindowQuestions : public ImportQuestions {
 public:
-    explicit WindowQuestions(QWidget* owner = nullptr) : m_owner(owner) {}
+    // people: how the lists of an employee import name who is in them.
+    explicit WindowQuestions(QWidget* owner = nullptr, const People& people = peopleOf(ImportKind::AleEmployee))
+        : m_owner(owner), m_people(people)
+    {
+    }
 
     QString chooseFile(Separator separator) override;
     void message(const QString& title, const QString& text) override;
@@ -25,6 +30,7 @@ public:
 
 private:
     QWidget* m_owner;
+    People m_people;
 };
 
 } // namespace fw::import

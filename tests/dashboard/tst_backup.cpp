@@ -1,6 +1,7 @@
 // Backup, restore, the cloud-backup window and the portal links, on company
 // databases made in a temporary folder.
 
+#include "app/BackgroundTask.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CloudBackupDialog.h"
 #include "dashboard/DatabaseBackup.h"
@@ -342,6 +343,33 @@ private slots:
         QVERIFY(made);
         QVERIFY(sawBox(QStringLiteral("Successfully created backup.")));
         QVERIFY(kit::World::read(proposed()).backup);
+    }
+
+    // A Cancel pressed while the backup is copied keeps nothing: no backup,
+    // no side file, and the job ends as cancelled.
+    void cancelWhileCopyingKeepsNoBackup()
+    {
+        QDir().mkpath(backupsDir());
+        fw::JobProgress progress;
+        bool pressed = false;
+        progress.setDoneHook([&](qint64) {
+            if (!pressed) {
+                progress.cancel();
+                pressed = true;
+            }
+        });
+        fw::sql::FileCheck check;
+        fw::sql::FileCopy copy;
+        const fw::JobOutcome job = fw::runJob(QStringLiteral("Backup Database"), progress, fw::JobFile::none(),
+                                              [&](fw::JobContext& context) {
+                                                  copy = DatabaseBackup::writeCheckedBackup(openPath, proposed(), &check,
+                                                                                            &context.progress());
+                                              });
+        QVERIFY(pressed);
+        QCOMPARE(job.state, fw::JobOutcome::State::Cancelled);
+        QCOMPARE(copy.state, fw::sql::FileCopy::State::Cancelled);
+        QVERIFY(!progress.committed());
+        QCOMPARE(QDir(backupsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failedCopyNeverReportsSuccess()

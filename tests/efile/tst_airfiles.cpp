@@ -1328,6 +1328,23 @@ private slots:
         QCOMPARE(recordCounter(), r0 + int(keys.size()));
         for (int i : {0, 499, 500, 501, 1099})
             QCOMPARE(recordOf(keys.at(i)), r0 + i);
+        // The file holds the records in the order selected, each with its
+        // number, however the batches were split to be made.
+        const QString text = QString::fromUtf8(fw::test::fileBytes(out.message.path));
+        static const QRegularExpression recordId(QStringLiteral("<p1:RecordId>(\\d+)</p1:RecordId>"));
+        static const QRegularExpression lastName(QStringLiteral("PersonLastNm>Batch([A-Z])<"));
+        QList<int> ids;
+        for (const QRegularExpressionMatch& m : recordId.globalMatch(text))
+            ids << m.captured(1).toInt();
+        QString letters, expected;
+        for (const QRegularExpressionMatch& m : lastName.globalMatch(text))
+            letters += m.captured(1);
+        for (qsizetype j = 0; j < keys.size(); ++j) {
+            QCOMPARE(ids.value(j, -1), r0 + int(j));
+            expected += QChar(char16_t(u'A' + (keys.size() - 1 - j) % 26)); // keys run from the last inserted
+        }
+        QCOMPARE(ids.size(), keys.size());
+        QCOMPARE(letters, expected);
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 

@@ -1157,6 +1157,46 @@ private slots:
         QCOMPARE(progress.done(), progress.total());
     }
 
+    // What a run tells names the people of its family: the 1095-B forms are of
+    // recipients, the 1095-C forms of employees, never the other word.
+    void textsNameThePeopleOfTheFamily_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("people");
+        QTest::addColumn<QString>("foreign"); // the other family's word
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << "recipient" << "employee";
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << "employee" << "recipient";
+    }
+    void textsNameThePeopleOfTheFamily()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, people);
+        QFETCH(QString, foreign);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        QStringList told;
+        fw::JobProgress progress;
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("p.txt"), "Ann\tLee\nBob\tRay\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Tab, caps(k, {0, 2})), q, &progress).stored, 2);
+        QCOMPARE(progress.label(), QStringLiteral("Importing the %1s...").arg(people));
+        QVERIFY2(q.messages.value(0).contains(QStringLiteral("2 new %1(s) imported").arg(people)), qPrintable(q.messages.value(0)));
+        told << q.messages << progress.label();
+
+        ScriptedQuestions empty;
+        empty.file = write(QStringLiteral("e.txt"), " \t\n");
+        runEmployeeImport(*m_db, setup(k, Separator::Tab, caps(k, {0, 2})), empty);
+        QVERIFY2(empty.messages.value(0).contains(QStringLiteral("No %1s found").arg(people)), qPrintable(empty.messages.value(0)));
+        told << empty.messages;
+
+        ScriptedQuestions noFirstName;
+        QVERIFY(!requiredCaptionChosen(setup(k, Separator::Comma, caps(k, {2})), noFirstName));
+        told << noFirstName.messages;
+
+        for (const QString& text : std::as_const(told))
+            QVERIFY2(!text.contains(foreign, Qt::CaseInsensitive), qPrintable(text));
+    }
+
     void runEarlyEndsStoreNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");

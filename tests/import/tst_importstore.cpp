@@ -453,7 +453,7 @@ private slots:
                                               << "\"CSV UTF-8\" (comma-separated)";
         QTest::newRow("tab file not UTF-8") << "l.txt" << QByteArray("Jos\xe9\tLee\r\n") << "\"l.txt\" is not UTF-8 text"
                                             << "(tab-delimited, .txt)";
-        QTest::newRow("no data lines") << "e.csv" << QByteArray(" ,\r\n") << "No employees found in \"e.csv\""
+        QTest::newRow("no data lines") << "e.csv" << QByteArray(" ,\r\n") << "No recipients found in \"e.csv\""
                                        << "no data lines";
         QTest::newRow("missing") << "" << QByteArray() << "\"gone.csv\" could not be read" << "Check that the file";
     }

@@ -13,6 +13,7 @@
 #include "dashboard/AppDelegate.h"
 #include "dashboard/HelpLinks.h"
 #include "storage/company/fwDatabase.h"
+#include <QLabel>
 #include <QRadioButton>
 #include "import/ui/ImportWindow.h"
 #include "import/ui/WindowQuestions.h"
@@ -23,6 +24,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -281,6 +283,54 @@ private slots:
         QCOMPARE(d.run(), int(ConflictRecipientDlg::OkCode));
         QVERIFY(listHadFocus);
         QCOMPARE(*d.getselection(), (QList<int>{0, 1}));
+    }
+
+    // The windows of an employee import name the people of its family: the
+    // 1095-B forms are of recipients, the 1095-C forms of employees.
+    void windowsNameThePeopleOfTheFamily_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("people");  // as a title has it
+        QTest::addColumn<QString>("foreign"); // the other family's word
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << "Recipients" << "employee";
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << "Employees" << "recipient";
+    }
+    void windowsNameThePeopleOfTheFamily()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, people);
+        QFETCH(QString, foreign);
+        const ImportKind k = ImportKind(kind);
+        QStringList shown;
+        const auto texts = [&shown](QWidget* w) {
+            shown << w->windowTitle();
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                shown << label->text();
+        };
+        ImportWindow w(k);
+        texts(&w);
+        QVERIFY2(w.windowTitle().endsWith(people), qPrintable(w.windowTitle()));
+
+        using fw::import::EmployeeRow;
+        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6789", QStringLiteral("SSN"), "not 9 digits"}};
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(k));
+        platform().answerModal([&](QWidget* dlg) {
+            texts(dlg);
+            return -1;
+        });
+        ask.continueDespiteErrors(rows);
+        QString conflictTitle;
+        platform().answerModal([&](QWidget* dlg) {
+            texts(dlg);
+            conflictTitle = dlg->windowTitle();
+            return -1;
+        });
+        ask.chooseConflicts(rows);
+        QCOMPARE(conflictTitle, people + QStringLiteral(" Already on File"));
+        QVERIFY(shown.size() > 4);
+        QVERIFY2(shown.join(QLatin1Char('\n')).contains(people.toLower()), qPrintable(shown.join(QLatin1Char('\n'))));
+        for (const QString& text : std::as_const(shown))
+            QVERIFY2(!text.contains(foreign, Qt::CaseInsensitive), qPrintable(text));
     }
 
     // Lines with one SSN: the window comes with the later line of each
