@@ -359,6 +359,8 @@ private slots:
         for (int r : rows)
             expected << keys.at(r);
         QCOMPARE(chosenKeys(&view), expected);
+        // The count the buttons use, read without the keys, agrees.
+        QCOMPARE(chosenRowCount(&view), int(expected.size()));
     }
 
     // The list model under the model checker through refills that grow,
