@@ -7,7 +7,9 @@
 // SQL the operation runs now, through plain sqlite3 prepared statements in the
 // same process, every row stepped and every column read. The floor of the
 // full-record query the lists used before ("select *") is shown beside it.
-// The floor of Ctrl+A is Ctrl+A in a plain table view of the same rows.
+// Ctrl+A is pressed seven times a round, each time followed by a press in a
+// plain table view of the same rows and size, its floor; both figures are the
+// medians of all their presses.
 // Every database is measured in a fresh process, so the peak memory is that
 // of the program with that database open and listed.
 //
@@ -54,6 +56,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -149,29 +152,41 @@ double timeUntilIdle(const std::function<void()>& op)
 }
 
 // Ctrl+A in a plain table view of the same rows and size (a list model of
-// the row texts, whole rows chosen), the floor of the main window's Ctrl+A:
-// the median of three, each from nothing chosen.
-double plainSelectAll(const QStringList& texts, const QSize& size)
-{
-    QStringListModel model(texts);
-    QTableView view;
-    view.setModel(&model);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view.resize(size);
-    view.show();
-    waitIdle();
-    QList<double> runs;
-    for (int i = 0; i < 3; ++i) {
-        view.clearSelection();
-        view.setFocus();
-        runs << timeUntilIdle([&] { QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier); });
+// the row texts, whole rows chosen), the floor of the main window's Ctrl+A.
+// A press costs well under a millisecond, so one press is mostly the noise
+// of a shared machine: the presses are taken in turns with the window's, in
+// the same rounds, each from nothing chosen in the window that has the focus.
+class PlainSelectAll {
+public:
+    PlainSelectAll(const QStringList& texts, const QSize& size) : m_model(texts), m_rows(int(texts.size()))
+    {
+        m_view.setModel(&m_model);
+        m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_view.resize(size);
+        m_view.show();
+        waitIdle();
     }
-    std::sort(runs.begin(), runs.end());
-    if (view.selectionModel()->selectedRows().size() != texts.size())
-        std::fprintf(stderr, "plain view: Ctrl+A did not choose every row\n");
-    return runs.at(1);
-}
+    double press()
+    {
+        m_view.activateWindow();
+        m_view.clearSelection();
+        m_view.setFocus();
+        waitIdle();
+        const double ms = timeUntilIdle([&] { QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier); });
+        if (m_view.selectionModel()->selectedRows().size() != m_rows)
+            std::fprintf(stderr, "plain view: Ctrl+A did not choose every row\n");
+        return ms;
+    }
+
+private:
+    QStringListModel m_model;
+    QTableView m_view;
+    int m_rows = 0;
+};
+
+// Presses of Ctrl+A per round, in each window.
+constexpr int kSelectAllPresses = 7;
 
 // Plain sqlite3: prepare, bind, step every row, read every column.
 struct Query {
@@ -328,11 +343,12 @@ int measure(int family, const QString& path)
                  emit w.AllStatus->activated(0);
              },
              listFloor, oldList, {}},
-            // As in the plain view: the list has the focus and nothing is
-            // chosen before the key.
+            // As in the plain view: the window is active, the list has the
+            // focus and nothing is chosen before the key.
             {"select all (Ctrl+A)", [&] { QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier); }, -1, oldList,
              {},
              [&] {
+                 w.activateWindow();
                  w.Emp_Sel->clearSelection();
                  w.Emp_table();
                  w.Emp_Sel->setFocus();
@@ -348,10 +364,25 @@ int measure(int family, const QString& path)
         QString searchCount;
         int filtered = 0, selectedAll = 0;
         double firstClick = -1;
+        std::unique_ptr<PlainSelectAll> plain;
+        QList<double> plainMs;
         for (int round = 0; round < 3; ++round) {
             for (qsizetype k = 0; k < ops.size(); ++k) {
                 Op& op = ops[k];
-                if (k == ops.size() - 1) {
+                if (QByteArray(op.what).startsWith("select all")) {
+                    // The list shows every row again by now; the plain view
+                    // shows the same rows.
+                    if (!plain)
+                        plain = std::make_unique<PlainSelectAll>(fw::test::rowTexts(w.Emp_Sel), w.Emp_Sel->size());
+                    for (int i = 0; i < kSelectAllPresses; ++i) {
+                        op.prepare();
+                        waitIdle();
+                        op.ms << timeUntilIdle(op.run);
+                        plainMs << plain->press();
+                    }
+                    w.activateWindow();
+                    waitIdle();
+                } else if (k == ops.size() - 1) {
                     op.run(); // puts the cursor on row 0, not timed
                     // One key costs too little to time alone: a run of them,
                     // each taken in before the next.
@@ -382,9 +413,10 @@ int measure(int family, const QString& path)
             }
         }
         // The Ctrl+A line's floor is a plain table view's Ctrl+A, not SQL.
+        std::sort(plainMs.begin(), plainMs.end());
         for (Op& op : ops)
-            if (QByteArray(op.what).startsWith("select all"))
-                op.floorMs = plainSelectAll(fw::test::rowTexts(w.Emp_Sel), w.Emp_Sel->size());
+            if (QByteArray(op.what).startsWith("select all") && !plainMs.isEmpty())
+                op.floorMs = plainMs.at(plainMs.size() / 2);
         lines.append({"first click after opening", firstClick, listFloor, oldList});
         for (Op& op : ops) {
             std::sort(op.ms.begin(), op.ms.end());

@@ -42,6 +42,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -53,6 +57,84 @@
 
 using dashboard::appTitle;
 using dashboard::kThisYearText;
+
+namespace {
+
+// A row of controls inside a group box. A control in it that turns on or off,
+// or a label whose text changes, would repaint the group box and the window
+// under it (a control is not opaque), and the box's frame costs as much to
+// draw as the rows of a list. The strip instead paints a copy of what the box
+// shows behind it, taken again only when the strip or the box changes size,
+// place, style, palette or screen.
+class BoxStrip : public QWidget {
+public:
+    BoxStrip(QGroupBox* box, QLayout* row) : QWidget(box), m_box(box)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        row->setContentsMargins(0, 0, 0, 0);
+        setLayout(row);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (changesBackdrop(e->type()))
+            m_backdrop = QPixmap();
+        return QWidget::event(e);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_box && changesBackdrop(e->type()))
+            m_backdrop = QPixmap();
+        return QWidget::eventFilter(watched, e);
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != ratio)
+            takeBackdrop(ratio);
+        QPainter p(this);
+        for (const QRect& r : e->region())
+            p.drawPixmap(r, m_backdrop, QRectF(r.topLeft() * ratio, r.size() * ratio));
+    }
+
+private:
+    static bool changesBackdrop(QEvent::Type t)
+    {
+        switch (t) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::ParentChange:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+        case QEvent::ScreenChangeInternal:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The box as it is drawn under this strip: its background and its own
+    // painting, without its controls.
+    void takeBackdrop(qreal ratio)
+    {
+        m_backdrop = QPixmap(size() * ratio);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        if (m_box)
+            m_box->render(&m_backdrop, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
+
+    QPointer<QGroupBox> m_box;
+    QPixmap m_backdrop;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The window
@@ -150,7 +232,7 @@ void AppDelegate::buildWindow()
     emprButtons->addWidget(New_Empr_B);
     emprButtons->addWidget(Update_Empr_B);
     emprButtons->addWidget(Del_Empr_B);
-    emprLay->addLayout(emprButtons);
+    emprLay->addWidget(new BoxStrip(emprBox, emprButtons));
 
     auto* empBox = new QGroupBox(tr("Employees"), this);
     auto* empLay = new QVBoxLayout(empBox);
@@ -166,7 +248,7 @@ void AppDelegate::buildWindow()
     empButtons->addWidget(New_Emp_B);
     empButtons->addWidget(Update_Emp_B);
     empButtons->addWidget(Del_Emp_B);
-    empLay->addLayout(empButtons);
+    empLay->addWidget(new BoxStrip(empBox, empButtons));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();

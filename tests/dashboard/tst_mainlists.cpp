@@ -25,6 +25,8 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -621,6 +623,56 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), *next);
             QCOMPARE(fw::test::selectedRows(list), chosen);
         }
+    }
+
+    // The rows of buttons paint a copy of their group box behind them: where
+    // no control sits, a row looks as the box does just above it, when first
+    // shown, after the window grew, and after the buttons turned on (which
+    // repaints the row alone).
+    void buttonRowsShowTheirBoxBehindThem()
+    {
+        const databaseInfo e = makeDatabase(1);
+        AppDelegate w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The first pixel that differs, or "" when none does.
+        auto differs = [&] {
+            QCoreApplication::processEvents();
+            const QImage shot = w.grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            for (QPushButton* button : {w.New_Empr_B, w.Del_Emp_B}) {
+                QWidget* row = button->parentWidget();
+                if (!qobject_cast<QGroupBox*>(row->parentWidget()))
+                    return QStringLiteral("%1 is not in a row of its box").arg(button->objectName());
+                const QRect r(row->mapTo(&w, QPoint()), row->size());
+                int compared = 0;
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb above = shot.pixel((QPointF(x, r.top() - 1) * ratio).toPoint());
+                    for (int y = r.top(); y <= r.bottom(); ++y) {
+                        if (row->childAt(row->mapFrom(&w, QPoint(x, y))))
+                            continue;
+                        const QRgb at = shot.pixel((QPointF(x, y) * ratio).toPoint());
+                        if (at != above)
+                            return QStringLiteral("%1 at (%2, %3), %4 above it")
+                                .arg(QColor(at).name()).arg(x).arg(y).arg(QColor(above).name());
+                        ++compared;
+                    }
+                }
+                if (compared <= r.width())
+                    return QStringLiteral("the row of %1 is all controls").arg(button->objectName());
+            }
+            return QString();
+        };
+        QString problem = differs();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        w.resize(w.size() + QSize(160, 90));
+        problem = differs();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        openAndSelect(w, 1, e);
+        w.Emp_Sel->selectAll();
+        QTRY_VERIFY(w.Del_Emp_B->isEnabled());
+        problem = differs();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // Row texts are decoded from the stored bytes into one text for the
