@@ -222,7 +222,9 @@ void AppDelegate::DeleteRecipient()
     QStringList names;
     for (const QModelIndex& row : Emp_Sel->selectionModel()->selectedRows())
         names << row.data().toString();
-    DeleteEmployeesDialog dialog(this);
+    const bool gen = *family == fw::FormFamily::GEN;
+    const QString people = gen ? QStringLiteral("recipients") : QStringLiteral("employees");
+    DeleteEmployeesDialog dialog(this, gen);
     dialog.Getstring(names);
     DisableMenuButtons();
     const int code = dialog.runModal();
@@ -233,7 +235,7 @@ void AppDelegate::DeleteRecipient()
     // A job on a connection of its own: thousands of employees take a while.
     EnableMenus(false);
     fw::JobProgress progress;
-    progress.setLabel(QStringLiteral("Deleting the chosen employees..."));
+    progress.setLabel(QStringLiteral("Deleting the chosen %1...").arg(people));
     bool deleted = false;
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress,
                                           fw::JobFile::company(dashboard::companyDb().filePath()),
@@ -248,10 +250,11 @@ void AppDelegate::DeleteRecipient()
             ? job.openFailure + QStringLiteral(" ")
             : QString();
         fwDatabase::fwMessageBox(
-            QStringLiteral("The employees were not deleted."),
-            why + QStringLiteral("The company database could not delete the chosen employees, so none of them was "
+            QStringLiteral("The %1 were not deleted.").arg(people),
+            why + QStringLiteral("The company database could not delete the chosen %1, so none of them was "
                                  "deleted. To resolve this issue, make sure the company database can be written, "
-                                 "then try again."),
+                                 "then try again.")
+                      .arg(people),
             4, appTitle(), 0x200, false);
     }
     FillRecipientList(companyTypeIndex());
@@ -300,11 +303,14 @@ void AppDelegate::sayNoEmployerChosen(const QString& command)
 
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
 {
+    // The 1095-B forms are of recipients; the commands and the list keep their names.
+    const bool gen = shownFamily() == fw::FormFamily::GEN;
     fwDatabase::fwMessageBox(
-        QStringLiteral("No employee is chosen."),
-        command + QStringLiteral(" acts on the employees chosen in the Employees list, and none is chosen. Click an "
-                                 "employee (Ctrl+click or Shift+click for more, Ctrl+A for all that are listed), "
-                                 "then choose ")
+        gen ? QStringLiteral("No recipient is chosen.") : QStringLiteral("No employee is chosen."),
+        command + QStringLiteral(" acts on the %1 chosen in the Employees list, and none is chosen. Click %2 "
+                                 "(Ctrl+click or Shift+click for more, Ctrl+A for all that are listed), then choose ")
+                      .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees"),
+                           gen ? QStringLiteral("a recipient") : QStringLiteral("an employee"))
             + command + QStringLiteral(" again."),
         4, appTitle(), 0x400, false);
 }

@@ -46,16 +46,17 @@ void layOut(QWidget* w, const QString& heading, QTableWidget* list, QPushButton*
 
 } // namespace
 
-DeleteEmployeesDialog::DeleteEmployeesDialog(QWidget* parent) : ModalWindow(CancelCode, parent)
+DeleteEmployeesDialog::DeleteEmployeesDialog(QWidget* parent, bool recipients) : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("DeleteEmployeesDialog"));
-    setWindowTitle(tr("Delete Employees"));
+    setWindowTitle(recipients ? tr("Delete Recipients") : tr("Delete Employees"));
     Delete_Emp_List = makeList(this, "Delete_Emp_List");
     ConfirmDelete = new QPushButton(tr("Delete"), this);
     ConfirmDelete->setObjectName(QStringLiteral("ConfirmDelete"));
     CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("Cancel"));
-    layOut(this, tr("Delete the following employees?"), Delete_Emp_List, CancelButton, ConfirmDelete);
+    layOut(this, recipients ? tr("Delete the following recipients?") : tr("Delete the following employees?"),
+           Delete_Emp_List, CancelButton, ConfirmDelete);
     connect(ConfirmDelete, &QPushButton::clicked, this, &DeleteEmployeesDialog::ConfirmDeleteClicked);
     connect(CancelButton, &QPushButton::clicked, this, &DeleteEmployeesDialog::Cancel);
     setReturnButton(ConfirmDelete);

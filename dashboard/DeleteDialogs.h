@@ -15,7 +15,8 @@ public:
     static constexpr int DeleteCode = 1234;
     static constexpr int CancelCode = 1000;
 
-    explicit DeleteEmployeesDialog(QWidget* parent = nullptr);
+    // recipients: the 1095-B forms' people, named so; else employees.
+    explicit DeleteEmployeesDialog(QWidget* parent = nullptr, bool recipients = false);
 
     void Getstring(const QStringList& names);
     void ConfirmDeleteClicked();

@@ -1198,14 +1198,24 @@ private slots:
     }
 
     // With nothing chosen no command acts, and each says so, naming itself
-    // and how to choose.
+    // and how to choose, and whom in the family's word: the 1095-B forms are
+    // of recipients, the 1095-C forms of employees.
+    void emptySelectionCommandsSaySo_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("noEmployee");
+        QTest::newRow("1094-B") << 0 << "No recipient is chosen.";
+        QTest::newRow("1094-C") << 1 << "No employee is chosen.";
+    }
     void emptySelectionCommandsSaySo()
     {
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        QFETCH(int, type);
+        QFETCH(QString, noEmployee);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type, {{"Smith", "John", ""}});
         int filed = 0;
         AppDelegate::hooks().makeEFileFrame = [&filed] { return ++filed, new QWidget; };
         AppDelegate w;
-        w.CompanyType->setCurrentIndex(1);
+        w.CompanyType->setCurrentIndex(type);
         QVERIFY(w.OpenDatabase(e));
         // Opening chose the employer; no employee is chosen yet.
         QCOMPARE(w.chosenEmployers().size(), 1);
@@ -1215,7 +1225,6 @@ private slots:
             QString name;
             QString caption;
         };
-        const QString noEmployee = QStringLiteral("No employee is chosen.");
         const QString noEmployer = QStringLiteral("No employer is chosen.");
         const QList<Command> employeeCommands = {
             {[&] { w.UpdateRecipient(); }, QStringLiteral("Update Employee"), noEmployee},
@@ -2439,17 +2448,29 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
     }
 
+    // The window asks in the family's word: the 1095-B forms are of recipients.
+    void deleteRecipients_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("1094-B") << 0 << "Delete Recipients";
+        QTest::newRow("1094-C") << 1 << "Delete Employees";
+    }
     void deleteRecipients()
     {
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type,
                                             {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
         AppDelegate w;
-        w.CompanyType->setCurrentIndex(1);
+        w.CompanyType->setCurrentIndex(type);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
         selectRecipients(w, {0, 2});
 
-        env->platform().answerModal([](QWidget* win) {
+        QString asked;
+        env->platform().answerModal([&asked](QWidget* win) {
+            asked = win->windowTitle();
             auto* t = win->findChild<QTableWidget*>(QStringLiteral("Delete_Emp_List"));
             if (t->rowCount() != 2 || t->item(0, 0)->text() != QStringLiteral("Adams, Al ")
                 || t->item(1, 0)->text() != QStringLiteral("Cole, Cy "))
@@ -2458,6 +2479,7 @@ private slots:
             return -1;
         });
         w.DeleteRecipient();
+        QCOMPARE(asked, title);
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
 
         env->platform().answerModalClick(QStringLiteral("Delete"));
@@ -2465,7 +2487,10 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), 1);
+        QCOMPARE(dashboard::listRecipients(type == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, w.chosenEmployers(),
+                                           QString(), 0)
+                     .size(),
+                 1);
     }
 
     // Delete Employees runs as a job on a connection of its own (thread
