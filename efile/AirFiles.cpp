@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <future>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -326,6 +328,12 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         o.ok = false;
         o.error = oversize(family, o.size, o.records, job.sizeLimit, false);
     }
+    // The bytes are read back from the disk beside the sync and the
+    // manifest's writing, not after them: the check costs the run no time.
+    std::future<QString> readBack;
+    if (o.ok && file.flush())
+        readBack = std::async(std::launch::async,
+                              [temporary = file.temporaryPath()] { return sha256OfRegularFile(temporary); });
     if (o.ok)
         file.finish();
     if (file.failed())
@@ -353,7 +361,7 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // The bytes on the disk are the ones the manifest describes: read back
     // before either file takes its name, so that the two renames follow
     // each other at once.
-    if (sha256OfRegularFile(file.temporaryPath()) != o.sha256)
+    if (!readBack.valid() || readBack.get() != o.sha256)
         return undo(changedOnDisk(path));
     // The last moment a Cancel can be honoured: from here on the run
     // finishes, and the progress window says so.

@@ -233,6 +233,13 @@ QString CheckedFile::temporaryPath() const
     return QFile::decodeName(m_tempName);
 }
 
+bool CheckedFile::flush()
+{
+    if (m_failed || m_fd < 0)
+        return m_failed ? false : fail(EBADF);
+    return drain();
+}
+
 bool CheckedFile::finish()
 {
     if (m_finished)

@@ -28,6 +28,9 @@ public:
     bool open(OpenMode) override { return open(); }
     bool isSequential() const override { return true; }
 
+    // Hands every byte written so far to the system, without a sync: a
+    // reader of the temporary then sees them all.
+    bool flush();
     // Makes the bytes written durable in the temporary and checks its size,
     // without touching the target: a run that writes several files finishes
     // them all before it puts any in place.
