@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QCloseEvent>
@@ -203,24 +204,30 @@ void ImportPriorYearDialog::TableSelMethod()
         const databaseInfo& e = dbVec.at(row);
         if (e.imported())
             setReturnButton(Close_Btn);
+        // The list never shows employers of another file than the one chosen:
+        // a file that cannot be read now lists none, and the user is told why.
+        compVec.clear();
+        comppk.clear();
+        CompanyDatabase prior;
+        bool unreadable = false;
         if (fw::fileAccess().exists(e.path())) {
-            CompanyDatabase prior;
             if (newyear::openReadOnly(prior, e.path())) {
                 QList<COMPANYLISTSTRUCT> list;
                 prior.GetCompanyList(list, true);
-                prior.Close();
-                compVec.clear();
-                comppk.clear();
                 for (const COMPANYLISTSTRUCT& c : list) {
                     compVec << c.companyName();
                     comppk << QString::number(c.CompanyPK());
                 }
+            } else {
+                unreadable = true;
             }
-        } else {
-            compVec.clear();
-            comppk.clear();
+            prior.Close();
         }
         reloadCompanies();
+        if (unreadable && !fw::tellSchemaProblem(prior.schemaProblem(), prior.openFailure()))
+            fwDatabase::fwMessageBox(QStringLiteral("Unable to read the employers of the selected database."),
+                                     prior.openFailure() + QStringLiteral("\n\n    ") + e.path(), 4,
+                                     kImportPriorTitle, 0x200, false);
     }
 
     if (row == selection) {

@@ -13,6 +13,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -1092,6 +1093,68 @@ private slots:
         QCOMPARE(dialog.selectedRow(), 0);
         dialog.ImportPriorYearDialog_BtnRemoveFromList();
         QVERIFY(dialog.priorYearList().isEmpty());
+    }
+
+    // A listed file that cannot be read when it is chosen lists no employers
+    // (never those of the file chosen before, whose keys Start New Year would
+    // take) and the user is told why.
+    void chosenFileUnreadableListsNoEmployers_data()
+    {
+        QTest::addColumn<QString>("spoil"); // what happens to the second file once listed
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("made newer") << "newer" << "Database Warning"
+                                    << "The database version does not match the code version.";
+        QTest::newRow("in use by another program") << "locked" << "Start New Year (Import from Prior Year)" << "in use by another program";
+    }
+
+    void chosenFileUnreadableListsNoEmployers()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, title);
+        QFETCH(QString, said);
+        const QString acme = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        const QString beta = makePriorFile(QStringLiteral("Beta 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            c.setName1(QStringLiteral("Beta Corp"));
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        ImportPriorYearDialog dialog;
+        for (const QString& path : {acme, beta}) {
+            env->platform().answerOpenPanel(path);
+            dialog.ImportPriorYearDialog_BtnAddDbToList();
+        }
+        QCOMPARE(dialog.priorYearList().size(), 2);
+        const int acmeRow = dialog.priorYearList().at(0).path() == acme ? 0 : 1;
+        dialog.PriorYear_List->selectRow(acmeRow);
+        dialog.TableSelMethod();
+        QCOMPARE(dialog.companies(), QStringList{genEmployer().name1()});
+
+        std::unique_ptr<fw::test::OtherProgram> other;
+        if (spoil == QStringLiteral("newer")) {
+            fw::sql::Database db;
+            QVERIFY(db.open(beta) && db.exec(QStringLiteral("update database set current_version = ?;"),
+                                             {CompanyDatabase::kCurrentVersion + 1}));
+        } else {
+            other = std::make_unique<fw::test::OtherProgram>(beta, "exclusive");
+            QVERIFY(other->holds());
+        }
+        const QByteArray before = digestOf(beta);
+        const qsizetype shown = boxes->calls.size();
+        dialog.PriorYear_List->selectRow(1 - acmeRow);
+        dialog.TableSelMethod();
+        QVERIFY(dialog.companies().isEmpty());
+        QVERIFY(dialog.companyKeys().isEmpty());
+        QCOMPARE(dialog.PriorComp_List->rowCount(), 0);
+        QCOMPARE(boxes->calls.size(), shown + 1);
+        QCOMPARE(boxes->calls.last().title, title);
+        QVERIFY2(boxes->calls.last().details.contains(said), qPrintable(boxes->calls.last().details));
+        if (other)
+            other->release();
+        QCOMPARE(digestOf(beta), before);
     }
 
     void findAddsThePickedFiles()
