@@ -125,7 +125,8 @@ void FormPage::place(int entry, const QString& value)
         return;
     }
     const WX_FMTVAL& e = m_fmt->Val().at(entry);
-    m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
+    m_page.texts.append(
+        {entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box(), BoxLines});
 }
 
 void FormPage::placeName(int entry, const QString& value, int lines)

@@ -24,6 +24,10 @@ struct PlacedText {
     int lines = 1; // lines the box has room for, one under the other
 };
 
+// Every box of the forms has the height of two lines of values at the normal
+// size, so a long value takes a second line, or smaller ones, before it is cut.
+constexpr int BoxLines = 2;
+
 struct PageModel {
     QString blankPage; // e.g. "f1095c_1"
     int table = -1;    // layout table, -1 for a page without values
@@ -48,14 +52,16 @@ public:
     // Places a text at an entry of a further layout that the page carries
     // besides its table; entries are numbered after the table's. A name may
     // take more lines, as with placeName.
-    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text, int lines = 1);
+    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text, int lines = BoxLines);
     void setContinuation() { m_page.continuation = true; }
     void setPart(int part) { m_page.part = part; }
 
-    // Places the text at the entry's frame. An entry outside the layout
-    // places nothing (logged): a layout is never read out of bounds.
+    // Places the text at the entry's frame, with the box's BoxLines lines to
+    // hold it whole. An entry outside the layout places nothing (logged): a
+    // layout is never read out of bounds.
     void place(int entry, const QString& text);
-    // A name whose box has room for more than one line of it.
+    // A name whose box has room for `lines` lines of it (a row of the
+    // members' table has three).
     void placeName(int entry, const QString& text, int lines);
     // Places the text when there is one; nothing for an absent value.
     void place(int entry, const std::optional<QString>& text);

@@ -28,6 +28,7 @@
 #include <QPdfWriter>
 #include <QtTest>
 #include <csignal>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 
@@ -1105,6 +1106,200 @@ private slots:
                 read += w.text;
             QVERIFY2(!read.contains(QStringLiteral("\u2026")), qPrintable(read));
             QCOMPARE(read, QString(box.name).remove(u' '));
+        }
+    }
+
+    // Every other value the windows take prints whole at its longest, as
+    // names do: streets, cities, states and provinces outside the US,
+    // countries with postal codes, phones, EINs and SSNs, dates, counts,
+    // codes and amounts, on all four forms and their further pages. Read
+    // back from the PDF, every value placed on a page stands whole in its
+    // box, never with the cut mark.
+    void valuesAtTheRulesLimitsPrintWhole_data()
+    {
+        // The letters of the fields that take any letter (cities, states
+        // and provinces, countries); streets and postal codes take plain
+        // letters only and have W's.
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("W's") << "W";
+        QTest::newRow("hyphenated") << "WWWWW-";
+        QTest::newRow("wide accents") << QString::fromUtf8("ÆŒ");
+        QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑ");
+    }
+    void valuesAtTheRulesLimitsPrintWhole()
+    {
+        QFETCH(QString, letters);
+        const auto text = [&letters](int n) { return letters.repeated(n).left(n); };
+        const auto wide = [](int n) { return QString(n, u'W'); };
+        const auto digits = [](int n) { return QString(n, u'0'); };
+        // The longest each field's window takes (its typing limit).
+        const QString ein = digits(11), phone = digits(15), date = QStringLiteral("2000-02-02"),
+                      country = text(15), zip = wide(10), city = text(25), state = text(25);
+
+        CompanyGENInfo gen;
+        gen.setName(QStringLiteral("Provider"));
+        gen.setTaxID1(ein);
+        gen.setContact(QStringLiteral("Ann"));
+        gen.setContactPhone(phone);
+        gen.setAddress(wide(30));
+        gen.setCity(city);
+        gen.setState(state);
+        gen.setaddress_gencomp_notus(true);
+        gen.setCountry(country);
+        gen.setZip(zip);
+        gen.setIssuerName(QStringLiteral("Issuer"));
+        gen.setIssuerEIN(ein);
+        gen.setIssuerCtPhone(phone);
+        gen.setIssuerStreet(wide(30));
+        gen.setIssuerCity(city);
+        gen.setIssuerState(text(30));
+        gen.setIssuerCountry(country);
+        gen.setIssuerZip(zip);
+        RecipientGENInfo r;
+        r.setName(QStringLiteral("Ann"));
+        r.setEIN(ein);
+        r.setDOB(date);
+        r.setStreet(wide(35));
+        r.setCity(text(22));
+        r.setState(state);
+        r.setaddress_genrec_notus(true);
+        r.setCountry(country);
+        r.setZip(zip);
+        r.setPolicyOrigin(QStringLiteral("W"));
+        r.setSSN1(ein);
+        r.setDOB1(date);
+        r.setSSN6(ein);
+        r.setDOB6(date);
+        r.setSSN7(ein);
+        r.setDOB18(date);
+        RecipientGENInfo1 sponsor;
+        sponsor.setSName(QStringLiteral("Sponsor"));
+        sponsor.setSEIN(ein);
+        sponsor.setSStreet(wide(35));
+        sponsor.setSCity(city);
+        sponsor.setSState(text(30));
+        sponsor.setSCountry(country);
+        sponsor.setSZip(zip);
+        RecipientGENInfo1 employerSponsors = sponsor;
+        employerSponsors.setSponCheck(true);
+
+        CompanyALEInfo ale;
+        ale.setName(QStringLiteral("Employer"));
+        ale.setTaxID1(ein);
+        ale.setStreet(wide(35));
+        ale.setCity(city);
+        ale.setState(state);
+        ale.setaddress_Alecomp_notus(true);
+        ale.setCountry(country);
+        ale.setZip(zip);
+        ale.setContact(text(20));
+        ale.setContact1(text(20));
+        ale.setContactPhone(phone);
+        ale.setIsDesign(true);
+        ale.setDesignName(QStringLiteral("Entity"));
+        ale.setDesignEIN(ein);
+        ale.setDesignStreet(wide(30));
+        ale.setDesignCity(city);
+        ale.setDesignState(QStringLiteral("Federal States of Micronesia-FM"));
+        ale.setDesignCountry(country);
+        ale.setDesignZip(zip);
+        ale.setDesignCtName(text(20));
+        ale.setDesignCtLName(text(20));
+        ale.setDesignCtPhone(phone);
+        ale.setNoOFAdd(99999);
+        ale.setAllCount(digits(6));
+        ale.setAllTotal(digits(6));
+        ale.setDecCount(digits(6));
+        ale.setDecTotal(digits(6));
+        ale.setCName1(QStringLiteral("Member"));
+        ale.setEIN1(ein);
+        ale.setEIN30(ein);
+        RecipientALEInfo e;
+        e.setName(QStringLiteral("Ann"));
+        e.setEIN(ein);
+        e.setStreet(wide(30));
+        e.setCity(city);
+        e.setState(state);
+        e.setaddress_alerec_notus(true);
+        e.setCountry(country);
+        e.setZip(zip);
+        e.setEmployeeAge_n(999);
+        e.setStartMonth(12);
+        e.setJanOffCov(QStringLiteral("1M"));
+        e.setJanEmpShare(std::numeric_limits<int>::max());
+        e.setJanSection(QStringLiteral("2W"));
+        e.setJanZip(QStringLiteral("00000-0000"));
+        e.setDecOffCov(QStringLiteral("1M"));
+        e.setDecEmpShare(std::numeric_limits<int>::max());
+        e.setDecSection(QStringLiteral("2W"));
+        e.setDecZip(QStringLiteral("00000-0000"));
+        e.setSSN1(ein);
+        e.setDOB1(date);
+        e.setSSN13(ein);
+        e.setDOB13(date);
+        e.setSSN18(ein);
+        e.setDOB18(date);
+
+        QList<PageModel> pages = FormPages::form1094B(gen, 99999);
+        pages += FormPages::form1095B(gen, r, sponsor);
+        pages += FormPages::form1095B(gen, r, employerSponsors);
+        pages += FormPages::form1094C(ale, 99999);
+        pages += FormPages::form1095C(ale, e);
+        // Every stored value above is on the pages as it was stored (or, a
+        // listed state, as its name).
+        QStringList placed;
+        for (const PageModel& page : pages)
+            for (const PlacedText& t : page.texts)
+                placed << t.text;
+        for (const QString& value : {ein, phone, date, wide(30), wide(35), city, text(22), state, text(30),
+                                     country + u' ' + zip, text(20) + u' ' + text(20), digits(6),
+                                     QStringLiteral("Federal States of Micronesia"), QStringLiteral("21474836.47"),
+                                     QStringLiteral("00000-0000"), QStringLiteral("99999"), QStringLiteral("999")})
+            QVERIFY2(placed.contains(value), qPrintable(value));
+
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("values.pdf"));
+        FormRenderer renderer;
+        QString error;
+        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error));
+        const QList<pdftools::Word> words = pdftools::words(pdf);
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PageModel& page = pages.at(p);
+            const PageGeometry g = renderer.geometry(page);
+            for (const PlacedText& t : page.texts) {
+                if (t.text.isEmpty())
+                    continue;
+                const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry) +
+                                      QStringLiteral(": ") + t.text;
+                // The block the value's lines take: one line from the
+                // frame's corner, more centred on where that one stands.
+                const FormRenderer::FittedLines f =
+                    FormRenderer::fitLines(t.text, g.width(t.box) - 2 * FormRenderer::Inset, t.lines);
+                const qreal step = FormRenderer::lineStep(f.size);
+                const qreal full = FormRenderer::lineStep(FormRenderer::TextSize);
+                const QPointF at = g.map(t.frame.x(), t.frame.y());
+                const qreal top = at.y() + 1 + (f.lines.size() > 1 ? (full - f.lines.size() * step) / 2 : 0);
+                const QRectF block(at.x(), top, g.width(t.box), qMax(1, int(f.lines.size())) * step);
+                QList<pdftools::Word> inside;
+                for (const pdftools::Word& w : words) {
+                    const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+                    if (w.page == p + 1 && block.adjusted(0, -0.5, 0, 0.5).contains(centre)) {
+                        QVERIFY2(w.xMin >= block.left() - 0.5 && w.xMax <= block.right() + 0.5,
+                                 qPrintable(where + QStringLiteral(" passes its box: ") + w.text));
+                        inside << w;
+                    }
+                }
+                std::sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
+                    return qAbs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+                });
+                QString read;
+                for (const pdftools::Word& w : inside)
+                    read += w.text;
+                QVERIFY2(!read.contains(QStringLiteral("\u2026")), qPrintable(where + QStringLiteral(" read ") + read));
+                QVERIFY2(read == QString(t.text).remove(u' '), qPrintable(where + QStringLiteral(" read ") + read));
+            }
         }
     }
 
