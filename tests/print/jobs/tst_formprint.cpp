@@ -1121,20 +1121,32 @@ private slots:
         // and provinces, countries); streets and postal codes take plain
         // letters only and have W's.
         QTest::addColumn<QString>("letters");
-        QTest::newRow("W's") << "W";
-        QTest::newRow("hyphenated") << "WWWWW-";
-        QTest::newRow("wide accents") << QString::fromUtf8("ÆŒ");
-        QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑ");
+        // Addresses outside the US (free states, foreign postal codes), or
+        // in it (the longest state of the list, ZIP+4).
+        QTest::addColumn<bool>("abroad");
+        QTest::newRow("W's") << "W" << true;
+        QTest::newRow("hyphenated") << "WWWWW-" << true;
+        QTest::newRow("wide accents") << QString::fromUtf8("ÆŒ") << true;
+        QTest::newRow("accents") << QString::fromUtf8("ÉÀÖÜÑ") << true;
+        QTest::newRow("W's in the US") << "W" << false;
     }
     void valuesAtTheRulesLimitsPrintWhole()
     {
         QFETCH(QString, letters);
+        QFETCH(bool, abroad);
         const auto text = [&letters](int n) { return letters.repeated(n).left(n); };
         const auto wide = [](int n) { return QString(n, u'W'); };
         const auto digits = [](int n) { return QString(n, u'0'); };
-        // The longest each field's window takes (its typing limit).
-        const QString ein = digits(11), phone = digits(15), date = QStringLiteral("2000-02-02"),
-                      country = text(15), zip = wide(10), city = text(25), state = text(25);
+        // The longest each field's window takes (its typing limit); a phone
+        // takes 15 digits and 8 more characters of punctuation.
+        QString phone;
+        for (int i = 0; i < 15; ++i)
+            phone += i < 8 ? QStringLiteral("0-") : QStringLiteral("0");
+        const QString listed = QStringLiteral("Federal States of Micronesia");
+        const QString ein = digits(11), date = QStringLiteral("2000-02-02"), country = text(15),
+                      zip = abroad ? wide(10) : QStringLiteral("00000-0000"), city = text(25),
+                      state = abroad ? text(25) : listed + QStringLiteral("-FM"),
+                      longState = abroad ? text(30) : listed + QStringLiteral("-FM");
 
         CompanyGENInfo gen;
         gen.setName(QStringLiteral("Provider"));
@@ -1144,7 +1156,7 @@ private slots:
         gen.setAddress(wide(30));
         gen.setCity(city);
         gen.setState(state);
-        gen.setaddress_gencomp_notus(true);
+        gen.setaddress_gencomp_notus(abroad);
         gen.setCountry(country);
         gen.setZip(zip);
         gen.setIssuerName(QStringLiteral("Issuer"));
@@ -1152,7 +1164,7 @@ private slots:
         gen.setIssuerCtPhone(phone);
         gen.setIssuerStreet(wide(30));
         gen.setIssuerCity(city);
-        gen.setIssuerState(text(30));
+        gen.setIssuerState(longState);
         gen.setIssuerCountry(country);
         gen.setIssuerZip(zip);
         RecipientGENInfo r;
@@ -1162,7 +1174,7 @@ private slots:
         r.setStreet(wide(35));
         r.setCity(text(22));
         r.setState(state);
-        r.setaddress_genrec_notus(true);
+        r.setaddress_genrec_notus(abroad);
         r.setCountry(country);
         r.setZip(zip);
         r.setPolicyOrigin(QStringLiteral("W"));
@@ -1177,7 +1189,7 @@ private slots:
         sponsor.setSEIN(ein);
         sponsor.setSStreet(wide(35));
         sponsor.setSCity(city);
-        sponsor.setSState(text(30));
+        sponsor.setSState(longState);
         sponsor.setSCountry(country);
         sponsor.setSZip(zip);
         RecipientGENInfo1 employerSponsors = sponsor;
@@ -1189,7 +1201,7 @@ private slots:
         ale.setStreet(wide(35));
         ale.setCity(city);
         ale.setState(state);
-        ale.setaddress_Alecomp_notus(true);
+        ale.setaddress_Alecomp_notus(abroad);
         ale.setCountry(country);
         ale.setZip(zip);
         ale.setContact(text(20));
@@ -1220,7 +1232,7 @@ private slots:
         e.setStreet(wide(30));
         e.setCity(city);
         e.setState(state);
-        e.setaddress_alerec_notus(true);
+        e.setaddress_alerec_notus(abroad);
         e.setCountry(country);
         e.setZip(zip);
         e.setEmployeeAge_n(999);
@@ -1245,13 +1257,14 @@ private slots:
         pages += FormPages::form1095B(gen, r, employerSponsors);
         pages += FormPages::form1094C(ale, 99999);
         pages += FormPages::form1095C(ale, e);
-        // Every stored value above is on the pages as it was stored (or, a
-        // listed state, as its name).
+        // Every stored value above is on the pages as it was stored (a
+        // listed state as its name).
         QStringList placed;
         for (const PageModel& page : pages)
             for (const PlacedText& t : page.texts)
                 placed << t.text;
-        for (const QString& value : {ein, phone, date, wide(30), wide(35), city, text(22), state, text(30),
+        for (const QString& value : {ein, phone, date, wide(30), wide(35), city, text(22),
+                                     abroad ? text(25) : listed, abroad ? text(30) : listed,
                                      country + u' ' + zip, text(20) + u' ' + text(20), digits(6),
                                      QStringLiteral("Federal States of Micronesia"), QStringLiteral("21474836.47"),
                                      QStringLiteral("00000-0000"), QStringLiteral("99999"), QStringLiteral("999")})
