@@ -24,8 +24,10 @@ struct PlacedText {
     int lines = 1; // lines the box has room for, one under the other
 };
 
-// Every box of the forms has the height of two lines of values at the normal
-// size, so a long value takes a second line, or smaller ones, before it is cut.
+// A long value takes a second line, then smaller sizes, before it is cut:
+// whole values matter more than room. Two lines stand centred where one
+// would, so at the normal size they reach into the caption and past the
+// box's lower edge.
 constexpr int BoxLines = 2;
 
 struct PageModel {
