@@ -2,6 +2,8 @@
 
 QString NameEntered;
 
+Company comp_details;
+Recipient Recip_details;
 int itsatestfiledb = 0;
 int companyedit = 0;
 
@@ -14,6 +16,8 @@ void setAppDelegate(AppDelegateLink* d) { g_appDelegate = d; }
 
 void resetSharedState()
 {
+    comp_details = Company();
+    Recip_details = Recipient();
     itsatestfiledb = 0;
     companyedit = 0;
     NameEntered.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // Globals shared between the windows of the program.
 
+#include "records/Company.h"
+#include "records/Recipient.h"
 #include "records/FormFamily.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
 #include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
@@ -15,6 +17,11 @@ class QWidget;
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
 
+// The main window's selection holders, made once and kept for the run:
+// written from its lists. No program code reads the choice back from them:
+// the main window hands what it chose to the windows and jobs it starts.
+extern Company comp_details;
+extern Recipient Recip_details;
 // 1 while the open company database is catalogued as a test file.
 extern int itsatestfiledb;
 // Cleared when the new-employer dialog opens, set when an employer editor is

@@ -266,6 +266,8 @@ bool AppDelegate::takeChosenEmployer()
 {
     m_takenEmployers = chosenEmployers();
     m_takenEmployersType = companyTypeIndex();
+    dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), m_takenEmployers,
+                         companyTypeIndex());
     return !m_takenEmployers.isEmpty();
 }
 

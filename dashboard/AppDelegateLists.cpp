@@ -272,8 +272,12 @@ void AppDelegate::SelectCompany()
 
 void AppDelegate::publishChosenEmployees()
 {
-    // Only the count is kept: whoever needs the keys reads them from the list.
-    m_chosenEmployeeCount = chosenRowCount(Emp_Sel);
+    // The holder is written from the list, never the other way round: the
+    // windows and jobs the main window starts are handed the list's keys.
+    const QList<int> chosen = chosenEmployees();
+    dashboard::setHolder(Recip_details.selectedRecipients(), Recip_details.selectedType(), chosen,
+                         fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN)));
+    m_chosenEmployeeCount = int(chosen.size());
     m_employeeChoiceUntaken = false;
 }
 
@@ -343,6 +347,7 @@ void AppDelegate::FindInLists()
 void AppDelegate::CompanyTypeChanged()
 {
     const int index = companyTypeIndex();
+    Recip_details.setType(index);
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));

@@ -41,4 +41,10 @@ constexpr std::optional<FormFamily> familyOfRecipientType(int type)
     return std::nullopt;
 }
 
+// "GEN" or "ALE", as the selection holders name a family.
+inline QString familyTag(FormFamily f)
+{
+    return f == FormFamily::ALE ? QStringLiteral("ALE") : QStringLiteral("GEN");
+}
+
 } // namespace fw

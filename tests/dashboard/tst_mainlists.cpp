@@ -322,6 +322,47 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
+    // The selection holders are written from the lists at each take-in, keys
+    // with their families, whether a click, a key or Ctrl+A chose; a family
+    // change empties the employers and names the family shown.
+    void selectionHoldersFollowTheLists_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << 0;
+        QTest::newRow("1094-C") << 1;
+    }
+
+    void selectionHoldersFollowTheLists()
+    {
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(family);
+        AppDelegate w;
+        openAndSelect(w, family, e);
+        QCOMPARE(comp_details.selectedCompanies().values(), w.chosenEmployers());
+        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
+        const int recipientFamily = family + 1;
+
+        fw::test::setCurrentRow(w.Emp_Sel, 0);
+        w.Emp_table();
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
+        QTRY_COMPARE(w.chosenEmployeeCount(), 1);
+        QCOMPARE(Recip_details.selectedRecipients().values(), w.chosenEmployees());
+        QCOMPARE(Recip_details.selectedType().values(), QList<int>{recipientFamily});
+
+        QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(w.chosenEmployeeCount(), int(w.chosenEmployees().size()));
+        QVERIFY(w.chosenEmployees().size() > 1);
+        QCOMPARE(Recip_details.selectedRecipients().values(), w.chosenEmployees());
+        QCOMPARE(Recip_details.selectedType().values(), QList<int>(w.chosenEmployees().size(), recipientFamily));
+
+        w.CompanyType->setCurrentIndex(1 - family);
+        w.CompanyTypeChanged();
+        QVERIFY(comp_details.selectedCompanies().isEmpty());
+        QVERIFY(comp_details.selectedType().isEmpty());
+        QVERIFY(Recip_details.selectedRecipients().isEmpty());
+        QCOMPARE(Recip_details.getType(), 1 - family);
+    }
+
     // The keys of the chosen rows come in row order, each once, however the
     // choice was made: ranges out of order, overlapping, or added one by one
     // (Ctrl+click), and whole-list ones (Ctrl+A).

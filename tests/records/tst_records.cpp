@@ -1,9 +1,11 @@
 #include "records/COMPANYLISTSTRUCT.h"
+#include "records/Company.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/E_FileInfo.h"
 #include "records/FormKind.h"
 #include "records/Login_Info.h"
+#include "records/Recipient.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"
@@ -84,6 +86,8 @@ private slots:
     void accounts();
     void versionAndList();
     void fieldTableAccess();
+    void selectionHolders();
+    void sharedSelectionLists();
     void noWidgetHeaders();
 };
 
@@ -430,6 +434,83 @@ void tst_records::fieldTableAccess()
     QCOMPARE(at("All18") + 1, at("Jan1"));
     QCOMPARE(at("Nov18") + 1, at("Dec1"));
     QCOMPARE(at("Dec18"), f.size() - 1);
+}
+
+void tst_records::selectionHolders()
+{
+    fw::test::TestEnv env;
+    Company comp = Company::init();
+    QVERIFY(comp.ModeIsNew());
+    QVERIFY(!comp.ModeIsEdit());
+    QCOMPARE(comp.getTypeString(), QStringLiteral("GEN"));
+    comp.setType(1);
+    QCOMPARE(comp.getTypeString(), QStringLiteral("ALE"));
+    comp.setType(2);
+    QCOMPARE(comp.getTypeString(), QString());
+    comp.setModeToEdit();
+    QVERIFY(comp.ModeIsEdit() && !comp.ModeIsNew());
+    comp.setMode(2);
+    QVERIFY(!comp.ModeIsEdit() && !comp.ModeIsNew());
+    QCOMPARE(comp.getMode(), 2);
+    QVERIFY(comp.selectedCompanies().isEmpty());
+    QCOMPARE(comp.street(), 0);
+
+    Recipient rec = Recipient::init();
+    QVERIFY(rec.ModeIsNew());
+    QVERIFY(!rec.ModeIsEdit());
+    QCOMPARE(rec.getTypeString(), QString());
+    rec.setType(1);
+    QCOMPARE(rec.getTypeString(), QStringLiteral("GEN"));
+    rec.setType(2);
+    QCOMPARE(rec.getTypeString(), QStringLiteral("ALE"));
+    rec.setEditMode(2);
+    QVERIFY(!rec.ModeIsEdit() && !rec.ModeIsNew());
+    rec.setModeToEdit();
+    QCOMPARE(rec.editMode(), 0);
+    QCOMPARE(rec.getFilingState(), 0);
+}
+
+void tst_records::sharedSelectionLists()
+{
+    fw::test::TestEnv env;
+    Company comp;
+    KeyArray keys;
+    KeyArray families;
+    comp.setSelectedCompanies(keys);
+    comp.setSelectedType(families);
+    QVERIFY(comp.selectedCompanies().isSameArray(keys));
+    QVERIFY(comp.getSelectedCompanies().isSameArray(keys));
+    keys.append(7);
+    families.append(1);
+    QCOMPARE(comp.getSelectedCompanies().at(0), 7);
+    QCOMPARE(comp.getSelectedType().at(0), 1);
+
+    // Emptying the array taken from the getter empties the holder's array.
+    KeyArray taken = comp.selectedCompanies();
+    taken.removeAllObjects();
+    QVERIFY(comp.selectedCompanies().isEmpty());
+    QVERIFY(keys.isEmpty());
+
+    // Replacing the array detaches the old one.
+    KeyArray fresh;
+    comp.setSelectedCompanies(fresh);
+    keys.append(99);
+    QVERIFY(comp.selectedCompanies().isEmpty());
+    comp.getSelectedCompanies().append(3);
+    QCOMPARE(fresh.values(), QList<int>{3});
+
+    Recipient rec;
+    KeyArray recKeys = rec.selectedRecipients();
+    recKeys.append(4);
+    recKeys.append(5);
+    rec.selectedType().append(2);
+    rec.selectedType().append(1);
+    QCOMPARE(rec.selectedRecipients().values(), (QList<int>{4, 5}));
+    QCOMPARE(rec.getSelectedType().values(), (QList<int>{2, 1}));
+    // Copies of a holder share its arrays, as every reader of the global does.
+    Recipient view = rec;
+    view.selectedRecipients().append(6);
+    QCOMPARE(rec.selectedRecipients().count(), 3);
 }
 
 // The records build and test without a display: no source of records/
