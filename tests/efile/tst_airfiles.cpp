@@ -760,14 +760,53 @@ private slots:
         QVERIFY(w.db->updateALERecipientInfo(r));
         MessageJob job{w.db.get(), w.aleKey, {r.getPK()}, false, QString()};
         const AirPlan plan = planMessageFile(Family::ALE, job);
-        QCOMPARE(plan.notes.join(QLatin1Char('\n')).contains(QStringLiteral("the age on January 1 (47) is not filed")),
-                 !filed);
+        QCOMPARE(plan.notes.filter(QStringLiteral("age")), filed ? QStringList()
+                                   : QStringList{QStringLiteral(
+                                       "the age is filed only with codes 1L\u20131U: not filed for 1 employee")});
         const Written out = writeBoth(Family::ALE, w, dir.path(), {r.getPK()});
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile message(out.message.path);
         QVERIFY(message.open(QIODevice::ReadOnly));
         QCOMPARE(message.readAll().contains("<p1:AgeNum>47</p1:AgeNum>"), filed);
         AIR_VALIDATE(Doc::MessageC, out.message.path);
+    }
+
+    // An age the form does not ask for is counted, not noted once per
+    // employee: thousands of such employees make one line, after the notes
+    // of single employees, which stay in view; one left out is not counted.
+    void ageLeftOutIsOneLineForManyEmployees()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Ages 2025.db")));
+        const RecipientALEInfo model = w.db->getALERecipientInfo(w.aleEmployees.at(0));
+        QCOMPARE(model.getAllOffCov(), QStringLiteral("1E"));
+        QCOMPARE(model.getEmployeeAge_n(), 47);
+        constexpr int kMany = 7000;
+        QList<int> keys;
+        {
+            fw::sql::Transaction t(w.db->db());
+            for (int i = 0; i <= kMany; ++i) {
+                RecipientALEInfo r = model;
+                r.setSSN(QStringLiteral("412-%1-%2").arg(10 + i / 9000).arg(1 + i % 9000, 4, 10, QLatin1Char('0')));
+                if (i == kMany - 1)
+                    r.setStreet(QStringLiteral("100 Oak Ave #5")); // filed changed: a note of its own
+                if (i == kMany)
+                    r.setSSN(QStringLiteral("000-12-3456")); // left out: not counted
+                QVERIFY(w.db->insertALERecipientInfo(r));
+                keys << r.getPK();
+            }
+            QVERIFY(t.commit());
+        }
+        MessageJob job{w.db.get(), w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QCOMPARE(plan.writable.size(), kMany);
+        QCOMPARE(plan.problems.size(), 1);
+        const QString ageLine =
+            QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for 7,000 employees");
+        QCOMPARE(plan.notes.filter(QStringLiteral("age")), QStringList{ageLine});
+        QCOMPARE(plan.notes.last(), ageLine);
+        QCOMPARE(plan.notes.filter(QStringLiteral("100 Oak Ave 5")).size(), 1);
     }
 
     void runsThatAreRefused_data()
