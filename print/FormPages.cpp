@@ -411,7 +411,8 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
         const QString harbor = text(e, monthField(col, "Section"));
         if (harbor != kNone)
             p1.place(base + 2, harbor);
-        p1.place(base + 3, fw::usZipAsFiled(text(e, monthField(col, "Zip"))));
+        // As filed: five digits, the extension left off (e-file notes it).
+        p1.place(base + 3, fw::line17Zip(text(e, monthField(col, "Zip"))));
     }
 
     FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);

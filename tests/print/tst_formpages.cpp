@@ -425,24 +425,29 @@ private slots:
     }
 
     // The statement shows a US ZIP as it is filed: a spreadsheet's four
-    // digits with the zero back, blanks gone; a foreign code as it is.
+    // digits with the zero back, blanks gone; a foreign code as it is. Line
+    // 17 (a ZIP code in the US whatever the address) as the filing has it:
+    // five digits, a ZIP+4's extension left off.
     void zipAsFiled_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("notUS");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("four digits") << "7124" << false << "US 07124";
-        QTest::newRow("five") << "07124" << false << "US 07124";
-        QTest::newRow("blanks") << " 7124 " << false << "US 07124";
-        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234";
-        QTest::newRow("three digits") << "712" << false << "US 712";
-        QTest::newRow("foreign") << "7124" << true << "US 7124";
+        QTest::addColumn<QString>("line17");
+        QTest::newRow("four digits") << "7124" << false << "US 07124" << "07124";
+        QTest::newRow("five") << "07124" << false << "US 07124" << "07124";
+        QTest::newRow("blanks") << " 7124 " << false << "US 07124" << "07124";
+        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234" << "07124";
+        QTest::newRow("ZIP+4 without dash") << "071241234" << false << "US 071241234" << "07124";
+        QTest::newRow("three digits") << "712" << false << "US 712" << "712";
+        QTest::newRow("foreign") << "7124" << true << "US 7124" << "07124";
     }
     void zipAsFiled()
     {
         QFETCH(QString, stored);
         QFETCH(bool, notUS);
         QFETCH(QString, printed);
+        QFETCH(QString, line17);
         QCOMPARE(FormValues::countryZip(QStringLiteral("US"), stored, notUS), printed);
         // The employee's line 6 and line 17 of a column.
         RecipientALEInfo e;
@@ -453,7 +458,7 @@ private slots:
         e.setMarZip(stored);
         const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
         QCOMPARE(p1.at(9), S(qPrintable(printed)));
-        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(fw::usZipAsFiled(stored))));
+        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(line17)));
     }
 
     void placingOutsideTheLayoutPlacesNothing()
