@@ -7,6 +7,7 @@
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -1653,22 +1654,17 @@ private slots:
         QVERIFY(QFile::exists(message));
         QVERIFY(!QFile::exists(manifest));
         QCOMPARE(stored(f, w), before);
-        // The next run names it, with the folder, before it writes.
-        const QStringList left = unfinishedMessageFiles(dir.path(), dir.filePath(QStringLiteral("elsewhere")));
-        QCOMPARE(left, QStringList{QFileInfo(message).absoluteFilePath()});
-        const QString told = unfinishedMessageFilesText(left);
+        // The next start and the next run name it from the journal, with
+        // its folder, and again at every start while it is there.
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
+        const QString told = unfinishedMessageFilesText({QFileInfo(message).absoluteFilePath()});
         QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(message).absoluteFilePath()))
                      && told.contains(QStringLiteral("do not send it")),
                  qPrintable(told));
-        // The next start names it from the journal, wherever the manifest was
-        // to go, and again at every start while it is there.
-        for (int start = 0; start < 2; ++start)
-            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
-        // A message file with its manifest beside it is a finished run.
         QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
         const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
         QVERIFY2(o.ok, qPrintable(o.error));
-        QCOMPARE(unfinishedMessageFiles(dir.path()), QStringList());
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
         // Runs that ended, kept or undone, leave nothing for a start to name:
         // here the manifest's folder goes away between the renames, and the
@@ -1734,6 +1730,119 @@ private slots:
         QVERIFY2(o.ok, qPrintable(o.error));
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
         QCOMPARE(unsure, QStringList());
+    }
+
+    // The journal alone says which runs did not finish: a run killed once
+    // its numbers were stored but before its end was noted, a run whose
+    // manifest was saved in another folder, and a finished pair whose
+    // manifest was moved afterwards are named by no start; a run killed
+    // before its numbers were stored still is.
+    void journalAloneJudgesLeftovers()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Judge 2025.db")));
+        const Family f = Family::ALE;
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const auto names = [&](int minute) {
+            const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime().addSecs(60 * minute));
+            return std::pair{dir.filePath(name), dir.filePath(manifestFileName(f, name))};
+        };
+        const auto killedAt = [&](void (*setHook)(std::function<void()>), const QString& message,
+                                  const QString& manifest, const QString& uuid) {
+            const ManifestJob mj = manifestJob(f, w, uuid);
+            return fw::test::inChild({}, [&] {
+                w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+                setHook([] { ::raise(SIGKILL); });
+                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+                return o.ok ? QStringLiteral("written") : o.error;
+            });
+        };
+        // Killed one step after its numbers were stored.
+        const auto [kept, keptManifest] = names(0);
+        QVERIFY(killedAt(&setAfterNumbersKeptHook, kept, keptManifest, QStringLiteral("77777777-7777-4777-8777-777777777777"))
+                    .startsWith(QStringLiteral("child ")));
+        QVERIFY(QFile::exists(kept) && QFile::exists(keptManifest));
+        QCOMPARE(w.db->getUUID(0), QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        // Finished, the manifest in another folder.
+        const auto [apart, apartManifest] = names(1);
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/")) + QFileInfo(apartManifest).fileName();
+        QVERIFY2(saveEFile(f, apart, elsewhere, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("88888888-8888-4888-8888-888888888888"))).ok,
+                 "the run in two folders");
+        // Finished, its manifest moved away after the upload.
+        const auto [moved, movedManifest] = names(2);
+        QVERIFY(saveEFile(f, moved, movedManifest, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("99999999-9999-4999-8999-999999999999"))).ok);
+        QVERIFY(QFile::rename(movedManifest, dir.filePath(QStringLiteral("elsewhere/uploaded.xml"))));
+        // Killed before its numbers were stored: the one pair named.
+        const auto [unkept, unkeptManifest] = names(3);
+        QVERIFY(killedAt(&setBeforeNumbersKeptHook, unkept, unkeptManifest, QStringLiteral("AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"))
+                    .startsWith(QStringLiteral("child ")));
+        QVERIFY(QFile::exists(unkept) && QFile::exists(unkeptManifest));
+        for (int start = 0; start < 2; ++start) {
+            QStringList unsure;
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+            QCOMPARE(unsure, QStringList{QFileInfo(unkept).absoluteFilePath()});
+        }
+    }
+
+    // A run that cannot note itself in the journal (its folder on a full
+    // disk, or a file that may not grow) puts nothing in place: no file,
+    // no number moved, and the message says why and names the folder.
+    void unwritableJournalStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::newRow("configuration folder on a full disk") << true;
+        QTest::newRow("journal may not grow") << false;
+    }
+    void unwritableJournalStopsTheRun()
+    {
+        QFETCH(bool, smallDisk);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Journal 2025.db")));
+        const Family f = Family::ALE;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config));
+        job.runsJournal = config + QStringLiteral("/runs");
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
+        QString said, reason;
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (smallDisk) {
+            fw::test::SmallDisk disk(config, 256 * 1024);
+            if (!disk.mounted())
+                QSKIP("a small disk needs root");
+            QVERIFY(disk.fill(0));
+            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+            said = o.ok ? QStringLiteral("written") : o.error;
+            reason = QStringLiteral("The disk is full");
+        } else {
+            // The journal holds an earlier unfinished run (kept until its
+            // file is dealt with) and is at the limit the child's files may reach.
+            const QString left = dir.filePath(QStringLiteral("left.xml"));
+            put(left, "<left/>");
+            QVERIFY(noteRunPuttingFilesInPlace(job.runsJournal, left, QStringLiteral("/gone/") + QString(200000, QLatin1Char('m'))));
+            const qint64 size = QFileInfo(job.runsJournal).size();
+            said = fw::test::inChild({size, false}, [&] {
+                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+                return o.ok ? QStringLiteral("written") : o.error;
+            });
+            reason = QStringLiteral("too large");
+            QCOMPARE(QFileInfo(job.runsJournal).size(), size);
+            QVERIFY(QFile::remove(left));
+        }
+        QVERIFY2(said.contains(QStringLiteral("could not be noted")) && said.contains(reason)
+                     && said.contains(QDir::toNativeSeparators(config)) && said.contains(QStringLiteral("no filing number changed")),
+                 qPrintable(said));
+        QVERIFY(!QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QCOMPARE(stored(f, w), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
 
     // A manifest must carry the name that goes with its message file.
