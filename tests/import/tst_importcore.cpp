@@ -880,7 +880,8 @@ private slots:
                "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
-                                        << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
+                                        << "Employee's ZIP: \"750\" is not a ZIP: write 5 digits, or 5 and 4 more "
+                                           "(XXXXX or XXXXX-XXXX).";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false
                                         << "\"12-345\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789";

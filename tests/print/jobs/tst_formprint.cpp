@@ -1258,7 +1258,7 @@ private slots:
         pages += FormPages::form1094C(ale, 99999);
         pages += FormPages::form1095C(ale, e);
         // Every stored value above is on the pages as it was stored (a
-        // listed state as its name).
+        // listed state as its name; line 17's ZIP+4 as filed, its five digits).
         QStringList placed;
         for (const PageModel& page : pages)
             for (const PlacedText& t : page.texts)
@@ -1267,7 +1267,7 @@ private slots:
                                      abroad ? text(25) : listed, abroad ? text(30) : listed,
                                      country + u' ' + zip, text(20) + u' ' + text(20), digits(6),
                                      QStringLiteral("Federal States of Micronesia"), QStringLiteral("21474836.47"),
-                                     QStringLiteral("00000-0000"), QStringLiteral("99999"), QStringLiteral("999")})
+                                     QStringLiteral("00000"), QStringLiteral("99999"), QStringLiteral("999")})
             QVERIFY2(placed.contains(value), qPrintable(value));
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
