@@ -43,12 +43,9 @@ public:
     // family again and chooses that record alone.
     virtual void showSavedEmployer(fw::FormFamily family, int key) = 0;
     virtual void showSavedEmployee(fw::FormFamily family, int key) = 0;
-    virtual void DashboardButtons() = 0;
+    // A modal question over the main window is up (false) or answered
+    // (true): its menus are off while it is up.
     virtual void EnableMenus(bool flag) = 0;
-    virtual void DisableMenuButtons() = 0;
-    virtual void UpdateCompanyButtons(int n) = 0;
-    virtual void UpdateRecipientButtons(int n) = 0;
-    virtual void toolsandsort() = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
     virtual bool CloseDatabase(bool backup, bool confirm) = 0;
     // A window drops the main window's reference to itself (nullptr).

@@ -303,7 +303,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->EnableMenus(true);
-        d->toolsandsort();
+        d->Refresh();
     }
     m_closing = true;
     endModal(CloseCode);
@@ -315,7 +315,7 @@ void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
     if (!m_closing && inModalRun()) {
         if (AppDelegateLink* d = appDelegate()) {
             d->EnableMenus(true);
-            d->toolsandsort();
+            d->Refresh();
         }
     }
     ModalWindow::closeEvent(e);

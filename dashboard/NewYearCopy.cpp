@@ -119,7 +119,7 @@ void startClean(RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
     r.setVoided(false);
     r.setPrinted(false);
     r.setCompleted(false);
-    r.setValidated(fw::rules::check1095B(r, sponsor).isEmpty());
+    r.setValidated(fw::rules::passes1095B(r, sponsor));
 }
 
 void startClean(RecipientALEInfo& r)
@@ -128,12 +128,12 @@ void startClean(RecipientALEInfo& r)
     r.setVoided(false);
     r.setPrinted(false);
     r.setCompleted(false);
-    r.setValidated(fw::rules::check1095C(r).isEmpty());
+    r.setValidated(fw::rules::passes1095C(r));
 }
 
 void startClean(CompanyGENInfo& c)
 {
-    c.setValidated(fw::rules::check1094B(c).isEmpty());
+    c.setValidated(fw::rules::passes1094B(c));
 }
 
 void startClean(CompanyALEInfo& c)
@@ -142,7 +142,7 @@ void startClean(CompanyALEInfo& c)
     c.setVoided(false);
     c.setPrinted(false);
     c.setCompleted(false);
-    c.setValidated(fw::rules::check1094C(c).isEmpty());
+    c.setValidated(fw::rules::passes1094C(c));
 }
 
 // People read from the prior year and written to the new file at a time.

@@ -18,8 +18,8 @@ namespace dashboard {
 bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key)
 {
     if (family == fw::FormFamily::ALE)
-        return fw::rules::check1094C(db.getCompanyALEInfo(key)).isEmpty();
-    return fw::rules::check1094B(db.getCompanyInfo(key)).isEmpty();
+        return fw::rules::passes1094C(db.getCompanyALEInfo(key));
+    return fw::rules::passes1094B(db.getCompanyInfo(key));
 }
 
 namespace {
@@ -54,11 +54,11 @@ BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<i
         bool fails = false, continues = false;
         if (ale) {
             const RecipientALEInfo& r = read.employees.at(i);
-            fails = !fw::rules::check1095C(r).isEmpty();
+            fails = !fw::rules::passes1095C(r);
             continues = FormPages::hasContinuation(r);
         } else {
             const RecipientGENInfo& r = read.recipients.at(i);
-            fails = !fw::rules::check1095B(r, read.sponsors.at(i)).isEmpty();
+            fails = !fw::rules::passes1095B(r, read.sponsors.at(i));
             continues = FormPages::needsContinuation(r);
         }
         if (fails)

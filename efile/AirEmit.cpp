@@ -4,6 +4,7 @@
 #include "platform/OnEveryCore.h"
 #include "records/IdentityRules.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -223,6 +224,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
     struct Checked {
         Record record;
         QStringList problems, notes;
+        NoteCounts counts{};
         qint64 bytes = 0;
     };
     std::vector<Checked> checked(static_cast<size_t>(n));
@@ -241,6 +243,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                 continue;
             const qint64 before = sizing.GetSize();
             Emit e(&sizing, &c.problems, &c.notes);
+            e.setCounts(&c.counts);
             write(i, e);
             c.bytes = sizing.GetSize() - before;
             // A corrected record names its person twice.
@@ -269,6 +272,8 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_kept += c.bytes - 1 + QByteArray::number(id).size();
             m_plan.writable.append(c.record.key);
             m_plan.notes << c.notes;
+            for (size_t k = 0; k < m_counts.size(); ++k)
+                m_counts[k] += c.counts[k];
         } else {
             m_plan.problems << c.problems;
         }
@@ -279,6 +284,26 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             return false;
     }
     return true;
+}
+
+void RecordCheck::tellCounted()
+{
+    for (size_t k = 0; k < m_counts.size(); ++k)
+        if (m_counts[k] > 0)
+            m_plan.notes << countedNoteLine(CountedNote(k), m_counts[k]);
+    m_counts = {};
+}
+
+QString countedNoteLine(CountedNote note, qint64 records)
+{
+    const QString n = QLocale(QLocale::English).toString(records);
+    switch (note) {
+    case CountedNote::AgeNotAsked:
+        return QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for %1 %2")
+            .arg(n, records == 1 ? QStringLiteral("employee") : QStringLiteral("employees"));
+    case CountedNote::Kinds: break;
+    }
+    return QString();
 }
 
 void RecordCheck::checkReceipt(const QString& receipt)

@@ -10,6 +10,7 @@
 
 #include <QIODevice>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <type_traits>
 
@@ -19,6 +20,15 @@ struct MessageOutcome;
 }
 
 namespace fw::efile::detail {
+
+// Notes that may hold for most records of a file (an age the form does not
+// ask for): each record is counted rather than given a line, and the plan
+// tells the count in one line after the notes of single records, so that a
+// note about one person is not buried and the plan's memory stays flat.
+enum class CountedNote { AgeNotAsked, Kinds };
+using NoteCounts = std::array<qint64, size_t(CountedNote::Kinds)>;
+// The line that tells a counted note held for `records` records.
+QString countedNoteLine(CountedNote note, qint64 records);
 
 class Emit {
 public:
@@ -100,6 +110,14 @@ public:
     }
     void problem(const QString& what);
     void note(const QString& what);
+    // A note counted, not written: dropped when no counts were given (the
+    // writer) or while muted.
+    void count(CountedNote note)
+    {
+        if (m_counts && !m_muted)
+            ++(*m_counts)[size_t(note)];
+    }
+    void setCounts(NoteCounts* counts) { m_counts = counts; }
     // While muted, problems and notes are dropped: a part that every record
     // repeats (the issuer) is checked once for the whole file instead.
     void setMuted(bool muted) { m_muted = muted; }
@@ -110,6 +128,7 @@ private:
     TextReport* m_out;
     QStringList* m_problems;
     QStringList* m_notes = nullptr;
+    NoteCounts* m_counts = nullptr;
     bool m_muted = false;
     QString m_who;
     QLatin1StringView m_kind;
@@ -244,6 +263,9 @@ public:
     void checkReceipt(const QString& receipt);
     // The bytes of the header and of the records that can be filed.
     qint64 kept() const { return m_kept; }
+    // Adds the lines of the counted notes of the records filed to the
+    // plan's notes, after those of single records; once, after the last batch.
+    void tellCounted();
 
 private:
     AirPlan& m_plan;
@@ -251,6 +273,7 @@ private:
     bool m_needReceipt;
     qint64 m_kept;
     int m_firstRecordId = 0;
+    NoteCounts m_counts{};
 
 public:
     // The record id the file gives the first record filed.

@@ -5,6 +5,7 @@
 #include "platform/CheckedFile.h"
 #include "platform/Folders.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,10 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw::efile {
@@ -93,25 +98,6 @@ QString manifestFileNameProblem(Family family, const QString& manifestPath, cons
         .arg(expected, name);
 }
 
-QStringList unfinishedMessageFiles(const QString& folder, const QString& alsoIn)
-{
-    QStringList out;
-    if (folder.isEmpty())
-        return out;
-    const QDir dir(folder);
-    const QDir other(alsoIn.isEmpty() ? folder : alsoIn);
-    const QStringList names = dir.entryList({QStringLiteral("1094?_Request_*.xml")}, QDir::Files);
-    for (const QString& name : names) {
-        if (!isValidMessageFileName(name))
-            continue;
-        const Family family = name.startsWith(QLatin1String("1094B")) ? Family::GEN : Family::ALE;
-        const QString manifest = manifestFileName(family, name);
-        if (!dir.exists(manifest) && !other.exists(manifest))
-            out << dir.absoluteFilePath(name);
-    }
-    return out;
-}
-
 QString unfinishedMessageFilesText(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -135,20 +121,86 @@ QString runsJournalPath()
 
 namespace {
 
-// One line an entry: "+" and the two paths when a run starts putting its
-// files in place, "-" and the message path when it ended; paths are
-// percent-encoded, fields parted by a tab.
-bool appendJournal(const QString& journal, const QByteArray& line)
+// One line an entry: "+", the two paths, the company file and the run's
+// transmission identifier when a run starts putting its files in place; "-"
+// and the message path when it ended. Paths are percent-encoded, fields
+// parted by a tab.
+// Held while the journal is read and shortened or added to, so that two
+// copies of the program never drop each other's entries (the journal is
+// rewritten under a new inode, so the lock lives in a file beside it).
+class JournalLock {
+public:
+    explicit JournalLock(const QString& journal)
+    {
+        const QByteArray name = QFile::encodeName(journal + QStringLiteral(".lock"));
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_errno = errno;
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~JournalLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    JournalLock(const JournalLock&) = delete;
+    JournalLock& operator=(const JournalLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    int error() const { return m_errno; }
+
+private:
+    int m_fd = -1;
+    int m_errno = 0;
+};
+
+bool appendJournal(const QString& journal, const QByteArray& line, QString* failure = nullptr)
 {
     if (journal.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(journal).absolutePath());
-    QFile f(journal);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    auto fail = [&](int err) {
+        if (failure)
+            *failure = writeFailureMessage(journal, err);
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    if (!QDir().mkpath(QFileInfo(journal).absolutePath()))
+        return fail(errno ? errno : EACCES);
+    const JournalLock lock(journal);
+    if (!lock.held())
+        return fail(lock.error());
+    const QByteArray name = QFile::encodeName(journal);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    qint64 done = 0;
+    int err = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
     // On the disk before the rename it precedes: a power cut must not lose it.
-    return f.write(line) == line.size() && f.flush() && ::fsync(f.handle()) == 0;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (err != 0 && before >= 0)
+        (void)!::ftruncate(fd, before); // no half line for the next entry to run into
+    ::close(fd);
+    return err == 0 || fail(err);
 }
 
 QByteArray encodedPath(const QString& path)
@@ -161,11 +213,30 @@ QString decodedPath(const QByteArray& field)
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
+// Whether the company file at path holds runId as its last transmission's
+// identifier: the run stored its numbers (they are committed together), so it
+// ended even if its end never reached the journal.
+bool numbersStoredBy(const QString& companyFile, const QString& runId)
+{
+    if (companyFile.isEmpty() || runId.isEmpty())
+        return false;
+    CompanyDatabase db;
+    if (!db.openReadOnly(companyFile))
+        return false;
+    const bool stored = db.getUUID(0) == runId;
+    db.Close();
+    return stored;
+}
+
 } // namespace
 
-bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath)
+bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath,
+                                const QString& companyFile, const QString& runId, QString* failure)
 {
-    return appendJournal(journal, "+\t" + encodedPath(messagePath) + '\t' + encodedPath(manifestPath) + '\n');
+    QByteArray line = "+\t" + encodedPath(messagePath) + '\t' + encodedPath(manifestPath);
+    if (!companyFile.isEmpty())
+        line += '\t' + encodedPath(companyFile) + '\t' + runId.toUtf8().toPercentEncoding();
+    return appendJournal(journal, line + '\n', failure);
 }
 
 void noteRunEnded(const QString& journal, const QString& messagePath)
@@ -194,32 +265,46 @@ QString unkeptNumbersFilesText(const QStringList& messagePaths)
 
 QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* numbersUnsure)
 {
+    if (numbersUnsure)
+        numbersUnsure->clear();
+    if (journal.isEmpty() || !QFileInfo::exists(journal))
+        return {};
+    const JournalLock lock(journal);
     QFile f(journal);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    // The unfinished runs, in the order they started.
-    QList<QPair<QByteArray, QByteArray>> open;
+    // The unfinished runs, in the order they started: each its whole line
+    // and its fields.
+    QList<QPair<QByteArray, QList<QByteArray>>> open;
     const QByteArray before = f.readAll();
     for (const QByteArray& line : before.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 3 && fields.at(0) == "+")
-            open.append({fields.at(1), fields.at(2)});
+        if ((fields.size() == 3 || fields.size() == 5) && fields.at(0) == "+")
+            open.append({line, fields});
         else if (fields.size() == 2 && fields.at(0) == "-")
-            open.removeIf([&](const auto& run) { return run.first == fields.at(1); });
+            open.removeIf([&](const auto& run) { return run.second.at(1) == fields.at(1); });
     }
     f.close();
     QStringList left, unsure;
     QByteArray kept;
-    for (const auto& [message, manifest] : std::as_const(open)) {
-        const QString path = decodedPath(message);
+    for (const auto& [line, fields] : std::as_const(open)) {
+        const QString path = decodedPath(fields.at(1));
         if (!QFileInfo(path).isFile() || left.contains(path) || unsure.contains(path))
             continue;
-        (QFileInfo::exists(decodedPath(manifest)) ? unsure : left) << path;
-        kept += "+\t" + message + '\t' + manifest + '\n';
+        if (QFileInfo::exists(decodedPath(fields.at(2)))) {
+            // Both files in place: the run ended once its numbers were stored.
+            if (fields.size() == 5
+                && numbersStoredBy(decodedPath(fields.at(3)), QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(4)))))
+                continue;
+            unsure << path;
+        } else {
+            left << path;
+        }
+        kept += line + '\n';
     }
     if (numbersUnsure)
         *numbersUnsure = unsure;
-    if (kept == before)
+    if (kept == before || !lock.held())
         return left;
     // Failing to shorten it only means older entries are looked at again.
     CheckedFile rewritten(journal);
@@ -252,6 +337,19 @@ std::function<void()>& beforeNumbersKeptHook()
 void setBeforeNumbersKeptHook(std::function<void()> hook)
 {
     beforeNumbersKeptHook() = std::move(hook);
+}
+
+namespace {
+std::function<void()>& afterNumbersKeptHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setAfterNumbersKeptHook(std::function<void()> hook)
+{
+    afterNumbersKeptHook() = std::move(hook);
 }
 
 MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QString& path, const MessageJob& job,
@@ -309,6 +407,11 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         o.error = file.failure();
         return o;
     }
+    // What earlier runs left is settled first, while the company file is
+    // not locked: a run that stored its numbers leaves the journal before
+    // this run's numbers replace its identifier there.
+    if (manifest && !job.runsJournal.isEmpty())
+        messageFilesLeftByStoppedRuns(job.runsJournal);
     CompanyDatabase& db = *job.db;
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
@@ -372,8 +475,20 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return undo(QStringLiteral("The e-file was cancelled."));
         }
     }
-    // Until its end is noted, a start after a crash looks for what the run left.
-    const bool noted = manifest && noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath);
+    // Until its end is noted, a start after a crash looks for what the run
+    // left; the journal names the company file and the run's identifier, so a
+    // start also knows the run ended once its numbers were stored. A run that
+    // cannot note itself puts nothing in place.
+    bool noted = false;
+    if (manifest && !job.runsJournal.isEmpty()) {
+        QString why;
+        noted = noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath, db.GetPath(), db.getUUID(0), &why);
+        if (!noted)
+            return undo(QStringLiteral("The e-file keeps a journal of its runs so that a file a crash leaves "
+                                       "behind is found, and this run could not be noted in it, so no file was "
+                                       "written and no filing number changed.\n\n")
+                        + why);
+    }
     struct EndNote {
         bool noted;
         const QString& journal;
@@ -401,11 +516,14 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         if (manifestFile)
             QFile::remove(manifestPath);
         o.ok = false;
+        const fw::storage::FailureWords words = fw::storage::failureWords(db.GetPath(), db.db().lastFailure());
         o.error = QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
-                                 "kept. To resolve this issue, make sure the company database can be written and "
-                                 "create the e-file again.");
+                                 "kept. %1 %2 Then create the e-file again.")
+                      .arg(words.what, words.advice);
         return o;
     }
+    if (afterNumbersKeptHook())
+        afterNumbersKeptHook()();
     // Both files and the numbers are kept: a Cancel from now on comes too late.
     if (job.progress)
         job.progress->setCommitted();

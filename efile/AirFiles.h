@@ -103,27 +103,28 @@ QString messageFileNameProblem(Family family, const QString& path);
 // message file has its manifest beside it; "" for that name.
 QString manifestFileNameProblem(Family family, const QString& manifestPath, const QString& messageFileName);
 
-// Message files in folder whose manifest is not beside them (nor in
-// alsoIn, when given): left by a run that ended between putting the two
-// in place (a crash, a power cut). Their filing numbers were never kept, so
-// a later run files the same numbers again: they must not be sent.
-QStringList unfinishedMessageFiles(const QString& folder, const QString& alsoIn = QString());
-// The box text that names them ("" for none).
+// The box text that names message files left without their manifest by
+// runs the journal shows unfinished ("" for none).
 QString unfinishedMessageFilesText(const QStringList& paths);
 
-// The user's journal of e-file runs putting their files in place: a run
-// notes its two paths before the first rename and its end after the filing
-// numbers are kept or the files removed, so an entry without its end is a
-// run that a crash or a power cut stopped there.
+// The user's journal of e-file runs putting their files in place, the one
+// judge of what a run left: a run notes its two paths, its company file and
+// its transmission identifier before the first rename (a run that cannot note
+// itself puts nothing in place, failure saying why) and its end after the
+// filing numbers are kept or the files removed. An entry without its end is
+// a run that a crash or a power cut stopped, unless its company file holds
+// its identifier: that is stored with its numbers, in one commit.
 QString runsJournalPath();
-bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath);
+bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath,
+                                const QString& companyFile = QString(), const QString& runId = QString(),
+                                QString* failure = nullptr);
 void noteRunEnded(const QString& journal, const QString& messagePath);
 // The message files that runs the journal shows unfinished left without
 // their manifest, found at start. The journal then keeps those entries only,
 // so every start names them until the files are deleted (or their manifest
 // is beside them); an unfinished run that left no message file is dropped.
 // A run stopped after both files took their names but before its numbers
-// were stored left a whole pair whose numbers the next run files again:
+// were stored (its company file does not hold its identifier) left a whole pair whose numbers the next run files again:
 // those message files go to numbersUnsure, named at every start likewise.
 QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* numbersUnsure = nullptr);
 // The box text for those pairs ("" for none).
@@ -134,6 +135,8 @@ QString unkeptNumbersFilesText(const QStringList& messagePaths);
 void setBetweenRenamesHook(std::function<void()> hook);
 // Tests stop a run here: both files have their names, the numbers are not stored.
 void setBeforeNumbersKeptHook(std::function<void()> hook);
+// Tests stop a run here: the numbers are stored, the journal has not noted the end.
+void setAfterNumbersKeptHook(std::function<void()> hook);
 
 // The message job on an open device whose file is to be called path: the
 // name is checked against the tax authority's pattern, the file written and

@@ -451,9 +451,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
         if (fw::ageIsAsked(rec))
             e.el(QLatin1StringView("<p1:AgeNum>"), QString::number(age));
         else
-            e.note(QStringLiteral("the age on January 1 (%1) is not filed: the form asks for it only with an "
-                                  "individual coverage HRA offer (line 14 codes 1L to 1U).")
-                       .arg(age));
+            e.count(CountedNote::AgeNotAsked);
     }
     writeALEOffer(e, rec);
     writeALECovered(e, rec);
@@ -572,6 +570,7 @@ AirPlan planALE(const MessageJob& job)
                                    ? QStringLiteral("the count cannot be smaller than this file's: correct line 20 "
                                                     "if it is wrong.")
                                    : QStringLiteral("that is right when the other forms go in other transmissions."));
+    check.tellCounted();
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << (unique.size() == plan.foreignKeys
                               ? QStringLiteral("No 1095-C employee of this employer is selected.")

@@ -2,6 +2,7 @@
 
 #include "import/RecordMembers.h"
 #include "platform/Log.h"
+#include "platform/SharedFolder.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/sqlite/Sqlite.h"
@@ -165,13 +166,14 @@ QString creationFailedText(const QString& folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
-// Makes the new file exclusively (never an existing one), owner-only.
+// Makes the new file exclusively (never an existing one), following its
+// folder (owner-only, or its shared group).
 bool createExclusively(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fw::followFolder(int(f.handle()), QFileInfo(path).absolutePath());
     f.close();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/CheckedFile.h"
+#include "platform/SharedFolder.h"
 #include "platform/ScratchArea.h"
 
 #include "platform/Digest.h"
@@ -169,7 +170,9 @@ bool CheckedFile::open()
     m_tempName = name;
     // The file is made owner-only; a wider mode is asked for, and a
     // disk that keeps no permissions (a FAT stick) may refuse to be asked.
-    if (m_mode != 0600)
+    if (m_mode == kFolderMode)
+        followFolder(m_fd, folder);
+    else if (m_mode != 0600)
         ::fchmod(m_fd, mode_t(m_mode));
     m_buffer.reserve(kBufferBytes);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);

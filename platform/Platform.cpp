@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <limits>
+
 namespace fw {
 namespace {
 Platform* g_platform = nullptr;
@@ -40,6 +43,106 @@ QList<QPair<QByteArray, QByteArray>> printSystemOptions(const PrintChoice& choic
     // queue take that paper rather than its default.
     out << qMakePair(QByteArray("media"), choice.paperName.toLatin1());
     return out;
+}
+
+} // namespace fw
+
+namespace fw {
+
+namespace {
+
+// A page number as typed: its digits, and its value (past any page when it
+// has too many digits to be one).
+struct Number {
+    QString digits;
+    qint64 value = 0;
+};
+
+bool readNumber(const QString& item, qsizetype& at, Number* n)
+{
+    while (at < item.size() && item.at(at) == u' ')
+        ++at;
+    const qsizetype start = at;
+    while (at < item.size() && item.at(at) >= u'0' && item.at(at) <= u'9')
+        ++at;
+    if (at == start)
+        return false;
+    n->digits = item.mid(start, at - start);
+    n->value = n->digits.size() > 12 ? std::numeric_limits<qint64>::max() : n->digits.toLongLong();
+    while (at < item.size() && item.at(at) == u' ')
+        ++at;
+    return true;
+}
+
+} // namespace
+
+PageListReading readPageList(const QString& text, const PrintSetup& setup)
+{
+    PageListReading out;
+    const QString typed = text.trimmed();
+    auto refuse = [&](const QString& why) {
+        out.ranges.clear();
+        out.refusal = why;
+        return out;
+    };
+    if (typed.isEmpty())
+        return refuse(QStringLiteral("No pages were typed under Pages. Type the pages to print, such as 1-3,7, or "
+                                     "choose All."));
+    const QString unreadable =
+        QStringLiteral("The pages \"%1\" cannot be read. Type page numbers and ranges separated by commas, such as "
+                       "1-3,7.")
+            .arg(typed);
+    // Tabs and other blanks count as spaces.
+    QString plain = typed;
+    for (QChar& c : plain)
+        if (c.isSpace())
+            c = u' ';
+    const qint64 pages = std::max(1, setup.pageCount);
+    for (const QString& item : plain.split(QLatin1Char(','))) {
+        qsizetype at = 0;
+        Number first, last;
+        if (!readNumber(item, at, &first))
+            return refuse(unreadable);
+        last = first;
+        if (at < item.size() && item.at(at) == u'-') {
+            ++at;
+            if (!readNumber(item, at, &last))
+                return refuse(unreadable);
+        }
+        if (at != item.size())
+            return refuse(unreadable);
+        const QString named = first.digits == last.digits && item.indexOf(u'-') < 0
+                                  ? first.digits
+                                  : first.digits + u'-' + last.digits;
+        if (first.value == 0 || last.value == 0)
+            return refuse(QStringLiteral("The pages \"%1\" name page 0, which does not exist: pages are numbered "
+                                         "from 1.")
+                              .arg(typed));
+        if (last.value < first.value)
+            return refuse(QStringLiteral("The pages \"%1\" name the range %2, which runs backwards. Type the first "
+                                         "page first, such as %3-%4.")
+                              .arg(typed, named, last.digits, first.digits));
+        if (last.value > pages)
+            return refuse((setup.pageCountExact
+                               ? QStringLiteral("The pages \"%1\" name page %2, but the document has %3 pages. "
+                                                "Choose pages from 1 to %3.")
+                               : QStringLiteral("The pages \"%1\" name page %2, but the document has at most %3 "
+                                                "pages. Choose pages from 1 to %3."))
+                              .arg(typed, last.digits)
+                              .arg(pages));
+        out.ranges << qMakePair(int(first.value), int(last.value));
+    }
+    return out;
+}
+
+void applyPageList(PrintChoice& choice, const PrintSetup& setup)
+{
+    if (!choice.pageList)
+        return;
+    const PageListReading pages = readPageList(*choice.pageList, setup);
+    choice.ranges = pages.ranges;
+    if (!pages.refusal.isEmpty())
+        choice.refusal = pages.refusal;
 }
 
 } // namespace fw

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace fw {
@@ -46,6 +48,7 @@ struct PanelRequest {
 struct PrintSetup {
     QString jobTitle;
     int pageCount = 1;  // pages of the whole document (an upper bound when not known yet)
+    bool pageCountExact = true; // false: pageCount is only the most there can be
     bool landscape = true;
 };
 
@@ -58,8 +61,11 @@ struct PrintChoice {
     QString printer;  // paper: the print queue
     QString fileName; // file: the path chosen
     // Pages of the document, first and last of each run, in the order typed;
-    // empty means every page.
+    // empty means every page. Read from pageList by readPageList.
     QList<QPair<int, int>> ranges;
+    // The Pages text as typed when pages were chosen by number; none when
+    // every page was chosen.
+    std::optional<QString> pageList;
     PageSet pageSet = PageSet::All;
     bool reverse = false;
     int copies = 1;
@@ -124,6 +130,21 @@ public:
     virtual HttpReply httpHead(const QUrl& url, int timeoutMs) = 0;
     virtual HttpReply httpGet(const QUrl& url, int timeoutMs) = 0;
 };
+
+// The pages of a Pages text, read by the program itself so that a text it
+// cannot read is never taken for every page: numbers and ranges ("2-4")
+// separated by commas, blanks allowed around each. A text that cannot be
+// read, a page 0, a range that runs backwards or a page past the document's
+// end gives no ranges and a refusal that names the text and says what to
+// type.
+struct PageListReading {
+    QList<QPair<int, int>> ranges;
+    QString refusal;
+};
+PageListReading readPageList(const QString& text, const PrintSetup& setup);
+// A print panel's choice with its Pages text read: the ranges, or the
+// choice refused.
+void applyPageList(PrintChoice& choice, const PrintSetup& setup);
 
 // The options the print system receives for a choice: the program composes
 // the chosen pages itself, so no page selection is passed on; copies,

@@ -35,13 +35,15 @@ bool passes1095C(const RecipientALEInfo& r)
 
 QStringList check1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
-    const gen::RecipientGenCheck check = gen::validateRecipientGen(gen::recipientFields(r, sponsor));
-    return orGeneric(check.messages, check.passed());
+    const gen::RecipientFields s = gen::recipientFields(r, sponsor);
+    const gen::RecipientGenFlags flags = gen::recipientGenFlags(s);
+    const bool passed = gen::passed(flags);
+    return orGeneric(passed ? QStringList() : gen::recipientGenMessages(flags, s), passed);
 }
 
 bool passes1095B(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor)
 {
-    return gen::validateRecipientGen(gen::recipientFields(r, sponsor)).passed();
+    return gen::passed(gen::recipientGenFlags(gen::recipientFields(r, sponsor)));
 }
 
 QStringList check1094C(const CompanyALEInfo& c)
@@ -49,13 +51,26 @@ QStringList check1094C(const CompanyALEInfo& c)
     aleemployer::Snapshot s;
     aleemployer::CompanyInfoToView(c, s);
     const aleemployer::Flags flags = aleemployer::Validate(s);
-    return orGeneric(aleemployer::generateErrorStrings(flags, c.getIsGroup(), &s), aleemployer::allPass(flags));
+    const bool passed = aleemployer::allPass(flags);
+    return orGeneric(passed ? QStringList() : aleemployer::generateErrorStrings(flags, c.getIsGroup(), &s), passed);
+}
+
+bool passes1094C(const CompanyALEInfo& c)
+{
+    aleemployer::Snapshot s;
+    aleemployer::CompanyInfoToView(c, s);
+    return aleemployer::allPass(aleemployer::Validate(s));
 }
 
 QStringList check1094B(const CompanyGENInfo& c)
 {
     const gen::CompanyGenCheck check = gen::validateCompanyGen(gen::companyToSnapshot(c));
     return orGeneric(check.messages, check.passed());
+}
+
+bool passes1094B(const CompanyGENInfo& c)
+{
+    return gen::validateCompanyGen(gen::companyToSnapshot(c)).passed();
 }
 
 } // namespace fw::rules

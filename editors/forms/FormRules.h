@@ -18,8 +18,13 @@ QStringList check1095C(const RecipientALEInfo& employee);
 QStringList check1095B(const RecipientGENInfo& recipient, const RecipientGENInfo1& sponsor);
 QStringList check1094C(const CompanyALEInfo& employer);
 QStringList check1094B(const CompanyGENInfo& employer);
-// The verdicts alone, for a caller that shows no more messages.
+// The verdicts alone, which build no message: true exactly when the check
+// above answers none. Whatever shows no messages (the validated flags of
+// Start New Year, the print check's pass or fail, the import past its list's
+// cap) calls these; a message costs many times what its verdict does.
 bool passes1095C(const RecipientALEInfo& employee);
 bool passes1095B(const RecipientGENInfo& recipient, const RecipientGENInfo1& sponsor);
+bool passes1094C(const CompanyALEInfo& employer);
+bool passes1094B(const CompanyGENInfo& employer);
 
 } // namespace fw::rules

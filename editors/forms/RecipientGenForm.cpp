@@ -307,13 +307,15 @@ void issuerToSnapshot(const CompanyGENInfo& e, FormSnapshot& s)
         s.setText(issuerFields().at(i), values[i]);
 }
 
-bool RecipientGenCheck::passed() const
+bool passed(const RecipientGenFlags& flags)
 {
     for (bool f : flags)
         if (!f)
             return false;
     return true;
 }
+
+bool RecipientGenCheck::passed() const { return gen::passed(flags); }
 
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor)
 {
@@ -400,7 +402,7 @@ RecipientFields recipientFields(const FormSnapshot& s)
 
 RecipientGenCheck validateRecipientGen(const FormSnapshot& s) { return validateRecipientGen(recipientFields(s)); }
 
-RecipientGenCheck validateRecipientGen(const RecipientFields& s)
+RecipientGenFlags recipientGenFlags(const RecipientFields& s)
 {
     const Utils u;
     const bool notUs = s.notUs;
@@ -408,8 +410,7 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
     const QString& ssn = s.ssn;
     const QString& dob = s.dob;
 
-    RecipientGenCheck r;
-    auto& f = r.flags;
+    RecipientGenFlags f;
     f.fill(true);
     using namespace fw::rules;
     if (!(first.isEmpty() && middle.isEmpty() && last.isEmpty())) {
@@ -459,78 +460,103 @@ RecipientGenCheck validateRecipientGen(const RecipientFields& s)
         f[d] = cd.isEmpty() ? true : (cs.isEmpty() ? birthDateOk(cd) : false);
     }
 
-    // Messages in the order of the form.
-    auto add = [&r](bool ok, const QString& m) {
+    return f;
+}
+
+QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFields& s)
+{
+    QStringList messages;
+    if (passed(f))
+        return messages;
+    const Utils u;
+    const QString first = u.removeSpace(s.first), middle = u.removeSpace(s.middle), last = u.removeSpace(s.last);
+    const QString& ssn = s.ssn;
+    const QString& dob = s.dob;
+    const QString street = u.removeSpace(s.street), city = u.removeSpace(s.city);
+    // Messages in the order of the form, each made only for a slot that failed.
+    auto add = [&messages](bool ok, const auto& message) {
         if (!ok)
-            r.messages << m;
+            messages << message();
     };
+    auto fixed = [](const char* text) { return [text] { return QString::fromLatin1(text); }; };
     using fw::rules::TextField;
     using fw::rules::textFieldMessage;
-    add(f[0], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's First Name"), first,
-                               QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters.")));
-    add(f[1], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Middle Name"), middle,
-                               QStringLiteral("Recipient's Middle Name: Must be letters, at most 20 characters.")));
-    add(f[2], textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Last Name"), last,
-                               QStringLiteral("Recipient's Last Name: Must be between 1 and 20 characters.")));
+    add(f[0], [&] {
+        return textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's First Name"), first,
+                                QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters."));
+    });
+    add(f[1], [&] {
+        return textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Middle Name"), middle,
+                                QStringLiteral("Recipient's Middle Name: Must be letters, at most 20 characters."));
+    });
+    add(f[2], [&] {
+        return textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Last Name"), last,
+                                QStringLiteral("Recipient's Last Name: Must be between 1 and 20 characters."));
+    });
     if (!f[3])
-        r.messages << ssnMessage(QStringLiteral("Recipient's SSN"), ssn,
-                                 QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB "
-                                                "is blank then SSN is must."));
+        messages << fw::rules::ssnMessage(QStringLiteral("Recipient's SSN"), ssn,
+                                          QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX "
+                                                         "and if DOB is blank then SSN is must."));
     if (!f[4]) {
         if (!ssn.isEmpty() || dob.isEmpty())
-            r.messages << QStringLiteral("Recipient's DOB is not required if SSN is given.");
+            messages << QStringLiteral("Recipient's DOB is not required if SSN is given.");
         else if (!fw::rules::birthDateOk(dob))
-            r.messages << QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
+            messages << QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
     }
-    add(f[5], textFieldMessage(TextField::Street, QStringLiteral("Recipient's Address"), street,
-                               QStringLiteral("Recipient's Address: Must be between 1 and 35 characters.")));
-    add(f[6], textFieldMessage(TextField::City, QStringLiteral("Recipient's City"), city,
-                               QStringLiteral("Recipient's City: Must be between 1 and 22 characters.")));
-    add(f[7], QStringLiteral("Recipient's State: Please select a State or Province."));
-    add(f[67], QStringLiteral("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."));
-    add(f[9], QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should not have any "
-                             "numerics."));
-    if (!f[8])
-        r.messages << (notUs ? QStringLiteral("Recipient's Postal Code: Must be at most 10 letters, digits, blanks or "
-                                              "dashes.")
-                             : usZipMessage(QStringLiteral("Recipient's ZIP"), zip, s.state));
-    add(f[10], QStringLiteral("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to "
-                              "'g'."));
-    add(f[11], QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits "
-                              "and - ( ) & ' , ."));
-    // The row messages are made only for the rows that fail.
-    auto addRow = [&r](bool ok, const auto& message) {
-        if (!ok)
-            r.messages << message();
-    };
+    add(f[5], [&] {
+        return textFieldMessage(TextField::Street, QStringLiteral("Recipient's Address"), street,
+                                QStringLiteral("Recipient's Address: Must be between 1 and 35 characters."));
+    });
+    add(f[6], [&] {
+        return textFieldMessage(TextField::City, QStringLiteral("Recipient's City"), city,
+                                QStringLiteral("Recipient's City: Must be between 1 and 22 characters."));
+    });
+    add(f[7], fixed("Recipient's State: Please select a State or Province."));
+    add(f[67], fixed("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."));
+    add(f[9], fixed("Recipient's Country: Must be between 1 and 15 characters and it should not have any numerics."));
+    add(f[8], [&] {
+        return s.notUs ? QStringLiteral("Recipient's Postal Code: Must be at most 10 letters, digits, blanks or dashes.")
+                       : fw::rules::usZipMessage(QStringLiteral("Recipient's ZIP"), u.removeSpace(s.zip), s.state);
+    });
+    add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
+    add(f[11], fixed("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits and - ( "
+                     ") & ' , ."));
     for (int k = 1; k <= kRows; ++k) {
         // Row 15's name messages have always been written without the full stop.
         const char* stop = k == 15 ? "" : ".";
-        addRow(f[firstNameSlot(k)], [&] {
+        add(f[firstNameSlot(k)], [&] {
             return textFieldMessage(
                 TextField::PersonName, rowMessage("Recipient's Covered Individual First Name%L", k), s.row[0][k],
                 rowMessage("Recipient's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
                     + QLatin1String(stop));
         });
-        addRow(f[lastNameSlot(k)], [&] {
+        add(f[lastNameSlot(k)], [&] {
             return textFieldMessage(
                 TextField::PersonName, rowMessage("Recipient's Covered Individual Last Name%L", k), s.row[2][k],
                 rowMessage("Recipient's Covered Individual Last Name%L: Must be between 1 and 20 characters", k)
                     + QLatin1String(stop));
         });
-        addRow(f[ssnSlot(k)], [&] {
+        add(f[ssnSlot(k)], [&] {
             return fw::rules::ssnMessage(
                 rowMessage("Recipient's Covered Individual SSN%L", k), s.row[3][k],
                 rowMessage("Recipient's Covered Individual SSN%L: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                            "DOB%L is blank then SSN%L is must.",
                            k));
         });
-        addRow(f[dobSlot(k)], [&] {
+        add(f[dobSlot(k)], [&] {
             return s.row[3][k].isEmpty()
                 ? rowMessage("Recipient's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
                 : rowMessage("Recipient's Covered Individual DOB%L is not required if SSN%L is given.", k);
         });
     }
+    return messages;
+}
+
+RecipientGenCheck validateRecipientGen(const RecipientFields& s)
+{
+    RecipientGenCheck r;
+    r.flags = recipientGenFlags(s);
+    r.messages = recipientGenMessages(r.flags, s);
     return r;
 }
 

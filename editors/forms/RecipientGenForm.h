@@ -66,8 +66,12 @@ void issuerToSnapshot(const CompanyGENInfo& employer, FormSnapshot& s);
 enum class RowBoxes { Months, AllYear, Untouched };
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
 
+// One pass/fail slot per rule; true = passed.
+using RecipientGenFlags = std::array<bool, 86>;
+bool passed(const RecipientGenFlags& flags);
+
 struct RecipientGenCheck {
-    std::array<bool, 86> flags{};
+    RecipientGenFlags flags{};
     QStringList messages;
     bool passed() const;
 };
@@ -92,6 +96,11 @@ RecipientFields recipientFields(const FormSnapshot& s);
 
 RecipientGenCheck validateRecipientGen(const FormSnapshot& s);
 RecipientGenCheck validateRecipientGen(const RecipientFields& s);
+// The verdicts alone, which build no message: what a check that shows none
+// calls; validateRecipientGen is these and then the messages of the slots
+// that failed (none when all passed).
+RecipientGenFlags recipientGenFlags(const RecipientFields& s);
+QStringList recipientGenMessages(const RecipientGenFlags& flags, const RecipientFields& s);
 // What validation copies into the records before it judges them.
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
 // Fields coloured by the slots: (outlet, slot), 82 of them.

@@ -235,13 +235,9 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
         unableToSave(badManifest);
         return;
     }
-    // A message file an earlier run left without its manifest carries the
-    // numbers this run files again: it is named before anything is written.
-    const QString leftovers = fw::efile::unfinishedMessageFilesText(fw::efile::unfinishedMessageFiles(
-        QFileInfo(path).absolutePath(), QFileInfo(manifestPath).absolutePath()));
-    if (!leftovers.isEmpty())
-        fwDatabase::fwMessageBox(QStringLiteral("A message file has no manifest."), leftovers, 4, QString(), 0x200,
-                                 false);
+    // Files an earlier run left unfinished carry the numbers this run files
+    // again: the journal names them before anything is written.
+    tellFilesLeftByStoppedRuns();
 
     const fw::InstallSettings& s = fw::InstallSettings::current();
     fw::efile::ManifestJob mj;

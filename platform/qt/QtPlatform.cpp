@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -455,19 +456,23 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     c.printer = c.toFile ? QString() : printer.printerName();
     if (!c.toFile && !c.printer.isEmpty())
         m_lastPrinter = c.printer.toLocal8Bit();
-    switch (printer.printRange()) {
-    case QPrinter::AllPages:
-        break;
-    case QPrinter::PageRange:
+    // The Pages text is read here, not taken from Qt, which turns a text it
+    // cannot read into every page without a word.
+    const auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+    const auto* pagesText = dlg.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    if (byNumber && pagesText) {
+        if (byNumber->isChecked())
+            c.pageList = pagesText->text();
+    } else if (printer.printRange() == QPrinter::PageRange) {
+        QStringList runs;
         for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
-            c.ranges << qMakePair(r.from, r.to);
-        if (c.ranges.isEmpty() && printer.fromPage() > 0)
-            c.ranges << qMakePair(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
-        break;
-    default:
+            runs << QStringLiteral("%1-%2").arg(r.from).arg(r.to);
+        c.pageList = runs.join(QLatin1Char(','));
+    }
+    if (printer.printRange() == QPrinter::Selection || printer.printRange() == QPrinter::CurrentPage)
         c.refusal = QStringLiteral("The forms have no selection or current page to print. Choose All or the pages "
                                    "by number.");
-    }
+    applyPageList(c, setup);
     // The page set as the panel shows it. exec() has hidden the panel by
     // now, so the box is read whether shown or not (and when greyed for a
     // file, which the program writes itself); without the box, Qt's own

@@ -146,6 +146,7 @@ bool printForms(const FormJob::Request& request)
     fw::PrintSetup setup;
     setup.jobTitle = jobTitle;
     setup.pageCount = FormJob::pageBound(request, renderer);
+    setup.pageCountExact = !perRecipient || request.continuations >= 0;
     setup.landscape = perRecipient;
     fw::PrintChoice choice;
     if (!fw::platform().choosePrint(setup, &choice))

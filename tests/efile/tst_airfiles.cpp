@@ -7,6 +7,7 @@
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -772,14 +773,53 @@ private slots:
         QVERIFY(w.db->updateALERecipientInfo(r));
         MessageJob job{w.db.get(), w.aleKey, {r.getPK()}, false, QString()};
         const AirPlan plan = planMessageFile(Family::ALE, job);
-        QCOMPARE(plan.notes.join(QLatin1Char('\n')).contains(QStringLiteral("the age on January 1 (47) is not filed")),
-                 !filed);
+        QCOMPARE(plan.notes.filter(QStringLiteral("age")), filed ? QStringList()
+                                   : QStringList{QStringLiteral(
+                                       "the age is filed only with codes 1L\u20131U: not filed for 1 employee")});
         const Written out = writeBoth(Family::ALE, w, dir.path(), {r.getPK()});
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile message(out.message.path);
         QVERIFY(message.open(QIODevice::ReadOnly));
         QCOMPARE(message.readAll().contains("<p1:AgeNum>47</p1:AgeNum>"), filed);
         AIR_VALIDATE(Doc::MessageC, out.message.path);
+    }
+
+    // An age the form does not ask for is counted, not noted once per
+    // employee: thousands of such employees make one line, after the notes
+    // of single employees, which stay in view; one left out is not counted.
+    void ageLeftOutIsOneLineForManyEmployees()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Ages 2025.db")));
+        const RecipientALEInfo model = w.db->getALERecipientInfo(w.aleEmployees.at(0));
+        QCOMPARE(model.getAllOffCov(), QStringLiteral("1E"));
+        QCOMPARE(model.getEmployeeAge_n(), 47);
+        constexpr int kMany = 7000;
+        QList<int> keys;
+        {
+            fw::sql::Transaction t(w.db->db());
+            for (int i = 0; i <= kMany; ++i) {
+                RecipientALEInfo r = model;
+                r.setSSN(QStringLiteral("412-%1-%2").arg(10 + i / 9000).arg(1 + i % 9000, 4, 10, QLatin1Char('0')));
+                if (i == kMany - 1)
+                    r.setStreet(QStringLiteral("100 Oak Ave #5")); // filed changed: a note of its own
+                if (i == kMany)
+                    r.setSSN(QStringLiteral("000-12-3456")); // left out: not counted
+                QVERIFY(w.db->insertALERecipientInfo(r));
+                keys << r.getPK();
+            }
+            QVERIFY(t.commit());
+        }
+        MessageJob job{w.db.get(), w.aleKey, keys, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QCOMPARE(plan.writable.size(), kMany);
+        QCOMPARE(plan.problems.size(), 1);
+        const QString ageLine =
+            QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for 7,000 employees");
+        QCOMPARE(plan.notes.filter(QStringLiteral("age")), QStringList{ageLine});
+        QCOMPARE(plan.notes.last(), ageLine);
+        QCOMPARE(plan.notes.filter(QStringLiteral("100 Oak Ave 5")).size(), 1);
     }
 
     void runsThatAreRefused_data()
@@ -1634,22 +1674,17 @@ private slots:
         QVERIFY(QFile::exists(message));
         QVERIFY(!QFile::exists(manifest));
         QCOMPARE(stored(f, w), before);
-        // The next run names it, with the folder, before it writes.
-        const QStringList left = unfinishedMessageFiles(dir.path(), dir.filePath(QStringLiteral("elsewhere")));
-        QCOMPARE(left, QStringList{QFileInfo(message).absoluteFilePath()});
-        const QString told = unfinishedMessageFilesText(left);
+        // The next start and the next run name it from the journal, with
+        // its folder, and again at every start while it is there.
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
+        const QString told = unfinishedMessageFilesText({QFileInfo(message).absoluteFilePath()});
         QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(message).absoluteFilePath()))
                      && told.contains(QStringLiteral("do not send it")),
                  qPrintable(told));
-        // The next start names it from the journal, wherever the manifest was
-        // to go, and again at every start while it is there.
-        for (int start = 0; start < 2; ++start)
-            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
-        // A message file with its manifest beside it is a finished run.
         QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
         const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
         QVERIFY2(o.ok, qPrintable(o.error));
-        QCOMPARE(unfinishedMessageFiles(dir.path()), QStringList());
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
         // Runs that ended, kept or undone, leave nothing for a start to name:
         // here the manifest's folder goes away between the renames, and the
@@ -1715,6 +1750,119 @@ private slots:
         QVERIFY2(o.ok, qPrintable(o.error));
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
         QCOMPARE(unsure, QStringList());
+    }
+
+    // The journal alone says which runs did not finish: a run killed once
+    // its numbers were stored but before its end was noted, a run whose
+    // manifest was saved in another folder, and a finished pair whose
+    // manifest was moved afterwards are named by no start; a run killed
+    // before its numbers were stored still is.
+    void journalAloneJudgesLeftovers()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Judge 2025.db")));
+        const Family f = Family::ALE;
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const auto names = [&](int minute) {
+            const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime().addSecs(60 * minute));
+            return std::pair{dir.filePath(name), dir.filePath(manifestFileName(f, name))};
+        };
+        const auto killedAt = [&](void (*setHook)(std::function<void()>), const QString& message,
+                                  const QString& manifest, const QString& uuid) {
+            const ManifestJob mj = manifestJob(f, w, uuid);
+            return fw::test::inChild({}, [&] {
+                w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+                setHook([] { ::raise(SIGKILL); });
+                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+                return o.ok ? QStringLiteral("written") : o.error;
+            });
+        };
+        // Killed one step after its numbers were stored.
+        const auto [kept, keptManifest] = names(0);
+        QVERIFY(killedAt(&setAfterNumbersKeptHook, kept, keptManifest, QStringLiteral("77777777-7777-4777-8777-777777777777"))
+                    .startsWith(QStringLiteral("child ")));
+        QVERIFY(QFile::exists(kept) && QFile::exists(keptManifest));
+        QCOMPARE(w.db->getUUID(0), QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        // Finished, the manifest in another folder.
+        const auto [apart, apartManifest] = names(1);
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/")) + QFileInfo(apartManifest).fileName();
+        QVERIFY2(saveEFile(f, apart, elsewhere, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("88888888-8888-4888-8888-888888888888"))).ok,
+                 "the run in two folders");
+        // Finished, its manifest moved away after the upload.
+        const auto [moved, movedManifest] = names(2);
+        QVERIFY(saveEFile(f, moved, movedManifest, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("99999999-9999-4999-8999-999999999999"))).ok);
+        QVERIFY(QFile::rename(movedManifest, dir.filePath(QStringLiteral("elsewhere/uploaded.xml"))));
+        // Killed before its numbers were stored: the one pair named.
+        const auto [unkept, unkeptManifest] = names(3);
+        QVERIFY(killedAt(&setBeforeNumbersKeptHook, unkept, unkeptManifest, QStringLiteral("AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"))
+                    .startsWith(QStringLiteral("child ")));
+        QVERIFY(QFile::exists(unkept) && QFile::exists(unkeptManifest));
+        for (int start = 0; start < 2; ++start) {
+            QStringList unsure;
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+            QCOMPARE(unsure, QStringList{QFileInfo(unkept).absoluteFilePath()});
+        }
+    }
+
+    // A run that cannot note itself in the journal (its folder on a full
+    // disk, or a file that may not grow) puts nothing in place: no file,
+    // no number moved, and the message says why and names the folder.
+    void unwritableJournalStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::newRow("configuration folder on a full disk") << true;
+        QTest::newRow("journal may not grow") << false;
+    }
+    void unwritableJournalStopsTheRun()
+    {
+        QFETCH(bool, smallDisk);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Journal 2025.db")));
+        const Family f = Family::ALE;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config));
+        job.runsJournal = config + QStringLiteral("/runs");
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
+        QString said, reason;
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (smallDisk) {
+            fw::test::SmallDisk disk(config, 256 * 1024);
+            if (!disk.mounted())
+                QSKIP("a small disk needs root");
+            QVERIFY(disk.fill(0));
+            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+            said = o.ok ? QStringLiteral("written") : o.error;
+            reason = QStringLiteral("The disk is full");
+        } else {
+            // The journal holds an earlier unfinished run (kept until its
+            // file is dealt with) and is at the limit the child's files may reach.
+            const QString left = dir.filePath(QStringLiteral("left.xml"));
+            put(left, "<left/>");
+            QVERIFY(noteRunPuttingFilesInPlace(job.runsJournal, left, QStringLiteral("/gone/") + QString(200000, QLatin1Char('m'))));
+            const qint64 size = QFileInfo(job.runsJournal).size();
+            said = fw::test::inChild({size, false}, [&] {
+                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
+                return o.ok ? QStringLiteral("written") : o.error;
+            });
+            reason = QStringLiteral("too large");
+            QCOMPARE(QFileInfo(job.runsJournal).size(), size);
+            QVERIFY(QFile::remove(left));
+        }
+        QVERIFY2(said.contains(QStringLiteral("could not be noted")) && said.contains(reason)
+                     && said.contains(QDir::toNativeSeparators(config)) && said.contains(QStringLiteral("no filing number changed")),
+                 qPrintable(said));
+        QVERIFY(!QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QCOMPARE(stored(f, w), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
 
     // A manifest must carry the name that goes with its message file.

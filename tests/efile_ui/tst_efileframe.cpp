@@ -674,18 +674,26 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A message file an earlier run left without its manifest is named
-    // before the run writes; a manifest that cannot be written takes the
-    // message file with it, and the box says so.
+    // A message file an earlier run left without its manifest, as the
+    // journal shows, is named before the run writes; one without a journal
+    // entry (a finished run's, its manifest kept elsewhere) is not. A
+    // manifest that cannot be written takes the message file with it, and
+    // the box says so.
     void leftoverNamedAndManifestFailureDiscardsTheMessageFile()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
-        const QString leftover = m_dir->filePath(fw::efile::messageFileName(
-            fw::efile::Family::ALE, QStringLiteral("BB12C"), QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)));
-        {
-            QFile f(leftover);
+        const auto name = [](int day) {
+            return fw::efile::messageFileName(fw::efile::Family::ALE, QStringLiteral("BB12C"),
+                                              QDateTime(QDate(2026, 1, day), QTime(9, 0), Qt::UTC));
+        };
+        const QString leftover = m_dir->filePath(name(5)), finished = m_dir->filePath(name(6));
+        QVERIFY(fw::efile::noteRunPuttingFilesInPlace(
+            fw::efile::runsJournalPath(), leftover,
+            m_dir->filePath(fw::efile::manifestFileName(fw::efile::Family::ALE, name(5)))));
+        for (const QString& path : {leftover, finished}) {
+            QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<left/>");
         }
@@ -699,13 +707,16 @@ private slots:
         QVERIFY(m_env->platform().allAnswersUsed());
         QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("A message file has no manifest."),
                                              QStringLiteral("Unable to save file.")}));
-        QVERIFY2(m_boxes->boxes.at(0).details.contains(QDir::toNativeSeparators(leftover)),
+        QVERIFY2(m_boxes->boxes.at(0).details.contains(QDir::toNativeSeparators(leftover))
+                     && !m_boxes->boxes.at(0).details.contains(QDir::toNativeSeparators(finished)),
                  qPrintable(m_boxes->boxes.at(0).details));
         QVERIFY2(m_boxes->boxes.at(1).details.contains(QStringLiteral("The message file was discarded with it")),
                  qPrintable(m_boxes->boxes.at(1).details));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
         QFile::remove(leftover);
+        QFile::remove(finished);
+        fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

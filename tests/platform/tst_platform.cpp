@@ -166,15 +166,27 @@ private slots:
         QTest::addColumn<bool>("collate");
         QTest::addColumn<QString>("ranges"); // as first-last pairs
         QTest::addColumn<int>("pageSet");    // the Page Set box: 0 all, 1 odd, 2 even
+        QTest::addColumn<QString>("refused"); // what the refusal says; empty: none
         using Set = fw::PrintChoice::PageSet;
-        QTest::newRow("all") << "" << false << 1 << true << "" << int(Set::All);
-        QTest::newRow("list, reversed") << "3,7" << true << 1 << true << "3-3 7-7" << int(Set::All);
-        QTest::newRow("ranges, copies not collated") << "2-4,9" << false << 3 << false << "2-4 9-9" << int(Set::All);
-        QTest::newRow("odd pages") << "" << false << 1 << true << "" << int(Set::Odd);
-        QTest::newRow("even pages") << "" << false << 1 << true << "" << int(Set::Even);
+        QTest::newRow("all") << "" << false << 1 << true << "" << int(Set::All) << "";
+        QTest::newRow("list, reversed") << "3,7" << true << 1 << true << "3-3 7-7" << int(Set::All) << "";
+        QTest::newRow("ranges, copies not collated") << "2-4,9" << false << 3 << false << "2-4 9-9" << int(Set::All)
+                                                     << "";
+        QTest::newRow("odd pages") << "" << false << 1 << true << "" << int(Set::Odd) << "";
+        QTest::newRow("even pages") << "" << false << 1 << true << "" << int(Set::Even) << "";
         // Qt swaps its own option for a range from an even page; the choice
         // stays the document's odd pages.
-        QTest::newRow("odd pages of a range from 2") << "2-9" << false << 1 << true << "2-9" << int(Set::Odd);
+        QTest::newRow("odd pages of a range from 2") << "2-9" << false << 1 << true << "2-9" << int(Set::Odd) << "";
+        // Texts Qt would take for every page are read and refused.
+        QTest::newRow("backwards") << "13-9" << false << 1 << true << "" << int(Set::All)
+                                   << "\"13-9\" name the range 13-9, which runs backwards";
+        QTest::newRow("blank between pages") << "5 8" << false << 1 << true << "" << int(Set::All)
+                                             << "\"5 8\" cannot be read";
+        QTest::newRow("page 0") << "0-3" << false << 1 << true << "" << int(Set::All) << "\"0-3\" name page 0";
+        QTest::newRow("words") << "abc" << false << 1 << true << "" << int(Set::All) << "\"abc\" cannot be read";
+        QTest::newRow("past the end") << "11-13" << false << 1 << true << "" << int(Set::All)
+                                      << "page 13, but the document has 12 pages";
+        QTest::newRow("in the order typed") << "3,1" << false << 1 << true << "3-3 1-1" << int(Set::All) << "";
     }
     void qtPrintPanelHandsBackEveryChoice()
     {
@@ -184,6 +196,7 @@ private slots:
         QFETCH(bool, collate);
         QFETCH(QString, ranges);
         QFETCH(int, pageSet);
+        QFETCH(QString, refused);
         TestEnv env;
         QtPlatform qt;
         const QString target = env.path(QStringLiteral("chosen.pdf"));
@@ -211,7 +224,11 @@ private slots:
         setup.pageCount = 12;
         fw::PrintChoice c;
         QVERIFY(qt.choosePrint(setup, &c));
-        QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
+        if (refused.isEmpty())
+            QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
+        else
+            QVERIFY2(c.refusal.contains(refused), qPrintable(c.refusal));
+        QCOMPARE(c.pageList.has_value(), !pages.isEmpty());
         QVERIFY(c.toFile);
         QCOMPARE(c.fileName, target);
         QStringList got;

@@ -161,6 +161,8 @@ bool ScriptedPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     printSetups << setup;
     if (!m_choices.isEmpty()) {
         *choice = m_choices.dequeue();
+        // A Pages text is read as the real panel reads it.
+        applyPageList(*choice, setup);
         return true;
     }
     if (!m_print.isEmpty() && !m_print.dequeue())

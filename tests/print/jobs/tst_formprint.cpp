@@ -273,6 +273,92 @@ private slots:
                      twoSided && reverse);
     }
 
+    // The Pages text as typed in the panel: read by the program, a text it
+    // cannot read (or a page that does not exist) refused with a message
+    // naming it before anything is composed, sent or marked; any other
+    // printed exactly, on paper and to a file. The three employees have
+    // pages 1-4, 5-8 and 9-13 (a continuation page), 13 in all.
+    void pageListIsHonouredOrRefused_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("pages");  // empty: refused
+        QTest::addColumn<QString>("told");      // what the refusal says
+        QTest::addColumn<QList<int>>("marked"); // employee indexes
+        for (bool file : {false, true}) {
+            const char* to = file ? "file" : "paper";
+            QTest::addRow("%s: 13-9", to) << file << "13-9" << QList<int>{} << "range 13-9, which runs backwards"
+                                          << QList<int>{};
+            QTest::addRow("%s: 5 8", to) << file << "5 8" << QList<int>{} << "cannot be read" << QList<int>{};
+            QTest::addRow("%s: 0-3", to) << file << "0-3" << QList<int>{} << "page 0, which does not exist"
+                                         << QList<int>{};
+            QTest::addRow("%s: abc", to) << file << "abc" << QList<int>{} << "cannot be read" << QList<int>{};
+            QTest::addRow("%s: 9-13,x", to) << file << "9-13,x" << QList<int>{} << "cannot be read" << QList<int>{};
+            QTest::addRow("%s: 12-14", to) << file << "12-14" << QList<int>{} << "page 14, but the document has 13"
+                                           << QList<int>{};
+            QTest::addRow("%s: nothing typed", to) << file << "" << QList<int>{} << "No pages were typed"
+                                                   << QList<int>{};
+            QTest::addRow("%s: 1-2,4", to) << file << "1-2,4" << QList<int>{1, 2, 4} << QString() << QList<int>{};
+            QTest::addRow("%s: 3,1", to) << file << "3,1" << QList<int>{1, 3} << QString() << QList<int>{};
+            QTest::addRow("%s: blanks around", to) << file << " 5 - 8 , 13 " << QList<int>{5, 6, 7, 8, 13}
+                                                   << QString() << QList<int>{1};
+            QTest::addRow("%s: 1-4,9-13", to) << file << "1-4,9-13" << QList<int>{1, 2, 3, 4, 9, 10, 11, 12, 13}
+                                              << QString() << QList<int>{0, 2};
+        }
+    }
+    void pageListIsHonouredOrRefused()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, pages);
+        QFETCH(QString, told);
+        QFETCH(QList<int>, marked);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        // The main window hands over the count of continuation pages, so the
+        // panel knows the document's page count.
+        const FormJob::Request request{fw::FormKind::Statement1095C, fx.employer, fx.employees, 1};
+        FormRenderer renderer;
+        fw::JobProgress all;
+        const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
+        QString error;
+        QVERIFY(FormJob::writePdf(fx.world.db(), request, FormJob::everyPage(), renderer, whole, all, nullptr, &error));
+        const QStringList wholeTexts = pageTexts(whole);
+        QCOMPARE(wholeTexts.size(), 13);
+
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        c.pageList = text;
+        fx.world.platform().answerPrintChoice(c);
+        const bool printed = FormPrintJobs::printForms(request);
+        QCOMPARE(fx.world.platform().printSetups.last().pageCount, 13);
+        QVERIFY(fx.world.platform().printSetups.last().pageCountExact);
+        if (pages.isEmpty()) {
+            QVERIFY(!printed);
+            QCOMPARE(fx.world.boxes.boxes.last().caption, QStringLiteral("The forms were not printed."));
+            const QString details = fx.world.boxes.boxes.last().details;
+            QVERIFY2(details.contains(QStringLiteral("\"%1\"").arg(text.trimmed())) || text.trimmed().isEmpty(),
+                     qPrintable(details));
+            QVERIFY2(details.contains(told), qPrintable(details));
+            QVERIFY(details.contains(QLatin1String("no record was marked printed")));
+            QVERIFY(fx.world.platform().printedFiles.isEmpty());
+            QVERIFY(!QFileInfo::exists(fx.world.path(QStringLiteral("chosen.pdf"))));
+        } else {
+            QVERIFY(printed);
+            const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
+                                                           fx.world.path(QStringLiteral("paper.pdf")));
+            QStringList want;
+            for (int page : pages)
+                want << wholeTexts.at(page - 1);
+            QCOMPARE(pageTexts(got), want);
+        }
+        for (int i = 0; i < fx.employees.size(); ++i)
+            QCOMPARE(fx.printed(fx.employees.at(i)), marked.contains(i));
+    }
+
     // Copies to a file are in the file, collated or not; a printer is told
     // the number and makes them itself.
     void copies_data()

@@ -1,0 +1,200 @@
+// The rule set's two forms on stored records of the four forms: the verdict
+// alone (passes*), which builds no message, and the full check (check*),
+// which builds the messages shown. They must agree on every record: a
+// verdict of pass exactly when the check has nothing to say, and a failing
+// record's messages naming what fails.
+
+#include "editors/forms/FormRules.h"
+#include "records/CompanyALEInfo.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecipientGENInfo1.h"
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+namespace {
+
+enum class Form { C1095, B1095, C1094, B1094 };
+
+// Sets "Field=value;Other=value" on a record; "sponsor." names a field of the
+// 1095-B's sponsoring employer.
+template <typename Record>
+void apply(Record& r, const QString& changes, RecipientGENInfo1* sponsor = nullptr)
+{
+    for (const QString& change : changes.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = change.indexOf(u'=');
+        QVERIFY2(eq > 0, qPrintable(change));
+        QString field = change.left(eq);
+        const QString value = change.mid(eq + 1);
+        if (field.startsWith(QLatin1String("sponsor."))) {
+            QVERIFY(sponsor);
+            field.remove(0, 8);
+            QVERIFY2(sponsor->setFieldValue(field, value), qPrintable(field));
+        } else {
+            QVERIFY2(r.setFieldValue(field, value), qPrintable(field));
+        }
+    }
+}
+
+RecipientALEInfo employee()
+{
+    RecipientALEInfo r;
+    apply(r, QStringLiteral("Name=Ann;LName=Lee;SSN=341-54-9876;Street=1 Elm St;City=Austin;State=Texas-TX;"
+                            "Zip=75001;Country1=US;AllOffCov=1E;AllEmpShare=10000;AllSection=2C;"
+                            "CName1=Kid;CLName1=Lee;SSN1=476-78-9012;All1=true"));
+    return r;
+}
+
+RecipientGENInfo recipient()
+{
+    RecipientGENInfo r;
+    apply(r, QStringLiteral("Name=Jane;LName=Smith-Jones;SSN=123-45-6789;Street=12 Elm St;City=Kettering;"
+                            "State=Ohio-OH;Zip=45429;Country1=US;PolicyOrigin=B;"
+                            "CName1=Jane;CLName1=Smith-Jones;SSN1=123-45-6789;All1=true"));
+    return r;
+}
+
+CompanyALEInfo aleEmployer()
+{
+    CompanyALEInfo c;
+    apply(c, QStringLiteral("Name=Great Lakes Supply Co;EIN=36-1111111;Street=400 Industrial Pkwy;City=Gary;"
+                            "State=Indiana-IN;Zip=46402;Country1=US;CtName=Robert;CtName1=Kowalski;"
+                            "CtPhone=219-555-0142"));
+    return c;
+}
+
+CompanyGENInfo genFiler()
+{
+    CompanyGENInfo c;
+    apply(c, QStringLiteral("name1=Buckeye Health Inc;EIN=98-7654321;address=25 Harbor Road;city=Dayton;"
+                            "state=Ohio-OH;zip=45402;Country1=US;contact=Maria;contact1=O'Neil;"
+                            "contactPhone=937-555-0100"));
+    return c;
+}
+
+} // namespace
+
+class TestRuleVerdicts : public QObject {
+    Q_OBJECT
+private slots:
+    void verdictAndMessagesAgree_data();
+    void verdictAndMessagesAgree();
+};
+
+void TestRuleVerdicts::verdictAndMessagesAgree_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<bool>("passes");
+    // Each fragment must be in the messages of a failing record.
+    QTest::addColumn<QStringList>("said");
+
+    const Form c = Form::C1095, b = Form::B1095, e = Form::C1094, g = Form::B1094;
+    QTest::newRow("1095-C as made") << c << QString() << true << QStringList();
+    QTest::newRow("1095-C middle name and age") << c << QStringLiteral("MName=Q;EmployeeAge_n=47") << true
+                                                << QStringList();
+    QTest::newRow("1095-C no first name") << c << QStringLiteral("Name=") << false
+                                          << QStringList{QStringLiteral("Employee's First Name")};
+    QTest::newRow("1095-C SSN none can hold") << c << QStringLiteral("SSN=000-12-3456") << false
+                                              << QStringList{QStringLiteral("cannot be an SSN")};
+    QTest::newRow("1095-C 1E without its amount") << c << QStringLiteral("AllEmpShare=-1") << false
+                                                  << QStringList{QStringLiteral("is required for offer code 1E")};
+    QTest::newRow("1095-C state not chosen") << c << QStringLiteral("State=None") << false
+                                             << QStringList{QStringLiteral("Please select a State")};
+    QTest::newRow("1095-C covered row without SSN or birth date")
+        << c << QStringLiteral("SSN1=") << false << QStringList{QStringLiteral("Covered Individual SSN18")};
+    QTest::newRow("1095-C covered birth date no day") << c << QStringLiteral("SSN1=;DOB1=2021-02-30") << false
+                                                      << QStringList{QStringLiteral("DOB18: Must be a real date")};
+    QTest::newRow("1095-C several at once")
+        << c << QStringLiteral("Name=;SSN=12;CLName1=") << false
+        << QStringList{QStringLiteral("Employee's First Name"), QStringLiteral("Employee's SSN"),
+                       QStringLiteral("Covered Individual Last Name18")};
+
+    QTest::newRow("1095-B as made") << b << QString() << true << QStringList();
+    QTest::newRow("1095-B birth date instead of SSN") << b << QStringLiteral("SSN=;DOB=1980-02-28") << true
+                                                      << QStringList();
+    QTest::newRow("1095-B birth date beside the SSN") << b << QStringLiteral("DOB=1980-02-28") << false
+                                                      << QStringList{QStringLiteral("DOB is not required")};
+    QTest::newRow("1095-B birth date no day") << b << QStringLiteral("SSN=;DOB=1980-02-30") << false
+                                              << QStringList{QStringLiteral("Date of Birth: Must be a real date")};
+    QTest::newRow("1095-B origin not a code") << b << QStringLiteral("PolicyOrigin=Z") << false
+                                              << QStringList{QStringLiteral("Origin of the Policy")};
+    QTest::newRow("1095-B name without a letter") << b << QStringLiteral("Name=--") << false
+                                                  << QStringList{QStringLiteral("has no letter")};
+    QTest::newRow("1095-B covered row half filled")
+        << b << QStringLiteral("CName2=Tim") << false
+        << QStringList{QStringLiteral("Covered Individual Last Name24"), QStringLiteral("Covered Individual SSN24")};
+    QTest::newRow("1095-B sponsor's name") << b << QStringLiteral("sponsor.SName=Acme @ Co") << false
+                                           << QStringList{QStringLiteral("Employer Sponsoring Coverage's Name")};
+    QTest::newRow("1095-B sponsor's name fits") << b << QStringLiteral("sponsor.SName=Acme & Co") << true
+                                                << QStringList();
+
+    QTest::newRow("1094-C as made") << e << QString() << true << QStringList();
+    QTest::newRow("1094-C no name") << e << QStringLiteral("Name=") << false
+                                    << QStringList{QStringLiteral("Employer's Name")};
+    QTest::newRow("1094-C EIN short") << e << QStringLiteral("EIN=36-111") << false
+                                      << QStringList{QStringLiteral("EIN")};
+    QTest::newRow("1094-C phone short") << e << QStringLiteral("CtPhone=12") << false
+                                        << QStringList{QStringLiteral("Contact's Phone")};
+
+    QTest::newRow("1094-B as made") << g << QString() << true << QStringList();
+    QTest::newRow("1094-B EIN short") << g << QStringLiteral("EIN=1") << false << QStringList{QStringLiteral("EIN")};
+    QTest::newRow("1094-B phone short") << g << QStringLiteral("contactPhone=5") << false
+                                        << QStringList{QStringLiteral("Contact's Phone")};
+    QTest::newRow("1094-B no street") << g << QStringLiteral("address=") << false
+                                      << QStringList{QStringLiteral("Employer's Street address")};
+}
+
+void TestRuleVerdicts::verdictAndMessagesAgree()
+{
+    QFETCH(Form, form);
+    QFETCH(QString, changes);
+    QFETCH(bool, passes);
+    QFETCH(QStringList, said);
+
+    QStringList messages;
+    bool verdict = false;
+    switch (form) {
+    case Form::C1095: {
+        RecipientALEInfo r = employee();
+        apply(r, changes);
+        messages = fw::rules::check1095C(r);
+        verdict = fw::rules::passes1095C(r);
+        break;
+    }
+    case Form::B1095: {
+        RecipientGENInfo r = recipient();
+        RecipientGENInfo1 sponsor;
+        apply(r, changes, &sponsor);
+        messages = fw::rules::check1095B(r, sponsor);
+        verdict = fw::rules::passes1095B(r, sponsor);
+        break;
+    }
+    case Form::C1094: {
+        CompanyALEInfo r = aleEmployer();
+        apply(r, changes);
+        messages = fw::rules::check1094C(r);
+        verdict = fw::rules::passes1094C(r);
+        break;
+    }
+    case Form::B1094: {
+        CompanyGENInfo r = genFiler();
+        apply(r, changes);
+        messages = fw::rules::check1094B(r);
+        verdict = fw::rules::passes1094B(r);
+        break;
+    }
+    }
+    if (QTest::currentTestFailed())
+        return;
+    const QString all = messages.join(u'\n');
+    QVERIFY2(messages.isEmpty() == passes, qPrintable(all));
+    QCOMPARE(verdict, passes);
+    for (const QString& fragment : said)
+        QVERIFY2(all.contains(fragment), qPrintable(fragment + QStringLiteral(" not in: ") + all));
+}
+
+FW_TEST_MAIN(TestRuleVerdicts)
+#include "tst_ruleverdicts.moc"
