@@ -335,9 +335,9 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         // read by the employee's state.
         const QString& storedZip = rec.*cols.zip[m];
         if (!storedZip.trimmed().isEmpty()) {
-            const QString state = rec.getaddress_alerec_notus() ? QString() : rec.getState();
+            const QString state = fw::line17State(rec);
             const UsZip z = usZip(storedZip, state);
-            zip[m] = z.five;
+            zip[m] = fw::line17Zip(storedZip, state);
             if (!z.ok())
                 e.problem(QStringLiteral("the %1 ICHRA ZIP code %2").arg(column(), fw::usZipProblem(storedZip, state)));
             else if (!z.plus4.isEmpty())

@@ -3,6 +3,7 @@
 // offer of an individual coverage HRA (line 14 codes 1L to 1U). The printed
 // statement and the filing both follow this.
 
+#include "records/FilingText.h"
 #include "records/OfferColumns.h"
 #include "records/RecipientALEInfo.h"
 
@@ -29,6 +30,23 @@ inline bool ageIsAsked(const RecipientALEInfo& r)
         if (isIchraCode(*code))
             return true;
     return false;
+}
+
+// The state line 17's ZIP codes are read by: the employee's, for an address
+// in the US.
+inline QString line17State(const RecipientALEInfo& r)
+{
+    return r.getaddress_alerec_notus() ? QString() : r.getState();
+}
+
+// Line 17's ZIP code as it is filed and printed, one function for both: the
+// five digits of the US ZIP (fw::usZip, by the employee's state), the line
+// taking no ZIP+4 extension; a text that is no ZIP as stored (the rules name
+// it, and the e-file leaves the employee out).
+inline QString line17Zip(const QString& stored, const QString& state)
+{
+    const UsZip zip = usZip(stored, state);
+    return zip.ok() ? zip.five : stored.trimmed();
 }
 
 } // namespace fw

@@ -328,13 +328,13 @@ private slots:
         const PageModel& p3 = pages.at(2);
         QCOMPARE(p3.at(0), Nothing);
         QCOMPARE(p3.at(1), S("Abcdefghijklmnopqrst")); // whole: the renderer fits names
-        QCOMPARE(p3.at(2), S("Abcdefghijklmnopqrst"));
+        QCOMPARE(p3.at(2), S("A"));                    // the form's box is for the middle initial
         QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
         QCOMPARE(p3.at(234), S("X"));
         QCOMPARE(p3.at(24), S("X"));
         QCOMPARE(p3.at(42), Nothing);
         QCOMPARE(p3.at(45), S("X"));
-        QCOMPARE(p3.texts.size(), 13 * 5 + 3);
+        QCOMPARE(p3.texts.size(), 13 * 5 + 3 + 2); // with the employee's name and SSN
         QVERIFY(!p3.continuation);
         for (const PlacedText& t : p3.texts)
             QVERIFY(t.text != QLatin1String("Fourteen"));
@@ -355,6 +355,7 @@ private slots:
     {
         RecipientALEInfo e;
         e.setName(QStringLiteral("Ana"));
+        e.setMName(QStringLiteral("\u00c9milie Rose"));
         e.setLName(QStringLiteral("Silva"));
         e.setSSN(QStringLiteral("123-45-6789"));
         e.setSelfCoverage(true);
@@ -385,10 +386,14 @@ private slots:
         for (int row = 6; row <= 13; ++row)
             QCOMPARE(more.at(18 * (row - 1) + 1), Nothing);
         QCOMPARE(more.at(0), S("X"));
-        // The heading follows table 7's 235 entries.
-        QCOMPARE(more.at(235), S("Ana  Silva"));
-        QCOMPARE(more.at(236), S("123-45-6789"));
-        QCOMPARE(first.at(235), Nothing);
+        // Both sheets name the employee (first name, middle initial, last
+        // name) in a heading that follows table 7's 235 entries; line 1's
+        // middle-initial box has the initial too.
+        for (const PageModel* p : {&first, &more}) {
+            QCOMPARE(p->at(235), std::optional<QString>(QStringLiteral("Ana \u00c9 Silva")));
+            QCOMPARE(p->at(236), S("123-45-6789"));
+        }
+        QCOMPARE(pages.at(0).at(3), std::optional<QString>(QStringLiteral("\u00c9")));
     }
 
     // The age on January 1 is printed only with the codes the instructions
