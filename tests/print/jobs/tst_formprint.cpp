@@ -638,11 +638,83 @@ private slots:
         qputenv("TMPDIR", oldTemp);
         const printkit::Box& box = fx.world.boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to print the forms."));
-        QVERIFY2(box.details.startsWith(QStringLiteral("The disk is full: the folder \"%1").arg(disk.folder())),
+        // The job's own document is made in the temporary folder, which the
+        // message names as such (not the hidden folder inside it).
+        QVERIFY2(box.details.startsWith(QStringLiteral("The disk of the temporary folder (%1), where the print "
+                                                       "document is made before it goes to the printer, is full")
+                                            .arg(disk.folder())),
                  qPrintable(box.details));
+        QVERIFY2(!box.details.contains(QLatin1String("fennowick1095-")), qPrintable(box.details));
         QVERIFY(fx.world.platform().printedFiles.isEmpty());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
+    }
+
+    // The free-space check's figure is what the pages chosen take at the
+    // least: never more than the document written (a job that fits is
+    // never refused), and on the program's own pages not less than half of
+    // it (a disk too full is found before composing). Every form, all
+    // pages and a choice of them, on the program's pages and official ones.
+    void leastBytesBoundTheDocument_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("official");
+        QTest::addColumn<Ranges>("ranges");
+        using K = fw::FormKind;
+        for (bool official : {false, true})
+            for (K form : {K::Transmittal1094B, K::Transmittal1094C, K::Statement1095B, K::Statement1095C})
+                for (const Ranges& r : {Ranges{}, Ranges{{3, 3}}, Ranges{{1, 1}}}) {
+                    if (form == K::Transmittal1094B && !r.isEmpty())
+                        continue;
+                    QTest::addRow("%s, %s, %s", qPrintable(fw::formTitle(form)), official ? "official" : "own",
+                                  r.isEmpty() ? "all pages" : r.first().first == 3 ? "page 3" : "page 1")
+                        << int(form) << official << r;
+                }
+    }
+    void leastBytesBoundTheDocument()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, official);
+        QFETCH(Ranges, ranges);
+        Fixture fx;
+        CompanyGENInfo provider;
+        provider.setName(QStringLiteral("Provider"));
+        fx.world.db().insertCompanyInfo(provider);
+        QList<int> recipients;
+        for (int i = 0; i < 2; ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(provider.getPK());
+            r.setName(QStringLiteral("Ann%1").arg(i));
+            r.setCName7(QStringLiteral("Seventh")); // a continuation page
+            fx.world.db().insertGENRecipientInfo(r);
+            recipients << r.getPK();
+        }
+        const auto kind = fw::FormKind(form);
+        const bool gen = fw::familyOf(kind) == fw::FormFamily::GEN;
+        const FormJob::Request request{kind, gen ? provider.getPK() : fx.employer,
+                                       fw::isStatement(kind) ? (gen ? recipients : fx.employees) : QList<int>{}};
+        QTemporaryDir forms;
+        if (official)
+            for (const QString& name : BlankPages::names())
+                writeFormFile(FormRenderer::blankPagePath(forms.path(), name), {name}, BlankPages::portraitForm(name));
+        FormRenderer renderer(official ? forms.path() : QStringLiteral("/nonexistent"));
+        fw::JobProgress progress;
+        FormJob::Outcome whole, outcome;
+        QString error;
+        const QString pdf = fx.world.path(QStringLiteral("least.pdf"));
+        QVERIFY2(FormJob::writePdf(fx.world.db(), request, FormJob::everyPage(), renderer, pdf, progress, &whole,
+                                   &error),
+                 qPrintable(error));
+        fw::PrintChoice choice = FormJob::everyPage();
+        choice.ranges = ranges;
+        QVERIFY2(FormJob::writePdf(fx.world.db(), request, choice, renderer, pdf, progress, &outcome, &error),
+                 qPrintable(error));
+        QCOMPARE(FormJob::pagesChosen(choice, whole.documentPages), outcome.composed);
+        const qint64 least = FormJob::leastBytes(kind, official, outcome.composed);
+        const qint64 size = QFileInfo(pdf).size();
+        QVERIFY2(least <= size, qPrintable(QStringLiteral("%1 > %2").arg(least).arg(size)));
+        if (!official)
+            QVERIFY2(2 * least >= size, qPrintable(QStringLiteral("%1 < half of %2").arg(least).arg(size)));
     }
 
     // Cancel at any record: no document is left, nothing is marked and the
