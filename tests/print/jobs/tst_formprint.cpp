@@ -11,16 +11,22 @@
 #include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
 #include "print/jobs/FormPrintJobs.h"
+#include "platform/qt/QtPlatform.h"
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QTimer>
+#include <QDialog>
+#include <QComboBox>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
@@ -432,6 +438,62 @@ private slots:
         QVERIFY2(fx.world.boxes.boxes.last().details.contains(told), qPrintable(fx.world.boxes.boxes.last().details));
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
+    }
+
+    // A queue's own paper on a computer whose paper is another, through the
+    // real print panel and a print system of the test's own: the panel
+    // opens on the queue's paper and the job carries it, every page of that
+    // size (a Letter queue on an A4 computer prints Letter pages, an A4
+    // queue on a Letter computer A4 ones), and the employees are marked.
+    void queuePaperOnAnotherSystemPaper_data()
+    {
+        QTest::addColumn<QByteArray>("queuePaper");
+        QTest::addColumn<QByteArray>("systemPaper");
+        QTest::addColumn<QSize>("page"); // points, upright
+        QTest::newRow("Letter queue, A4 computer") << QByteArray("Letter") << QByteArray("A4") << QSize(612, 792);
+        QTest::newRow("A4 queue, Letter computer") << QByteArray("A4") << QByteArray("Letter") << QSize(595, 842);
+    }
+    void queuePaperOnAnotherSystemPaper()
+    {
+        QFETCH(QByteArray, queuePaper);
+        QFETCH(QByteArray, systemPaper);
+        QFETCH(QSize, page);
+        Fixture fx;
+        fw::test::PrivateCups cups(fx.world.path(QStringLiteral("cups")), systemPaper);
+        if (!cups.running())
+            QSKIP(qPrintable(cups.why()));
+        QVERIFY(cups.addQueue("Office", queuePaper));
+        QCOMPARE(fw::queueDefaultPaper(fw::readQueueDefaults("Office")).size(QPageSize::Point).toSize(), page);
+        fw::QtPlatform qt;
+        fw::setPlatform(&qt);
+        // The panel: the queue chosen, Print.
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            driver.stop();
+            auto* printers = panel->findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Office")));
+            QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
+        });
+        driver.start();
+        const bool printed = fx.printEmployees();
+        fw::setPlatform(&fx.world.platform());
+        QVERIFY(printed);
+        const QStringList jobs = cups.jobDocuments();
+        QCOMPARE(jobs.size(), 1);
+        QPdfDocument doc;
+        QCOMPARE(doc.load(jobs.first()), QPdfDocument::Error::None);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QSizeF size = doc.pagePointSize(i);
+            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
+                     page);
+        }
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
     }
 
     // A queue whose paper is A4 gets A4 pages named A4, each Letter page
