@@ -5,7 +5,8 @@
 #include "records/Recipient.h"
 #include "records/FormFamily.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
-#include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
+#include "records/Login_Info.h"
+#include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"  // DBH
 
 #include <QList>
@@ -13,6 +14,12 @@
 #include <optional>
 
 class QWidget;
+
+// The user logged in to the open company file: the application's, handed to
+// storage where a log-in is checked or filled.
+extern Login_Info loginInfo;
+// A fresh Login_Info in loginInfo (opening a file, and tests).
+void resetLoginInfo();
 
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;

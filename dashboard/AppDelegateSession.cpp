@@ -165,7 +165,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         const fw::InstallSettings& s = fw::InstallSettings::current();
         loginInfo.setName(s.defaultAccountName);
         loginInfo.setPassWord(s.defaultAccountPassword);
-        db.getLoginInfo();
+        db.getLoginInfo(loginInfo);
     }
     showFamilyOfEmployers();
     FillCompanyList(companyTypeIndex());

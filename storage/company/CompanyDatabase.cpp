@@ -23,15 +23,9 @@ namespace {
 const QString kDamaged = fw::storage::kDamagedWords;
 } // namespace
 
-bool CompanyDeleted = false;
-Login_Info loginInfo;
-
-void resetLoginInfo() { loginInfo = Login_Info(); }
-
 CompanyDatabase::CompanyDatabase()
     : m_db(std::make_unique<fw::sql::Database>())
 {
-    CompanyDeleted = false;
 }
 
 CompanyDatabase::~CompanyDatabase()

@@ -45,6 +45,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QThread>
+#include <atomic>
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QScopedValueRollback>
@@ -1067,6 +1069,66 @@ private slots:
             QCOMPARE(w.Db_Path->text(), path);
         QCOMPARE(QString(w.windowTitle()), QStringLiteral("Fennowick 1095 Professional 2025"));
         QCOMPARE(w.About_1095->text(), QStringLiteral("&About Fennowick 1095 Professional"));
+    }
+
+    // Company jobs run on threads of their own: none of them touches what
+    // the window keeps, not even the employer delete and the log-in check.
+    void companyJobsLeaveTheWindowsGlobals()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {1});
+        itsatestfiledb = 1;
+        companyedit = 1;
+        NameEntered = QStringLiteral("typed");
+        loginInfo.setName(QStringLiteral("pat"));
+        loginInfo.setPassWord(QStringLiteral("secret"));
+        loginInfo.setUserType(1);
+        loginInfo.setPK(7);
+        auto globals = [&] {
+            return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
+                               QString::number(comp_details.selectedType().values().value(0, -9)),
+                               QString::number(Recip_details.selectedRecipients().count()),
+                               QString::number(Recip_details.type()),
+                               QString::number(itsatestfiledb), QString::number(companyedit), NameEntered,
+                               loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
+                               QString::number(loginInfo.getPK()),
+                               QString::number(w.chosenEmployers().value(0, -9)),
+                               QString::number(w.chosenEmployees().value(0, -9))};
+        };
+        const QStringList before = globals();
+
+        std::atomic<int> deleted{0}, offTheWindowThread{0};
+        auto job = [&](fw::JobContext& context) {
+            offTheWindowThread += QThread::currentThread() != qApp->thread();
+            CompanyDatabase& db = context.company();
+            // An employer of its own, made and deleted by this job.
+            CompanyALEInfo other;
+            other.setName(QStringLiteral("Other %1").arg(quintptr(QThread::currentThreadId())));
+            if (db.insertCompanyALEInfo(other) && db.deleteALECompany(other) == CompanyDatabase::EmployerDeletion::Deleted)
+                ++deleted;
+            // A log-in checked and filled on a login of its own.
+            Login_Info typed;
+            typed.setName(QStringLiteral("nobody"));
+            db.validateLogin(typed, true);
+            db.getLoginInfo(typed);
+            // Another connection made and closed on the job's thread.
+            CompanyDatabase reader;
+            reader.Close();
+        };
+        for (int i = 0; i < 3; ++i) {
+            fw::JobProgress progress;
+            const fw::JobOutcome outcome =
+                fw::runJob(QStringLiteral("Job"), progress, fw::JobFile::company(e.path()), job, &w);
+            QCOMPARE(outcome.state, fw::JobOutcome::State::Done);
+        }
+        QCOMPARE(deleted.load(), 3);
+        QCOMPARE(offTheWindowThread.load(), 3);
+        QCOMPARE(globals(), before);
+        // And the window's commands are as they were: the choice stands.
+        QVERIFY(on(w, "Update_Emp_B"));
     }
 
     void adminNeedsAdministrator()
