@@ -323,11 +323,13 @@ void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
 
 bool ImportPriorYearDialog::markImported(databaseInfo& entry) const
 {
-    // Where the start-up looks for the new year's file of a listed database.
+    // Where the start-up looks for the new year's file of a listed database:
+    // beside it in the usual tree, or in this year's folder.
     FennowickDir next;
     next.SetBaseDir(entry.path());
     next.SetYear(newyear::kThisYear);
-    const bool made = fw::fileAccess().exists(next.GetDir() + newyear::newFileName(entry.name(), useUnderScores));
+    const QString file = entry.newYearFileName(useUnderScores);
+    const bool made = fw::fileAccess().exists(next.GetDir() + file) || fw::fileAccess().exists(configDir.GetDir() + file);
     entry.setImported(made);
     return made;
 }
