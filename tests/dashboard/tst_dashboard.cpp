@@ -415,6 +415,23 @@ private slots:
     }
 
 
+    // The state of the year's forms is told on the year's first start, not
+    // at every start.
+    void informationOnTheYearsFirstStartOnly()
+    {
+        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        for (bool first : {true, false}) {
+            FirstRunOfTheYear = first;
+            const qsizetype before = env->platform().modals.size();
+            AppDelegate w;
+            if (first)
+                env->platform().answerModalCode(10000);
+            QVERIFY(w.applicationDidFinishLaunching());
+            QCOMPARE(env->platform().modals.size() - before, first ? 1 : 0);
+            QVERIFY(env->platform().allAnswersUsed());
+        }
+    }
+
     // --- menus and keys ------------------------------------------------------
 
     // Tab goes down the window: the family, each list's search before the
