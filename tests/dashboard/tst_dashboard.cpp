@@ -2231,6 +2231,24 @@ private slots:
         QCOMPARE(d.DB_Manager_Txt->text(), b.path());
         QTest::keyClick(d.DBListTable, Qt::Key_Up);
         QCOMPARE(d.GetSelectedDatabase()->path(), a.path());
+
+        // No database open and none recent (a new year's first start): the
+        // first listed one that can be opened is highlighted, and Return
+        // opens it.
+        w.CloseDatabase(false, false);
+        QVERIFY(dashboard::appDb().SetRecentDatabaseInfo());
+        QVERIFY(QFile::remove(a.path()));
+        OpenDatabase none;
+        QCOMPARE(none.selected(), 1);
+        QCOMPARE(none.DBListTable->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(none.DBListTable->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(none.returnButton(), none.OpenBtn);
+        env->platform().answerModal([](QWidget* win) {
+            QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(none.runModal(), int(OpenDatabase::OpenCode));
+        QCOMPARE(none.GetSelectedDatabase()->path(), b.path());
     }
 
     // --- creating ----------------------------------------------------------
