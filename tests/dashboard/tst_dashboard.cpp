@@ -415,6 +415,28 @@ private slots:
     }
 
 
+    // Start New Year leaves the open database open, and shown, while its
+    // window is up; closing the window leaves it so.
+    void startNewYearKeepsTheDatabaseOpen()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QString shown;
+        bool open = false;
+        env->platform().answerModal([&](QWidget* window) {
+            shown = w.Db_name->text();
+            open = dashboard::companyDb().IsReady();
+            window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
+            return -1;
+        });
+        ImportPriorYearBox();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(open);
+        QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
+        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+    }
+
     // The state of the year's forms is told on the year's first start, not
     // at every start.
     void informationOnTheYearsFirstStartOnly()
