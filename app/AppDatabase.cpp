@@ -455,6 +455,13 @@ bool AppDatabase::DeletePriorYearInfo(const databaseInfo& entry)
     return m_db.exec(QStringLiteral("delete from priorYearList where path = ?;"), {entry.path()});
 }
 
+bool AppDatabase::SetPriorYearImported(const QString& path, bool imported)
+{
+    if (connectionMissing(QStringLiteral("Unable to update prior year database listing. "), QStringLiteral("")))
+        return false;
+    return m_db.exec(QStringLiteral("update priorYearList set imported = ? where path = ?;"), {imported ? 1 : 0, path});
+}
+
 QList<databaseInfo> AppDatabase::SelectPriorYearList()
 {
     QList<databaseInfo> list;

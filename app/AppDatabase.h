@@ -65,6 +65,9 @@ public:
     // Prior-year list and mark.
     bool InsertPriorYearInfo(const databaseInfo& entry);
     bool DeletePriorYearInfo(const databaseInfo& entry);
+    // Marks the listed prior-year database at path as carried into this
+    // year (or not).
+    bool SetPriorYearImported(const QString& path, bool imported);
     QList<databaseInfo> SelectPriorYearList();
     bool PurgePriorYearList();
     bool SetPriorYear(bool flag);

@@ -457,17 +457,23 @@ int fwStartup::LoadPriorYearDatabaseList()
         }
     }
 
+    const bool underscores = fwDatabaseHelpers::UseUnderscoresInDatabasePath();
     for (databaseInfo entry : entries) {
         if (entry.testfile() == 1 || entry.year() != PriorYear)
             continue;
+        // Start New Year makes the file under the database's own name in
+        // this year's folder, which is the one beside the prior year's in
+        // the usual tree.
         FennowickDir next;
         next.SetBaseDir(entry.path());
         next.SetYear(ThisYear);
-        const QString file = next.GetDir() + entry.name() + QStringLiteral(" ") + QString::number(ThisYear)
-            + QStringLiteral(".db");
-        if (fs.exists(file))
+        const QString file = entry.newYearFileName(underscores);
+        if (fs.exists(next.GetDir() + file) || fs.exists(configDir.GetDir() + file))
             entry.setImported(true);
         app->InsertPriorYearInfo(entry);
+        // Listed before the year was started: marked now.
+        if (entry.imported())
+            app->SetPriorYearImported(entry.path(), true);
     }
     return int(entries.size());
 }
@@ -538,6 +544,7 @@ int fwStartup::main(int argc, char** argv)
     }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);
+    FirstRunOfTheYear = firstRunOfYear;
 
     if (firstRunOfYear) {
         WelcomeDialog welcome;

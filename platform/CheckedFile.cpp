@@ -91,6 +91,16 @@ void CheckedFile::keepChecksum()
     m_hash = std::make_unique<Sha256>();
 }
 
+void CheckedFile::keepQuickDigest()
+{
+    m_quick = std::make_unique<QuickDigest>();
+}
+
+quint64 CheckedFile::quickDigest() const
+{
+    return m_quick ? m_quick->value() : 0;
+}
+
 CheckedFile::~CheckedFile()
 {
     if (!m_committed)
@@ -185,6 +195,8 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
         return -1;
     if (m_hash)
         m_hash->add(data, len);
+    if (m_quick)
+        m_quick->add(data, len);
     m_written += len;
     // A large piece goes to the system as it is, not through a copy.
     if (len >= kBufferBytes) {

@@ -16,6 +16,7 @@
 namespace fw {
 
 class Sha256;
+class QuickDigest;
 
 class CheckedFile : public QIODevice {
 public:
@@ -48,6 +49,10 @@ public:
     // only when asked for before the first write.
     void keepChecksum();
     QString checksum() const { return m_checksum; }
+    // The quick digest (fw::QuickDigest) of every byte written, for a caller
+    // that reads the file back: asked for before the first write.
+    void keepQuickDigest();
+    quint64 quickDigest() const;
 
     const QString& target() const { return m_target; }
     // The temporary's path while it exists.
@@ -84,6 +89,7 @@ private:
     int m_errno = 0;
     QString m_failure;
     std::unique_ptr<Sha256> m_hash;
+    std::unique_ptr<QuickDigest> m_quick;
     QString m_checksum;
 };
 

@@ -260,6 +260,11 @@ void TestStartup::priorYearTakenOver()
     // path already listed is not listed twice.
     QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 4);
     QCOMPARE(app->SelectPriorYearList().size(), 2);
+    // Zenith started since it was listed: marked when the list is read again.
+    env.writeFile(QDir(env.root()).relativeFilePath(yearDir + "Zenith 2025.db"), "x");
+    QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 4);
+    for (const databaseInfo& e : app->SelectPriorYearList())
+        QVERIFY2(e.imported(), qPrintable(e.name()));
 
     fw::sql::Database old;
     QVERIFY(old.open(priorDb, fw::sql::Database::Mode::ReadOnly));

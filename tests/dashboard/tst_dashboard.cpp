@@ -416,6 +416,45 @@ private slots:
     }
 
 
+    // Start New Year leaves the open database open, and shown, while its
+    // window is up; closing the window leaves it so.
+    void startNewYearKeepsTheDatabaseOpen()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        QString shown;
+        bool open = false;
+        env->platform().answerModal([&](QWidget* window) {
+            shown = w.Db_name->text();
+            open = dashboard::companyDb().IsReady();
+            window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
+            return -1;
+        });
+        ImportPriorYearBox();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(open);
+        QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
+        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+    }
+
+    // The state of the year's forms is told on the year's first start, not
+    // at every start.
+    void informationOnTheYearsFirstStartOnly()
+    {
+        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        for (bool first : {true, false}) {
+            FirstRunOfTheYear = first;
+            const qsizetype before = env->platform().modals.size();
+            AppDelegate w;
+            if (first)
+                env->platform().answerModalCode(10000);
+            QVERIFY(w.applicationDidFinishLaunching());
+            QCOMPARE(env->platform().modals.size() - before, first ? 1 : 0);
+            QVERIFY(env->platform().allAnswersUsed());
+        }
+    }
+
     // --- menus and keys ------------------------------------------------------
 
     // Tab goes down the window: the family, each list's search before the
@@ -2271,6 +2310,24 @@ private slots:
         QCOMPARE(d.DB_Manager_Txt->text(), b.path());
         QTest::keyClick(d.DBListTable, Qt::Key_Up);
         QCOMPARE(d.GetSelectedDatabase()->path(), a.path());
+
+        // No database open and none recent (a new year's first start): the
+        // first listed one that can be opened is highlighted, and Return
+        // opens it.
+        w.CloseDatabase(false, false);
+        QVERIFY(dashboard::appDb().SetRecentDatabaseInfo());
+        QVERIFY(QFile::remove(a.path()));
+        OpenDatabase none;
+        QCOMPARE(none.selected(), 1);
+        QCOMPARE(none.DBListTable->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(none.DBListTable->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(none.returnButton(), none.OpenBtn);
+        env->platform().answerModal([](QWidget* win) {
+            QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(none.runModal(), int(OpenDatabase::OpenCode));
+        QCOMPARE(none.GetSelectedDatabase()->path(), b.path());
     }
 
     // --- creating ----------------------------------------------------------
