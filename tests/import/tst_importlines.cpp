@@ -124,24 +124,25 @@ private slots:
         auto notClosed = [&street](int line) {
             return QStringLiteral("%1|%2|line %1: the quote opened in %2 is not closed on that line").arg(line).arg(street);
         };
-        // Ben and Cal pass; Ann's line and Dan's street with its quotes do not.
+        // Ben, Cal and Dan pass (the file drops the quotes of Dan's street, with
+        // a note); Ann's line does not.
         // The comma in Ann's street splits it: a surplus cell, on her own line.
         const QByteArray ann = "Ann,Lee,\"Bud's Place, 1 A St,Austin,TX,75001,100100001,1A\r\n";
         QTest::newRow("comma file") << 1 << ann + later << QStringList{"Ann|Lee|\"Bud's Place|75001"} + laterPeople
-                                    << notClosed(1) << 2;
+                                    << notClosed(1) << 3;
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
         QTest::newRow("tab file") << 0 << tabs
                                   << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
-                                  << notClosed(1) << 2;
+                                  << notClosed(1) << 3;
         // The next quote closes a value right before a separator, in the
         // same column: that value would hold a whole line's separators.
         QTest::newRow("closed in the same column a line later")
             << 1
             << QByteArray("Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n"
                           "Ben,Ray,2 B St\",Austin,TX,75002,100100002,1A\r\n")
-            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 0;
+            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 1;
         QTest::newRow("the last line's quote")
             << 1
             << QByteArray("Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"
@@ -280,6 +281,77 @@ private slots:
             got << m_db->getGENRecipientInfo(r.getPK()).getStreet();
         got.sort();
         QCOMPARE(got, streets);
+    }
+
+    // Two employees on file with one SSN: a line of that SSN cannot be told
+    // which it is, so it overwrites neither and is listed.
+    void oneSsnTwiceOnFile()
+    {
+        for (const char* street : {"1 A St", "2 B St"}) {
+            RecipientALEInfo r;
+            r.setName(QStringLiteral("Ann"));
+            r.setLName(QStringLiteral("Lee"));
+            r.setStreet(QLatin1String(street));
+            r.setEIN(QStringLiteral("100100001"));
+            r.setCompany_FK(0);
+            QVERIFY(m_db->insertALERecipientInfo(r));
+        }
+        const ImportKind k = ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}), "Ann,Lee,9 New Rd,100-10-0001\r\n", q);
+        QVERIFY(q.conflictRows.isEmpty());
+        QCOMPARE(o.overwritten, 0);
+        QCOMPARE(o.ambiguous, 1);
+        QVERIFY2(anyStartsWith(lineReasons(q.errorRows), QStringLiteral("1||2 employees on file have this SSN")),
+                 qPrintable(lineReasons(q.errorRows).join(u'\n')));
+        QCOMPARE(stored(k), (QStringList{"Ann|Lee|1 A St|100100001", "Ann|Lee|2 B St|100100001"}));
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, 0, 0, 1)), qPrintable(q.messages.value(0)));
+    }
+
+    // Each fault is listed with one reason, the form's; an address outside
+    // the US without a country gets none, never "US".
+    void oneReasonPerFault_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("line"); // first,last,street,city,state,zip,ssn,not-in-US box,country
+        QTest::addColumn<QString>("about");   // the words every reason of the fault holds
+        QTest::newRow("1095-C empty last name") << int(ImportKind::AleEmployee)
+                                                << QByteArray("Ann,,1 Elm St,Austin,TX,75001,100100001,0,") << "Last Name";
+        QTest::newRow("1095-C empty SSN") << int(ImportKind::AleEmployee)
+                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,") << "SSN";
+        QTest::newRow("1095-B neither SSN nor birth date")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,") << "SSN";
+        QTest::newRow("1095-B neither SSN nor birth date: no DOB reason")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,")
+            << "DOB is not required";
+        QTest::newRow("1095-C outside the US, no country")
+            << int(ImportKind::AleEmployee) << QByteArray("Ann,Lee,1 Elm St,Toronto,ON,M5V 2T6,100100001,1,")
+            << "Country";
+        QTest::newRow("1095-B outside the US, no country")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Toronto,ON,M5V 2T6,100100001,1,")
+            << "Country";
+    }
+    void oneReasonPerFault()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, about);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 298 : 336, ale ? 297 : 335}),
+                                    line + "\r\n", q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, 0);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows)
+            if ((r.field + r.reason).contains(about))
+                reasons << r.field + QLatin1String(": ") + r.reason;
+        // The birth date is no second fault of a line without an SSN.
+        QCOMPARE(reasons.size(), about == QLatin1String("DOB is not required") ? 0 : 1);
+        const QString country = ale ? m_db->getALERecipientInfo(0).getCountry() : m_db->getGENRecipientInfo(0).getCountry();
+        QCOMPARE(country, line.contains(",1,") ? QString() : QStringLiteral("US"));
     }
 
     // An SSN or EIN column's value is stored as written, never cut to fit:
