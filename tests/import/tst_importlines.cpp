@@ -353,6 +353,38 @@ private slots:
         QCOMPARE(country, line.contains(",1,") ? QString() : QStringLiteral("US"));
     }
 
+    // A covered row of ticked months alone names no one: listed once, by
+    // the import where the form's rules pass such a row by (1095-B), by the
+    // rules where they judge it (1095-C), never both.
+    void monthsWithoutAPerson_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << "months are ticked for a covered individual with no name";
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << "Employee's Covered Individual First Name1";
+    }
+    void monthsWithoutAPerson()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const ImportKind k = ImportKind(kind);
+        const int covered = k == ImportKind::AleEmployee ? 63 : 11;
+        ScriptedQuestions q;
+        // Covered row 1: first name, last name, SSN, all 12 months, January.
+        const ImportOutcome o = run(k, Separator::Comma,
+                                    caps(k, {0, 2, 3, 7, covered, covered + 2, covered + 3, covered + 5, covered + 6}),
+                                    "Ann,Lee,1 Elm St,100100001,,,,0,1\r\n", q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, 0);
+        QStringList naming;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(reason))
+                naming << r.field + QLatin1String(": ") + r.reason;
+        QCOMPARE(naming.size(), 1);
+        QCOMPARE(k == ImportKind::GenEmployee ? m_db->getGENRecipientInfo(0).getJan1() : m_db->getALERecipientInfo(0).getJan1(),
+                 true);
+    }
+
     // An SSN or EIN column's value is stored as written, never cut to fit:
     // one character too many is no SSN, listed once, not validated, and no
     // match for the employee on file whose SSN it begins with.
