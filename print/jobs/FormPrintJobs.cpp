@@ -1,4 +1,5 @@
 #include "print/jobs/FormPrintJobs.h"
+#include "app/CouldNotOpen.h"
 #include "storage/company/Integrity.h"
 #include "platform/ScratchArea.h"
 
@@ -99,13 +100,6 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
         return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
                                       "remove the page that cannot be read: the program then prints its own.")
                            .arg(FormRenderer::defaultFormsFolder());
-    if (error.startsWith(QLatin1String("The company database"))) {
-        // A file another program holds says so, and what to do, itself.
-        if (error.endsWith(fw::storage::kInUseWords))
-            return error;
-        return error + QStringLiteral(" To resolve this issue, make sure the company database can be read, and try "
-                                      "again.");
-    }
     // The pages chosen, the kind of form: the message says what to do.
     return error;
 }
@@ -113,12 +107,6 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
 } // namespace
 
 namespace FormPrintJobs {
-
-namespace {
-// The least a composed page takes in the PDF (a page of the program's own,
-// nearly empty); measured, rounded down.
-constexpr qint64 kLeastBytesPerPage = 2 * 1024;
-} // namespace
 
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 
@@ -167,18 +155,27 @@ bool printForms(const FormJob::Request& request)
     const QString path =
         choice.toFile ? choice.fileName : QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
     // A disk too full for the document is found before composing it, not
-    // after: the least a page takes, times the pages.
+    // after: the least the pages chosen take.
     const QString folder = QFileInfo(path).absolutePath();
-    const qint64 needed = qint64(setup.pageCount) * kLeastBytesPerPage;
+    const int pages = FormJob::pagesChosen(choice, setup.pageCount);
+    const qint64 needed = FormJob::leastBytes(request.form, renderer.officialPagesFor(samplePages(request.form)), pages);
     const qint64 free = fw::freeBytes(folder);
     if (free >= 0 && free < needed) {
         const QLocale c = QLocale::c();
+        // A paper job's document is the program's own, in the temporary
+        // folder, which the message names as such.
+        const QString full =
+            choice.toFile
+                ? QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages chosen need at "
+                                 "least %4. Nothing was saved, and no record was marked printed.")
+                      .arg(QDir::toNativeSeparators(folder))
+                : QStringLiteral("The disk of the temporary folder (%1), where the print document is made before it "
+                                 "goes to the printer, is full: it has %2 free, and the %3 pages chosen need at "
+                                 "least %4. Nothing was printed, and no record was marked printed.")
+                      .arg(QDir::toNativeSeparators(QDir::tempPath()));
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages of these forms need "
-                            "at least %4. Nothing was printed or saved, and no record was marked printed. To resolve "
-                            "this issue, free some space on that disk, then try again.")
-                 .arg(QDir::toNativeSeparators(folder), c.formattedDataSize(free), QString::number(setup.pageCount),
-                      c.formattedDataSize(needed)));
+             full.arg(c.formattedDataSize(free), QString::number(pages), c.formattedDataSize(needed)) +
+                 QStringLiteral(" To resolve this issue, free some space on that disk, then try again."));
         return false;
     }
     CompanyDatabase* db = DBH->companyDatabase();
@@ -198,15 +195,17 @@ bool printForms(const FormJob::Request& request)
                 afterDocumentKept()(context.progress());
         }
     });
-    if (job.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(job))
+    if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
-    if (job.state == fw::JobOutcome::State::NotOpened)
-        error = job.openFailure == fw::storage::kInUseWords
-            ? QStringLiteral("The company database could not be read for printing. ") + job.openFailure
-            : QStringLiteral("The company database could not be read for printing.");
+    if (fw::tellCouldNotOpen(job,
+                             choice.toFile ? QStringLiteral("Unable to save the forms.")
+                                           : QStringLiteral("Unable to print the forms."),
+                             QStringLiteral("The company database could not be opened for printing, so nothing was "
+                                            "printed.")))
+        return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             failureMessage(error, choice.toFile, dir.path()));
+             failureMessage(error, choice.toFile, QDir::tempPath()));
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {
