@@ -45,6 +45,7 @@ bool AppDatabase::Init(const QString& path, bool showErrors)
     m_dbIsOpen = false;
     m_filePath = path;
     m_lastInitError.clear();
+    m_newerVersion = false;
 
     auto fail = [&](const QString& reason, bool show) {
         m_lastInitError = reason;
@@ -114,6 +115,7 @@ bool AppDatabase::verifySchema(QString* reason)
     if (version <= 0)
         return failWith(QStringLiteral("Invalid database version. Database does not appear to be a valid Fennowick "
                                        "1095 Configuration Database."));
+    m_newerVersion = version > CurrentVersion;
     if (version > CurrentVersion)
         return failWith(QStringLiteral("Invalid database version. Database is for a newer version of Fennowick "
                                        "1095.\n\n            To resolve this issue, please make sure you are running "
@@ -451,6 +453,13 @@ bool AppDatabase::DeletePriorYearInfo(const databaseInfo& entry)
     if (connectionMissing(QStringLiteral("Unable to delete priorYear database listing. "), QStringLiteral("")))
         return false;
     return m_db.exec(QStringLiteral("delete from priorYearList where path = ?;"), {entry.path()});
+}
+
+bool AppDatabase::SetPriorYearImported(const QString& path, bool imported)
+{
+    if (connectionMissing(QStringLiteral("Unable to update prior year database listing. "), QStringLiteral("")))
+        return false;
+    return m_db.exec(QStringLiteral("update priorYearList set imported = ? where path = ?;"), {imported ? 1 : 0, path});
 }
 
 QList<databaseInfo> AppDatabase::SelectPriorYearList()

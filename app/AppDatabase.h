@@ -35,6 +35,8 @@ public:
     int GetVersion(bool quiet);
     // Why the last Init failed ("" after a successful one).
     QString lastInitError() const { return m_lastInitError; }
+    // The last Init met a file of a newer version of the program.
+    bool newerVersion() const { return m_newerVersion; }
 
     const QString& filePath() const { return m_filePath; }
     void setFilePath(const QString& v) { m_filePath = v; }
@@ -63,6 +65,9 @@ public:
     // Prior-year list and mark.
     bool InsertPriorYearInfo(const databaseInfo& entry);
     bool DeletePriorYearInfo(const databaseInfo& entry);
+    // Marks the listed prior-year database at path as carried into this
+    // year (or not).
+    bool SetPriorYearImported(const QString& path, bool imported);
     QList<databaseInfo> SelectPriorYearList();
     bool PurgePriorYearList();
     bool SetPriorYear(bool flag);
@@ -89,5 +94,6 @@ private:
     bool m_dbIsOpen = false;
     fw::sql::Database m_db;
     QString m_lastInitError;
+    bool m_newerVersion = false;
     QString m_stepError;
 };

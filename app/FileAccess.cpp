@@ -1,4 +1,5 @@
 #include "app/FileAccess.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ bool FileAccess::makePath(const QString& path)
         return false;
     if (QFileInfo(path).isDir())
         return true;
-    return QDir().mkpath(path);
+    return makeFolders(path);
 }
 
 bool FileAccess::rename(const QString& from, const QString& to) { return QFile::rename(from, to); }

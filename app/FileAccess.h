@@ -16,7 +16,8 @@ public:
     // Permission for the running user (access(2)), not the mode bits alone.
     virtual bool isReadable(const QString& path) const;
     virtual bool isWritable(const QString& path) const;
-    // Makes the folder with any missing intermediate folders; an existing
+    // Makes the folder with any missing intermediate folders, each shared
+    // like a shared folder it stands in (fw::makeFolders); an existing
     // folder counts as success.
     virtual bool makePath(const QString& path);
     // Renames a file; NO when it could not be renamed.

@@ -1,6 +1,9 @@
 #include "app/SharedState.h"
 
 QString NameEntered;
+Login_Info loginInfo;
+
+void resetLoginInfo() { loginInfo = Login_Info(); }
 
 Company comp_details;
 Recipient Recip_details;

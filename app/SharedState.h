@@ -5,7 +5,8 @@
 #include "records/Recipient.h"
 #include "records/FormFamily.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
-#include "storage/company/CompanyDatabase.h" // loginInfo, CompanyDeleted
+#include "records/Login_Info.h"
+#include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"  // DBH
 
 #include <QList>
@@ -13,6 +14,12 @@
 #include <optional>
 
 class QWidget;
+
+// The user logged in to the open company file: the application's, handed to
+// storage where a log-in is checked or filled.
+extern Login_Info loginInfo;
+// A fresh Login_Info in loginInfo (opening a file, and tests).
+void resetLoginInfo();
 
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
@@ -43,12 +50,9 @@ public:
     // family again and chooses that record alone.
     virtual void showSavedEmployer(fw::FormFamily family, int key) = 0;
     virtual void showSavedEmployee(fw::FormFamily family, int key) = 0;
-    virtual void DashboardButtons() = 0;
+    // A modal question over the main window is up (false) or answered
+    // (true): its menus are off while it is up.
     virtual void EnableMenus(bool flag) = 0;
-    virtual void DisableMenuButtons() = 0;
-    virtual void UpdateCompanyButtons(int n) = 0;
-    virtual void UpdateRecipientButtons(int n) = 0;
-    virtual void toolsandsort() = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
     virtual bool CloseDatabase(bool backup, bool confirm) = 0;
     // A window drops the main window's reference to itself (nullptr).

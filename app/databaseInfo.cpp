@@ -1,6 +1,7 @@
 #include "app/databaseInfo.h"
 
 #include "platform/Clock.h"
+#include "records/Utils.h"
 
 #include <QDate>
 
@@ -47,4 +48,25 @@ void databaseInfo::Nullify()
     m_year = 0;
     m_imported = false;
     m_testfile = 0;
+}
+
+QString newYearStem(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('/'), QLatin1Char('_'));
+    s.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return Utils().trimdbcomp(s);
+}
+
+QString newYearFileName(const QString& stem, bool useUnderScores)
+{
+    QString name = stem + QStringLiteral(" 2025.db");
+    if (useUnderScores)
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name;
+}
+
+QString databaseInfo::newYearFileName(bool useUnderScores) const
+{
+    return ::newYearFileName(newYearStem(m_name), useUnderScores);
 }

@@ -38,6 +38,10 @@ public:
     bool IsNull() const;
     // Empties the identifying fields; the employer and cloud fields stay.
     void Nullify();
+    // The file the new year makes from this database: its own name as a
+    // stem (newYearStem), " 2025.db". The prior-year list finds a year
+    // already started by the same name.
+    QString newYearFileName(bool useUnderScores) const;
 
 private:
     QString m_name = QStringLiteral("");
@@ -51,6 +55,12 @@ private:
     QString m_Emailaddress = QStringLiteral("");
     int m_CloudCheck = 0;
 };
+
+// A name made fit for a new year's file name: "/" and "\\" become "_", then
+// the database names' characters (Utils::trimdbcomp).
+QString newYearStem(const QString& name);
+// stem + " 2025.db"; with the underscore marker every blank becomes "_".
+QString newYearFileName(const QString& stem, bool useUnderScores);
 
 // A row of the Open Database dialog's and the Database Manager's lists.
 class DBList_Model {

@@ -4,6 +4,7 @@
 #include "app/FileAccess.h"
 #include "app/StartupGlobals.h"
 #include "platform/Log.h"
+#include "platform/SharedFolder.h"
 #include "records/COMPANYLISTSTRUCT.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -52,8 +53,14 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
     // cannot be written cannot be changed either.
     const bool ok = readWrite(path) && readWrite(folderOf(path));
     if (!ok && report && !headline.isEmpty()) {
-        errorBox(headline, lead(explanation) + Remedy + QStringLiteral("directory and all of its contents:\n\n    ")
-                               + folderOf(path) + QStringLiteral("\n\nand the following file:\n\n    ") + path);
+        // Whose file it is and what this account may not do, where the
+        // system can say.
+        const QString whose = fw::accessProblem(path, fw::Need::ReadWrite);
+        errorBox(headline, lead(explanation)
+                     + (whose.isEmpty() ? Remedy + QStringLiteral("directory and all of its contents:\n\n    ")
+                                              + folderOf(path) + QStringLiteral("\n\nand the following file:\n\n    ")
+                                              + path
+                                        : whose));
     }
     return ok;
 }
@@ -62,6 +69,11 @@ QString fwDatabaseHelpers::AccessProblem(const QString& path)
 {
     const fw::FileAccess& fs = fw::fileAccess();
     const QString folder = folderOf(path);
+    if (!readWrite(path) || !readWrite(folder)) {
+        const QString whose = fw::accessProblem(path, fw::Need::ReadWrite);
+        if (!whose.isEmpty())
+            return whose;
+    }
     if (!fs.isReadable(path))
         return QStringLiteral("You may not read the file \"%1\". Ask a system administrator for access to it.")
             .arg(path);

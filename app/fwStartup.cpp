@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
+#include "platform/SharedFolder.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/DatabaseFile.h"
 
@@ -32,6 +33,12 @@
 namespace {
 int g_exitStatus = 0;
 std::unique_ptr<QMainWindow> g_standIn;
+// This copy's mark that it uses this year's configuration database, held
+// for the run: no other copy moves the file aside under it.
+std::unique_ptr<fw::sql::SharedUse> g_configUse;
+// The configuration database could not be used because this account may not
+// read or write it: it is not set aside, whatever the user answers.
+bool g_configNotAccessible = false;
 
 const QString ProductKey = fwYears::ProductKey;
 constexpr int ThisYear = fwYears::ThisYear;
@@ -105,6 +112,13 @@ void showTreeFailed()
               GrantAccess + accessTarget());
 }
 
+// Whose file it is and what this account may not do: another account's
+// configuration, not a damaged one.
+void showAppDatabaseNotAccessible(const QString& problem)
+{
+    showError(QStringLiteral("Unable to initialize the Configuration Database."), problem);
+}
+
 void showAppDatabaseUnreadable()
 {
     showError(QStringLiteral("Unable to initialize the Configuration Database."),
@@ -141,7 +155,8 @@ bool askCreateNewConfiguration()
         "If you are unable to resolve this issue, Fennowick 1095 can create new configuration files for the 2025 "
         "tax year, in this or a different location. Creating new files may help resolve this issue, but will also "
         "result in the loss of the database list in the Database Manager, and reset some application preferences "
-        "to their default values; a configuration file that could not be used is kept aside, not deleted. You may "
+        "to their default values. Nothing is deleted: a configuration file found damaged is kept aside under "
+        "another name, and one you may not use is left as it is. You may "
         "also be prompted to re-install any Automatic Tax Table Updates. Do you want to exit Fennowick 1095 now to "
         "resolve this issue, or create new configuration files?");
     s.style = 10;
@@ -150,18 +165,52 @@ bool askCreateNewConfiguration()
     return showBox(s) == fwMessageDialog::No;
 }
 
+void showNotSetAside(const QString& path, const QString& why)
+{
+    showError(QStringLiteral("The Configuration Database was not set aside."),
+              QStringLiteral("The configuration database that could not be used was left as it is:\n\n    ") + path
+                  + QStringLiteral("\n\n") + why
+                  + QStringLiteral("\n\nTo use new configuration files, choose another data folder."));
+}
+
 // Moves an application database that could not be used out of the way, so
 // that new configuration files can be made in its place; the file is kept,
-// renamed, for support or for recovering its database list. Answers the new
-// path, "" when there was nothing to move or it could not be moved.
-QString keepAside(const QString& path)
+// renamed, for support or for recovering its database list. Only a file that
+// was checked and found damaged, or that is no configuration database at
+// all, is moved, and only while no other copy of the program (of any
+// account) uses it: a file in use, one of a newer version, or one this
+// account may not read is left as it is. Answers the new path, "" when there
+// was nothing to move or it was not moved.
+QString keepAside(const QString& path, bool newerVersion)
 {
     if (!QFileInfo::exists(path))
         return QString();
+    QString notAlone;
+    const std::unique_ptr<fw::sql::SharedUse> alone = fw::sql::SharedUse::alone(path, &notAlone);
+    if (!alone) {
+        showNotSetAside(path, notAlone);
+        return QString();
+    }
+    const fw::sql::FileCheck check = fw::sql::checkDatabaseFile(path);
+    using State = fw::sql::FileCheck::State;
+    if (check.state == State::InUse) {
+        showNotSetAside(path, QStringLiteral("It is in use by another program at the moment."));
+        return QString();
+    }
+    if (check.state == State::CannotOpen) {
+        const QString denied = fw::accessProblem(path, fw::Need::ReadWrite);
+        showNotSetAside(path, denied.isEmpty() ? QStringLiteral("It cannot be opened.") : denied);
+        return QString();
+    }
+    if (check.state == State::Sound && newerVersion) {
+        showNotSetAside(path, QStringLiteral("It was made by a newer version of Fennowick 1095, which still uses it."));
+        return QString();
+    }
+    const QString kind = check.state == State::Damaged ? QStringLiteral(".damaged-") : QStringLiteral(".unusable-");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    QString aside = path + kind + stamp;
     for (int k = 2; QFileInfo::exists(aside); ++k)
-        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(k);
+        aside = path + kind + stamp + QLatin1Char('-') + QString::number(k);
     if (!fw::fileAccess().rename(path, aside)) {
         // Left in place it would be found again and the question would return.
         showError(QStringLiteral("Unable to set aside the Configuration Database."),
@@ -200,6 +249,7 @@ void fwStartup::resetHooks()
     showMainWindow() = nullptr;
     runEventLoop() = nullptr;
     g_standIn.reset();
+    g_configUse.reset();
 }
 
 int fwStartup::exitStatus() { return g_exitStatus; }
@@ -249,6 +299,7 @@ bool fwStartup::GetPriorConfigDir(FennowickDir& directory)
 bool fwStartup::InitConfigInfo()
 {
     g_exitStatus = 0;
+    g_configUse.reset();
     const QString recorded = Prefs ? Prefs->selectAppDetails(ProductKey, ThisYear) : QString();
     QString base = recorded.isEmpty() ? fw::Folders::documents() + QStringLiteral("/") : recorded;
     const qsizetype at = base.indexOf(QStringLiteral("/Fennowick"));
@@ -307,10 +358,14 @@ bool fwStartup::InitConfigInfo()
             return false;
         // Without this the same unusable file would be found again wherever
         // the user points the set-up window, and the question would return.
-        if (appDbFailed) {
-            if (AppDatabase* app = appDatabaseOfDBH())
+        // Another account's file is never moved: that account still uses it.
+        if (appDbFailed && !g_configNotAccessible) {
+            bool newerVersion = false;
+            if (AppDatabase* app = appDatabaseOfDBH()) {
+                newerVersion = app->newerVersion();
                 app->Close();
-            keepAside(GetAppDbPath());
+            }
+            keepAside(GetAppDbPath(), newerVersion);
         }
         needSetup = true;
     }
@@ -325,8 +380,17 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
     const QString path = GetAppDbPath();
     QDir::setCurrent(configDir.GetDir());
     const bool existed = fs.exists(path);
+    g_configNotAccessible = false;
 
+    if (existed) {
+        if (const QString denied = fw::accessProblem(path, fw::Need::ReadWrite); !denied.isEmpty()) {
+            g_configNotAccessible = true;
+            showAppDatabaseNotAccessible(denied);
+            return false;
+        }
+    }
     if (existed && !fs.isReadable(path)) {
+        g_configNotAccessible = true;
         showAppDatabaseUnreadable();
         return false;
     }
@@ -348,6 +412,7 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
 
     if (!app->Init(path, false))
         return false;
+    g_configUse = fw::sql::SharedUse::share(path);
 
     if (!existed) {
         databaseInfo none;
@@ -392,17 +457,23 @@ int fwStartup::LoadPriorYearDatabaseList()
         }
     }
 
+    const bool underscores = fwDatabaseHelpers::UseUnderscoresInDatabasePath();
     for (databaseInfo entry : entries) {
         if (entry.testfile() == 1 || entry.year() != PriorYear)
             continue;
+        // Start New Year makes the file under the database's own name in
+        // this year's folder, which is the one beside the prior year's in
+        // the usual tree.
         FennowickDir next;
         next.SetBaseDir(entry.path());
         next.SetYear(ThisYear);
-        const QString file = next.GetDir() + entry.name() + QStringLiteral(" ") + QString::number(ThisYear)
-            + QStringLiteral(".db");
-        if (fs.exists(file))
+        const QString file = entry.newYearFileName(underscores);
+        if (fs.exists(next.GetDir() + file) || fs.exists(configDir.GetDir() + file))
             entry.setImported(true);
         app->InsertPriorYearInfo(entry);
+        // Listed before the year was started: marked now.
+        if (entry.imported())
+            app->SetPriorYearImported(entry.path(), true);
     }
     return int(entries.size());
 }

@@ -95,8 +95,11 @@ AppDelegate::~AppDelegate()
         setAppDelegate(nullptr);
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks({}, {});
-    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe})
+    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
+        if (*w)
+            disconnect(w->data(), nullptr, this, nullptr);
         delete w->data();
+    }
     delete mes_view;
 }
 
@@ -336,14 +339,57 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
+            watchEditor(*ref);
             (*ref)->show();
             (*ref)->raise();
             (*ref)->activateWindow();
-            DashboardButtons();
+            applyCommandState();
         }
     }
     if (!employer)
         FillCompanyList(companyTypeIndex());
+}
+
+bool AppDelegate::raiseOpenEditor()
+{
+    for (EditorKind kind : {CompanyGEN, CompanyALE, RecipientGEN, RecipientALE}) {
+        if (editorOpen(kind)) {
+            QWidget* w = editor(kind);
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppDelegate::holdEditor(QPointer<QWidget>& ref, QWidget* w)
+{
+    ref = w;
+    if (w)
+        watchEditor(w);
+    applyCommandState();
+}
+
+void AppDelegate::watchEditor(QWidget* w)
+{
+    // Installing twice would filter twice; removing first keeps one.
+    w->removeEventFilter(this);
+    w->installEventFilter(this);
+    connect(w, &QObject::destroyed, this, &AppDelegate::applyCommandState, Qt::UniqueConnection);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+        for (EditorKind kind : {CompanyGEN, CompanyALE, RecipientGEN, RecipientALE}) {
+            if (editor(kind) == watched) {
+                applyCommandState();
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void AppDelegate::setTestFlagFromCatalogue()
@@ -385,10 +431,14 @@ void AppDelegate::EFile()
 
 void AppDelegate::ImportEmployee()
 {
+    if (raiseOpenEditor())
+        return;
     const int index = companyTypeIndex();
-    DisableMenuButtons();
-    if ((index == 0 || index == 1) && hooks().runEmployeeImport)
-        hooks().runEmployeeImport(index, chosenEmployers().value(0, -1));
+    {
+        const CommandsHeld held(*this);
+        if ((index == 0 || index == 1) && hooks().runEmployeeImport)
+            hooks().runEmployeeImport(index, chosenEmployers().value(0, -1));
+    }
     FillCompanyList(index);
     FillRecipientList(index);
     Refresh();
@@ -401,8 +451,10 @@ void AppDelegate::Admin()
     if (loginInfo.getUserType() == 1) {
         if (!hooks().runAdminDialog)
             return;
-        DisableMenuButtons();
-        hooks().runAdminDialog();
+        {
+            const CommandsHeld held(*this);
+            hooks().runAdminDialog();
+        }
         Refresh();
         return;
     }

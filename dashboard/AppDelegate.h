@@ -7,10 +7,12 @@
 #include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "dashboard/CommandState.h"
 #include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
 
 #include <QHash>
+#include <array>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
@@ -122,6 +124,9 @@ public:
     // that would change its records stay off.
     bool editorOpen(EditorKind kind) const;
     bool anEditorOpen() const;
+    // A command that would open, change or delete records while an editor is
+    // open brings that editor forward instead; true when one was open.
+    bool raiseOpenEditor();
     static EditorKind editorKind(bool employer, fw::FormFamily family);
     void EFile();
     void ImportEmployee();
@@ -136,16 +141,28 @@ public:
     void DeleteRecipient();
 
     // --- states
+    // The title lines and the context button follow the open file, and
+    // every command its state.
     void Refresh() override;
-    void RefreshMenuAndButton();
     void RefreshInfoText();
-    void UpdateCompanyButtons(int n) override;
-    void UpdateRecipientButtons(int n) override;
-    void DashboardButtons() override;
+    // What the window knows that decides its commands, and those commands
+    // set from it: the one place that turns a command on or off.
+    dashboard::WindowFacts windowFacts() const;
+    void applyCommandState();
+    // A modal question is up (false) or has been answered (true): the menus
+    // are off while it is up.
     void EnableMenus(bool flag) override;
-    void DisableMenuButtons() override;
-    void EnableMenuButtons();
-    void toolsandsort() override;
+    // While one is alive a modal command holds the window: the commands are off.
+    class CommandsHeld {
+    public:
+        explicit CommandsHeld(AppDelegate& w);
+        ~CommandsHeld();
+        CommandsHeld(const CommandsHeld&) = delete;
+        CommandsHeld& operator=(const CommandsHeld&) = delete;
+
+    private:
+        AppDelegate& m_w;
+    };
 
     // --- print
     void PrintformsforEmployer();
@@ -180,10 +197,11 @@ public:
 
     // --- AppDelegateLink
     QWidget* mainWindow() override { return this; }
-    void setCmpyGenInfo(QWidget* w) override { CmpyGenInfo = w; }
-    void setCmpyAleInfo(QWidget* w) override { CmpyAleInfo = w; }
-    void setRecipGenInfo(QWidget* w) override { RecipGenInfo = w; }
-    void setRecipAleInfo(QWidget* w) override { RecipAleInfo = w; }
+    // An editor the window no longer holds no longer holds its commands off.
+    void setCmpyGenInfo(QWidget* w) override { holdEditor(CmpyGenInfo, w); }
+    void setCmpyAleInfo(QWidget* w) override { holdEditor(CmpyAleInfo, w); }
+    void setRecipGenInfo(QWidget* w) override { holdEditor(RecipGenInfo, w); }
+    void setRecipAleInfo(QWidget* w) override { holdEditor(RecipAleInfo, w); }
     void setEfileframe(QWidget* w) override { efileframe = w; }
     void setErrorDlg(QWidget* w) override { ErrorDlg = w; }
     void setDBManager(QWidget* w) override { DBManager = w; }
@@ -219,6 +237,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // An editor shown or hidden turns the commands it holds off or on again.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildWindow();
@@ -227,25 +247,10 @@ private:
     // Sets a control's state; a command whose window has not come yet stays off.
     void setOn(QObject* control, bool on);
     bool isOn(QObject* control) const;
-    // While one is alive, setOn only records each control's last state, and
-    // the outermost applies them when it ends: a refresh that turns a button
-    // off and on again would otherwise move the keyboard focus off it.
-    class OnBatch {
-    public:
-        explicit OnBatch(AppDelegate& w);
-        ~OnBatch();
-        OnBatch(const OnBatch&) = delete;
-        OnBatch& operator=(const OnBatch&) = delete;
-
-    private:
-        AppDelegate& m_w;
-        bool m_outer;
-    };
-    void applyOn(QObject* control, bool on);
+    // Holds an editor (or none) and watches it open and close.
+    void holdEditor(QPointer<QWidget>& ref, QWidget* w);
+    void watchEditor(QWidget* w);
     bool hasOpenDatabase() const;
-    bool employerRowSelected() const;
-    bool recipientRowSelected() const;
-    int selectedRecipientRowCount() const;
     void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);
     // Runs read (what a list shows) on the open file; a read that failed is
     // told with Try Again (fw::readForWindow). False when the user gave up:
@@ -310,8 +315,10 @@ private:
     RecipientFill recipientFillNow(int family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
-    bool m_batchingOn = false;
-    QList<std::pair<QPointer<QObject>, bool>> m_pendingOn;
+    // The control of each command, found by name once the window is built.
+    std::array<QPointer<QObject>, dashboard::kCommandCount> m_commandControls{};
+    int m_commandsHeld = 0;
+    bool m_menusHeld = false;
     RowTextModel* m_employerRows = nullptr;
     RowTextModel* m_recipientRows = nullptr;
 

@@ -104,6 +104,8 @@ void AppDelegate::convertEmployer(bool toAle)
 
 void AppDelegate::NewCompany()
 {
+    if (raiseOpenEditor())
+        return;
     const int index = companyTypeIndex();
     if (const std::optional<fw::FormFamily> family = shownFamily())
         openEditor(true, *family, false);
@@ -114,6 +116,8 @@ void AppDelegate::NewCompany()
 
 void AppDelegate::UpdateCompany()
 {
+    if (raiseOpenEditor())
+        return;
     const int index = companyTypeIndex();
     // The editor opens the employer the list has chosen; with none there is
     // nothing to open.
@@ -132,6 +136,8 @@ void AppDelegate::UpdateCompany()
 
 void AppDelegate::DeleteCompany()
 {
+    if (raiseOpenEditor())
+        return;
     const QModelIndexList rows = Empr_Sel->selectionModel()->selectedRows();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (rows.isEmpty() || !takeChosenEmployer() || !family) {
@@ -141,12 +147,16 @@ void AppDelegate::DeleteCompany()
     const int key = chosenEmployers().first();
     DeleteCompController dialog(this);
     dialog.Getstring({rows.first().data().toString()});
-    DisableMenuButtons();
-    const int code = dialog.runModal();
+    int code = 0;
+    {
+        const CommandsHeld held(*this);
+        code = dialog.runModal();
+    }
     Refresh();
     if (code != DeleteCompController::DeleteCode)
         return;
-    switch (dashboard::deleteEmployer(*family, key)) {
+    const CompanyDatabase::EmployerDeletion outcome = dashboard::deleteEmployer(*family, key);
+    switch (outcome) {
     case CompanyDatabase::EmployerDeletion::Deleted:
         break;
     case CompanyDatabase::EmployerDeletion::HasEmployees: {
@@ -170,12 +180,9 @@ void AppDelegate::DeleteCompany()
         break;
     }
     const int index = companyTypeIndex();
-    if (CompanyDeleted) {
-        UpdateCompanyButtons(0);
+    if (outcome == CompanyDatabase::EmployerDeletion::Deleted) {
         FillCompanyList(index);
         Empr_Sel->clearSelection();
-    } else {
-        UpdateCompanyButtons(1);
     }
     SelectCompany();
     SelectRecipient();
@@ -184,6 +191,8 @@ void AppDelegate::DeleteCompany()
 
 void AppDelegate::NewRecipient()
 {
+    if (raiseOpenEditor())
+        return;
     if (!takeChosenEmployer()) {
         sayNoEmployerChosen(QStringLiteral("New Employee"));
         return;
@@ -197,6 +206,8 @@ void AppDelegate::NewRecipient()
 
 void AppDelegate::UpdateRecipient()
 {
+    if (raiseOpenEditor())
+        return;
     // The editor opens the first employee the list has chosen.
     if (!takeChosenEmployer() || !takeChosenEmployees()) {
         sayNoEmployeeChosen(QStringLiteral("Update Employee"));
@@ -211,6 +222,8 @@ void AppDelegate::UpdateRecipient()
 
 void AppDelegate::DeleteRecipient()
 {
+    if (raiseOpenEditor())
+        return;
     // The employees deleted are the rows the list shows chosen, of the family
     // it shows: the holders are not read back.
     const QList<int> keys = chosenEmployees();
@@ -226,8 +239,11 @@ void AppDelegate::DeleteRecipient()
     const QString people = gen ? QStringLiteral("recipients") : QStringLiteral("employees");
     DeleteEmployeesDialog dialog(this, gen);
     dialog.Getstring(names);
-    DisableMenuButtons();
-    const int code = dialog.runModal();
+    int code = 0;
+    {
+        const CommandsHeld held(*this);
+        code = dialog.runModal();
+    }
     if (code != DeleteEmployeesDialog::DeleteCode) {
         Refresh();
         return;

@@ -97,21 +97,6 @@ private:
 
 } // namespace
 
-bool AppDelegate::employerRowSelected() const
-{
-    return Empr_Sel->selectionModel()->hasSelection();
-}
-
-bool AppDelegate::recipientRowSelected() const
-{
-    return Emp_Sel->selectionModel()->hasSelection();
-}
-
-int AppDelegate::selectedRecipientRowCount() const
-{
-    return chosenRowCount(Emp_Sel);
-}
-
 RowTextModel* AppDelegate::rowsOf(QTableView* table) const
 {
     return table == Emp_Sel ? m_recipientRows : m_employerRows;
@@ -214,11 +199,8 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
 
 void AppDelegate::FillRecipientList(int family)
 {
-    const int n = int(chosenEmployers().size());
-    if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family)) {
-        setOn(New_Emp_B, n == 1);
+    if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family))
         return;
-    }
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
@@ -258,16 +240,13 @@ void AppDelegate::FillRecipientList(int family)
         if (read)
             m_recipientFill = recipientFillNow(family);
     }
-    setOn(New_Emp_B, n == 1);
 }
 
 void AppDelegate::SelectCompany()
 {
-    const OnBatch once(*this);
-    UpdateCompanyButtons(takeChosenEmployer() ? 1 : 0);
+    takeChosenEmployer();
     FillRecipientList(companyTypeIndex());
     SelectRecipient();
-    UpdateRecipientButtons(m_chosenEmployeeCount);
 }
 
 void AppDelegate::publishChosenEmployees()
@@ -284,7 +263,7 @@ void AppDelegate::publishChosenEmployees()
 void AppDelegate::SelectRecipient()
 {
     publishChosenEmployees();
-    UpdateRecipientButtons(m_chosenEmployeeCount);
+    applyCommandState();
 }
 
 void AppDelegate::chooseEmployer(int key)
@@ -355,8 +334,6 @@ void AppDelegate::CompanyTypeChanged()
     // Nothing is chosen in the family shown now.
     takeChosenEmployer();
     SelectRecipient();
-    UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
-    UpdateRecipientButtons(selectedRecipientRowCount());
 }
 
 
@@ -377,8 +354,6 @@ void AppDelegate::EmprSelComboBox()
     reloadTable(Emp_Sel, {}, {});
     FillCompanyList(index);
     SelectRecipient();
-    UpdateCompanyButtons(int(Empr_Sel->selectionModel()->selectedRows().size()));
-    UpdateRecipientButtons(selectedRecipientRowCount());
 }
 
 void AppDelegate::AllStatusChanged()

@@ -159,22 +159,18 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         const int code = login.runModal();
         if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
             CloseDatabase(false, false);
-            Context_B->setEnabled(true);
             return false;
         }
     } else {
         const fw::InstallSettings& s = fw::InstallSettings::current();
         loginInfo.setName(s.defaultAccountName);
         loginInfo.setPassWord(s.defaultAccountPassword);
-        db.getLoginInfo();
+        db.getLoginInfo(loginInfo);
     }
-    Context_B->setEnabled(false);
     showFamilyOfEmployers();
     FillCompanyList(companyTypeIndex());
     chooseTheEmployer();
     Refresh();
-    for (QAction* a : {AdminItem, Backup_DB, Restore_DB})
-        setOn(a, true);
     checkOpenedDatabase(path);
     return true;
 }
@@ -274,18 +270,7 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
         db.Close();
     }
     AllStatus->setCurrentIndex(0);
-    setOn(CloseDB_FM, false);
-    setOn(Context_B, true);
-    for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(AllStatus),
-                       static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(FilterEmp_Text)})
-        setOn(w, false);
-    setOn(FM_OpenDB, true);
-    setOn(ImportEmployeeItem, false);
-    setOn(ImportEmployer, true);
-    setOn(ImportPriorYear, true);
-    for (QAction* a : {EFileItem, ConvertGENtoALE, ConvertALEtoGEN, PrintFormsForEmployer, PrintFormsForEmployee,
-                       AdminItem, Backup_DB, Download_Cloudbackup})
-        setOn(a, false);
+    Refresh();
     return true;
 }
 
@@ -300,16 +285,10 @@ bool AppDelegate::CloseCompany()
     Db_Path->setText(QStringLiteral(" "));
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});
+    takeChosenEmployer();
     publishChosenEmployees();
-    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
-        setOn(b, false);
-    setOn(Context_B, true);
     Context_B->setDefault(true);
-    for (QObject* c : {static_cast<QObject*>(CompanyType), static_cast<QObject*>(AllStatus),
-                       static_cast<QObject*>(Filter_Emp_B), static_cast<QObject*>(ConvertGENtoALE),
-                       static_cast<QObject*>(ConvertALEtoGEN), static_cast<QObject*>(EFileItem),
-                       static_cast<QObject*>(PrintFormsForEmployee)})
-        setOn(c, false);
+    applyCommandState();
     return true;
 }
 
@@ -354,7 +333,6 @@ bool AppDelegate::CreateDatabase()
         Refresh();
         return false;
     }
-    Context_B->setEnabled(false);
 
     QString name, ein, holder;
     fw::FormFamily family = fw::FormFamily::GEN;

@@ -11,6 +11,7 @@
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
+#include "dashboard/CommandState.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
@@ -384,8 +385,6 @@ void AppDelegate::buildMenus()
         EnableMenus(false);
         if (hooks().importPriorYearBox)
             hooks().importPriorYearBox();
-        setOn(Backup_DB, true);
-        setOn(AdminItem, true);
         EnableMenus(true);
         Refresh();
     });
@@ -470,22 +469,13 @@ void AppDelegate::buildMenus()
     hookOn(EFileItem, &Hooks::makeEFileFrame);
     hookOn(AdminItem, &Hooks::runAdminDialog);
     hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
-}
 
-AppDelegate::OnBatch::OnBatch(AppDelegate& w) : m_w(w), m_outer(!w.m_batchingOn)
-{
-    m_w.m_batchingOn = true;
-}
-
-AppDelegate::OnBatch::~OnBatch()
-{
-    if (!m_outer)
-        return;
-    m_w.m_batchingOn = false;
-    const auto pending = std::exchange(m_w.m_pendingOn, {});
-    for (const auto& [control, on] : pending) {
-        if (control)
-            m_w.applyOn(control, on);
+    // Every command has its control; the window sets them all in one place.
+    for (std::size_t i = 0; i < dashboard::kCommandCount; ++i) {
+        const char* name = dashboard::controlName(dashboard::Command(i));
+        m_commandControls[i] = findChild<QObject*>(QString::fromLatin1(name));
+        if (!m_commandControls[i])
+            qFatal("The main window has no control %s", name);
     }
 }
 
@@ -496,21 +486,6 @@ void AppDelegate::setOn(QObject* control, bool on)
         if (it != m_available.constEnd() && !it.value()())
             on = false;
     }
-    if (m_batchingOn) {
-        for (auto& [c, state] : m_pendingOn) {
-            if (c == control) {
-                state = on;
-                return;
-            }
-        }
-        m_pendingOn.append({control, on});
-        return;
-    }
-    applyOn(control, on);
-}
-
-void AppDelegate::applyOn(QObject* control, bool on)
-{
     if (auto* a = qobject_cast<QAction*>(control))
         a->setEnabled(on);
     else if (auto* m = qobject_cast<QMenu*>(control)) {
@@ -522,10 +497,6 @@ void AppDelegate::applyOn(QObject* control, bool on)
 
 bool AppDelegate::isOn(QObject* control) const
 {
-    for (const auto& [c, on] : m_pendingOn) {
-        if (c == control)
-            return on;
-    }
     if (auto* a = qobject_cast<QAction*>(control))
         return a->isEnabled();
     if (auto* w = qobject_cast<QWidget*>(control))
@@ -541,8 +512,8 @@ void AppDelegate::Refresh()
 {
     // Data may have changed: the next key release reads the list again.
     m_recipientFill.reset();
-    RefreshMenuAndButton();
     RefreshInfoText();
+    applyCommandState();
 }
 
 void AppDelegate::RefreshInfoText()
@@ -563,10 +534,6 @@ void AppDelegate::RefreshInfoText()
         Db_name->setText(QStringLiteral("Not Open"));
         Db_Path->setText(QStringLiteral(" "));
     }
-    // Open Database (Ctrl+O) stays on with a database open: opening another
-    // closes this one only once the other is chosen.
-    setOn(FM_OpenDB, true);
-    setOn(DB_Manager_P, true);
 
     AppDatabase& app = dashboard::appDb();
     if (O) {
@@ -585,154 +552,50 @@ void AppDelegate::RefreshInfoText()
     }
     Context_B->show();
     Context_B->setDefault(true);
-    Context_B->setEnabled(!O);
 }
 
-void AppDelegate::RefreshMenuAndButton()
+dashboard::WindowFacts AppDelegate::windowFacts() const
 {
-    const bool O = hasOpenDatabase();
-    const bool E = employerRowSelected();
-    const bool R = recipientRowSelected();
-    const bool H = m_chosenEmployeeCount > 0;
-
-    bool cloud = false;
-    if (O) {
-        setTestFlagFromCatalogue();
+    dashboard::WindowFacts f;
+    f.databaseOpen = hasOpenDatabase();
+    if (f.databaseOpen) {
         databaseInfo e;
         dashboard::appDb().GetCloudBackupInfo(e);
-        cloud = e.CloudCheck() == 1;
+        f.cloudBackup = e.CloudCheck() == 1;
     }
-    setOn(Download_Cloudbackup, O && cloud);
-    for (QObject* c : {static_cast<QObject*>(ImportEmployeeItem), static_cast<QObject*>(EFileItem),
-                       static_cast<QObject*>(ConvertGENtoALE), static_cast<QObject*>(ConvertALEtoGEN)})
-        setOn(c, E);
-    // A test database keeps Print on: choosing it says why nothing prints.
-    setOn(PrintFormsForEmployer, E);
-    for (QAction* a : {ImportEmployer, Create_db, ImportPriorYear})
-        setOn(a, true);
-    setOn(DB_Manager_P, O);
-    setOn(CloseDB_FM, O);
-    setOn(FM_OpenDB, true);
-    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
-        setOn(a, true);
-    setOn(Sort_Comp_Ascen, false);
-    setOn(Sort_Comp_Desc, false);
-    setOn(Sort_Emp_Ascen, O);
-    setOn(Sort_Emp_Desc, O);
-    if (E)
-        setOn(Update_Empr_B, O);
-    if (R) {
-        setOn(Update_Emp_B, true);
-        setOn(Del_Emp_B, true);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(Filter_Emp_B), static_cast<QWidget*>(CompanyType),
-                       static_cast<QWidget*>(AllStatus), static_cast<QWidget*>(FilterEmp_Text),
-                       static_cast<QWidget*>(Emp_Sel), static_cast<QWidget*>(Empr_Sel)})
-        setOn(w, O);
-    setOn(PrintFormsForEmployee, H && O);
+    f.shownFamily = shownFamily();
+    f.chosenEmployers = int(m_takenEmployers.size());
+    f.chosenEmployersFamily = fw::familyOfEmployerType(m_takenEmployersType);
+    f.chosenEmployees = m_chosenEmployeeCount;
+    f.editorOpen = anEditorOpen();
+    f.commandRunning = m_commandsHeld > 0;
+    f.menusHeld = m_menusHeld;
+    return f;
 }
 
-void AppDelegate::UpdateCompanyButtons(int n)
+void AppDelegate::applyCommandState()
 {
-    const int k = int(m_takenEmployers.size());
-    // Taken while the pop-up showed another family: the commands would act
-    // on an employer of a family no longer shown.
-    const bool mismatch = k > 0 && m_takenEmployersType != companyTypeIndex();
-    QList<QObject*> employerCommands = {ImportEmployeeItem, EFileItem, ConvertGENtoALE, ConvertALEtoGEN};
-    if (k == 0 || mismatch) {
-        setOn(Update_Empr_B, false);
-        for (QObject* c : employerCommands)
-            setOn(c, false);
-        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
-                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
-                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
-            setOn(c, false);
-    } else if (n > 0) {
-        setOn(Update_Empr_B, true);
-        for (QObject* c : employerCommands)
-            setOn(c, true);
-        setOn(PrintFormsForEmployer, true);
-        setOn(PrintFormsForEmployee, false);
-        setOn(Update_Emp_B, false);
-        setOn(Del_Emp_B, false);
-        setOn(FilterEmp_Text, true);
-    } else {
-        setOn(Update_Empr_B, false);
-        for (QObject* c : employerCommands)
-            setOn(c, true);
-        for (QObject* c : {static_cast<QObject*>(PrintFormsForEmployer), static_cast<QObject*>(PrintFormsForEmployee),
-                           static_cast<QObject*>(New_Emp_B), static_cast<QObject*>(Update_Emp_B),
-                           static_cast<QObject*>(Del_Emp_B), static_cast<QObject*>(Del_Empr_B)})
-            setOn(c, false);
-        setOn(FilterEmp_Text, true);
-    }
-}
-
-void AppDelegate::UpdateRecipientButtons(int n)
-{
-    if (n > 0) {
-        setOn(Del_Emp_B, true);
-        setOn(Update_Emp_B, true);
-        setOn(EFileItem, true);
-        setOn(PrintFormsForEmployee, true);
-        if (itsatestfiledb)
-            setOn(PrintFormsForEmployee, false);
-    } else {
-        setOn(Update_Emp_B, false);
-        setOn(New_Emp_B, true);
-        setOn(Del_Emp_B, false);
-    }
-    if (m_takenEmployers.size() != 1)
-        setOn(New_Emp_B, false);
-}
-
-void AppDelegate::DashboardButtons()
-{
-    if (anEditorOpen()) {
-        for (QWidget* w : {static_cast<QWidget*>(New_Empr_B), static_cast<QWidget*>(Del_Empr_B),
-                           static_cast<QWidget*>(Update_Empr_B), static_cast<QWidget*>(New_Emp_B),
-                           static_cast<QWidget*>(Del_Emp_B), static_cast<QWidget*>(Update_Emp_B),
-                           static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
-                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
-            setOn(w, false);
-    } else {
-        for (QWidget* w : {static_cast<QWidget*>(CompanyType), static_cast<QWidget*>(Filter_Emp_B),
-                           static_cast<QWidget*>(FilterEmp_Text), static_cast<QWidget*>(AllStatus)})
-            setOn(w, true);
+    const dashboard::CommandStates states = dashboard::commandStates(windowFacts());
+    for (std::size_t i = 0; i < dashboard::kCommandCount; ++i) {
+        if (QObject* c = m_commandControls[i])
+            setOn(c, states.on[i]);
     }
 }
 
 void AppDelegate::EnableMenus(bool flag)
 {
-    for (QMenu* m : {FileMenu, Editmenu, ViewMenu, Tools_P, Sort_P, Help_menu})
-        setOn(m, flag);
-    for (QAction* a : {Quit_1095, About_1095})
-        setOn(a, flag);
+    m_menusHeld = !flag;
+    applyCommandState();
 }
 
-void AppDelegate::DisableMenuButtons()
+AppDelegate::CommandsHeld::CommandsHeld(AppDelegate& w) : m_w(w)
 {
-    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
-                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
-                       Download_Cloudbackup, Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc,
-                       PrintFormsForEmployer, PrintFormsForEmployee})
-        setOn(a, false);
+    ++m_w.m_commandsHeld;
+    m_w.applyCommandState();
 }
 
-void AppDelegate::EnableMenuButtons()
+AppDelegate::CommandsHeld::~CommandsHeld()
 {
-    for (QAction* a : {ImportPriorYear, Create_db, ImportEmployeeItem, ImportEmployer, EFileItem, DB_Manager_P,
-                       CloseDB_FM, FM_OpenDB, Backup_DB, AdminItem, Restore_DB, ConvertGENtoALE, ConvertALEtoGEN,
-                       Download_Cloudbackup, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc, PrintFormsForEmployer,
-                       PrintFormsForEmployee})
-        setOn(a, true);
-    setOn(Sort_Comp_Ascen, false);
-}
-
-void AppDelegate::toolsandsort()
-{
-    for (QAction* a : {Backup_DB, AdminItem, Restore_DB})
-        setOn(a, true);
-    for (QAction* a : {Sort_Comp_Ascen, Sort_Comp_Desc, Sort_Emp_Ascen, Sort_Emp_Desc})
-        setOn(a, false);
+    --m_w.m_commandsHeld;
+    m_w.applyCommandState();
 }

@@ -67,7 +67,7 @@ RecipientRow readRecipient(fw::FormFamily family, int key);
 // nothing was deleted then.
 bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress);
 // Deletes the employer of the family with that key from the open company
-// file; shows nothing (the caller tells the outcome). Sets CompanyDeleted.
+// file; shows nothing (the caller tells the outcome).
 CompanyDatabase::EmployerDeletion deleteEmployer(fw::FormFamily family, int key);
 
 // Stores the one employer of a new company database; false when the storage

@@ -303,7 +303,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->EnableMenus(true);
-        d->toolsandsort();
+        d->Refresh();
     }
     m_closing = true;
     endModal(CloseCode);
@@ -315,7 +315,7 @@ void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
     if (!m_closing && inModalRun()) {
         if (AppDelegateLink* d = appDelegate()) {
             d->EnableMenus(true);
-            d->toolsandsort();
+            d->Refresh();
         }
     }
     ModalWindow::closeEvent(e);
@@ -323,11 +323,13 @@ void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
 
 bool ImportPriorYearDialog::markImported(databaseInfo& entry) const
 {
-    // Where the start-up looks for the new year's file of a listed database.
+    // Where the start-up looks for the new year's file of a listed database:
+    // beside it in the usual tree, or in this year's folder.
     FennowickDir next;
     next.SetBaseDir(entry.path());
     next.SetYear(newyear::kThisYear);
-    const bool made = fw::fileAccess().exists(next.GetDir() + newyear::newFileName(entry.name(), useUnderScores));
+    const QString file = entry.newYearFileName(useUnderScores);
+    const bool made = fw::fileAccess().exists(next.GetDir() + file) || fw::fileAccess().exists(configDir.GetDir() + file);
     entry.setImported(made);
     return made;
 }

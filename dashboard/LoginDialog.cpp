@@ -53,8 +53,8 @@ void LoginDialog::Execute_Login_M()
     loginInfo.setName(UserName_P->text());
     loginInfo.setPassWord(Password_P->text());
     CompanyDatabase& db = dashboard::companyDb();
-    if (db.IsReady() && db.validateLogin(false)) {
-        db.getLoginInfo();
+    if (db.IsReady() && db.validateLogin(loginInfo, false)) {
+        db.getLoginInfo(loginInfo);
         validLogin = true;
         endModal(LoginCode);
         return;

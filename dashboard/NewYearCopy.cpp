@@ -136,6 +136,45 @@ void startClean(CompanyGENInfo& c)
     c.setValidated(fw::rules::passes1094B(c));
 }
 
+// The transmitter's name, TIN, address, contact and settings go on; what
+// was about last year's filing does not: the new year's first filing is an
+// original, not a replacement of a rejected one, and last year's receipt IDs
+// name no filing of this year. (The message file's name, size and UUID and
+// the original receipt ID are not copied at all.)
+void startClean(E_FileInfo& t)
+{
+    t.setIsResubmit(false);
+    t.setIsResubmit1(false);
+    t.setRecipitId(QString());
+    t.setOrgRecipitId(QString());
+}
+
+// The import windows' column choices go with the file, so a payroll file of
+// the same layout imports without picking its columns again.
+bool copyImportChoices(CompanyDatabase& prior, CompanyDatabase& made)
+{
+    for (const char* table : {"importFields", "importFields1", "importFields2", "importFields3"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!prior.db().tableExists(name) || !made.db().tableExists(name))
+            continue;
+        fw::sql::Statement read = prior.db().prepare(
+            QStringLiteral("select recipientType, fieldIndex, importField from %1 order by fieldIndex;").arg(name));
+        fw::sql::Statement write = made.db().prepare(
+            QStringLiteral("insert into %1(recipientType, fieldIndex, importField) values (?, ?, ?);").arg(name));
+        if (!read.isValid() || !write.isValid())
+            return false;
+        while (read.next()) {
+            write.reset();
+            write.bindVariant(1, read.value(0)).bindVariant(2, read.value(1)).bindVariant(3, read.value(2));
+            if (!write.exec())
+                return false;
+        }
+        if (read.failed())
+            return false;
+    }
+    return true;
+}
+
 void startClean(CompanyALEInfo& c)
 {
     c.setCorrected(false);
@@ -205,21 +244,9 @@ QString temporaryCopyPath()
     return ControlledTempDir + QStringLiteral("/temporaryRestoreDatabase.db");
 }
 
-QString fileStem(const QString& companyName)
-{
-    QString s = companyName;
-    s.replace(QLatin1Char('/'), QLatin1Char('_'));
-    s.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return Utils().trimdbcomp(s);
-}
+QString fileStem(const QString& companyName) { return newYearStem(companyName); }
 
-QString newFileName(const QString& stem, bool useUnderScores)
-{
-    QString name = stem + QStringLiteral(" ") + QString::number(kThisYear) + QStringLiteral(".db");
-    if (useUnderScores)
-        name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return name;
-}
+QString newFileName(const QString& stem, bool useUnderScores) { return newYearFileName(stem, useUnderScores); }
 
 ScratchCopy::ScratchCopy()
     : m_dir(fw::scratchTemplate())
@@ -306,9 +333,12 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
     }
     if (ok) {
         E_FileInfo transmitter = priorTransmitter(prior, key);
+        startClean(transmitter);
         made.updateEFileInfo(transmitter);
         ok = made.getEFileInfo(0).pk() == 0;
     }
+    if (ok)
+        ok = copyImportChoices(prior, made);
     if (ok) {
         made.SetYear(kThisYear);
         ok = made.SetBackup(0);
@@ -404,7 +434,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     }
 
     configDir.SetYear(kThisYear);
-    if (fs.exists(configDir.GetDir() + newFileName(entry.name(), m_useUnderScores)))
+    if (fs.exists(configDir.GetDir() + entry.newYearFileName(m_useUnderScores)))
         entry.setImported(true);
 
     const QString year = yearText(entry.year());
@@ -474,7 +504,11 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     fw::FileAccess& fs = fw::fileAccess();
     AppDatabase& app = dashboard::appDb();
 
-    const QString stem = fileStem(companyName);
+    // The new year's file keeps the database's own name. A further employer
+    // of the same database started in the same run, and a database with no
+    // name, give the employer's name.
+    const bool ownName = m_newPaths.isEmpty() && !entry.name().trimmed().isEmpty();
+    const QString stem = fileStem(ownName ? entry.name() : companyName);
     QString path = configDir.GetDir() + newFileName(stem, m_useUnderScores);
     bool matched = false;
     for (const databaseInfo& e : app.SelectDatabaseList()) {
@@ -648,5 +682,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
 
     m_lastNewPath = path;
     m_newPaths << path;
+    // The prior-year list shows it started, and offers a restart, from now on.
+    app.SetPriorYearImported(entry.path(), true);
     return true;
 }

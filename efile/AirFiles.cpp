@@ -3,6 +3,7 @@
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
+#include "platform/Digest.h"
 #include "platform/Folders.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -417,7 +418,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return o;
     }
     CheckedFile file(path);
-    file.keepChecksum();
+    // The bytes are digested twice: quickly as they are written, and on the
+    // disk read back, with the SHA-256 the manifest states. One pass of
+    // SHA-256 costs the run more than the rest of writing a byte does.
+    file.keepQuickDigest();
     if (!file.open()) {
         o.error = file.failure();
         return o;
@@ -449,19 +453,25 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         o.ok = false;
         o.error = oversize(family, o.size, o.records, job.sizeLimit, false);
     }
-    // The bytes are read back from the disk beside the sync and the
-    // manifest's writing, not after them: the check costs the run no time.
-    std::future<QString> readBack;
+    // The bytes are read back from the disk beside the sync, not after it:
+    // the check costs the run little time.
+    std::future<fw::FileDigests> readBack;
     if (o.ok && file.flush())
         readBack = std::async(std::launch::async,
-                              [temporary = file.temporaryPath()] { return sha256OfRegularFile(temporary); });
+                              [temporary = file.temporaryPath()] { return digestsOfRegularFile(temporary); });
     if (o.ok)
         file.finish();
     if (file.failed())
         return undo(file.failure());
     if (!o.ok)
         return undo(o.error);
-    o.sha256 = file.checksum();
+    // The bytes on the disk are the ones written, and the manifest states
+    // their checksum: read back before the manifest is written and either
+    // file takes its name, so that the two renames follow each other at once.
+    const fw::FileDigests onDisk = readBack.valid() ? readBack.get() : fw::FileDigests();
+    if (!onDisk.read || onDisk.quick != file.quickDigest())
+        return undo(changedOnDisk(path));
+    o.sha256 = onDisk.sha256;
 
     std::unique_ptr<CheckedFile> manifestFile;
     if (manifest) {
@@ -479,11 +489,6 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return undo(manifestFile->failed() ? manifestFile->failure() : why);
         }
     }
-    // The bytes on the disk are the ones the manifest describes: read back
-    // before either file takes its name, so that the two renames follow
-    // each other at once.
-    if (!readBack.valid() || readBack.get() != o.sha256)
-        return undo(changedOnDisk(path));
     // A store the company file refused on the way (SQLite may then have
     // ended the transaction by itself) keeps the files from their names.
     if (companyFileRefused(watch))

@@ -7,6 +7,7 @@
 // writes the message file, then the manifest from what the message job
 // handed over.
 
+#include "platform/Digest.h"
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
 
@@ -186,6 +187,9 @@ MessageOutcome saveEFile(Family family, const QString& messagePath, const QStrin
 // Lowercase hexadecimal SHA-256 of a regular file; "" when it is not one or
 // cannot be read.
 QString sha256OfRegularFile(const QString& path);
+// Its SHA-256 and quick digest in one read (read false when it is not a
+// regular file or cannot be read).
+fw::FileDigests digestsOfRegularFile(const QString& path);
 
 // The transmitter data that a valid manifest cannot do without; notes (when
 // given) gets the values the manifest files otherwise than stored.

@@ -107,9 +107,18 @@ QString asciiFold(const QString& text)
 }
 
 namespace {
+// Plain ASCII holds no typographic quote and nothing to fold.
+bool plainAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 QString fitInto(const QString& text, TextKind kind, int limit)
 {
-    const QString folded = asciiFold(straightQuotes(text));
+    const QString folded = plainAscii(text) ? text : asciiFold(straightQuotes(text));
     if (alreadyFit(folded, kind, limit))
         return folded;
     QString out;
@@ -153,6 +162,11 @@ FitReport fitReport(const QString& text, TextKind kind, int room)
 {
     FitReport r;
     r.limit = limitOf(kind, room);
+    // Most stored values are filed as they stand: nothing changed, nothing lost.
+    if (plainAscii(text) && alreadyFit(text, kind, std::numeric_limits<int>::max())) {
+        r.whole = text;
+        return r;
+    }
     r.whole = fitInto(text, kind, std::numeric_limits<int>::max());
     r.changed = r.whole != text.trimmed();
     if (!r.changed)

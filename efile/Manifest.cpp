@@ -55,10 +55,15 @@ QString newUpperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBrace
 
 QString sha256OfRegularFile(const QString& path)
 {
+    return digestsOfRegularFile(path).sha256;
+}
+
+fw::FileDigests digestsOfRegularFile(const QString& path)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.isSymLink())
-        return QString();
-    return fw::sha256HexOfFile(path);
+        return fw::FileDigests();
+    return fw::digestsOfFile(path);
 }
 
 QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* notes)

@@ -332,7 +332,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
                           .arg(column(), offer[m],
                                rec.*cols.share[m] == -1 ? QStringLiteral("empty") : QStringLiteral("not a valid amount")));
         bool padded = false;
-        zip[m] = zipValue(rec.*cols.zip[m], &padded);
+        zip[m] = fw::line17Zip(rec.*cols.zip[m], &padded);
         if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
             e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
         else if (padded)

@@ -163,6 +163,22 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
 
+// The text of UTF-8 bytes into s. A recipient's texts are made again for
+// every record: plain ASCII (nearly every value) goes into the memory s
+// already holds, once nothing else shares it, instead of fresh memory.
+void assignUtf8(QString& s, const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            s = QString::fromUtf8(p, n);
+            return;
+        }
+    s.resize(n);
+    QChar* d = s.data();
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(p[i]);
+}
+
 // One 1095-B recipient as the file writes it, its texts made from the bytes
 // read on the thread that writes.
 struct GENRecipient {
@@ -191,8 +207,11 @@ struct GENRecipient {
         self = r.self;
         foreignAddress = r.foreignAddress;
         sponsorIsFiler = r.sponsorIsFiler;
+        const auto load = [&rows](QString& s, Rows::Text t) {
+            assignUtf8(s, rows.bytes.constData() + t.at, t.size);
+        };
         for (int f = 0; f < Rows::FieldCount; ++f)
-            text[f] = rows.text(r.text[f]);
+            load(text[f], r.text[f]);
         // The taxpayer numbers are stored enciphered.
         text[Rows::SSN] = fwDatabase::Decrypt(text[Rows::SSN]);
         text[Rows::SponsorEIN] = fwDatabase::Decrypt(text[Rows::SponsorEIN]);
@@ -202,11 +221,12 @@ struct GENRecipient {
             Person& p = covered[i];
             p.row = c.row;
             p.months = c.months;
-            p.first = rows.text(c.text[Rows::First]);
-            p.middle = rows.text(c.text[Rows::Middle]);
-            p.last = rows.text(c.text[Rows::Last]);
-            p.ssn = fwDatabase::Decrypt(rows.text(c.text[Rows::CoveredSSN]));
-            p.dob = rows.text(c.text[Rows::BirthDate]);
+            load(p.first, c.text[Rows::First]);
+            load(p.middle, c.text[Rows::Middle]);
+            load(p.last, c.text[Rows::Last]);
+            load(p.ssn, c.text[Rows::CoveredSSN]);
+            p.ssn = fwDatabase::Decrypt(p.ssn);
+            load(p.dob, c.text[Rows::BirthDate]);
         }
     }
 };

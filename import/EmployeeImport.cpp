@@ -145,16 +145,28 @@ QString storeFailedText(const People& people, const QString& path, const fw::sql
 QString completeText(ImportKind kind, const ImportOutcome& o)
 {
     const People people = peopleOf(kind);
-    QString text = QStringLiteral("%1 new %2(s) imported, %3 %2(s) on file overwritten.")
+    QString text = QStringLiteral("%1 new %2(s) imported, %3 %2(s) on file overwritten, %4 line(s) left out.")
                        .arg(o.stored)
                        .arg(people.one)
-                       .arg(o.overwritten);
+                       .arg(o.overwritten)
+                       .arg(o.leftOut());
+    QStringList why;
+    auto add = [&why](int n, const QString& what) {
+        if (n > 0)
+            why << QString::number(n) + QLatin1Char(' ') + what;
+    };
+    add(o.notChosen, QStringLiteral("of %1 on file not chosen for overwriting").arg(people.many));
+    add(o.duplicates, QStringLiteral("with the SSN of another line, which was chosen instead"));
+    add(o.noLineOfSsn, QStringLiteral("with an SSN that other lines share, none of which was imported"));
+    add(o.ambiguous, QStringLiteral("that fit more than one %1 on file, or one that another line fits too (see the "
+                                    "list of errors)")
+                         .arg(people.one));
+    add(o.nameless, QStringLiteral("without a first name"));
+    if (!why.isEmpty())
+        text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
     if (o.headingSkipped)
-        text += QStringLiteral(" The first line of the file holds column headings and was not imported.");
-    if (o.duplicates > 0)
-        text += QStringLiteral(" %1 line(s) were not imported because another line of the file has the same SSN "
-                               "and was chosen instead.")
-                    .arg(o.duplicates);
+        text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1")
+                    .arg(o.heading);
     // The main window's command is named for employees; its button reads "Update".
     text += QStringLiteral(" %1 whose data failed a check are marked as 'NOT Validated' until you review them "
                            "using the %2 button; some %3 may still need more information before filing.")
@@ -301,8 +313,9 @@ public:
             QString dob;
         };
         QHash<QString, QList<OnFile>> onFile;
-        // And by name, for the lines without an SSN: a file imported again
-        // must not add its employees without one a second time.
+        // And by name, those without an SSN, for the lines without one: a
+        // file imported again must not add them a second time. One with an
+        // SSN of its own is not the person of a line without one.
         QHash<QString, QList<OnFile>> onFileByName;
         qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
@@ -311,7 +324,8 @@ public:
             const OnFile entry{s.key, joinName(s.first, s.middle, s.last), s.dob.trimmed()};
             if (!key.isEmpty())
                 onFile[key].append(entry);
-            onFileByName[nameKey(s.first, s.last)].append(entry);
+            else
+                onFileByName[nameKey(s.first, s.last)].append(entry);
         }
         // The employees on file a line without an SSN names: same first and
         // last name, and the same birth date where both have one.
@@ -332,6 +346,7 @@ public:
         struct Conflict {
             int storedKey = -1;
             bool byName = false; // matched by name: the line has no SSN
+            bool ambiguous = false; // another line fits its employee too: neither overwrites it
             EmployeeRow row; // its reason is made for the conflict list, from the name on file
             QString storedName;
             bool valid = false; // the overwritten employee passes every check
@@ -384,7 +399,7 @@ public:
 
         // Lines that share an SSN are found first, shown whole, and the user
         // chooses the one of each that is stored.
-        QSet<int> leftOut;
+        QHash<int, bool> leftOut; // true: another line of its SSN is taken instead
         if (ok) {
             switch (chooseAmongDuplicates(text, leftOut)) {
             case Choice::Made:
@@ -417,8 +432,9 @@ public:
             return state.failures.isEmpty() && editor.isEmpty();
         };
         auto listFieldFailures = [&](const EmployeeRow& who, const LineState& state) {
-            for (const FieldFailure& f : state.failures)
-                failures.add(who, captions(F::kind).value(f.position), f.reason);
+            for (const QList<FieldFailure>* list : {&state.failures, &state.notes})
+                for (const FieldFailure& f : *list)
+                    failures.add(who, captions(F::kind).value(f.position), f.reason);
         };
         // A line's own checks make their reasons only while the list has room.
         auto lineState = [&] {
@@ -432,32 +448,39 @@ public:
         // line, and the columns not chosen keep their stored values. Its
         // failures and name are those of the employee as it would be
         // overwritten. Listed once per line, as the first employee it matches.
-        auto holdOverwrite = [&](const ImportLine& line, const QList<OnFile>& matches, bool matchedByName) {
-            EmployeeRow who;
-            const QStringList& setByLine = fieldsOfChosenColumns();
-            for (const OnFile& match : matches) {
-                Record& over = m_over;
-                if (!F::readStored(m_db, match.key, setByLine, over))
-                    return false;
-                LineState state = lineState();
-                applyLine(over, line, state);
-                const bool first = who.line == 0;
-                if (first) {
-                    who = {line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
-                    listFieldFailures(who, state);
-                }
-                Conflict& c = conflicts.emplace_back();
-                c.storedKey = match.key;
-                c.byName = matchedByName;
-                c.row = who;
-                c.storedName = match.name;
-                // The line's messages are made and listed once.
-                c.valid = first ? editorPasses(who, state, over) : state.failures.isEmpty() && F::editorPasses(over);
-                over.setValidated(c.valid);
-                keep(c, F::encode(over));
-            }
+        auto holdOverwrite = [&](const ImportLine& line, const OnFile& match, bool matchedByName) {
+            Record& over = m_over;
+            if (!F::readStored(m_db, match.key, fieldsOfChosenColumns(), over))
+                return false;
+            LineState state = lineState();
+            applyLine(over, line, state);
+            const EmployeeRow who{line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
+            listFieldFailures(who, state);
+            Conflict& c = conflicts.emplace_back();
+            c.storedKey = match.key;
+            c.byName = matchedByName;
+            c.row = who;
+            c.storedName = match.name;
+            c.valid = editorPasses(who, state, over);
+            over.setValidated(c.valid);
+            keep(c, F::encode(over));
             return true;
         };
+        // Lines that cannot be told which employee on file they are: listed
+        // with the employees they fit, and neither imported nor overwriting.
+        auto listAmbiguous = [&](const EmployeeRow& who, const QString& reason) {
+            failures.add(who, QString(), reason);
+            ++out.ambiguous;
+        };
+        auto onFileNames = [](const QList<OnFile>& all) {
+            QStringList names;
+            for (const OnFile& f : all)
+                names << (f.dob.isEmpty() ? f.name : QStringLiteral("%1 (born %2)").arg(f.name, f.dob));
+            return names.join(QStringLiteral(", "));
+        };
+        // The lines without an SSN that fit each employee on file: one line
+        // fitting one employee overwrites it; any more fit none.
+        QHash<int, QList<int>> linesFitting;
 
         setPhase(QStringLiteral("Importing the %1...").arg(peopleOf(F::kind).many), text);
         int openQuoteLine = 0;
@@ -477,26 +500,42 @@ public:
                 }
                 if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected, m_ssnColumn)) {
                     headingLine = line.number;
+                    out.heading = line.fields.join(QStringLiteral(" | "));
                     return true;
                 }
                 anyLine = true;
-                if (leftOut.contains(line.number)) {
-                    ++out.duplicates;
+                if (const auto left = leftOut.constFind(line.number); left != leftOut.cend()) {
+                    ++(left.value() ? out.duplicates : out.noLineOfSsn);
                     return true;
                 }
                 // A line without a first name is skipped, or ends the run.
                 auto skipNameless = [&](bool nameless) {
-                    if (nameless && m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
-                                                   F::noNameErrorIcon(m_setup.separator)))
+                    if (!nameless)
+                        return false;
+                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
+                                       F::noNameErrorIcon(m_setup.separator)))
                         cancelledAtLine = true;
-                    return nameless;
+                    else
+                        ++out.nameless;
+                    return true;
                 };
                 const QString key = lineSsnKey(line);
                 const auto match = key.isEmpty() ? onFile.constEnd() : onFile.constFind(key);
                 if (match != onFile.constEnd()) {
                     if (skipNameless(lineNameless(line)))
                         return !cancelledAtLine;
-                    ok = holdOverwrite(line, *match, false);
+                    if (match->size() > 1) {
+                        Record r;
+                        LineState state = lineState();
+                        applyLine(r, line, state);
+                        listAmbiguous({line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                                      QStringLiteral("%1 %2 on file have this SSN (%3): the line is not imported, "
+                                                     "and none of them is changed")
+                                          .arg(match->size())
+                                          .arg(peopleOf(F::kind).many, onFileNames(*match)));
+                        return true;
+                    }
+                    ok = holdOverwrite(line, match->first(), false);
                     return ok;
                 }
                 Record r;
@@ -506,7 +545,18 @@ public:
                     return !cancelledAtLine;
                 if (key.isEmpty()) {
                     if (const QList<OnFile> named = byName(r); !named.isEmpty()) {
-                        ok = holdOverwrite(line, named, true);
+                        for (const OnFile& f : named)
+                            linesFitting[f.key] << line.number;
+                        if (named.size() > 1) {
+                            listAmbiguous({line.number, fullName(r), QString(), QString(), QString()},
+                                          QStringLiteral("no SSN, and %1 %2 on file without one fit this line (%3): "
+                                                         "the line is not imported, and none of them is changed. "
+                                                         "Give the line its SSN, then import it again")
+                                              .arg(named.size())
+                                              .arg(peopleOf(F::kind).many, onFileNames(named)));
+                            return true;
+                        }
+                        ok = holdOverwrite(line, named.first(), true);
                         return ok;
                     }
                 }
@@ -522,7 +572,7 @@ public:
                 }
                 return ok;
             },
-            m_progress, &openQuoteLine);
+            m_progress, &openQuoteLine, int(m_positions.size()));
         if (cancelledAtLine) {
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
@@ -548,6 +598,24 @@ public:
             refuse(fileName, ReadProblem::Empty);
             return ended(ImportEnd::NoData);
         }
+        // An employee on file that several lines without an SSN fit is
+        // overwritten by none of them: which is the person cannot be told.
+        for (Conflict& c : conflicts) {
+            if (!c.byName)
+                continue;
+            const QList<int>& fitting = linesFitting.value(c.storedKey);
+            if (fitting.size() < 2)
+                continue;
+            c.ambiguous = true;
+            QStringList others;
+            for (int number : fitting)
+                if (number != c.row.line)
+                    others << QString::number(number);
+            listAmbiguous(c.row, QStringLiteral("no SSN, and line(s) %1 fit %2, on file without an SSN, too: none of "
+                                                "these lines is imported, and %2 is not changed. Give the lines their "
+                                                "SSNs, then import them again")
+                                     .arg(others.join(QStringLiteral(", ")), c.storedName));
+        }
         if (ok && !failures.isEmpty() && !m_ask.continueDespiteErrors(failures.rows())) {
             t.rollback();
             return ended(ImportEnd::ErrorListCancelled);
@@ -555,10 +623,16 @@ public:
         failures = ErrorList();
         out.headingSkipped = headingLine != 0;
 
-        if (ok && !conflicts.empty()) {
+        // The conflict list: each line with the one employee on file it fits.
+        QList<qsizetype> listed;
+        for (qsizetype i = 0; i < qsizetype(conflicts.size()); ++i)
+            if (!conflicts[i].ambiguous)
+                listed << i;
+        if (ok && !listed.isEmpty()) {
             QList<EmployeeRow> rows;
-            rows.reserve(conflicts.size());
-            for (const Conflict& c : std::as_const(conflicts)) {
+            rows.reserve(listed.size());
+            for (qsizetype i : std::as_const(listed)) {
+                const Conflict& c = conflicts[i];
                 // Made now, in the memory the lines read have freed.
                 EmployeeRow& row = rows.emplace_back(c.row);
                 row.reason = c.byName ? QStringLiteral("Same name as %1, already on file, and no SSN in the file: "
@@ -576,7 +650,7 @@ public:
                 m_progress->setDone(0);
             }
             for (int row : std::as_const(picked)) {
-                if (!ok || row < 0 || size_t(row) >= conflicts.size())
+                if (!ok || row < 0 || row >= listed.size())
                     continue;
                 if (m_progress && m_progress->cancelled()) {
                     t.rollback();
@@ -585,7 +659,7 @@ public:
                 // Only what the file has columns for was replaced; the read
                 // and the update are in the same transaction, so the record
                 // on file is still the one the line was applied to.
-                Conflict& c = conflicts[row];
+                Conflict& c = conflicts[listed.at(row)];
                 if (c.key != c.storedKey)
                     continue;
                 out.validated += c.valid ? 1 : 0;
@@ -596,6 +670,7 @@ public:
                     m_progress->advance();
             }
         }
+        out.notChosen = int(listed.size()) - out.overwritten;
         if (m_progress && m_progress->cancelled()) {
             t.rollback();
             return cancelled();
@@ -630,9 +705,13 @@ private:
 
     // The lines that share an SSN with another line: found in a first
     // read, read again whole when there are any, and shown; `leftOut` gets
-    // the lines the user did not choose. Refused when the user cancelled
-    // the list, Cancelled for the progress window's Cancel.
-    Choice chooseAmongDuplicates(const ImportText& text, QSet<int>& leftOut)
+    // the lines not taken, each with whether another line of its SSN is
+    // taken instead. The line preselected of each SSN is the last that can
+    // be stored (one with a first name); when the user chooses one that
+    // cannot, another that can is offered, or no line of that SSN is taken.
+    // Refused when the user cancelled the list, Cancelled for the progress
+    // window's Cancel.
+    Choice chooseAmongDuplicates(const ImportText& text, QHash<int, bool>& leftOut)
     {
         if (m_ssnColumn < 0)
             return Choice::Made;
@@ -640,6 +719,7 @@ private:
         SsnLines seen;
         QHash<QString, QList<int>> groups; // by SSN, the lines that have it
         QSet<int> shared;
+        const int columns = int(m_positions.size());
         const bool read = forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
@@ -656,34 +736,43 @@ private:
                 }
                 return true;
             },
-            m_progress);
+            m_progress, nullptr, columns);
         if (!read)
             return Choice::Cancelled;
         if (groups.isEmpty())
             return Choice::Made;
         QHash<int, ImportLine> lines;
-        forEachImportLine(text, m_setup.separator, [&](ImportLine&& line) {
-            if (shared.contains(line.number))
-                lines.insert(line.number, std::move(line));
-            return true;
-        });
+        forEachImportLine(
+            text, m_setup.separator,
+            [&](ImportLine&& line) {
+                if (shared.contains(line.number))
+                    lines.insert(line.number, std::move(line));
+                return true;
+            },
+            nullptr, nullptr, columns);
         QList<QList<int>> ordered = groups.values();
         std::sort(ordered.begin(), ordered.end(),
                   [](const QList<int>& a, const QList<int>& b) { return a.first() < b.first(); });
         QList<EmployeeRow> rows;
         QList<int> preselected;
         QList<int> groupOfRow;
+        QList<bool> storable;
         for (qsizetype g = 0; g < ordered.size(); ++g) {
+            int pick = -1;
             for (int number : std::as_const(ordered.at(g))) {
                 const ImportLine& line = lines[number];
                 Record r;
                 LineState state;
                 applyLine(r, line, state);
+                const bool named = !lineNameless(line);
+                if (named || pick < 0 || !storable.at(pick))
+                    pick = int(rows.size());
+                storable << named;
                 rows.append({number, fullName(r), lastFour(r.getSSN()), QString(),
                              line.fields.join(QStringLiteral(" | "))});
                 groupOfRow << int(g);
             }
-            preselected << int(rows.size() - 1);
+            preselected << pick;
         }
         const std::optional<QList<int>> chosen = m_ask.chooseDuplicateLines(rows, preselected);
         if (!chosen)
@@ -693,9 +782,35 @@ private:
         for (int row : *chosen)
             if (row >= 0 && row < rows.size())
                 storedRow[groupOfRow.at(row)] = std::max(storedRow[groupOfRow.at(row)], row);
-        for (qsizetype row = 0; row < rows.size(); ++row)
-            if (storedRow.at(groupOfRow.at(row)) != row)
-                leftOut << rows.at(row).line;
+        for (qsizetype g = 0; g < ordered.size(); ++g) {
+            const int row = storedRow.at(g);
+            if (row < 0 || storable.at(row))
+                continue;
+            // The line chosen has no first name and cannot be stored.
+            int other = -1;
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                if (groupOfRow.at(r) == g && storable.at(r))
+                    other = int(r);
+            const EmployeeRow& bad = rows.at(row);
+            if (other >= 0
+                && m_ask.askYesNo(QStringLiteral("Lines with the Same SSN"),
+                                  QStringLiteral("Line %1, chosen for the SSN ending in %2, has no first name and "
+                                                 "cannot be imported. Import line %3 (%4) for that SSN instead? No "
+                                                 "imports no line of that SSN.")
+                                      .arg(bad.line)
+                                      .arg(bad.ssnLast4)
+                                      .arg(rows.at(other).line)
+                                      .arg(rows.at(other).name),
+                                  false))
+                storedRow[g] = other;
+            else
+                storedRow[g] = other >= 0 ? -1 : row; // a lone nameless line meets the first-name question
+        }
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const int taken = storedRow.at(groupOfRow.at(row));
+            if (taken != row)
+                leftOut.insert(rows.at(row).line, taken >= 0 && storable.at(taken));
+        }
         return Choice::Made;
     }
 
@@ -708,23 +823,48 @@ private:
         for (qsizetype c = 0; c < count; ++c)
             F::map(r, m_positions.at(c), line.fields.at(c), m_ctx, state);
         F::finish(r, state);
-        // More values than columns: a value held a separator, and some
-        // column got part of it. Its cells past the columns are stored
-        // nowhere, and the employee is never validated.
-        if (const qsizetype cells = filledCells(line); cells > m_positions.size()) {
+        // More cells than columns, empty ones at the end counted too: a
+        // value held a separator, and some column got part of it. Its cells
+        // past the columns are stored nowhere, and the employee is never
+        // validated.
+        if (const qsizetype cells = line.fields.size(); cells > m_positions.size()) {
             r.setValidated(false);
-            state.failures.append({-1, surplusReason(line, cells)});
+            state.failures.append({-1, state.wantReasons ? surplusReason(line, cells) : QString()});
         }
+        noteQuote(r, line, state);
     }
 
-    // The cells of a line up to its last that holds anything: spreadsheets
-    // end rows with empty cells.
-    static qsizetype filledCells(const ImportLine& line)
+    // A quote that opened a value and did not close it on its line. Read
+    // as a character, it may belong to the value or be a stray one: the
+    // line is listed and not validated. A value that ran on as a
+    // spreadsheet's cell with a line break is listed as such.
+    void noteQuote(Record& r, const ImportLine& line, LineState& state) const
     {
-        qsizetype n = line.fields.size();
-        while (n > 0 && line.fields.at(n - 1).trimmed().isEmpty())
-            --n;
-        return n;
+        if (line.quote == ImportLine::Quote::None)
+            return;
+        const qsizetype at = line.quoteField;
+        const int position = at >= 0 && at < m_positions.size() ? m_positions.at(at) : -1;
+        auto where = [&] {
+            return position >= 0 ? captions(F::kind).value(position) : QStringLiteral("cell %1").arg(at + 1);
+        };
+        if (line.quote == ImportLine::Quote::NotClosed) {
+            r.setValidated(false);
+            state.failures.append(
+                {position, state.wantReasons ? QStringLiteral("line %1: the quote opened in %2 is not closed on that "
+                                                              "line; it is read as a character, and the line as "
+                                                              "one %3 of its own")
+                                                   .arg(line.number)
+                                                   .arg(where(), peopleOf(F::kind).one)
+                                             : QString()});
+            return;
+        }
+        if (state.wantReasons)
+            state.notes.append({position, QStringLiteral("line %1: the quoted value in %2 runs on to line %3, as a "
+                                                         "spreadsheet writes a line break in a cell: read as one "
+                                                         "value")
+                                              .arg(line.number)
+                                              .arg(where())
+                                              .arg(line.lastLine)});
     }
 
     QString surplusReason(const ImportLine& line, qsizetype cells) const
@@ -742,7 +882,7 @@ private:
     QString lineSsnKey(const ImportLine& line) const
     {
         const qsizetype c = m_ssnColumn;
-        return c < 0 || c >= line.fields.size() ? QString() : ssnKey(line.fields.at(c).left(11));
+        return c < 0 || c >= line.fields.size() ? QString() : ssnKey(line.fields.at(c));
     }
 
     // Whether the line leaves the first name empty, as applying it would.

@@ -43,11 +43,18 @@ enum class ImportEnd {
 
 struct ImportOutcome {
     ImportEnd end = ImportEnd::NoFile;
-    int stored = 0;      // new employees
-    int overwritten = 0; // employees on file written over
+    int stored = 0;      // lines stored as new employees
+    int overwritten = 0; // lines that overwrote an employee on file, one each
     int validated = 0;   // of those, stored as validated
-    int duplicates = 0;  // lines left out: the user chose another line with their SSN
+    // The lines left out, by why:
+    int duplicates = 0;  // another line with their SSN was chosen and taken instead
+    int noLineOfSsn = 0; // their SSN shared with other lines, of which none was taken
+    int notChosen = 0;   // their employee on file was not chosen for overwriting
+    int ambiguous = 0;   // they fit several employees on file, or share one with another line
+    int nameless = 0;    // no first name
+    int leftOut() const { return duplicates + noLineOfSsn + notChosen + ambiguous + nameless; }
     bool headingSkipped = false;
+    QString heading; // that first line's cells, as shown in the completion box
 };
 
 // Runs the whole import against the open company database: the required

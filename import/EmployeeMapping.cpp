@@ -17,7 +17,6 @@ constexpr int kAleCoveredRows = 13;
 constexpr int kAleLateCoveredStart = 299;
 constexpr int kAleLateCoveredRows = 5;
 constexpr int kCoveredWidth = 18;
-constexpr int kGenMiddleMost = 22; // the 1095-B middle name's longest
 
 // The covered-individual fields of one row, reached by row number.
 template <class R>
@@ -78,48 +77,27 @@ const QList<AleColumn>& aleColumns()
     return columns;
 }
 
-// Covered row k (from 0), column j; both records map them alike. An empty
-// first or last name is a failure only in a row that holds something else:
-// a row whose cells are all empty is no covered individual (LineState).
+// Covered row k (from 0), column j; both records map them alike. A row
+// whose cells are all empty is no covered individual.
 template <class R>
 void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int position)
 {
     const CoveredRow<R>& row = coveredRows<R>().at(k);
-    if (text.isEmpty() && j <= 3) {
-        if (j == 0)
-            r.*row.first = text;
-        else if (j == 1)
-            r.*row.middle = text;
-        else if (j == 2)
-            r.*row.last = text;
-        else
-            r.*row.ssn = text;
-        // A middle initial may be left empty, and a dependant may have a
-        // date of birth instead of an SSN (the form's rules judge the pair).
-        if (j == 0 || j == 2)
-            line.emptyCovered.append({position, k});
-        return;
-    }
-    // An empty cell, or a box left clear ("0"), tells nothing of a person.
-    if (!text.isEmpty() && !(j >= 5 && text == QLatin1String("0")))
-        line.coveredUsed |= 1u << k;
+    // Names and SSNs are stored as written, never cut: the form's rule set
+    // judges them (a dependant may have a birth date instead of an SSN), so
+    // each fault has the one reason it gives.
     switch (j) {
     case 0:
         r.*row.first = text;
-        checkLength(r, line, position, text, 1, 40);
         return;
     case 1:
-        // A middle initial may be left empty.
-        r.*row.middle = text.left(1);
+        r.*row.middle = text;
         return;
     case 2:
         r.*row.last = text;
-        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
-        // A dependant may have a date of birth instead: the form's rules judge the pair.
         r.*row.ssn = text;
-        check(r, line, position, text.isEmpty() || Utils().isValidTaxID1(text), [&] { return ssnReason(text); });
         return;
     case 4:
         r.*row.dob = text;
@@ -273,24 +251,20 @@ namespace {
 
 // The first-name column: with no middle-name column chosen, "Ann B" gives the
 // first name "Ann" and the middle name "B". No middle name ("Ann", "Ann ")
-// is no failure: the forms ask for none.
+// is no failure: the forms ask for none. Both are stored whole; the form's
+// rule set judges them.
 template <class R>
-void mapFirstName(R& r, const QString& text, const MappingContext& ctx, LineState& line, int middleMost,
-                  bool middleCut)
+void mapFirstName(R& r, const QString& text, const MappingContext& ctx)
 {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0 && !ctx.middleSelected) {
-        const QString middle = text.mid(blank + 1);
-        r.setMName(middleCut ? middle.left(1) : middle);
-        // Named as the middle-name column: that is the value the user must mend.
-        check(r, line, 1, r.getMName().size() <= middleMost, [&] { return lengthReason(middle, 0, middleMost); });
+        r.setMName(text.mid(blank + 1));
         r.setName(text.left(blank));
     } else {
         // A first name alone says nothing of the middle name: without a
         // middle-name column an employee on file keeps the stored one.
         r.setName(text);
     }
-    checkLength(r, line, 0, r.getName(), 1, 40);
 }
 
 QString numberReason(const QString& text, const char* what)
@@ -338,15 +312,13 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
     }
     switch (position) {
     case 0:
-        mapFirstName(r, text, ctx, line, kGenMiddleMost, false);
+        mapFirstName(r, text, ctx);
         return;
     case 1:
         r.setMName(text);
-        checkLength(r, line, position, text, 0, kGenMiddleMost);
         return;
     case 2:
         r.setLName(text);
-        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
         r.setStreet(text);
@@ -361,9 +333,10 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         r.setZip(text);
         return;
     case 7:
-        r.setSSN(text.left(11));
-        // A recipient may have a date of birth instead: the form's rules judge the pair.
-        check(r, line, position, text.isEmpty() || Utils().isValidTaxID1(r.getSSN()), [&] { return ssnReason(text); });
+        // As written, never cut to fit: a value longer than an SSN is no SSN
+        // and no match key. The form's rules judge it (a recipient may have a
+        // date of birth instead).
+        r.setSSN(text);
         return;
     case 8:
         r.setDOB(text);
@@ -444,15 +417,13 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
     const Utils u;
     switch (position) {
     case 0:
-        mapFirstName(r, text, ctx, line, 1, true);
+        mapFirstName(r, text, ctx);
         return;
     case 1:
-        // A middle initial may be left empty.
-        r.setMName(text.left(1));
+        r.setMName(text);
         return;
     case 2:
         r.setLName(text);
-        checkLength(r, line, position, text, 1, 40);
         return;
     case 3:
         r.setStreet(text);
@@ -467,8 +438,8 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         r.setZip(text);
         return;
     case 7:
-        r.setEIN(text.left(11));
-        check(r, line, position, u.isValidTaxID1(r.getEIN()), [&] { return ssnReason(text); });
+        // As written, never cut to fit; the form's rules judge it.
+        r.setEIN(text);
         return;
     case 8: {
         const QString t = text.trimmed();
@@ -557,24 +528,39 @@ QStringList fieldsSetByColumn(ImportKind kind, int position)
 
 namespace {
 
-// The empty names and SSNs of the covered rows the line fills in part fail;
-// rows it leaves empty are no one.
-template <class R>
-void settleCoveredRows(R& r, LineState& line)
+// A 1095-B covered row with months ticked and no name, SSN or birth date
+// names no one, and the form's rule set passes such a row by: the import
+// names it. (The 1095-C's rule set judges such a row itself.)
+void settleGenCoveredRows(RecipientGENInfo& r, LineState& line)
 {
-    for (const LineState::EmptyCovered& e : std::as_const(line.emptyCovered))
-        check(r, line, e.position, !(line.coveredUsed & (1u << e.row)), [] { return lengthReason(QString(), 1, 1); });
-    line.emptyCovered.clear();
+    for (int k = 0; k < 18; ++k) {
+        const CoveredRow<RecipientGENInfo>& row = coveredRows<RecipientGENInfo>().at(k);
+        if (!(r.*row.first).isEmpty() || !(r.*row.middle).isEmpty() || !(r.*row.last).isEmpty()
+            || !(r.*row.ssn).isEmpty() || !(r.*row.dob).isEmpty())
+            continue;
+        if (std::any_of(std::begin(row.boxes), std::end(row.boxes), [&r](bool RecipientGENInfo::*b) { return r.*b; }))
+            check(r, line, kGenCoveredStart + kCoveredWidth * k, false,
+                  [] { return QStringLiteral("months are ticked for a covered individual with no name"); });
+    }
+}
+
+// An address in the US has the country "US" when the file gives none; one
+// outside the US keeps what the file gives, and the form's rules ask for
+// its country.
+template <class R>
+void settleCountry(R& r, bool notUs)
+{
+    if (r.getCountry().isEmpty() && !notUs)
+        r.setCountry(QStringLiteral("US"));
 }
 
 } // namespace
 
+// The street, like every value the form's rule set checks, is judged there.
 void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 {
-    settleCoveredRows(r, line);
-    if (r.getCountry().isEmpty())
-        r.setCountry(QStringLiteral("US"));
-    checkLength(r, line, 3, r.getStreet(), 1, 40);
+    settleGenCoveredRows(r, line);
+    settleCountry(r, r.getaddress_genrec_notus());
     // A new record has no state until its state column; a stored one being
     // overwritten keeps its own when the file has no state column.
     if (r.getaddress_genrec_notus() && line.hadState)
@@ -583,10 +569,7 @@ void finishGenEmployee(RecipientGENInfo& r, LineState& line)
 
 void finishAleEmployee(RecipientALEInfo& r, LineState& line)
 {
-    settleCoveredRows(r, line);
-    if (r.getCountry().isEmpty())
-        r.setCountry(QStringLiteral("US"));
-    checkLength(r, line, 3, r.getStreet(), 1, 40);
+    settleCountry(r, r.getaddress_alerec_notus());
     if (r.getaddress_alerec_notus() && line.hadState)
         r.setState(line.stateText);
 }

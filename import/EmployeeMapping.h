@@ -43,14 +43,9 @@ struct LineState {
     // Whether the failures' reasons are made: not once the list that would
     // show them is full.
     bool wantReasons = true;
-    // Covered rows: those the line fills (bit k for row k from 0), and the
-    // empty names and SSNs, which fail only in a row the line fills.
-    quint32 coveredUsed = 0;
-    struct EmptyCovered {
-        int position;
-        int row;
-    };
-    QList<EmptyCovered> emptyCovered;
+    // What the line tells beside its failures (a quoted value that runs onto
+    // the next line): listed, but no reason to leave the employee not validated.
+    QList<FieldFailure> notes;
 };
 
 // The state rule: the list entry whose code, name or whole text equals the

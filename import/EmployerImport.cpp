@@ -2,6 +2,7 @@
 
 #include "import/RecordMembers.h"
 #include "platform/Log.h"
+#include "platform/SharedFolder.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/sqlite/Sqlite.h"
@@ -165,13 +166,14 @@ QString creationFailedText(const QString& folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
-// Makes the new file exclusively (never an existing one), owner-only.
+// Makes the new file exclusively (never an existing one), following its
+// folder (owner-only, or its shared group).
 bool createExclusively(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fw::followFolder(int(f.handle()), QFileInfo(path).absolutePath());
     f.close();
     return true;
 }
@@ -203,7 +205,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
     if (problem == ReadProblem::None) {
-        lines = firstImportLine(text, setup.separator, &openQuoteLine);
+        lines = firstImportLine(text, setup.separator, &openQuoteLine, int(positions.size()));
         if (openQuoteLine > 0)
             problem = ReadProblem::OpenQuote;
         else if (lines.isEmpty())
@@ -233,6 +235,10 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     for (qsizetype c = 0; c < count; ++c)
         F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
     F::finish(r, state, setup.payroll);
+    // A quote read as a character because it was not closed on its line
+    // may be a stray one: the employer is not validated.
+    if (line.quote == ImportLine::Quote::NotClosed)
+        r.setValidated(false);
 
     const QString name = trimBlanksAndTabs(r.getName());
     if (name.isEmpty()) {

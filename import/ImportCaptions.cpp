@@ -252,7 +252,32 @@ bool isWords(QStringView field, bool* longDigitRun)
     return letters >= 3 && letters > digits;
 }
 
-bool headingsOfTheirOwn(const QStringList& fields, qsizetype count, qsizetype ssnColumn)
+// Whether a caption's column holds numbers: ZIP codes, SSNs, dates,
+// amounts, ages and months.
+bool numberColumn(const QString& caption)
+{
+    const QString c = squeezed(caption);
+    return c.startsWith(QLatin1String("ssn")) || c.startsWith(QLatin1String("dob"))
+        || c.contains(QLatin1String("zip")) || c.contains(QLatin1String("socialsecurity"))
+        || c.contains(QLatin1String("dateofbirth")) || c.contains(QLatin1String("contribution"))
+        || c == QLatin1String("employeeage") || c.startsWith(QLatin1String("planstartmonth"));
+}
+
+// A cell of a number column that reads as such a value: a digit and fewer
+// than three letters ("2134", "1980-02-03", "$95.00", "9,50"), where a
+// heading has words ("ZIP 5", "Contribution 12M").
+bool numberValue(QStringView cell)
+{
+    int letters = 0;
+    bool digit = false;
+    for (QChar c : cell) {
+        digit = digit || c.isDigit();
+        letters += c.isLetter() ? 1 : 0;
+    }
+    return digit && letters < 3;
+}
+
+bool headingsOfTheirOwn(const QStringList& fields, const QStringList& selected, qsizetype count, qsizetype ssnColumn)
 {
     if (ssnColumn < 0 || ssnColumn >= count)
         return false;
@@ -265,6 +290,9 @@ bool headingsOfTheirOwn(const QStringList& fields, qsizetype count, qsizetype ss
         const QStringView f = QStringView(fields.at(i)).trimmed();
         if (f.isEmpty())
             continue;
+        // A value of its column's kind makes the line a record.
+        if (numberColumn(selected.at(i)) && numberValue(f))
+            return false;
         ++filled;
         words += isWords(f, &longDigitRun) ? 1 : 0;
     }
@@ -278,7 +306,7 @@ bool isHeadingLine(const QStringList& fields, const QStringList& selected, qsize
     const qsizetype count = std::min(fields.size(), selected.size());
     if (count == 0)
         return false;
-    if (headingsOfTheirOwn(fields, count, ssnColumn))
+    if (headingsOfTheirOwn(fields, selected, count, ssnColumn))
         return true;
     for (qsizetype i = 0; i < count; ++i)
         if (!fieldNamesCaption(fields.at(i), selected.at(i)))

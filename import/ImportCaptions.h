@@ -32,8 +32,10 @@ bool addAllAppends(ImportKind kind);
 // regard to case, blanks and punctuation. Or, as people write headings of
 // their own ("Offer 12M", "Employee Contribution"): its SSN field (at
 // ssnColumn, -1 when none is chosen) holds text but no digit, no field holds
-// a run of five digits as ZIP codes and SSNs do, and most fields that hold
-// anything are words rather than values.
+// a run of five digits as ZIP codes and SSNs do, no field of a column of
+// numbers (ZIP, SSN, date, amount, age, month) holds one (a digit and fewer
+// than three letters: "2134" under ZIP makes the line a record), and most
+// fields that hold anything are words rather than values.
 bool isHeadingLine(const QStringList& fields, const QStringList& selected, qsizetype ssnColumn = -1);
 
 // How the texts of an import name the people it brings in: the 1095-B forms

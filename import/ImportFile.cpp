@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <deque>
+#include <utility>
+
 namespace fw::import {
 
 namespace {
@@ -55,12 +58,25 @@ ReadProblem decodeChunks(const ImportText& t, F&& f)
     return cutShortAtEnd(t) ? ReadProblem::CutInCharacter : ReadProblem::None;
 }
 
-// The state machine that turns text, fed in chunks, into lines.
+// The longest value a spreadsheet cell holds: a quoted value that runs
+// further past its line is no cell but a quote left open.
+constexpr qsizetype kLongestCell = 32767;
+
+// Turns text, fed in chunks, into records. Each line of the file is read on
+// its own; a quoted value that runs past the end of its line is taken as
+// one value with a line break in it (as spreadsheets write a cell's line
+// breaks) only when it closes as a cell does, right before a separator or a
+// line end, holds fewer separators than a line of the columns has, and the
+// record it closes then has the columns chosen (any number when none are
+// given). Otherwise the quote that opened it is an
+// ordinary character and every line is read as its own record. Either way
+// the record says what happened, so the run can list it.
 class LineCutter {
 public:
-    LineCutter(Separator separator, bool lfLines, const LineSink& sink)
-        : m_comma(separator == Separator::Comma),
-          m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')), m_lfLines(lfLines),
+    LineCutter(Separator separator, bool lfLines, int columns, const LineSink& sink)
+        : m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')),
+          m_breakInCell(separator == Separator::Comma ? QLatin1Char(' ') : QLatin1Char('\n')),
+          m_lineEnd(lfLines ? QLatin1Char('\n') : QLatin1Char('\r')), m_dropCr(lfLines), m_columns(columns),
           m_sink(sink)
     {
     }
@@ -68,114 +84,273 @@ public:
     // Answers false once the sink asked to stop.
     bool feed(QStringView text)
     {
-        for (QChar c : text) {
-            if (c == QLatin1Char('\r')) {
-                if (m_lfLines)
-                    continue; // dropped where it stands
-                c = QLatin1Char('\n');
+        while (!text.isEmpty()) {
+            const qsizetype end = text.indexOf(m_lineEnd);
+            if (end < 0) {
+                m_carry += text;
+                return true;
             }
-            if (c == QLatin1Char('\n')) {
-                if (m_state == State::Quoted) {
-                    // A spreadsheet's tab text keeps a cell's line breaks;
-                    // comma files have always had them as blanks.
-                    m_field += m_comma ? QLatin1Char(' ') : QLatin1Char('\n');
-                    ++m_number;
-                    continue;
-                }
-                if (!endLine())
-                    return false;
-                ++m_number;
-                m_lineNumber = m_number;
-                continue;
+            bool goOn;
+            if (m_carry.isEmpty()) {
+                goOn = physicalLine(text.first(end), true);
+            } else {
+                m_carry += text.first(end);
+                goOn = physicalLine(m_carry, true);
+                m_carry.resize(0);
             }
-            switch (m_state) {
-            case State::FieldStart:
-                if (c == QLatin1Char('"')) {
-                    m_state = State::Quoted;
-                    m_quoteLine = m_number;
-                }
-                else if (c == m_separator)
-                    endField();
-                else {
-                    m_field += c;
-                    m_state = State::Unquoted;
-                }
-                break;
-            case State::Unquoted:
-                if (c == m_separator)
-                    endField();
-                else
-                    m_field += c;
-                break;
-            case State::Quoted:
-                if (c == QLatin1Char('"'))
-                    m_state = State::QuoteInQuoted;
-                else
-                    m_field += c;
-                break;
-            case State::QuoteInQuoted:
-                if (c == QLatin1Char('"')) {
-                    m_field += c; // a doubled quote
-                    m_state = State::Quoted;
-                } else if (c == m_separator) {
-                    endField();
-                } else {
-                    m_field += c; // text after the closing quote
-                    m_state = State::Unquoted;
-                }
-                break;
-            }
+            if (!goOn)
+                return false;
+            text = text.sliced(end + 1);
         }
         return true;
     }
 
     bool finish()
     {
-        if (m_fields.isEmpty() && m_field.isEmpty() && m_state == State::FieldStart)
-            return true;
-        return endLine(false);
+        if (!m_carry.isEmpty()) {
+            const QString last = std::exchange(m_carry, QString());
+            if (!physicalLine(last, false))
+                return false;
+        }
+        return settle(true);
     }
 
     // The line where a quote opened that the text never closed, 0 for none.
-    int openQuoteLine() const { return m_state == State::Quoted ? m_quoteLine : 0; }
+    int openQuoteLine() const { return m_openQuoteLine; }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
-    void endField()
+    // A record being read: its cells so far, the one being read and where
+    // the reading stands.
+    struct Cells {
+        QStringList fields;
+        QString field;
+        State state = State::FieldStart;
+        qsizetype quoteAt = -1; // in the last line read, where the quoted value being read opened
+        bool textAfterQuote = false; // a quote closed a value with text right after it
+        int quotedSeparators = 0;    // separators read inside quoted values
+    };
+    // A line of a record whose quoted value runs on: kept as written, to
+    // read again on its own when the value proves to be no cell.
+    struct Pending {
+        QString text;
+        int number;
+        bool ended;
+    };
+
+    void endField(Cells& c) const
     {
         // A copy of its own size, so the field being read keeps its room
         // for the next one instead of growing again from nothing.
-        m_fields << (m_field.isEmpty() ? QString() : QString(m_field.constData(), m_field.size()));
-        m_field.resize(0);
-        m_state = State::FieldStart;
+        c.fields << (c.field.isEmpty() ? QString() : QString(c.field.constData(), c.field.size()));
+        c.field.resize(0);
+        c.state = State::FieldStart;
     }
 
-    bool endLine(bool ended = true)
+    // Reads one line's characters into the record; a quote at one of the
+    // offsets in `ordinary` opens nothing.
+    void read(Cells& c, QStringView line, const QList<qsizetype>* ordinary = nullptr) const
     {
-        endField();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar ch = line.at(i);
+            if (ch == QLatin1Char('\r') && m_dropCr)
+                continue; // dropped where it stands
+            switch (c.state) {
+            case State::FieldStart:
+                if (ch == QLatin1Char('"') && !(ordinary && ordinary->contains(i))) {
+                    c.state = State::Quoted;
+                    c.quoteAt = i;
+                } else if (ch == m_separator) {
+                    endField(c);
+                } else {
+                    c.field += ch;
+                    c.state = State::Unquoted;
+                }
+                break;
+            case State::Unquoted:
+                if (ch == m_separator)
+                    endField(c);
+                else
+                    c.field += ch;
+                break;
+            case State::Quoted:
+                if (ch == QLatin1Char('"')) {
+                    c.state = State::QuoteInQuoted;
+                } else {
+                    c.quotedSeparators += ch == m_separator ? 1 : 0;
+                    c.field += ch;
+                }
+                break;
+            case State::QuoteInQuoted:
+                if (ch == QLatin1Char('"')) {
+                    c.field += ch; // a doubled quote
+                    c.state = State::Quoted;
+                } else if (ch == m_separator) {
+                    endField(c);
+                } else {
+                    c.field += ch; // text after the closing quote
+                    c.state = State::Unquoted;
+                    c.textAfterQuote = true;
+                }
+                break;
+            }
+        }
+    }
+
+    // Reads a line as a record of its own, every quote that is not closed
+    // on it an ordinary character. Answers the cell where the first such
+    // quote stands, -1 when every quote closed.
+    int readAlone(Cells& c, QStringView line) const
+    {
+        QList<qsizetype> ordinary;
+        int quoteField = -1;
+        for (;;) {
+            c = Cells();
+            read(c, line, &ordinary);
+            if (c.state != State::Quoted)
+                return quoteField;
+            ordinary << c.quoteAt;
+            if (quoteField < 0)
+                quoteField = int(c.fields.size());
+        }
+    }
+
+    bool physicalLine(QStringView text, bool ended)
+    {
+        const int number = m_number++;
+        if (m_pending.empty()) {
+            // The usual line: read where it stands, nothing copied.
+            if (startRecord(text, number, ended))
+                return handOn(m_cells, number, number, ended, ImportLine::Quote::None, -1);
+            return true;
+        }
+        m_pending.push_back({text.toString(), number, ended});
+        readOn();
+        return settle(false);
+    }
+
+    // Reads a line that begins a record; answers true when the record ends
+    // with it, false when a quoted value runs on past it (the line is then
+    // kept as the first of the pending record).
+    bool startRecord(QStringView text, int number, bool ended)
+    {
+        m_cells.textAfterQuote = false;
+        m_cells.quotedSeparators = 0;
+        read(m_cells, text);
+        if (m_cells.state != State::Quoted)
+            return true;
+        m_quoteField = int(m_cells.fields.size());
+        m_cells.textAfterQuote = false; // on its own line it was always read so
+        m_pending.push_back({text.toString(), number, ended});
+        return false;
+    }
+
+    // A value running over lines that holds as many separators as a whole
+    // line of the columns has swallowed lines of the file: no cell.
+    bool swallowsALine() const { return m_columns > 1 && m_cells.quotedSeparators >= m_columns - 1; }
+
+    // The pending record takes in its latest line.
+    void readOn()
+    {
+        if (m_cells.state == State::Quoted)
+            m_cells.field += m_breakInCell;
+        read(m_cells, m_pending.back().text);
+    }
+
+    // Decides the pending record once its latest line is read: it is a
+    // record when its quoted value closed as a cell with the columns chosen,
+    // and no cell when it closed otherwise, grew past any cell, or the text
+    // ended inside it. A record that is no cell has its first line read on
+    // its own and the lines after read again in order, which may begin a
+    // record that runs on in turn.
+    bool settle(bool atEnd)
+    {
+        std::deque<Pending> again;
+        for (;;) {
+            if (!m_pending.empty()) {
+                const bool open = m_cells.state == State::Quoted;
+                if (atEnd && open && m_pending.size() == 1 && !m_pending.front().ended) {
+                    // The quote opened on the last line, which has no line
+                    // end: a file cut short or still being written.
+                    const Pending p = std::move(m_pending.front());
+                    m_pending.clear();
+                    m_openQuoteLine = p.number;
+                    Cells asRead = std::exchange(m_cells, Cells());
+                    return handOn(asRead, p.number, p.number, false, ImportLine::Quote::None, -1);
+                }
+                const bool noCell = m_cells.textAfterQuote || m_cells.field.size() > kLongestCell
+                    || swallowsALine() || (open && atEnd)
+                    || (!open && m_columns > 0 && m_cells.fields.size() + 1 != m_columns);
+                if (noCell) {
+                    while (m_pending.size() > 1) {
+                        again.push_front(std::move(m_pending.back()));
+                        m_pending.pop_back();
+                    }
+                    const Pending first = std::move(m_pending.front());
+                    m_pending.clear();
+                    m_cells = Cells();
+                    Cells alone;
+                    const int quoteField = readAlone(alone, first.text);
+                    if (!handOn(alone, first.number, first.number, first.ended, ImportLine::Quote::NotClosed,
+                              quoteField))
+                        return false;
+                } else if (!open) {
+                    const int number = m_pending.front().number;
+                    const int last = m_pending.back().number;
+                    const bool ended = m_pending.back().ended;
+                    m_pending.clear();
+                    if (!handOn(m_cells, number, last, ended, ImportLine::Quote::RunsOn, m_quoteField))
+                        return false;
+                }
+            }
+            if (again.empty())
+                return true;
+            Pending p = std::move(again.front());
+            again.pop_front();
+            if (m_pending.empty()) {
+                if (startRecord(p.text, p.number, p.ended)
+                    && !handOn(m_cells, p.number, p.number, p.ended, ImportLine::Quote::None, -1))
+                    return false;
+            } else {
+                m_pending.push_back(std::move(p));
+                readOn();
+            }
+        }
+    }
+
+    bool handOn(Cells& c, int number, int lastLine, bool ended, ImportLine::Quote quote, int quoteField)
+    {
+        endField(c);
+        c.quoteAt = -1;
+        c.textAfterQuote = false;
         bool blank = true;
-        for (const QString& f : std::as_const(m_fields))
+        for (const QString& f : std::as_const(c.fields))
             blank = blank && std::all_of(f.begin(), f.end(), isBlankChar);
         ImportLine line;
-        line.number = m_lineNumber;
+        line.number = number;
+        line.lastLine = lastLine;
         line.ended = ended;
-        line.fields.swap(m_fields);
+        line.quote = quote;
+        line.quoteField = quoteField;
+        line.fields.swap(c.fields);
         // Lines of a file have as many fields as one another.
-        m_fields.reserve(line.fields.size());
-        return blank || m_sink(std::move(line));
+        c.fields.reserve(line.fields.size());
+        return (blank && quote == ImportLine::Quote::None) || m_sink(std::move(line));
     }
 
-    const bool m_comma;
     const QChar m_separator;
-    const bool m_lfLines;
+    const QChar m_breakInCell; // what a line break in a quoted cell is read as
+    const QChar m_lineEnd;
+    const bool m_dropCr;
+    const int m_columns;
     const LineSink& m_sink;
-    State m_state = State::FieldStart;
-    QStringList m_fields;
-    QString m_field;
-    int m_number = 1;     // the physical line being read
-    int m_lineNumber = 1; // where the current line began
-    int m_quoteLine = 0;  // where the quoted field being read opened
+    Cells m_cells;
+    QString m_carry; // a line's start, read in an earlier chunk
+    std::deque<Pending> m_pending; // the lines of a record whose quoted value runs on
+    int m_quoteField = -1;         // where that value stands
+    int m_number = 1;              // the physical line read next
+    int m_openQuoteLine = 0;
 };
 
 } // namespace
@@ -344,13 +519,13 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
 }
 
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
-                       int* openQuoteLine)
+                       int* openQuoteLine, int columns)
 {
     if (openQuoteLine)
         *openQuoteLine = 0;
     if (text.problem != ReadProblem::None && text.problem != ReadProblem::Empty)
         return true;
-    LineCutter cutter(separator, text.lfLines, sink);
+    LineCutter cutter(separator, text.lfLines, columns, sink);
     bool goOn = true;
     decodeChunks(text, [&](QStringView chunk, qsizetype through) {
         goOn = cutter.feed(chunk);
@@ -360,22 +535,26 @@ bool forEachImportLine(const ImportText& text, Separator separator, const LineSi
         }
         return goOn;
     });
-    if (goOn && openQuoteLine)
+    goOn = goOn && cutter.finish();
+    if (openQuoteLine)
         *openQuoteLine = cutter.openQuoteLine();
-    return goOn && cutter.finish();
+    return goOn;
 }
 
-QList<ImportLine> splitImportLines(const ImportText& text, Separator separator)
+QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns)
 {
     QList<ImportLine> lines;
-    forEachImportLine(text, separator, [&lines](ImportLine&& l) {
-        lines << std::move(l);
-        return true;
-    });
+    forEachImportLine(
+        text, separator,
+        [&lines](ImportLine&& l) {
+            lines << std::move(l);
+            return true;
+        },
+        nullptr, nullptr, columns);
     return lines;
 }
 
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine)
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine, int columns)
 {
     QList<ImportLine> lines;
     forEachImportLine(
@@ -384,7 +563,7 @@ QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, i
             lines << std::move(l);
             return false;
         },
-        nullptr, openQuoteLine);
+        nullptr, openQuoteLine, columns);
     return lines;
 }
 

@@ -77,31 +77,49 @@ struct ImportLine {
     int number = 0; // line number in the file, from 1
     QStringList fields;
     bool ended = true; // false for a last line the file ends in without a line end
+    // A quote that opened a value and did not close it on the value's line.
+    enum class Quote {
+        None,
+        RunsOn,    // the value runs on to lastLine, closing as a cell: one value with its line breaks
+        NotClosed, // read as a character: the line is a record of its own
+    };
+    Quote quote = Quote::None;
+    int quoteField = -1; // the cell where that quote stands
+    int lastLine = 0;    // the line the record ends on
 };
 
-// Cuts the text into lines. A file that holds an LF has its lines end at LF
-// and every CR dropped where it stands; a file without any LF has its lines
-// end at CR. Lines whose fields hold nothing but blanks (empty lines, rows of
-// separators as spreadsheets write them for empty rows) are skipped wherever
-// they stand; the line numbers stay those of the file. Both separators
-// follow the spreadsheet convention: a field that begins with a double quote
-// runs to the closing quote, may hold separators and doubled quotes, and
-// loses its enclosing quotes; a quote anywhere else is an ordinary
-// character. A line break in a quoted field is kept in tab text, as the
-// spreadsheet wrote it, and turned into a blank in comma text. Fields are
-// never trimmed.
+// Cuts the text into records, one a line. A file that holds an LF has its
+// lines end at LF and every CR dropped where it stands; a file without any
+// LF has its lines end at CR. Lines whose fields hold nothing but blanks
+// (empty lines, rows of separators as spreadsheets write them for empty
+// rows) are skipped wherever they stand; the line numbers stay those of the
+// file. Both separators follow the spreadsheet convention: a field that
+// begins with a double quote runs to the closing quote, may hold separators
+// and doubled quotes, and loses its enclosing quotes; a quote anywhere else
+// is an ordinary character. A quoted value may run past the end of its line
+// (a spreadsheet's line break in a cell, kept in tab text and turned into a
+// blank in comma text) only when it closes as a cell does, right before a
+// separator or a line end, within a cell's longest (32,767 characters),
+// holding fewer separators than `columns` - 1 (more would be swallowed
+// lines), and the record it closes has `columns` cells (any number when 0,
+// which takes no separator count either); otherwise
+// its quote is an ordinary character and each line is a record of its own.
+// The record says which (ImportLine::quote). Fields are never trimmed.
 using LineSink = std::function<bool(ImportLine&&)>;
-// Hands the lines one by one to the sink, which answers whether to go on.
+// Hands the records one by one to the sink, which answers whether to go on.
 // Answers false when the sink stopped or progress was cancelled; progress
-// counts the bytes decoded. A text that ends inside a quoted value
-// hands its last line on all the same and sets openQuoteLine (when given) to
-// the line where that value's line began, 0 otherwise: a file cut short or
-// still being written ends so, and is not to be stored.
+// counts the bytes decoded. A text whose last line has no line end and
+// opens a quoted value it never closes hands that line on all the same and
+// sets openQuoteLine (when given) to its number, 0 otherwise: a file cut
+// short or still being written ends so, and is not to be stored. (A quote
+// that opened on an earlier line and runs to the end of the text is read
+// as a character.)
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
-                       fw::JobProgress* progress = nullptr, int* openQuoteLine = nullptr);
-QList<ImportLine> splitImportLines(const ImportText& text, Separator separator);
+                       fw::JobProgress* progress = nullptr, int* openQuoteLine = nullptr, int columns = 0);
+QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns = 0);
 // Only the first line that holds anything (employer files).
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr);
+QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr,
+                                  int columns = 0);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

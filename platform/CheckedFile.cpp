@@ -1,4 +1,5 @@
 #include "platform/CheckedFile.h"
+#include "platform/SharedFolder.h"
 #include "platform/ScratchArea.h"
 
 #include "platform/Digest.h"
@@ -90,6 +91,16 @@ void CheckedFile::keepChecksum()
     m_hash = std::make_unique<Sha256>();
 }
 
+void CheckedFile::keepQuickDigest()
+{
+    m_quick = std::make_unique<QuickDigest>();
+}
+
+quint64 CheckedFile::quickDigest() const
+{
+    return m_quick ? m_quick->value() : 0;
+}
+
 CheckedFile::~CheckedFile()
 {
     if (!m_committed)
@@ -169,7 +180,9 @@ bool CheckedFile::open()
     m_tempName = name;
     // The file is made owner-only; a wider mode is asked for, and a
     // disk that keeps no permissions (a FAT stick) may refuse to be asked.
-    if (m_mode != 0600)
+    if (m_mode == kFolderMode)
+        followFolder(m_fd, folder);
+    else if (m_mode != 0600)
         ::fchmod(m_fd, mode_t(m_mode));
     m_buffer.reserve(kBufferBytes);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -182,6 +195,8 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
         return -1;
     if (m_hash)
         m_hash->add(data, len);
+    if (m_quick)
+        m_quick->add(data, len);
     m_written += len;
     // A large piece goes to the system as it is, not through a copy.
     if (len >= kBufferBytes) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one way the program writes a file the user keeps. The bytes go to a
-// private temporary file beside the target (owner-only unless told
-// otherwise); every write's count is checked and the system's reason kept,
+// private temporary file beside the target (following its folder unless
+// told otherwise: owner-only, or shared with a shared folder's group); every write's count is checked and the system's reason kept,
 // the data is flushed and synced, the size on disk is compared with the
 // bytes written, and only then is the temporary renamed over the target.
 // On any failure the temporary is removed and an earlier file of that name
@@ -16,10 +16,14 @@
 namespace fw {
 
 class Sha256;
+class QuickDigest;
 
 class CheckedFile : public QIODevice {
 public:
-    explicit CheckedFile(const QString& target, int mode = 0600);
+    // The mode the file gets; kFolderMode: the one its folder gives
+    // (fw::fileModeIn).
+    static constexpr int kFolderMode = -1;
+    explicit CheckedFile(const QString& target, int mode = kFolderMode);
     ~CheckedFile() override;
 
     // Creates the temporary beside the target; false (with failure()) when
@@ -45,6 +49,10 @@ public:
     // only when asked for before the first write.
     void keepChecksum();
     QString checksum() const { return m_checksum; }
+    // The quick digest (fw::QuickDigest) of every byte written, for a caller
+    // that reads the file back: asked for before the first write.
+    void keepQuickDigest();
+    quint64 quickDigest() const;
 
     const QString& target() const { return m_target; }
     // The temporary's path while it exists.
@@ -81,12 +89,14 @@ private:
     int m_errno = 0;
     QString m_failure;
     std::unique_ptr<Sha256> m_hash;
+    std::unique_ptr<QuickDigest> m_quick;
     QString m_checksum;
 };
 
 // A whole file written through CheckedFile; false with the user's message in
 // error.
-bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error, int mode = 0600);
+bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error,
+                      int mode = CheckedFile::kFolderMode);
 
 // The reason for a system error number in plain words, with what to do.
 QString writeReason(int err);

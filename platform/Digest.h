@@ -22,8 +22,34 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// A 64-bit digest of bytes fed piece by piece, several times as fast as
+// SHA-256: to tell whether bytes read back are the bytes written (any one
+// changed 8-byte word always changes it), never as a checksum others read.
+class QuickDigest {
+public:
+    void add(const char* data, qint64 size);
+    // The digest of everything added so far (the same pieces in any cut).
+    quint64 value() const;
+
+private:
+    void word(quint64 w);
+    quint64 m_state = 0x9E3779B97F4A7C15ull;
+    quint64 m_length = 0;
+    unsigned char m_tail[8] = {};
+    int m_tailSize = 0;
+};
+
 // Lowercase hexadecimal SHA-256.
 QString sha256Hex(const QByteArray& bytes);
+// Both digests of a file in one read: the SHA-256 in lowercase hexadecimal
+// and the quick digest; read is false when the file cannot be read. Never
+// for a database file (see sha256HexOfFile).
+struct FileDigests {
+    bool read = false;
+    QString sha256;
+    quint64 quick = 0;
+};
+FileDigests digestsOfFile(const QString& path);
 // Empty when the file cannot be read. Never for a database file: its bytes
 // are read through SQLite only (storage/sqlite/DatabaseFile.h says why).
 QString sha256HexOfFile(const QString& path);

@@ -57,16 +57,16 @@ const CoveredMembers<R>& coveredMembers()
     return members;
 }
 
-// One covered-individuals row: names whole (the renderer fits them), SSN,
+// One covered-individuals row: names whole (the renderer fits them), or
+// the middle name's initial where the form asks for one (the 1095-C), SSN,
 // birth date, the All box and the twelve month boxes.
 template <class R>
-void placeCoveredRow(FormPage& page, const R& r, int person, int base)
+void placeCoveredRow(FormPage& page, const R& r, int person, int base, bool middleInitial)
 {
     const CoveredMembers<R>& t = coveredMembers<R>();
-    // Row boxes have room for two lines of a name.
-    page.placeName(base + 0, r.*t.text[0][person], 2);
-    page.placeName(base + 1, r.*t.text[1][person], 2);
-    page.placeName(base + 2, r.*t.text[2][person], 2);
+    page.place(base + 0, r.*t.text[0][person]);
+    page.place(base + 1, middleInitial ? FormValues::initial(r.*t.text[1][person]) : r.*t.text[1][person]);
+    page.place(base + 2, r.*t.text[2][person]);
     page.place(base + 3, r.*t.text[3][person]);
     page.place(base + 4, r.*t.text[4][person]);
     bool anyMonth = false;
@@ -125,24 +125,14 @@ void FormPage::place(int entry, const QString& value)
         return;
     }
     const WX_FMTVAL& e = m_fmt->Val().at(entry);
-    m_page.texts.append(
-        {entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box(), BoxLines});
+    m_page.texts.append({entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
 }
 
-void FormPage::placeName(int entry, const QString& value, int lines)
-{
-    const qsizetype before = m_page.texts.size();
-    place(entry, value);
-    if (m_page.texts.size() > before)
-        m_page.texts.last().lines = lines;
-}
-
-void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value, int lines)
+void FormPage::placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& value)
 {
     const WX_FMTVAL& e = layout.at(entry);
     const int offset = m_fmt ? int(m_fmt->Val().size()) : 0;
-    m_page.texts.append(
-        {offset + entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box(), lines});
+    m_page.texts.append({offset + entry, value, QRect(e.pt().x(), e.pt().y(), e.width(), e.height() * 20), e.box()});
 }
 
 void FormPage::place(int entry, const std::optional<QString>& value)
@@ -220,6 +210,30 @@ QString startMonth(int month)
 
 QString age(int age) { return age < 0 ? QString() : QString::number(age); }
 
+QString initial(const QString& middleName)
+{
+    for (qsizetype i = 0; i < middleName.size(); ++i) {
+        const QChar c = middleName.at(i);
+        if (c.isHighSurrogate() && i + 1 < middleName.size()) {
+            if (QChar::isLetter(QChar::surrogateToUcs4(c, middleName.at(i + 1))))
+                return middleName.mid(i, 2);
+            ++i;
+        } else if (c.isLetter()) {
+            return QString(c);
+        }
+    }
+    return QString();
+}
+
+QString employeeName(const QString& first, const QString& middle, const QString& last)
+{
+    QStringList parts;
+    for (const QString& part : {first.trimmed(), initial(middle), last.trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(u' ');
+}
+
 } // namespace FormValues
 
 // --- the four forms -------------------------------------------------------------
@@ -234,9 +248,9 @@ QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
     FormPage p(QStringLiteral("f1094b"), fmt, 0);
     // Names (the contact's three of 20 letters, a business name of 75) take
     // a second line where one is too narrow.
-    p.placeName(0, c.getName(), 2);
+    p.place(0, c.getName());
     p.place(1, c.getTaxID1());
-    p.placeName(2, c.getContact() + QLatin1Char(' ') + c.getContactmiddle() + QLatin1Char(' ') + c.getContact1(), 2);
+    p.place(2, c.getContact() + QLatin1Char(' ') + c.getContactmiddle() + QLatin1Char(' ') + c.getContact1());
     p.place(3, c.getContactPhone());
     p.place(4, c.getAddress());
     p.place(5, c.getCity());
@@ -262,9 +276,9 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     FormPage p1(QStringLiteral("f1095b_1"), fmt, 4);
     p1.placeBox(0, r.getVoided());
     p1.placeBox(1, r.getCorrected());
-    p1.placeName(2, r.getName(), 2);
-    p1.placeName(3, r.getMName(), 2);
-    p1.placeName(4, r.getLName(), 2);
+    p1.place(2, r.getName());
+    p1.place(3, r.getMName());
+    p1.place(4, r.getLName());
     p1.place(5, r.getEIN());
     p1.place(6, r.getDOB());
     p1.place(7, r.getStreet());
@@ -274,14 +288,14 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     p1.place(11, r.getPolicyOrigin());
     if (!r.getSelf()) {
         if (s.getSponCheck()) {
-            p1.placeName(13, c.getName(), 2);
+            p1.place(13, c.getName());
             p1.place(14, c.getTaxID1());
             p1.place(15, c.getAddress());
             p1.place(16, c.getCity());
             p1.place(17, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
             p1.place(18, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
         } else {
-            p1.placeName(13, s.getSName(), 2);
+            p1.place(13, s.getSName());
             p1.place(14, s.getSEIN());
             p1.place(15, s.getSStreet());
             p1.place(16, s.getSCity());
@@ -290,7 +304,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
                 p1.place(18, countryZip(s.getSCountry(), s.getSZip()));
         }
     }
-    p1.placeName(19, c.getIssuerName(), 2);
+    p1.place(19, c.getIssuerName());
     p1.place(20, c.getIssuerEIN());
     p1.place(21, c.getIssuerCtPhone());
     p1.place(22, c.getIssuerStreet());
@@ -299,18 +313,18 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     if (!c.getIssuerName().isEmpty())
         p1.place(25, countryZip(c.getIssuerCountry(), c.getIssuerZip()));
     for (int person = 1; person <= 6; ++person)
-        placeCoveredRow(p1, r, person, 26 + 18 * (person - 1));
+        placeCoveredRow(p1, r, person, 26 + 18 * (person - 1), false);
     pages << p1.page() << instructionPage("f1095b_2", 0);
 
     if (needsContinuation(r)) {
         FormPage p3(QStringLiteral("f1095b_3"), fmt, 5);
-        p3.placeName(0, r.getName(), 2);
-        p3.placeName(1, r.getMName(), 2);
-        p3.placeName(2, r.getLName(), 2);
+        p3.place(0, r.getName());
+        p3.place(1, r.getMName());
+        p3.place(2, r.getLName());
         p3.place(3, r.getEIN());
         p3.place(4, r.getDOB());
         for (int person = 7; person <= 18; ++person)
-            placeCoveredRow(p3, r, person, 5 + 18 * (person - 7));
+            placeCoveredRow(p3, r, person, 5 + 18 * (person - 7), false);
         pages << p3.page();
     }
     for (int part = 1; part < instructionPages; ++part)
@@ -323,7 +337,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     WX_FORMAT fmt;
     FormPage p1(QStringLiteral("f1094c_1"), fmt, 1);
     p1.placeBox(0, c.getcorrected());
-    p1.placeName(1, c.getName(), 2);
+    p1.place(1, c.getName());
     p1.place(2, c.getTaxID1());
     p1.place(3, c.getStreet());
     p1.place(4, c.getCity());
@@ -331,7 +345,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(6, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
     p1.place(7, c.getContact() + QLatin1Char(' ') + c.getContact1());
     p1.place(8, c.getContactPhone());
-    p1.placeName(9, c.getDesignName(), 2);
+    p1.place(9, c.getDesignName());
     p1.place(10, c.getDesignEIN());
     p1.place(11, c.getDesignStreet());
     p1.place(12, c.getDesignCity());
@@ -359,8 +373,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
 
     FormPage p3(QStringLiteral("f1094c_3"), fmt, 3);
     for (int k = 1; k <= 30; ++k) {
-        // A member's name may take three lines of its row.
-        p3.placeName(2 * k - 2, text(c, numbered("CName", k)), 3);
+        p3.place(2 * k - 2, text(c, numbered("CName", k)));
         p3.place(2 * k - 1, text(c, numbered("EIN", k)));
     }
     return {p1.page(), p2.page(), p3.page()};
@@ -380,15 +393,16 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
     FormPage p1(QStringLiteral("f1095c_1"), fmt, 6);
     p1.placeBox(0, e.getVoided());
     p1.placeBox(1, e.getCorrected());
-    p1.placeName(2, e.getName(), 2);
-    p1.placeName(3, e.getMName(), 2);
-    p1.placeName(4, e.getLName(), 2);
+    p1.place(2, e.getName());
+    // The form's box is for the middle initial; the filing keeps the name.
+    p1.place(3, initial(e.getMName()));
+    p1.place(4, e.getLName());
     p1.place(5, e.getEIN());
     p1.place(6, e.getStreet());
     p1.place(7, e.getCity());
     p1.place(8, stateWithFlag(e.getState(), e.getaddress_alerec_notus()));
     p1.place(9, countryZip(e.getCountry(), e.getZip(), e.getaddress_alerec_notus()));
-    p1.placeName(10, c.getName(), 2);
+    p1.place(10, c.getName());
     p1.place(11, c.getTaxID1());
     p1.place(12, c.getStreet());
     p1.place(13, c.getCity());
@@ -411,28 +425,31 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
         const QString harbor = text(e, monthField(col, "Section"));
         if (harbor != kNone)
             p1.place(base + 2, harbor);
-        p1.place(base + 3, fw::usZipAsFiled(text(e, monthField(col, "Zip"))));
+        // As filed: five digits, the extension left off (e-file notes it).
+        p1.place(base + 3, fw::line17Zip(text(e, monthField(col, "Zip"))));
     }
 
+    // Part III's sheets name the employee, so a loose sheet still tells
+    // whose it is.
+    const QList<WX_FMTVAL> heading = WX_FMT::continuationHeading();
+    const QString employee = employeeName(e.getName(), e.getMName(), e.getLName());
     FormPage p3(QStringLiteral("f1095c_3"), fmt, 7);
+    p3.placeExtra(heading, 0, employee);
+    p3.placeExtra(heading, 1, e.getEIN());
     p3.placeBox(0, e.getSelfCoverage());
     for (int person = 1; person <= AleCoveredRows; ++person)
-        placeCoveredRow(p3, e, person, 18 * person - 17);
+        placeCoveredRow(p3, e, person, 18 * person - 17, true);
 
     QList<PageModel> pages{p1.page(), instructionPage("f1095c_2", 0), p3.page()};
     if (hasContinuation(e)) {
-        // The rows past page 3's go on a further page 3 that names the
-        // employee, so a loose sheet still tells whose it is.
+        // The rows past page 3's go on a further page 3.
         FormPage more(QStringLiteral("f1095c_3"), fmt, 7);
         more.setContinuation();
-        const QList<WX_FMTVAL> heading = WX_FMT::continuationHeading();
-        // Three names of 20 letters take two lines.
-        more.placeExtra(heading, 0, e.getName() + QLatin1Char(' ') + e.getMName() + QLatin1Char(' ') + e.getLName(),
-                        2);
+        more.placeExtra(heading, 0, employee);
         more.placeExtra(heading, 1, e.getEIN());
         more.placeBox(0, e.getSelfCoverage());
         for (int person = AleCoveredRows + 1; person <= 18; ++person)
-            placeCoveredRow(more, e, person, 18 * (person - AleCoveredRows) - 17);
+            placeCoveredRow(more, e, person, 18 * (person - AleCoveredRows) - 17, true);
         pages << more.page();
     }
     for (int part = 1; part < instructionPages; ++part)

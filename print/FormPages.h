@@ -21,14 +21,7 @@ struct PlacedText {
     QString text;
     QRect frame; // page-view points: x, y, width, height x 20
     int box = 0; // width of the form's box at the frame's corner; the value never passes it
-    int lines = 1; // lines the box has room for, one under the other
 };
-
-// A long value takes a second line, then smaller sizes, before it is cut:
-// whole values matter more than room. Two lines stand centred where one
-// would, so at the normal size they reach into the caption and past the
-// box's lower edge.
-constexpr int BoxLines = 2;
 
 struct PageModel {
     QString blankPage; // e.g. "f1095c_1"
@@ -52,19 +45,15 @@ public:
     explicit FormPage(const QString& blankPage); // a page without values
 
     // Places a text at an entry of a further layout that the page carries
-    // besides its table; entries are numbered after the table's. A name may
-    // take more lines, as with placeName.
-    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text, int lines = BoxLines);
+    // besides its table; entries are numbered after the table's.
+    void placeExtra(const QList<WX_FMTVAL>& layout, int entry, const QString& text);
     void setContinuation() { m_page.continuation = true; }
     void setPart(int part) { m_page.part = part; }
 
-    // Places the text at the entry's frame, with the box's BoxLines lines to
-    // hold it whole. An entry outside the layout places nothing (logged): a
+    // Places the text at the entry's frame; the renderer fits it into the
+    // entry's box. An entry outside the layout places nothing (logged): a
     // layout is never read out of bounds.
     void place(int entry, const QString& text);
-    // A name whose box has room for `lines` lines of it (a row of the
-    // members' table has three).
-    void placeName(int entry, const QString& text, int lines);
     // Places the text when there is one; nothing for an absent value.
     void place(int entry, const std::optional<QString>& text);
     void placeBox(int entry, bool ticked);
@@ -94,6 +83,12 @@ QString countryZip(const QString& country, const QString& zip, bool notUS = fals
 QString amount(int cents);
 QString startMonth(int month);
 QString age(int age);
+// The initial of a middle name, for a box the form labels "middle
+// initial": its first letter (the filing keeps the whole name).
+QString initial(const QString& middleName);
+// The employee as the head of a 1095-C Part III sheet names them: first
+// name, middle initial, last name.
+QString employeeName(const QString& first, const QString& middle, const QString& last);
 } // namespace FormValues
 
 namespace FormPages {

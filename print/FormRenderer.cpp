@@ -3,6 +3,7 @@
 #include "platform/CheckedFile.h"
 
 #include "print/SubstitutePages.h"
+#include "print/FormPages.h"
 #include "print/WX_FMT.h"
 
 #include <QCoreApplication>
@@ -53,29 +54,31 @@ QString formName(const QString& name)
 void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
 {
     p.setPen(Qt::black);
+    const QList<QRectF> areas = SubstitutePages::valueAreas(page);
     qreal current = -1;
     for (const PlacedText& t : page.texts) {
         if (t.text.isEmpty() || t.box <= 0 || t.frame.height() <= 0)
             continue;
+        // The value's room: its box's area (the frame's width and one line
+        // for an entry no page draws a box for).
+        QRectF area = t.entry >= 0 && t.entry < areas.size()
+                          ? areas.at(t.entry)
+                          : QRectF(t.frame.x(), t.frame.y(), t.box, FormRenderer::lineStep(FormRenderer::TextSize) + 1);
+        const QPointF topLeft = g.map(area.left(), area.top());
+        const QPointF bottomRight = g.map(area.right(), area.bottom());
+        area = QRectF(topLeft, bottomRight);
         const FormRenderer::FittedLines f =
-            FormRenderer::fitLines(t.text, g.width(t.box) - 2 * FormRenderer::Inset, t.lines);
+            FormRenderer::fitLines(t.text, area.width() - 2 * FormRenderer::Inset, area.height());
         if (f.lines.isEmpty())
             continue;
         if (f.size != current) {
             p.setFont(valueFont(f.size));
             current = f.size;
         }
-        const QPointF at = g.map(t.frame.x(), t.frame.y());
-        // Several lines stand centred on where one line of the normal size
-        // would, so that a block of smaller ones keeps to the box's height.
-        const qreal step = FormRenderer::lineStep(f.size);
-        const qreal full = FormRenderer::lineStep(FormRenderer::TextSize);
-        qreal y = f.lines.size() == 1 ? at.y() + 1 : at.y() + 1 + (full - f.lines.size() * step) / 2;
-        for (const QString& line : f.lines) {
-            p.drawText(QRectF(at.x() + FormRenderer::Inset, y, g.width(t.box), 20),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line);
-            y += step;
-        }
+        const QList<QRectF> rects = FormRenderer::lineRects(f, area, g.map(t.frame.x(), t.frame.y()).y() + 1);
+        for (qsizetype i = 0; i < f.lines.size(); ++i)
+            p.drawText(rects.at(i), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                       f.lines.at(i));
     }
 }
 } // namespace
@@ -179,10 +182,45 @@ qreal FormRenderer::textWidth(const QString& text, qreal size)
     return QFontMetricsF(valueFont(size), measureDevice()).horizontalAdvance(text);
 }
 
-FormRenderer::Fitted FormRenderer::fit(const QString& text, qreal width)
+namespace {
+
+// The most characters lines of width points can show at the smallest size:
+// no glyph the values print is narrower than a point there. A longer value
+// is cut to this before it is measured, so fitting takes time in proportion
+// to the box, not to the value.
+qsizetype showable(qreal width, int lines)
+{
+    return qsizetype(std::ceil(qMax<qreal>(width, 0))) * qMax(1, lines) + 2 * qMax(1, lines) + 2;
+}
+
+// The cut mark after the longest beginning of text that fits width at size.
+QString cutWithMark(const QString& text, qreal width, qreal size)
+{
+    const QString mark = QStringLiteral("\u2026");
+    const QFontMetricsF m(valueFont(size), FormRenderer::measureDevice());
+    if (m.horizontalAdvance(mark) > width)
+        return {};
+    int lo = 0, hi = int(qMin(text.size(), showable(width, 1)));
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (m.horizontalAdvance(FormValues::cut(text, mid) + mark) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return FormValues::cut(text, lo) + mark;
+}
+
+} // namespace
+
+FormRenderer::Fitted FormRenderer::fit(const QString& whole, qreal width)
 {
     if (width <= 0)
         return {};
+    const qsizetype most = showable(width, 1);
+    if (whole.size() > most)
+        return {cutWithMark(whole, width, MinTextSize), MinTextSize};
+    const QString& text = whole;
     const qreal full = textWidth(text, TextSize);
     if (full <= width)
         return {text, TextSize};
@@ -194,18 +232,7 @@ FormRenderer::Fitted FormRenderer::fit(const QString& text, qreal width)
         return {text, size};
     // Even the smallest size is too wide: the longest beginning that fits
     // with the cut mark after it, so the reader sees that the value goes on.
-    const QString mark = QStringLiteral("\u2026");
-    int lo = 0, hi = int(text.size());
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (textWidth(FormValues::cut(text, mid) + mark, MinTextSize) <= width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    if (textWidth(mark, MinTextSize) > width)
-        return {QString(), MinTextSize};
-    return {FormValues::cut(text, lo) + mark, MinTextSize};
+    return {cutWithMark(text, width, MinTextSize), MinTextSize};
 }
 
 qreal FormRenderer::lineStep(qreal size)
@@ -213,96 +240,152 @@ qreal FormRenderer::lineStep(qreal size)
     return QFontMetricsF(valueFont(size), measureDevice()).height();
 }
 
+int FormRenderer::mostLines(qreal height)
+{
+    return qMax(1, int(std::floor(height / lineStep(MinTextSize) + 1e-6)));
+}
+
 namespace {
 
 // Where a line may end: after a blank or a hyphen.
 bool breakAfter(QChar c) { return c == u' ' || c == u'-'; }
 
-// The longest beginning of text from `from` no wider than width.
-QString longestFit(const QFontMetricsF& m, const QString& text, qsizetype from, qreal width)
+// The longest beginning of text from `from` no wider than width (with
+// `tail` after it, when given).
+qsizetype longestFit(const QFontMetricsF& m, const QString& text, qsizetype from, qreal width,
+                     const QString& tail = QString())
 {
-    const QString rest = text.mid(from);
-    qsizetype lo = 0, hi = rest.size();
+    qsizetype lo = 0, hi = qMin(text.size() - from, showable(width, 1));
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (m.horizontalAdvance(FormValues::cut(rest, int(mid))) <= width)
+        if (m.horizontalAdvance(FormValues::cut(text.mid(from, mid), int(mid)) + tail) <= width)
             lo = mid;
         else
             hi = mid - 1;
     }
-    return FormValues::cut(rest, int(lo));
+    return FormValues::cut(text.mid(from, lo), int(lo)).size();
 }
 
-// The text in lines no wider than width at size: each line as long as fits,
-// ending after a blank or a hyphen when one is in it (else inside a word);
-// blanks at a break are dropped. Empty when more than most lines are needed.
-QStringList wrap(const QString& text, qreal width, qreal size, int most)
+// The next line of text from `from` (blanks before it skipped), no wider
+// than width: ending after a blank or a hyphen; only where a word is wider
+// than the line, and only when `inWord` allows it, inside the word with a
+// hyphen added. Answers where the text goes on, or -1 when no line can be
+// made.
+qsizetype nextLine(const QFontMetricsF& m, const QString& text, qsizetype from, qreal width, bool inWord,
+                   QString* line)
+{
+    while (from < text.size() && text.at(from) == u' ')
+        ++from;
+    const qsizetype fits = longestFit(m, text, from, width);
+    if (fits == 0)
+        return -1;
+    if (from + fits >= text.size()) {
+        *line = text.mid(from).trimmed();
+        return text.size();
+    }
+    // The last break in what fits, or a blank right after it. Once words
+    // must be broken anyway, a break that would leave most of the line
+    // empty gives way to one inside the word.
+    qsizetype end = text.at(from + fits) == u' ' ? fits : 0;
+    for (qsizetype k = fits; end == 0 && k > 0; --k)
+        if (breakAfter(text.at(from + k - 1)))
+            end = k;
+    if (end > 0 && (!inWord || 2 * end >= fits)) {
+        *line = text.mid(from, end).trimmed();
+        return from + end;
+    }
+    if (!inWord)
+        return -1;
+    const qsizetype part = longestFit(m, text, from, width, QStringLiteral("-"));
+    if (part == 0)
+        return -1;
+    *line = text.mid(from, part) + u'-';
+    return from + part;
+}
+
+bool onlyBlanks(const QString& text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text.at(i) != u' ')
+            return false;
+    return true;
+}
+
+// The text in at most `most` lines at size, as nextLine makes them; empty
+// when the lines are too few.
+QStringList wrap(const QString& text, qreal width, qreal size, int most, bool inWord)
 {
     const QFontMetricsF m(valueFont(size), FormRenderer::measureDevice());
     QStringList lines;
     qsizetype from = 0;
-    while (from < text.size()) {
-        while (from < text.size() && text.at(from) == u' ')
-            ++from;
-        if (from >= text.size())
-            break;
-        if (lines.size() == most)
+    while (!onlyBlanks(text, from)) {
+        QString line;
+        if (lines.size() == most || (from = nextLine(m, text, from, width, inWord, &line)) < 0)
             return {};
-        QString line = longestFit(m, text, from, width);
-        if (line.isEmpty())
-            return {};
-        if (from + line.size() < text.size()) {
-            qsizetype end = line.size();
-            while (end > 0 && !breakAfter(line.at(end - 1)))
-                --end;
-            if (end > 0)
-                line.truncate(end);
-        }
-        from += line.size();
-        lines << line.trimmed();
+        lines << line;
     }
     return lines;
 }
 
 } // namespace
 
-FormRenderer::FittedLines FormRenderer::fitLines(const QString& text, qreal width, int most)
+FormRenderer::FittedLines FormRenderer::fitLines(const QString& whole, qreal width, qreal height)
 {
-    // One line, shrunk if need be; then more lines, the largest size first.
-    const Fitted one = fit(text, width);
-    if (one.text == text || most <= 1)
-        return {one.text.isEmpty() ? QStringList() : QStringList{one.text}, one.size};
-    for (int n = 2; n <= most; ++n)
-        for (qreal size = TextSize; size >= MinTextSize; size -= 0.25) {
-            const QStringList lines = wrap(text, width, size, n);
-            if (!lines.isEmpty())
-                return {lines, size};
-        }
-    // A narrow box (a middle name's) still has the height of its lines at
-    // the normal size: smaller still, with as many lines as fill that
-    // height, before anything is cut.
-    const qreal height = most * lineStep(TextSize);
-    for (qreal size = MinTextSize - 0.25; size >= SmallestTextSize; size -= 0.25) {
-        const QStringList lines = wrap(text, width, size, int(height / lineStep(size)));
-        if (!lines.isEmpty())
-            return {lines, size};
+    if (width <= 0 || whole.isEmpty())
+        return {};
+    const int most = mostLines(height);
+    // Only what the lines could ever show is measured.
+    const bool tooLong = whole.size() > showable(width, most);
+    const QString text = tooLong ? whole.left(showable(width, most)) : whole;
+    if (!tooLong) {
+        // One line, shrunk if need be; then more lines, the largest size
+        // first, broken between words; only then inside words.
+        const Fitted one = fit(text, width);
+        if (one.text == text)
+            return {{one.text}, one.size, false};
+        for (bool inWord : {false, true})
+            for (int n = 2; n <= most; ++n)
+                for (qreal size = TextSize; size >= MinTextSize; size -= 0.25) {
+                    if (n * lineStep(size) > height + 1e-6)
+                        continue;
+                    const QStringList lines = wrap(text, width, size, n, inWord);
+                    if (!lines.isEmpty())
+                        return {lines, size, false};
+                }
     }
-    // Even the most lines at the smallest size are too few: all but the last
-    // line as full as they go, the last cut with the mark.
-    QStringList lines;
+    // More than the box can hold legibly: as many full lines as it has at
+    // the smallest size, the last cut with the mark.
     const QFontMetricsF m(valueFont(MinTextSize), measureDevice());
+    QStringList lines;
     qsizetype from = 0;
-    for (int n = 1; n < most && from < text.size(); ++n) {
-        const QString line = longestFit(m, text, from, width);
-        if (line.isEmpty())
+    for (int n = 1; n < most && !onlyBlanks(text, from); ++n) {
+        QString line;
+        const qsizetype next = nextLine(m, text, from, width, true, &line);
+        if (next < 0)
             break;
         lines << line;
-        from += line.size();
+        from = next;
     }
-    const Fitted last = fit(text.mid(from), width);
-    if (!last.text.isEmpty())
-        lines << last.text;
-    return {lines, MinTextSize};
+    const QString last = cutWithMark(text.mid(from).trimmed(), width, MinTextSize);
+    if (!last.isEmpty())
+        lines << last;
+    return {lines, MinTextSize, true};
+}
+
+QList<QRectF> FormRenderer::lineRects(const FittedLines& f, const QRectF& area, qreal usualTop)
+{
+    QList<QRectF> out;
+    const qreal step = lineStep(f.size);
+    const qreal block = f.lines.size() * step;
+    // One line where a value of the normal size stands, kept inside the
+    // box; several centred in the box's height, under its caption.
+    qreal top = f.lines.size() == 1 ? qBound(area.top(), usualTop, qMax(area.top(), area.bottom() - step))
+                                    : area.top() + qMax<qreal>(0, (area.height() - block) / 2);
+    for (qsizetype i = 0; i < f.lines.size(); ++i) {
+        out << QRectF(area.left() + Inset, top, area.width() - 2 * Inset, step);
+        top += step;
+    }
+    return out;
 }
 
 FormRenderer::Background FormRenderer::background(const QString& name, QString* error)

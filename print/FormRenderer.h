@@ -69,17 +69,25 @@ public:
         qreal size = 0;
     };
     static Fitted fit(const QString& text, qreal width);
-    // The same over at most `most` lines: one line at the normal size, else
-    // shrunk; only then two lines (ending after a blank or hyphen where there
-    // is one), three..., each as large as will do; then, for a narrow box,
-    // sizes below MinTextSize (not below SmallestTextSize) on as many lines
-    // as fill the height of `most` lines at the normal size; cut with the
-    // mark (at MinTextSize, on `most` lines) only when none of these holds it.
+    // The same in a box of width x height points: one line at the normal
+    // size, else shrunk; only then more lines (as many as the height holds
+    // at their size), each as large as will do, broken after blanks and
+    // hyphens; only then inside words, with a hyphen added. Never below
+    // MinTextSize: a value the box cannot hold so is cut with the mark on
+    // its last line (cut is then true). Time grows with the box, not with
+    // the value.
     struct FittedLines {
         QStringList lines;
         qreal size = 0;
+        bool cut = false;
     };
-    static FittedLines fitLines(const QString& text, qreal width, int most);
+    static FittedLines fitLines(const QString& text, qreal width, qreal height);
+    // Where the fitted lines stand in a box's area (its room under the
+    // caption): one line at usualTop, the top of a line of the normal size,
+    // kept inside the area; several centred in its height.
+    static QList<QRectF> lineRects(const FittedLines& f, const QRectF& area, qreal usualTop);
+    // The lines of the smallest size a height holds (at least one).
+    static int mostLines(qreal height);
     // The distance from one line of values to the next at size.
     static qreal lineStep(qreal size);
     static qreal textWidth(const QString& text, qreal size);
@@ -88,7 +96,6 @@ public:
     static QPaintDevice* measureDevice();
     static constexpr qreal TextSize = 8;
     static constexpr qreal MinTextSize = 6;
-    static constexpr qreal SmallestTextSize = 3;
     static constexpr qreal Inset = 1; // between a box's edge and its value
 
     // The printed page's geometry and layout, on US Letter or on another

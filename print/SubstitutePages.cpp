@@ -40,6 +40,9 @@ struct Sheet {
 
 constexpr qreal CaptionSize = 5;
 constexpr qreal SmallestCaption = 4;
+// A captioned box: its caption, then room for two lines of a value at the
+// smallest size the values print at.
+constexpr qreal CaptionedBoxHeight = 22;
 
 const char* const Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "June",
                                 "July", "Aug", "Sept", "Oct", "Nov", "Dec"};
@@ -224,6 +227,9 @@ QHash<QString, Sheet> makeSheets()
     }
     {
         Sheet s;
+        // A member's name of 75 letters takes three lines of its row.
+        s.cellTop = 5;
+        s.cellBottom = 16;
         s.labels = pageHead("Form 1094-C (2025)", "Page 3");
         s.labels += {
             {30, 60, 700, 8, Bold, "Part IV    Other ALE Members of Aggregated ALE Group"},
@@ -243,7 +249,7 @@ QHash<QString, Sheet> makeSheets()
     }
 
     // --- Form 1095-B ------------------------------------------------------------
-    static const int genNameX[5] = {40, 110, 133, 220, 300};
+    static const int genNameX[5] = {40, 100, 160, 220, 300};
     static const int genBoxX[13] = {375, 408, 436, 465, 495, 523, 555, 580, 610, 640, 670, 695, 725};
     {
         Sheet s;
@@ -365,22 +371,20 @@ QHash<QString, Sheet> makeSheets()
              "If Employer provided self-insured coverage, check the box and enter the information for each "
              "individual enrolled in coverage, including the employee."},
         };
-        s.labels += coveredHeadings(more ? 75 : 72, aleNameX, aleBoxX,
+        s.labels += coveredHeadings(75, aleNameX, aleBoxX,
                                     "(a) Name of covered individual(s) First name, middle initial, last name");
         const QList<int> rows{107, 142, 177, 212, 247, 282, 317, 357, 392, 427, 467, 502, 537};
         // The continuation sheet numbers all its rows on from page 3's, as
         // the official sheet does, whether or not a row is filled.
         s.labels += rowNumbers(26, rows, FormPages::coveredLine(true, firstPerson));
         s.labels += footer("", "Form 1095-C (2025)");
+        // Both sheets name the employee, so a loose sheet still tells whose
+        // it is; the heading's entries follow table 7's 235.
+        s.captions = {{235, "Name of employee"}, {236, "Social security number (SSN)"}};
         return s;
     };
     sheets.insert(QStringLiteral("f1095c_3"), coveredSheet(1, false));
-    {
-        Sheet s = coveredSheet(FormPages::AleCoveredRows + 1, true);
-        // The continuation heading's entries follow table 7's 235.
-        s.captions = {{235, "Name of employee"}, {236, "Social security number (SSN)"}};
-        sheets.insert(QStringLiteral("f1095c_3+"), s);
-    }
+    sheets.insert(QStringLiteral("f1095c_3+"), coveredSheet(FormPages::AleCoveredRows + 1, true));
     return sheets;
 }
 
@@ -396,7 +400,7 @@ QList<WX_FMTVAL> entriesOf(const PageModel& page)
 {
     QList<WX_FMTVAL> none;
     QList<WX_FMTVAL> entries = format().GetWXFmt(none, page.table, true);
-    if (page.continuation)
+    if (page.table == 7)
         entries += WX_FMT::continuationHeading();
     return entries;
 }
@@ -536,8 +540,26 @@ QRectF boxOf(const Sheet& sheet, const WX_FMTVAL& e, bool captioned)
     if (e.box() == WX_FMT::DollarBox)
         return QRectF(x - WX_FMT::DollarSign, y - sheet.cellTop, w + WX_FMT::DollarSign + 1,
                       sheet.cellTop + sheet.cellBottom);
-    return captioned ? QRectF(x - 1, y - 8, w + 2, 20) : QRectF(x - 1, y - sheet.cellTop, w + 2,
-                                                                  sheet.cellTop + sheet.cellBottom);
+    return captioned ? QRectF(x - 1, y - 8, w + 2, CaptionedBoxHeight)
+                     : QRectF(x - 1, y - sheet.cellTop, w + 2, sheet.cellTop + sheet.cellBottom);
+}
+
+// The band a caption takes at the top of its box.
+qreal captionBand()
+{
+    static const qreal band = 0.5 + QFontMetricsF(font(CaptionSize, false), FormRenderer::measureDevice()).height() + 0.25;
+    return band;
+}
+
+// Where the value of an entry stands in its box: between its side edges
+// (the renderer keeps its inset from them), under its caption, above its
+// lower edge.
+QRectF areaOf(const QRectF& box, const WX_FMTVAL& e, bool captioned)
+{
+    if (e.box() == WX_FMT::CheckBox)
+        return box;
+    const qreal top = captioned ? captionBand() : 0.5;
+    return QRectF(e.pt().x(), box.y() + top, e.box(), box.height() - top - 0.5);
 }
 
 QRectF mapped(const PageGeometry& g, const QRectF& r)
@@ -638,6 +660,23 @@ QList<QRectF> valueBoxes(const PageModel& page)
         out << boxOf(*sheet, entries.at(i), captioned.contains(i));
     for (const QPoint& at : sheet->emptyBoxes)
         out << QRectF(at.x(), at.y() + 1, WX_FMT::CheckBox, 10);
+    return out;
+}
+
+QList<QRectF> valueAreas(const PageModel& page)
+{
+    QList<QRectF> out;
+    const Sheet* sheet = sheetFor(page);
+    if (!sheet || page.table < 0)
+        return out;
+    QSet<int> captioned;
+    for (const Caption& c : sheet->captions)
+        captioned.insert(c.entry);
+    const QList<WX_FMTVAL> entries = entriesOf(page);
+    for (int i = 0; i < entries.size(); ++i) {
+        const bool caption = captioned.contains(i);
+        out << areaOf(boxOf(*sheet, entries.at(i), caption), entries.at(i), caption);
+    }
     return out;
 }
 

@@ -24,6 +24,10 @@ QStringList texts(const PageModel& page);
 // The box drawn around each entry of the page's layout, in view points, by
 // entry (empty boxes drawn without an entry follow them).
 QList<QRectF> valueBoxes(const PageModel& page);
+// Where each entry's value stands, in view points, by entry: inside its
+// box's edges, under its caption. The official pages' boxes are where the
+// program's own pages draw them, so these serve both.
+QList<QRectF> valueAreas(const PageModel& page);
 // How many instruction pages the program's own text of a statement fills.
 int instructionPageCount(bool ale);
 } // namespace SubstitutePages

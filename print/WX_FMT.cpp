@@ -115,9 +115,11 @@ QList<WX_FMTVAL>& WX_FMT::Init1094CALE_2()
 }
 
 namespace {
-// First, middle and last name, SSN and birth date of a 1095-B row.
-constexpr std::array<int, NameColumns> GenRowBoxes{68, 21, 85, 78, 73};
-constexpr int kGenRowX[CoveredColumns] = {40, 110, 133, 220, 300, 375, 408, 436, 465,
+// First, middle and last name, SSN and birth date of a 1095-B row. The form
+// asks for the whole middle name, so column (a) is shared out evenly: each
+// name of 20 letters takes at most three lines of its row.
+constexpr std::array<int, NameColumns> GenRowBoxes{58, 58, 58, 78, 73};
+constexpr int kGenRowX[CoveredColumns] = {40, 100, 160, 220, 300, 375, 408, 436, 465,
                                           495, 523, 555, 580, 610, 640, 670, 695, 725};
 
 void addGenRow(Table& t, const int (&width)[CoveredColumns], int textY, int boxY)

@@ -3,6 +3,7 @@
 // offer of an individual coverage HRA (line 14 codes 1L to 1U). The printed
 // statement and the filing both follow this.
 
+#include "records/IdentityRules.h"
 #include "records/OfferColumns.h"
 #include "records/RecipientALEInfo.h"
 
@@ -29,6 +30,20 @@ inline bool ageIsAsked(const RecipientALEInfo& r)
         if (isIchraCode(*code))
             return true;
     return false;
+}
+
+// Line 17's ZIP code as it is filed and printed, one function for both: the
+// US ZIP as filed (fw::usZipAsFiled) cut to its first five characters, the
+// digits among them; the line takes no ZIP+4 extension. padded says whether
+// a leading zero was given back.
+inline QString line17Zip(const QString& stored, bool* padded = nullptr)
+{
+    const QString zip = usZipAsFiled(stored, padded);
+    QString five;
+    for (QChar c : zip.size() >= 6 ? zip.left(5) : zip)
+        if (c >= u'0' && c <= u'9')
+            five.append(c);
+    return five;
 }
 
 } // namespace fw

@@ -646,7 +646,6 @@ bool CompanyAleInfoDetails::save()
     setModified(false);
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
-        d->DashboardButtons();
     }
     reportCompanySaved(theCompany.getPK(), fw::FormFamily::ALE);
     return true;
@@ -684,7 +683,6 @@ void CompanyAleInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
-        d->DashboardButtons();
         d->FillCompanyList(1);
         d->SelectCompany();
     }

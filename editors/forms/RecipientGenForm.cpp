@@ -497,10 +497,12 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
         messages << fw::rules::ssnMessage(QStringLiteral("Recipient's SSN"), ssn,
                                           QStringLiteral("Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX "
                                                          "and if DOB is blank then SSN is must."));
+    // Neither an SSN nor a birth date is one fault, which the SSN's message
+    // names; the birth date field is only coloured with it.
     if (!f[4]) {
-        if (!ssn.isEmpty() || dob.isEmpty())
+        if (!ssn.isEmpty())
             messages << QStringLiteral("Recipient's DOB is not required if SSN is given.");
-        else if (!fw::rules::birthDateOk(dob))
+        else if (!dob.isEmpty() && !fw::rules::birthDateOk(dob))
             messages << QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)");
     }
     add(f[5], [&] {

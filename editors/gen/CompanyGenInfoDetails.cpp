@@ -346,7 +346,6 @@ void CompanyGenInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyGenInfo(nullptr);
-        d->DashboardButtons();
         d->FillCompanyList(0);
         d->SelectCompany();
     }

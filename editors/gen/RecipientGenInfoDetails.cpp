@@ -825,6 +825,5 @@ void RecipientGenInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setRecipGenInfo(nullptr);
-        d->DashboardButtons();
     }
 }

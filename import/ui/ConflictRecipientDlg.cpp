@@ -16,9 +16,11 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     setWindowTitle(QStringLiteral("%1 Already on File").arg(people.Many));
     setWindowFlag(Qt::Window);
 
-    auto* heading = m_heading = new QLabel(QStringLiteral("These %1 are already on file with the same SSN. Select "
-                                                          "the ones to overwrite with the imported data, then press "
-                                                          "OK. The others stay as they are.")
+    auto* heading = m_heading = new QLabel(QStringLiteral("These %1 are already on file: each line of the file has "
+                                                          "the SSN of one, or, without an SSN, the name of one without "
+                                                          "an SSN. Select the ones to overwrite with the imported "
+                                                          "data, then press OK. The others stay as they are, and "
+                                                          "their lines are not imported.")
                                                    .arg(people.many),
                                                this);
     heading->setObjectName(QStringLiteral("ConflictHeading"));

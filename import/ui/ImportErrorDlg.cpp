@@ -13,8 +13,8 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people
     setWindowTitle(QStringLiteral("Errors"));
     setWindowFlag(Qt::Window);
     auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following %1. They are imported as "
-                                              "'NOT Validated' if you continue, except a line whose SSN an earlier "
-                                              "line has, which is left out; click a heading to sort.")
+                                              "'NOT Validated' if you continue, except the lines whose reason says "
+                                              "they are not imported; click a heading to sort.")
                                    .arg(people.Many),
                                this);
     caption->setObjectName(QStringLiteral("captionchange"));

@@ -69,8 +69,8 @@ std::optional<QList<int>> WindowQuestions::chooseDuplicateLines(const QList<Empl
     ConflictRecipientDlg dialog(m_owner, m_people);
     dialog.setPurpose(QStringLiteral("Lines with the Same SSN"),
                       QStringLiteral("These lines of the file have the same SSN. Select the one line of each SSN "
-                                     "to import, then press OK: the later line of each is selected. A line not "
-                                     "selected is not imported."));
+                                     "to import, then press OK: of each, the later line that has a first name is "
+                                     "selected. A line not selected is not imported."));
     dialog.geterrors(rows);
     dialog.preselect(preselected);
     if (dialog.run() != ConflictRecipientDlg::OkCode)

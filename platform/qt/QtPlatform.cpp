@@ -31,6 +31,8 @@
 #include <algorithm>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -365,23 +367,65 @@ bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
 
 namespace {
 
-// The paper a queue takes when no paper is named (its default media).
-QPageSize queuePaper(const QByteArray& queue)
+// A PPD's default page size ("*DefaultPageSize: Letter"); empty when the
+// file has none.
+QByteArray ppdDefaultPageSize(const QString& ppdPath)
 {
-    QPageSize paper;
+    QFile f(ppdPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.startsWith("*DefaultPageSize:"))
+            return line.mid(int(qstrlen("*DefaultPageSize:"))).trimmed();
+    }
+    return {};
+}
+
+// What the print system holds about a queue's default paper.
+QueueDefaults readQueueDefaults(const QByteArray& queue)
+{
+    QueueDefaults d;
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.isEmpty() ? nullptr : queue.constData(), nullptr);
     if (!dest)
-        return paper;
+        return d;
+    d.chosenMedia = cupsGetOption("media", dest->num_options, dest->options);
     if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* col = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col")) {
+            if (ipp_t* media = ippGetCollection(col, 0)) {
+                if (ipp_attribute_t* size = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION)) {
+                    ipp_t* dims = ippGetCollection(size, 0);
+                    ipp_attribute_t* x = ippFindAttribute(dims, "x-dimension", IPP_TAG_INTEGER);
+                    ipp_attribute_t* y = ippFindAttribute(dims, "y-dimension", IPP_TAG_INTEGER);
+                    if (x && y)
+                        d.mediaColSize = QSize(ippGetInteger(x, 0), ippGetInteger(y, 0));
+                }
+                if (ipp_attribute_t* name = ippFindAttribute(media, "media-size-name", IPP_TAG_ZERO))
+                    d.mediaColName = ippGetString(name, 0, nullptr);
+            }
+        }
+        if (ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+            d.mediaDefault = ippGetString(media, 0, nullptr);
         cups_size_t size;
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 && size.length > 0)
-            paper = QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
-                              QPageSize::FuzzyMatch);
+        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size))
+            d.systemMedia = size.media;
         cupsFreeDestInfo(info);
     }
     cupsFreeDests(1, dest);
-    return paper;
+    // The PPD of a queue that has one (a driver's): its own default size.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!queue.isEmpty())
+        if (const char* ppd = cupsGetPPD(queue.constData())) {
+            d.ppdPageSize = ppdDefaultPageSize(QFile::decodeName(ppd));
+            ::unlink(ppd);
+        }
+#pragma GCC diagnostic pop
+    return d;
 }
+
+// The paper a queue takes when no paper is named (its default media).
+QPageSize queuePaper(const QByteArray& queue) { return queueDefaultPaper(readQueueDefaults(queue)); }
 
 QByteArray defaultQueue()
 {
@@ -418,6 +462,40 @@ QList<QPair<QByteArray, QByteArray>> panelOptions(QPrinter& printer)
 }
 
 } // namespace
+
+namespace {
+// The paper a media name of the print system stands for: a PWG name
+// ("na_letter_8.5x11in"), a legacy one ("iso-a4") or a PPD's ("Letter").
+QPageSize paperOfMedia(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return {};
+    const pwg_media_t* m = pwgMediaForPWG(name.constData());
+    if (!m)
+        m = pwgMediaForLegacy(name.constData());
+    if (!m)
+        m = pwgMediaForPPD(name.constData());
+    if (!m || m->width <= 0 || m->length <= 0)
+        return {};
+    return QPageSize(QSizeF(m->width / 100.0, m->length / 100.0), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+} // namespace
+
+QPageSize queueDefaultPaper(const QueueDefaults& d)
+{
+    // A paper the user set for the queue; then the queue's own default
+    // (media-col-default, media-default, its PPD's page size); the system's
+    // paper only when the queue names none.
+    if (QPageSize p = paperOfMedia(d.chosenMedia); p.isValid())
+        return p;
+    if (d.mediaColSize.width() > 0 && d.mediaColSize.height() > 0)
+        return QPageSize(QSizeF(d.mediaColSize) / 100.0, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    for (const QByteArray& name : {d.mediaColName, d.mediaDefault, d.ppdPageSize, d.systemMedia})
+        if (QPageSize p = paperOfMedia(name); p.isValid())
+            return p;
+    return {};
+}
 
 QByteArray startQueue(const QByteArray& lastChosen, const QByteArray& systemDefault, const QList<QByteArray>& queues)
 {

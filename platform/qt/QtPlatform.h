@@ -2,7 +2,9 @@
 #include "platform/Platform.h"
 
 #include <QHash>
+#include <QPageSize>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -45,6 +47,21 @@ private:
     QByteArray m_lastPrinter;
     HttpReply http(const QUrl& url, int timeoutMs, bool head);
 };
+
+// What the print system holds about a queue's default paper, as it reads
+// it: sizes in hundredths of a millimetre, names as the print system gives
+// them.
+struct QueueDefaults {
+    QByteArray chosenMedia;  // the "media" option set for the queue (lpoptions)
+    QSize mediaColSize;      // media-col-default's media-size
+    QByteArray mediaColName; // media-col-default's media-size-name
+    QByteArray mediaDefault; // media-default
+    QByteArray ppdPageSize;  // the PPD's *DefaultPageSize
+    QByteArray systemMedia;  // the print system's answer when the queue names none
+};
+// The queue's own default paper: media-col-default and the PPD's default
+// page size come before the system's paper. Invalid when nothing is known.
+QPageSize queueDefaultPaper(const QueueDefaults& defaults);
 
 // The queue a print panel opens on: the one chosen last while the print
 // system still has it, else the system's default.

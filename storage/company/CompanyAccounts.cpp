@@ -6,38 +6,38 @@
 #include "platform/InstallSettings.h"
 #include "storage/company/fwDatabase.h"
 
-bool CompanyDatabase::getLoginInfo()
+bool CompanyDatabase::getLoginInfo(Login_Info& login)
 {
     fw::sql::Statement s = m_db->prepare(QStringLiteral("select * from logins where name = (?);"));
-    s.bind(1, loginInfo.name());
+    s.bind(1, login.name());
     if (!s.next())
         return false;
     const QString password = fwDatabase::Decrypt(s.text(QStringLiteral("password")));
-    if (password != loginInfo.passWord())
+    if (password != login.passWord())
         return false;
-    loginInfo.setName(s.text(QStringLiteral("name")));
-    loginInfo.setPassWord(password);
-    loginInfo.setFontSize(s.toInt(QStringLiteral("fontSize")));
-    loginInfo.setPK(s.toInt(QStringLiteral("pk")));
-    loginInfo.setUserType(s.toInt(QStringLiteral("userType")));
-    loginInfo.setDoNotShowWelcomeDialog(false);
-    loginInfo.setDoNotShowPrintAlignmentDialog(false);
-    loginInfo.setCompanySort(0);
-    loginInfo.setRecipientSort(0);
+    login.setName(s.text(QStringLiteral("name")));
+    login.setPassWord(password);
+    login.setFontSize(s.toInt(QStringLiteral("fontSize")));
+    login.setPK(s.toInt(QStringLiteral("pk")));
+    login.setUserType(s.toInt(QStringLiteral("userType")));
+    login.setDoNotShowWelcomeDialog(false);
+    login.setDoNotShowPrintAlignmentDialog(false);
+    login.setCompanySort(0);
+    login.setRecipientSort(0);
     return true;
 }
 
-bool CompanyDatabase::validateLogin(bool adminRequired)
+bool CompanyDatabase::validateLogin(const Login_Info& login, bool adminRequired)
 {
     // The default account is the identity of files without accounts; it is
     // never accepted at the log-in.
-    if (loginInfo.name() == fw::InstallSettings::current().defaultAccountName)
+    if (login.name() == fw::InstallSettings::current().defaultAccountName)
         return false;
     fw::sql::Statement s = m_db->prepare(QStringLiteral("select userType, password from logins where name = ?;"));
-    s.bind(1, loginInfo.name());
+    s.bind(1, login.name());
     bool answer = false;
     while (s.next()) {
-        if (fwDatabase::Decrypt(s.text(QStringLiteral("password"))) == loginInfo.passWord())
+        if (fwDatabase::Decrypt(s.text(QStringLiteral("password"))) == login.passWord())
             answer = adminRequired ? s.toInt(QStringLiteral("userType")) == 1 : true;
     }
     return s.failed() ? false : answer;

@@ -2,6 +2,7 @@
 
 #include "platform/CheckedFile.h"
 #include "platform/Clock.h"
+#include "platform/SharedFolder.h"
 #include "platform/Log.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
@@ -22,15 +23,9 @@ namespace {
 const QString kDamaged = fw::storage::kDamagedWords;
 } // namespace
 
-bool CompanyDeleted = false;
-Login_Info loginInfo;
-
-void resetLoginInfo() { loginInfo = Login_Info(); }
-
 CompanyDatabase::CompanyDatabase()
     : m_db(std::make_unique<fw::sql::Database>())
 {
-    CompanyDeleted = false;
 }
 
 CompanyDatabase::~CompanyDatabase()
@@ -114,7 +109,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_schemaProblem = SchemaProblem::None;
 
     // The claim belongs to the file, so a file to be made is made first,
-    // empty and owner-only, before SQLite or a second copy meets it. A
+    // empty and following its folder (owner-only, or its shared group), before SQLite or a second copy meets it. A
     // reader whose file has gone must not leave an empty file behind.
     const QByteArray encodedPath = QFile::encodeName(path);
     bool madeHere = false;
@@ -133,6 +128,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             return false;
         }
         if (fd >= 0) {
+            fw::followFolder(fd, QFileInfo(path).absolutePath());
             ::close(fd);
             madeHere = true;
         }
@@ -142,6 +138,17 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         if (madeHere && made.size() == 0)
             ::unlink(encodedPath.constData());
     };
+
+    // A file this account may not read or write is not damaged: it is named
+    // with its owner and the access missing, and left as it is.
+    if (!madeHere) {
+        const QString denied = fw::accessProblem(path, fw::Need::ReadWrite);
+        if (!denied.isEmpty()) {
+            qCInfo(fwLog).noquote() << "company database not accessible:" << QFileInfo(path).fileName();
+            m_openFailure = denied;
+            return false;
+        }
+    }
 
     // One copy of the program works in a file at a time; another one is
     // told who has it before anything is read, written or rolled back.
@@ -249,6 +256,10 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_schemaProblem = SchemaProblem::None;
     if (!QFileInfo::exists(path)) {
         m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        return false;
+    }
+    if (const QString denied = fw::accessProblem(path, fw::Need::Read); !denied.isEmpty()) {
+        m_openFailure = denied;
         return false;
     }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {

@@ -29,13 +29,6 @@ namespace fw {
 class JobProgress;
 }
 
-// Set by the two employer deletions, read by the main window afterwards.
-extern bool CompanyDeleted;
-// The user logged in to the open company database.
-extern Login_Info loginInfo;
-// A fresh Login_Info in loginInfo (opening a file, and tests).
-void resetLoginInfo();
-
 class CompanyDatabase {
 public:
     static constexpr int kCurrentVersion = 19;
@@ -166,7 +159,7 @@ public:
     // tells it. An employer with employees is kept, as is one whose delete
     // or commit failed.
     enum class EmployerDeletion { Deleted, HasEmployees, Failed };
-    EmployerDeletion deleteCompany(const CompanyGENInfo& info); // sets CompanyDeleted
+    EmployerDeletion deleteCompany(const CompanyGENInfo& info);
 
     // 1094-C employers
     int getCompanyALEPK();
@@ -187,7 +180,7 @@ public:
     // 0 (odd) or 1 (even); any other value filters nothing.
     QList<CompanyALEInfo> execCompanyALEListQuery(const QString& search, int sortOrder, int unused,
                                                   int statusFilter);
-    EmployerDeletion deleteALECompany(const CompanyALEInfo& info); // sets CompanyDeleted
+    EmployerDeletion deleteALECompany(const CompanyALEInfo& info);
 
     // 1095-B recipients
     int getGENRecipientPK();
@@ -347,8 +340,12 @@ public:
     // ==== end of employers, recipients, import maps and passes
 
     // --- accounts and log-in
-    bool getLoginInfo();
-    bool validateLogin(bool adminRequired);
+    // Fills login from its account, found by its name and password; false
+    // (login unchanged but for nothing) when none matches.
+    bool getLoginInfo(Login_Info& login);
+    // Whether login's name and password open an account (an administrator's
+    // with adminRequired); reads only.
+    bool validateLogin(const Login_Info& login, bool adminRequired);
     bool hasNonDefaultLogin(bool adminRequired, int SecondParam);
     bool isNameTaken(const QString& name);
     int getNewUserPK();

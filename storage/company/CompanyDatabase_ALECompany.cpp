@@ -220,7 +220,6 @@ QList<CompanyALEInfo> CompanyDatabase::execCompanyALEListQuery(const QString& se
 
 CompanyDatabase::EmployerDeletion CompanyDatabase::deleteALECompany(const CompanyALEInfo& info)
 {
-    CompanyDeleted = false;
     fw::sql::Transaction t(db());
     if (!t.ok())
         return EmployerDeletion::Failed;
@@ -238,6 +237,5 @@ CompanyDatabase::EmployerDeletion CompanyDatabase::deleteALECompany(const Compan
         !db().exec(QStringLiteral("delete from companies_C_2 where Comp_C_1_FK = (?);"), {pk}) ||
         !db().exec(QStringLiteral("delete from companies_C_1 where pk = (?);"), {pk}) || !t.commit())
         return EmployerDeletion::Failed;
-    CompanyDeleted = true;
     return EmployerDeletion::Deleted;
 }

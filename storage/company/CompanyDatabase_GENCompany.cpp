@@ -159,7 +159,6 @@ QList<CompanyGENInfo> CompanyDatabase::execCompanyListQuery(const QString& searc
 
 CompanyDatabase::EmployerDeletion CompanyDatabase::deleteCompany(const CompanyGENInfo& info)
 {
-    CompanyDeleted = false;
     fw::sql::Transaction t(db());
     if (!t.ok())
         return EmployerDeletion::Failed;
@@ -175,6 +174,5 @@ CompanyDatabase::EmployerDeletion CompanyDatabase::deleteCompany(const CompanyGE
     if (!db().exec(QStringLiteral("delete from companies_B_Issuer where Company_FK = (?);"), {info.getPK()}) ||
         !db().exec(QStringLiteral("delete from companies_B where pk = (?);"), {info.getPK()}) || !t.commit())
         return EmployerDeletion::Failed;
-    CompanyDeleted = true;
     return EmployerDeletion::Deleted;
 }

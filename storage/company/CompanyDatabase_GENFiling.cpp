@@ -18,8 +18,10 @@ constexpr int kCoveredTexts = 5;  // first, middle, last name, SSN, date of birt
 
 Rows::Text appendText(sqlite3_stmt* st, int col, QByteArray& bytes)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    const int n = sqlite3_column_bytes(st, col);
+    // The value's own calls take no lock; the reader holds the connection's.
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
     if (!p || n <= 0)
         return {};
     const Rows::Text t{qint32(bytes.size()), qint32(n)};
@@ -45,41 +47,48 @@ const QString kSponsorSql = QStringLiteral(
     "recipient_B_1_FK in (%1);");
 constexpr int kSponsorFirstText = 3;
 
-// A query over a batch's covered rows: with `named`, first which individuals of
-// the row have a first and a last name that are not empty, one bit each
-// (names of blanks only are left to the writer); then, for each individual in
-// `read`, its five texts and its months as one number: the month flags, each
-// set as the full read sets it (an integer above 0), or 1 when no month is
-// set and the all-year flag is (a row with both reads by its months, as
-// fw::coveredAllYear has it).
-QString coveredSql(int read, bool named)
+// A query over a batch's covered rows: with `named`, the first and last
+// name of every individual (which ones have both not empty is worked out
+// here, since an expression per individual costs the query far more than
+// the columns); then, for each individual in `read`, its five texts, its
+// all-year flag and its twelve month flags. Made once per shape and thread.
+const QString& coveredSql(int read, bool named)
 {
+    thread_local QHash<int, QString> made;
+    const int shape = read * 2 + (named ? 1 : 0);
+    const auto found = made.constFind(shape);
+    if (found != made.cend())
+        return *found;
     const QList<Column<RecipientGENInfo>>& cols = genCoveredColumns();
     const auto name = [&cols](int k, int c) { return cols.at(k * kCoveredGroup + c).name; };
-    const auto isSet = [](const QString& column) { return QStringLiteral("cast(%1 as integer) > 0").arg(column); };
     QStringList columns;
-    if (named) {
-        QStringList bits;
+    if (named)
         for (int k = 0; k < kCoveredRows; ++k)
-            bits << QStringLiteral("(case when %1 <> '' and %2 <> '' then %3 else 0 end)")
-                        .arg(name(k, 0), name(k, 2))
-                        .arg(1 << k);
-        columns << bits.join(QStringLiteral(" | "));
-    }
+            columns << name(k, 0) << name(k, 2);
     for (int k = 0; k < kCoveredRows; ++k) {
         if (!(read & (1 << k)))
             continue;
-        for (int c = 0; c < kCoveredTexts; ++c)
+        for (int c = 0; c < kCoveredGroup; ++c)
             columns << name(k, c);
-        QStringList bits;
-        for (int f = 1; f < kCoveredGroup - kCoveredTexts; ++f)
-            bits << QStringLiteral("(case when %1 then %2 else 0 end)").arg(isSet(name(k, kCoveredTexts + f))).arg(1 << f);
-        const QString months = bits.join(QStringLiteral(" | "));
-        columns << QStringLiteral("(case when (%1) <> 0 then (%1) when %2 then 1 else 0 end)")
-                       .arg(months, isSet(name(k, kCoveredTexts)));
     }
-    return QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where recipient_B_1_FK in (%2);")
-        .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));
+    return *made.insert(shape, QStringLiteral("select pk, recipient_B_1_FK, %1 from recipient_B_2 where "
+                                              "recipient_B_1_FK in (%2);")
+                                   .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")));
+}
+
+// A flag column set as the full read sets a flag: an integer above 0 (as
+// "cast(x as integer) > 0" has it). The value's own calls take no lock; the
+// reader holds the connection's for the batch.
+bool flagSet(sqlite3_stmt* st, int col)
+{
+    return sqlite3_value_int64(sqlite3_column_value(st, col)) > 0;
+}
+
+// A name column that holds a text that is not empty ("<> ''").
+bool nameGiven(sqlite3_stmt* st, int col)
+{
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    return sqlite3_value_type(v) != SQLITE_NULL && sqlite3_value_bytes(v) > 0;
 }
 
 // Where each key's recipient sits in out.recipients.
@@ -157,7 +166,7 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places
     for (int k = 0; k < kCoveredRows; ++k)
         if (read & (1 << k))
             groupOf << k;
-    const int firstGroup = choose ? 3 : 2;
+    const int firstGroup = choose ? 2 + 2 * kCoveredRows : 2;
     sqlite3_stmt* st = (*s).handle();
     while ((*s).next()) {
         Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
@@ -168,7 +177,11 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places
             if (!takes(r->coveredRow, pk))
                 continue;
             r->coveredRow = pk;
-            r->coveredNamed = sqlite3_column_int(st, 2);
+            int named = 0;
+            for (int k = 0; k < kCoveredRows; ++k)
+                if (nameGiven(st, 2 + 2 * k) && nameGiven(st, 3 + 2 * k))
+                    named |= 1 << k;
+            r->coveredNamed = named;
         } else if (r->coveredRow != pk) {
             continue;
         }
@@ -178,10 +191,16 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places
                 continue;
             Rows::Covered& c = out.covered.emplace_back();
             c.row = groupOf.at(g);
-            const int first = firstGroup + int(g) * (kCoveredTexts + 1);
+            const int first = firstGroup + int(g) * kCoveredGroup;
             for (int t = 0; t < kCoveredTexts; ++t)
                 c.text[t] = appendText(st, first + t, out.bytes);
-            c.months = sqlite3_column_int(st, first + kCoveredTexts);
+            // Months win over the all-year flag (a row with both reads by
+            // its months, as fw::coveredAllYear has it).
+            int months = 0;
+            for (int m = 1; m < kCoveredGroup - kCoveredTexts; ++m)
+                if (flagSet(st, first + kCoveredTexts + m))
+                    months |= 1 << m;
+            c.months = months != 0 ? months : (flagSet(st, first + kCoveredTexts) ? 1 : 0);
         }
         r->coveredCount = int(out.covered.size()) - r->firstCovered;
     }

@@ -3,6 +3,7 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/ScratchArea.h"
+#include "platform/SharedFolder.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QDateTime>
@@ -47,9 +48,12 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
     FileCheck out;
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly)) {
+        // A file that could not be opened was not checked: only a file read
+        // and found wrong is damaged.
+        const bool unopened = (db.openErrorCode() & 0xff) == SQLITE_CANTOPEN || !QFileInfo::exists(path);
         out.state = isLockCode(db.openErrorCode()) ? FileCheck::State::InUse
-            : QFileInfo::exists(path)               ? FileCheck::State::Damaged
-                                                    : FileCheck::State::CannotOpen;
+            : unopened                              ? FileCheck::State::CannotOpen
+                                                    : FileCheck::State::Damaged;
         out.detail = QString::fromUtf8(sqlite3_errstr(db.openErrorCode()));
         return out;
     }
@@ -157,6 +161,9 @@ SideCopy::SideCopy(const QString& target)
         noteSideFile(candidate);
         const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            // It takes the target's place: it follows the target's folder
+            // from the start (SQLite gives its journal the same mode).
+            fw::followFolder(fd, folder);
             ::close(fd);
             m_path = candidate;
             return;
@@ -307,15 +314,7 @@ QHash<QString, HeldClaim>& claims()
     return *h;
 }
 
-QString accountName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
+using fw::accountName;
 
 QString userName() { return accountName(::geteuid()); }
 
@@ -605,6 +604,76 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
     return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time: close it "
                           "there, then try again. Nothing in the database was changed.")
         .arg(name, where, since);
+}
+
+QString SharedUse::markPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".users");
+}
+
+namespace {
+// Opens (making it when missing) the mark beside path; -1 when it cannot.
+int openMark(const QString& path)
+{
+    const QString mark = SharedUse::markPath(path);
+    const QByteArray name = encoded(mark);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        fw::followFolder(fd, QFileInfo(mark).absolutePath());
+        return fd;
+    }
+    // Another copy made it: a read is all a lock needs.
+    fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+std::unique_ptr<SharedUse> SharedUse::share(const QString& path)
+{
+    const int fd = openMark(path);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        // Held alone by a copy about to move the file: it will be gone in a
+        // moment, and this copy works on without the mark.
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SharedUse>(new SharedUse(fd));
+}
+
+std::unique_ptr<SharedUse> SharedUse::alone(const QString& path, QString* why)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int fd = openMark(path);
+    if (fd < 0) {
+        if (why)
+            *why = QStringLiteral("Fennowick 1095 cannot tell whether another copy of the program (of this or "
+                                  "another account) uses \"%1\": the file \"%2\" beside it cannot be read.")
+                       .arg(name, shown(markPath(path)));
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        if (why)
+            *why = QStringLiteral("\"%1\" is in use by another copy of Fennowick 1095 (of this or another account) "
+                                  "at this moment.")
+                       .arg(name);
+        return nullptr;
+    }
+    return std::unique_ptr<SharedUse>(new SharedUse(fd));
+}
+
+SharedUse::~SharedUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace fw::sql

@@ -52,7 +52,7 @@ struct FileCopy {
     bool copied() const { return state == State::Copied; }
 };
 
-// A hidden file beside a target (".fw1095-XXXXXX.db", owner-only) that a
+// A hidden file beside a target (".fw1095-XXXXXX.db", following its folder) that a
 // database is copied into and that is renamed over the target only when
 // whole. Gone with its journal when left without commit().
 class SideCopy {
@@ -123,6 +123,32 @@ public:
 private:
     explicit FileClaim(QString key) : m_key(std::move(key)) {}
     QString m_key;
+};
+
+// A file several copies of the program use at once (the configuration
+// database, which every account of a shared data folder works in): each
+// copy holds a shared flock on a hidden mark beside it
+// (".<file name>.users") for as long as it uses the file. A copy that would
+// move the file aside must be alone with it: alone() takes the mark
+// exclusively, and answers null while any other copy holds it, or when the
+// mark cannot be read (it then counts as held). The mark is made following
+// its folder, so every account that may use the file meets it, and it is
+// never removed (another copy may be opening it).
+class SharedUse {
+public:
+    // Null when the mark could not be made or opened; the file is used all
+    // the same, without the mark.
+    static std::unique_ptr<SharedUse> share(const QString& path);
+    // why says, in words for the user, why not alone.
+    static std::unique_ptr<SharedUse> alone(const QString& path, QString* why);
+    static QString markPath(const QString& path);
+    ~SharedUse();
+    SharedUse(const SharedUse&) = delete;
+    SharedUse& operator=(const SharedUse&) = delete;
+
+private:
+    explicit SharedUse(int fd) : m_fd(fd) {}
+    int m_fd = -1;
 };
 
 } // namespace fw::sql

@@ -1,5 +1,6 @@
 #include "storage/sqlite/Sqlite.h"
 
+#include "platform/SharedFolder.h"
 #include "platform/Log.h"
 #include "platform/ThreadCheck.h"
 
@@ -341,7 +342,7 @@ bool Database::open(const QString& path, Mode mode)
         // Make the file exist now so that its permissions can be set before
         // anything is written into it.
         exec(QStringLiteral("PRAGMA user_version;"));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        fw::followFolder(path);
     }
     // A file that is not a database fails here rather than at first use.
     if (!scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid()) {

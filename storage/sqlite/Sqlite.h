@@ -89,7 +89,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the file. ReadWrite and ReadOnly never create a file. A file
-    // created here is made owner-only (0600).
+    // created here follows its folder (fw::followFolder: owner-only, or
+    // shared with the group of a shared folder).
     bool open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -30,12 +30,7 @@ public:
     void SelectRecipient() override {}
     void showSavedEmployer(fw::FormFamily, int) override {}
     void showSavedEmployee(fw::FormFamily, int) override {}
-    void DashboardButtons() override {}
     void EnableMenus(bool) override {}
-    void DisableMenuButtons() override {}
-    void UpdateCompanyButtons(int) override {}
-    void UpdateRecipientButtons(int) override {}
-    void toolsandsort() override {}
     bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
     bool CloseDatabase(bool, bool) override { return ++closes, true; }
     void setCmpyGenInfo(QWidget*) override {}

@@ -7,7 +7,9 @@
 #include "app/fwStartup.h"
 #include "platform/Folders.h"
 #include "storage/company/DatabaseHolder.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -119,6 +121,7 @@ private slots:
     void unreadableAppDatabase();
     void damagedAppDatabaseReplaced();
     void damagedAppDatabaseThatCannotBeMoved();
+    void damagedAppDatabaseInUseElsewhereStays();
     void invalidPreferencesVersion();
     void folderNotRecordedIsReported();
     void legacyTakeOverNotWrittenIsReported();
@@ -257,6 +260,11 @@ void TestStartup::priorYearTakenOver()
     // path already listed is not listed twice.
     QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 4);
     QCOMPARE(app->SelectPriorYearList().size(), 2);
+    // Zenith started since it was listed: marked when the list is read again.
+    env.writeFile(QDir(env.root()).relativeFilePath(yearDir + "Zenith 2025.db"), "x");
+    QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 4);
+    for (const databaseInfo& e : app->SelectPriorYearList())
+        QVERIFY2(e.imported(), qPrintable(e.name()));
 
     fw::sql::Database old;
     QVERIFY(old.open(priorDb, fw::sql::Database::Mode::ReadOnly));
@@ -533,6 +541,52 @@ void TestStartup::damagedAppDatabaseThatCannotBeMoved()
     QFile file(appDb);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+// Another copy of the program (of this or another account) uses the
+// configuration database: asking for new configuration files does not move it
+// aside under that copy, and says why.
+void TestStartup::damagedAppDatabaseInUseElsewhereStays()
+{
+    TestEnv env;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    const QByteArray damaged = "not a database";
+    env.writeFile(QDir(env.root()).relativeFilePath(appDb), damaged);
+    record(2025, yearDir);
+    fw::test::Child other([&](const fw::test::Child::Channel& c) {
+        const std::unique_ptr<fw::sql::SharedUse> use = fw::sql::SharedUse::share(appDb);
+        c.say(use ? "held\n" : "not held\n");
+        c.waitForGo();
+        return 0;
+    });
+    QCOMPARE(other.nextLine(), QByteArray("held"));
+
+    auto click = [](const QString& title) {
+        return [title](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == title)
+                    b->click();
+            return 0;
+        };
+    };
+    p.answerModal(click("Create New Configuration Files"));
+    p.answerModalCode(2); // why it was not set aside
+    clickFinish(p);
+    p.answerModal(click("Exit Fennowick 1095"));
+    Run r = startProgram();
+    other.go();
+    QCOMPARE(other.finish(), 0);
+    QVERIFY(p.allAnswersUsed());
+    QVERIFY(!r.reachedLoop);
+    QVERIFY(anyText(p.modals, "The Configuration Database was not set aside."));
+    bool why = false;
+    for (const ShownWindow& w : p.modals)
+        why = why || w.texts.join('\n').contains("in use by another copy of Fennowick 1095");
+    QVERIFY(why);
+    QVERIFY(QDir(yearDir + "__Configuration").entryList({"Fennowick_1095_2025.db.*"}).isEmpty());
+    QCOMPARE(fw::test::fileBytes(appDb), damaged);
 }
 
 void TestStartup::invalidPreferencesVersion()

@@ -46,6 +46,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QThread>
+#include <atomic>
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QScopedValueRollback>
@@ -1018,12 +1020,10 @@ private slots:
         }
         if (situation == QLatin1String("employees") || situation == QLatin1String("testfile"))
             selectRecipients(w, {0, 1});
-        if (situation == QLatin1String("mismatch")) {
+        // The pop-up shows another family than the choice was taken under.
+        if (situation == QLatin1String("mismatch"))
             w.CompanyType->setCurrentIndex(0);
-            w.UpdateCompanyButtons(1);
-        } else {
-            w.Refresh();
-        }
+        w.Refresh();
         for (const QString& n : enabled)
             QVERIFY2(on(w, qPrintable(n)), qPrintable(n + QStringLiteral(" should be enabled")));
         for (const QString& n : disabled)
@@ -1070,6 +1070,66 @@ private slots:
             QCOMPARE(w.Db_Path->text(), path);
         QCOMPARE(QString(w.windowTitle()), QStringLiteral("Fennowick 1095 Professional 2025"));
         QCOMPARE(w.About_1095->text(), QStringLiteral("&About Fennowick 1095 Professional"));
+    }
+
+    // Company jobs run on threads of their own: none of them touches what
+    // the window keeps, not even the employer delete and the log-in check.
+    void companyJobsLeaveTheWindowsGlobals()
+    {
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Jones", "Al", ""}});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {1});
+        itsatestfiledb = 1;
+        companyedit = 1;
+        NameEntered = QStringLiteral("typed");
+        loginInfo.setName(QStringLiteral("pat"));
+        loginInfo.setPassWord(QStringLiteral("secret"));
+        loginInfo.setUserType(1);
+        loginInfo.setPK(7);
+        auto globals = [&] {
+            return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
+                               QString::number(comp_details.selectedType().values().value(0, -9)),
+                               QString::number(Recip_details.selectedRecipients().count()),
+                               QString::number(Recip_details.type()),
+                               QString::number(itsatestfiledb), QString::number(companyedit), NameEntered,
+                               loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
+                               QString::number(loginInfo.getPK()),
+                               QString::number(w.chosenEmployers().value(0, -9)),
+                               QString::number(w.chosenEmployees().value(0, -9))};
+        };
+        const QStringList before = globals();
+
+        std::atomic<int> deleted{0}, offTheWindowThread{0};
+        auto job = [&](fw::JobContext& context) {
+            offTheWindowThread += QThread::currentThread() != qApp->thread();
+            CompanyDatabase& db = context.company();
+            // An employer of its own, made and deleted by this job.
+            CompanyALEInfo other;
+            other.setName(QStringLiteral("Other %1").arg(quintptr(QThread::currentThreadId())));
+            if (db.insertCompanyALEInfo(other) && db.deleteALECompany(other) == CompanyDatabase::EmployerDeletion::Deleted)
+                ++deleted;
+            // A log-in checked and filled on a login of its own.
+            Login_Info typed;
+            typed.setName(QStringLiteral("nobody"));
+            db.validateLogin(typed, true);
+            db.getLoginInfo(typed);
+            // Another connection made and closed on the job's thread.
+            CompanyDatabase reader;
+            reader.Close();
+        };
+        for (int i = 0; i < 3; ++i) {
+            fw::JobProgress progress;
+            const fw::JobOutcome outcome =
+                fw::runJob(QStringLiteral("Job"), progress, fw::JobFile::company(e.path()), job, &w);
+            QCOMPARE(outcome.state, fw::JobOutcome::State::Done);
+        }
+        QCOMPARE(deleted.load(), 3);
+        QCOMPARE(offTheWindowThread.load(), 3);
+        QCOMPARE(globals(), before);
+        // And the window's commands are as they were: the choice stands.
+        QVERIFY(on(w, "Update_Emp_B"));
     }
 
     void adminNeedsAdministrator()
@@ -1151,8 +1211,6 @@ private slots:
         // open, and the buttons it held off come back.
         first->close();
         QVERIFY(!w.editorOpen(AppDelegate::EditorKind(which)));
-        w.DashboardButtons();
-        w.Refresh();
         QVERIFY(on(w, "CompanyType"));
         QVERIFY(on(w, "FilterEmp_Text"));
         // Gone altogether, it is not open either.
@@ -1162,6 +1220,95 @@ private slots:
         QCOMPARE(made.size(), 2);
         QVERIFY(!made.at(1).edit);
         QVERIFY(w.editor(AppDelegate::EditorKind(which))->isVisible());
+    }
+
+    // An open window of a record holds off every command that would open,
+    // change or delete records under it, whatever the lists choose meanwhile,
+    // until it closes.
+    void editorHoldsRecordCommandsOff_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("employer");
+        QTest::newRow("1095-C employee window") << 1 << false;
+        QTest::newRow("1094-C employer window") << 1 << true;
+        QTest::newRow("1095-B recipient window") << 0 << false;
+        QTest::newRow("1094-B employer window") << 0 << true;
+    }
+
+    void editorHoldsRecordCommandsOff()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, employer);
+        QList<fw::EditorChoice> made;
+        for (auto& f : AppDelegate::hooks().makeEditor)
+            f = [&made](const fw::EditorChoice& choice) {
+                made << choice;
+                return new TestEditor;
+            };
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
+                                            {{"Brown", "Bo", ""}, {"Adams", "Al", ""}, {"Cole", "Cy", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0});
+        const int first = w.chosenEmployees().value(0);
+        (employer ? w.Update_Empr_B : w.Update_Emp_B)->click();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.at(0).record, employer ? w.chosenEmployers().value(0) : first);
+
+        const QStringList held = {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "ImportEmployee",
+                                  "ImportEmployer", "ImportPriorYear", "ConvertGENtoALE", "ConvertALEtoGEN",
+                                  "CompanyType", "AllStatus", "FilterEmp_Text"};
+        auto allOff = [&] {
+            for (const QString& n : held) {
+                if (on(w, qPrintable(n)))
+                    return n;
+            }
+            return QString();
+        };
+        QCOMPARE(allOff(), QString());
+        // Another row chosen by click, by keyboard and by a refresh: still off.
+        selectRecipients(w, {1});
+        QCOMPARE(allOff(), QString());
+        w.Emp_Sel->selectRow(2);
+        QTest::keyRelease(&w, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(allOff(), QString());
+        w.Refresh();
+        w.SelectCompany();
+        QCOMPARE(allOff(), QString());
+        // The commands reached another way open nothing, ask nothing and
+        // delete nothing: the open window comes forward instead.
+        const qsizetype modals = env->platform().modals.size();
+        w.UpdateRecipient();
+        w.UpdateCompany();
+        w.NewRecipient();
+        w.DeleteRecipient();
+        w.Update_Emp_B->click();
+        w.Del_Emp_B->click();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(env->platform().modals.size(), modals);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
+        // Reading, printing and filing stay on: they change nothing.
+        QVERIFY(on(w, "EFile"));
+        QVERIFY(on(w, "PrintFormsForEmployee"));
+        QVERIFY(on(w, "Emp_Sel"));
+
+        // The window closes (no word from it): the commands come back at once.
+        QWidget* editor = w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family)));
+        QVERIFY(editor && editor->close());
+        for (const char* n : {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "CompanyType", "AllStatus"})
+            QVERIFY2(on(w, n), n);
+        // A window the main window drops (after a save) holds nothing either.
+        w.openEditor(employer, fw::FormFamily(family), true);
+        QVERIFY(!on(w, "Update_Emp_B"));
+        const std::unique_ptr<QWidget> dropped(w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family))));
+        if (employer)
+            w.setCmpyAleInfo(nullptr), w.setCmpyGenInfo(nullptr);
+        else
+            w.setRecipAleInfo(nullptr), w.setRecipGenInfo(nullptr);
+        QVERIFY(on(w, "Update_Emp_B"));
     }
 
     void refreshAfterSaveSelectsNewRow()
@@ -1629,9 +1776,12 @@ private slots:
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
         QCOMPARE(w.AllStatus->currentIndex(), 0);
         QVERIFY(w.Context_B->isEnabled());
-        for (const char* n : {"CloseDB_FM", "CompanyType", "AllStatus", "EFile", "Admin", "Backup_DB"})
+        // The user accounts live in the file; Backup stays on and says why
+        // it cannot act without one.
+        for (const char* n : {"CloseDB_FM", "CompanyType", "AllStatus", "EFile", "Admin"})
             QVERIFY2(!on(w, n), n);
         QVERIFY(on(w, "FM_OpenDB"));
+        QVERIFY(on(w, "Backup_DB"));
     }
 
     void openWithLogin_data()

@@ -610,6 +610,12 @@ private slots:
         w.Empr_Sel->setFocus();
         QTest::keyClick(w.Empr_Sel, Qt::Key_Return);
         QCOMPARE(employerOpened, 1);
+        // The employer's window holds the list's commands off until it closes.
+        w.Emp_Sel->setFocus();
+        w.Emp_Sel->selectRow(2);
+        QTest::keyClick(w.Emp_Sel, Qt::Key_Enter);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(w.cmpyAleInfo()->close());
         const int key = shownRows(w).at(2).key;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));

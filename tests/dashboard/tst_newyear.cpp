@@ -130,7 +130,9 @@ class TestNewYear : public QObject {
         CompanyDatabase db;
         if (!db.Init(path, false, false, true, file))
             qFatal("fixture database");
-        db.SetName(QFileInfo(file).completeBaseName());
+        // Named as the program names a database: the file's name without
+        // its year ("Acme 2024.db" is "Acme").
+        db.SetName(QFileInfo(file).completeBaseName().remove(QRegularExpression(QStringLiteral("[ _]\\d{4}$"))));
         db.SetYear(year);
         db.SetBackup(backup ? 1 : 0);
         fill(db);
@@ -237,6 +239,22 @@ private slots:
             QVERIFY(db.insertGENRecipientInfoImportPrioryears(withSponsor, sponsor));
             QVERIFY(db.insertGENRecipientInfo(noCountry));
         }, {{QStringLiteral("Boss"), 1}, {QStringLiteral("clerk"), 0}, {QStringLiteral("ambient"), 0}});
+        // Last year's filing was a replacement of a rejected one, with its
+        // receipt IDs; the import windows' column choices were saved.
+        const QList<int> employeeColumns{4, 0, 2, 1};
+        const QList<int> employerColumns{0, 1, 2};
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(path, false, false, true, QString()));
+            E_FileInfo t = db.getEFileInfo(0);
+            t.setReSubmit(true);
+            t.setReSubmit1(true);
+            t.setRecipitId(QStringLiteral("1095B-24-00000042"));
+            db.updateEFileInfo(t);
+            db.UpdateOrgRecipitId(QStringLiteral("1095B-24-00000041"), 0);
+            QVERIFY(db.InsertCompImportList2(employeeColumns));
+            QVERIFY(db.InsertCompImportList(employerColumns));
+        }
         const QByteArray before = digestOf(path);
 
         databaseInfo entry = priorEntry(path, 2024);
@@ -255,7 +273,8 @@ private slots:
         QVERIFY(boxes->calls.at(0).details.contains(QStringLiteral("The new year starts clean: no form or employer in "
                                                                    "the new database is marked corrected, void, "
                                                                    "printed or completed")));
-        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        // The new file keeps the database's own name, not the employer's.
+        const QString newPath = yearDir() + QStringLiteral("Acme 2025.db");
         QCOMPARE(copy.lastNewPath(), newPath);
         QVERIFY(boxes->calls.at(1).details.contains(newPath));
 
@@ -265,7 +284,7 @@ private slots:
         CompanyDatabase made;
         QVERIFY(made.Init(newPath, false, false, false, QString()));
         QCOMPARE(made.GetYear(), 2025);
-        QCOMPARE(made.GetName(), QStringLiteral("Acme Corp"));
+        QCOMPARE(made.GetName(), QStringLiteral("Acme"));
         QVERIFY(!made.IsBackup());
         QCOMPARE(made.GetInUseCount(), 0);
 
@@ -297,14 +316,26 @@ private slots:
         QCOMPARE(types.value(QStringLiteral("ambient"), -1), 0);
         QCOMPARE(types.size(), 5); // with the two built-in accounts of the new file
 
-        QCOMPARE(firstDifference(made.getEFileInfo(0), filled<E_FileInfo>(1), {QStringLiteral("OrgRecipitId"), QStringLiteral("pk")}),
-                 QString());
+        // The transmitter goes on, its filing state does not: the new year's
+        // first filing is an original.
+        E_FileInfo carried = filled<E_FileInfo>(1);
+        carried.setReSubmit(false);
+        carried.setReSubmit1(false);
+        carried.setRecipitId(QString());
+        carried.setOrgRecipitId(QString());
+        QCOMPARE(firstDifference(made.getEFileInfo(0), carried, {QStringLiteral("pk")}), QString());
+        QList<int> columns;
+        made.SelectCompImportList2(columns);
+        QCOMPARE(columns, employeeColumns);
+        QList<int> employerSlots{-1, -1, -1, -1};
+        made.SelectCompImportList(employerSlots);
+        QCOMPARE(employerSlots, (QList<int>{0, 1, 2, -1}));
         made.Close();
 
         const QList<databaseInfo> catalogue = app().SelectDatabaseList();
         QCOMPARE(catalogue.size(), 1);
         const databaseInfo listed = catalogue.first();
-        QCOMPARE(listed.name(), QStringLiteral("Acme Corp"));
+        QCOMPARE(listed.name(), QStringLiteral("Acme"));
         QCOMPARE(listed.path(), newPath);
         QCOMPARE(listed.year(), 2025);
         QCOMPARE(listed.Company_Name(), employer.name1());
@@ -344,7 +375,7 @@ private slots:
         databaseInfo entry = priorEntry(path, 2024);
         NewYearCopy copy({QStringLiteral("2")}, true);
         QVERIFY(copy.CloseYear(entry));
-        const QString newPath = yearDir() + QStringLiteral("Widget_Co_2025.db");
+        const QString newPath = yearDir() + QStringLiteral("Group_2025.db");
         QCOMPARE(copy.lastNewPath(), newPath);
 
         CompanyDatabase made;
@@ -531,7 +562,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("B[23]")));
         QVERIFY(!copy.CloseYear(entry));
-        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        const QString newPath = yearDir() + QStringLiteral("Acme 2025.db");
         QVERIFY(!QFile::exists(newPath));
         QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Unable to start new year.")}));
         QVERIFY(boxes->calls.last().details.contains(newPath));
@@ -598,7 +629,7 @@ private slots:
         });
         databaseInfo entry = priorEntry(path, 2024);
         QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
-        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        const QString newPath = yearDir() + QStringLiteral("Acme 2025.db");
         {
             CompanyDatabase db;
             QVERIFY(db.Init(newPath, false, false, true, QString()));
@@ -613,7 +644,8 @@ private slots:
         BreakingCopy copy({QStringLiteral("0")}, false);
         copy.dropTable = QStringLiteral("companies_B");
         QVERIFY(!copy.CloseYear(again));
-        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Delete current year database?"),
+        // The database's 2025 file is there: a restart from the first question.
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Restart New Year?"), QStringLiteral("Delete current year database?"),
                                           QStringLiteral("Unable to start new year.")}));
         QVERIFY(boxes->calls.last().details.contains(QStringLiteral("left as it was")));
         QCOMPARE(digestOf(newPath), before);
@@ -629,7 +661,7 @@ private slots:
         });
         databaseInfo entry = priorEntry(path, 2024);
         QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
-        const QString newPath = yearDir() + QStringLiteral("Acme Corp 2025.db");
+        const QString newPath = yearDir() + QStringLiteral("Acme 2025.db");
         // Work done in the new year, and the new file is the most recent one.
         {
             CompanyDatabase db;
@@ -641,18 +673,18 @@ private slots:
         }
         databaseInfo recent;
         recent.setPath(newPath);
-        recent.setName(QStringLiteral("Acme Corp"));
+        recent.setName(QStringLiteral("Acme"));
         recent.setYear(2025);
         app().SetRecentDatabaseInfo(recent);
 
-        // The employer's 2025 file makes it a restart; declining the deletion
-        // leaves the file as it is.
+        // The database's 2025 file makes it a restart from the first question;
+        // declining the deletion leaves the file as it is.
         boxes->calls.clear();
         databaseInfo again = priorEntry(path, 2024);
         boxes->answers << 2 << 16;
         QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(again));
         QVERIFY(again.imported());
-        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Delete current year database?")}));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Restart New Year?"), QStringLiteral("Delete current year database?")}));
         QVERIFY(boxes->calls.at(1).flag1); // Return answers No
         CompanyDatabase probe;
         QVERIFY(newyear::openReadOnly(probe, newPath));
@@ -698,7 +730,7 @@ private slots:
         // The catalogue entry is replaced by the new one, named by the stem.
         const QList<databaseInfo> list = app().SelectDatabaseList();
         QCOMPARE(list.size(), 1);
-        QCOMPARE(list.first().name(), QStringLiteral("Acme Corp"));
+        QCOMPARE(list.first().name(), QStringLiteral("Acme"));
     }
 
     void olderYearAsksFirst_data()
@@ -742,6 +774,8 @@ private slots:
         QTest::addColumn<bool>("underscores");
         QTest::addColumn<QString>("firstFile");
         QTest::addColumn<QString>("secondFile");
+        // The database is named as its first employer, which keeps that name;
+        // the second employer's own name gives the same stem.
         QTest::newRow("one name twice") << "Acme" << "Acme" << false << "Acme 2025.db" << "Acme 2025 (2).db";
         QTest::newRow("accents give one stem") << "Café" << "Cafè" << false << "Caf__ 2025.db" << "Caf__ 2025 (2).db";
         QTest::newRow("with the underscore marker") << "Acme" << "Acme" << true << "Acme_2025.db" << "Acme_2025_(2).db";
@@ -754,7 +788,7 @@ private slots:
         QFETCH(bool, underscores);
         QFETCH(QString, firstFile);
         QFETCH(QString, secondFile);
-        const QString path = makePriorFile(QStringLiteral("Two 2024.db"), 2024, [&](CompanyDatabase& db) {
+        const QString path = makePriorFile(first + QStringLiteral(" 2024.db"), 2024, [&](CompanyDatabase& db) {
             for (const QString& name : {first, second}) {
                 CompanyGENInfo c = genEmployer();
                 c.setName1(name);
@@ -841,7 +875,7 @@ private slots:
         const QString path = env->path(QStringLiteral("prior/Old 2024.db"));
         QDir().mkpath(QFileInfo(path).absolutePath());
         fwtest::makeFixture(path, version);
-        QVERIFY(fwtest::execOn(path, QStringLiteral("update database set year = 2024, name = 'Old 2024';")));
+        QVERIFY(fwtest::execOn(path, QStringLiteral("update database set year = 2024, name = 'Old';")));
         QVERIFY(fwtest::execOn(path, QStringLiteral("insert into companies_C_1 (pk, name, EIN) values (0, 'Old Co', "
                                                     "'12-3456789');")));
         QVERIFY(fwtest::execOn(path, QStringLiteral("insert into recipient_C_1 (PK, Company_FK, name) values (0, 0, "
@@ -850,7 +884,7 @@ private slots:
         databaseInfo entry = priorEntry(path, 2024);
         QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
         QCOMPARE(digestOf(path), before);
-        const QString made = yearDir() + QStringLiteral("Old Co 2025.db");
+        const QString made = yearDir() + QStringLiteral("Old 2025.db");
         QCOMPARE(fwtest::valueOf(made, QStringLiteral("select name from recipient_C_1;")).toString(),
                  QStringLiteral("Kept Person"));
         QCOMPARE(fwtest::valueOf(made, QStringLiteral("select current_version from database;")).toInt(),
@@ -894,7 +928,7 @@ private slots:
         const QByteArray before = digestOf(path);
         if (startNewYear) {
             databaseInfo entry;
-            entry.setName(QStringLiteral("Acme 2024"));
+            entry.setName(QStringLiteral("Acme"));
             entry.setPath(path);
             entry.setYear(2024);
             QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
@@ -1003,7 +1037,7 @@ private slots:
         const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         QCOMPARE(result.has_value(), accepted);
         if (accepted) {
-            QCOMPARE(result->name(), QStringLiteral("Acme 2024"));
+            QCOMPARE(result->name(), QStringLiteral("Acme"));
             QCOMPARE(result->path(), path);
             QCOMPARE(result->year(), year);
         }
@@ -1043,7 +1077,7 @@ private slots:
             dialog.ImportPriorYearDialog_BtnAddDbToList();
         }
         QCOMPARE(dialog.priorYearList().size(), 1);
-        QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Acme 2024"));
+        QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Acme"));
         QCOMPARE(env->platform().panels.first().title, QStringLiteral("Add Prior Year Database to List"));
         QCOMPARE(env->platform().panels.last().directory, QFileInfo(first).absolutePath());
 
@@ -1231,8 +1265,43 @@ private slots:
         code = dialog.runModal();
         QCOMPARE(code, int(ImportPriorYearDialog::StartCode));
         QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("1")});
-        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
-        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Two 2025.db")));
+        QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("Two 2025.db")});
+    }
+
+    // A client's database keeps its own name in the new year, whatever its
+    // employer's legal name; the prior-year list then marks it started and
+    // offers to restart it.
+    void startedYearIsMarkedAndOffersRestart()
+    {
+        const QString path =
+            makePriorFile(QStringLiteral("Cedar Hollow Orthopedic 2024.db"), 2024, [&](CompanyDatabase& db) {
+                CompanyGENInfo c = genEmployer();
+                c.setName1(QStringLiteral("Cedar Hollow Orthopedic & Sports Medicine Associates, PLLC"));
+                QVERIFY(db.insertCompanyInfo(c));
+            });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        {
+            ImportPriorYearDialog dialog;
+            QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Cedar Hollow Orthopedic"));
+            dialog.PriorYear_List->selectRow(0);
+            dialog.TableSelMethod();
+            QCOMPARE(dialog.StartNewYear_Btn->text(), QStringLiteral("Start New Year"));
+            env->platform().answerModal([&](QWidget*) {
+                dialog.StartNewYear_Btn->click();
+                return -1;
+            });
+            QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::StartCode));
+        }
+        QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}),
+                 QStringList{QStringLiteral("Cedar Hollow Orthopedic 2025.db")});
+
+        ImportPriorYearDialog again;
+        QCOMPARE(again.PriorYear_List->item(0, 0)->text(), QStringLiteral("*2024       Cedar Hollow Orthopedic"));
+        again.PriorYear_List->selectRow(0);
+        again.TableSelMethod();
+        QCOMPARE(again.StartNewYear_Btn->text(), QStringLiteral("Restart 2025"));
+        QCOMPARE(again.returnButton(), again.Close_Btn);
     }
 
     // An entry reached from the keyboard is chosen as a click chooses it:
@@ -1311,8 +1380,8 @@ private slots:
         });
         QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::StartCode));
         QCOMPARE(dialog.chosenKeys(), QStringList{QStringLiteral("0")});
-        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Second Co 2025.db")));
-        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("First Co 2025.db")));
+        QVERIFY(QFile::exists(yearDir() + QStringLiteral("Two 2025.db")));
+        QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("Two 2025.db")});
     }
 
     // In the find window the keys choose the found files as clicks do, Tab

@@ -900,10 +900,29 @@ private slots:
         }
         QVERIFY(rulesSay.contains(true) && rulesSay.contains(false));
 
+        // Last year's filing replaced a rejected one: the box is ticked and
+        // last year's receipt IDs are stored.
+        storeGoodTransmitter([](E_FileInfo& t) {
+            t.setReSubmit(true);
+            t.setRecipitId(QStringLiteral("1095C-24-00000042"));
+        });
+        prior.UpdateOrgRecipitId(QStringLiteral("1095C-24-00000041"), 0);
+        const E_FileInfo last = prior.getEFileInfo(0);
+        QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty());
+
         const QString newPath = m_dir->filePath(QStringLiteral("Next 2025.db"));
         auto made = std::make_unique<CompanyDatabase>();
         QVERIFY(made->Init(newPath, true, false, true, QStringLiteral("Next")));
         QVERIFY(newyear::fillNewYear(prior, *made, gen ? m_world.genKey : m_world.aleKey, {}, QStringLiteral("Next")));
+        const E_FileInfo carried = made->getEFileInfo(0);
+        QVERIFY(!carried.getReSubmit() && !carried.getReSubmit1());
+        QVERIFY(carried.RecipitId().isEmpty() && carried.OrgRecipitId().isEmpty());
+        QCOMPARE(carried.getTCC(), last.getTCC());
+        QCOMPARE(carried.getTIN(), last.getTIN());
+        QCOMPARE(carried.getName(), last.getName());
+        QCOMPARE(carried.getAddress(), last.getAddress());
+        QCOMPARE(carried.getContact(), last.getContact());
+        QCOMPARE(carried.getPhone(), last.getPhone());
         QList<int> keys;
         QList<bool> validated;
         if (gen) {
@@ -925,11 +944,11 @@ private slots:
         QCOMPARE(validated.size(), rulesSay.size());
         QCOMPARE(validated.count(true), rulesSay.count(true));
 
-        // E-File runs on the new year's file: nothing asks for an original receipt.
+        // E-File runs on the new year's file as it was made: nothing asks for
+        // an original receipt, and the filing is an original.
         DBH->setCompanyDatabase(std::move(made));
         m_world.genKey = m_world.aleKey = 0;
         select(fw::efile::Family(family), keys);
-        storeGoodTransmitter();
         auto* w = new EFileFrameController;
         w->show();
         fileDespiteNotes();
@@ -942,7 +961,15 @@ private slots:
                                                 .arg(gen ? QLatin1Char('B') : QLatin1Char('C'))});
         QVERIFY2(m_boxes->boxes.first().details.startsWith(QStringLiteral("%1 of 3 Forms").arg(rulesSay.count(true))),
                  qPrintable(m_boxes->boxes.first().details));
+        const QStringList manifests = QDir(m_dir->path()).entryList({QStringLiteral("109495*_Manifest_*.xml")});
+        QCOMPARE(manifests.size(), 1);
+        QFile manifest(m_dir->filePath(manifests.first()));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        const QByteArray text = manifest.readAll();
+        QVERIFY2(text.contains("<TransmissionTypeCd>O</TransmissionTypeCd>") && !text.contains("OriginalReceiptId"),
+                 text.constData());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AIR_VALIDATE(Doc::Manifest, manifest.fileName());
     }
 
     // A record that cannot be filed is left out when the user goes on, and

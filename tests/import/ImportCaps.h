@@ -13,3 +13,11 @@ inline QStringList caps(fw::import::ImportKind kind, std::initializer_list<int> 
         out << fw::import::captions(kind).at(p);
     return out;
 }
+
+inline QStringList caps(fw::import::ImportKind kind, const QList<int>& positions)
+{
+    QStringList out;
+    for (int p : positions)
+        out << fw::import::captions(kind).at(p);
+    return out;
+}

@@ -417,7 +417,8 @@ private slots:
     void notInUsState()
     {
         // The state as typed when the address is outside the US; a line
-        // without a state column keeps none.
+        // without a state column keeps none. Its country is the file's: none
+        // given is none, never "US", and the form's rules ask for one.
         for (bool hasState : {true, false}) {
             RecipientGENInfo g;
             LineState line;
@@ -426,7 +427,7 @@ private slots:
             mapGenEmployeeField(g, 336, QStringLiteral("1"), genCtx(), line);
             finishGenEmployee(g, line);
             QCOMPARE(g.getState(), hasState ? QStringLiteral("CA") : QString());
-            QCOMPARE(g.getCountry(), QStringLiteral("US"));
+            QCOMPARE(g.getCountry(), QString());
         }
     }
 
@@ -461,43 +462,40 @@ private slots:
         QCOMPARE(a.getValidated(), ok);
     }
 
+    // An SSN is stored as written, never cut to fit: the form's rules judge
+    // it, so a value too long for an SSN is no SSN and no match key.
     void ssnForms_data()
     {
         QTest::addColumn<int>("position"); // 0 employee, 1 covered individual
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("nine digits") << 0 << "123456789" << "123456789" << true;
-        QTest::newRow("dashed SSN") << 0 << "123-45-6789" << "123-45-6789" << true;
-        QTest::newRow("EIN form is no SSN") << 0 << "12-3456789" << "12-3456789" << false;
-        QTest::newRow("cut to 11") << 0 << "1234567890123" << "12345678901" << false;
-        // An employee's own SSN may be empty only on a 1095-B, with a birth
-        // date instead: the form's rules judge the pair.
-        QTest::newRow("empty") << 0 << "" << "" << false;
-        QTest::newRow("covered nine digits") << 1 << "123456789" << "123456789" << true;
-        QTest::newRow("covered dashed") << 1 << "123-45-6789" << "123-45-6789" << true;
-        QTest::newRow("covered not cut") << 1 << "1234567890123" << "1234567890123" << false;
-        QTest::newRow("covered empty: no one, no failure") << 1 << "" << "" << true;
+        QTest::newRow("nine digits") << 0 << "123456789";
+        QTest::newRow("dashed SSN") << 0 << "123-45-6789";
+        QTest::newRow("EIN form") << 0 << "12-3456789";
+        QTest::newRow("12 characters") << 0 << "900-78-03011";
+        QTest::newRow("13 digits") << 0 << "1234567890123";
+        QTest::newRow("empty") << 0 << "";
+        QTest::newRow("covered dashed") << 1 << "123-45-6789";
+        QTest::newRow("covered 13 digits") << 1 << "1234567890123";
+        QTest::newRow("covered empty") << 1 << "";
     }
     void ssnForms()
     {
         QFETCH(int, position);
         QFETCH(QString, text);
-        QFETCH(QString, stored);
-        QFETCH(bool, ok);
         LineState line;
         RecipientGENInfo g;
-        g.setValidated(true);
         mapGenEmployeeField(g, position ? 11 + 18 * 4 + 3 : 7, text, genCtx(), line); // SSN5 / own SSN
-        QCOMPARE(position ? g.getSSN5() : g.getSSN(), stored);
-        QCOMPARE(g.getValidated(), ok || text.isEmpty());
+        QCOMPARE(position ? g.getSSN5() : g.getSSN(), text);
         RecipientALEInfo a;
-        a.setValidated(true);
         mapAleEmployeeField(a, position ? 63 + 18 * 12 + 3 : 7, text, aleCtx(), line); // SSN13 / own SSN
-        QCOMPARE(position ? a.getSSN13() : a.getSSN(), stored);
-        QCOMPARE(a.getValidated(), ok);
+        QCOMPARE(position ? a.getSSN13() : a.getSSN(), text);
+        // No reason of the import's own beside the form's.
+        QVERIFY(line.failures.isEmpty());
     }
 
+    // Without a middle-name column the first-name column's words after the
+    // first are the middle name. Both are stored whole, never cut; the
+    // form's rules judge their lengths.
     void firstNameSplit_data()
     {
         QTest::addColumn<int>("family"); // 0 B, 1 C
@@ -505,20 +503,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("middle");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("B two words, initial") << 0 << false << "Ann B" << "Ann" << "B" << true;
-        QTest::newRow("B middle name") << 0 << false << "Ann Beth" << "Ann" << "Beth" << true;
-        QTest::newRow("B middle name too long") << 0 << false << "Ann " + QString(23, 'm') << "Ann" << QString(23, 'm')
-                                                << false;
-        QTest::newRow("B trailing blank: no middle name") << 0 << false << "Ann " << "Ann" << "" << true;
-        QTest::newRow("B middle column chosen") << 0 << true << "Ann Beth" << "Ann Beth" << "" << true;
-        QTest::newRow("B 41 characters") << 0 << false << QString(41, 'a') << QString(41, 'a') << "" << false;
-        QTest::newRow("C Jon Q Public") << 1 << false << "Jon Q Public" << "Jon" << "Q" << true;
-        QTest::newRow("C trailing blank") << 1 << false << "Jon " << "Jon" << "" << true;
-        QTest::newRow("C leading blank") << 1 << false << " Jon" << "" << "J" << false;
-        QTest::newRow("C middle column chosen") << 1 << true << "Jon Q" << "Jon Q" << "" << true;
-        QTest::newRow("C quoted name counts quotes") << 1 << false << QString("\"") + QString(39, 'a') + "\""
-                                                     << QString("\"") + QString(39, 'a') + "\"" << "" << false;
+        QTest::newRow("B two words, initial") << 0 << false << "Ann B" << "Ann" << "B";
+        QTest::newRow("B middle name") << 0 << false << "Ann Beth" << "Ann" << "Beth";
+        QTest::newRow("B middle name too long") << 0 << false << "Ann " + QString(23, 'm') << "Ann" << QString(23, 'm');
+        QTest::newRow("B trailing blank: no middle name") << 0 << false << "Ann " << "Ann" << "";
+        QTest::newRow("B middle column chosen") << 0 << true << "Ann Beth" << "Ann Beth" << "";
+        QTest::newRow("B 41 characters") << 0 << false << QString(41, 'a') << QString(41, 'a') << "";
+        QTest::newRow("C Jon Q Public") << 1 << false << "Jon Q Public" << "Jon" << "Q Public";
+        QTest::newRow("C trailing blank") << 1 << false << "Jon " << "Jon" << "";
+        QTest::newRow("C leading blank") << 1 << false << " Jon" << "" << "Jon";
+        QTest::newRow("C middle column chosen") << 1 << true << "Jon Q" << "Jon Q" << "";
     }
     void firstNameSplit()
     {
@@ -527,58 +521,36 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, first);
         QFETCH(QString, middle);
-        QFETCH(bool, ok);
         LineState line;
         if (family == 0) {
             RecipientGENInfo g;
-            g.setValidated(true);
             mapGenEmployeeField(g, 0, text, genCtx(middleSelected), line);
             QCOMPARE(g.getName(), first);
             QCOMPARE(g.getMName(), middle);
-            QCOMPARE(g.getValidated(), ok);
         } else {
             RecipientALEInfo a;
-            a.setValidated(true);
             mapAleEmployeeField(a, 0, text, aleCtx(false, middleSelected), line);
             QCOMPARE(a.getName(), first);
             QCOMPARE(a.getMName(), middle);
-            QCOMPARE(a.getValidated(), ok);
         }
+        QVERIFY(line.failures.isEmpty());
     }
 
+    // Middle names and initials are stored whole, never cut to a letter.
     void middleNames()
     {
         LineState line;
         RecipientGENInfo g;
-        g.setValidated(true);
-        mapGenEmployeeField(g, 1, QString(22, 'm'), genCtx(true), line);
-        QVERIFY(g.getValidated());
         mapGenEmployeeField(g, 1, QString(23, 'm'), genCtx(true), line);
-        QCOMPARE(g.getMName().size(), 23); // stored whole, fails
-        QVERIFY(!g.getValidated());
-        RecipientGENInfo c;
-        c.setValidated(true);
-        mapGenEmployeeField(c, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
-        QCOMPARE(c.getCMName1(), QStringLiteral("M"));
-        QVERIFY(c.getValidated());
-        // An empty middle initial is no fault in a row that names someone;
-        // an empty last name is.
-        LineState row;
-        c.setStreet(QStringLiteral("1 Elm St"));
-        mapGenEmployeeField(c, 11, QStringLiteral("Maria"), genCtx(), row);
-        mapGenEmployeeField(c, 11 + 1, QString(), genCtx(), row);
-        // An empty SSN is left to the form's rules: a dependant may have a birth date.
-        mapGenEmployeeField(c, 11 + 3, QString(), genCtx(), row);
-        mapGenEmployeeField(c, 11 + 2, QString(), genCtx(), row);
-        finishGenEmployee(c, row);
-        QCOMPARE(c.getCMName1(), QString());
-        QCOMPARE(row.failures.size(), 1);
-        QCOMPARE(row.failures.first().position, 11 + 2);
+        QCOMPARE(g.getMName(), QString(23, 'm'));
+        mapGenEmployeeField(g, 11 + 1, QStringLiteral("Maria"), genCtx(), line);
+        QCOMPARE(g.getCMName1(), QStringLiteral("Maria"));
         RecipientALEInfo a;
-        a.setValidated(true);
         mapAleEmployeeField(a, 1, QStringLiteral("Quincy"), aleCtx(false, true), line);
-        QCOMPARE(a.getMName(), QStringLiteral("Q"));
-        QVERIFY(a.getValidated());
+        QCOMPARE(a.getMName(), QStringLiteral("Quincy"));
+        mapAleEmployeeField(a, 63 + 1, QStringLiteral("Maria"), aleCtx(), line);
+        QCOMPARE(a.getCMName1(), QStringLiteral("Maria"));
+        QVERIFY(line.failures.isEmpty());
     }
 
     void offersAndSafeHarbors_data()
@@ -814,9 +786,12 @@ private slots:
                                                     "Contribution 12M\r\nAnn,Lee,1 Elm,Troy,5\r\n")
                                       << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500"}
                                       << "The first line of the file holds column headings and was not imported.";
-        QTest::newRow("quoted line break") << QByteArray("Ann,Lee,\"1 Elm\r\nApt 2\",Troy,5\r\n") << 1
-                                           << QStringList{"Ann|Lee|1 Elm Apt 2|Troy|500"}
-                                           << "1 new employee(s) imported";
+        QTest::newRow("quoted line break") << QByteArray("Ann,Lee,\"1 Elm\r\nApt 2\",Troy,5\r\nBob,Ray,2 Oak,Ada,6\r\n") << 1
+                                           << QStringList{"Ann|Lee|1 Elm Apt 2|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                           << "2 new employee(s) imported";
+        QTest::newRow("tab quoted line break") << QByteArray("Ann\tLee\t\"1 Elm\nApt 2\"\tTroy\t5\nBob\tRay\t2 Oak\tAda\t6\n")
+                                               << 0 << QStringList{"Ann|Lee|1 Elm\nApt 2|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
+                                               << "2 new employee(s) imported";
         QTest::newRow("UTF-16 LE with mark") << (QByteArray("\xff\xfe") + utf16(u"Ann\tL\u00e9e\t1 Elm\tTroy\t5\r\n", false))
                                              << 0 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
                                              << "1 new employee(s) imported";
@@ -844,8 +819,16 @@ private slots:
         QVERIFY2(q.messages.first().contains(told), qPrintable(q.messages.first()));
         QCOMPARE(q.titles().first(), stored.isEmpty() ? QStringLiteral("Unable to Import") : QStringLiteral("Import Complete"));
         QVERIFY(q.yesNoAsked.isEmpty()); // no row met the first-name question
-        for (const EmployeeRow& r : q.errorRows) // the editor's checks may list what the file lacks
-            QVERIFY2(r.field.isEmpty(), qPrintable(r.field + QLatin1String(": ") + r.reason));
+        // The editor's checks may list what the file lacks; a quoted line
+        // break is listed as read.
+        const QString runsOn = QStringLiteral("line 1: the quoted value in Street address (including apartment no.) "
+                                              "runs on to line 2");
+        bool listedRunsOn = false;
+        for (const EmployeeRow& r : q.errorRows) {
+            listedRunsOn = listedRunsOn || r.reason.startsWith(runsOn);
+            QVERIFY2(r.field.isEmpty() || r.reason.startsWith(runsOn), qPrintable(r.field + QLatin1String(": ") + r.reason));
+        }
+        QCOMPARE(listedRunsOn, QByteArray(QTest::currentDataTag()).contains("quoted line break"));
         QStringList got;
         for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
             const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
@@ -882,8 +865,8 @@ private slots:
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
                                         << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
-                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1E") << false
-                                        << "\"12-345\" is not an SSN: use 9 digits, with or without dashes as 123-45-6789";
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1A") << false
+                                        << "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.";
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
         QTest::newRow("1095-B birth date instead of SSN")
@@ -943,42 +926,53 @@ private slots:
     }
 
     // A line with more cells than columns had a separator in a value: some
-    // column got a part of it. It is listed and never validated, and its
-    // cells past the columns go nowhere.
+    // column got a part of it. Empty cells at the end count too, so an
+    // unquoted comma anywhere shows. It is listed and never validated, and
+    // its cells past the columns go nowhere.
     void surplusCellsAreListedNeverValidated_data()
     {
-        QTest::addColumn<QByteArray>("amount"); // the last column's cells as written
-        QTest::addColumn<bool>("surplus");
-        QTest::newRow("1,234.56 unquoted") << QByteArray("1,234.56") << true;
-        QTest::newRow("9,50 unquoted") << QByteArray("9,50") << true;
-        QTest::newRow("$1,234.56 unquoted") << QByteArray("$1,234.56") << true;
-        QTest::newRow("1,234.56 quoted") << QByteArray("\"1,234.56\"") << false;
-        QTest::newRow("empty cells after the last") << QByteArray("95.00,,,") << false;
+        QTest::addColumn<QList<int>>("last");  // the columns after the employee's own
+        QTest::addColumn<QByteArray>("cells"); // their cells as written
+        QTest::addColumn<int>("surplus");      // the line's cells when more than the columns, else 0
+        const QList<int> amount{10, 11}; // all-year offer and contribution
+        const QList<int> ageLast{10, 12, 11, 9}; // offer, safe harbor, contribution, age
+        QTest::newRow("1,234.56 unquoted") << amount << QByteArray("1E,1,234.56") << 10;
+        QTest::newRow("9,50 unquoted") << amount << QByteArray("1E,9,50") << 10;
+        QTest::newRow("$1,234.56 unquoted") << amount << QByteArray("1E,$1,234.56") << 10;
+        QTest::newRow("1,234.56 quoted") << amount << QByteArray("1E,\"1,234.56\"") << 0;
+        QTest::newRow("empty cells after the last") << amount << QByteArray("1E,95.00,,,") << 12;
+        QTest::newRow("9,50 before an empty age") << ageLast << QByteArray("1E,2C,9,50,") << 12;
+        QTest::newRow("age last, written whole") << ageLast << QByteArray("1E,2C,9.50,50") << 0;
     }
     void surplusCellsAreListedNeverValidated()
     {
-        QFETCH(QByteArray, amount);
-        QFETCH(bool, surplus);
+        QFETCH(QList<int>, last);
+        QFETCH(QByteArray, cells);
+        QFETCH(int, surplus);
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("x.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E," + amount + "\r\n");
+        q.file = write(QStringLiteral("x.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + cells + "\r\n");
+        QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        columns += last;
         const ImportOutcome o = runEmployeeImport(
-            *m_db,
-            setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 4, 5, 6, 7, 10, 11})),
-            q);
+            *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, columns)), q);
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.validated, surplus ? 0 : 1);
         QStringList reasons;
         for (const EmployeeRow& r : q.errorRows)
             reasons << r.reason;
-        const QString told = QStringLiteral("line 1 has 10 cells for 9 columns: is there an unquoted comma in a value?");
-        QCOMPARE(reasons.contains(told), surplus);
-        if (!surplus)
+        if (surplus) {
+            const QString told = QStringLiteral("line 1 has %1 cells for %2 columns: is there an unquoted comma in a "
+                                                "value?")
+                                     .arg(surplus)
+                                     .arg(columns.size());
+            QVERIFY2(reasons.contains(told), qPrintable(reasons.join(u'\n')));
+        } else {
             QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
+        }
         const RecipientALEInfo r = m_db->getALERecipientInfo(0);
         QCOMPARE(r.getValidated(), !surplus);
         // The cells past the columns are in no field.
-        QCOMPARE(r.getAllSection(), QString());
         QCOMPARE(r.getAllZip(), QString());
         QCOMPARE(r.getJanOffCov(), QString());
     }
@@ -1264,26 +1258,19 @@ private slots:
                                                     QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
-        // One row per failing value: who, which column, why. The editor's
-        // checks then name what each employee lacks besides, Bob's values
-        // passing or not.
-        QSet<QString> editorNames;
-        for (const EmployeeRow& r : q.errorRows)
-            if (r.field.isEmpty())
-                editorNames << r.name;
-        QCOMPARE(editorNames, (QSet<QString>{"Ann Lee", "Bob Ray", "Cy Do"}));
-        q.errorRows.removeIf([](const EmployeeRow& r) { return r.field.isEmpty(); });
-        QCOMPARE(q.errorRows.size(), 3);
-        const QString street = captions(ImportKind::GenEmployee).at(3);
-        const QString ssn = captions(ImportKind::GenEmployee).at(7);
+        // One row per fault, in the form's own words, naming who: Cy's SSN
+        // and empty street once each; Ann's long street is the form's to
+        // judge (it files a street on two lines), Bob's SSN passes.
         QStringList got;
-        for (const EmployeeRow& r : q.errorRows)
-            got << QStringLiteral("%1|%2|%3|%4|%5").arg(r.line).arg(r.name, r.ssnLast4, r.field, r.reason);
+        for (const EmployeeRow& r : q.errorRows) {
+            QVERIFY2(r.field.isEmpty(), qPrintable(r.field + QLatin1String(": ") + r.reason));
+            if (r.reason.contains(QLatin1String("SSN")) || r.reason.contains(QLatin1String("Address")))
+                got << QStringLiteral("%1|%2|%3|%4").arg(r.line).arg(r.name, r.ssnLast4, r.reason);
+        }
         QCOMPARE(got, (QStringList{
-                          "1|Ann Lee|6789|" + street + "|has 41 characters, more than the 40 allowed",
-                          "3|Cy Do|2345|" + ssn + "|\"12345\" is not an SSN: use 9 digits, with or without dashes as "
-                                                  "123-45-6789",
-                          "3|Cy Do|2345|" + street + "|is empty",
+                          "3|Cy Do|2345|Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank "
+                          "then SSN is must.",
+                          "3|Cy Do|2345|Recipient's Address: Must be between 1 and 35 characters.",
                       }));
         QCOMPARE(o.stored, 3);
     }
@@ -1521,12 +1508,12 @@ private slots:
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, caps(k, {0, 2, 7})), over);
         QCOMPARE(o.overwritten, 2);
         QCOMPARE(o.validated, 1);
-        // Bob's line only: the column's reason, then the form's own words.
-        QCOMPARE(over.errorRows.size(), 2);
-        QCOMPARE(over.errorRows.at(1).line, 2);
+        // Bob's line only, once, in the form's own words.
+        QCOMPARE(over.errorRows.size(), 1);
         QCOMPARE(over.errorRows.at(0).line, 2);
         QCOMPARE(over.errorRows.at(0).ssnLast4, QStringLiteral("0002"));
-        QCOMPARE(over.errorRows.at(0).field, captions(k).at(0));
+        QVERIFY2(over.errorRows.at(0).reason.contains(QLatin1String("First Name")),
+                 qPrintable(over.errorRows.at(0).reason));
         QCOMPARE(over.conflictNames.at(0), QStringLiteral("Anne Lee"));
         if (ale) {
             QCOMPARE(m_db->getALERecipientInfo(0).getName(), QStringLiteral("Anne"));

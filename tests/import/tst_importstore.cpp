@@ -397,10 +397,6 @@ private slots:
         QTest::addColumn<int>("openLine"); // 0: stored
         QTest::newRow("last line cut in its amount")
             << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,5\r\nBob,Ray,2 Oak St,987654321,\"1E\",\"1,2") << 2;
-        QTest::newRow("a quote opening on line 2 that never closes")
-            << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,5\r\n\"Bob,Ray,2 Oak St,987654321,1E,5\r\nCy,Do,3 Ash,"
-                               "111223333,1E,5\r\n")
-            << 2;
         QTest::newRow("closed quote at the very end") << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,\"1,234.56\"") << 0;
         QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 1;
         QTest::newRow("a closed quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20\"")
@@ -564,7 +560,6 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<QByteArray>("employee");
-        QTest::addColumn<int>("covered"); // the first covered column
         const QList<int> covered = {0, 1, 2, 3, 4, 5, 6};
         QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10}, gen = {0, 2, 3, 4, 5, 6, 7, 9};
         for (int j : covered) {
@@ -572,16 +567,15 @@ private slots:
             gen << 11 + j;
         }
         QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << ale
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << 63;
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A");
         QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << gen
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << 11;
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B");
     }
     void emptyCoveredRowsAreNoRows()
     {
         QFETCH(int, kind);
         QFETCH(QList<int>, columns);
         QFETCH(QByteArray, employee);
-        QFETCH(int, covered);
         const ImportKind k = ImportKind(kind);
         ScriptedQuestions q;
         // Empty cells, unticked boxes written as 0, and a row named in part.
@@ -594,16 +588,20 @@ private slots:
         QCOMPARE(o.stored, 3);
         QCOMPARE(o.validated, 2);
         QVERIFY(validatedOf(k, 0) && validatedOf(k, 1) && !validatedOf(k, 2));
-        QSet<QString> named;
+        QStringList reasons;
         for (const EmployeeRow& r : q.errorRows) {
             QCOMPARE(r.name, QStringLiteral("Cy Lee"));
-            named << r.field;
+            reasons << r.reason;
         }
-        // The row's last name, then the form's own words (its SSN or birth
-        // date); an empty middle initial is no fault.
-        QVERIFY2(named.contains(captions(k).at(covered + 2)), qPrintable(captions(k).at(covered + 2)));
-        QVERIFY(!named.contains(captions(k).at(covered + 1)));
-        QVERIFY(named.contains(QString()));
+        // The form's own words, once each: the row's empty last name and its
+        // SSN or birth date; an empty middle initial is no fault.
+        const auto naming = [&reasons](const char* what) {
+            return std::count_if(reasons.cbegin(), reasons.cend(),
+                                 [what](const QString& r) { return r.contains(QLatin1String(what)); });
+        };
+        QVERIFY2(naming("Covered Individual Last Name") == 1, qPrintable(reasons.join(u'\n')));
+        QVERIFY2(naming("Covered Individual SSN") == 1, qPrintable(reasons.join(u'\n')));
+        QVERIFY2(naming("Middle") == 0, qPrintable(reasons.join(u'\n')));
     }
 
     // Lines with one SSN are shown whole, grouped, the later line of each
@@ -664,8 +662,10 @@ private slots:
         QCOMPARE(o.stored, 2);
         QCOMPARE(o.overwritten, 1);
         QCOMPARE(o.duplicates, 2);
-        QVERIFY2(q.messages.first().contains(QLatin1String("2 line(s) were not imported because another line of the "
-                                                           "file has the same SSN and was chosen instead.")),
+        // The five lines: two stored, one over the employee on file, two left out.
+        QVERIFY2(q.messages.first().contains(QLatin1String("2 new employee(s) imported, 1 employee(s) on file "
+                                                           "overwritten, 2 line(s) left out. Left out: 2 with the SSN "
+                                                           "of another line, which was chosen instead.")),
                  qPrintable(q.messages.first()));
     }
 

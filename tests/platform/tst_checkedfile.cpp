@@ -1,4 +1,5 @@
 #include "platform/CheckedFile.h"
+#include "platform/Digest.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -52,6 +53,52 @@ private slots:
         QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
         QCOMPARE(file.checksum(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.bin")}), QStringList());
+    }
+
+    // The quick digest kept while writing is the one of the file read back,
+    // however the bytes were cut into writes, and any one byte changed on
+    // the disk (at the start, inside, in the last partial word) shows.
+    void quickDigestTellsTheBytesReadBack_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("changedAt"); // -1: the file as written
+        QTest::newRow("as written, odd pieces") << 700 * 1024 + 5 << 1001 << -1;
+        QTest::newRow("as written, one byte at a time") << 4099 << 1 << -1;
+        QTest::newRow("first byte") << 700 * 1024 + 5 << 7 << 0;
+        QTest::newRow("inside") << 700 * 1024 + 5 << 4096 << 333333;
+        QTest::newRow("last partial word") << 700 * 1024 + 5 << 65536 << 700 * 1024 + 4;
+        QTest::newRow("empty") << 0 << 1 << -1;
+    }
+    void quickDigestTellsTheBytesReadBack()
+    {
+        QFETCH(int, size);
+        QFETCH(int, piece);
+        QFETCH(int, changedAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("digest.bin"));
+        const QByteArray bytes = content(size);
+        CheckedFile file(path);
+        file.keepQuickDigest();
+        file.keepChecksum();
+        QVERIFY(file.open());
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            QVERIFY(file.write(bytes.mid(at, piece)) >= 0);
+        QVERIFY2(file.commit(), qPrintable(file.failure()));
+        if (changedAt >= 0) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(changedAt));
+            QVERIFY(f.putChar(char(bytes.at(changedAt) ^ 0x20)));
+        }
+        const FileDigests back = digestsOfFile(path);
+        QVERIFY(back.read);
+        QCOMPARE(back.quick == file.quickDigest(), changedAt < 0);
+        QCOMPARE(back.sha256 == file.checksum(), changedAt < 0);
+        // The same bytes in one piece digest alike.
+        QuickDigest whole;
+        whole.add(bytes.constData(), bytes.size());
+        QCOMPARE(whole.value(), file.quickDigest());
     }
 
     void cancelKeepsTheEarlierFile()

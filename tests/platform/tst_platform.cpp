@@ -244,6 +244,71 @@ private slots:
         QVERIFY(!c.paperName.isEmpty());
     }
 
+    // A queue's default paper as the print system defines it: the paper set
+    // for the queue, then its media-col-default, media-default and PPD page
+    // size, and only then the system's paper (a queue whose default is
+    // Letter on a system whose paper is A4 gets Letter).
+    void queueDefaultPaperIsTheQueues_data()
+    {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QSize>("colSize");
+        QTest::addColumn<QByteArray>("colName");
+        QTest::addColumn<QByteArray>("mediaDefault");
+        QTest::addColumn<QByteArray>("ppd");
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<int>("expected"); // QPageSize::PageSizeId, -1 none
+        const QSize letter(21590, 27940);
+        const QByteArray a4 = "iso_a4_210x297mm";
+        QTest::newRow("media-col-default Letter, system A4")
+            << QByteArray() << letter << QByteArray() << QByteArray() << QByteArray() << a4 << int(QPageSize::Letter);
+        QTest::newRow("media-col-default named Letter")
+            << QByteArray() << QSize() << QByteArray("na_letter_8.5x11in") << QByteArray() << QByteArray() << a4
+            << int(QPageSize::Letter);
+        QTest::newRow("PPD PageSize Letter, system A4")
+            << QByteArray() << QSize() << QByteArray() << QByteArray() << QByteArray("Letter") << a4
+            << int(QPageSize::Letter);
+        QTest::newRow("PPD PageSize A4, system Letter")
+            << QByteArray() << QSize() << QByteArray() << QByteArray() << QByteArray("A4")
+            << QByteArray("na_letter_8.5x11in") << int(QPageSize::A4);
+        QTest::newRow("media-default Legal")
+            << QByteArray() << QSize() << QByteArray() << QByteArray("na_legal_8.5x14in") << QByteArray("Letter") << a4
+            << int(QPageSize::Legal);
+        QTest::newRow("paper set for the queue first")
+            << QByteArray("iso_a4_210x297mm") << letter << QByteArray() << QByteArray() << QByteArray("Letter")
+            << QByteArray("na_letter_8.5x11in") << int(QPageSize::A4);
+        QTest::newRow("queue names none: the system's")
+            << QByteArray() << QSize() << QByteArray() << QByteArray() << QByteArray() << a4 << int(QPageSize::A4);
+        QTest::newRow("unknown names skipped")
+            << QByteArray("no-such-paper") << QSize() << QByteArray() << QByteArray("bogus") << QByteArray("Letter")
+            << a4 << int(QPageSize::Letter);
+        QTest::newRow("nothing known") << QByteArray() << QSize() << QByteArray() << QByteArray() << QByteArray()
+                                       << QByteArray() << -1;
+    }
+    void queueDefaultPaperIsTheQueues()
+    {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QSize, colSize);
+        QFETCH(QByteArray, colName);
+        QFETCH(QByteArray, mediaDefault);
+        QFETCH(QByteArray, ppd);
+        QFETCH(QByteArray, system);
+        QFETCH(int, expected);
+        fw::QueueDefaults d;
+        d.chosenMedia = chosen;
+        d.mediaColSize = colSize;
+        d.mediaColName = colName;
+        d.mediaDefault = mediaDefault;
+        d.ppdPageSize = ppd;
+        d.systemMedia = system;
+        const QPageSize paper = fw::queueDefaultPaper(d);
+        if (expected < 0) {
+            QVERIFY(!paper.isValid());
+            return;
+        }
+        QVERIFY(paper.isValid());
+        QCOMPARE(int(paper.id()), expected);
+    }
+
     // The print panel opens on the printer chosen last while the print system
     // still has it; otherwise on the system's default.
     void printPanelStartsOnTheLastPrinter_data()

@@ -328,13 +328,13 @@ private slots:
         const PageModel& p3 = pages.at(2);
         QCOMPARE(p3.at(0), Nothing);
         QCOMPARE(p3.at(1), S("Abcdefghijklmnopqrst")); // whole: the renderer fits names
-        QCOMPARE(p3.at(2), S("Abcdefghijklmnopqrst"));
+        QCOMPARE(p3.at(2), S("A"));                    // the form's box is for the middle initial
         QCOMPARE(p3.at(3), S("Abcdefghijklmn"));
         QCOMPARE(p3.at(234), S("X"));
         QCOMPARE(p3.at(24), S("X"));
         QCOMPARE(p3.at(42), Nothing);
         QCOMPARE(p3.at(45), S("X"));
-        QCOMPARE(p3.texts.size(), 13 * 5 + 3);
+        QCOMPARE(p3.texts.size(), 13 * 5 + 3 + 2); // with the employee's name and SSN
         QVERIFY(!p3.continuation);
         for (const PlacedText& t : p3.texts)
             QVERIFY(t.text != QLatin1String("Fourteen"));
@@ -355,6 +355,7 @@ private slots:
     {
         RecipientALEInfo e;
         e.setName(QStringLiteral("Ana"));
+        e.setMName(QStringLiteral("\u00c9milie Rose"));
         e.setLName(QStringLiteral("Silva"));
         e.setSSN(QStringLiteral("123-45-6789"));
         e.setSelfCoverage(true);
@@ -385,10 +386,14 @@ private slots:
         for (int row = 6; row <= 13; ++row)
             QCOMPARE(more.at(18 * (row - 1) + 1), Nothing);
         QCOMPARE(more.at(0), S("X"));
-        // The heading follows table 7's 235 entries.
-        QCOMPARE(more.at(235), S("Ana  Silva"));
-        QCOMPARE(more.at(236), S("123-45-6789"));
-        QCOMPARE(first.at(235), Nothing);
+        // Both sheets name the employee (first name, middle initial, last
+        // name) in a heading that follows table 7's 235 entries; line 1's
+        // middle-initial box has the initial too.
+        for (const PageModel* p : {&first, &more}) {
+            QCOMPARE(p->at(235), std::optional<QString>(QStringLiteral("Ana \u00c9 Silva")));
+            QCOMPARE(p->at(236), S("123-45-6789"));
+        }
+        QCOMPARE(pages.at(0).at(3), std::optional<QString>(QStringLiteral("\u00c9")));
     }
 
     // The age on January 1 is printed only with the codes the instructions
@@ -425,24 +430,29 @@ private slots:
     }
 
     // The statement shows a US ZIP as it is filed: a spreadsheet's four
-    // digits with the zero back, blanks gone; a foreign code as it is.
+    // digits with the zero back, blanks gone; a foreign code as it is. Line
+    // 17 (a ZIP code in the US whatever the address) as the filing has it:
+    // five digits, a ZIP+4's extension left off.
     void zipAsFiled_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("notUS");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("four digits") << "7124" << false << "US 07124";
-        QTest::newRow("five") << "07124" << false << "US 07124";
-        QTest::newRow("blanks") << " 7124 " << false << "US 07124";
-        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234";
-        QTest::newRow("three digits") << "712" << false << "US 712";
-        QTest::newRow("foreign") << "7124" << true << "US 7124";
+        QTest::addColumn<QString>("line17");
+        QTest::newRow("four digits") << "7124" << false << "US 07124" << "07124";
+        QTest::newRow("five") << "07124" << false << "US 07124" << "07124";
+        QTest::newRow("blanks") << " 7124 " << false << "US 07124" << "07124";
+        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234" << "07124";
+        QTest::newRow("ZIP+4 without dash") << "071241234" << false << "US 071241234" << "07124";
+        QTest::newRow("three digits") << "712" << false << "US 712" << "712";
+        QTest::newRow("foreign") << "7124" << true << "US 7124" << "07124";
     }
     void zipAsFiled()
     {
         QFETCH(QString, stored);
         QFETCH(bool, notUS);
         QFETCH(QString, printed);
+        QFETCH(QString, line17);
         QCOMPARE(FormValues::countryZip(QStringLiteral("US"), stored, notUS), printed);
         // The employee's line 6 and line 17 of a column.
         RecipientALEInfo e;
@@ -453,7 +463,7 @@ private slots:
         e.setMarZip(stored);
         const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
         QCOMPARE(p1.at(9), S(qPrintable(printed)));
-        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(fw::usZipAsFiled(stored))));
+        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(line17)));
     }
 
     void placingOutsideTheLayoutPlacesNothing()

@@ -9,6 +9,11 @@ using fw::test::TestEnv;
 using namespace fwtest;
 
 namespace {
+// What was typed at the log-in, handed to storage as the application does.
+Login_Info loginInfo;
+
+void resetLoginInfo() { loginInfo = Login_Info(); }
+
 UserInfo user(const QString& name, const QString& password, int type, int pk = -1)
 {
     UserInfo u;
@@ -92,7 +97,7 @@ private slots:
         m_db->insertUserInfo(user(QStringLiteral("joe"), QStringLiteral("s3cret"), 0));
         m_db->insertUserInfo(user(QStringLiteral("ann"), QStringLiteral("pw'; --"), 1));
         typeIn(name, password);
-        QCOMPARE(m_db->validateLogin(admin), accepted);
+        QCOMPARE(m_db->validateLogin(loginInfo, admin), accepted);
         QCOMPARE(loginInfo.PK(), -1); // checking fills nothing
     }
 
@@ -105,10 +110,10 @@ private slots:
                                                "(2, 1, 'dup', ?, 14), (3, 0, 'dup', ?, 14), (4, 1, 'dup', ?, 14)"),
                                 {pw, pw, fwDatabase::Encrypt(QStringLiteral("other"))}));
         typeIn(QStringLiteral("dup"), QStringLiteral("pw"));
-        QVERIFY(m_db->validateLogin(false));
-        QVERIFY(!m_db->validateLogin(true));
+        QVERIFY(m_db->validateLogin(loginInfo, false));
+        QVERIFY(!m_db->validateLogin(loginInfo, true));
         typeIn(QStringLiteral("dup"), QStringLiteral("other"));
-        QVERIFY(m_db->validateLogin(true));
+        QVERIFY(m_db->validateLogin(loginInfo, true));
     }
 
     void ownAccountsAndTheirKeys()
@@ -160,11 +165,11 @@ private slots:
         QCOMPARE(valueOf(m_path, QStringLiteral("select fontSize from logins")).toInt(), 14);
     }
 
-    void getLoginInfoFillsTheGlobal()
+    void getLoginInfoFillsTheLogin()
     {
         m_db->insertUserInfo(user(QStringLiteral("joe"), QStringLiteral("pw"), 0));
         typeIn(QStringLiteral("joe"), QStringLiteral("wrong"));
-        QVERIFY(!m_db->getLoginInfo());
+        QVERIFY(!m_db->getLoginInfo(loginInfo));
         QCOMPARE(loginInfo.PK(), -1);
         QCOMPARE(loginInfo.passWord(), QStringLiteral("wrong"));
 
@@ -172,7 +177,7 @@ private slots:
         loginInfo.setCompanySort(1);
         loginInfo.setRecipientSort(1);
         loginInfo.setDoNotShowWelcomeDialog(true);
-        QVERIFY(m_db->getLoginInfo());
+        QVERIFY(m_db->getLoginInfo(loginInfo));
         QCOMPARE(loginInfo.PK(), 2);
         QCOMPARE(loginInfo.userType(), 0);
         QCOMPARE(loginInfo.fontSize(), 14);
@@ -182,20 +187,20 @@ private slots:
 
         // A file without own accounts: the user works as the default account.
         typeIn(QStringLiteral("Ambient"), QStringLiteral("Ambient"));
-        QVERIFY(m_db->getLoginInfo());
+        QVERIFY(m_db->getLoginInfo(loginInfo));
         QCOMPARE(loginInfo.PK(), 1);
         QVERIFY(loginInfo.isAdministrator());
 
         typeIn(QStringLiteral("nobody"), QString());
-        QVERIFY(!m_db->getLoginInfo());
+        QVERIFY(!m_db->getLoginInfo(loginInfo));
     }
 
     void closedFileAnswersNo()
     {
         m_db->Close();
         typeIn(QStringLiteral("kqt3862"), QStringLiteral("kqt3862"));
-        QVERIFY(!m_db->validateLogin(false));
-        QVERIFY(!m_db->getLoginInfo());
+        QVERIFY(!m_db->validateLogin(loginInfo, false));
+        QVERIFY(!m_db->getLoginInfo(loginInfo));
         QVERIFY(!m_db->isNameTaken(QStringLiteral("kqt3862")));
         QVERIFY(!m_db->hasNonDefaultLogin(false, -1));
         QVERIFY(!m_db->hasNonDefaultLogin(false, 5));

@@ -313,9 +313,9 @@ private slots:
         DatabaseHolder holder;
         QVERIFY(holder.companyDatabase());
         QVERIFY(!holder.companyDatabase()->IsReady());
-        CompanyDeleted = true;
         holder.setCompanyDatabase(std::make_unique<CompanyDatabase>());
-        QVERIFY(!CompanyDeleted); // a new object resets the deletion flag
+        QVERIFY(holder.companyDatabase());
+        QVERIFY(!holder.companyDatabase()->IsReady());
     }
 };
 

@@ -272,12 +272,8 @@ private slots:
         QVERIFY(m_db->insertALERecipientInfo(rc));
 
         using Deletion = CompanyDatabase::EmployerDeletion;
-        CompanyDeleted = true;
         QCOMPARE(m_db->deleteCompany(gen), Deletion::HasEmployees);
-        QCOMPARE(CompanyDeleted, false);
-        CompanyDeleted = true;
         QCOMPARE(m_db->deleteALECompany(ale), Deletion::HasEmployees);
-        QCOMPARE(CompanyDeleted, false);
         // Storage says nothing itself: the window tells the refusal.
         QVERIFY(boxes.calls.isEmpty());
         QVERIFY(!m_db->db().inTransaction());
@@ -289,10 +285,7 @@ private slots:
         QVERIFY(m_db->deleteGENRecipient(rb));
         QVERIFY(m_db->deleteALERecipient(rc));
         QCOMPARE(m_db->deleteCompany(gen), Deletion::Deleted);
-        QCOMPARE(CompanyDeleted, true);
-        CompanyDeleted = false;
         QCOMPARE(m_db->deleteALECompany(ale), Deletion::Deleted);
-        QCOMPARE(CompanyDeleted, true);
         QVERIFY(boxes.calls.isEmpty());
         for (const char* table : {"companies_B", "Companies_B_Issuer", "companies_C_1", "companies_C_2",
                                   "companies_C_3", "recipient_B_1", "recipient_B_2", "recipient_C_1",

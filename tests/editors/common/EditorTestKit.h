@@ -82,16 +82,11 @@ public:
     {
         return QStringLiteral("Saved %1 %2").arg(fw::formTitle(form)).arg(key);
     }
-    void DashboardButtons() override {}
     void EnableMenus(bool on) override
     {
         menusEnabled = on;
         calls << QStringLiteral("EnableMenus %1").arg(on ? 1 : 0);
     }
-    void DisableMenuButtons() override {}
-    void UpdateCompanyButtons(int) override {}
-    void UpdateRecipientButtons(int) override {}
-    void toolsandsort() override {}
     bool OpenRecentDatabase(int, bool, bool) override { return true; }
     bool CloseDatabase(bool, bool) override { return true; }
     void setCmpyGenInfo(QWidget* w) override { calls << QStringLiteral("setCmpyGenInfo %1").arg(w ? 1 : 0); }

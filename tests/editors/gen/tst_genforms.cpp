@@ -289,8 +289,8 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("ssn and dob") << Overrides{{"DOB", "1980-01-01"}} << QList<int>{4} << QStringList{dobNotRequired};
     QTest::newRow("bad ssn and dob") << Overrides{{"SSN", "12-3456789"}, {"DOB", "1980-01-01"}} << QList<int>{3, 4}
                                      << QStringList{ssnMsg, dobNotRequired};
-    QTest::newRow("neither ssn nor dob") << Overrides{{"SSN", ""}} << QList<int>{3, 4}
-                                         << QStringList{ssnMsg, dobNotRequired};
+    // One fault, one reason: the SSN's message asks for either.
+    QTest::newRow("neither ssn nor dob") << Overrides{{"SSN", ""}} << QList<int>{3, 4} << QStringList{ssnMsg};
     QTest::newRow("ssn no one is given")
         << Overrides{{"SSN", "900-00-0801"}} << QList<int>{3}
         << QStringList{QStringLiteral("Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle "

@@ -21,6 +21,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
@@ -1065,12 +1066,147 @@ private slots:
             QVERIFY(FormRenderer::textWidth(text.left(kept.size() + 2) + mark, FormRenderer::MinTextSize) > room);
     }
 
-    // Every name the rules take prints whole: one line shrunk, then more
-    // lines, then (narrow boxes: the middle names') smaller on more lines
-    // within the same height, never the cut mark. Person names at 20
-    // characters on both statements (their own and their covered
-    // individuals', first, middle and last), aggregated group members at 75
-    // on the 1094-C. Read back from the PDF, each box holds its name whole.
+private:
+    // A placed value as read back from its page.
+    struct ReadBack {
+        QString text;      // as placed
+        QStringList lines; // as printed, line by line
+    };
+
+    // Every value placed on the pages, written to a PDF and read back with
+    // pdftotext -bbox: whole (a hyphen added at a line's end aside), never
+    // cut, every word at least as tall as 6-point text and inside its box,
+    // under the box's caption.
+    static QList<ReadBack> readBackLegibly(const QList<PageModel>& pages)
+    {
+        QList<ReadBack> out;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("limits.pdf"));
+        FormRenderer renderer;
+        QString error;
+        if (!renderer.writePdf(pages, pdf, &error)) {
+            qWarning() << error;
+            return {};
+        }
+        const QList<pdftools::Word> words = pdftools::words(pdf);
+        const qreal smallest = FormRenderer::lineStep(FormRenderer::MinTextSize) - 0.05;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PageModel& page = pages.at(p);
+            const PageGeometry g = renderer.geometry(page);
+            const QList<QRectF> areas = SubstitutePages::valueAreas(page);
+            for (const PlacedText& t : page.texts) {
+                if (t.text.isEmpty())
+                    continue;
+                const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry) +
+                                      QStringLiteral(": ") + t.text.left(80);
+                if (t.entry >= areas.size()) {
+                    QTest::qFail(qPrintable(where + QStringLiteral(" has no box")), __FILE__, __LINE__);
+                    return {};
+                }
+                const QRectF view = areas.at(t.entry);
+                const QRectF area(g.map(view.left(), view.top()), g.map(view.right(), view.bottom()));
+                QList<pdftools::Word> inside;
+                for (const pdftools::Word& w : words) {
+                    const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+                    if (w.page != p + 1 || !area.contains(centre))
+                        continue;
+                    const bool within = w.xMin >= area.left() - 0.5 && w.xMax <= area.right() + 0.5 &&
+                                        w.yMin >= area.top() - 0.5 && w.yMax <= area.bottom() + 0.5;
+                    if (!within || w.yMax - w.yMin < smallest) {
+                        QTest::qFail(qPrintable(where + QStringLiteral(": \"%1\" at %2,%3-%4,%5 in %6,%7-%8,%9")
+                                                            .arg(w.text)
+                                                            .arg(w.xMin).arg(w.yMin).arg(w.xMax).arg(w.yMax)
+                                                            .arg(area.left()).arg(area.top())
+                                                            .arg(area.right()).arg(area.bottom())),
+                                     __FILE__, __LINE__);
+                        return {};
+                    }
+                    inside << w;
+                }
+                std::sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
+                    return qAbs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+                });
+                ReadBack back{t.text, {}};
+                qreal lineY = -1;
+                for (const pdftools::Word& w : inside) {
+                    if (back.lines.isEmpty() || qAbs(w.yMin - lineY) > 1)
+                        back.lines << QString();
+                    lineY = w.yMin;
+                    back.lines.last() += w.text;
+                }
+                // The value's characters in order; a hyphen that ends a line
+                // and is not the value's own was added at the break.
+                const QString wanted = QString(t.text).remove(u' ');
+                qsizetype i = 0;
+                bool same = true;
+                for (const QString& line : back.lines)
+                    for (qsizetype k = 0; k < line.size() && same; ++k) {
+                        if (i < wanted.size() && wanted.at(i) == line.at(k))
+                            ++i;
+                        else
+                            same = line.at(k) == u'-' && k == line.size() - 1;
+                    }
+                if (!same || i != wanted.size()) {
+                    QTest::qFail(qPrintable(where + QStringLiteral(" read back as ") + back.lines.join(u'|')),
+                                 __FILE__, __LINE__);
+                    return {};
+                }
+                out << back;
+            }
+        }
+        return out;
+    }
+
+private slots:
+    // A value far past any field's length (a crafted file's) is cut for
+    // its box in time that grows with the box, not the value: a record
+    // whose city or name holds 2 MB prints in well under 2 seconds, the
+    // box showing a beginning of the value and the cut mark.
+    void hugeValuesPrintInTimeOfTheBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("city of W's") << "City" << "W";
+        QTest::newRow("city of narrow letters") << "City" << "il";
+        QTest::newRow("city of short words") << "City" << "ab ";
+        QTest::newRow("city of hyphens") << "City" << "a-";
+        QTest::newRow("last name") << "LName" << "Wi";
+    }
+    void hugeValuesPrintInTimeOfTheBox()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, unit);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        const QString huge = unit.repeated(2 * 1024 * 1024 / unit.size());
+        RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(0));
+        QVERIFY(e.setFieldValue(field, huge));
+        QVERIFY(fx.world.db().updateALERecipientInfo(e));
+        fw::PrintChoice c;
+        c.toFile = true;
+        c.fileName = fx.world.path(QStringLiteral("huge.pdf"));
+        fx.world.platform().answerPrintChoice(c);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0)}, 0}));
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        // The box's last line: a piece of the value, then the mark.
+        const QString start = huge.left(4000);
+        bool marked = false;
+        for (const pdftools::Word& w : pdftools::words(c.fileName))
+            marked = marked || (w.page == 1 && w.text.size() > 2 && w.text.endsWith(QStringLiteral("\u2026")) &&
+                                start.contains(w.text.chopped(1)));
+        QVERIFY(marked);
+    }
+
+    // Every name the rules take prints whole and legible on all four forms:
+    // person names at 20 characters on both statements (their own and
+    // their covered individuals', first, middle and last), business names
+    // and aggregated group members at 75. Read back from the PDF, each box
+    // holds its name whole, at 6 points or more, inside its edges and under
+    // its caption; a box for a middle initial holds the initial.
     void namesAtTheRulesLimitsPrintWhole_data()
     {
         QTest::addColumn<QString>("person");
@@ -1126,73 +1262,43 @@ private slots:
         pages += FormPages::form1095C(ale, e);
         pages += FormPages::form1094B(gen, 1);
         pages += FormPages::form1095B(gen, r, sponsor);
-        // The 1095-C continuation page names the employee in one box, the
-        // 1094-B its contact.
-        const QString whole = person + u' ' + person + u' ' + person;
-        FormRenderer renderer;
-        struct Box {
-            int page;
-            QRectF area; // points: the box's width, the height of its lines at the normal size
-            QString name;
-        };
-        QList<Box> boxes;
-        for (qsizetype p = 0; p < pages.size(); ++p) {
-            const PageModel& page = pages.at(p);
-            const PageGeometry g = renderer.geometry(page);
+        // The boxes the 1095-C labels for a middle initial (the employee's
+        // and the covered rows') print the initial; every other name box
+        // the name whole; Part III's sheets name the employee.
+        const QString initial = person.left(1);
+        const QString employee = person + u' ' + initial + u' ' + person;
+        int wholeNames = 0, initials = 0, heads = 0;
+        for (const PageModel& page : pages)
             for (const PlacedText& t : page.texts) {
-                if (t.text != person && t.text != member && t.text != whole)
-                    continue;
-                const qreal room = g.width(t.box) - 2 * FormRenderer::Inset;
-                const FormRenderer::FittedLines f = FormRenderer::fitLines(t.text, room, t.lines);
-                const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry);
-                QVERIFY2(f.size >= FormRenderer::SmallestTextSize, qPrintable(where));
-                // The lines keep to the height the box has for its lines.
-                const qreal height = t.lines * FormRenderer::lineStep(FormRenderer::TextSize);
-                QVERIFY2(f.lines.size() * FormRenderer::lineStep(f.size) <= height, qPrintable(where));
-                QString again;
-                for (const QString& line : f.lines) {
-                    QVERIFY2(FormRenderer::textWidth(line, f.size) <= room, qPrintable(where));
-                    QVERIFY2(!line.contains(QStringLiteral("\u2026")), qPrintable(where + QStringLiteral(": ") + line));
-                    again += line;
-                }
-                QCOMPARE(again.remove(u' '), QString(t.text).remove(u' '));
-                const QPointF at = g.map(t.frame.x(), t.frame.y());
-                const qreal middle = at.y() + 1 + FormRenderer::lineStep(FormRenderer::TextSize) / 2;
-                boxes << Box{int(p) + 1, QRectF(at.x(), middle - height / 2, g.width(t.box), height), t.text};
+                wholeNames += t.text == person || t.text == member;
+                initials += t.text == initial;
+                heads += t.text == employee;
             }
-        }
         // The 1094-C: employer, government entity, both members; the 1095-C:
-        // the employee (first, middle, last), employer, covered rows, the
-        // continuation page's employee (whole); the 1094-B: employer,
-        // contact (whole); the 1095-B: the recipient, sponsor, issuer,
+        // first and last name, employer, covered rows' first and last names;
+        // the 1094-B: employer; the 1095-B: the recipient, sponsor, issuer,
         // covered rows, the continuation page's recipient.
-        QCOMPARE(boxes.size(), 4 + (3 + 1 + 2 + 2 + 2 + 1) + 2 + (3 + 1 + 1 + 2 + 1 + 1 + 3));
+        QCOMPARE(wholeNames, 4 + (2 + 1 + 1 + 2) + 1 + (3 + 1 + 1 + 2 + 1 + 1 + 3));
+        QCOMPARE(initials, 1 + 3);
+        QCOMPARE(heads, 2);
+        const QString contact = person + u' ' + person + u' ' + person;
+        bool contactPlaced = false;
+        for (const PageModel& page : pages)
+            contactPlaced = contactPlaced || (page.blankPage == QLatin1String("f1094b") && page.at(2) == contact);
+        QVERIFY(contactPlaced);
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
-        QString error;
-        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error));
-        const QList<pdftools::Word> words = pdftools::words(pdf);
-        for (const Box& box : boxes) {
-            // The words of the name that stand in the box, top to bottom.
-            QList<pdftools::Word> inside;
-            for (const pdftools::Word& w : words) {
-                const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
-                if (w.page == box.page && box.area.adjusted(0, -1, 0, 1).contains(centre) &&
-                    box.name.contains(w.text))
-                    inside << w;
-            }
-            std::sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
-                return a.yMin != b.yMin ? a.yMin < b.yMin : a.xMin < b.xMin;
-            });
-            QString read;
-            for (const pdftools::Word& w : inside)
-                read += w.text;
-            QVERIFY2(!read.contains(QStringLiteral("\u2026")), qPrintable(read));
-            QCOMPARE(read, QString(box.name).remove(u' '));
-        }
+        const QList<ReadBack> read = readBackLegibly(pages);
+        QVERIFY(!read.isEmpty());
+        // A hyphenated name whose parts fit their lines breaks at its hyphen
+        // and nowhere else.
+        if (person.contains(u'-'))
+            for (const ReadBack& back : read)
+                if (back.text == person && back.lines.size() > 1) {
+                    QCOMPARE(back.lines.first(), person.left(person.indexOf(u'-') + 1));
+                    QCOMPARE(back.lines.size(), 2);
+                }
     }
 
     // Every other value the windows take prints whole at its longest, as
@@ -1344,7 +1450,7 @@ private slots:
         pages += FormPages::form1094C(ale, 99999);
         pages += FormPages::form1095C(ale, e);
         // Every stored value above is on the pages as it was stored (a
-        // listed state as its name).
+        // listed state as its name, line 17's ZIP+4 as its five filed digits).
         QStringList placed;
         for (const PageModel& page : pages)
             for (const PlacedText& t : page.texts)
@@ -1353,53 +1459,12 @@ private slots:
                                      abroad ? text(25) : listed, abroad ? text(30) : listed,
                                      country + u' ' + zip, text(20) + u' ' + text(20), digits(6),
                                      QStringLiteral("Federal States of Micronesia"), QStringLiteral("21474836.47"),
-                                     QStringLiteral("00000-0000"), QStringLiteral("99999"), QStringLiteral("999")})
+                                     QStringLiteral("00000"), QStringLiteral("99999"), QStringLiteral("999")})
             QVERIFY2(placed.contains(value), qPrintable(value));
 
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("values.pdf"));
-        FormRenderer renderer;
-        QString error;
-        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error));
-        const QList<pdftools::Word> words = pdftools::words(pdf);
-        for (qsizetype p = 0; p < pages.size(); ++p) {
-            const PageModel& page = pages.at(p);
-            const PageGeometry g = renderer.geometry(page);
-            for (const PlacedText& t : page.texts) {
-                if (t.text.isEmpty())
-                    continue;
-                const QString where = page.blankPage + QStringLiteral(" entry ") + QString::number(t.entry) +
-                                      QStringLiteral(": ") + t.text;
-                // The block the value's lines take: one line from the
-                // frame's corner, more centred on where that one stands.
-                const FormRenderer::FittedLines f =
-                    FormRenderer::fitLines(t.text, g.width(t.box) - 2 * FormRenderer::Inset, t.lines);
-                const qreal step = FormRenderer::lineStep(f.size);
-                const qreal full = FormRenderer::lineStep(FormRenderer::TextSize);
-                const QPointF at = g.map(t.frame.x(), t.frame.y());
-                const qreal top = at.y() + 1 + (f.lines.size() > 1 ? (full - f.lines.size() * step) / 2 : 0);
-                const QRectF block(at.x(), top, g.width(t.box), qMax(1, int(f.lines.size())) * step);
-                QList<pdftools::Word> inside;
-                for (const pdftools::Word& w : words) {
-                    const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
-                    if (w.page == p + 1 && block.adjusted(0, -0.5, 0, 0.5).contains(centre)) {
-                        QVERIFY2(w.xMin >= block.left() - 0.5 && w.xMax <= block.right() + 0.5,
-                                 qPrintable(where + QStringLiteral(" passes its box: ") + w.text));
-                        inside << w;
-                    }
-                }
-                std::sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
-                    return qAbs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
-                });
-                QString read;
-                for (const pdftools::Word& w : inside)
-                    read += w.text;
-                QVERIFY2(!read.contains(QStringLiteral("\u2026")), qPrintable(where + QStringLiteral(" read ") + read));
-                QVERIFY2(read == QString(t.text).remove(u' '), qPrintable(where + QStringLiteral(" read ") + read));
-            }
-        }
+        QVERIFY(!readBackLegibly(pages).isEmpty());
     }
 
     // Saving a PDF where the user chose: an earlier file of that name stays

@@ -1,0 +1,472 @@
+// One line of the file is one person, exactly: stray quotes never join lines
+// (a spreadsheet's quoted line break still does), lines without an SSN
+// match one employee on file or none, lines that share an SSN never lose
+// both, a first line is skipped as headings only when it reads as such, no
+// value is cut to fit, and the completion box counts what happened to every
+// line.
+#include "import/EmployeeImport.h"
+#include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
+#include "tests/import/ImportCaps.h"
+#include "tests/import/ImportRunSupport.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+using namespace fw::import;
+
+namespace {
+
+// The employees of employer 0 as "first|last|street|ssn", sorted.
+template <class R>
+QStringList peopleText(const QList<R>& list)
+{
+    QStringList out;
+    for (const R& r : list)
+        out << QStringList{r.getName(), r.getLName(), r.getStreet(), r.getSSN()}.join(QLatin1Char('|'));
+    out.sort();
+    return out;
+}
+
+QStringList lineReasons(const QList<EmployeeRow>& rows)
+{
+    QStringList out;
+    for (const EmployeeRow& r : rows)
+        out << QStringLiteral("%1|%2|%3").arg(r.line).arg(r.field, r.reason);
+    return out;
+}
+
+bool anyStartsWith(const QStringList& texts, const QString& start)
+{
+    return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.startsWith(start); });
+}
+
+} // namespace
+
+class TestImportLines : public QObject {
+    Q_OBJECT
+    fw::test::TestEnv* m_env = nullptr;
+    CompanyDatabase* m_db = nullptr;
+    CompanyTemplate m_template;
+
+    QString write(const QString& name, const QByteArray& bytes) { return m_env->writeFile(name, bytes); }
+    static EmployeeImportSetup setup(ImportKind kind, Separator sep, const QStringList& selected)
+    {
+        return employerZeroSetup(kind, sep, selected);
+    }
+    QStringList stored(ImportKind kind)
+    {
+        if (kind == ImportKind::AleEmployee) {
+            QList<RecipientALEInfo> all;
+            for (const RecipientALEInfo& r : m_db->getALERecipients(0))
+                all << m_db->getALERecipientInfo(r.getPK());
+            return peopleText(all);
+        }
+        QList<RecipientGENInfo> all;
+        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
+            all << m_db->getGENRecipientInfo(r.getPK());
+        return peopleText(all);
+    }
+    ImportOutcome run(ImportKind kind, Separator sep, const QStringList& selected, const QByteArray& bytes,
+                      ScriptedQuestions& q)
+    {
+        q.file = write(sep == Separator::Tab ? QStringLiteral("f.txt") : QStringLiteral("f.csv"), bytes);
+        return runEmployeeImport(*m_db, setup(kind, sep, selected), q);
+    }
+    // The counts of the completion box, as it states them.
+    static QString counts(ImportKind kind, int stored, int overwritten, int leftOut)
+    {
+        const QString one = peopleOf(kind).one;
+        return QStringLiteral("Import Complete|%1 new %2(s) imported, %3 %2(s) on file overwritten, %4 line(s) left "
+                              "out.")
+            .arg(stored)
+            .arg(one)
+            .arg(overwritten)
+            .arg(leftOut);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fw::test::TestEnv env;
+        QVERIFY(m_template.make());
+    }
+    void init()
+    {
+        m_env = new fw::test::TestEnv;
+        m_db = new CompanyDatabase;
+        QVERIFY(m_template.openCopy(*m_db, m_env->path(QStringLiteral("Company 2025.db"))));
+    }
+    void cleanup()
+    {
+        delete m_db;
+        delete m_env;
+    }
+
+    // A quote that opens a value and does not close it on its line is a
+    // character: every line is its own person, the line is listed, and no
+    // one is stored with another's values. A quoted value that closes as a
+    // cell on a later line, with the columns chosen, is one value.
+    void quotesNeverJoinPeople_data()
+    {
+        QTest::addColumn<int>("separator"); // 0 tab, 1 comma
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("people"); // first|last|street|ssn, sorted
+        QTest::addColumn<QString>("listed");     // "line|field|reason start"
+        QTest::addColumn<int>("validated");
+        const QByteArray later = "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"
+                                 "Cal,Fox,3 C St,Austin,TX,75003,100100003,1A\r\n"
+                                 "Dan,Orr,4 \"D\" St,Austin,TX,75004,100100004,1A\r\n";
+        const QStringList laterPeople{"Ben|Ray|2 B St|100100002", "Cal|Fox|3 C St|100100003",
+                                      "Dan|Orr|4 \"D\" St|100100004"};
+        const QString street = captions(ImportKind::AleEmployee).at(3);
+        auto notClosed = [&street](int line) {
+            return QStringLiteral("%1|%2|line %1: the quote opened in %2 is not closed on that line").arg(line).arg(street);
+        };
+        // Ben and Cal pass; Ann's line and Dan's street with its quotes do not.
+        // The comma in Ann's street splits it: a surplus cell, on her own line.
+        const QByteArray ann = "Ann,Lee,\"Bud's Place, 1 A St,Austin,TX,75001,100100001,1A\r\n";
+        QTest::newRow("comma file") << 1 << ann + later << QStringList{"Ann|Lee|\"Bud's Place|75001"} + laterPeople
+                                    << notClosed(1) << 2;
+        QByteArray tabs = ann + later;
+        tabs.replace(',', '\t');
+        tabs.replace("Bud's Place\t", "Bud's Place,");
+        QTest::newRow("tab file") << 0 << tabs
+                                  << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
+                                  << notClosed(1) << 2;
+        // The next quote closes a value right before a separator, in the
+        // same column: that value would hold a whole line's separators.
+        QTest::newRow("closed in the same column a line later")
+            << 1
+            << QByteArray("Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n"
+                          "Ben,Ray,2 B St\",Austin,TX,75002,100100002,1A\r\n")
+            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 0;
+        QTest::newRow("the last line's quote")
+            << 1
+            << QByteArray("Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"
+                          "Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n")
+            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St|100100002"} << notClosed(2) << 1;
+        QTest::newRow("a spreadsheet's line break in a cell")
+            << 1
+            << QByteArray("Ann,Lee,\"1 A St\r\nApt 2\",Austin,TX,75001,100100001,1A\r\n"
+                          "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n")
+            << QStringList{"Ann|Lee|1 A St Apt 2|100100001", "Ben|Ray|2 B St|100100002"}
+            << QStringLiteral("1|%1|line 1: the quoted value in %1 runs on to line 2").arg(street) << 2;
+    }
+    void quotesNeverJoinPeople()
+    {
+        QFETCH(int, separator);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, people);
+        QFETCH(QString, listed);
+        QFETCH(int, validated);
+        const ImportKind k = ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        const ImportOutcome o = run(k, separator ? Separator::Comma : Separator::Tab,
+                                    caps(k, {0, 2, 3, 4, 5, 6, 7, 10}), bytes, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(stored(k), people);
+        QCOMPARE(o.stored, int(people.size()));
+        QCOMPARE(o.validated, validated);
+        QVERIFY2(anyStartsWith(lineReasons(q.errorRows), listed), qPrintable(lineReasons(q.errorRows).join(u'\n')));
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, 0)), qPrintable(q.messages.value(0)));
+    }
+
+    // The cutter alone: what the columns decide of a quoted value that runs
+    // past its line.
+    void runningValuesAndColumns_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("joined"); // each record's fields joined by "|"
+        QTest::addColumn<QList<int>>("quotes");  // each record's ImportLine::Quote
+        const int none = int(ImportLine::Quote::None), runs = int(ImportLine::Quote::RunsOn),
+                  stray = int(ImportLine::Quote::NotClosed);
+        QTest::newRow("closes with the columns") << QByteArray("a,\"b\nc\",d\ne,f,g\n") << 3
+                                                 << QStringList{"a|b c|d", "e|f|g"} << QList<int>{runs, none};
+        QTest::newRow("closes with a cell too many") << QByteArray("a,\"b\nc\",d,x\ne,f,g\n") << 3
+                                                     << QStringList{"a|\"b", "c\"|d|x", "e|f|g"}
+                                                     << QList<int>{stray, none, none};
+        QTest::newRow("text after the closing quote") << QByteArray("a,\"b\nc\"x,d\n") << 3
+                                                      << QStringList{"a|\"b", "c\"x|d"} << QList<int>{stray, none};
+        QTest::newRow("never closes") << QByteArray("a,\"b,c\nd,e,f\ng,h,i\n") << 3
+                                      << QStringList{"a|\"b|c", "d|e|f", "g|h|i"} << QList<int>{stray, none, none};
+        QTest::newRow("two strays, the second's line read on its own")
+            << QByteArray("\"a,b,c\nd,\"e,f\ng,h,i\n") << 3 << QStringList{"\"a|b|c", "d|\"e|f", "g|h|i"}
+            << QList<int>{stray, stray, none};
+        QTest::newRow("a closed quote before the stray one") << QByteArray("\"x,y\",\"b,c\nd,e,f\n") << 3
+                                                            << QStringList{"x,y|\"b|c", "d|e|f"}
+                                                            << QList<int>{stray, none};
+        QTest::newRow("no columns given: any close") << QByteArray("a,\"b\nc\",d,x\n") << 0
+                                                     << QStringList{"a|b c|d|x"} << QList<int>{runs};
+    }
+    void runningValuesAndColumns()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, columns);
+        QFETCH(QStringList, joined);
+        QFETCH(QList<int>, quotes);
+        QStringList got;
+        QList<int> gotQuotes;
+        for (const ImportLine& l : splitImportLines(decodeImportBytes(bytes), Separator::Comma, columns)) {
+            got << l.fields.join(QLatin1Char('|'));
+            gotQuotes << int(l.quote);
+        }
+        QCOMPARE(got, joined);
+        QCOMPARE(gotQuotes, quotes);
+    }
+
+    // A line without an SSN matches one employee on file without an SSN, by
+    // first and last name and the birth date where both have one, or none:
+    // where several fit, or several lines fit one, nothing is overwritten
+    // for them, and they are listed. Each stored employee keeps its own
+    // values, and the box counts every line.
+    void namesakesWithoutSsn_data()
+    {
+        QTest::addColumn<QByteArray>("onFile"); // first|last|birth date|street|ssn lines
+        QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<int>("offered");  // rows in the list of employees on file
+        QTest::addColumn<int>("newOnes");
+        QTest::addColumn<int>("ambiguous");
+        QTest::addColumn<QStringList>("streets"); // on file afterwards, sorted
+        QTest::newRow("two of one name imported twice")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\nKim,Lee,,2 B St,\r\n")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St Apt 9,\r\nKim,Lee,,2 B St Apt 9,\r\n") << 0 << 0 << 2
+            << QStringList{"1 A St", "2 B St"};
+        QTest::newRow("namesakes with their own SSNs are not offered")
+            << QByteArray("Kim,Lee,,1 A St,100100001\r\nKim,Lee,,2 B St,100100002\r\nKim,Lee,,3 C St,\r\n")
+            << QByteArray("Kim,Lee,,9 New Rd,\r\n") << 1 << 0 << 0 << QStringList{"1 A St", "2 B St", "9 New Rd"};
+        QTest::newRow("two on file fit one line") << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\nKim,Lee,1990-03-04,2 B St,\r\n")
+                                                  << QByteArray("Kim,Lee,,9 New Rd,\r\n") << 0 << 0 << 1
+                                                  << QStringList{"1 A St", "2 B St"};
+        QTest::newRow("two lines fit one on file") << QByteArray("Kim,Lee,,1 A St,\r\n")
+                                                   << QByteArray("Kim,Lee,,8 Old Rd,\r\nKim,Lee,,9 New Rd,\r\n") << 0 << 0
+                                                   << 2 << QStringList{"1 A St"};
+        QTest::newRow("another birth date is someone else")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\n") << QByteArray("Kim,Lee,1990-03-04,9 New Rd,\r\n") << 0 << 1
+            << 0 << QStringList{"1 A St", "9 New Rd"};
+    }
+    void namesakesWithoutSsn()
+    {
+        QFETCH(QByteArray, onFile);
+        QFETCH(QByteArray, again);
+        QFETCH(int, offered);
+        QFETCH(int, newOnes);
+        QFETCH(int, ambiguous);
+        QFETCH(QStringList, streets);
+        const ImportKind k = ImportKind::GenEmployee;
+        const QStringList sel = caps(k, {0, 2, 8, 3, 7});
+        ScriptedQuestions first;
+        const ImportOutcome stored = run(k, Separator::Comma, sel, onFile, first);
+        QCOMPARE(stored.stored, int(onFile.count('\n')));
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0, 1, 2}; // Select All
+        const ImportOutcome o = run(k, Separator::Comma, sel, again, q);
+        QCOMPARE(q.conflictRows.size(), offered);
+        QCOMPARE(o.overwritten, offered);
+        QCOMPARE(o.stored, newOnes);
+        QCOMPARE(o.ambiguous, ambiguous);
+        const int lines = int(again.count('\n'));
+        QCOMPARE(o.stored + o.overwritten + o.leftOut(), lines);
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, newOnes, offered, lines - newOnes - offered)),
+                 qPrintable(q.messages.value(0)));
+        int listed = 0;
+        for (const EmployeeRow& r : q.errorRows)
+            listed += r.reason.contains(QLatin1String("none of")) ? 1 : 0;
+        QCOMPARE(listed, ambiguous);
+        QStringList got;
+        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
+            got << m_db->getGENRecipientInfo(r.getPK()).getStreet();
+        got.sort();
+        QCOMPARE(got, streets);
+    }
+
+    // Two employees on file with one SSN: a line of that SSN cannot be told
+    // which it is, so it overwrites neither and is listed.
+    void oneSsnTwiceOnFile()
+    {
+        for (const char* street : {"1 A St", "2 B St"}) {
+            RecipientALEInfo r;
+            r.setName(QStringLiteral("Ann"));
+            r.setLName(QStringLiteral("Lee"));
+            r.setStreet(QLatin1String(street));
+            r.setEIN(QStringLiteral("100100001"));
+            r.setCompany_FK(0);
+            QVERIFY(m_db->insertALERecipientInfo(r));
+        }
+        const ImportKind k = ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}), "Ann,Lee,9 New Rd,100-10-0001\r\n", q);
+        QVERIFY(q.conflictRows.isEmpty());
+        QCOMPARE(o.overwritten, 0);
+        QCOMPARE(o.ambiguous, 1);
+        QVERIFY2(anyStartsWith(lineReasons(q.errorRows), QStringLiteral("1||2 employees on file have this SSN")),
+                 qPrintable(lineReasons(q.errorRows).join(u'\n')));
+        QCOMPARE(stored(k), (QStringList{"Ann|Lee|1 A St|100100001", "Ann|Lee|2 B St|100100001"}));
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, 0, 0, 1)), qPrintable(q.messages.value(0)));
+    }
+
+    // Each fault is listed with one reason, the form's; an address outside
+    // the US without a country gets none, never "US".
+    void oneReasonPerFault_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("line"); // first,last,street,city,state,zip,ssn,not-in-US box,country
+        QTest::addColumn<QString>("about");   // the words every reason of the fault holds
+        QTest::newRow("1095-C empty last name") << int(ImportKind::AleEmployee)
+                                                << QByteArray("Ann,,1 Elm St,Austin,TX,75001,100100001,0,") << "Last Name";
+        QTest::newRow("1095-C empty SSN") << int(ImportKind::AleEmployee)
+                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,") << "SSN";
+        QTest::newRow("1095-B neither SSN nor birth date")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,") << "SSN";
+        QTest::newRow("1095-B neither SSN nor birth date: no DOB reason")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,0,")
+            << "DOB is not required";
+        QTest::newRow("1095-C outside the US, no country")
+            << int(ImportKind::AleEmployee) << QByteArray("Ann,Lee,1 Elm St,Toronto,ON,M5V 2T6,100100001,1,")
+            << "Country";
+        QTest::newRow("1095-B outside the US, no country")
+            << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1 Elm St,Toronto,ON,M5V 2T6,100100001,1,")
+            << "Country";
+    }
+    void oneReasonPerFault()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, about);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 298 : 336, ale ? 297 : 335}),
+                                    line + "\r\n", q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, 0);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows)
+            if ((r.field + r.reason).contains(about))
+                reasons << r.field + QLatin1String(": ") + r.reason;
+        // The birth date is no second fault of a line without an SSN.
+        QCOMPARE(reasons.size(), about == QLatin1String("DOB is not required") ? 0 : 1);
+        const QString country = ale ? m_db->getALERecipientInfo(0).getCountry() : m_db->getGENRecipientInfo(0).getCountry();
+        QCOMPARE(country, line.contains(",1,") ? QString() : QStringLiteral("US"));
+    }
+
+    // An SSN or EIN column's value is stored as written, never cut to fit:
+    // one character too many is no SSN, listed once, not validated, and no
+    // match for the employee on file whose SSN it begins with.
+    void valuesAreNotCutToFit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason"); // the one reason listed for the SSN
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee)
+                                << "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.";
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee)
+                                << "Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank then "
+                                   "SSN is must.";
+    }
+    void valuesAreNotCutToFit()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const ImportKind k = ImportKind(kind);
+        const QStringList sel = caps(k, {0, 2, 3, 4, 5, 6, 7, 1});
+        ScriptedQuestions first;
+        QCOMPARE(run(k, Separator::Comma, sel, "Ann,Lee,1 Elm St,Austin,TX,75001,900-78-0301,B\r\n", first).stored, 1);
+        ScriptedQuestions q;
+        const ImportOutcome o =
+            run(k, Separator::Comma, sel, "Ann,Lee,2 Oak St,Austin,TX,75001,900-78-03011,Bethany Rose\r\n", q);
+        QVERIFY(q.conflictRows.isEmpty());
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, 0);
+        QStringList ssnReasons;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(QLatin1String("SSN")))
+                ssnReasons << r.reason;
+        QCOMPARE(ssnReasons, QStringList{reason});
+        QCOMPARE(stored(k), (QStringList{"Ann|Lee|1 Elm St|900-78-0301", "Ann|Lee|2 Oak St|900-78-03011"}));
+        const QString middle = k == ImportKind::AleEmployee ? m_db->getALERecipientInfo(1).getMName()
+                                                            : m_db->getGENRecipientInfo(1).getMName();
+        QCOMPARE(middle, QStringLiteral("Bethany Rose"));
+    }
+
+    // Lines that share an SSN: the line preselected is one that can be
+    // stored, and when the one chosen cannot be, the other is offered; No
+    // stores neither and the box says so. Never are both lost unsaid.
+    void sameSsnNeverLosesBothLines_data()
+    {
+        QTest::addColumn<QList<int>>("chosen"); // empty: the preselection
+        QTest::addColumn<QList<bool>>("yesNo");
+        QTest::addColumn<QStringList>("people");
+        QTest::addColumn<QString>("told");
+        const QString instead = QStringLiteral("Left out: 1 with the SSN of another line, which was chosen instead.");
+        QTest::newRow("preselected: the line with a name") << QList<int>{} << QList<bool>{}
+                                                          << QStringList{"Ann|Lee|1 Elm St|123456789"} << instead;
+        QTest::newRow("the nameless line chosen, the other taken")
+            << QList<int>{1} << QList<bool>{true} << QStringList{"Ann|Lee|1 Elm St|123456789"} << instead;
+        QTest::newRow("the nameless line chosen, neither taken")
+            << QList<int>{1} << QList<bool>{false} << QStringList{}
+            << "Left out: 2 with an SSN that other lines share, none of which was imported.";
+    }
+    void sameSsnNeverLosesBothLines()
+    {
+        QFETCH(QList<int>, chosen);
+        QFETCH(QList<bool>, yesNo);
+        QFETCH(QStringList, people);
+        QFETCH(QString, told);
+        const ImportKind k = ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        if (!chosen.isEmpty())
+            q.duplicateAnswer = std::optional<QList<int>>(chosen);
+        q.yesNoAnswers = yesNo;
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}),
+                                    "Ann,Lee,1 Elm St,123456789\r\n,Lee,2 Elm St,123-45-6789\r\n", q);
+        QCOMPARE(q.duplicatePreselected, QList<int>{0});
+        QCOMPARE(q.yesNoAsked.size(), yesNo.size());
+        if (!yesNo.isEmpty())
+            QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6789, has no "
+                                                                    "first name and cannot be imported. Import line 1 "
+                                                                    "(Ann Lee) for that SSN instead?")),
+                     qPrintable(q.yesNoAsked.first()));
+        QCOMPARE(stored(k), people);
+        QCOMPARE(o.stored + o.leftOut(), 2);
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, 2 - int(people.size()))),
+                 qPrintable(q.messages.value(0)));
+        QVERIFY2(q.messages.value(0).contains(told), qPrintable(q.messages.value(0)));
+    }
+
+    // A first line is headings only when it reads as headings; a person's
+    // line is imported, and a line skipped is shown whole in the box.
+    void firstLineHeadings_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("heading");
+        QTest::newRow("a person, ZIP of four digits") << QByteArray("Ann,Sample,12 Elm Street,Boston,MA,2134,pending,B")
+                                                      << false;
+        QTest::newRow("a person, a birth date") << QByteArray("Ann,Sample,12 Elm Street,Boston,MA,Zip,None,1980-02-03")
+                                                << false;
+        QTest::newRow("the captions' words") << QByteArray("First Name,Last Name,Street,City,State,ZIP,SSN,DOB") << true;
+        QTest::newRow("words of their own") << QByteArray("Given,Family,Where,Town,Region,Post 5,Number,Born on")
+                                            << true;
+    }
+    void firstLineHeadings()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(bool, heading);
+        const ImportKind k = ImportKind::GenEmployee;
+        ScriptedQuestions q;
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, 8}),
+                                    first + "\r\nBob,Ray,2 Oak St,Austin,TX,75001,100100002,\r\n", q);
+        QCOMPARE(o.headingSkipped, heading);
+        QCOMPARE(o.stored, heading ? 1 : 2);
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, heading ? 1 : 2, 0, 0)), qPrintable(q.messages.value(0)));
+        const QString shown = QStringLiteral("The first line of the file holds column headings and was not imported. "
+                                             "It reads: %1")
+                                  .arg(QString::fromUtf8(first).replace(QLatin1Char(','), QStringLiteral(" | ")));
+        QCOMPARE(q.messages.value(0).contains(shown), heading);
+    }
+};
+
+FW_TEST_GUILESS_MAIN(TestImportLines)
+#include "tst_importlines.moc"
