@@ -100,6 +100,32 @@ bool chosen(const fw::PrintChoice& c, int page)
     return false;
 }
 
+int pagesChosen(const fw::PrintChoice& c, int pages)
+{
+    int n = 0;
+    for (int page = 1; page <= pages; ++page)
+        n += chosen(c, page) ? 1 : 0;
+    return n * (c.toFile ? std::max(1, c.copies) : 1);
+}
+
+qint64 leastBytes(fw::FormKind form, bool officialPages, int pages)
+{
+    if (pages <= 0)
+        return 0;
+    if (officialPages)
+        return qint64(pages) * 600;
+    // The fonts once; then the least page of the form, its values empty.
+    constexpr qint64 kFonts = 14 * 1024;
+    qint64 page = 0;
+    switch (form) {
+    case fw::FormKind::Transmittal1094B: page = 2560; break;
+    case fw::FormKind::Transmittal1094C: page = 1920; break;
+    case fw::FormKind::Statement1095B: page = 3000; break;
+    case fw::FormKind::Statement1095C: page = 2800; break;
+    }
+    return kFonts + qint64(pages) * page;
+}
+
 fw::PrintChoice everyPage()
 {
     fw::PrintChoice c;

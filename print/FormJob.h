@@ -42,6 +42,14 @@ int pageBound(const Request& request, FormRenderer& renderer);
 
 // Whether page n (from 1) of the document is among the chosen pages.
 bool chosen(const fw::PrintChoice& choice, int page);
+// How many pages a job composes of a document of `pages` pages: those
+// chosen, times the copies a file holds.
+int pagesChosen(const fw::PrintChoice& choice, int pages);
+// The least a PDF of that many pages of the form takes, measured and
+// rounded down: on the program's own pages their fonts and drawing (about
+// 2 to 4 KB a page), on official pages the values alone (the background
+// is written once); so a disk with less free cannot hold the job.
+qint64 leastBytes(fw::FormKind form, bool officialPages, int pages);
 
 // What a job composed.
 struct Outcome {

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libssl-dev libcups2-dev
   libxml2-utils poppler-utils qpdf
+  cups-daemon cups-client
   xvfb xauth
   fonts-dejavu-core fonts-liberation
 )

@@ -382,6 +382,8 @@ QByteArray ppdDefaultPageSize(const QString& ppdPath)
     return {};
 }
 
+} // namespace
+
 // What the print system holds about a queue's default paper.
 QueueDefaults readQueueDefaults(const QByteArray& queue)
 {
@@ -423,6 +425,8 @@ QueueDefaults readQueueDefaults(const QByteArray& queue)
 #pragma GCC diagnostic pop
     return d;
 }
+
+namespace {
 
 // The paper a queue takes when no paper is named (its default media).
 QPageSize queuePaper(const QByteArray& queue) { return queueDefaultPaper(readQueueDefaults(queue)); }

@@ -62,6 +62,8 @@ struct QueueDefaults {
 // The queue's own default paper: media-col-default and the PPD's default
 // page size come before the system's paper. Invalid when nothing is known.
 QPageSize queueDefaultPaper(const QueueDefaults& defaults);
+// What the print system holds about a queue ("" the default queue).
+QueueDefaults readQueueDefaults(const QByteArray& queue);
 
 // The queue a print panel opens on: the one chosen last while the print
 // system still has it, else the system's default.

@@ -114,12 +114,6 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
 
 namespace FormPrintJobs {
 
-namespace {
-// The least a composed page takes in the PDF (a page of the program's own,
-// nearly empty); measured, rounded down.
-constexpr qint64 kLeastBytesPerPage = 2 * 1024;
-} // namespace
-
 void resetSubstituteNotice() { substituteNoticeShown = false; }
 
 std::function<void(fw::JobProgress&)>& afterDocumentKept()
@@ -167,18 +161,27 @@ bool printForms(const FormJob::Request& request)
     const QString path =
         choice.toFile ? choice.fileName : QDir(dir.path()).filePath(jobTitle + QStringLiteral(".pdf"));
     // A disk too full for the document is found before composing it, not
-    // after: the least a page takes, times the pages.
+    // after: the least the pages chosen take.
     const QString folder = QFileInfo(path).absolutePath();
-    const qint64 needed = qint64(setup.pageCount) * kLeastBytesPerPage;
+    const int pages = FormJob::pagesChosen(choice, setup.pageCount);
+    const qint64 needed = FormJob::leastBytes(request.form, renderer.officialPagesFor(samplePages(request.form)), pages);
     const qint64 free = fw::freeBytes(folder);
     if (free >= 0 && free < needed) {
         const QLocale c = QLocale::c();
+        // A paper job's document is the program's own, in the temporary
+        // folder, which the message names as such.
+        const QString full =
+            choice.toFile
+                ? QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages chosen need at "
+                                 "least %4. Nothing was saved, and no record was marked printed.")
+                      .arg(QDir::toNativeSeparators(folder))
+                : QStringLiteral("The disk of the temporary folder (%1), where the print document is made before it "
+                                 "goes to the printer, is full: it has %2 free, and the %3 pages chosen need at "
+                                 "least %4. Nothing was printed, and no record was marked printed.")
+                      .arg(QDir::toNativeSeparators(QDir::tempPath()));
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages of these forms need "
-                            "at least %4. Nothing was printed or saved, and no record was marked printed. To resolve "
-                            "this issue, free some space on that disk, then try again.")
-                 .arg(QDir::toNativeSeparators(folder), c.formattedDataSize(free), QString::number(setup.pageCount),
-                      c.formattedDataSize(needed)));
+             full.arg(c.formattedDataSize(free), QString::number(pages), c.formattedDataSize(needed)) +
+                 QStringLiteral(" To resolve this issue, free some space on that disk, then try again."));
         return false;
     }
     CompanyDatabase* db = DBH->companyDatabase();
@@ -206,7 +209,7 @@ bool printForms(const FormJob::Request& request)
             : QStringLiteral("The company database could not be read for printing.");
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             failureMessage(error, choice.toFile, dir.path()));
+             failureMessage(error, choice.toFile, QDir::tempPath()));
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {

@@ -11,16 +11,22 @@
 #include "print/SubstitutePages.h"
 #include "print/WX_FMT.h"
 #include "print/jobs/FormPrintJobs.h"
+#include "platform/qt/QtPlatform.h"
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QTimer>
+#include <QDialog>
+#include <QComboBox>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
@@ -434,6 +440,62 @@ private slots:
             QVERIFY(!fx.printed(key));
     }
 
+    // A queue's own paper on a computer whose paper is another, through the
+    // real print panel and a print system of the test's own: the panel
+    // opens on the queue's paper and the job carries it, every page of that
+    // size (a Letter queue on an A4 computer prints Letter pages, an A4
+    // queue on a Letter computer A4 ones), and the employees are marked.
+    void queuePaperOnAnotherSystemPaper_data()
+    {
+        QTest::addColumn<QByteArray>("queuePaper");
+        QTest::addColumn<QByteArray>("systemPaper");
+        QTest::addColumn<QSize>("page"); // points, upright
+        QTest::newRow("Letter queue, A4 computer") << QByteArray("Letter") << QByteArray("A4") << QSize(612, 792);
+        QTest::newRow("A4 queue, Letter computer") << QByteArray("A4") << QByteArray("Letter") << QSize(595, 842);
+    }
+    void queuePaperOnAnotherSystemPaper()
+    {
+        QFETCH(QByteArray, queuePaper);
+        QFETCH(QByteArray, systemPaper);
+        QFETCH(QSize, page);
+        Fixture fx;
+        fw::test::PrivateCups cups(fx.world.path(QStringLiteral("cups")), systemPaper);
+        if (!cups.running())
+            QSKIP(qPrintable(cups.why()));
+        QVERIFY(cups.addQueue("Office", queuePaper));
+        QCOMPARE(fw::queueDefaultPaper(fw::readQueueDefaults("Office")).size(QPageSize::Point).toSize(), page);
+        fw::QtPlatform qt;
+        fw::setPlatform(&qt);
+        // The panel: the queue chosen, Print.
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            driver.stop();
+            auto* printers = panel->findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Office")));
+            QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
+        });
+        driver.start();
+        const bool printed = fx.printEmployees();
+        fw::setPlatform(&fx.world.platform());
+        QVERIFY(printed);
+        const QStringList jobs = cups.jobDocuments();
+        QCOMPARE(jobs.size(), 1);
+        QPdfDocument doc;
+        QCOMPARE(doc.load(jobs.first()), QPdfDocument::Error::None);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QSizeF size = doc.pagePointSize(i);
+            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
+                     page);
+        }
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
+    }
+
     // A queue whose paper is A4 gets A4 pages named A4, each Letter page
     // scaled whole onto it: the footer at the bottom of the page and the
     // right-most box still on the paper.
@@ -638,11 +700,83 @@ private slots:
         qputenv("TMPDIR", oldTemp);
         const printkit::Box& box = fx.world.boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to print the forms."));
-        QVERIFY2(box.details.startsWith(QStringLiteral("The disk is full: the folder \"%1").arg(disk.folder())),
+        // The job's own document is made in the temporary folder, which the
+        // message names as such (not the hidden folder inside it).
+        QVERIFY2(box.details.startsWith(QStringLiteral("The disk of the temporary folder (%1), where the print "
+                                                       "document is made before it goes to the printer, is full")
+                                            .arg(disk.folder())),
                  qPrintable(box.details));
+        QVERIFY2(!box.details.contains(QLatin1String("fennowick1095-")), qPrintable(box.details));
         QVERIFY(fx.world.platform().printedFiles.isEmpty());
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
+    }
+
+    // The free-space check's figure is what the pages chosen take at the
+    // least: never more than the document written (a job that fits is
+    // never refused), and on the program's own pages not less than half of
+    // it (a disk too full is found before composing). Every form, all
+    // pages and a choice of them, on the program's pages and official ones.
+    void leastBytesBoundTheDocument_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("official");
+        QTest::addColumn<Ranges>("ranges");
+        using K = fw::FormKind;
+        for (bool official : {false, true})
+            for (K form : {K::Transmittal1094B, K::Transmittal1094C, K::Statement1095B, K::Statement1095C})
+                for (const Ranges& r : {Ranges{}, Ranges{{3, 3}}, Ranges{{1, 1}}}) {
+                    if (form == K::Transmittal1094B && !r.isEmpty())
+                        continue;
+                    QTest::addRow("%s, %s, %s", qPrintable(fw::formTitle(form)), official ? "official" : "own",
+                                  r.isEmpty() ? "all pages" : r.first().first == 3 ? "page 3" : "page 1")
+                        << int(form) << official << r;
+                }
+    }
+    void leastBytesBoundTheDocument()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, official);
+        QFETCH(Ranges, ranges);
+        Fixture fx;
+        CompanyGENInfo provider;
+        provider.setName(QStringLiteral("Provider"));
+        fx.world.db().insertCompanyInfo(provider);
+        QList<int> recipients;
+        for (int i = 0; i < 2; ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(provider.getPK());
+            r.setName(QStringLiteral("Ann%1").arg(i));
+            r.setCName7(QStringLiteral("Seventh")); // a continuation page
+            fx.world.db().insertGENRecipientInfo(r);
+            recipients << r.getPK();
+        }
+        const auto kind = fw::FormKind(form);
+        const bool gen = fw::familyOf(kind) == fw::FormFamily::GEN;
+        const FormJob::Request request{kind, gen ? provider.getPK() : fx.employer,
+                                       fw::isStatement(kind) ? (gen ? recipients : fx.employees) : QList<int>{}};
+        QTemporaryDir forms;
+        if (official)
+            for (const QString& name : BlankPages::names())
+                writeFormFile(FormRenderer::blankPagePath(forms.path(), name), {name}, BlankPages::portraitForm(name));
+        FormRenderer renderer(official ? forms.path() : QStringLiteral("/nonexistent"));
+        fw::JobProgress progress;
+        FormJob::Outcome whole, outcome;
+        QString error;
+        const QString pdf = fx.world.path(QStringLiteral("least.pdf"));
+        QVERIFY2(FormJob::writePdf(fx.world.db(), request, FormJob::everyPage(), renderer, pdf, progress, &whole,
+                                   &error),
+                 qPrintable(error));
+        fw::PrintChoice choice = FormJob::everyPage();
+        choice.ranges = ranges;
+        QVERIFY2(FormJob::writePdf(fx.world.db(), request, choice, renderer, pdf, progress, &outcome, &error),
+                 qPrintable(error));
+        QCOMPARE(FormJob::pagesChosen(choice, whole.documentPages), outcome.composed);
+        const qint64 least = FormJob::leastBytes(kind, official, outcome.composed);
+        const qint64 size = QFileInfo(pdf).size();
+        QVERIFY2(least <= size, qPrintable(QStringLiteral("%1 > %2").arg(least).arg(size)));
+        if (!official)
+            QVERIFY2(2 * least >= size, qPrintable(QStringLiteral("%1 < half of %2").arg(least).arg(size)));
     }
 
     // Cancel at any record: no document is left, nothing is marked and the
