@@ -306,15 +306,20 @@ void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database:
         return;
     }
     m_schemaProblem = SchemaProblem::UpgradeFailed;
-    // Only a file SQLite found damaged is sent to a backup; any other
-    // failure is named with what to do about it.
-    m_openFailure = failure.code == 0
-                        ? QStringLiteral("The company database could not be brought up to the current version and was "
-                                         "left as it was. Please try again; if it happens again, contact technical "
-                                         "support.")
-                        : QStringLiteral("The company database could not be brought up to the current version and was "
-                                         "left as it was. %1 %2")
-                              .arg(words.what, words.advice);
+    // A lock, a read-only file or folder or the disk's error is named with
+    // what to do; only a file whose layout or pages the step found wrong is
+    // sent to a backup.
+    const int err = failure.systemErrno;
+    if (fw::sql::isLockCode(failure.code) || primary == SQLITE_READONLY || primary == SQLITE_IOERR
+        || primary == SQLITE_CANTOPEN || err == EROFS || err == EACCES || err == EPERM) {
+        m_openFailure = QStringLiteral("The company database could not be brought up to the current version and was "
+                                       "left as it was. %1 %2")
+                            .arg(words.what, words.advice);
+        return;
+    }
+    m_openFailure = QStringLiteral(
+        "The company database could not be brought up to the current version and was left as it was. To resolve "
+        "this issue, restore the database from a backup or contact technical support.");
 }
 
 // ---- create and dispatch ------------------------------------------------------
