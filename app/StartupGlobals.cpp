@@ -9,6 +9,7 @@
 FennowickDir configDir;
 Preferences* Prefs = nullptr;
 QString ControlledTempDir;
+bool FirstRunOfTheYear = true;
 
 namespace {
 std::unique_ptr<Preferences> g_prefs;
@@ -49,4 +50,5 @@ void resetStartupGlobals()
     Prefs = nullptr;
     configDir = FennowickDir();
     ControlledTempDir.clear();
+    FirstRunOfTheYear = true;
 }

@@ -18,6 +18,10 @@ extern FennowickDir configDir;
 extern Preferences* Prefs;
 // This year's configuration folder, without a trailing "/".
 extern QString ControlledTempDir;
+// This is the first start of the tax year for this account (nothing was
+// recorded for it): the "Important Information" window shows then only.
+// True until the start-up says otherwise.
+extern bool FirstRunOfTheYear;
 
 // The running year's application database. It belongs with DBH, but the
 // holder lives in the storage layer, which cannot name this app-layer type;

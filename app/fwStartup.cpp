@@ -544,6 +544,7 @@ int fwStartup::main(int argc, char** argv)
     }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);
+    FirstRunOfTheYear = firstRunOfYear;
 
     if (firstRunOfYear) {
         WelcomeDialog welcome;

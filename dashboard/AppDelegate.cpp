@@ -9,6 +9,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/StartupGlobals.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
@@ -198,7 +199,11 @@ bool AppDelegate::applicationDidFinishLaunching()
         FillCompanyList(companyTypeIndex());
     Refresh();
     EnableMenus(false);
-    QWidget* info = hooks().makeInformationWindow ? hooks().makeInformationWindow() : new InformationDialog;
+    // The state of the year's forms and how to register for e-filing: told
+    // on the year's first start, not at every start.
+    QWidget* info = !FirstRunOfTheYear          ? nullptr
+        : hooks().makeInformationWindow ? hooks().makeInformationWindow()
+                                        : new InformationDialog;
     if (info) {
         if (auto* modal = qobject_cast<ModalWindow*>(info))
             modal->runModal();

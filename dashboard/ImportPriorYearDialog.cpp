@@ -1,4 +1,5 @@
 #include "dashboard/ImportPriorYearDialog.h"
+#include "app/CouldNotOpen.h"
 
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
@@ -281,8 +282,23 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
             compksel.clear();
             return;
         }
+        // The database the main window shows stays open while the user
+        // looks and chooses; it is closed only now, since a restart may
+        // replace it.
+        AppDelegateLink* main = appDelegate();
+        if (main && dashboard::companyDb().IsReady() && !main->CloseDatabase(false, false))
+            return;
         CloseYear(dbVec[selection]);
         compsel.clear();
+        if (m_declined) {
+            // "No" to a question of the run: nothing was done, the window
+            // stays for another choice, and the database is open again.
+            if (main) {
+                main->OpenRecentDatabase(-1, false, false);
+                main->Refresh();
+            }
+            return;
+        }
     }
     if (AppDelegateLink* d = appDelegate()) {
         d->OpenRecentDatabase(-1, false, false);
@@ -296,7 +312,9 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
 bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
 {
     NewYearCopy copy(compksel, useUnderScores);
-    return copy.CloseYear(entry);
+    const bool done = copy.CloseYear(entry);
+    m_declined = copy.declined();
+    return done;
 }
 
 void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
@@ -495,10 +513,9 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList()
 
 void ImportPriorYearBox()
 {
+    // The open database stays open (and shown) while the window is up: Start
+    // closes it just before a copy, and Close leaves it as it was.
     AppDelegateLink* d = appDelegate();
-    const bool wasOpen = dashboard::companyDb().IsReady();
-    if (d && !d->CloseDatabase(false, false))
-        return;
     int code = ImportPriorYearDialog::CloseCode;
     {
         ImportPriorYearDialog dialog(d ? d->mainWindow() : nullptr);
@@ -510,11 +527,6 @@ void ImportPriorYearBox()
             d->OpenRecentDatabase(-1, false, false);
             d->Refresh();
         }
-    } else if (d && wasOpen) {
-        // Closed without a new year: the database that was open (the most
-        // recent one) is open again, as if nothing had been asked.
-        d->OpenRecentDatabase(-1, false, false);
-        d->Refresh();
     }
 }
 

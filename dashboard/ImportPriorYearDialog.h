@@ -74,10 +74,13 @@ private:
     bool dbAccess = false;
     bool useUnderScores = false;
     bool m_closing = false;
+    // The last run ended on the user's "No": the window stays.
+    bool m_declined = false;
 };
 
-// The Start New Year command of the main window: closes the open company
-// database, runs the dialog and, after Start, reopens the most recent one.
+// The Start New Year command of the main window: runs the dialog (whose Start
+// closes the open company database just before a copy) and, after Start,
+// reopens the most recent one.
 void ImportPriorYearBox();
 
 // Connects the Start New Year command to the main window's hooks.

@@ -1,4 +1,5 @@
 #include "dashboard/NewYearCopy.h"
+#include "app/CouldNotOpen.h"
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
@@ -363,6 +364,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     using namespace newyear;
     m_lastNewPath.clear();
     m_newPaths.clear();
+    m_declined = false;
     fw::FileAccess& fs = fw::fileAccess();
 
     if (dashboard::companyDb().IsReady()) {
@@ -449,6 +451,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
         a.style = fw::AlertStyle::Warning;
         if (fw::platform().alert(a) != fw::AlertFirstButtonReturn) {
             removeTemporaryCopy();
+            m_declined = true;
             return false;
         }
     }
@@ -459,8 +462,10 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     const int answer = fwDatabase::fwMessageBox(
         entry.imported() ? QStringLiteral("Restart New Year?") : QStringLiteral("Start New Year?"),
         confirmationText(entry, names), 10, kNewYearCopyTitle, 0x400, false);
-    if (answer != 2)
+    if (answer != 2) {
+        m_declined = true;
         return false;
+    }
     if (chosen.isEmpty())
         return true;
 
@@ -559,6 +564,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             10, kNewYearCopyTitle, 0x200, true);
         if (answer != 2) {
             removeTemporaryCopy();
+            m_declined = m_newPaths.isEmpty();
             return false;
         }
     }

@@ -74,6 +74,9 @@ public:
     const QString& lastNewPath() const { return m_lastNewPath; }
     // Every file made by the last run, in order.
     const QStringList& newPaths() const { return m_newPaths; }
+    // The last run stopped on the user's "No" (to the year warning, the
+    // confirmation or the deletion of a 2025 file), nothing done for it.
+    bool declined() const { return m_declined; }
 
 protected:
     // Called once the new file exists with its schema, before it is filled.
@@ -90,4 +93,5 @@ private:
     bool m_useUnderScores = false;
     QString m_lastNewPath;
     QStringList m_newPaths;
+    bool m_declined = false;
 };

@@ -85,6 +85,14 @@ void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preCh
         if (preChoose && preChoose->path() == e.path())
             Selected = i;
     }
+    // With neither an open nor a recent database listed, the first one that
+    // can be opened is the choice, so that Return opens something.
+    const fw::FileAccess& fs = fw::fileAccess();
+    for (int i = 0; Selected < 0 && i < infoVec.size(); ++i) {
+        const QString path = infoVec.at(i).path();
+        if (fs.exists(path) && fs.isReadable(path) && fs.isWritable(path))
+            Selected = i;
+    }
     {
         const QSignalBlocker quiet(DBListTable);
         DBListTable->clearSelection();

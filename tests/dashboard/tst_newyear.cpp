@@ -1269,6 +1269,29 @@ private slots:
         QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("Two 2025.db")});
     }
 
+    // "No" to the question stops the run and keeps the window for another
+    // choice: nothing is made, and Close then ends it.
+    void noToTheQuestionKeepsTheWindow()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        ImportPriorYearDialog dialog;
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        boxes->answers << 16;
+        env->platform().answerModal([&](QWidget*) {
+            dialog.StartNewYear_Btn->click();
+            dialog.Close_Btn->click();
+            return -1;
+        });
+        QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::CloseCode));
+        QCOMPARE(captions(), QStringList{QStringLiteral("Start New Year?")});
+        QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}).isEmpty());
+    }
+
     // A client's database keeps its own name in the new year, whatever its
     // employer's legal name; the prior-year list then marks it started and
     // offers to restart it.
