@@ -529,6 +529,25 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                    QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dlg.setMinMax(1, pages);
+    // Qt offers a file only From and To; the program composes the pages
+    // itself, so a file gets the printer's page choices too: the Pages
+    // field and the page set.
+    const auto offerPageChoices = [&dlg] {
+        auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+        auto* pagesText = dlg.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+        if (byNumber)
+            byNumber->setEnabled(true);
+        if (pagesText && byNumber)
+            pagesText->setEnabled(byNumber->isChecked());
+        if (set)
+            set->setEnabled(true);
+    };
+    if (auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers")))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dlg, offerPageChoices);
+    if (auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton")))
+        QObject::connect(byNumber, &QAbstractButton::toggled, &dlg, offerPageChoices);
+    QTimer::singleShot(0, &dlg, offerPageChoices);
     if (dlg.exec() != QDialog::Accepted)
         return false;
 
@@ -542,13 +561,15 @@ bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
     // cannot read into every page without a word.
     const auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
     const auto* pagesText = dlg.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
-    if (byNumber && pagesText) {
-        if (byNumber->isChecked())
-            c.pageList = pagesText->text();
+    if (byNumber && pagesText && byNumber->isChecked()) {
+        c.pageList = pagesText->text();
     } else if (printer.printRange() == QPrinter::PageRange) {
+        // The From and To boxes (or a Qt without the Pages field).
         QStringList runs;
         for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
             runs << QStringLiteral("%1-%2").arg(r.from).arg(r.to);
+        if (runs.isEmpty())
+            runs << QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
         c.pageList = runs.join(QLatin1Char(','));
     }
     if (printer.printRange() == QPrinter::Selection || printer.printRange() == QPrinter::CurrentPage)

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -187,6 +188,8 @@ private slots:
         QTest::newRow("past the end") << "11-13" << false << 1 << true << "" << int(Set::All)
                                       << "page 13, but the document has 12 pages";
         QTest::newRow("in the order typed") << "3,1" << false << 1 << true << "3-3 1-1" << int(Set::All) << "";
+        QTest::newRow("From and To") << "from 3-5" << false << 1 << true << "3-5" << int(Set::All) << "";
+        QTest::newRow("From and To, even pages") << "from 4-9" << false << 1 << true << "4-9" << int(Set::Even) << "";
     }
     void qtPrintPanelHandsBackEveryChoice()
     {
@@ -200,30 +203,52 @@ private slots:
         TestEnv env;
         QtPlatform qt;
         const QString target = env.path(QStringLiteral("chosen.pdf"));
-        QTimer::singleShot(0, [&] {
+        // The panel as a user drives it: Print to File chosen, then (once
+        // the panel offers them, as it does a printer) the page choices.
+        bool offered = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
             QWidget* d = QApplication::activeModalWidget();
             if (!d)
                 return;
             auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
             printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+            auto* byNumber = d->findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+            auto* set = d->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+            QVERIFY(byNumber && set);
+            offered = byNumber->isEnabled() && set->isEnabled();
+            if (!offered && waited.elapsed() < 2000)
+                return;
+            driver.stop();
             d->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(target);
-            if (!pages.isEmpty()) {
-                d->findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
-                d->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(pages);
+            if (pages.startsWith(QLatin1String("from "))) {
+                // The From and To boxes.
+                const QStringList fromTo = pages.mid(5).split(u'-');
+                d->findChild<QAbstractButton*>(QStringLiteral("printRange"))->setChecked(true);
+                d->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(fromTo.at(0).toInt());
+                d->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(fromTo.at(1).toInt());
+            } else if (!pages.isEmpty()) {
+                byNumber->click();
+                auto* text = d->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+                QVERIFY(text->isEnabled());
+                text->setText(pages);
             }
             d->findChild<QAbstractButton*>(QStringLiteral("reverse"))->setChecked(reverse);
             d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(copies);
             d->findChild<QAbstractButton*>(QStringLiteral("collate"))->setChecked(collate);
-            auto* set = d->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
-            QVERIFY(set);
             set->setCurrentIndex(pageSet);
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
+        driver.start();
         fw::PrintSetup setup;
         setup.jobTitle = QStringLiteral("Form 1095-C");
         setup.pageCount = 12;
         fw::PrintChoice c;
         QVERIFY(qt.choosePrint(setup, &c));
+        QVERIFY(offered);
         if (refused.isEmpty())
             QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
         else

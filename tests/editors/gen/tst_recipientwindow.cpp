@@ -315,7 +315,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     QVERIFY(w->isVisible());
     QCOMPARE(world.db().getGENRecipientInfo(key).getZip(), QStringLiteral("73301"));
     QVERIFY(world.platform().modals.first().texts.join('\n').contains(
-        QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
+        QStringLiteral("Recipient's ZIP: \"733\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).")));
     // The changes are still pending: closing asks again.
     QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "CancelEmp_P")->isEnabled());
