@@ -237,6 +237,7 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
                     outcome.openFailure = own.openFailure().isEmpty()
                         ? QStringLiteral("The company database could not be opened.")
                         : own.openFailure();
+                    outcome.reason = own.openReason();
                     outcome.schemaProblem = own.schemaProblem();
                     return;
                 }

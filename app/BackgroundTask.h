@@ -88,7 +88,7 @@ private:
 // runJob with the job's file opened for it on the job's thread (see JobFile)
 // and handed to the work in its context. Nothing is shown about a file that
 // could not be opened: the caller, back on the window's thread, tells the
-// schema's verdict (fw::tellSchemaProblem(outcome)) or else says why.
+// schema's verdict or else why (fw::tellCouldNotOpen, app/CouldNotOpen.h).
 JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
                   std::function<void(JobContext&)> work, QWidget* parent = nullptr);
 

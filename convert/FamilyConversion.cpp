@@ -440,8 +440,8 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
         runWatched(run, counting, &why, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
     if (counted.state == JobOutcome::State::Cancelled)
         return c.refreshWhenDeclined; // nothing was changed
-    if (fw::tellSchemaProblem(counted))
-        return true;
+    if (counted.state == JobOutcome::State::NotOpened)
+        return true; // the runner told why
     // A count that could not be read is never asked about as if it were
     // smaller than it is.
     if (!why.isEmpty()) {
@@ -463,7 +463,7 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     }
     if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
-        if (!fw::tellSchemaProblem(done))
+        if (done.state != JobOutcome::State::NotOpened) // else the runner told why
             tell(QStringLiteral("Conversion Failed"), failedText(why));
         return true;
     }
@@ -482,6 +482,7 @@ JobRunner runAtOnce(CompanyDatabase& db)
         if (!db.IsReady()) {
             outcome.state = JobOutcome::State::NotOpened;
             outcome.openFailure = db.openFailure();
+            outcome.reason = db.openReason();
             outcome.schemaProblem = db.schemaProblem();
             return outcome;
         }

@@ -64,7 +64,9 @@ QString questionALEtoGEN(const ConversionLosses& l);
 // thread the work runs on, and answers how it ended. The window runs it on a
 // worker behind a progress window, with the file opened there (fw::runJob
 // with a fw::JobFile); runAtOnce(db) runs it on db, at once, on the caller's
-// thread.
+// thread. A runner that could not open the file has told the user why (the
+// window's runner tells it with fw::tellCouldNotOpen): the conversion then
+// stops without a word of its own.
 using JobRunner = std::function<JobOutcome(const QString& title, fw::JobProgress& progress,
                                            const std::function<void(CompanyDatabase&)>& work)>;
 JobRunner runAtOnce(CompanyDatabase& db);

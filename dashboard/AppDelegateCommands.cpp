@@ -2,6 +2,7 @@
 // buttons, the family conversions and printing.
 
 #include "dashboard/AppDelegate.h"
+#include "app/CouldNotOpen.h"
 #include "dashboard/PrintChecks.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
@@ -79,8 +80,12 @@ void AppDelegate::convertEmployer(bool toAle)
     // Each of the conversion's jobs works in the file runJob opens for it.
     const fw::convert::JobRunner job = [this, path](const QString& title, fw::JobProgress& progress,
                                                     const std::function<void(CompanyDatabase&)>& work) {
-        return fw::runJob(title, progress, fw::JobFile::company(path),
-                          [&](fw::JobContext& context) { work(context.company()); }, this);
+        const fw::JobOutcome outcome = fw::runJob(title, progress, fw::JobFile::company(path),
+                                                  [&](fw::JobContext& context) { work(context.company()); }, this);
+        fw::tellCouldNotOpen(outcome, QStringLiteral("Conversion Failed"),
+                             QStringLiteral("The company database could not be opened for the conversion, so nothing "
+                                            "was converted."));
+        return outcome;
     };
     const bool refresh = toAle ? fw::convert::ConvertGENtoALE(family, selected, job, &converted)
                                : fw::convert::ConvertALEtoGEN(family, selected, job, &converted);
@@ -261,16 +266,18 @@ void AppDelegate::DeleteRecipient()
             context.setCommitted();
     }, this);
     EnableMenus(true);
-    if (job.state != fw::JobOutcome::State::Cancelled && !deleted && !fw::tellSchemaProblem(job)) {
-        const QString why = job.state == fw::JobOutcome::State::NotOpened
-            ? job.openFailure + QStringLiteral(" ")
-            : QString();
+    const bool toldNotOpened =
+        fw::tellCouldNotOpen(job, QStringLiteral("The %1 were not deleted.").arg(people),
+                             QStringLiteral("The company database could not be opened to delete the chosen %1, so "
+                                            "none of them was deleted.")
+                                 .arg(people));
+    if (!toldNotOpened && job.state != fw::JobOutcome::State::Cancelled && !deleted) {
         fwDatabase::fwMessageBox(
             QStringLiteral("The %1 were not deleted.").arg(people),
-            why + QStringLiteral("The company database could not delete the chosen %1, so none of them was "
-                                 "deleted. To resolve this issue, make sure the company database can be written, "
-                                 "then try again.")
-                      .arg(people),
+            QStringLiteral("The company database could not delete the chosen %1, so none of them was "
+                           "deleted. To resolve this issue, make sure the company database can be written, "
+                           "then try again.")
+                .arg(people),
             4, appTitle(), 0x200, false);
     }
     FillRecipientList(companyTypeIndex());
@@ -384,10 +391,12 @@ static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget
         parent);
     if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
         return std::nullopt;
-    if (fw::tellSchemaProblem(job))
+    if (fw::tellCouldNotOpen(job, QStringLiteral("Unable to print the forms."),
+                             QStringLiteral("The company database could not be opened to check the chosen forms "
+                                            "before printing, so nothing was printed.")))
         return std::nullopt;
-    const QString unread = job.state == fw::JobOutcome::State::NotOpened ? job.openFailure : check.unread;
-    if (job.state == fw::JobOutcome::State::NotOpened || !unread.isEmpty()) {
+    const QString unread = check.unread;
+    if (!unread.isEmpty()) {
         fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
                                  unread
                                      + QStringLiteral(" The company database could not be read to check the chosen "

@@ -1,6 +1,7 @@
 // The open company database: opening, closing and creating one.
 
 #include "dashboard/AppDelegate.h"
+#include "app/CouldNotOpen.h"
 #include "dashboard/AppDelegateShared.h"
 #include "dashboard/UpgradeJob.h"
 #include "app/AppDatabase.h"

@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseManagerDialog.h"
+#include "app/CouldNotOpen.h"
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"

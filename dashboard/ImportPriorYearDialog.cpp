@@ -1,4 +1,5 @@
 #include "dashboard/ImportPriorYearDialog.h"
+#include "app/CouldNotOpen.h"
 
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"

@@ -1,4 +1,5 @@
 #include "dashboard/UpgradeJob.h"
+#include "app/CouldNotOpen.h"
 
 #include "app/BackgroundTask.h"
 #include "app/fwDatabaseHelpers.h"

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileJobs.h"
+#include "app/CouldNotOpen.h"
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
@@ -63,8 +64,7 @@ bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
     if (outcome.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(outcome))
         return false;
     if (outcome.state == fw::JobOutcome::State::NotOpened)
-        *openFailure = outcome.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.")
-                                                     : outcome.openFailure;
+        *openFailure = fw::couldNotOpenWords(outcome.reason, outcome.openFailure, QString());
     return true;
 }
 

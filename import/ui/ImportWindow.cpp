@@ -1,4 +1,5 @@
 #include "import/ui/ImportWindow.h"
+#include "app/CouldNotOpen.h"
 #include "storage/company/Integrity.h"
 
 #include "app/SharedState.h"
@@ -373,16 +374,11 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
             fw::import::runEmployeeImportFile(context.company(), setup, path, jobAsk, &context.progress());
         },
         this);
-    if (job.state == fw::JobOutcome::State::NotOpened && !fw::tellSchemaProblem(job)) {
-        // A lock of another program is "in use, try again", not a question
-        // of access.
-        ask.message(QStringLiteral("Unable to Import"),
-                    job.openFailure == fw::storage::kInUseWords
-                        ? QStringLiteral("The company database could not be opened for the import. ") + job.openFailure
-                        : QStringLiteral("The company database could not be opened for the import. To resolve this "
-                                         "issue, make sure the company database can be read and written, then "
-                                         "import again."));
-    }
+    // A lock of another program is "in use, try again", not a question of
+    // access: the reason's code decides the words.
+    fw::tellCouldNotOpen(job, QStringLiteral("Unable to Import"),
+                         QStringLiteral("The company database could not be opened for the import, so nothing was "
+                                        "imported."));
 }
 
 void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,

@@ -1,4 +1,5 @@
 #include "print/jobs/FormPrintJobs.h"
+#include "app/CouldNotOpen.h"
 #include "storage/company/Integrity.h"
 #include "platform/ScratchArea.h"
 
@@ -99,13 +100,6 @@ QString failureMessage(const QString& error, bool toFile, const QString& tempFol
         return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
                                       "remove the page that cannot be read: the program then prints its own.")
                            .arg(FormRenderer::defaultFormsFolder());
-    if (error.startsWith(QLatin1String("The company database"))) {
-        // A file another program holds says so, and what to do, itself.
-        if (error.endsWith(fw::storage::kInUseWords))
-            return error;
-        return error + QStringLiteral(" To resolve this issue, make sure the company database can be read, and try "
-                                      "again.");
-    }
     // The pages chosen, the kind of form: the message says what to do.
     return error;
 }
@@ -201,12 +195,14 @@ bool printForms(const FormJob::Request& request)
                 afterDocumentKept()(context.progress());
         }
     });
-    if (job.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(job))
+    if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
-    if (job.state == fw::JobOutcome::State::NotOpened)
-        error = job.openFailure == fw::storage::kInUseWords
-            ? QStringLiteral("The company database could not be read for printing. ") + job.openFailure
-            : QStringLiteral("The company database could not be read for printing.");
+    if (fw::tellCouldNotOpen(job,
+                             choice.toFile ? QStringLiteral("Unable to save the forms.")
+                                           : QStringLiteral("Unable to print the forms."),
+                             QStringLiteral("The company database could not be opened for printing, so nothing was "
+                                            "printed.")))
+        return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
              failureMessage(error, choice.toFile, QDir::tempPath()));

@@ -28,6 +28,18 @@ CompanyDatabase::CompanyDatabase()
 {
 }
 
+CompanyDatabase::OpenReason CompanyDatabase::openReason() const
+{
+    // The schema's verdicts are reasons of their own.
+    switch (m_schemaProblem) {
+    case SchemaProblem::UnknownVersion: return OpenReason::NewerVersion;
+    case SchemaProblem::UpgradeFailed: return OpenReason::UpgradeFailed;
+    case SchemaProblem::DiskFull: return OpenReason::DiskFull;
+    case SchemaProblem::None: break;
+    }
+    return m_openReason;
+}
+
 CompanyDatabase::~CompanyDatabase()
 {
     // The connection ends before the claim on the file does.
@@ -96,6 +108,15 @@ QString cannotWriteWords(const QString& path, int systemErrno, int code)
                           "copy the database to a folder you can write in.")
         .arg(folder);
 }
+
+CompanyDatabase::OpenReason cannotWriteReason(int systemErrno, int code)
+{
+    if (systemErrno == ENOSPC || systemErrno == EDQUOT || (code & 0xff) == SQLITE_FULL)
+        return CompanyDatabase::OpenReason::DiskFull;
+    if (systemErrno == ENAMETOOLONG)
+        return CompanyDatabase::OpenReason::Other;
+    return CompanyDatabase::OpenReason::ReadOnly;
+}
 } // namespace
 
 bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, bool upgrade,
@@ -106,6 +127,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     Close();
     m_filePath = path;
     m_openFailure.clear();
+    m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
 
     // The claim belongs to the file, so a file to be made is made first,
@@ -117,6 +139,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         if (!upgrade) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The file cannot be opened.");
+            m_openReason = OpenReason::Missing;
             return false;
         }
         const int fd = ::open(encodedPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -125,6 +148,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The database could not be made in the folder \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeReason(made));
+            m_openReason = made == ENOENT ? OpenReason::Missing : cannotWriteReason(made, 0);
             return false;
         }
         if (fd >= 0) {
@@ -146,6 +170,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         if (!denied.isEmpty()) {
             qCInfo(fwLog).noquote() << "company database not accessible:" << QFileInfo(path).fileName();
             m_openFailure = denied;
+            m_openReason = fw::accessProblem(path, fw::Need::Read).isEmpty() ? OpenReason::ReadOnly
+                                                                              : OpenReason::NoAccess;
             return false;
         }
     }
@@ -158,12 +184,15 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     if (!m_claim) {
         qCInfo(fwLog).noquote() << "company database not claimed:" << QFileInfo(path).fileName();
         m_openFailure = claimRefused;
+        // Another copy of the program (or another user) has it.
+        m_openReason = holder.user.isEmpty() && holder.pid <= 0 ? OpenReason::Other : OpenReason::InUse;
         unmake();
         return false;
     }
-    auto refuse = [this](const QString& why) {
+    auto refuse = [this](OpenReason reason, const QString& why) {
         const bool inUse = fw::sql::isLockCode(m_db->lastErrorCode());
         m_openFailure = inUse ? fw::storage::kInUseWords : why;
+        m_openReason = inUse ? OpenReason::InUse : reason;
         if (inUse)
             m_schemaProblem = SchemaProblem::None;
         m_db->close();
@@ -181,6 +210,9 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords
             : QFileInfo::exists(path)                              ? kDamaged
                                                                    : QStringLiteral("The file cannot be opened.");
+        m_openReason = fw::sql::isLockCode(m_db->openErrorCode()) ? OpenReason::InUse
+            : QFileInfo::exists(path)                             ? OpenReason::Damaged
+                                                                  : OpenReason::Missing;
         m_claim.reset();
         unmake();
         return false;
@@ -201,7 +233,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     }
     if (allTables < 0) {
         qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
-        return refuse(kDamaged);
+        return refuse(OpenReason::Damaged, kDamaged);
     }
     const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
                                 {QStringLiteral("database")}, 0);
@@ -211,7 +243,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                                   {QStringLiteral("logins")}, 0);
     if (allTables > 0 && (tables == 0 || accounts == 0)) {
         qCWarning(fwLog).noquote() << "not a company database:" << QFileInfo(path).fileName();
-        return refuse(QStringLiteral("The file is not a Fennowick 1095 company database."));
+        return refuse(OpenReason::NotCompanyFile, QStringLiteral("The file is not a Fennowick 1095 company database."));
     }
     bool ok = true;
     if (tables == 0) {
@@ -227,7 +259,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(0);
     }
     if (!ok)
-        return refuse(m_openFailure);
+        return refuse(OpenReason::Other, m_openFailure);
     // A file made here, or whose tables the chain made, gets them now; on
     // any other file this is one read.
     if (tables == 0 || upgrade)
@@ -241,7 +273,9 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         // read-only folder refuses the journal: every later change would be
         // lost, so such a file is not opened for work.
         qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
-        return refuse(cannotWriteWords(path, sqlite3_system_errno(m_db->handle()), m_db->lastErrorCode()));
+        const int systemErrno = sqlite3_system_errno(m_db->handle());
+        return refuse(cannotWriteReason(systemErrno, m_db->lastErrorCode()),
+                      cannotWriteWords(path, systemErrno, m_db->lastErrorCode()));
     }
     m_isReady = true;
     return true;
@@ -253,22 +287,28 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_checkInUse = false;
     m_filePath = path;
     m_openFailure.clear();
+    m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
     if (!QFileInfo::exists(path)) {
         m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        m_openReason = OpenReason::Missing;
         return false;
     }
     if (const QString denied = fw::accessProblem(path, fw::Need::Read); !denied.isEmpty()) {
         m_openFailure = denied;
+        m_openReason = OpenReason::NoAccess;
         return false;
     }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {
-        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords : kDamaged;
+        const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
+        m_openFailure = inUse ? fw::storage::kInUseWords : kDamaged;
+        m_openReason = inUse ? OpenReason::InUse : OpenReason::Damaged;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {
         m_db->close();
         m_openFailure = QStringLiteral("The file is not a Fennowick 1095 company database.");
+        m_openReason = OpenReason::NotCompanyFile;
         return false;
     }
     m_isReady = true;

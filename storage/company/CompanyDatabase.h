@@ -69,6 +69,14 @@ public:
     // The schema's own verdicts, which are told in a message of their own.
     enum class SchemaProblem { None, UnknownVersion, UpgradeFailed, DiskFull };
     SchemaProblem schemaProblem() const { return m_schemaProblem; }
+    // Why the last Init or openReadOnly answered NO, as a code a caller
+    // switches on (openFailure gives the words): another program or copy
+    // holds it, it is damaged or no database, it has gone, a newer version
+    // made it, it (or its folder) may not be written or read, the disk is
+    // full, or its upgrade failed.
+    enum class OpenReason { None, InUse, Damaged, Missing, NewerVersion, ReadOnly, NoAccess, DiskFull, UpgradeFailed,
+                            NotCompanyFile, Other };
+    OpenReason openReason() const;
     // Init without the upgrade reads a file of any version. A job that works
     // in the file refuses one made by a newer version, whose tables this
     // program does not know: YES when it did (the file is then closed, and
@@ -439,6 +447,7 @@ private:
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;
     QString m_openFailure;
+    OpenReason m_openReason = OpenReason::None;
     SchemaProblem m_schemaProblem = SchemaProblem::None;
     // This process's claim on the file while it is open (see FileClaim).
     std::shared_ptr<fw::sql::FileClaim> m_claim;

@@ -15,24 +15,13 @@ struct JobOutcome {
         NotOpened, // the job's file could not be opened: the work did not run
     };
     State state = State::Done;
-    // NotOpened: why, in words for the user, and the schema's own verdict
-    // (tellSchemaProblem below tells it).
+    // NotOpened: why, in words for the user and as a code to switch on, and
+    // the schema's own verdict (app/CouldNotOpen.h tells them).
     QString openFailure;
+    CompanyDatabase::OpenReason reason = CompanyDatabase::OpenReason::None;
     CompanyDatabase::SchemaProblem schemaProblem = CompanyDatabase::SchemaProblem::None;
 
     bool done() const { return state == State::Done; }
 };
-
-// Tells the schema's verdict on a file that was refused (a version this
-// program does not know, an upgrade that failed, a full disk) in a box of its
-// own, with the words the opening gave; true when there was one to tell.
-// Called on the window's thread, never by the opening itself (it may run in a
-// job): every command that opens a file, in the window or through a job, tells
-// the verdict here and the same way.
-bool tellSchemaProblem(CompanyDatabase::SchemaProblem problem, const QString& words);
-// The same for a job whose file was not opened. When it answers false the
-// caller says why in its own words (outcome.openFailure); when true, the box
-// shown has said it.
-bool tellSchemaProblem(const JobOutcome& outcome);
 
 } // namespace fw

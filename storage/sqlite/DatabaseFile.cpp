@@ -514,6 +514,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             if (e == EACCES && ::lstat(lockPath.constData(), &there) == 0) {
                 // A claim we may not read counts as held: its owner works in
                 // the database, or left the file after a crash.
+                if (holder)
+                    holder->user = accountName(there.st_uid);
                 return refuse(QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it "
                                              "notes that a copy of Fennowick 1095 of that user works in it. Only "
                                              "one window can work in a database at a time. Nothing in the database "

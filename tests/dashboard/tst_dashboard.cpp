@@ -3,6 +3,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
+#include "app/CouldNotOpen.h"
 #include "app/AppMessageBoxes.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
@@ -1168,6 +1169,62 @@ private slots:
         QCOMPARE(globals(), before);
         // And the window's commands are as they were: the choice stands.
         QVERIFY(on(w, "Update_Emp_B"));
+    }
+
+    // A job's file that could not be opened ends with the reason's code, and
+    // the one teller words it by that code: a lock is "in use, try again",
+    // never a question of access.
+    void jobsTellWhyTheFileWasNotOpened_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("held by another program") << "held" << int(CompanyDatabase::OpenReason::InUse)
+                                                 << "in use by another program";
+        QTest::newRow("gone") << "gone" << int(CompanyDatabase::OpenReason::Missing) << "moved, renamed or deleted";
+        QTest::newRow("damaged") << "junk" << int(CompanyDatabase::OpenReason::Damaged) << "damaged";
+    }
+
+    void jobsTellWhyTheFileWasNotOpened()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, reason);
+        QFETCH(QString, says);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}});
+        std::unique_ptr<fw::test::OtherProgram> other;
+        if (file == QLatin1String("held")) {
+            other = std::make_unique<fw::test::OtherProgram>(e.path(), "exclusive");
+            QVERIFY(other->holds());
+        } else {
+            QVERIFY(QFile::remove(e.path()));
+            if (file == QLatin1String("junk")) {
+                QFile junk(e.path());
+                QVERIFY(junk.open(QIODevice::WriteOnly));
+                QCOMPARE(junk.write(QByteArray(4096, 'j')), qint64(4096));
+            }
+        }
+        bool ran = false;
+        fw::JobProgress progress;
+        const fw::JobOutcome job = fw::runJob(QStringLiteral("Job"), progress, fw::JobFile::company(e.path()),
+                                              [&](fw::JobContext&) { ran = true; });
+        QVERIFY(!ran);
+        QCOMPARE(job.state, fw::JobOutcome::State::NotOpened);
+        QCOMPARE(int(job.reason), reason);
+        const qsizetype before = env->platform().modals.size();
+        env->platform().answerModalCode(2);
+        QVERIFY(fw::tellCouldNotOpen(job, QStringLiteral("Unable to Import"),
+                                     QStringLiteral("The company database could not be opened for the import.")));
+        QCOMPARE(env->platform().modals.size(), before + 1);
+        const fw::test::ShownWindow& told = env->platform().modals.last();
+        QCOMPARE(told.title, QStringLiteral("Unable to Import"));
+        const QString said = told.texts.join(QLatin1Char(' '));
+        QVERIFY2(said.contains(says) && said.contains(QStringLiteral("could not be opened for the import"))
+                     && !said.contains(QStringLiteral("read and written")),
+                 qPrintable(said));
+        // Nothing else to tell for a job that ran.
+        fw::JobOutcome done;
+        QVERIFY(!fw::tellCouldNotOpen(done, QStringLiteral("x"), QStringLiteral("y")));
+        QCOMPARE(env->platform().modals.size(), before + 1);
     }
 
     void adminNeedsAdministrator()

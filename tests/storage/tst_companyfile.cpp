@@ -2,6 +2,7 @@
 #include "storage/company/DatabaseHolder.h"
 #include "storage/company/Integrity.h"
 #include "tests/storage/CompanyFixtures.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+#include <memory>
 
 using fw::test::TestEnv;
 using namespace fwtest;
@@ -80,6 +82,65 @@ private slots:
         QCOMPARE(cdb.GetYear(), 0);
         QCOMPARE(cdb.GetName(), QString());
         QVERIFY(!cdb.IsBackup());
+        cdb.Close();
+    }
+
+    // Why a file was not opened, as the code callers switch on, for opening
+    // to work and opening to read.
+    void openReasons_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("reason");
+        using R = CompanyDatabase::OpenReason;
+        for (bool readOnly : {false, true}) {
+            const char* how = readOnly ? "read" : "work";
+            QTest::addRow("%s: gone", how) << "gone" << readOnly << int(R::Missing);
+            QTest::addRow("%s: not a database", how) << "junk" << readOnly << int(R::Damaged);
+            QTest::addRow("%s: another program's database", how) << "other" << readOnly << int(R::NotCompanyFile);
+            QTest::addRow("%s: newer version", how) << "newer" << readOnly << int(R::NewerVersion);
+            QTest::addRow("%s: held by another program", how) << "held" << readOnly << int(R::InUse);
+        }
+        QTest::addRow("work: folder gone") << "no folder" << false << int(R::Missing);
+    }
+
+    void openReasons()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, readOnly);
+        QFETCH(int, reason);
+        TestEnv env;
+        QString path = env.path(QStringLiteral("acme.db"));
+        if (file == QLatin1String("no folder"))
+            path = env.path(QStringLiteral("no/such/acme.db"));
+        if (file == QLatin1String("junk"))
+            env.writeFile(QStringLiteral("acme.db"), QByteArray(4096, 'j'));
+        if (file == QLatin1String("other")) {
+            fw::sql::Database other;
+            QVERIFY(other.open(path, fw::sql::Database::Mode::ReadWriteCreate));
+            QVERIFY(other.exec(QStringLiteral("create table notes (x);")));
+            other.close();
+        }
+        if (file == QLatin1String("newer") || file == QLatin1String("held")) {
+            CompanyDatabase made;
+            QVERIFY(made.Init(path, false, false, true, QString()));
+            if (file == QLatin1String("newer"))
+                QVERIFY(made.db().exec(QStringLiteral("update database set current_version = ?;"),
+                                       {CompanyDatabase::kCurrentVersion + 1}));
+            made.Close();
+        }
+        std::unique_ptr<fw::test::OtherProgram> holder;
+        if (file == QLatin1String("held")) {
+            holder = std::make_unique<fw::test::OtherProgram>(path, "exclusive");
+            QVERIFY(holder->holds());
+        }
+        CompanyDatabase cdb;
+        // A file that is gone is made only by the opening that creates files.
+        const bool create = file != QLatin1String("gone");
+        const bool opened = readOnly ? cdb.openReadOnly(path) : cdb.Init(path, true, false, create, QString());
+        QVERIFY(!opened);
+        QCOMPARE(int(cdb.openReason()), reason);
+        QVERIFY(!cdb.openFailure().isEmpty());
         cdb.Close();
     }
 
