@@ -205,7 +205,7 @@ void CompanyDatabase::createReadIndexes()
     struct ReadIndex {
         const char* index;
         const char* table;
-        const char* column;
+        const char* columns;
     };
     static const ReadIndex kIndexes[] = {
         {"RecB2RecipientIndex", "recipient_B_2", "recipient_B_1_FK"},
@@ -216,6 +216,15 @@ void CompanyDatabase::createReadIndexes()
         {"RecC2CompanyIndex", "recipient_C_2", "Company_FK"},
         {"RecC3RecipientIndex", "recipient_C_3", "Rec_C_1_FK"},
         {"RecC3CompanyIndex", "recipient_C_3", "Company_FK"},
+        // The lists, in their order (name, then key): read along these, a
+        // list of any length comes out sorted, never through a sorter that
+        // spills to a temporary file. They hold every column a list row
+        // shows, so the rows themselves are not read.
+        {"RecB1ListIndex", "recipient_B_1",
+         "Lname collate nocase, respo_name collate nocase, pk, Mname, company_FK, void, printed, completed, "
+         "validated, corrected"},
+        {"RecC1ListIndex", "recipient_C_1",
+         "Lname collate nocase, name collate nocase, pk, Mname, Company_FK, void, printed, validated, corrected"},
     };
     // Every open for work comes here: one read answers the usual case, a file
     // that has them all, without a write transaction.
@@ -235,8 +244,15 @@ void CompanyDatabase::createReadIndexes()
     bool ok = t.ok();
     for (const ReadIndex& i : kIndexes) {
         const QString table = QString::fromLatin1(i.table);
-        if (ok && m_db->tableExists(table))
-            ok = createMissingIndex(QString::fromLatin1(i.index), table, QString::fromLatin1(i.column));
+        if (!ok || !m_db->tableExists(table))
+            continue;
+        // A file of an early version gains the list columns in its upgrade,
+        // which comes here again once they are there.
+        bool columns = true;
+        for (const QString& column : QString::fromLatin1(i.columns).split(u','))
+            columns = columns && m_db->columnExists(table, column.trimmed().section(u' ', 0, 0));
+        if (columns)
+            ok = createMissingIndex(QString::fromLatin1(i.index), table, QString::fromLatin1(i.columns));
     }
     if (ok)
         ok = t.commit();
