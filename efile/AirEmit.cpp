@@ -44,18 +44,9 @@ QString filedText(Emit& e, const Label& what, const QString& stored, TextKind ki
     const FitReport fit = fitReport(stored, kind, room);
     if (fit.whole.isEmpty())
         return QString();
-    if (!fit.lost.isEmpty()) {
-        e.problem(QStringLiteral("%1 \"%2\" holds \"%3\", which the tax authority's files cannot carry (%4). "
-                                 "Correct it.")
-                      .arg(what.text(), stored.trimmed(), fit.lost, kindTakes(kind)));
-        return fit.whole.left(fit.limit);
-    }
-    if (fit.tooLong()) {
-        e.problem(QStringLiteral("%1 \"%2\" is too long for the file, which takes at most %3 characters: \"%4\" "
-                                 "would be cut off. Shorten it.")
-                      .arg(what.text(), stored.trimmed())
-                      .arg(fit.limit)
-                      .arg(fit.whole.mid(fit.limit).trimmed()));
+    // A street's length is its two lines', which writeStreet tells.
+    if (const QString why = filingProblem(stored, kind, kind == TextKind::Street ? fit.limit : room); !why.isEmpty()) {
+        e.problem(QStringLiteral("%1 \"%2\" %3").arg(what.text(), stored.trimmed(), why));
         return fit.whole.left(fit.limit);
     }
     if (fit.changed)
@@ -77,31 +68,6 @@ void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int
 
 namespace {
 
-// A street as one or two address lines: split at the last blank that
-// leaves each line within the element's length and beginning the second
-// with a letter or digit. Empty second line when one line takes it.
-bool splitStreet(const QString& whole, int limit, QString& first, QString& second)
-{
-    if (whole.size() <= limit) {
-        first = whole;
-        second.clear();
-        return true;
-    }
-    for (qsizetype at = qMin<qsizetype>(limit, whole.size() - 1); at > 0; --at) {
-        if (whole.at(at) != QLatin1Char(' '))
-            continue;
-        const QString rest = whole.mid(at + 1);
-        if (rest.size() > limit)
-            return false;
-        if (!rest.at(0).isLetterOrNumber())
-            continue;
-        first = whole.left(at);
-        second = rest;
-        return true;
-    }
-    return false;
-}
-
 void writeStreet(Emit& e, const Address& a, const QString& ext)
 {
     const QString of = a.owner.isEmpty() ? QString() : QStringLiteral(" of ") + a.owner;
@@ -113,11 +79,8 @@ void writeStreet(Emit& e, const Address& a, const QString& ext)
     } else if (!fit.lost.isEmpty()) {
         filedText(e, what, a.street, TextKind::Street); // names what would be lost
         first = fit.whole.left(fit.limit);
-    } else if (!splitStreet(fit.whole, fit.limit, first, second)) {
-        e.problem(QStringLiteral("%1 \"%2\" is too long for the file's two address lines of %3 characters each. "
-                                 "Shorten it.")
-                      .arg(what, a.street.trimmed())
-                      .arg(fit.limit));
+    } else if (!fw::splitStreet(fit.whole, first, second)) {
+        e.problem(QStringLiteral("%1 \"%2\" %3").arg(what, a.street.trimmed(), filingProblem(a.street, TextKind::Street)));
         first = fit.whole.left(fit.limit);
         second.clear();
     } else if (!second.isEmpty()) {
@@ -145,22 +108,23 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
         writeStreet(e, a, ext);
         const QString city = filedText(e, QStringLiteral("the city") + of, a.city, TextKind::City);
         const QString state = usStateCode(a.state);
-        bool padded = false;
-        const QString zip = zipValue(a.zip, &padded);
-        const QString plus4 = zipExtension(a.zip);
+        const UsZip zip = usZip(a.zip, a.state);
         if (city.isEmpty())
             e.problem(emptyReason(QStringLiteral("the city") + of, a.city));
         if (state.isEmpty())
             e.problem(QStringLiteral("the state%1 \"%2\" is not a US state.").arg(of, a.state));
-        if (!isValidZip5(zip) || (zip.size() + plus4.size() < digitsOnly(a.zip).size()))
-            e.problem(QStringLiteral("the ZIP code%1 \"%2\" is not 5 digits, or 5 and 4 more.").arg(of, a.zip));
-        else if (padded)
-            e.note(QStringLiteral("the ZIP code%1 \"%2\" has 4 digits; it is filed as %3.").arg(of, a.zip.trimmed(), zip));
+        if (a.zip.trimmed().isEmpty())
+            e.problem(QStringLiteral("the ZIP code%1 is empty.").arg(of));
+        else if (!zip.ok())
+            e.problem(QStringLiteral("the ZIP code%1 %2").arg(of, fw::usZipProblem(a.zip, a.state)));
+        else if (zip.changed())
+            e.note(of.isEmpty() ? fw::usZipNote(a.zip, zip) + QLatin1Char('.')
+                                : QStringLiteral("the ZIP code%1: %2.").arg(of, fw::usZipNote(a.zip, zip)));
         e.el(common, QLatin1StringView("CityNm"), city);
         e.el(ext, QLatin1StringView("USStateCd"), state);
-        e.el(common, QLatin1StringView("USZIPCd"), zip);
-        if (!plus4.isEmpty())
-            e.el(common, QLatin1StringView("USZIPExtensionCd"), plus4);
+        e.el(common, QLatin1StringView("USZIPCd"), zip.five);
+        if (!zip.plus4.isEmpty())
+            e.el(common, QLatin1StringView("USZIPExtensionCd"), zip.plus4);
         e.close(ext, QLatin1StringView("USAddressGrp"));
         return;
     }

@@ -4,6 +4,8 @@
 // few punctuation marks per kind, and cap every kind's length; these helpers
 // turn a stored text into the value that fits, or tell that none does.
 
+#include "records/FilingText.h"
+
 #include <QString>
 
 namespace fw::efile {
@@ -16,55 +18,22 @@ QString filterString(const QString& source, int capacity);
 // "ß" -> "ss"); characters with no ASCII form are dropped.
 QString asciiFold(const QString& text);
 
-enum class TextKind {
-    PersonName,   // letters and "-", 20 characters
-    BusinessName, // letters, digits and - ( ) & ', 75 characters
-    Street,       // letters, digits, "-" and "/", beginning with a letter or digit, 35 characters
-    City,         // letters, 22 characters
-    Province,     // letters, digits, ".", "-" and "/", beginning with a letter or digit, 17 characters
-    CountryName,  // letters, 35 characters
-    PostalCode,   // letters, digits, ".", "-" and "/", beginning with a letter or digit, 16 characters
-};
-
-// The most characters an element of the kind takes.
-int maxLength(TextKind kind);
-
-// The stored text as the kind allows it: folded to ASCII, other characters
-// dropped, blanks collapsed and trimmed, cut to the kind's length (and to
-// room characters when room is smaller) without leaving a trailing blank.
-QString fitText(const QString& text, TextKind kind, int room = -1);
-
-// What filing a stored text as an element of the kind does to it.
-struct FitReport {
-    QString whole;  // the text as the kind allows it, not cut for length
-    QString lost;   // its letters and digits the kind cannot carry (a digit in a city, a Chinese letter)
-    bool changed = false; // whole differs from the stored text (blanks around it aside)
-    int limit = 0;        // the element's length
-    bool tooLong() const { return whole.size() > limit; }
-};
-FitReport fitReport(const QString& text, TextKind kind, int room = -1);
-
-// What the file takes of a kind, in words ("plain letters A to Z and single blanks").
-QString kindTakes(TextKind kind);
+// The texts' kinds, fitting and reports, shared with the forms' rule set.
+using fw::FitReport;
+using fw::TextKind;
+using fw::fitReport;
+using fw::fitText;
+using fw::filingProblem;
+using fw::kindTakes;
+using fw::maxLength;
+using fw::usStateCode;
+using fw::usZip;
+using fw::UsZip;
 
 QString digitsOnly(const QString& text);
 
-// A ZIP as written: the text trimmed, cut to five when it has six or more
-// characters, then only its digits kept; four digits alone get back the
-// leading zero a spreadsheet dropped (padded tells). Valid when the result
-// is five digits.
-QString zipValue(const QString& stored, bool* padded = nullptr);
-bool isValidZip5(const QString& value);
-// The four digits after the five of a ZIP+4 ("62701-1234", "627011234"); "" otherwise.
-QString zipExtension(const QString& stored);
-
 // Telephone as digits only; valid when 10 to 30 digits.
 bool isValidPhoneDigits(const QString& digits);
-
-// The two-letter code of a US state-list entry ("Texas-TX"), of a bare code
-// ("tx") or of a state name ("texas"); "" when it names no state the schemas
-// know (also for "None").
-QString usStateCode(const QString& stored);
 
 // Country of a foreign address: a recognised two-letter code goes into
 // CountryCd, any other name into CountryNm; both empty when nothing is left.

@@ -331,16 +331,22 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
                                      "(line 15), which is %3.")
                           .arg(column(), offer[m],
                                rec.*cols.share[m] == -1 ? QStringLiteral("empty") : QStringLiteral("not a valid amount")));
-        bool padded = false;
-        zip[m] = fw::line17Zip(rec.*cols.zip[m], &padded);
-        if (!zip[m].isEmpty() && !isValidZip5(zip[m]))
-            e.problem(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is not 5 digits.").arg(column(), rec.*cols.zip[m]));
-        else if (padded)
-            e.note(QStringLiteral("the %1 ICHRA ZIP code \"%2\" has 4 digits; it is filed as %3.")
-                       .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
-        else if (!zipExtension(rec.*cols.zip[m]).isEmpty())
-            e.note(QStringLiteral("the %1 ICHRA ZIP code \"%2\" is filed as %3: line 17 takes the five digits only.")
-                       .arg(column(), (rec.*cols.zip[m]).trimmed(), zip[m]));
+        // Line 17's ZIP is the employee's, so a ZIP a spreadsheet cut short is
+        // read by the employee's state.
+        const QString& storedZip = rec.*cols.zip[m];
+        if (!storedZip.trimmed().isEmpty()) {
+            const QString state = fw::line17State(rec);
+            const UsZip z = usZip(storedZip, state);
+            zip[m] = fw::line17Zip(storedZip, state);
+            if (!z.ok())
+                e.problem(QStringLiteral("the %1 ICHRA ZIP code %2").arg(column(), fw::usZipProblem(storedZip, state)));
+            else if (!z.plus4.isEmpty())
+                e.note(QStringLiteral("the %1 ICHRA ZIP code %2 is filed and printed as %3: line 17 takes the five "
+                                      "digits only.")
+                           .arg(column(), storedZip.trimmed(), z.five));
+            else if (z.padded)
+                e.note(QStringLiteral("the %1 ICHRA ZIP code: %2.").arg(column(), fw::usZipNote(storedZip, z)));
+        }
     }
     e.raw(QLatin1StringView("<p1:EmployeeOfferAndCoverageGrp>"));
     if (fw::offerAllYear(rec.*cols.offer[0]) && !offer[0].isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "print/WX_FMT.h"
+#include "records/FilingText.h"
 #include "records/IchraOffer.h"
 #include "records/IdentityRules.h"
 #include "records/OfferColumns.h"
@@ -186,9 +187,9 @@ std::optional<QString> sponsorState(const QString& state)
     return name;
 }
 
-QString countryZip(const QString& country, const QString& zip, bool notUS)
+QString countryZip(const QString& country, const QString& zip, const QString& state, bool notUS)
 {
-    return country + QLatin1Char(' ') + (notUS ? zip : fw::usZipAsFiled(zip));
+    return country + QLatin1Char(' ') + (notUS ? zip : fw::usZipPrinted(zip, state));
 }
 
 QString amount(int cents)
@@ -255,7 +256,7 @@ QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
     p.place(4, c.getAddress());
     p.place(5, c.getCity());
     p.place(6, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
-    p.place(7, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
+    p.place(7, countryZip(c.getCountry(), c.getZip(), c.getState(), c.getaddress_gencomp_notus()));
     p.place(8, QString::number(recipientCount));
     return {p.page()};
 }
@@ -284,7 +285,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     p1.place(7, r.getStreet());
     p1.place(8, r.getCity());
     p1.place(9, stateWithFlag(r.getState(), r.getaddress_genrec_notus()));
-    p1.place(10, countryZip(r.getCountry(), r.getZip(), r.getaddress_genrec_notus()));
+    p1.place(10, countryZip(r.getCountry(), r.getZip(), r.getState(), r.getaddress_genrec_notus()));
     p1.place(11, r.getPolicyOrigin());
     if (!r.getSelf()) {
         if (s.getSponCheck()) {
@@ -293,7 +294,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
             p1.place(15, c.getAddress());
             p1.place(16, c.getCity());
             p1.place(17, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
-            p1.place(18, countryZip(c.getCountry(), c.getZip(), c.getaddress_gencomp_notus()));
+            p1.place(18, countryZip(c.getCountry(), c.getZip(), c.getState(), c.getaddress_gencomp_notus()));
         } else {
             p1.place(13, s.getSName());
             p1.place(14, s.getSEIN());
@@ -301,7 +302,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
             p1.place(16, s.getSCity());
             p1.place(17, sponsorState(s.getSState()));
             if (!s.getSName().isEmpty())
-                p1.place(18, countryZip(s.getSCountry(), s.getSZip()));
+                p1.place(18, countryZip(s.getSCountry(), s.getSZip(), s.getSState()));
         }
     }
     p1.place(19, c.getIssuerName());
@@ -311,7 +312,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     p1.place(23, c.getIssuerCity());
     p1.place(24, plainState(c.getIssuerState()));
     if (!c.getIssuerName().isEmpty())
-        p1.place(25, countryZip(c.getIssuerCountry(), c.getIssuerZip()));
+        p1.place(25, countryZip(c.getIssuerCountry(), c.getIssuerZip(), c.getIssuerState()));
     for (int person = 1; person <= 6; ++person)
         placeCoveredRow(p1, r, person, 26 + 18 * (person - 1), false);
     pages << p1.page() << instructionPage("f1095b_2", 0);
@@ -342,7 +343,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(3, c.getStreet());
     p1.place(4, c.getCity());
     p1.place(5, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
-    p1.place(6, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
+    p1.place(6, countryZip(c.getCountry(), c.getZip(), c.getState(), c.getaddress_Alecomp_notus()));
     p1.place(7, c.getContact() + QLatin1Char(' ') + c.getContact1());
     p1.place(8, c.getContactPhone());
     p1.place(9, c.getDesignName());
@@ -351,7 +352,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(12, c.getDesignCity());
     p1.place(13, plainState(c.getDesignState()));
     if (c.getIsDesign())
-        p1.place(14, countryZip(c.getDesignCountry(), c.getDesignZip()));
+        p1.place(14, countryZip(c.getDesignCountry(), c.getDesignZip(), c.getDesignState()));
     p1.place(15, c.getDesignCtName() + QLatin1Char(' ') + c.getDesignCtLName());
     p1.place(16, c.getDesignCtPhone());
     p1.place(17, QString::number(recipientCount));
@@ -401,13 +402,13 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
     p1.place(6, e.getStreet());
     p1.place(7, e.getCity());
     p1.place(8, stateWithFlag(e.getState(), e.getaddress_alerec_notus()));
-    p1.place(9, countryZip(e.getCountry(), e.getZip(), e.getaddress_alerec_notus()));
+    p1.place(9, countryZip(e.getCountry(), e.getZip(), e.getState(), e.getaddress_alerec_notus()));
     p1.place(10, c.getName());
     p1.place(11, c.getTaxID1());
     p1.place(12, c.getStreet());
     p1.place(13, c.getCity());
     p1.place(14, stateWithFlag(c.getState(), c.getaddress_Alecomp_notus()));
-    p1.place(15, countryZip(c.getCountry(), c.getZip(), c.getaddress_Alecomp_notus()));
+    p1.place(15, countryZip(c.getCountry(), c.getZip(), c.getState(), c.getaddress_Alecomp_notus()));
     p1.place(16, c.getContactPhone());
     // The form asks for the age only with an individual coverage HRA offer.
     p1.place(17, fw::ageIsAsked(e) ? age(e.getEmployeeAge_n()) : QString());
@@ -426,7 +427,7 @@ QList<PageModel> form1095C(const CompanyALEInfo& c, const RecipientALEInfo& e, i
         if (harbor != kNone)
             p1.place(base + 2, harbor);
         // As filed: five digits, the extension left off (e-file notes it).
-        p1.place(base + 3, fw::line17Zip(text(e, monthField(col, "Zip"))));
+        p1.place(base + 3, fw::line17Zip(text(e, monthField(col, "Zip")), fw::line17State(e)));
     }
 
     // Part III's sheets name the employee, so a loose sheet still tells

@@ -77,8 +77,9 @@ std::optional<QString> stateWithFlag(const QString& state, bool notUS);
 std::optional<QString> sponsorState(const QString& state);
 // State of an issuer or a designated government entity.
 std::optional<QString> plainState(const QString& state);
-// Country, a blank, then the ZIP: a US one as it is filed (fw::usZipAsFiled).
-QString countryZip(const QString& country, const QString& zip, bool notUS = false);
+// Country, a blank, then the ZIP: a US one as it is filed (fw::usZipPrinted),
+// read by the address's state.
+QString countryZip(const QString& country, const QString& zip, const QString& state, bool notUS = false);
 // Whole cents as "%0.2f" dollars; nothing printed for -1 or -2.
 QString amount(int cents);
 QString startMonth(int month);

@@ -3,7 +3,7 @@
 // offer of an individual coverage HRA (line 14 codes 1L to 1U). The printed
 // statement and the filing both follow this.
 
-#include "records/IdentityRules.h"
+#include "records/FilingText.h"
 #include "records/OfferColumns.h"
 #include "records/RecipientALEInfo.h"
 
@@ -32,18 +32,21 @@ inline bool ageIsAsked(const RecipientALEInfo& r)
     return false;
 }
 
-// Line 17's ZIP code as it is filed and printed, one function for both: the
-// US ZIP as filed (fw::usZipAsFiled) cut to its first five characters, the
-// digits among them; the line takes no ZIP+4 extension. padded says whether
-// a leading zero was given back.
-inline QString line17Zip(const QString& stored, bool* padded = nullptr)
+// The state line 17's ZIP codes are read by: the employee's, for an address
+// in the US.
+inline QString line17State(const RecipientALEInfo& r)
 {
-    const QString zip = usZipAsFiled(stored, padded);
-    QString five;
-    for (QChar c : zip.size() >= 6 ? zip.left(5) : zip)
-        if (c >= u'0' && c <= u'9')
-            five.append(c);
-    return five;
+    return r.getaddress_alerec_notus() ? QString() : r.getState();
+}
+
+// Line 17's ZIP code as it is filed and printed, one function for both: the
+// five digits of the US ZIP (fw::usZip, by the employee's state), the line
+// taking no ZIP+4 extension; a text that is no ZIP as stored (the rules name
+// it, and the e-file leaves the employee out).
+inline QString line17Zip(const QString& stored, const QString& state)
+{
+    const UsZip zip = usZip(stored, state);
+    return zip.ok() ? zip.five : stored.trimmed();
 }
 
 } // namespace fw

@@ -127,17 +127,4 @@ bool ssnCanBeIssued(const QString& text)
     return ssnUnissuedReason(text).isEmpty();
 }
 
-QString usZipAsFiled(const QString& stored, bool* restored)
-{
-    QString zip = stored.trimmed();
-    const bool pad = zip.size() == 4 && std::all_of(zip.begin(), zip.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-    if (pad)
-        zip.prepend(QLatin1Char('0'));
-    if (restored)
-        *restored = pad;
-    return zip;
-}
-
 } // namespace fw

@@ -27,9 +27,4 @@ bool nameHasLetter(const QString& name);
 // with no ASCII form are dropped.
 QString latinFold(const QString& text);
 
-// A US ZIP as it is filed and printed: blanks around it dropped, and four
-// digits alone (a ZIP a spreadsheet took the leading zero from) given that
-// zero back; restored says whether it was.
-QString usZipAsFiled(const QString& stored, bool* restored = nullptr);
-
 } // namespace fw

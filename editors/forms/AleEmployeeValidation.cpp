@@ -2,6 +2,7 @@
 
 #include "editors/forms/AleEmployeeForm.h"
 #include "editors/forms/FieldRules.h"
+#include "records/FilingText.h"
 #include "records/OfferColumns.h"
 #include "records/Utils.h"
 
@@ -18,12 +19,18 @@ constexpr int kLateRowSlot = 121;
 constexpr int kContributionSlot = 141;
 // Values stored in the columns of lines 14 to 17 that are not in use.
 constexpr int kOtherColumnsSlot = 154;
+// A month's line 15 amount without the month's offer code, which the form
+// has no place for.
+constexpr int kAmountWithoutCodeSlot = 155;
 
 int codeSlot(int m) { return 11 + m; }
 int amountSlot(int m) { return 24 + m; }
 int sectionSlot(int m) { return 37 + m; }
 int zipSlot(int m) { return 95 + m; }
 int contributionSlot(int m) { return kContributionSlot + m; }
+int amountWithoutCodeSlot(int m) { return kAmountWithoutCodeSlot + m; }
+// Line 17's ZIPs are the employee's: a US address's state reads them.
+QString zipState(const EmployeeFields& s) { return s.notUs ? QString() : s.state; }
 int lateSlot(int row, int k) { return kLateRowSlot + 4 * (row - 14) + k; }
 int nameSlot(int row) { return row <= 13 ? 47 + 3 * row : lateSlot(row, 0); }
 int ssnSlot(int row) { return row <= 13 ? 48 + 3 * row : lateSlot(row, 1); }
@@ -86,19 +93,16 @@ void checkPartOne(const EmployeeFields& s, const Utils& u, Flags& f)
         f[2] = personNameOk(last);
         f[3] = ssnOk(s.ssn);
     }
-    const QString& street = s.street;
-    f[4] = u.isValidAddress(street, 1, 30) && hasLetterOrDigit(street);
-    const QString& city = s.city;
-    f[5] = u.isValidCity(city, 1, 25) && hasLetterOrDigit(city);
+    f[4] = streetOk(s.street);
+    f[5] = cityOk(s.city);
     const bool notUs = s.notUs;
     if (notUs)
-        f[kFreeStateSlot] = u.isValidAddress_notus(s.freeState, 1, 25);
+        f[kFreeStateSlot] = provinceOk(s.freeState);
     else
         f[kStatePopUpSlot] = listedState(s.state);
     const QString zip = s.zip.trimmed();
-    f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
-    const QString& country = s.country;
-    f[8] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
+    f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
+    f[8] = countryOk(s.country);
     const QString& start = s.startMonth;
     if (!start.isEmpty())
         f[kStartMonthSlot] = u.isValidMonth(u.stringToPositiveforstartmonth(start));
@@ -129,7 +133,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
         contribution(0);
         const QString& zip = s.grid[3][0];
         if (!zip.isEmpty())
-            f[zipSlot(0)] = fw::rules::usZipOk(zip);
+            f[zipSlot(0)] = fw::rules::usZipOk(zip, zipState(s));
         break;
     }
     case GridMode::ByMonth:
@@ -143,9 +147,12 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
             if (!section.isEmpty())
                 f[sectionSlot(m)] = u.isValidSection1(section);
             if (!zip.isEmpty())
-                f[zipSlot(m)] = fw::rules::usZipOk(zip);
+                f[zipSlot(m)] = fw::rules::usZipOk(zip, zipState(s));
             if (!amount.isEmpty())
                 f[amountSlot(m)] = u.isValidEmpShare_23(amount);
+            // The file and the form carry a month's amount only with its code.
+            if (!amount.trimmed().isEmpty() && code.isEmpty())
+                f[amountWithoutCodeSlot(m)] = false;
             contribution(m);
         }
         break;
@@ -219,20 +226,26 @@ QString slotText(int slot, const EmployeeFields& s)
     if (slot == kOtherColumnsSlot) {
         const QStringList words = otherColumnsHolding(s);
         if (gridModeOf(s) == GridMode::AllYear)
-            return t("Lines 14 to 17 hold values for %1 besides the All 12 Months offer code: the form shows and "
-                     "files the All 12 Months column only. Empty the month values, or the All 12 Months offer code "
-                     "to use the months.")
+            return t("Lines 14 to 17 hold values for %1 besides the All 12 Months offer code: the form has no place "
+                     "for them beside it. Empty the month values, or the All 12 Months offer code to use the months.")
                 .arg(words.join(QStringLiteral(", ")));
-        return t("Lines 15 to 17 hold All 12 Months values although line 14 has month codes: the form shows and "
-                 "files the months only. Empty the All 12 Months values.");
+        return t("Lines 15 to 17 hold All 12 Months values although line 14 has month codes: the form has no place "
+                 "for them beside the months. Empty the All 12 Months values.");
     }
     if (slot >= sectionSlot(0) && slot <= sectionSlot(12))
         return monthWord(slot - sectionSlot(0))
             + t(" 'Section 4980H Transition Relief Indicator' must be of any value from '2A' to '2H', for more "
                 "details refer instructions.");
     if (slot >= zipSlot(0) && slot <= zipSlot(12))
-        return monthWord(slot - zipSlot(0))
-            + t(" 'ZIP Code' must be of form XXXXX or XXXXX-XXXX, for more details refer instructions.");
+        return monthWord(slot - zipSlot(0)) + t(" 'ZIP Code' ")
+            + fw::usZipProblem(s.grid[3][slot - zipSlot(0)], zipState(s));
+    if (slot >= amountWithoutCodeSlot(0) && slot <= amountWithoutCodeSlot(12)) {
+        const int m = slot - amountWithoutCodeSlot(0);
+        return monthWord(m)
+            + t(" month 'Employee Required Contribution' %1 has no offer code for that month: line 15 is filed and "
+                "printed only with line 14's code. Enter the month's offer code or empty the amount.")
+                  .arg(s.grid[1][m].trimmed());
+    }
     if (slot >= contributionSlot(0) && slot <= contributionSlot(12))
         return monthWord(slot - contributionSlot(0))
             + t(" 'Employee Required Contribution' (line 15) is required for offer code %1, for more details refer "
@@ -282,13 +295,18 @@ QString slotText(int slot, const EmployeeFields& s)
                                 t("Employee\u2019s Address: Must be between 1 and 30 characters."));
     case 5:
         return textFieldMessage(TextField::City, t("Employee's City"), s.city,
-                                t("Employee's City: Must be between 1 and 25 characters."));
+                                t("Employee's City: Must be between 1 and 22 characters."));
     case 6: return t("Employee's State: Please select a State or Province.");
-    case 7: return t("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.");
-    case 8: return t("Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.");
+    case 7:
+        if (s.notUs)
+            return t("Employee's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+        return fw::rules::usZipMessage(t("Employee's ZIP"), s.zip, s.state);
+    case 8:
+        return t("Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.");
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
     case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");
-    case kFreeStateSlot: return t("Employee's State: Must be between 1 and 25 characters.");
+    case kFreeStateSlot:
+        return t("Employee's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it.");
     default: return QString();
     }
 }
@@ -338,6 +356,8 @@ QStringList generateErrorStrings(const Flags& flags, const EmployeeFields& s)
         add(amountSlot(m));
     for (int m = 0; m < kColumns; ++m)
         add(contributionSlot(m));
+    for (int m = 1; m < kColumns; ++m)
+        add(amountWithoutCodeSlot(m));
     for (int m = 0; m < kColumns; ++m)
         add(sectionSlot(m));
     for (int m = 0; m < kColumns; ++m)
@@ -367,6 +387,7 @@ const QList<QPair<int, QString>>& colourMap()
             m.append({codeSlot(c), gridField(1, c)});
             m.append({amountSlot(c), gridField(2, c)});
             m.append({contributionSlot(c), gridField(2, c)});
+            m.append({amountWithoutCodeSlot(c), gridField(2, c)});
             m.append({sectionSlot(c), gridField(3, c)});
             m.append({zipSlot(c), gridField(4, c)});
         }

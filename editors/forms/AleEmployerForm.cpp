@@ -178,16 +178,6 @@ void copyValidatedFields(const Snapshot& v, CompanyALEInfo& r)
     }
 }
 
-static bool countryPasses(const Utils& u, const QString& c)
-{
-    return u.isValidLength(c, 1, 15) && u.isValidCountry(c);
-}
-
-// A contact's name as the person-name elements of the filing format take it.
-static bool contactOk(const Utils& u, const QString& name)
-{
-    return name.size() <= fw::rules::kPersonName && u.isValidContactName(name, 1, fw::rules::kPersonName);
-}
 
 // A row of Part III in use: a tick or a count in it.
 static bool rowInUse(const Snapshot& v, const QString& p)
@@ -203,32 +193,32 @@ Flags Validate(const Snapshot& v)
     f.fill(true);
     f[slot::Name] = fw::rules::businessNameOk(v.text("Firstname"));
     f[slot::EIN] = u.isValidTaxID(v.text("EIN"));
-    f[slot::Street] = u.isValidAddress(v.text("Addr"), 1, 35);
-    f[slot::City] = u.isValidCity(v.text("City"), 1, 25);
+    f[slot::Street] = fw::rules::streetOk(v.text("Addr"));
+    f[slot::City] = fw::rules::cityOk(v.text("City"));
     const bool notUs = v.tick("Address_notus_alecomp_check");
     if (notUs) {
-        const QString s = v.text("state_not_in_us_aleComp");
-        f[slot::FreeState] = s != QLatin1String(" ") && u.isValidAddress_notus(s, 1, 25);
+        f[slot::FreeState] = fw::rules::provinceOk(v.text("state_not_in_us_aleComp"));
     } else {
         f[slot::State] = fw::rules::listedState(v.text("State"));
     }
     // An employer outside the US has a postal code of its country.
-    f[slot::Zip] = notUs ? fw::rules::foreignPostalCodeOk(v.text("ZIP").trimmed()) : fw::rules::usZipOk(v.text("ZIP"));
-    f[slot::Country] = countryPasses(u, v.text("Country"));
-    f[slot::CtFirst] = contactOk(u, v.text("Fname"));
-    f[slot::CtLast] = contactOk(u, v.text("Lname"));
+    f[slot::Zip] = notUs ? fw::rules::foreignPostalCodeOk(v.text("ZIP").trimmed())
+                         : fw::rules::usZipOk(v.text("ZIP"), v.text("State"));
+    f[slot::Country] = fw::rules::countryOk(v.text("Country"));
+    f[slot::CtFirst] = fw::rules::contactNameOk(v.text("Fname"));
+    f[slot::CtLast] = fw::rules::contactNameOk(v.text("Lname"));
     f[slot::Phone] = u.isValidPhone(v.text("Phone"));
 
     if (v.tick("DesignCB")) {
         f[slot::DGEname] = fw::rules::businessNameOk(v.text("DGEname"));
         f[slot::DGEEIN] = u.isValidTaxID(v.text("DGEEIN"));
-        f[slot::DGEAddr] = u.isValidAddress(v.text("DGEAddr"), 1, 30);
-        f[slot::DGECity] = u.isValidCity(v.text("DGECity"), 1, 25);
+        f[slot::DGEAddr] = fw::rules::streetOk(v.text("DGEAddr"));
+        f[slot::DGECity] = fw::rules::cityOk(v.text("DGECity"));
         f[slot::DEState] = fw::rules::listedState(v.text("DEState"));
-        f[slot::DGEZIP] = fw::rules::usZipOk(v.text("DGEZIP"));
-        f[slot::DGECountry] = countryPasses(u, v.text("DGECountry"));
-        f[slot::DGEFname] = contactOk(u, v.text("DGEFname"));
-        f[slot::DGELname] = contactOk(u, v.text("DGELname"));
+        f[slot::DGEZIP] = fw::rules::usZipOk(v.text("DGEZIP"), v.text("DEState"));
+        f[slot::DGECountry] = fw::rules::countryOk(v.text("DGECountry"));
+        f[slot::DGEFname] = fw::rules::contactNameOk(v.text("DGEFname"));
+        f[slot::DGELname] = fw::rules::contactNameOk(v.text("DGELname"));
         f[slot::DGEPhone] = u.isValidPhone(v.text("DGEPhone"));
     }
 
@@ -287,9 +277,9 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
         {slot::Name, "Employer's Name: Must be between 1 and 75 characters."},
         {slot::EIN, "Employer's  EIN  Must be of form XX-XXXXXXX or XXXXXXXXX."},
         {slot::Street, "Employer's Street address must be valid."},
-        {slot::City, "Employer's City: Must be between 1 and 25 characters."},
+        {slot::City, "Employer's City: Must be between 1 and 22 characters."},
         {slot::State, "Employer's State: Please select a State or Province."},
-        {slot::FreeState, "Employer's State: Must be between 1 and 25 characters."},
+        {slot::FreeState, "Employer's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."},
         {slot::Country, "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics."},
         {slot::Zip, "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX."},
         {slot::CtFirst, "Contact Person First Name: Contact person name must be upto 20 characters or less."},
@@ -297,8 +287,8 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
         {slot::Phone, "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX."},
         {slot::DGEname, " Name of Designated Government Entity : Must be between 1 and 75 characters."},
         {slot::DGEEIN, "EIN of Designated Government Entity: Must be of form XX-XXXXXXX or XXXXXXXXX."},
-        {slot::DGEAddr, "Address of Designated Government Entity: Must be between 1 and 30 characters."},
-        {slot::DGECity, " City of Designated Government Entity: Must be between 1 and 25 characters."},
+        {slot::DGEAddr, "Address of Designated Government Entity must be valid."},
+        {slot::DGECity, " City of Designated Government Entity: Must be between 1 and 22 characters."},
         {slot::DEState, "State of Designated Government Entity: Please select a State or Province."},
         {slot::DGEZIP, "ZIP of Designated Government Entity: Must be of form XXXXX or XXXXX-XXXX."},
         {slot::DGECountry,
@@ -329,6 +319,11 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
                                                view->text("DGECity"), text);
         if (s == slot::Zip && view->tick("Address_notus_alecomp_check"))
             return QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+        if (s == slot::Zip)
+            return fw::rules::usZipMessage(QStringLiteral("Employer's ZIP"), view->text("ZIP"), view->text("State"));
+        if (s == slot::DGEZIP)
+            return fw::rules::usZipMessage(QStringLiteral("ZIP of Designated Government Entity"), view->text("DGEZIP"),
+                                           view->text("DEState"));
         return text;
     };
     QStringList out;

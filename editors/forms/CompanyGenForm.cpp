@@ -77,12 +77,12 @@ const char* const kMessages[11] = {
     "Contact Person First Name: Numerics and Special characters are not allowed.",
     "Contact Person Last Name: Numerics and Special characters are not allowed.",
     "Employer's Street address must be valid.",
-    "Employer's City: Must be between 1 and 25 characters.",
+    "Employer's City: Must be between 1 and 22 characters.",
     "Employer's State: Please select a State or Province.",
     "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
     "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
     "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX.",
-    "Employer's State: Must be between 1 and 25 characters.",
+    "Employer's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it.",
 };
 const QString kForeignPostalMessage =
     QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
@@ -97,26 +97,23 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     auto& f = r.flags;
     f[0] = fw::rules::businessNameOk(t(kName));
     f[1] = Utils().isValidTaxID(t(QStringLiteral("EIN_text")));
-    f[2] = Utils().isValidContactName(t(QStringLiteral("Fname_txt")), 1, fw::rules::kPersonName)
-        && t(QStringLiteral("Fname_txt")).size() <= fw::rules::kPersonName;
-    f[3] = Utils().isValidContactName(t(QStringLiteral("Lname_txt")), 1, fw::rules::kPersonName)
-        && t(QStringLiteral("Lname_txt")).size() <= fw::rules::kPersonName;
-    f[4] = Utils().isValidAddress(t(QStringLiteral("Street_txt")), 1, 30);
-    f[5] = Utils().isValidCity(t(QStringLiteral("City_town_txt")), 1, 25);
+    f[2] = fw::rules::contactNameOk(t(QStringLiteral("Fname_txt")));
+    f[3] = fw::rules::contactNameOk(t(QStringLiteral("Lname_txt")));
+    f[4] = fw::rules::streetOk(t(QStringLiteral("Street_txt")));
+    f[5] = fw::rules::cityOk(t(QStringLiteral("City_town_txt")));
     f[6] = true;
     f[10] = true;
     if (notUs) {
-        f[10] = Utils().isValidAddress_notus(t(kNotUsState), 1, 25);
+        f[10] = fw::rules::provinceOk(t(kNotUsState));
     } else {
         // A kept state that no list entry matches fails like "None".
         const QString state = s.text(kStatePopup);
         f[6] = fw::rules::listedState(state);
     }
-    const QString country = t(QStringLiteral("Country_txt"));
-    f[7] = Utils().isValidLength(country, 1, 15) && Utils().isValidCountry(country);
+    f[7] = fw::rules::countryOk(t(QStringLiteral("Country_txt")));
     f[9] = Utils().isValidPhone(t(QStringLiteral("Contact_Tel_no_txt")));
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
-    f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip);
+    f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip, s.text(kStatePopup));
 
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 10, 7, 8}) {
         if (f[i])
@@ -129,6 +126,8 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         else if (i == 5)
             r.messages << fw::rules::textFieldMessage(TextField::City, QStringLiteral("Employer's City"),
                                                       t(QStringLiteral("City_town_txt")), message);
+        else if (i == 8 && !notUs)
+            r.messages << fw::rules::usZipMessage(QStringLiteral("Employer's ZIP"), zip, s.text(kStatePopup));
         else
             r.messages << message;
     }

@@ -1,5 +1,6 @@
 #include "editors/forms/FieldRules.h"
 
+#include "records/FilingText.h"
 #include "records/IdentityRules.h"
 #include "records/StateMatch.h"
 #include "records/Utils.h"
@@ -29,18 +30,58 @@ bool personNameChar(QChar c)
     return Utils::isNameLetter(c) || QStringLiteral(" -.',\u2019").contains(c);
 }
 
+namespace {
+// The file carries the text as the kind, changed or not.
+bool filed(const QString& text, fw::TextKind kind)
+{
+    return fw::filingProblem(text, kind).isEmpty();
+}
+} // namespace
+
 bool personNameOk(const QString& name, int most)
 {
     const QString n = name.normalized(QString::NormalizationForm_C);
     if (n.isEmpty() || n.size() > most || !fw::nameHasLetter(n))
         return false;
-    return std::all_of(n.begin(), n.end(), personNameChar);
+    return std::all_of(n.begin(), n.end(), personNameChar) && filed(n, fw::TextKind::PersonName);
 }
 
 bool businessNameOk(const QString& name, int most)
 {
     const QString n = name.normalized(QString::NormalizationForm_C);
-    return n.size() <= most && Utils().IsValidEmprName(n, 1, most) && hasLetterOrDigit(n);
+    return n.size() <= most && Utils().IsValidEmprName(n, 1, most) && hasLetterOrDigit(n)
+        && filed(n, fw::TextKind::BusinessName);
+}
+
+bool contactNameOk(const QString& name)
+{
+    const QString n = name.normalized(QString::NormalizationForm_C);
+    return n.size() <= kPersonName && Utils().isValidContactName(n, 1, kPersonName) && fw::nameHasLetter(n)
+        && filed(n, fw::TextKind::PersonName);
+}
+
+bool streetOk(const QString& street)
+{
+    return hasLetterOrDigit(street) && !fw::fitText(street, fw::TextKind::Street).isEmpty()
+        && filed(street, fw::TextKind::Street);
+}
+
+bool cityOk(const QString& city)
+{
+    return !fw::fitText(city, fw::TextKind::City).isEmpty() && filed(city, fw::TextKind::City);
+}
+
+bool provinceOk(const QString& province)
+{
+    return Utils().isValidAddress_notus(province, 1, fw::maxLength(fw::TextKind::Province))
+        && fw::nameHasLetter(province) && filed(province, fw::TextKind::Province);
+}
+
+bool countryOk(const QString& country)
+{
+    const Utils u;
+    return u.isValidLength(country, 1, 15) && u.isValidCountry(country) && fw::nameHasLetter(country)
+        && filed(country, fw::TextKind::CountryName);
 }
 
 bool listedState(const QString& title)
@@ -67,17 +108,14 @@ QString ssnMessage(const QString& label, const QString& ssn, const QString& form
     return why.isEmpty() ? formText : QStringLiteral("%1: %2 cannot be an SSN: %3.").arg(label, ssn, why);
 }
 
-bool usZipOk(const QString& zip)
+bool usZipOk(const QString& zip, const QString& state)
 {
-    const QString z = zip.trimmed();
-    if (Utils().isValidZip(z))
-        return true;
-    if (z.size() != 4)
-        return false;
-    for (QChar c : z)
-        if (!Utils::isDigit(c))
-            return false;
-    return true;
+    return fw::usZip(zip, state).ok();
+}
+
+QString usZipMessage(const QString& label, const QString& zip, const QString& state)
+{
+    return QStringLiteral("%1: %2").arg(label, fw::usZipProblem(zip, state));
 }
 
 bool middleNameOk(const QString& name)
@@ -85,7 +123,7 @@ bool middleNameOk(const QString& name)
     const QString n = name.normalized(QString::NormalizationForm_C);
     if (n.size() > kPersonName)
         return false;
-    return std::all_of(n.begin(), n.end(), personNameChar);
+    return std::all_of(n.begin(), n.end(), personNameChar) && filed(n, fw::TextKind::PersonName);
 }
 
 bool foreignPostalCodeOk(const QString& t)
@@ -110,47 +148,34 @@ bool hasLetterOrDigit(const QString& text)
 
 namespace fw::rules {
 
-namespace {
-
-bool fieldTakes(TextField field, QChar c)
-{
-    static const Utils u;
-    switch (field) {
-    case TextField::Street: return u.isValidAddress(QString(c), 1, 1);
-    case TextField::City: return u.isValidCity(QString(c), 1, 1);
-    case TextField::PersonName: return personNameChar(c);
-    }
-    return true;
-}
-
-QString fieldTakesText(TextField field)
-{
-    switch (field) {
-    case TextField::Street: return QStringLiteral("use plain letters A to Z, digits, blanks and : ; , - # / \\ only");
-    case TextField::City: return QStringLiteral("a city has no digits");
-    case TextField::PersonName: return QStringLiteral("use letters, blanks and - . ' , only");
-    }
-    return QString();
-}
-
-} // namespace
-
 QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage)
 {
     const QString n = text.normalized(QString::NormalizationForm_C);
+    if (n.trimmed().isEmpty())
+        return QStringLiteral("%1 is empty: enter it.").arg(label);
+    if (field != TextField::PersonName) {
+        // What the file cannot carry; punctuation it drops is no fault.
+        const QString why =
+            fw::filingProblem(n, field == TextField::Street ? fw::TextKind::Street : fw::TextKind::City);
+        if (!why.isEmpty())
+            return QStringLiteral("%1: \"%2\" %3").arg(label, n.trimmed(), why);
+        if (!hasLetterOrDigit(n))
+            return QStringLiteral("%1: \"%2\" has no letter or digit.").arg(label, n.trimmed());
+        return ruleMessage;
+    }
     QStringList refused;
     for (QChar c : n) {
         const QString shown = c.isSpace() ? QStringLiteral("a tab or line break") : QStringLiteral("\"%1\"").arg(c);
-        if (!fieldTakes(field, c) && !refused.contains(shown))
+        if (!personNameChar(c) && !refused.contains(shown))
             refused << shown;
     }
     if (!refused.isEmpty())
-        return QStringLiteral("%1: %2 cannot be used in it: %3.")
-            .arg(label, refused.join(QStringLiteral(", ")), fieldTakesText(field));
-    if (field == TextField::PersonName && !n.trimmed().isEmpty() && !fw::nameHasLetter(n))
+        return QStringLiteral("%1: %2 cannot be used in it: use letters, blanks and - . ' , only.")
+            .arg(label, refused.join(QStringLiteral(", ")));
+    if (!fw::nameHasLetter(n))
         return QStringLiteral("%1: \"%2\" has no letter.").arg(label, n.trimmed());
-    if (field != TextField::PersonName && !n.trimmed().isEmpty() && !hasLetterOrDigit(n))
-        return QStringLiteral("%1: \"%2\" has no letter or digit.").arg(label, n.trimmed());
+    if (const QString why = fw::filingProblem(n, fw::TextKind::PersonName); !why.isEmpty())
+        return QStringLiteral("%1: \"%2\" %3").arg(label, n.trimmed(), why);
     return ruleMessage;
 }
 

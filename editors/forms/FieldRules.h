@@ -34,9 +34,26 @@ bool ssnOk(const QString& text);
 // The message of an SSN field that fails ssnOk: formText when the SSN is
 // not written as one, else "<label>: <ssn> cannot be an SSN: <why>.".
 QString ssnMessage(const QString& label, const QString& ssn, const QString& formText);
-// A US ZIP: five digits or ZIP+4, blanks around allowed; four digits are a
-// ZIP a spreadsheet took the leading zero from, which is filed with it.
-bool usZipOk(const QString& zip);
+// A US ZIP of an address in state as fw::usZip takes it: five digits, ZIP+4
+// with or without its dash, blanks around allowed, and four digits only
+// where the padded ZIP is one of the state's.
+bool usZipOk(const QString& zip, const QString& state);
+// "<label>: <why the ZIP is not one of the state>".
+QString usZipMessage(const QString& label, const QString& zip, const QString& state);
+
+// The texts an address files, as the e-file writer carries them: something
+// to file, every letter and digit carried (punctuation may be dropped and
+// accents folded, with a note), and within the file's length (a street on
+// at most two lines). A text that fails is never filed.
+bool streetOk(const QString& street);
+bool cityOk(const QString& city);
+// A state or province outside the US: letters, blanks and "-", at most the
+// file's 17.
+bool provinceOk(const QString& province);
+// A country: 1 to 15 characters without digits, with letters the file takes.
+bool countryOk(const QString& country);
+// A contact person's first or last name: letters, blanks and . , - ', at most 20.
+bool contactNameOk(const QString& name);
 // A middle name: may be empty; letters (accented too), blanks and name
 // punctuation, at most 20; one of only punctuation is left out of the file.
 bool middleNameOk(const QString& name);
@@ -53,6 +70,8 @@ bool personNameChar(QChar c);
 // the characters the field does not take when it holds any ("Employee's
 // Address: \".\" cannot be used in it: use letters, digits, ..."), a name
 // without a letter, else the rule's own message (length, empty).
+// A street's or city's message says why the file cannot carry it ("is too
+// long for the file, which takes at most 22 characters").
 enum class TextField { Street, City, PersonName };
 QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage);
 

@@ -429,16 +429,16 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     f[0] = personNameOk(first);
     f[1] = middleNameOk(middle);
     const QString street = u.removeSpace(s.street), city = u.removeSpace(s.city);
-    f[5] = u.isValidAddress(street, 1, 35) && hasLetterOrDigit(street);
-    f[6] = u.isValidCity(city, 1, 22) && hasLetterOrDigit(city);
+    f[5] = streetOk(street);
+    f[6] = cityOk(city);
     if (notUs)
-        f[67] = u.isValidAddress_notus(s.freeState, 1, 25);
+        f[67] = provinceOk(s.freeState);
     else
         f[7] = listedState(s.state);
     const QString zip = u.removeSpace(s.zip);
-    f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip);
+    f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
     const QString country = u.removeSpace(s.country);
-    f[9] = u.isValidLength(country, 1, 15) && u.isValidCountry(country);
+    f[9] = countryOk(country);
     f[10] = u.isValidPolicy(s.origin);
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
     const QString sponsor = u.removeSpace(s.sponsorName);
@@ -514,9 +514,12 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                                 QStringLiteral("Recipient's City: Must be between 1 and 22 characters."));
     });
     add(f[7], fixed("Recipient's State: Please select a State or Province."));
-    add(f[67], fixed("Recipient's State: Must be between 1 and 25 characters."));
+    add(f[67], fixed("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."));
     add(f[9], fixed("Recipient's Country: Must be between 1 and 15 characters and it should not have any numerics."));
-    add(f[8], fixed("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    add(f[8], [&] {
+        return s.notUs ? QStringLiteral("Recipient's Postal Code: Must be at most 10 letters, digits, blanks or dashes.")
+                       : fw::rules::usZipMessage(QStringLiteral("Recipient's ZIP"), u.removeSpace(s.zip), s.state);
+    });
     add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
     add(f[11], fixed("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits and - ( "
                      ") & ' , ."));

@@ -306,7 +306,6 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
         b.setFieldValue(QLatin1String(m) + QStringLiteral("EmpShare"), 0);
         b.setFieldValue(QLatin1String(m) + QStringLiteral("Section"), QStringLiteral("2A"));
     }
-    b.setJulEmpShare(25000); // no offer in July: not written
     b.setMarZip(QStringLiteral("46312"));
     setCovered(b, 2, QStringLiteral("Zoë"), QStringLiteral("D'Angelo"), QStringLiteral("456789012"), QString(), false,
                {1, 2});

@@ -294,9 +294,8 @@ private slots:
         QCOMPARE(usStateCode(QStringLiteral("Ca.")), QStringLiteral("CA"));
         QCOMPARE(usStateCode(QStringLiteral("None")), QString());
         QCOMPARE(usStateCode(QStringLiteral("Narnia")), QString());
-        QCOMPARE(zipValue(QStringLiteral("12345-6789")), QStringLiteral("12345"));
-        QCOMPARE(zipValue(QStringLiteral("1234-5")), QStringLiteral("1234"));
-        QVERIFY(!isValidZip5(zipValue(QStringLiteral("1234-5"))));
+        QCOMPARE(usZip(QStringLiteral("12345-6789"), QStringLiteral("TX")).five, QStringLiteral("12345"));
+        QVERIFY(!usZip(QStringLiteral("1234-5"), QStringLiteral("MA")).ok());
         QCOMPARE(countryValue(QStringLiteral("C.A.")).code, QStringLiteral("CA"));
         QCOMPARE(countryValue(QStringLiteral("Canada")).name, QStringLiteral("Canada"));
         QVERIFY(countryValue(QStringLiteral("")).isEmpty());
@@ -557,7 +556,7 @@ private slots:
         QTest::newRow("B impossible birth date") << b << "SSN+DOB" << "2019-02-30" << "not a real date";
         QTest::newRow("B state None") << b << "State" << "None" << "is not a US state";
         QTest::newRow("B empty origin code") << b << "PolicyOrigin" << "" << "origin-of-coverage";
-        QTest::newRow("B ZIP of three digits") << b << "Zip" << "454" << "not 5 digits";
+        QTest::newRow("B ZIP of three digits") << b << "Zip" << "454" << "\"454\" is not a ZIP";
         QTest::newRow("C no SSN") << c << "SSN" << "" << "has no SSN";
         QTest::newRow("C state None") << c << "State" << "None" << "is not a US state";
         QTest::newRow("C covered without SSN or birth date") << c << "SSN1" << "" << "no SSN and no date of birth";
@@ -570,6 +569,10 @@ private slots:
         QTest::newRow("C monthly 1B, amount empty")
             << c << "AllOffCov=None;MarOffCov=1B;MarEmpShare=-1" << "" << "March offer-of-coverage code 1B needs";
         QTest::newRow("B name in Chinese letters") << b << "LName" << "王" << "\"王\" has no letter";
+        // A month's amount without the month's code has no place in the file: the rules name it.
+        QTest::newRow("C July amount without July's code")
+            << c << "AllOffCov=None;AllEmpShare=-1;AllSection=;JanOffCov=1A;JulEmpShare=500" << ""
+            << "Jul month 'Employee Required Contribution' 5.00 has no offer code for that month";
     }
     void recordsThatCannotBeWritten()
     {
@@ -642,7 +645,8 @@ private slots:
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
         QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
-        QTest::newRow("C padded ZIP") << c << "Zip" << "5401" << note << "the ZIP code \"5401\" has 4 digits; it is filed as 05401";
+        QTest::newRow("C padded ZIP") << c << "State=Vermont-VT;Zip=5401" << "" << note << "ZIP 5401 is filed and printed as 05401";
+        QTest::newRow("C four-digit ZIP of Indiana") << c << "Zip" << "5401" << problem << "the ZIP code \"5401\" has 4 digits, and 05401 is not a ZIP of IN";
         QTest::newRow("C line 20 below the count") << c << "line 20" << "2" << note << "line 20 gives 2 Forms 1095-C filed for the employer in all, fewer than the 3 in this file";
         QTest::newRow("C line 20 above the count") << c << "line 20" << "5" << note << "line 20 gives 5 Forms 1095-C filed for the employer in all, more than the 3 in this file";
         QTest::newRow("C line 20 the count") << c << "line 20" << "3" << QString() << "line 20";
@@ -666,12 +670,16 @@ private slots:
                                                  << "Employer: the employer's name \"Caf\u00e9 Ol\u00e9 Benefits\" is filed as \"Cafe Ole Benefits\"";
         QTest::newRow("transmitter street") << b << "transmitter" << "" << note
                                             << "Transmitter: the street address \"100 Main Street, Suite #4\" is filed as \"100 Main Street Suite 4\"";
-        // Each problem names its real cause.
-        QTest::newRow("C street with full stops") << c << "Street" << "55 N. Main St." << problem
-                                                  << "Employee\u2019s Address: \".\" cannot be used in it";
-        QTest::newRow("C street with accent and full stop") << c << "Street" << "12 Calle R\u00edo Apt. #3B" << problem
-                                                            << "Employee\u2019s Address: \"\u00ed\", \".\" cannot be used in it";
-        QTest::newRow("B texts say recipient") << b << "Street" << "55 N. Main St." << problem << "Recipient's Address: \".\" cannot be used";
+        // Full stops and accents are filed plain, with a note.
+        QTest::newRow("C street with full stops") << c << "Street" << "55 N. Main St." << note
+                                                  << "the street address \"55 N. Main St.\" is filed as \"55 N Main St\"";
+        QTest::newRow("C street with accent and full stop") << c << "Street" << "12 Calle R\u00edo Apt. #3B" << note
+                                                            << "\"12 Calle R\u00edo Apt. #3B\" is filed as \"12 Calle Rio Apt 3B\"";
+        // Each problem names its real cause; the rules' texts speak of recipients.
+        QTest::newRow("B texts say recipient") << b << "LName" << "Smith (Jr)" << problem
+                                               << "Recipient's Last Name: \"(\", \")\" cannot be used in it";
+        QTest::newRow("C city in Chinese letters") << c << "City" << "\u5317\u4eac" << problem
+                                                   << "the city \"\u5317\u4eac\" has no letter the tax authority's files accept";
         QTest::newRow("C line 16 None is no code") << c << "AllSection" << "None" << QString() << "Transition Relief";
     }
     void problemsAndNotes()
@@ -707,7 +715,12 @@ private slots:
             QVERIFY(db.updateGENRecipientInfo(r));
         } else {
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
-            QVERIFY(r.setFieldValue(field, value));
+            if (field.contains(QLatin1Char('='))) {
+                for (const QString& pair : field.split(QLatin1Char(';')))
+                    QVERIFY(r.setFieldValue(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)));
+            } else {
+                QVERIFY(r.setFieldValue(field, value));
+            }
             QVERIFY(db.updateALERecipientInfo(r));
         }
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
@@ -1035,26 +1048,30 @@ private slots:
     }
 
     // Blanks around a stored ZIP are dropped before it is fitted, and a ZIP
-    // that lost its leading zero gets it back, with a note in the list.
+    // that lost its leading zero (one of a state whose ZIPs begin with 0)
+    // gets it back, with a note in the list.
     void zipTrimmedAndPadded_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("noted");
         for (int family : {int(Family::GEN), int(Family::ALE)}) {
             const char* name = family == int(Family::GEN) ? "B" : "C";
-            QTest::addRow("%s blanks around", name) << family << " 33602 " << "33602" << false;
-            QTest::addRow("%s trailing blank", name) << family << "33602 " << "33602" << false;
-            QTest::addRow("%s four digits", name) << family << "5401" << "05401" << true;
-            QTest::addRow("%s four digits and blanks", name) << family << " 5401" << "05401" << true;
-            QTest::addRow("%s ZIP+4", name) << family << "33602-1234" << "33602" << false;
+            QTest::addRow("%s blanks around", name) << family << " 33602 " << "Florida-FL" << "33602" << false;
+            QTest::addRow("%s trailing blank", name) << family << "33602 " << "Florida-FL" << "33602" << false;
+            QTest::addRow("%s four digits", name) << family << "5401" << "Vermont-VT" << "05401" << true;
+            QTest::addRow("%s four digits and blanks", name) << family << " 5401" << "Vermont-VT" << "05401" << true;
+            QTest::addRow("%s ZIP+4", name) << family << "33602-1234" << "Florida-FL" << "33602" << false;
+            QTest::addRow("%s ZIP+4 without its dash", name) << family << "336021234" << "Florida-FL" << "33602" << true;
         }
     }
     void zipTrimmedAndPadded()
     {
         QFETCH(int, family);
         QFETCH(QString, stored);
+        QFETCH(QString, state);
         QFETCH(QString, written);
         QFETCH(bool, noted);
         const Family f = Family(family);
@@ -1063,12 +1080,15 @@ private slots:
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Zip 2025.db")));
         CompanyDatabase& db = *w.db;
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
-        QVERIFY(editFirst(f, w, [&stored](auto& r) { r.setZip(stored); }));
+        QVERIFY(editFirst(f, w, [&](auto& r) {
+            r.setZip(stored);
+            r.setState(state);
+        }));
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.join(QLatin1Char('\n'))));
         QCOMPARE(plan.writable, keys);
-        QCOMPARE(plan.notes.join(QString()).contains(QStringLiteral("filed as ") + written), noted);
+        QCOMPARE(plan.notes.join(QString()).contains(QStringLiteral("printed as ") + written), noted);
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile m(out.message.path);
@@ -1580,6 +1600,52 @@ private slots:
         QCOMPARE(fw::test::fileBytes(message), QByteArrayLiteral("earlier message"));
         QCOMPARE(fw::test::fileBytes(manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(stored(f, w), before);
+    }
+
+    // The company file on a full disk: whatever store meets it (the first
+    // number, the identifier, the commit), the run keeps no file, moves no
+    // number, and says the disk is full with the company file's folder,
+    // sending no one to a backup.
+    void fullDiskUnderTheCompanyFileIsNamed_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<qint64>("leave");
+        for (const qint64 leave : {qint64(0), qint64(8 * 1024), qint64(12 * 1024), qint64(16 * 1024)}) {
+            QTest::addRow("B, %lld KB free", leave / 1024) << int(Family::GEN) << leave;
+            QTest::addRow("C, %lld KB free", leave / 1024) << int(Family::ALE) << leave;
+        }
+    }
+    void fullDiskUnderTheCompanyFileIsNamed()
+    {
+        QFETCH(int, family);
+        QFETCH(qint64, leave);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        fw::test::SmallDisk disk(dir.filePath(QStringLiteral("small")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        airtest::World w;
+        airtest::makeWorld(w, disk.folder() + QStringLiteral("/Numbers 2025.db"));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        QVERIFY(disk.fill(leave));
+        const MessageOutcome o = saveEFile(f, message, manifest, job, keys,
+                                           manifestJob(f, w, QStringLiteral("CCCCCCCC-CCCC-4CCC-8CCC-CCCCCCCCCCCC")));
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QStringLiteral("The disk is full (the folder \"%1\")")
+                                      .arg(QDir::toNativeSeparators(disk.folder()))),
+                 qPrintable(o.error));
+        QVERIFY2(!o.error.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(o.error));
+        QVERIFY(!QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QStringList unsure;
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
         QCOMPARE(stored(f, w), before);
     }
 

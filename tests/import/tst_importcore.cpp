@@ -863,7 +863,8 @@ private slots:
                "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
-                                        << "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.";
+                                        << "Employee's ZIP: \"750\" is not a ZIP: write 5 digits, or 5 and 4 more "
+                                           "(XXXXX or XXXXX-XXXX).";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1A") << false
                                         << "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.";
@@ -1258,19 +1259,24 @@ private slots:
                                                     QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
-        // One row per fault, in the form's own words, naming who: Cy's SSN
-        // and empty street once each; Ann's long street is the form's to
-        // judge (it files a street on two lines), Bob's SSN passes.
+        // One row per fault, in the form's own words, naming who: Ann's and
+        // Bob's streets of one word past the file's line of 35 (it files a
+        // street on two lines, split at a blank), Cy's SSN and empty street
+        // once each; Bob's SSN passes.
         QStringList got;
         for (const EmployeeRow& r : q.errorRows) {
             QVERIFY2(r.field.isEmpty(), qPrintable(r.field + QLatin1String(": ") + r.reason));
             if (r.reason.contains(QLatin1String("SSN")) || r.reason.contains(QLatin1String("Address")))
                 got << QStringLiteral("%1|%2|%3|%4").arg(r.line).arg(r.name, r.ssnLast4, r.reason);
         }
+        const QString tooLong = QStringLiteral("Recipient's Address: \"%1\" is too long for the file's two address "
+                                               "lines of 35 characters each. Shorten it.");
         QCOMPARE(got, (QStringList{
+                          "1|Ann Lee|6789|" + tooLong.arg(QString(41, 's')),
+                          "2|Bob Ray|4321|" + tooLong.arg(QString(40, 's')),
                           "3|Cy Do|2345|Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank "
                           "then SSN is must.",
-                          "3|Cy Do|2345|Recipient's Address: Must be between 1 and 35 characters.",
+                          "3|Cy Do|2345|Recipient's Address is empty: enter it.",
                       }));
         QCOMPARE(o.stored, 3);
     }

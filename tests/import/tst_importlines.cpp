@@ -124,24 +124,25 @@ private slots:
         auto notClosed = [&street](int line) {
             return QStringLiteral("%1|%2|line %1: the quote opened in %2 is not closed on that line").arg(line).arg(street);
         };
-        // Ben and Cal pass; Ann's line and Dan's street with its quotes do not.
+        // Ben, Cal and Dan pass (the file drops the quotes of Dan's street, with
+        // a note); Ann's line does not.
         // The comma in Ann's street splits it: a surplus cell, on her own line.
         const QByteArray ann = "Ann,Lee,\"Bud's Place, 1 A St,Austin,TX,75001,100100001,1A\r\n";
         QTest::newRow("comma file") << 1 << ann + later << QStringList{"Ann|Lee|\"Bud's Place|75001"} + laterPeople
-                                    << notClosed(1) << 2;
+                                    << notClosed(1) << 3;
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
         QTest::newRow("tab file") << 0 << tabs
                                   << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
-                                  << notClosed(1) << 2;
+                                  << notClosed(1) << 3;
         // The next quote closes a value right before a separator, in the
         // same column: that value would hold a whole line's separators.
         QTest::newRow("closed in the same column a line later")
             << 1
             << QByteArray("Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n"
                           "Ben,Ray,2 B St\",Austin,TX,75002,100100002,1A\r\n")
-            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 0;
+            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 1;
         QTest::newRow("the last line's quote")
             << 1
             << QByteArray("Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"

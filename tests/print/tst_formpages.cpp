@@ -45,8 +45,8 @@ private slots:
         QCOMPARE(age(-1), QString());
         QCOMPARE(age(0), QStringLiteral("0"));
         QCOMPARE(age(63), QStringLiteral("63"));
-        QCOMPARE(countryZip(QString(), QStringLiteral("30301")), QStringLiteral(" 30301"));
-        QCOMPARE(countryZip(QStringLiteral("US"), QStringLiteral("12345")), QStringLiteral("US 12345"));
+        QCOMPARE(countryZip(QString(), QStringLiteral("30301"), QStringLiteral("GA")), QStringLiteral(" 30301"));
+        QCOMPARE(countryZip(QStringLiteral("US"), QStringLiteral("12345"), QString()), QStringLiteral("US 12345"));
         // Cuts never split a surrogate pair.
         const QString emoji = QStringLiteral("abcdefghijklm") + QString::fromUtf8("\xF0\x9F\x98\x80") + "z";
         QCOMPARE(cut(emoji, 14), QStringLiteral("abcdefghijklm"));
@@ -430,40 +430,45 @@ private slots:
     }
 
     // The statement shows a US ZIP as it is filed: a spreadsheet's four
-    // digits with the zero back, blanks gone; a foreign code as it is. Line
-    // 17 (a ZIP code in the US whatever the address) as the filing has it:
-    // five digits, a ZIP+4's extension left off.
+    // digits with the zero back where the state's ZIPs begin with 0, ZIP+4
+    // with its dash, blanks gone; line 17 its five digits; a foreign code as
+    // it is; a text that is no ZIP as stored (the rules name it).
     void zipAsFiled_data()
     {
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("notUS");
         QTest::addColumn<QString>("printed");
         QTest::addColumn<QString>("line17");
-        QTest::newRow("four digits") << "7124" << false << "US 07124" << "07124";
-        QTest::newRow("five") << "07124" << false << "US 07124" << "07124";
-        QTest::newRow("blanks") << " 7124 " << false << "US 07124" << "07124";
-        QTest::newRow("ZIP+4") << "07124-1234" << false << "US 07124-1234" << "07124";
-        QTest::newRow("ZIP+4 without dash") << "071241234" << false << "US 071241234" << "07124";
-        QTest::newRow("three digits") << "712" << false << "US 712" << "712";
-        QTest::newRow("foreign") << "7124" << true << "US 7124" << "07124";
+        QTest::newRow("four digits in NJ") << "7124" << "New Jersey-NJ" << false << "US 07124" << "07124";
+        QTest::newRow("four digits in MA") << "2134" << "Massachusetts-MA" << false << "US 02134" << "02134";
+        QTest::newRow("four digits in TX") << "7755" << "Texas-TX" << false << "US 7755" << "7755";
+        QTest::newRow("five") << "07124" << "New Jersey-NJ" << false << "US 07124" << "07124";
+        QTest::newRow("blanks") << " 7124 " << "New Jersey-NJ" << false << "US 07124" << "07124";
+        QTest::newRow("ZIP+4") << "07124-1234" << "New Jersey-NJ" << false << "US 07124-1234" << "07124";
+        QTest::newRow("ZIP+4 without its dash") << "787011234" << "Texas-TX" << false << "US 78701-1234" << "78701";
+        QTest::newRow("three digits") << "712" << "New Jersey-NJ" << false << "US 712" << "712";
+        QTest::newRow("foreign") << "7124" << "" << true << "US 7124" << "7124";
     }
     void zipAsFiled()
     {
         QFETCH(QString, stored);
+        QFETCH(QString, state);
         QFETCH(bool, notUS);
         QFETCH(QString, printed);
         QFETCH(QString, line17);
-        QCOMPARE(FormValues::countryZip(QStringLiteral("US"), stored, notUS), printed);
+        QCOMPARE(FormValues::countryZip(QStringLiteral("US"), stored, state, notUS), printed);
         // The employee's line 6 and line 17 of a column.
         RecipientALEInfo e;
         e.setCountry(QStringLiteral("US"));
         e.setZip(stored);
+        e.setState(state);
         e.setaddress_alerec_notus(notUS);
         e.setMarOffCov(QStringLiteral("1L"));
         e.setMarZip(stored);
         const PageModel p1 = FormPages::form1095C(CompanyALEInfo(), e).first();
         QCOMPARE(p1.at(9), S(qPrintable(printed)));
-        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(line17)));
+        QCOMPARE(p1.at(19 + 4 * 3 + 3), S(qPrintable(line17.isEmpty() ? stored : line17)));
     }
 
     void placingOutsideTheLayoutPlacesNothing()

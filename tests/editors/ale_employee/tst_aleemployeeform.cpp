@@ -356,7 +356,8 @@ void TestAleEmployeeForm::lineFourteenModes_data()
     QTest::newRow("All 1E without line 15") << QStringList{"Alll1=1E", "All2="} << QList<int>{141};
     QTest::newRow("All 1E typed with dollars") << QStringList{"Alll1=1E", "All2=$112.50"} << QList<int>{};
     QTest::newRow("All 1A needs no line 15") << QStringList{"Alll1=1A"} << QList<int>{};
-    QTest::newRow("month 1T without its amount") << QStringList{"Marr1=1T", "Apr2=10"} << QList<int>{144};
+    // April's amount has no April code: the form has no place for it.
+    QTest::newRow("month 1T without its amount") << QStringList{"Marr1=1T", "Apr2=10"} << QList<int>{144, 159};
     QTest::newRow("month 1U, 1J, 1Q with amounts")
         << QStringList{"Jann1=1U", "Jan2=1,200.00", "Febb1=1J", "Feb2=0", "Decc1=1Q", "Dec2=$5"} << QList<int>{};
     QTest::newRow("month mode names All values, does not check them")
@@ -365,8 +366,11 @@ void TestAleEmployeeForm::lineFourteenModes_data()
         << QStringList{"Jann1=1A", "Alll1=zz"} << QList<int>{11, 154};
     QTest::newRow("month codes lower case and 1I fail")
         << QStringList{"Jann1=1a", "Decc1=1I", "Marr1=1U", "Mar2=5"} << QList<int>{12, 23};
-    QTest::newRow("month amount without its code is read")
-        << QStringList{"Jann1=1A", "Mar2=3500.01", "Apr2=3500"} << QList<int>{27};
+    QTest::newRow("month amount without its code is read and named")
+        << QStringList{"Jann1=1A", "Mar2=3500.01", "Apr2=3500"} << QList<int>{27, 158, 159};
+    QTest::newRow("month amount with its code") << QStringList{"Jann1=1A", "Jan2=5.00"} << QList<int>{};
+    QTest::newRow("July amount, import's None code") << QStringList{"Jann1=1A", "Jull1=None", "Jul2=5.00"}
+                                                     << QList<int>{162};
     QTest::newRow("month safe harbor and ZIP")
         << QStringList{"Jann1=1A", "Febb3=2H", "Marr3=2I", "May4=12345-678"} << QList<int>{40, 100};
 }
@@ -416,7 +420,24 @@ void TestAleEmployeeForm::partOneChecks_data()
     QTest::newRow("outside the US needs the free state")
         << QStringList{"state_notus_alerec="} << true << QList<int>{94};
     QTest::newRow("free state with digit") << QStringList{"state_notus_alerec=Zone 9"} << true << QList<int>{94};
-    QTest::newRow("ZIP form") << QStringList{"ZIP=123456789"} << false << QList<int>{7};
+    QTest::newRow("ZIP of 8 digits") << QStringList{"ZIP=12345678"} << false << QList<int>{7};
+    QTest::newRow("ZIP+4 without its dash") << QStringList{"ZIP=123456789"} << false << QList<int>{};
+    QTest::newRow("4-digit ZIP of Massachusetts")
+        << QStringList{"State=Massachusetts-MA", "ZIP=2134"} << false << QList<int>{};
+    QTest::newRow("4-digit ZIP of Texas") << QStringList{"State=Texas-TX", "ZIP=7755"} << false << QList<int>{7};
+    QTest::newRow("4-digit line 17 ZIP read by the employee's state")
+        << QStringList{"State=Massachusetts-MA", "ZIP=02134", "All4=2134"} << false << QList<int>{};
+    QTest::newRow("4-digit line 17 ZIP of Ohio") << QStringList{"All4=4430"} << false << QList<int>{95};
+    QTest::newRow("street with . and accent")
+        << QStringList{"Addr=12 Calle R\u00edo Apt. #3B"} << false << QList<int>{};
+    QTest::newRow("street of two file lines") << QStringList{"Addr=7700 Old Mill Creek Industrial Way Ste 9"}
+                                             << false << QList<int>{};
+    QTest::newRow("city of 22") << QStringList{"City=Port Saint Lucie Westi"} << false << QList<int>{};
+    QTest::newRow("city of 23") << QStringList{"City=Port Saint Lucie Westsi"} << false << QList<int>{5};
+    QTest::newRow("city of Chinese letters") << QStringList{"City=\u5317\u4eac"} << false << QList<int>{5};
+    QTest::newRow("free state of 17") << QStringList{"state_notus_alerec=Nord Pas de Calai"} << true << QList<int>{};
+    QTest::newRow("free state of 18") << QStringList{"state_notus_alerec=Nord Pas de Calais"} << true
+                                      << QList<int>{94};
     QTest::newRow("country empty") << QStringList{"Country="} << false << QList<int>{8};
     QTest::newRow("country with digit") << QStringList{"Country=U5"} << false << QList<int>{8};
     QTest::newRow("country 16 long") << QStringList{"Country=ABCDEFGHIJKLMNOP"} << false << QList<int>{8};
@@ -498,12 +519,12 @@ void TestAleEmployeeForm::errorTexts()
     blank.setText("State", "None");
     QCOMPARE(generateErrorStrings(validateEmployee(blank), blank),
              (QStringList{
-                 "Employee's First Name: Must be between 1 and 20 characters.",
-                 QString::fromUtf8("Employee\u2019s Address: Must be between 1 and 30 characters."),
-                 "Employee's City: Must be between 1 and 25 characters.",
+                 "Employee's First Name is empty: enter it.",
+                 QString::fromUtf8("Employee\u2019s Address is empty: enter it."),
+                 "Employee's City is empty: enter it.",
                  "Employee's State: Please select a State or Province.",
                  "Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.",
-                 "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
+                 "Employee's ZIP: no ZIP is given: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).",
                  "Any of the 12 months or All months 'Offer of Coverage' must have value from '1A' to '1U', for "
                  "more details refer instructions.",
              }));
@@ -529,7 +550,7 @@ void TestAleEmployeeForm::errorTexts()
     QCOMPARE(generateErrorStrings(validateEmployee(s), s),
              (QStringList{
                  "Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.",
-                 "Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
+                 "Employee's ZIP: \"1\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).",
                  "Employee's Plan Start Month: Must be between from 0 to 12.",
                  "Feb 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer "
                  "instructions.",
@@ -539,7 +560,7 @@ void TestAleEmployeeForm::errorTexts()
                  "refer instructions.",
                  "Feb 'Section 4980H Transition Relief Indicator' must be of any value from '2A' to '2H', for more "
                  "details refer instructions.",
-                 "Feb 'ZIP Code' must be of form XXXXX or XXXXX-XXXX, for more details refer instructions.",
+                 "Feb 'ZIP Code' \"x\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).",
                  "Employee's Covered Individual DOB18 is not required if SSN18 is given.",
                  "Employee's Covered Individual DOB19: Must be a real date of the form (YYYY-MM-DD).",
              }));
@@ -562,9 +583,9 @@ void TestAleEmployeeForm::errorTexts()
                  "Employee's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.",
                  "All month 'Employee Required Contribution': \"9,50\" is not an amount; write it as 95.00 or "
                  "1234.56, for more details refer instructions.",
-                 "Lines 14 to 17 hold values for Jan, Feb besides the All 12 Months offer code: the form shows and "
-                 "files the All 12 Months column only. Empty the month values, or the All 12 Months offer code to "
-                 "use the months.",
+                 "Lines 14 to 17 hold values for Jan, Feb besides the All 12 Months offer code: the form has no "
+                 "place for them beside it. Empty the month values, or the All 12 Months offer code to use the "
+                 "months.",
              }));
     // A stored amount that was no amount shows as INVALID and is told so.
     RecipientALEInfo stored;

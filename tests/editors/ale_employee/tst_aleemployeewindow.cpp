@@ -539,7 +539,7 @@ void TestAleEmployeeWindow::updateWithBadZip()
     QVERIFY(platform.allAnswersUsed());
     QVERIFY(busyDuringList);
     QCOMPARE(platform.modals.size(), 1);
-    QVERIFY(platform.modals.first().texts.join('\n').contains("Employee's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    QVERIFY(platform.modals.first().texts.join('\n').contains("Employee's ZIP: \"123\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX)."));
     const RecipientALEInfo stored = world.db().getALERecipientInfo(key);
     if (goOn) {
         QVERIFY(w->isFinished());

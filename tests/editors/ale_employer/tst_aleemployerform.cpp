@@ -72,7 +72,16 @@ void TestAleEmployerForm::partOneRules_data()
     QTest::newRow("empty name") << "Firstname" << "" << false << QList<int>{0};
     QTest::newRow("EIN nine digits") << "EIN" << "123456789" << false << QList<int>{};
     QTest::newRow("EIN bad") << "EIN" << "12-345678" << false << QList<int>{1};
-    QTest::newRow("street of 40 valid") << "Addr" << QString(40, 'a') << false << QList<int>{};
+    // The file takes a street on two lines of 35, split at a blank.
+    QTest::newRow("street of 40 on two lines") << "Addr" << "7700 Old Mill Creek Industrial Way Ste 9" << false
+                                               << QList<int>{};
+    QTest::newRow("street of 40 without a blank") << "Addr" << QString(40, 'a') << false << QList<int>{2};
+    QTest::newRow("street with . and accent") << "Addr" << QString::fromUtf8("12 Calle R\u00edo Apt. #3B") << false
+                                              << QList<int>{};
+    QTest::newRow("city of 22") << "City" << "Port Saint Lucie Westi" << false << QList<int>{};
+    QTest::newRow("city of 23") << "City" << "Port Saint Lucie Westsi" << false << QList<int>{3};
+    QTest::newRow("zip nine digits") << "ZIP" << "430041234" << false << QList<int>{};
+    QTest::newRow("4-digit zip of Ohio") << "ZIP" << "4300" << false << QList<int>{5};
     QTest::newRow("state None") << "State" << "None" << false << QList<int>{4};
     QTest::newRow("state not listed") << "State" << "Texass" << false << QList<int>{4};
     QTest::newRow("not-in-US: None passes") << "State" << "None" << true << QList<int>{127};
@@ -147,9 +156,14 @@ void TestAleEmployerForm::entityRules()
                                                              {"DGELname", "Ray"}, {"DGEPhone", "9375550100"}})
         s.setText(k, v);
     QVERIFY(allPass(Validate(s)));
-    // The free-text state: a single blank or nothing fails, two blanks pass.
+    // The free-text state: blanks or nothing fail; the file takes 17 characters.
     s.setTick("Address_notus_alecomp_check", true);
-    for (const auto& [text, ok] : QList<QPair<QString, bool>>{{" ", false}, {"", false}, {"  ", true}, {"Ontario", true}}) {
+    for (const auto& [text, ok] : QList<QPair<QString, bool>>{{" ", false},
+                                                              {"", false},
+                                                              {"  ", false},
+                                                              {"Ontario", true},
+                                                              {"Nord Pas de Calai", true},
+                                                              {"Nord Pas de Calais", false}}) {
         s.setText("state_not_in_us_aleComp", text);
         QCOMPARE(Validate(s)[slot::FreeState], ok);
     }

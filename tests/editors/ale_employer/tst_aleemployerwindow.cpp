@@ -257,7 +257,7 @@ void TestAleEmployerWindow::updateAfterErrorListContinue()
     world.env.platform().answerModalClick("Cancel");
     button(&w, "UpdateBtn")->click();
     QCOMPARE(world.env.platform().modals.size(), 1);
-    QVERIFY(world.env.platform().modals[0].texts.join('\n').contains("Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX."));
+    QVERIFY(world.env.platform().modals[0].texts.join('\n').contains("Employer's ZIP: \"123\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX)."));
     QCOMPARE(World::db().getCompanyALEInfo(world.employer).getZip(), QString("45402"));
     QVERIFY(!w.isFinished());
     QVERIFY(w.isModified());

@@ -46,12 +46,12 @@ const char* const kEmployerMessages[11] = {
     "Contact Person First Name: Numerics and Special characters are not allowed.",
     "Contact Person Last Name: Numerics and Special characters are not allowed.",
     "Employer's Street address must be valid.",
-    "Employer's City: Must be between 1 and 25 characters.",
+    "Employer's City: Must be between 1 and 22 characters.",
     "Employer's State: Please select a State or Province.",
     "Employer's Country: Must be between 1 and 15 characters and it should not have any numerics.",
     "Employer's ZIP: Must be of form XXXXX or XXXXX-XXXX.",
     "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX.",
-    "Employer's State: Must be between 1 and 25 characters.",
+    "Employer's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it.",
 };
 
 FormSnapshot validRecipient()
@@ -113,21 +113,44 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2} << kEmployerMessages[2];
     QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{} << QString();
     QTest::newRow("last name digits") << Overrides{{"Lname_txt", "Lee2"}} << QList<int>{3} << kEmployerMessages[3];
-    // The message names the real cause: the characters the field does not take.
-    QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{4}
-                                   << QStringLiteral("Employer's Street address: \".\" cannot be used in it: use plain "
-                                                     "letters A to Z, digits, blanks and : ; , - # / \\ only.");
+    // Punctuation the file drops and accents it folds are filed with a note;
+    // the message names what the file cannot carry.
+    QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{} << QString();
+    QTest::newRow("street accent") << Overrides{{"Street_txt", QString::fromUtf8("12 Calle R\u00edo Apt. #3B")}}
+                                   << QList<int>{} << QString();
+    QTest::newRow("street in Chinese letters")
+        << Overrides{{"Street_txt", QString::fromUtf8("12 \u5317\u4eac")}} << QList<int>{4}
+        << QString::fromUtf8("Employer's Street address: \"12 \u5317\u4eac\" holds \"\u5317\u4eac\", which the tax "
+                             "authority's files cannot carry (the file takes plain letters A to Z, digits, single "
+                             "blanks, \"-\" and \"/\"). Correct it.");
     QTest::newRow("city digit") << Overrides{{"City_town_txt", "Area 51"}} << QList<int>{5}
-                                << QStringLiteral("Employer's City: \"5\", \"1\" cannot be used in it: a city has no digits.");
-    QTest::newRow("city 30 letters") << Overrides{{"City_town_txt", QString(30, 'a')}} << QList<int>{} << QString();
+                                << QStringLiteral("Employer's City: \"Area 51\" holds \"51\", which the tax authority's "
+                                                  "files cannot carry (the file takes plain letters A to Z and single "
+                                                  "blanks). Correct it.");
+    QTest::newRow("city 22 letters") << Overrides{{"City_town_txt", QString(22, 'a')}} << QList<int>{} << QString();
+    QTest::newRow("city 23 letters")
+        << Overrides{{"City_town_txt", QString(23, 'a')}} << QList<int>{5}
+        << QStringLiteral("Employer's City: \"%1\" is too long for the file, which takes at most 22 characters: "
+                          "\"a\" would be cut off. Shorten it.")
+               .arg(QString(23, 'a'));
     QTest::newRow("state none") << Overrides{{"State_Province_txt", "None"}} << QList<int>{6} << kEmployerMessages[6];
     QTest::newRow("kept unmatched state") << Overrides{{"State_Province_txt", "Xanadu"}} << QList<int>{6}
                                           << kEmployerMessages[6];
     QTest::newRow("country 16") << Overrides{{"Country_txt", QString(16, 'a')}} << QList<int>{7} << kEmployerMessages[7];
     QTest::newRow("country digit") << Overrides{{"Country_txt", "U5"}} << QList<int>{7} << kEmployerMessages[7];
     QTest::newRow("country empty") << Overrides{{"Country_txt", ""}} << QList<int>{7} << kEmployerMessages[7];
-    QTest::newRow("zip nine digits") << Overrides{{"Zip_ForeignPostalCode_txt", "123456789"}} << QList<int>{8}
-                                     << kEmployerMessages[8];
+    QTest::newRow("zip nine digits") << Overrides{{"Zip_ForeignPostalCode_txt", "123456789"}} << QList<int>{}
+                                     << QString();
+    QTest::newRow("zip eight digits") << Overrides{{"Zip_ForeignPostalCode_txt", "12345678"}} << QList<int>{8}
+                                      << QStringLiteral("Employer's ZIP: \"12345678\" is not a ZIP: write 5 digits, or 5 "
+                                                        "and 4 more (XXXXX or XXXXX-XXXX).");
+    QTest::newRow("zip four digits in IL") << Overrides{{"Zip_ForeignPostalCode_txt", "6270"}} << QList<int>{8}
+                                           << QStringLiteral("Employer's ZIP: \"6270\" has 4 digits, and 06270 is not a ZIP "
+                                                             "of IL (only ZIPs of CT, MA, ME, NH, NJ, RI, VT, PR, VI and "
+                                                             "AE begin with 0): enter its 5 digits.");
+    QTest::newRow("zip four digits in CT")
+        << Overrides{{"State_Province_txt", "Connecticut-CT"}, {"Zip_ForeignPostalCode_txt", "6103"}} << QList<int>{}
+        << QString();
     QTest::newRow("zip plus four") << Overrides{{"Zip_ForeignPostalCode_txt", "12345-6789"}} << QList<int>{} << QString();
     QTest::newRow("phone parens") << Overrides{{"Contact_Tel_no_txt", "(555)1234567"}} << QList<int>{} << QString();
     QTest::newRow("phone nine digits") << Overrides{{"Contact_Tel_no_txt", "(555) 123-456"}} << QList<int>{9}
@@ -187,16 +210,27 @@ void TestGenForms::employerMessageOrder()
     FormSnapshot s;
     s.setText(QStringLiteral("State_Province_txt"), QStringLiteral("None"));
     const CompanyGenCheck r = validateCompanyGen(s);
+    // An empty street, city or ZIP is told as empty.
+    const auto message = [](int i) {
+        switch (i) {
+        case 4: return QStringLiteral("Employer's Street address is empty: enter it.");
+        case 5: return QStringLiteral("Employer's City is empty: enter it.");
+        case 8:
+            return QStringLiteral("Employer's ZIP: no ZIP is given: write 5 digits, or 5 and 4 more (XXXXX or "
+                                  "XXXXX-XXXX).");
+        default: return QString::fromLatin1(kEmployerMessages[i]);
+        }
+    };
     QStringList expected;
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 7, 8})
-        expected << QString::fromLatin1(kEmployerMessages[i]);
+        expected << message(i);
     QCOMPARE(r.messages, expected);
 
     s.setTick(QStringLiteral("AddressCheckbox_GenComp"), true);
     s.setText(QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("??"));
     expected.clear();
     for (int i : {0, 1, 2, 3, 9, 4, 5, 10, 7})
-        expected << QString::fromLatin1(kEmployerMessages[i]);
+        expected << message(i);
     expected << QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
     QCOMPARE(validateCompanyGen(s).messages, expected);
 }
@@ -282,10 +316,12 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("valid") << Overrides{} << QList<int>{} << QStringList{};
     QTest::newRow("dob instead of ssn") << Overrides{{"SSN", ""}, {"DOB", "1980-02-29"}} << QList<int>{}
                                         << QStringList{};
+    const QString firstEmpty = QStringLiteral("Recipient's First Name is empty: enter it.");
     QTest::newRow("no names at all") << Overrides{{"Fname", " "}, {"Lname", ""}, {"SSN", ""}} << QList<int>{0}
-                                     << QStringList{firstMsg};
+                                     << QStringList{firstEmpty};
     QTest::newRow("middle name alone")
-        << Overrides{{"Fname", ""}, {"Lname", ""}, {"Mname", "Q"}} << QList<int>{0, 2} << QStringList{firstMsg, lastMsg};
+        << Overrides{{"Fname", ""}, {"Lname", ""}, {"Mname", "Q"}} << QList<int>{0, 2}
+        << QStringList{firstEmpty, QStringLiteral("Recipient's Last Name is empty: enter it.")};
     QTest::newRow("ssn and dob") << Overrides{{"DOB", "1980-01-01"}} << QList<int>{4} << QStringList{dobNotRequired};
     QTest::newRow("bad ssn and dob") << Overrides{{"SSN", "12-3456789"}, {"DOB", "1980-01-01"}} << QList<int>{3, 4}
                                      << QStringList{ssnMsg, dobNotRequired};
@@ -298,7 +334,9 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("dob with slashes")
         << Overrides{{"SSN", ""}, {"DOB", "2025/01/31"}} << QList<int>{4}
         << QStringList{QStringLiteral("Recipient's Date of Birth: Must be a real date of the form (YYYY-MM-DD)")};
-    QTest::newRow("first name of 21") << Overrides{{"Fname", QString(21, 'a')}} << QList<int>{0} << QStringList{firstMsg};
+    QTest::newRow("first name of 21") << Overrides{{"Fname", QString(21, 'a')}} << QList<int>{0} << QStringList{QStringLiteral(
+               "Recipient's First Name: \"aaaaaaaaaaaaaaaaaaaaa\" is too long for the file, which takes at most 20 "
+               "characters: \"a\" would be cut off. Shorten it.")};
     QTest::newRow("accented names") << Overrides{{"Fname", QString::fromUtf8("José")}, {"Mname", QString::fromUtf8("Zoë")},
                                                  {"Lname", QString::fromUtf8("Nuñez")}}
                                     << QList<int>{} << QStringList{};
@@ -308,13 +346,14 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("street city zip country origin")
         << Overrides{{"Street", "1 Elm St."}, {"City", "Route 66"}, {"ZIP", "123"}, {"Country", QString(16, 'a')},
                      {"ID_HealthCov", "H"}}
-        << QList<int>{5, 6, 8, 9, 10}
-        << QStringList{QStringLiteral("Recipient's Address: \".\" cannot be used in it: use plain letters A to Z, "
-                                      "digits, blanks and : ; , - # / \\ only."),
-                       QStringLiteral("Recipient's City: \"6\" cannot be used in it: a city has no digits."),
+        << QList<int>{6, 8, 9, 10}
+        << QStringList{QStringLiteral("Recipient's City: \"Route 66\" holds \"6\", which the tax authority's files "
+                                      "cannot carry (the file takes plain letters A to Z and single blanks). Correct "
+                                      "it."),
                        QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should not "
                                       "have any numerics."),
-                       QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX."),
+                       QStringLiteral("Recipient's ZIP: \"123\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX "
+                                      "or XXXXX-XXXX)."),
                        QStringLiteral("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                       "'a' to 'g'.")};
     QTest::newRow("origin lower case") << Overrides{{"ID_HealthCov", "b"}} << QList<int>{} << QStringList{};
@@ -322,33 +361,48 @@ void TestGenForms::recipientChecks_data()
                                 << QStringList{QStringLiteral("Recipient's State: Please select a State or Province.")};
     QTest::newRow("abroad empty state")
         << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"}, {"state_not_inus_RecGen", ""}}
-        << QList<int>{67} << QStringList{QStringLiteral("Recipient's State: Must be between 1 and 25 characters.")};
+        << QList<int>{67}
+        << QStringList{QStringLiteral("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the file takes "
+                                      "it.")};
+    QTest::newRow("4-digit ZIP of Texas") << Overrides{{"ZIP", "7330"}} << QList<int>{8}
+                                          << QStringList{QStringLiteral(
+                                                 "Recipient's ZIP: \"7330\" has 4 digits, and 07330 is not a ZIP of TX "
+                                                 "(only ZIPs of CT, MA, ME, NH, NJ, RI, VT, PR, VI and AE begin with 0): "
+                                                 "enter its 5 digits.")};
+    QTest::newRow("4-digit ZIP of Massachusetts")
+        << Overrides{{"State", "Massachusetts-MA"}, {"ZIP", "2134"}} << QList<int>{} << QStringList{};
+    QTest::newRow("4-digit ZIP of New Jersey outside its range")
+        << Overrides{{"State", "New Jersey-NJ"}, {"ZIP", "2134"}} << QList<int>{8}
+        << QStringList{QStringLiteral("Recipient's ZIP: \"2134\" has 4 digits, and 02134 is not a ZIP of NJ (those "
+                                      "begin with 070 to 089): enter its 5 digits.")};
     QTest::newRow("abroad province")
         << Overrides{{"tick:Address_not_inUS_GenRec_Checkbox", "1"}, {"State", "None"},
                      {"state_not_inus_RecGen", "Nova Scotia"}}
         << QList<int>{} << QStringList{};
     QTest::newRow("row with only a dob")
         << Overrides{{"DOB3", "garbage"}} << QList<int>{firstNameSlot(3), dobSlot(3), lastNameSlot(3)}
-        << QStringList{QStringLiteral("Recipient's Covered Individual First Name25: Must be between 1 and 20 characters."),
-                       QStringLiteral("Recipient's Covered Individual Last Name25: Must be between 1 and 20 characters."),
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name25 is empty: enter it."),
+                       QStringLiteral("Recipient's Covered Individual Last Name25 is empty: enter it."),
                        QStringLiteral("Recipient's Covered Individual DOB25: Must be a real date of the form (YYYY-MM-DD).")};
     QTest::newRow("dependant with a birth date only")
         << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}} << QList<int>{}
         << QStringList{};
     QTest::newRow("row with ssn no name")
         << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
-        << QStringList{QStringLiteral("Recipient's Covered Individual First Name24: Must be between 1 and 20 characters."),
-                       QStringLiteral("Recipient's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name24 is empty: enter it."),
+                       QStringLiteral("Recipient's Covered Individual Last Name24 is empty: enter it.")};
     QTest::newRow("row with name only")
         << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}} << QList<int>{ssnSlot(18)}
         << QStringList{QStringLiteral("Recipient's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
                                       "and if DOB40 is blank then SSN40 is must.")};
     QTest::newRow("row name 21 chars")
         << Overrides{{"Fname4", QString(21, 'a')}, {"Lname4", "Lee"}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
-        << QStringList{QStringLiteral("Recipient's Covered Individual First Name26: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name26: \"aaaaaaaaaaaaaaaaaaaaa\" is too long "
+                                      "for the file, which takes at most 20 characters: \"a\" would be cut off. "
+                                      "Shorten it.")};
     QTest::newRow("row 15 no full stop")
         << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}} << QList<int>{firstNameSlot(15)}
-        << QStringList{QStringLiteral("Recipient's Covered Individual First Name37: Must be between 1 and 20 characters")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual First Name37 is empty: enter it.")};
     QTest::newRow("row ssn and dob")
         << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}}
         << QList<int>{dobSlot(1)}
@@ -359,7 +413,9 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("row long last name")
         << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}}
         << QList<int>{lastNameSlot(2)}
-        << QStringList{QStringLiteral("Recipient's Covered Individual Last Name24: Must be between 1 and 20 characters.")};
+        << QStringList{QStringLiteral("Recipient's Covered Individual Last Name24: \"%1\" is too long for the file, "
+                                      "which takes at most 20 characters: \"%2\" would be cut off. Shorten it.")
+                           .arg(QString(40, 'x'), QString(20, 'x'))};
 }
 
 void TestGenForms::recipientChecks()
@@ -388,15 +444,14 @@ void TestGenForms::recipientRowMessages()
     }
     const RecipientGenCheck r = validateRecipientGen(s);
     QCOMPARE(r.messages.size(), 1 + 18 * 3);
-    QCOMPARE(r.messages.at(0), QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters."));
-    QCOMPARE(r.messages.at(1),
-             QStringLiteral("Recipient's Covered Individual First Name23: Must be between 1 and 20 characters."));
+    QCOMPARE(r.messages.at(0), QStringLiteral("Recipient's First Name is empty: enter it."));
+    QCOMPARE(r.messages.at(1), QStringLiteral("Recipient's Covered Individual First Name23 is empty: enter it."));
     QCOMPARE(r.messages.at(2), QStringLiteral("Recipient's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
                                               "XXXXXXXXX and if DOB23 is blank then SSN23 is must."));
     QCOMPARE(r.messages.at(3), QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given."));
     QCOMPARE(r.messages.last(), QStringLiteral("Recipient's Covered Individual DOB40 is not required if SSN40 is given."));
     QCOMPARE(r.messages.at(1 + 14 * 3),
-             QStringLiteral("Recipient's Covered Individual First Name37: Must be between 1 and 20 characters"));
+             QStringLiteral("Recipient's Covered Individual First Name37 is empty: enter it."));
     // The fields these rules judge are coloured by them.
     QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("Mname"), 1)));
     QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("EmprName"), 11)));

@@ -94,10 +94,13 @@ void TestRecipientWindow::navigationOrderAndButtons()
     QCOMPARE(w->currentIndex(), 1);
     QVERIFY(button(w, "PrevEmp_P")->isEnabled());
     QVERIFY(button(w, "NextEmp_P")->isEnabled());
-    QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
+    // Unchanged, a stored recipient can be updated: it is checked again.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(!w->isModified());
     QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
     button(w, "NextEmp_P")->click();
     QCOMPARE(textOf(w, QStringLiteral("Fname")), QStringLiteral("Cy"));
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
     QVERIFY(!button(w, "NextEmp_P")->isEnabled());
     button(w, "PrevEmp_P")->click();
     button(w, "PrevEmp_P")->click();
@@ -312,7 +315,7 @@ void TestRecipientWindow::errorListCancelAfterYesKeepsWindow()
     QVERIFY(w->isVisible());
     QCOMPARE(world.db().getGENRecipientInfo(key).getZip(), QStringLiteral("73301"));
     QVERIFY(world.platform().modals.first().texts.join('\n').contains(
-        QStringLiteral("Recipient's ZIP: Must be of form XXXXX or XXXXX-XXXX.")));
+        QStringLiteral("Recipient's ZIP: \"733\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).")));
     // The changes are still pending: closing asks again.
     QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
     QVERIFY(button(w, "CancelEmp_P")->isEnabled());

@@ -1,0 +1,382 @@
+#include "records/FilingText.h"
+
+#include "records/IdentityRules.h"
+#include "records/Utils.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace fw {
+
+namespace {
+
+bool allowed(QChar c, TextKind kind)
+{
+    const char16_t u = c.unicode();
+    const bool letter = Utils::isLetter(c);
+    const bool digit = Utils::isDigit(c);
+    switch (kind) {
+    case TextKind::PersonName: return letter || u == u'-';
+    case TextKind::BusinessName:
+        return letter || digit || u == u'-' || u == u'(' || u == u')' || u == u'&' || u == u'\'';
+    case TextKind::Street: return letter || digit || u == u'-' || u == u'/';
+    case TextKind::City: return letter;
+    case TextKind::Province: return letter || digit || u == u'.' || u == u'-' || u == u'/';
+    case TextKind::CountryName: return letter;
+    case TextKind::PostalCode: return letter || digit || u == u'.' || u == u'-' || u == u'/';
+    }
+    return false;
+}
+
+// Street, province and postal code must begin with a letter or digit.
+bool needsAlnumStart(TextKind kind)
+{
+    return kind == TextKind::Street || kind == TextKind::Province || kind == TextKind::PostalCode;
+}
+
+// Typographic apostrophes are apostrophes.
+QString straightQuotes(const QString& text)
+{
+    if (!text.contains(QChar(0x2019)) && !text.contains(QChar(0x2018)))
+        return text;
+    QString out = text;
+    out.replace(QChar(0x2019), QLatin1Char('\'')).replace(QChar(0x2018), QLatin1Char('\''));
+    return out;
+}
+
+// Whether fitInto would answer the text itself: every character allowed,
+// blanks single and inside, the first character right, the length within
+// the limit. Most stored values are already clean, and answering the text
+// itself spares building a copy.
+bool alreadyFit(const QString& text, TextKind kind, int limit)
+{
+    if (text.size() > limit)
+        return false;
+    QChar previous;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            if (c != QLatin1Char(' ') || i == 0 || i + 1 == text.size() || previous == QLatin1Char(' '))
+                return false;
+        } else if (!allowed(c, kind)) {
+            return false;
+        }
+        previous = c;
+    }
+    return text.isEmpty() || !needsAlnumStart(kind) || Utils::isLetter(text.at(0)) || Utils::isDigit(text.at(0));
+}
+
+// Plain ASCII holds no typographic quote and nothing to fold.
+bool plainAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+QString fitInto(const QString& text, TextKind kind, int limit)
+{
+    const QString folded = plainAscii(text) ? text : latinFold(straightQuotes(text));
+    if (alreadyFit(folded, kind, limit))
+        return folded;
+    QString out;
+    out.reserve(qMin<qsizetype>(folded.size(), limit));
+    bool pendingBlank = false;
+    for (QChar c : folded) {
+        if (c.isSpace()) {
+            pendingBlank = !out.isEmpty();
+            continue;
+        }
+        if (!allowed(c, kind))
+            continue;
+        if (out.isEmpty() && needsAlnumStart(kind) && !Utils::isLetter(c) && !Utils::isDigit(c))
+            continue;
+        if (pendingBlank) {
+            if (out.size() + 2 > limit)
+                break;
+            out.append(QLatin1Char(' '));
+            pendingBlank = false;
+        }
+        if (out.size() + 1 > limit)
+            break;
+        out.append(c);
+    }
+    return out;
+}
+
+int limitOf(TextKind kind, int room)
+{
+    const int limit = maxLength(kind);
+    return room >= 0 && room < limit ? room : limit;
+}
+
+bool allDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), Utils::isDigit);
+}
+
+} // namespace
+
+int maxLength(TextKind kind)
+{
+    switch (kind) {
+    case TextKind::PersonName: return 20;
+    case TextKind::BusinessName: return 75;
+    case TextKind::Street: return 35;
+    case TextKind::City: return 22;
+    case TextKind::Province: return 17;
+    case TextKind::CountryName: return 35;
+    case TextKind::PostalCode: return 16;
+    }
+    return 0;
+}
+
+QString fitText(const QString& text, TextKind kind, int room)
+{
+    return fitInto(text, kind, limitOf(kind, room));
+}
+
+FitReport fitReport(const QString& text, TextKind kind, int room)
+{
+    FitReport r;
+    r.limit = limitOf(kind, room);
+    // Most stored values are filed as they stand: nothing changed, nothing lost.
+    if (plainAscii(text) && alreadyFit(text, kind, std::numeric_limits<int>::max())) {
+        r.whole = text;
+        return r;
+    }
+    r.whole = fitInto(text, kind, std::numeric_limits<int>::max());
+    r.changed = r.whole != text.trimmed();
+    if (!r.changed)
+        return r;
+    // Letters and digits are the content: one the kind cannot carry, or with
+    // no plain form, would be lost; punctuation and accents are not.
+    for (QChar c : text) {
+        if (!c.isLetterOrNumber())
+            continue;
+        const QString plain = latinFold(QString(c));
+        const bool carried = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [kind](QChar p) {
+            return (Utils::isLetter(p) || Utils::isDigit(p)) && allowed(p, kind);
+        });
+        if (!carried && !r.lost.contains(c))
+            r.lost.append(c);
+    }
+    return r;
+}
+
+bool splitStreet(const QString& whole, QString& first, QString& second)
+{
+    const int limit = maxLength(TextKind::Street);
+    if (whole.size() <= limit) {
+        first = whole;
+        second.clear();
+        return true;
+    }
+    for (qsizetype at = qMin<qsizetype>(limit, whole.size() - 1); at > 0; --at) {
+        if (whole.at(at) != QLatin1Char(' '))
+            continue;
+        const QString rest = whole.mid(at + 1);
+        if (rest.size() > limit)
+            return false;
+        if (!rest.at(0).isLetterOrNumber())
+            continue;
+        first = whole.left(at);
+        second = rest;
+        return true;
+    }
+    return false;
+}
+
+QString kindTakes(TextKind kind)
+{
+    switch (kind) {
+    case TextKind::PersonName: return QStringLiteral("the file takes plain letters A to Z, hyphens and single blanks");
+    case TextKind::BusinessName:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks and - ( ) & '");
+    case TextKind::Street:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks, \"-\" and \"/\"");
+    case TextKind::City:
+    case TextKind::CountryName: return QStringLiteral("the file takes plain letters A to Z and single blanks");
+    case TextKind::Province:
+    case TextKind::PostalCode:
+        return QStringLiteral("the file takes plain letters A to Z, digits, single blanks, \".\", \"-\" and \"/\"");
+    }
+    return QString();
+}
+
+QString filingProblem(const QString& stored, TextKind kind, int room)
+{
+    const FitReport fit = fitReport(stored, kind, room);
+    if (fit.whole.isEmpty() && fit.lost.isEmpty())
+        return QString();
+    if (!fit.lost.isEmpty())
+        return QStringLiteral("holds \"%1\", which the tax authority's files cannot carry (%2). Correct it.")
+            .arg(fit.lost, kindTakes(kind));
+    if (kind == TextKind::Street && room < 0) {
+        QString first, second;
+        if (splitStreet(fit.whole, first, second))
+            return QString();
+        return QStringLiteral("is too long for the file's two address lines of %1 characters each. Shorten it.")
+            .arg(fit.limit);
+    }
+    if (fit.tooLong())
+        return QStringLiteral("is too long for the file, which takes at most %1 characters: \"%2\" would be cut "
+                              "off. Shorten it.")
+            .arg(fit.limit)
+            .arg(fit.whole.mid(fit.limit).trimmed());
+    return QString();
+}
+
+namespace {
+
+const QSet<QString>& stateCodes()
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> s;
+        for (const QString& c :
+             QStringLiteral("AL AK AS AZ AR CA CO MP CT DE DC FM FL GA GU HI ID IL IN IA KS KY LA ME MH MD MA MI MN "
+                            "MS MO MT NE NV NH NJ NM NY NC ND OH OK OR PW PA PR RI SC SD TN TX VI UT VT VA WA WV "
+                            "WI WY AA AE AP")
+                 .split(QLatin1Char(' ')))
+            s.insert(c);
+        return s;
+    }();
+    return codes;
+}
+
+QString lettersOf(const QString& text)
+{
+    QString out;
+    for (QChar c : latinFold(text))
+        if (Utils::isLetter(c))
+            out.append(c);
+    return out;
+}
+
+// The ZIPs that begin with 0, by the first three digits of each state's.
+struct ZeroRange {
+    const char* state;
+    int low, high;
+};
+constexpr ZeroRange kZeroRanges[] = {
+    {"CT", 60, 69}, {"MA", 10, 27}, {"ME", 39, 49}, {"NH", 30, 38}, {"NJ", 70, 89},
+    {"RI", 28, 29}, {"VT", 50, 59}, {"PR", 6, 9},   {"VI", 8, 8},   {"AE", 90, 98},
+};
+
+} // namespace
+
+QString usStateCode(const QString& stored)
+{
+    // The records of one file mostly share a few states: the last answer is kept.
+    thread_local QString lastStored, lastCode;
+    thread_local bool known = false;
+    if (known && stored == lastStored)
+        return lastCode;
+    const Utils u;
+    const QString trimmed = stored.trimmed();
+    QString code = u.getStateCode(trimmed, false);
+    if (code.isEmpty()) {
+        const QString letters = lettersOf(trimmed).toUpper();
+        if (letters.size() == 2) {
+            code = letters;
+        } else {
+            // A bare state name, matched against the state list's names.
+            for (const QString& entry : u.StateWithCode()) {
+                const qsizetype dash = entry.lastIndexOf(QLatin1Char('-'));
+                if (dash > 0 && entry.left(dash).compare(trimmed, Qt::CaseInsensitive) == 0) {
+                    code = entry.mid(dash + 1);
+                    break;
+                }
+            }
+        }
+    }
+    code = code.toUpper();
+    lastStored = stored;
+    lastCode = stateCodes().contains(code) ? code : QString();
+    known = true;
+    return lastCode;
+}
+
+bool zipBelongsToState(const QString& five, const QString& state)
+{
+    if (five.size() != 5 || !allDigits(five))
+        return false;
+    const QString code = usStateCode(state);
+    const int first3 = five.left(3).toInt();
+    for (const ZeroRange& r : kZeroRanges)
+        if (code == QLatin1String(r.state))
+            return first3 >= r.low && first3 <= r.high;
+    return false;
+}
+
+QString UsZip::printed() const
+{
+    return plus4.isEmpty() ? five : five + QLatin1Char('-') + plus4;
+}
+
+UsZip usZip(const QString& stored, const QString& state)
+{
+    UsZip z;
+    const QString t = stored.trimmed();
+    if (t.size() == 5 && allDigits(t)) {
+        z.five = t;
+    } else if (t.size() == 10 && t.at(5) == QLatin1Char('-') && allDigits(t.left(5)) && allDigits(t.mid(6))) {
+        z.five = t.left(5);
+        z.plus4 = t.mid(6);
+    } else if (t.size() == 9 && allDigits(t)) {
+        z.five = t.left(5);
+        z.plus4 = t.mid(5);
+        z.dashAdded = true;
+    } else if (t.size() == 4 && allDigits(t) && zipBelongsToState(QLatin1Char('0') + t, state)) {
+        z.five = QLatin1Char('0') + t;
+        z.padded = true;
+    }
+    return z;
+}
+
+QString usZipPrinted(const QString& stored, const QString& state)
+{
+    const UsZip zip = usZip(stored, state);
+    return zip.ok() ? zip.printed() : stored;
+}
+
+QString usZipNote(const QString& stored, const UsZip& zip)
+{
+    if (!zip.ok() || !zip.changed())
+        return QString();
+    return QStringLiteral("ZIP %1 is filed and printed as %2").arg(stored.trimmed(), zip.printed());
+}
+
+QString usZipProblem(const QString& stored, const QString& state)
+{
+    if (usZip(stored, state).ok())
+        return QString();
+    const QString t = stored.trimmed();
+    if (t.size() == 4 && allDigits(t)) {
+        const QString padded = QLatin1Char('0') + t;
+        const QString code = usStateCode(state);
+        if (code.isEmpty())
+            return QStringLiteral("\"%1\" has 4 digits, and without a US state it cannot be told whether %2 is "
+                                  "a ZIP: enter its 5 digits.")
+                .arg(t, padded);
+        for (const ZeroRange& r : kZeroRanges)
+            if (code == QLatin1String(r.state))
+                return QStringLiteral("\"%1\" has 4 digits, and %2 is not a ZIP of %3 (those begin with %4 to "
+                                      "%5): enter its 5 digits.")
+                    .arg(t, padded, code)
+                    .arg(r.low, 3, 10, QLatin1Char('0'))
+                    .arg(r.high, 3, 10, QLatin1Char('0'));
+        return QStringLiteral("\"%1\" has 4 digits, and %2 is not a ZIP of %3 (only ZIPs of CT, MA, ME, NH, NJ, RI, "
+                              "VT, PR, VI and AE begin with 0): enter its 5 digits.")
+            .arg(t, padded, code);
+    }
+    if (t.isEmpty())
+        return QStringLiteral("no ZIP is given: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).");
+    return QStringLiteral("\"%1\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).").arg(t);
+}
+
+} // namespace fw

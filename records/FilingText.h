@@ -1,0 +1,89 @@
+#pragma once
+// How a stored text or ZIP becomes the value the tax authority's files (and
+// the printed statements) carry. The files allow only plain ASCII in names
+// and addresses, with single blanks and a few punctuation marks per kind, and
+// cap every kind's length. The e-file writers and the forms' rule set both
+// read these functions, so that a value the rules accept is filed, and one
+// they refuse is one the file could not carry.
+
+#include <QString>
+
+namespace fw {
+
+enum class TextKind {
+    PersonName,   // letters and "-", 20 characters
+    BusinessName, // letters, digits and - ( ) & ', 75 characters
+    Street,       // letters, digits, "-" and "/", beginning with a letter or digit, 35 characters a line
+    City,         // letters, 22 characters
+    Province,     // letters, digits, ".", "-" and "/", beginning with a letter or digit, 17 characters
+    CountryName,  // letters, 35 characters
+    PostalCode,   // letters, digits, ".", "-" and "/", beginning with a letter or digit, 16 characters
+};
+
+// The most characters an element of the kind takes (a street: one line).
+int maxLength(TextKind kind);
+
+// The stored text as the kind allows it: folded to ASCII, other characters
+// dropped, blanks collapsed and trimmed, cut to the kind's length (and to
+// room characters when room is smaller) without leaving a trailing blank.
+QString fitText(const QString& text, TextKind kind, int room = -1);
+
+// What filing a stored text as an element of the kind does to it.
+struct FitReport {
+    QString whole;  // the text as the kind allows it, not cut for length
+    QString lost;   // its letters and digits the kind cannot carry (a digit in a city, a Chinese letter)
+    bool changed = false; // whole differs from the stored text (blanks around it aside)
+    int limit = 0;        // the element's length
+    bool tooLong() const { return whole.size() > limit; }
+};
+FitReport fitReport(const QString& text, TextKind kind, int room = -1);
+
+// A street filed as one or two address lines of the kind's length, split at
+// a blank; false when two lines do not take it.
+bool splitStreet(const QString& whole, QString& first, QString& second);
+
+// What the file takes of a kind, in words ("the file takes plain letters A
+// to Z and single blanks").
+QString kindTakes(TextKind kind);
+
+// Why the file cannot carry a stored text of the kind, said after the value
+// ("holds \"51\", which ... Correct it."; "is too long for the file ...");
+// "" when it can, changed or not, and for a text with nothing to file (no
+// letter, digit or character the kind takes), which the caller tells.
+QString filingProblem(const QString& stored, TextKind kind, int room = -1);
+
+// The two-letter code of a US state-list entry ("Texas-TX"), of a bare code
+// ("tx") or of a state name ("texas"); "" when it names no state the filing
+// knows (also for "None").
+QString usStateCode(const QString& stored);
+
+// A US ZIP as it is filed and printed. Taken: five digits, ZIP+4 with or
+// without its dash, and four digits where a spreadsheet dropped the leading
+// zero, which only ZIPs of CT, MA, ME, NH, NJ, RI, VT, PR, VI and the
+// military AE begin with: four digits are a ZIP only when the padded ZIP
+// lies in the range of the address's state.
+struct UsZip {
+    QString five;  // the five digits filed; "" when the text is no ZIP
+    QString plus4; // the four more digits of a ZIP+4, "" when none
+    bool padded = false;   // four digits given back their leading zero
+    bool dashAdded = false; // nine digits written without their dash
+    bool ok() const { return !five.isEmpty(); }
+    // "02134", "78701-1234": as the statement prints it.
+    QString printed() const;
+    // The stored text differs from what is filed and printed.
+    bool changed() const { return padded || dashAdded; }
+};
+UsZip usZip(const QString& stored, const QString& state);
+// Whether a padded ZIP's first three digits lie in the range of the state
+// (its two-letter code or any spelling usStateCode reads).
+bool zipBelongsToState(const QString& five, const QString& state);
+// The note for a ZIP filed and printed otherwise than stored ("ZIP 2134 is
+// filed and printed as 02134"); "" when it is not.
+QString usZipNote(const QString& stored, const UsZip& zip);
+// A US ZIP as the statement prints it: as filed ("02134", "78701-1234"), or
+// as stored when it is no ZIP (the rules name it).
+QString usZipPrinted(const QString& stored, const QString& state);
+// Why a stored US ZIP is no ZIP of the state; "" when usZip takes it.
+QString usZipProblem(const QString& stored, const QString& state);
+
+} // namespace fw
