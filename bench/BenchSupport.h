@@ -53,6 +53,66 @@ inline RecipientALEInfo filledEmployee(int i)
     return r;
 }
 
+// A name made of letters only, different for each i: names hold no digits.
+inline QString letters(int i)
+{
+    QString s;
+    do {
+        s.prepend(QChar(u'a' + i % 26));
+        i /= 26;
+    } while (i > 0);
+    s[0] = s[0].toUpper();
+    return s;
+}
+
+// A filled 1095-C employee the form's rules accept: the months as the one
+// column set, names of letters, covered individuals by SSN.
+inline RecipientALEInfo passingEmployee(int i)
+{
+    RecipientALEInfo r = filledEmployee(i);
+    // One column set: the months (the rules refuse values in both).
+    r.setAllOffCov(QString());
+    r.setAllEmpShare(-1);
+    r.setAllSection(QString());
+    r.setAllZip(QString());
+    r.setName(QStringLiteral("First") + letters(i).toLower());
+    r.setLName(QStringLiteral("Last") + letters(i).toLower());
+    r.setCountry(QStringLiteral("US"));
+    for (int c = 1; c <= 13; ++c) {
+        r.setFieldValue(QStringLiteral("CName%1").arg(c), QStringLiteral("Child") + letters(c).toLower());
+        r.setFieldValue(QStringLiteral("CLName%1").arg(c), QStringLiteral("Last") + letters(i).toLower());
+        r.setFieldValue(QStringLiteral("DOB%1").arg(c), QString()); // the SSN is given
+    }
+    r.setMName(QStringLiteral("Q"));
+    r.setCity(QStringLiteral("Dallas"));
+    r.setZip(QStringLiteral("75001"));
+    r.setEmployeeAge_n(40);
+    r.setStartMonth(1);
+    r.setSelfCoverage(true);
+    r.setValidated(true);
+    return r;
+}
+
+// The same employee as the rules refuse it, as a file kept from an older
+// program may hold thousands: a digit in the first name, and every covered
+// individual with a birth date beside the SSN (14 failing rules, each with
+// a message of its own to build).
+inline RecipientALEInfo failingEmployee(int i)
+{
+    RecipientALEInfo r = passingEmployee(i);
+    r.setName(QStringLiteral("First%1").arg(i));
+    for (int c = 1; c <= 13; ++c)
+        r.setFieldValue(QStringLiteral("DOB%1").arg(c), QStringLiteral("2010-01-01"));
+    r.setValidated(false);
+    return r;
+}
+
+// Employee i of a file in which `percent` of every hundred fail the rules.
+inline RecipientALEInfo employeeOfShare(int i, int percent)
+{
+    return i % 100 < percent ? failingEmployee(i) : passingEmployee(i);
+}
+
 #ifdef FW_SOURCE_DIR
 // The installation settings (the field cipher's key and code table), from
 // the installation or the source tree; false, said on stderr, when neither has them.

@@ -3,6 +3,10 @@
 // For each family: plan, message file and manifest written through the
 // production path, with time, file size, the writer's peak memory, and the
 // time `xmllint --stream --noout` takes to read the same message file.
+// Then the check (plan) again on files where 10% and all of the records fail
+// the form's rules (a covered individual given a birth date beside the SSN):
+// its time against the plan where none fails, and its peak memory. The
+// peaks are the process's high-water mark since the step began (VmHWM).
 // Usage: bench_efile [N [B|C]]   (default 40000, both families)
 
 #include "bench/BenchSupport.h"
@@ -21,6 +25,11 @@
 #include <ctime>
 #include <limits>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 using namespace fw::efile;
 
@@ -36,6 +45,14 @@ double cpuSeconds()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// User and system CPU of this process so far.
+std::pair<double, double> userSystem()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6, u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6};
+}
+
 double childCpuSeconds()
 {
     rusage u{};
@@ -48,6 +65,18 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The resident high-water mark since the last resetPeak, in MB.
+double peakSinceResetMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
 }
 
 E_FileInfo transmitter()
@@ -67,7 +96,11 @@ E_FileInfo transmitter()
     return e;
 }
 
-RecipientALEInfo employee(int company, int i)
+// Record i of a file in which `percent` of every hundred fail the form's
+// rules: their covered individuals have a birth date beside the SSN.
+bool failsRules(int i, int percent) { return i % 100 < percent; }
+
+RecipientALEInfo employee(int company, int i, int failingPercent)
 {
     RecipientALEInfo r;
     r.setCompany_FK(company);
@@ -94,13 +127,15 @@ RecipientALEInfo employee(int company, int i)
         r.setFieldValue(QStringLiteral("CMName%1").arg(n), QStringLiteral("Q"));
         r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
         r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(200, n));
+        if (failsRules(i, failingPercent))
+            r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
         for (int m = 1; m < 13; ++m)
             r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
     }
     return r;
 }
 
-RecipientGENInfo recipient(int company, int i)
+RecipientGENInfo recipient(int company, int i, int failingPercent)
 {
     RecipientGENInfo r;
     r.setCompany_FK(company);
@@ -117,13 +152,16 @@ RecipientGENInfo recipient(int company, int i)
         r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
         r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
         r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(400, n));
+        if (failsRules(i, failingPercent))
+            r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
         r.setFieldValue(QStringLiteral("All%1").arg(n), true);
     }
     return r;
 }
 
 // Makes the database of one family; answers the employer key and the keys.
-bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n, int& company, QList<int>& keys)
+bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n, int failingPercent, int& company,
+                  QList<int>& keys)
 {
     if (!db.Init(path, true, true, true, QString()))
         return false;
@@ -149,7 +187,7 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
             return false;
         company = c.getPK();
         for (int i = 0; i < n; ++i) {
-            RecipientGENInfo r = recipient(company, i);
+            RecipientGENInfo r = recipient(company, i, failingPercent);
             RecipientGENInfo1 s;
             s.setSponCheck(true);
             if (!db.insertGENRecipientInfo(r) || !db.insertGENRecipientInfo_2(r, s, r.getPK()))
@@ -173,7 +211,7 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
             return false;
         company = c.getPK();
         for (int i = 0; i < n; ++i) {
-            RecipientALEInfo r = employee(company, i);
+            RecipientALEInfo r = employee(company, i, failingPercent);
             if (!db.insertALERecipientInfo(r))
                 return false;
             keys.append(r.getPK());
@@ -185,7 +223,37 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
     return db.db().exec(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
-void runFamily(Family family, int n, const QString& dir)
+// The check (plan) of a file where failingPercent of the records fail the
+// rules; answers its seconds (negative when the file could not be made).
+double planOfShare(Family family, int n, const QString& dir, int failingPercent, double passingSeconds)
+{
+    const char* label = family == Family::GEN ? "1094-B/1095-B" : "1094-C/1095-C";
+    CompanyDatabase db;
+    int company = -1;
+    QList<int> keys;
+    if (!makeDatabase(db,
+                      dir + QStringLiteral("/%1 %2 2025.db").arg(family == Family::GEN ? "B" : "C").arg(failingPercent),
+                      family, n, failingPercent, company, keys)) {
+        std::printf("%s: the database could not be made\n", label);
+        return -1;
+    }
+    resetPeak();
+    MessageJob job{&db, company, keys, false, QString()};
+    job.sizeLimit = std::numeric_limits<qint64>::max();
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    const AirPlan plan = planMessageFile(family, job);
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%.2f s CPU), %.2fx the plan where none fails; "
+                "%lld listed, %lld filed; peak %.1f MB\n",
+                label, failingPercent, seconds, cpuSeconds() - cpu0, seconds / qMax(0.001, passingSeconds),
+                qlonglong(plan.problems.size()), qlonglong(plan.writable.size()), peakSinceResetMB());
+    return seconds;
+}
+
+// Answers the plan's seconds on the file where none fails.
+double runFamily(Family family, int n, const QString& dir)
 {
     const char* label = family == Family::GEN ? "1094-B/1095-B" : "1094-C/1095-C";
     CompanyDatabase db;
@@ -194,9 +262,9 @@ void runFamily(Family family, int n, const QString& dir)
     QElapsedTimer clock;
     clock.start();
     if (!makeDatabase(db, dir + (family == Family::GEN ? QStringLiteral("/B 2025.db") : QStringLiteral("/C 2025.db")),
-                      family, n, company, keys)) {
+                      family, n, 0, company, keys)) {
         std::printf("%s: the database could not be made\n", label);
-        return;
+        return -1;
     }
     std::printf("%s: %d records stored in %.1f s\n", label, n, clock.elapsed() / 1000.0);
 
@@ -211,22 +279,38 @@ void runFamily(Family family, int n, const QString& dir)
     const double planS = clock.elapsed() / 1000.0;
     // On every core: the CPU time of all its threads together.
     const double planCpu = cpuSeconds() - planCpu0;
+    const double planPeak = peakSinceResetMB();
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
         std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
                     qlonglong(plan.blocking.size() + plan.problems.size()),
                     qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
-        return;
+        return -1;
     }
+    // FW_BENCH_PLAN_ONLY stops here (the plan's peak at 200,000 without a
+    // message file of gigabytes).
+    if (qEnvironmentVariableIsSet("FW_BENCH_PLAN_ONLY")) {
+        std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores), %lld filed; peak memory %.1f MB (goal under "
+                    "100 MB at 200000)\n",
+                    label, planS, planCpu, qlonglong(plan.writable.size()), planPeak);
+        return planS;
+    }
+    resetPeak();
     const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());
     const double cpu0 = cpuSeconds();
+    const auto us0 = userSystem();
     clock.restart();
+    // Under callgrind --collect-atstart=no, the writer's instructions alone
+    // (every thread of it): a figure the machine's load does not move.
+    CALLGRIND_TOGGLE_COLLECT;
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
+    CALLGRIND_TOGGLE_COLLECT;
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
+    const auto us1 = userSystem();
     if (!message.ok) {
         std::printf("%s: %s\n", label, qPrintable(message.error));
-        return;
+        return -1;
     }
     ManifestJob mj;
     mj.db = &db;
@@ -238,7 +322,7 @@ void runFamily(Family family, int n, const QString& dir)
     clock.restart();
     const bool manifest = saveManifest(family, dir + QLatin1Char('/') + manifestFileName(family, message.name), mj, &error);
     const double manifestS = clock.elapsed() / 1000.0;
-    const double peak = bench::peakKiB() / 1024.0;
+    const double peak = peakSinceResetMB();
 
     // The read of the same records as the check makes it: the bound the
     // check is measured against.
@@ -269,16 +353,22 @@ void runFamily(Family family, int n, const QString& dir)
     const double readS = clock.elapsed() / 1000.0;
     const double readCpu = childCpuSeconds() - child0;
 
-    std::printf("%s: check (plan) %.2f s, message file %.2f s (%.2f s CPU; %.1f MB, %d records), manifest %.2f s%s\n", label,
-                planS, writeS, writeCpu, message.size / 1e6, message.records, manifestS, manifest ? "" : " FAILED");
+    std::printf("%s: check (plan) %.2f s, message file %.2f s (%.2f s CPU: %.2f user, %.2f system; %.1f MB, %d "
+                "records), manifest %.2f s%s\n",
+                label, planS, writeS, writeCpu, us1.first - us0.first, us1.second - us0.second, message.size / 1e6,
+                message.records, manifestS, manifest ? "" : " FAILED");
     std::printf("%s: size estimated before writing %.1f MB (%s the written file)\n", label, plan.estimatedSize / 1e6,
                 plan.estimatedSize == message.size ? "exactly" : "NOT");
+    std::printf("%s: check (plan) peak memory %.1f MB (goal under 100 MB at 200000)\n", label, planPeak);
     std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
                 readS, readCpu, xmllint.exitCode());
     std::printf("%s: writing %s the streaming read (%.2fx; CPU time %.2fx)\n", label,
                 writeS < readS ? "is faster than" : "is SLOWER than", writeS / qMax(0.001, readS),
                 writeCpu / qMax(0.001, readCpu));
-    QFile::remove(path);
+    // FW_BENCH_KEEP keeps the message file (for xmllint under callgrind).
+    if (!qEnvironmentVariableIsSet("FW_BENCH_KEEP"))
+        QFile::remove(path);
+    return planS;
 }
 
 } // namespace
@@ -294,9 +384,15 @@ int main(int argc, char** argv)
     // FW_BENCH_DIR keeps the databases made there for a closer look.
     QTemporaryDir temporary;
     const QString dir = qEnvironmentVariableIsSet("FW_BENCH_DIR") ? qEnvironmentVariable("FW_BENCH_DIR") : temporary.path();
-    if (only != "B")
-        runFamily(Family::ALE, n, dir);
-    if (only != "C")
-        runFamily(Family::GEN, n, dir);
+    for (Family family : {Family::ALE, Family::GEN}) {
+        if (only == (family == Family::ALE ? "B" : "C"))
+            continue;
+        const double passing = runFamily(family, n, dir);
+        // FW_BENCH_PASSING_ONLY leaves out the files with failing records.
+        if (passing < 0 || qEnvironmentVariableIsSet("FW_BENCH_PASSING_ONLY"))
+            continue;
+        for (int failingPercent : {10, 100})
+            planOfShare(family, n, dir, failingPercent, passing);
+    }
     return 0;
 }

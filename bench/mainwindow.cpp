@@ -283,7 +283,7 @@ int measure(int family, const QString& path)
         const QByteArray first = family == 0 ? "respo_name" : "name";
         const QByteArray company = family == 0 ? "company_FK" : "Company_FK";
         const QByteArray where = "(Lname like ?1 or " + first + " like ?1 or Mname like ?1) and " + company + " in (?)";
-        const QByteArray order = " order by Lname collate nocase ASC, " + first + " collate nocase ASC;";
+        const QByteArray order = " order by Lname collate nocase ASC, " + first + " collate nocase ASC, pk ASC;";
         const QByteArray listSql = "select pk, Lname, " + first + ", Mname, void, printed, "
             + (family == 0 ? QByteArray("completed") : QByteArray("0")) + ", validated, corrected from " + table
             + " where " + where + order;

@@ -4,9 +4,14 @@
 // 40,000 fully filled 1095-C employees. Each pass runs in a fresh process of
 // its own, so the peak memory printed is that pass's (with the program's
 // libraries). Flat means the 40,000 figure is at most 1.3 times the 10,000 one.
+// Start New Year judges every employee by this year's rules: it runs on
+// files where none, 10% and all of the employees fail them too, and the
+// ratio to the file where none fails is printed (goal at most 1.2).
 //
 //   bench_passes              the whole table
-//   bench_passes make N FILE  (inner) a company file with N employees
+//   bench_passes make N FILE [PERCENT]
+//                             (inner) a company file with N employees, PERCENT
+//                             of them failing the rules (default none)
 //   bench_passes convert FILE (inner) one conversion, prints "ms peakKiB"
 //   bench_passes newyear FILE (inner) one new year's copy, prints "ms peakKiB"
 
@@ -24,7 +29,7 @@
 
 namespace {
 
-bool makeFile(int n, const QString& path)
+bool makeFile(int n, const QString& path, int failingPercent)
 {
     CompanyDatabase db;
     if (!db.Init(path, false, false, true, QString()))
@@ -33,7 +38,7 @@ bool makeFile(int n, const QString& path)
     employer.setName(QStringLiteral("Acme"));
     bool ok = db.db().begin() && db.insertCompanyALEInfo(employer);
     for (int i = 0; ok && i < n; ++i) {
-        RecipientALEInfo r = bench::filledEmployee(i);
+        RecipientALEInfo r = bench::employeeOfShare(i, failingPercent);
         ok = db.insertALERecipientInfo(r);
     }
     return ok && db.db().commit();
@@ -84,8 +89,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("make"))
-        return makeFile(args.at(2).toInt(), args.at(3)) ? 0 : 1;
+    if (args.size() >= 4 && args.at(1) == QLatin1String("make"))
+        return makeFile(args.at(2).toInt(), args.at(3), args.size() > 4 ? args.at(4).toInt() : 0) ? 0 : 1;
     if (args.size() == 3) {
         QElapsedTimer t;
         t.start();
@@ -96,34 +101,49 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const int sizes[] = {10000, 40000};
+    const int shares[] = {0, 10, 100};
     double peaks[2][2] = {};
-    std::printf("%-10s %-16s %10s %12s\n", "employees", "pass", "ms", "peak MiB");
+    double newYearMs[2][3] = {};
+    std::printf("%-10s %-9s %-16s %10s %12s\n", "employees", "failing", "pass", "ms", "peak MiB");
     for (int s = 0; s < 2; ++s) {
         const int n = sizes[s];
-        const QString file = dir.filePath(QStringLiteral("Acme %1.db").arg(n));
-        const QString convertCopy = file + QStringLiteral(".convert.db");
-        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("make"), QString::number(n), file})
-                != 0
-            || !QFile::copy(file, convertCopy)) {
-            std::fprintf(stderr, "could not make the company file of %d employees\n", n);
-            return 1;
-        }
-        const struct {
-            const char* name;
-            QString what, path;
-        } passes[] = {{"conversion", QStringLiteral("convert"), convertCopy},
-                      {"start new year", QStringLiteral("newyear"), file}};
-        for (int p = 0; p < 2; ++p) {
-            const auto [ms, kib] = measure(passes[p].what, passes[p].path);
-            if (kib < 0) {
-                std::fprintf(stderr, "%s of %d employees failed\n", passes[p].name, n);
+        for (int f = 0; f < 3; ++f) {
+            const int share = shares[f];
+            const QString file = dir.filePath(QStringLiteral("Acme %1 %2.db").arg(n).arg(share));
+            const QString convertCopy = file + QStringLiteral(".convert.db");
+            if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("make"), QString::number(n), file, QString::number(share)})
+                    != 0
+                || !QFile::copy(file, convertCopy)) {
+                std::fprintf(stderr, "could not make the company file of %d employees\n", n);
                 return 1;
             }
-            peaks[s][p] = kib / 1024.0;
-            std::printf("%-10d %-16s %10.0f %12.1f\n", n, passes[p].name, ms, peaks[s][p]);
+            // The conversion judges no rule: once, on the file where none fails.
+            const struct {
+                const char* name;
+                QString what, path;
+            } passes[] = {{"conversion", QStringLiteral("convert"), convertCopy},
+                          {"start new year", QStringLiteral("newyear"), file}};
+            for (int p = share == 0 ? 0 : 1; p < 2; ++p) {
+                const auto [ms, kib] = measure(passes[p].what, passes[p].path);
+                if (kib < 0) {
+                    std::fprintf(stderr, "%s of %d employees failed\n", passes[p].name, n);
+                    return 1;
+                }
+                if (share == 0)
+                    peaks[s][p] = kib / 1024.0;
+                if (p == 1)
+                    newYearMs[s][f] = ms;
+                std::printf("%-10d %-9s %-16s %10.0f %12.1f\n", n, qPrintable(QStringLiteral("%1%").arg(share)),
+                            passes[p].name, ms, kib / 1024.0);
+            }
         }
     }
     std::printf("40,000 / 10,000 peak: conversion %.2fx, start new year %.2fx (flat: at most 1.30x)\n",
                 peaks[1][0] / peaks[0][0], peaks[1][1] / peaks[0][1]);
+    for (int s = 0; s < 2; ++s)
+        std::printf("start new year at %d: 10%% failing %.2fx, all failing %.2fx the file where none fails (goal "
+                    "at most 1.20x)\n",
+                    sizes[s], newYearMs[s][1] / newYearMs[s][0], newYearMs[s][2] / newYearMs[s][0]);
     return 0;
 }

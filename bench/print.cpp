@@ -9,8 +9,12 @@
 //    pages per second;
 //  - the PDF writer alone (the job core onto a file), beside it.
 //  - the rule check before the panel against the read of the same records,
-//    per record on one thread, as "rule check ... N.NNx" (goal at most 1.5x);
-//    the check itself shares its batches out among several connections.
+//    per record on one thread, as "rule check ... N.NNx" (goal at most 1.5x,
+//    whatever share of the records fails the rules), on files where none,
+//    10% and all of the employees fail; beside it what building the failing
+//    records' messages would cost, and the check job itself (its batches
+//    shared out among several connections) against the job on the file
+//    where none fails.
 // Usage: bench_print [N ...]   (default 2000 10000 40000)
 
 #include "app/AppDatabase.h"
@@ -21,6 +25,7 @@
 #include "bench/BenchWorld.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/PrintChecks.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "editors/forms/FormRules.h"
@@ -56,7 +61,7 @@ public:
     int handedPages = 0;
     QString error;
 
-    bool choosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
+    bool doChoosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
     {
         panelAt = clock.nsecsElapsed() / 1e9;
         *c = choice;
@@ -85,19 +90,7 @@ public:
     }
 };
 
-// A name made of letters only, different for each i: names hold no digits.
-QString letters(int i)
-{
-    QString s;
-    do {
-        s.prepend(QChar(u'a' + i % 26));
-        i /= 26;
-    } while (i > 0);
-    s[0] = s[0].toUpper();
-    return s;
-}
-
-bool makeDatabase(const QString& path, int n)
+bool makeDatabase(const QString& path, int n, int failingPercent)
 {
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Bench")))
@@ -123,31 +116,11 @@ bool makeDatabase(const QString& path, int n)
     if (!db.insertCompanyALEInfo(employer))
         return false;
     for (int i = 0; i < n; ++i) {
-        RecipientALEInfo r = bench::filledEmployee(i);
-        r.setCompany_FK(employer.getPK());
-        // One column set: the months (the rules refuse values in both).
-        r.setAllOffCov(QString());
-        r.setAllEmpShare(-1);
-        r.setAllSection(QString());
-        r.setAllZip(QString());
         // Records the form's rules accept, so that no error list stands
-        // between the command and the print panel.
-        r.setName(QStringLiteral("First") + letters(i).toLower());
-        r.setLName(QStringLiteral("Last") + letters(i).toLower());
-        r.setCountry(QStringLiteral("US"));
-        for (int c = 1; c <= 13; ++c) {
-            r.setFieldValue(QStringLiteral("CName%1").arg(c), QStringLiteral("Child") + letters(c).toLower());
-            r.setFieldValue(QStringLiteral("CLName%1").arg(c), QStringLiteral("Last") + letters(i).toLower());
-            r.setFieldValue(QStringLiteral("DOB%1").arg(c), QString()); // the SSN is given
-        }
-        r.setMName(QStringLiteral("Q"));
-        r.setCity(QStringLiteral("Dallas"));
-        r.setZip(QStringLiteral("75001"));
-        r.setEmployeeAge_n(40);
-        r.setStartMonth(1);
-        r.setSelfCoverage(true);
-        r.setValidated(true);
-        if (i == 0 && !fw::rules::check1095C(r).isEmpty()) {
+        // between the command and the print panel, but for the share asked.
+        RecipientALEInfo r = bench::employeeOfShare(i, failingPercent);
+        r.setCompany_FK(employer.getPK());
+        if (i == 0 && failingPercent == 0 && !fw::rules::check1095C(r).isEmpty()) {
             std::fprintf(stderr, "the bench's employee fails the form's rules: %s\n",
                          qPrintable(fw::rules::check1095C(r).join(QStringLiteral("; "))));
             return false;
@@ -205,9 +178,11 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
 // The rule check before the print panel against reading the same records,
 // per record, on one thread: the read as each of the check job's readers
 // does it (a read-only connection of its own, batches of 250 in key order),
-// then the check (the form's rules and the continuation test) of those
-// records.
-void ruleCheckCost(const QString& path, int n)
+// then the check (the form's rules as the job asks them, pass or fail, and
+// the continuation test) of those records; beside it what building every
+// failing record's messages costs. Then the check job itself, as Print runs
+// it; answers its seconds.
+double ruleCheckCost(const QString& path, int n, int failingPercent)
 {
     CompanyDatabase db;
     db.setCheckInUse(false);
@@ -227,17 +202,32 @@ void ruleCheckCost(const QString& path, int n)
     t.start();
     for (qsizetype from = 0; from < keys.size(); from += 250)
         records += db.getALERecipientInfos(keys.mid(from, 250));
-    const double read = t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, records.size());
+    const double perRecord = 1e3 / std::max<qsizetype>(1, records.size());
+    const double read = t.nsecsElapsed() * perRecord / 1e6;
     t.restart();
     int failing = 0, continuing = 0;
     for (const RecipientALEInfo& r : records) {
-        failing += fw::rules::check1095C(r).isEmpty() ? 0 : 1;
+        failing += fw::rules::passes1095C(r) ? 0 : 1;
         continuing += FormPages::hasContinuation(r) ? 1 : 0;
     }
-    const double check = t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, records.size());
-    std::printf("  %d employees: read %.1f us/record, rule check %.1f us/record, rule check %.2fx the read (goal "
-                "at most 1.50x; %d failing, %d continued)\n",
-                n, read, check, check / read, failing, continuing);
+    const double check = t.nsecsElapsed() * perRecord / 1e6;
+    t.restart();
+    qsizetype messages = 0;
+    for (const RecipientALEInfo& r : records)
+        messages += fw::rules::check1095C(r).size();
+    const double withMessages = t.nsecsElapsed() * perRecord / 1e6;
+    std::printf("  %d employees, %d%% failing: read %.1f us/record, rule check %.1f us/record, rule check %.2fx "
+                "the read (goal at most 1.50x; %d failing, %d continued); with every message built %.1f "
+                "us/record (%.2fx the read, %lld messages)\n",
+                n, failingPercent, read, check, check / read, failing, continuing, withMessages,
+                withMessages / read, qlonglong(messages));
+    t.restart();
+    const dashboard::RecipientsChecked job = dashboard::recipientsFailingRules(db, fw::FormFamily::ALE, keys);
+    const double jobSeconds = t.nsecsElapsed() / 1e9;
+    if (job.failing.size() != failing)
+        std::printf("  the check job found %lld failing, the check above %d\n", qlonglong(job.failing.size()),
+                    failing);
+    return jobSeconds;
 }
 
 // The PDF writer alone: the job core onto a file, every page.
@@ -294,21 +284,32 @@ int main(int argc, char** argv)
     std::printf("Print Forms, 1095-C, the main window offscreen; print system: %s\n",
                 queue.isEmpty() ? "hand-off only (set FW_BENCH_QUEUE to a queue)" : queue.constData());
     for (int n : sizes) {
-        const QString path = env.path(QStringLiteral("bench %1 2025.db").arg(n));
-        if (!makeDatabase(path, n)) {
-            std::fprintf(stderr, "could not make the database\n");
-            return 2;
+        double passingJob = 0;
+        for (int failingPercent : {0, 10, 100}) {
+            const QString path = env.path(QStringLiteral("bench %1 %2 2025.db").arg(n).arg(failingPercent));
+            if (!makeDatabase(path, n, failingPercent)) {
+                std::fprintf(stderr, "could not make the database\n");
+                return 2;
+            }
+            if (failingPercent == 0) {
+                const bool paper = n == sizes.first();
+                const Figures f = run(platform, path, paper);
+                std::printf("%6d employees: command to print panel %.3f s (goal under 1 s at 40000)\n", n, f.panel);
+                if (paper) {
+                    std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f "
+                                "pages/s\n",
+                                f.pages, f.paperSeconds, f.pages / f.paperSeconds);
+                    pdfWriter(path, n);
+                }
+            }
+            const double job = ruleCheckCost(path, n, failingPercent);
+            if (failingPercent == 0)
+                passingJob = job;
+            std::printf("  check job (its batches on several connections) %.3f s, %.2fx the job where none "
+                        "fails\n",
+                        job, job / std::max(1e-9, passingJob));
+            std::fflush(stdout);
         }
-        const bool paper = n == sizes.first();
-        const Figures f = run(platform, path, paper);
-        std::printf("%6d employees: command to print panel %.3f s (goal under 1 s at 40000)\n", n, f.panel);
-        ruleCheckCost(path, n);
-        if (paper) {
-            std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f pages/s\n",
-                        f.pages, f.paperSeconds, f.pages / f.paperSeconds);
-            pdfWriter(path, n);
-        }
-        std::fflush(stdout);
     }
     std::printf("peak memory %.1f MB\n", bench::peakKiB() / 1024.0);
     return 0;

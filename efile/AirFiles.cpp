@@ -9,6 +9,7 @@
 #include "storage/company/Integrity.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,20 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 
 namespace {
 QString oversize(Family family, qint64 size, int records, qint64 limit, bool planned);
+
+// Whether a statement watched failed because the company file could not be
+// written (a full disk, a lock, a read-only file or folder, the disk's
+// error), as opposed to a read of an older layout that was answered.
+bool companyFileRefused(const fw::sql::FailureWatch& watch)
+{
+    if (!watch.failed())
+        return false;
+    const fw::sql::Database::Failure f = watch.failure();
+    const int primary = f.code & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_BUSY
+           || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN || f.systemErrno == ENOSPC
+           || f.systemErrno == EDQUOT || f.systemErrno == EROFS;
+}
 
 QString changedOnDisk(const QString& path)
 {
@@ -417,6 +432,7 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     if (manifest && !job.runsJournal.isEmpty())
         messageFilesLeftByStoppedRuns(job.runsJournal);
     CompanyDatabase& db = *job.db;
+    const fw::sql::FailureWatch watch(db.db());
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
         o.error = QStringLiteral("The company database could not be written.");
@@ -426,7 +442,9 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         file.cancel();
         t.rollback();
         o.ok = false;
-        o.error = why;
+        // A store the company file refused (a number, the identifier) says why.
+        o.error = companyFileRefused(watch) ? why + QLatin1Char(' ') + fw::storage::failureText(db.GetPath(), watch, QString())
+                                            : why;
         return o;
     };
     o = writeMessageFileAt(family, &file, path, job, keys);
@@ -471,6 +489,11 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return undo(manifestFile->failed() ? manifestFile->failure() : why);
         }
     }
+    // A store the company file refused on the way (SQLite may then have
+    // ended the transaction by itself) keeps the files from their names.
+    if (companyFileRefused(watch))
+        return undo(QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
+                                   "kept."));
     // The last moment a Cancel can be honoured: from here on the run
     // finishes, and the progress window says so.
     if (job.progress) {
@@ -521,10 +544,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         if (manifestFile)
             QFile::remove(manifestPath);
         o.ok = false;
-        const fw::storage::FailureWords words = fw::storage::failureWords(db.GetPath(), db.db().lastFailure());
         o.error = QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
-                                 "kept. %1 %2 Then create the e-file again.")
-                      .arg(words.what, words.advice);
+                                 "kept. %1 Then create the e-file again.")
+                      .arg(fw::storage::failureText(db.GetPath(), watch,
+                                                    QStringLiteral("Make sure the company database can be written.")));
         return o;
     }
     if (afterNumbersKeptHook())

@@ -72,8 +72,10 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice,
     init();
     setTabChain(tabOrder());
     text(QStringLiteral("Fname"))->setFocus();
-    setReturnButton(Add_Emp_P);
-    setUpdateOn(false);
+    // A stored recipient, unchanged, can be updated (it is checked again),
+    // as in the other editors; Return presses Update once something changed.
+    setReturnButton(m_edit ? nullptr : Add_Emp_P);
+    UpdateEmp_P->setEnabled(m_edit);
     setModified(false);
     // VOID and CORRECTED mark the window as changed.
     for (const QString& name : {kVoid, kCorrected})

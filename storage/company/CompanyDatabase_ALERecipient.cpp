@@ -256,7 +256,7 @@ QList<RecipientALEInfo> CompanyDatabase::execRecipientALEListQuery(const QString
     const QString dir = sortDirection(sortOrder);
     const QString sql = QStringLiteral("select * from recipient_C_1 where (Lname like ?1 or name like ?1 or "
                                        "Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, "
-                                       "name collate nocase%2;")
+                                       "name collate nocase%2, pk%2;")
                             .arg(placeholders(selectedCompanies.size()), dir);
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -271,7 +271,7 @@ QList<RecipientALEInfo> CompanyDatabase::getRecipientInfo2(int sortOrder, const 
     if (selectedCompanies.isEmpty())
         return {};
     const QString sql = QStringLiteral("select * from recipient_C_1 where Company_FK = ? order by Lname collate "
-                                       "nocase%1, name collate nocase%1;")
+                                       "nocase%1, name collate nocase%1, pk%1;")
                             .arg(sortDirection(sortOrder));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;

@@ -270,7 +270,7 @@ QList<RecipientGENInfo> CompanyDatabase::execRecipientGENListQuery(const QString
     const QString dir = sortDirection(sortOrder);
     const QString sql = QStringLiteral("select * from recipient_B_1 where (Lname like ?1 or respo_name like ?1 or "
                                        "Mname like ?1) and company_FK in (%1) order by Lname collate nocase%2, "
-                                       "respo_name collate nocase%2;")
+                                       "respo_name collate nocase%2, pk%2;")
                             .arg(placeholders(selectedCompanies.size()), dir);
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;
@@ -296,7 +296,7 @@ QList<RecipientGENInfo> CompanyDatabase::getRecipientInfo1(int sortOrder, const 
     if (selectedCompanies.isEmpty())
         return {};
     const QString sql = QStringLiteral("select * from recipient_B_1 where company_FK = ? order by Lname collate "
-                                       "nocase%1, respo_name collate nocase%1;")
+                                       "nocase%1, respo_name collate nocase%1, pk%1;")
                             .arg(sortDirection(sortOrder));
     fw::sql::CachedStatement sCached(db(), sql);
     fw::sql::Statement& s = *sCached;

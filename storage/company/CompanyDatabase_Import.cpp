@@ -175,10 +175,10 @@ QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(int fa
     const QString sql =
         ale ? QStringLiteral("select pk, name, Mname, Lname, SSN, '' from recipient_C_1 where (Lname like ?1 or name like "
                              "?1 or Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, name "
-                             "collate nocase%2;")
+                             "collate nocase%2, pk%2;")
             : QStringLiteral("select pk, respo_name, Mname, Lname, taxID, DOB from recipient_B_1 where (Lname like ?1 or "
                              "respo_name like ?1 or Mname like ?1) and company_FK in (%1) order by Lname collate "
-                             "nocase%2, respo_name collate nocase%2;");
+                             "nocase%2, respo_name collate nocase%2, pk%2;");
     fw::sql::Statement s = db().prepare(sql.arg(placeholders(selectedCompanies.size()), sortDirection(0)));
     s.bind(1, searchPattern(QString()));
     for (qsizetype i = 0; i < selectedCompanies.size(); ++i)

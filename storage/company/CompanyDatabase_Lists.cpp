@@ -49,7 +49,7 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(int family,
         return {};
     const QString dir = sortDirection(sortOrder);
     const QString sql = QStringLiteral("select pk, Lname, %1, Mname, void, printed, %2, validated, corrected "
-                                       "from %3 where %4 order by Lname collate nocase%5, %1 collate nocase%5;")
+                                       "from %3 where %4 order by Lname collate nocase%5, %1 collate nocase%5, pk%5;")
                             .arg(QLatin1String(t->first),
                                  t->readsCompleted ? QStringLiteral("completed") : QStringLiteral("0"),
                                  QLatin1String(t->table), listWhere(*t, selectedCompanies.size()), dir);

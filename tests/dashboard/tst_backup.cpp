@@ -195,8 +195,8 @@ private slots:
         QVERIFY(db().IsReady());
         QVERIFY(!db().IsBackup());
         QCOMPARE(db().GetInUseCount(), 1);
-        QCOMPARE(world->boxes.captions(),
-                 (QStringList{QStringLiteral("Cloud Backup Service is available."), QStringLiteral("Successfully created backup.")}));
+        // The cloud window, then the backup: no box about cloud backup between.
+        QCOMPARE(world->boxes.captions(), QStringList{QStringLiteral("Successfully created backup.")});
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Fennowick 1095 Professional 2025"));
         QVERIFY(world->platform().urlsOpened.isEmpty());
         // Nothing is left beside the backup.
@@ -552,7 +552,7 @@ private slots:
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("shown"); // alert message or box caption
         QTest::addColumn<bool>("ends");
-        QTest::newRow("off") << false << "" << "" << "Cloud Backup Service is available." << true;
+        QTest::newRow("off") << false << "" << "" << "" << true;
         QTest::newRow("no e-mail") << true << "" << "12345" << "Information Required." << false;
         QTest::newRow("bad e-mail") << true << "nobody" << "12345" << "Invalid Email Address." << false;
         QTest::newRow("no customer number") << true << "a@b.com" << "" << "Information Required." << false;
@@ -583,7 +583,7 @@ private slots:
         QStringList seen = world->boxes.captions();
         for (const fw::AlertRequest& a : world->platform().alerts)
             seen << a.messageText;
-        QCOMPARE(seen, QStringList{shown});
+        QCOMPARE(seen, shown.isEmpty() ? QStringList{} : QStringList{shown});
         databaseInfo stored;
         world->app().GetCloudBackupInfo(stored);
         const bool kept = ends && on;
@@ -594,6 +594,24 @@ private slots:
         }
         if (shown == QLatin1String("Invalid Email Address."))
             QCOMPARE(world->platform().alerts.first().windowTitle, QStringLiteral("Fennowick 1095 Cloud Backup"));
+    }
+
+    // The account on file, continued as it is: no box says it was made.
+    void storedAccountContinuesQuietly()
+    {
+        storeCloud(QStringLiteral("a@b.com"), QStringLiteral("12345"));
+        CloudBackupDialog d;
+        world->platform().answerModal([&](QWidget*) {
+            d.Continue->click();
+            return -1;
+        });
+        QCOMPARE(d.runModal(), CloudBackupDialog::ContinueCode);
+        QVERIFY(world->boxes.captions().isEmpty());
+        QVERIFY(world->platform().alerts.isEmpty());
+        databaseInfo stored;
+        world->app().GetCloudBackupInfo(stored);
+        QCOMPARE(stored.CloudCheck(), 1);
+        QCOMPARE(stored.Emailaddress(), QStringLiteral("a@b.com"));
     }
 
     void clearingTheBoxDeletesStoredSettings()

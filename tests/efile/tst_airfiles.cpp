@@ -1603,6 +1603,52 @@ private slots:
         QCOMPARE(stored(f, w), before);
     }
 
+    // The company file on a full disk: whatever store meets it (the first
+    // number, the identifier, the commit), the run keeps no file, moves no
+    // number, and says the disk is full with the company file's folder,
+    // sending no one to a backup.
+    void fullDiskUnderTheCompanyFileIsNamed_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<qint64>("leave");
+        for (const qint64 leave : {qint64(0), qint64(8 * 1024), qint64(12 * 1024), qint64(16 * 1024)}) {
+            QTest::addRow("B, %lld KB free", leave / 1024) << int(Family::GEN) << leave;
+            QTest::addRow("C, %lld KB free", leave / 1024) << int(Family::ALE) << leave;
+        }
+    }
+    void fullDiskUnderTheCompanyFileIsNamed()
+    {
+        QFETCH(int, family);
+        QFETCH(qint64, leave);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        fw::test::SmallDisk disk(dir.filePath(QStringLiteral("small")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        airtest::World w;
+        airtest::makeWorld(w, disk.folder() + QStringLiteral("/Numbers 2025.db"));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        QVERIFY(disk.fill(leave));
+        const MessageOutcome o = saveEFile(f, message, manifest, job, keys,
+                                           manifestJob(f, w, QStringLiteral("CCCCCCCC-CCCC-4CCC-8CCC-CCCCCCCCCCCC")));
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QStringLiteral("The disk is full (the folder \"%1\")")
+                                      .arg(QDir::toNativeSeparators(disk.folder()))),
+                 qPrintable(o.error));
+        QVERIFY2(!o.error.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(o.error));
+        QVERIFY(!QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QStringList unsure;
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
+        QCOMPARE(stored(f, w), before);
+    }
+
     // A Cancel pressed after the last record, while the manifest is being
     // written, still stops the run: nothing is kept. Past that point the run
     // switches Cancel off and says it is finishing.

@@ -220,7 +220,12 @@ inline QList<QPair<QString, QString>> readIndexes()
             {QStringLiteral("RecC2RecipientIndex"), QStringLiteral("recipient_C_2(Rec_C_1_FK)")},
             {QStringLiteral("RecC2CompanyIndex"), QStringLiteral("recipient_C_2(Company_FK)")},
             {QStringLiteral("RecC3RecipientIndex"), QStringLiteral("recipient_C_3(Rec_C_1_FK)")},
-            {QStringLiteral("RecC3CompanyIndex"), QStringLiteral("recipient_C_3(Company_FK)")}};
+            {QStringLiteral("RecC3CompanyIndex"), QStringLiteral("recipient_C_3(Company_FK)")},
+            {QStringLiteral("RecB1ListIndex"),
+             QStringLiteral("recipient_B_1(Lname,respo_name,pk,Mname,company_FK,void,printed,completed,validated,"
+                            "corrected)")},
+            {QStringLiteral("RecC1ListIndex"),
+             QStringLiteral("recipient_C_1(Lname,name,pk,Mname,Company_FK,void,printed,validated,corrected)")}};
 }
 
 // The layout of a file at the given version, one line per table (sorted by

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <sqlite3.h>
 #include <QtTest>
+#include <algorithm>
 
 using fw::test::TestEnv;
 using namespace fwtest;
@@ -29,7 +30,7 @@ private slots:
         // its nine indexes, the program's read indexes beside them, 26 tables.
         const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
         QCOMPARE(indexes.size(), 9 + readIndexes().size());
-        QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC][23](Recipient|Company)Index "))).size(),
+        QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC]([23](Recipient|Company)|1List)Index "))).size(),
                  readIndexes().size());
         QCOMPARE(layout.size() - indexes.size(), 26);
         auto columnCount = [&](const QString& table) {
@@ -166,6 +167,78 @@ private slots:
         while (plan.next())
             details << plan.text(QStringLiteral("detail"));
         QVERIFY2(details.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX ") + index), qPrintable(details.join(';')));
+        cdb.Close();
+    }
+
+    // The main window's lists come out of their index in order (name, then
+    // key) in both directions: no sorter, which spills a long list to a
+    // temporary file, and people of one name in the same order every time.
+    void listsReadAlongTheirIndex_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("sortOrder");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("1095-B ascending") << 0 << 0 << "RecB1ListIndex";
+        QTest::newRow("1095-B descending") << 0 << 1 << "RecB1ListIndex";
+        QTest::newRow("1095-C ascending") << 1 << 0 << "RecC1ListIndex";
+        QTest::newRow("1095-C descending") << 1 << 1 << "RecC1ListIndex";
+    }
+    void listsReadAlongTheirIndex()
+    {
+        QFETCH(int, family);
+        QFETCH(int, sortOrder);
+        QFETCH(QString, index);
+        TestEnv env;
+        // A file written without the index (an older program's) gets it when opened.
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, 19);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QList<int> keys; // the same name three times, then one before it
+        for (const char* last : {"Zorn", "Zorn", "Zorn", "adams"}) {
+            if (family == 1) {
+                RecipientALEInfo r;
+                r.setName(QStringLiteral("Ann"));
+                r.setLName(QLatin1String(last));
+                r.setCompany_FK(0);
+                QVERIFY(cdb.insertALERecipientInfo(r));
+                keys << r.getPK();
+            } else {
+                RecipientGENInfo r;
+                r.setName(QStringLiteral("Ann"));
+                r.setLName(QLatin1String(last));
+                r.setCompany_FK(0);
+                RecipientGENInfo1 sponsor;
+                QVERIFY(cdb.insertGENRecipientInfo(r) && cdb.insertGENRecipientInfo_2(r, sponsor, r.getPK()));
+                keys << r.getPK();
+            }
+        }
+        QStringList run;
+        sqlite3_trace_v2(
+            cdb.db().handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) {
+                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                return 0;
+            },
+            &run);
+        const CompanyDatabase::RecipientList list = cdb.recipientListEntries(family, QString(), sortOrder, {0});
+        sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
+        QList<int> listed;
+        for (const auto& e : list.entries)
+            listed << e.key;
+        QList<int> expected{keys.at(3), keys.at(0), keys.at(1), keys.at(2)};
+        if (sortOrder == 1)
+            std::reverse(expected.begin(), expected.end());
+        QCOMPARE(listed, expected);
+        const QStringList listQueries = run.filter(QStringLiteral("order by"));
+        QCOMPARE(listQueries.size(), 1);
+        fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + listQueries.first());
+        QStringList details;
+        while (plan.next())
+            details << plan.text(QStringLiteral("detail"));
+        const QString detail = details.join(QLatin1Char(';'));
+        QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX ") + index), qPrintable(detail));
+        QVERIFY2(!detail.contains(QLatin1String("TEMP B-TREE")), qPrintable(detail));
         cdb.Close();
     }
 
