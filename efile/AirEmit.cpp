@@ -14,7 +14,7 @@ namespace fw::efile::detail {
 
 QString Emit::labelled(const QString& what) const
 {
-    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last) : m_who;
+    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last, *m_ssn) : m_who;
     return who.isEmpty() ? what : who + QStringLiteral(": ") + what;
 }
 
@@ -185,10 +185,12 @@ void checkSsn(Emit& e, const QString& digits, const Label& whose)
         e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose.text(), digits.right(4), why));
 }
 
-QString personLabel(const QString& kind, const QString& first, const QString& last)
+QString personLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn)
 {
     const QString name = (first.trimmed() + QLatin1Char(' ') + last.trimmed()).trimmed();
-    return name.isEmpty() ? kind + QStringLiteral(" (no name)") : kind + QLatin1Char(' ') + name;
+    const QString label = name.isEmpty() ? kind + QStringLiteral(" (no name)") : kind + QLatin1Char(' ') + name;
+    const QString digits = digitsOnly(ssn);
+    return digits.size() >= 4 ? label + QStringLiteral(" (SSN ending %1)").arg(digits.right(4)) : label;
 }
 
 bool idsUsable(std::initializer_list<int> ids)

@@ -397,7 +397,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
 void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int recordId, int storedSubmission,
                     int storedRecord)
 {
-    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
     const bool corrected = rec.getCorrected();
     e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
@@ -541,7 +541,7 @@ AirPlan planALE(const MessageJob& job)
                     // An employee the form's rules refuse is not filed either; what the
                     // file itself cannot carry is said in the file's own words.
                     if (e.problemCount() == 0) {
-                        e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+                        e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
                         for (const QString& failed : fw::rules::check1095C(rec))
                             e.problem(failed);
                     }

@@ -641,8 +641,11 @@ private slots:
         QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "the SSN of covered individual 1 (";
         QTest::newRow("C covered SSN group 00, reason") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
-        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
+        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        // The person is named with the SSN's last four digits, so two of one name are told apart.
+        QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
+                                                         << "Employee Aaron O'Brien (SSN ending 9876): the last name";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
         QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
         QTest::newRow("C padded ZIP") << c << "State=Vermont-VT;Zip=5401" << "" << note << "ZIP 5401 is filed and printed as 05401";
@@ -839,7 +842,7 @@ private slots:
         QTest::newRow("B issuer without name") << b << 7 << "Issuer: the issuer's name is empty.";
         QTest::newRow("B recipient without covered individual")
             << b << 8 << "Recipient Li Wei: has no covered individual";
-        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker: the SSN of the employee";
+        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker (SSN ending 2345): the SSN of the employee";
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named with hyphens") << c << 12 << "\"--\" has no letter";

@@ -1073,7 +1073,7 @@ private slots:
         QTest::newRow("1095-B without covered individual")
             << 1 << QStringList{QStringLiteral("Recipient Li Wei: has no covered individual")};
         QTest::newRow("one 1095-C with a bad field and 1E without line 15")
-            << 2 << QStringList{QStringLiteral("Employee Aaron Baker: the SSN of the employee is not 9 digits."),
+            << 2 << QStringList{QStringLiteral("Employee Aaron Baker (SSN ending 1234): the SSN of the employee is not 9 digits."),
                                 QStringLiteral("needs the employee required contribution (line 15), which is empty")};
     }
     void blockedRunListsEveryReason()
