@@ -257,6 +257,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
     for (Checked& c : checked) {
         if (c.record.ofOtherEmployer) {
             ++m_plan.foreignKeys;
+            (c.record.missing ? m_plan.notFound : m_plan.ofOtherEmployer) << c.record.key;
             continue;
         }
         if (c.record.corrected) {
@@ -265,6 +266,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             // the user believes an earlier form is corrected.
             if (!idsUsable({c.record.storedSubmission, c.record.storedRecord})) {
                 m_plan.blocking << c.problems;
+                ++m_plan.leftOut;
                 continue;
             }
         }
@@ -278,6 +280,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                 m_counts[k] += c.counts[k];
         } else {
             m_plan.problems << c.problems;
+            ++m_plan.leftOut;
         }
     }
     if (m_progress) {

@@ -255,6 +255,7 @@ public:
         bool ofOtherEmployer = false; // not a recipient of the employer filed: counted, not checked
         bool corrected = false;
         int storedSubmission = 0, storedRecord = 0;
+        bool missing = false; // no longer in the company file: counted, not checked
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
     // e) emits it whole with record id 0 (its digits are counted apart) and

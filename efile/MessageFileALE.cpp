@@ -532,7 +532,8 @@ AirPlan planALE(const MessageJob& job)
                 [&](qsizetype i) {
                     const RecipientALEInfo& rec = b.recs.at(i);
                     return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
-                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID()};
+                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(),
+                                               rec.getPK() < 0};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);

@@ -428,7 +428,7 @@ AirPlan planGEN(const MessageJob& job)
                 [&](qsizetype i) {
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
                     return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
-                                               row.corrected, row.submissionId, row.recordId};
+                                               row.corrected, row.submissionId, row.recordId, row.pk < 0};
                 },
                 [&](qsizetype i, Emit& e) {
                     GENRecipient rec;
