@@ -180,6 +180,26 @@ int removeSideFile(const QByteArray& path)
     return 1;
 }
 
+// A lock file noted by a run that ended (a company file's claim): removed
+// only while we hold its lock and the name is still that file, as its holder
+// would remove it, so a file another copy made afresh and holds is never
+// touched, and a copy opening the old one meanwhile sees it go.
+int removeLockFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat held {};
+    struct stat named {};
+    int removed = 0;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.constData()) == 0)
+        removed = 1;
+    ::close(fd);
+    return removed;
+}
+
 // A side folder noted by a run that ended: removed with what is in it when
 // it is still a real folder of ours (never through a link).
 int removeSideFolder(const QByteArray& path)
@@ -210,20 +230,23 @@ int sweepRun(const QString& folder)
     int removed = 0;
     QFile notes(folder + QLatin1String(kSideFiles));
     if (notes.open(QIODevice::ReadOnly)) {
-        // '+' and '-' note and forget a file, 'D' and 'd' a folder.
+        // '+' and '-' note and forget a file, 'D' and 'd' a folder, 'L' and
+        // 'l' a lock file.
         QHash<QByteArray, char> left;
         const QList<QByteArray> lines = notes.readAll().split('\n');
         for (const QByteArray& line : lines) {
             if (line.size() < 2)
                 continue;
             const QByteArray path = QByteArray::fromPercentEncoding(line.mid(1));
-            if (line.at(0) == '+' || line.at(0) == 'D')
+            if (line.at(0) == '+' || line.at(0) == 'D' || line.at(0) == 'L')
                 left.insert(path, line.at(0));
             else
                 left.remove(path);
         }
         for (auto it = left.cbegin(); it != left.cend(); ++it)
-            removed += it.value() == 'D' ? removeSideFolder(it.key()) : removeSideFile(it.key());
+            removed += it.value() == 'D'   ? removeSideFolder(it.key())
+                       : it.value() == 'L' ? removeLockFile(it.key())
+                                           : removeSideFile(it.key());
     }
     if (QDir(folder).removeRecursively())
         ++removed;
@@ -314,6 +337,10 @@ QString scratchTemplate()
 void noteSideFile(const QString& path) { appendNote('+', path); }
 
 void forgetSideFile(const QString& path) { appendNote('-', path); }
+
+void noteLockFile(const QString& path) { appendNote('L', path); }
+
+void forgetLockFile(const QString& path) { appendNote('l', path); }
 
 QString makeSideFolder(const QString& prefix, QString* why)
 {

@@ -45,6 +45,12 @@ QString scratchTemplate();
 void noteSideFile(const QString& path);
 void forgetSideFile(const QString& path);
 
+// A lock file made beside a user's file (a company file's claim), removed
+// after a crash only while no one holds its lock; forgetLockFile once it is
+// removed.
+void noteLockFile(const QString& path);
+void forgetLockFile(const QString& path);
+
 // A new owner-only folder made beside the user's files (a patch unpacked on
 // the Desktop), named prefix and six random letters, noted for removal after
 // a crash before it exists; "" with why when it cannot be made.
