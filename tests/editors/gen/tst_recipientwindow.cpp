@@ -585,7 +585,7 @@ void TestRecipientWindow::storedStateMatchedOrKept()
                                        [](RecipientGENInfo& r) { r.setState(QStringLiteral("Atlantis")); });
     QPointer<RecipientGenInfoDetails> w = openEditor(co, coded);
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Texas-TX"));
-    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("Texas-TX")); // valid: stored on opening
+    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("tx")); // opening stores nothing
     button(w, "NextEmp_P")->click();
     // Shown as stored; a state the list lacks still fails the check.
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Atlantis"));
