@@ -214,6 +214,59 @@ private slots:
         QVERIFY(kit::World::read(proposed()).backup);
     }
 
+    // The file the backup would replace is a company file another copy of
+    // the program works in: it is not replaced, the box names that copy, and
+    // the copy's next write into its file succeeds.
+    void destinationHeldByAnotherCopyIsNotReplaced()
+    {
+        const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
+        QDir().mkpath(backupsDir());
+        kit::World::makeFile(target, QStringLiteral("Working"));
+        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
+            CompanyDatabase working;
+            if (!working.Init(target, true, true, true, QString()))
+                return 1;
+            channel.say("working");
+            channel.waitForGo();
+            CompanyGENInfo c;
+            c.setName1(QStringLiteral("Written After"));
+            c.setTaxID1(QStringLiteral("98-7654321"));
+            const bool stored = working.insertCompanyInfo(c);
+            working.Close();
+            return stored ? 0 : 2;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        const QByteArray before = fw::test::fileBytes(target);
+        const auto employers = [&target] {
+            fw::sql::Database read;
+            return read.open(target, fw::sql::Database::Mode::ReadOnly)
+                       ? read.scalar(QStringLiteral("select count(*) from companies_B")).toInt()
+                       : -1;
+        };
+        const int employersBefore = employers();
+        QVERIFY(employersBefore >= 0);
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(!DatabaseBackup::OnBackup());
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("is open in another window of Fennowick 1095"))
+                     && box.details.contains(QDir::toNativeSeparators(target))
+                     && !box.details.contains(QStringLiteral("Read & Write")),
+                 qPrintable(box.details));
+        QCOMPARE(fw::test::fileBytes(target), before);
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
+        QCOMPARE(employers(), employersBefore + 1);
+        QVERIFY(!kit::World::read(target).backup);
+        // Once that copy is gone, the backup takes the name.
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(kit::World::read(target).backup);
+    }
+
     void backupRefusals_data()
     {
         QTest::addColumn<QString>("destination");
