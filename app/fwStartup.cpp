@@ -509,7 +509,12 @@ int fwStartup::main(int argc, char** argv)
     // The process holds taxpayer numbers: no core file, and nothing a run
     // that crashed or was killed left in temporary files stays.
     fw::switchOffCoreDumps();
+    // Another account's folder under the shared temporary name is not
+    // used: the run keeps a private one, and the user learns why.
+    const QString refusedTemporary = fw::temporaryFolderRefusal();
     fw::sweepLeftovers();
+    if (!refusedTemporary.isEmpty())
+        showError(QStringLiteral("The temporary folder belongs to another account."), refusedTemporary);
     configDir = FennowickDir();
     setStartupPrefs(std::make_unique<Preferences>());
 

@@ -61,7 +61,7 @@ public:
     int handedPages = 0;
     QString error;
 
-    bool choosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
+    bool doChoosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
     {
         panelAt = clock.nsecsElapsed() / 1e9;
         *c = choice;

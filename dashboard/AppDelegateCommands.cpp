@@ -258,12 +258,16 @@ void AppDelegate::DeleteRecipient()
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Deleting the chosen %1...").arg(people));
     bool deleted = false;
-    const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress,
-                                          fw::JobFile::company(dashboard::companyDb().filePath()),
+    QString failure;
+    const QString path = dashboard::companyDb().filePath();
+    const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress, fw::JobFile::company(path),
                                           [&](fw::JobContext& context) {
+        const fw::sql::FailureWatch watch(context.company().db());
         deleted = dashboard::deleteRecipients(context.company(), *family, keys, context.progress());
         if (deleted)
             context.setCommitted();
+        else
+            failure = fw::storage::failureText(path, watch, QString());
     }, this);
     EnableMenus(true);
     const bool toldNotOpened =
@@ -275,9 +279,11 @@ void AppDelegate::DeleteRecipient()
         fwDatabase::fwMessageBox(
             QStringLiteral("The %1 were not deleted.").arg(people),
             QStringLiteral("The company database could not delete the chosen %1, so none of them was "
-                           "deleted. To resolve this issue, make sure the company database can be written, "
-                           "then try again.")
-                .arg(people),
+                           "deleted. %2")
+                .arg(people, failure.isEmpty()
+                                 ? QStringLiteral("To resolve this issue, make sure the company database can be "
+                                                  "written, then try again.")
+                                 : failure),
             4, appTitle(), 0x200, false);
     }
     FillRecipientList(companyTypeIndex());

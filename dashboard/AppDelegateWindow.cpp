@@ -69,7 +69,7 @@ namespace {
 // place, style, palette or screen.
 class BoxStrip : public QWidget {
 public:
-    BoxStrip(QGroupBox* box, QLayout* row) : QWidget(box), m_box(box)
+    BoxStrip(QGroupBox* box, QLayout* row) : QWidget(box), m_box(box), m_watched(box)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         row->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +87,9 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == m_box && changesBackdrop(e->type()))
+        // Compared by address alone: the box sends events while it is being
+        // destroyed, when it is no longer a group box to cast to.
+        if (watched == m_watched && changesBackdrop(e->type()))
             m_backdrop = QPixmap();
         return QWidget::eventFilter(watched, e);
     }
@@ -131,7 +133,8 @@ private:
             m_box->render(&m_backdrop, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
     }
 
-    QPointer<QGroupBox> m_box;
+    QPointer<QWidget> m_box;
+    const QObject* m_watched;
     QPixmap m_backdrop;
 };
 

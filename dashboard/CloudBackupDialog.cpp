@@ -189,13 +189,9 @@ void CloudBackupDialog::alert(const QString& title, const QString& message, cons
 void CloudBackupDialog::Continue_A()
 {
     const QString more = QStringLiteral("For more information, contact Support or visit ") + cloudbackup::informationPage();
+    // The window itself offers cloud backup: a backup without it goes on
+    // with no further box.
     if (!CloudBackupCB->isChecked()) {
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Cloud Backup Service is available."),
-            QStringLiteral("Fennowick has recently introduced Cloud Backup Service for all of our Software. Now you "
-                           "can backup your important data securely to the cloud.        \n")
-                + more,
-            4, kCloudTitle, 0x100, false);
         endModal(ContinueCode);
         return;
     }
@@ -228,6 +224,15 @@ void CloudBackupDialog::Continue_A()
                            "Number on file with Fennowick.\n")
                 + more,
             4, kCloudTitle, 0x200, false);
+        return;
+    }
+    // The account already on file goes on as it is: nothing is made, so
+    // nothing is announced.
+    databaseInfo stored;
+    if (dashboard::appDb().IsReady())
+        dashboard::appDb().GetCloudBackupInfo(stored);
+    if (stored.CloudCheck() == 1 && stored.Emailaddress() == email && stored.CustomerId() == customer) {
+        endModal(ContinueCode);
         return;
     }
     databaseInfo entry;

@@ -297,6 +297,24 @@ bool DatabaseBackup::OnBackup()
                                  20, QString(), 0x200, false);
         return false;
     }
+    // A file already there is claimed like any company file before it is
+    // looked at or replaced: one another copy of the program works in is
+    // never replaced under it, and the box names that copy. The claim is
+    // held until the backup has taken the name.
+    std::shared_ptr<fw::sql::FileClaim> destinationClaim;
+    if (QFileInfo(destination).isFile()) {
+        QString held;
+        destinationClaim = fw::sql::FileClaim::take(destination, nullptr, &held);
+        if (!destinationClaim) {
+            fwDatabase::fwMessageBox(unableCaption,
+                                     QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
+                                             .arg(QDir::toNativeSeparators(destination))
+                                         + held
+                                         + QStringLiteral(" To make the backup now, choose another name or folder."),
+                                     20, QString(), 0x200, false);
+            return false;
+        }
+    }
     if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
         fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
         return false;

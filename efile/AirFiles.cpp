@@ -1,5 +1,6 @@
 #include "efile/AirFiles.h"
 
+#include "efile/AirEmit.h"
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
@@ -9,9 +10,11 @@
 #include "storage/company/Integrity.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <future>
 #include <limits>
@@ -33,6 +36,20 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
 
 namespace {
 QString oversize(Family family, qint64 size, int records, qint64 limit, bool planned);
+
+// Whether a statement watched failed because the company file could not be
+// written (a full disk, a lock, a read-only file or folder, the disk's
+// error), as opposed to a read of an older layout that was answered.
+bool companyFileRefused(const fw::sql::FailureWatch& watch)
+{
+    if (!watch.failed())
+        return false;
+    const fw::sql::Database::Failure f = watch.failure();
+    const int primary = f.code & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_BUSY
+           || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN || f.systemErrno == ENOSPC
+           || f.systemErrno == EDQUOT || f.systemErrno == EROFS;
+}
 
 QString changedOnDisk(const QString& path)
 {
@@ -417,6 +434,7 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     if (manifest && !job.runsJournal.isEmpty())
         messageFilesLeftByStoppedRuns(job.runsJournal);
     CompanyDatabase& db = *job.db;
+    const fw::sql::FailureWatch watch(db.db());
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
         o.error = QStringLiteral("The company database could not be written.");
@@ -426,7 +444,9 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         file.cancel();
         t.rollback();
         o.ok = false;
-        o.error = why;
+        // A store the company file refused (a number, the identifier) says why.
+        o.error = companyFileRefused(watch) ? why + QLatin1Char(' ') + fw::storage::failureText(db.GetPath(), watch, QString())
+                                            : why;
         return o;
     };
     o = writeMessageFileAt(family, &file, path, job, keys);
@@ -471,6 +491,11 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
             return undo(manifestFile->failed() ? manifestFile->failure() : why);
         }
     }
+    // A store the company file refused on the way (SQLite may then have
+    // ended the transaction by itself) keeps the files from their names.
+    if (companyFileRefused(watch))
+        return undo(QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
+                                   "kept."));
     // The last moment a Cancel can be honoured: from here on the run
     // finishes, and the progress window says so.
     if (job.progress) {
@@ -521,10 +546,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         if (manifestFile)
             QFile::remove(manifestPath);
         o.ok = false;
-        const fw::storage::FailureWords words = fw::storage::failureWords(db.GetPath(), db.db().lastFailure());
         o.error = QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
-                                 "kept. %1 %2 Then create the e-file again.")
-                      .arg(words.what, words.advice);
+                                 "kept. %1 Then create the e-file again.")
+                      .arg(fw::storage::failureText(db.GetPath(), watch,
+                                                    QStringLiteral("Make sure the company database can be written.")));
         return o;
     }
     if (afterNumbersKeptHook())
@@ -615,6 +640,39 @@ QString messageFileName(Family family, const QString& tcc, const QDateTime& when
     return QStringLiteral("1094%1_Request_%2_%3Z.xml")
         .arg(family == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
         .arg(tcc, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")));
+}
+
+QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
+                     const QString& manifest)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const bool gen = family == Family::GEN;
+    const QString form = gen ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    const QString people = gen ? QStringLiteral("recipient") : QStringLiteral("employee");
+    QString text = QStringLiteral("%1 of %2 Forms %3 chosen went into the message file:\n\n    %4\n\nIts manifest "
+                                  "file:\n\n    %5")
+                       .arg(us.toString(filed), us.toString(chosen.size()), form, message, manifest);
+    if (filed >= chosen.size())
+        return text;
+    const auto count = [&](qsizetype n) {
+        return n == 1 ? QStringLiteral("1 %1").arg(people) : QStringLiteral("%1 %2s").arg(us.toString(n), people);
+    };
+    QStringList why;
+    if (plan.leftOut > 0)
+        why << QStringLiteral("%1 left out for the problems listed before the files were written.").arg(count(plan.leftOut));
+    if (!plan.notFound.isEmpty())
+        why << QStringLiteral("%1 chosen no longer in the company file (deleted after %2 chosen).")
+                   .arg(count(plan.notFound.size()),
+                        plan.notFound.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    if (!plan.ofOtherEmployer.isEmpty())
+        why << QStringLiteral("%1 chosen of another employer, filed with that employer only.")
+                   .arg(count(plan.ofOtherEmployer.size()));
+    const qsizetype twice = chosen.size() - detail::distinctKeys(chosen).size();
+    if (twice > 0)
+        why << QStringLiteral("%1 chosen twice, filed once.").arg(count(twice));
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\nNot filed: ") + why.join(QLatin1Char(' '));
+    return text;
 }
 
 } // namespace fw::efile

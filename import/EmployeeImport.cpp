@@ -447,7 +447,7 @@ public:
         // fresh import of the line stores, also past the end of a short
         // line, and the columns not chosen keep their stored values. Its
         // failures and name are those of the employee as it would be
-        // overwritten. Listed once per line, as the first employee it matches.
+        // overwritten: a line overwrites one employee on file or none.
         auto holdOverwrite = [&](const ImportLine& line, const OnFile& match, bool matchedByName) {
             Record& over = m_over;
             if (!F::readStored(m_db, match.key, fieldsOfChosenColumns(), over))

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/ThreadCheck.h"
 
 #include <QtGlobal>
 
@@ -8,6 +9,11 @@
 namespace fw {
 namespace {
 Platform* g_platform = nullptr;
+}
+
+void Platform::checkModal(const char* what)
+{
+    checkThread(windowThread(), what);
 }
 
 Platform& platform()

@@ -95,20 +95,57 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // The modal calls (windows, panels, the clipboard) belong to the window's
+    // thread: each checks it is called there (fw::checkThread), so a job
+    // that shows one from its own thread is caught as a fault. A job asks
+    // through JobProgress::ask instead.
+
     // Runs the window application-modally until stopModal() is called for it
     // (or it is closed, which answers closeCode). Returns the code.
-    virtual int runModal(QWidget* window, int closeCode = 8) = 0;
-    virtual void stopModal(QWidget* window, int code) = 0;
+    int runModal(QWidget* window, int closeCode = 8)
+    {
+        checkModal("Platform::runModal");
+        return doRunModal(window, closeCode);
+    }
+    void stopModal(QWidget* window, int code)
+    {
+        checkModal("Platform::stopModal");
+        doStopModal(window, code);
+    }
 
-    virtual int alert(const AlertRequest& request) = 0;
+    int alert(const AlertRequest& request)
+    {
+        checkModal("Platform::alert");
+        return doAlert(request);
+    }
 
     // Local paths; empty when the user cancelled.
-    virtual QString openPanel(const PanelRequest& request) = 0;
-    virtual QString savePanel(const PanelRequest& request) = 0;
-    virtual QString chooseFolder(const PanelRequest& request) = 0;
+    QString openPanel(const PanelRequest& request)
+    {
+        checkModal("Platform::openPanel");
+        return doOpenPanel(request);
+    }
+    QString savePanel(const PanelRequest& request)
+    {
+        checkModal("Platform::savePanel");
+        return doSavePanel(request);
+    }
+    QString chooseFolder(const PanelRequest& request)
+    {
+        checkModal("Platform::chooseFolder");
+        return doChooseFolder(request);
+    }
 
-    virtual bool setClipboardText(const QString& text) = 0;
-    virtual QString clipboardText() = 0;
+    bool setClipboardText(const QString& text)
+    {
+        checkModal("Platform::setClipboardText");
+        return doSetClipboardText(text);
+    }
+    QString clipboardText()
+    {
+        checkModal("Platform::clipboardText");
+        return doClipboardText();
+    }
 
     virtual bool openUrl(const QUrl& url) = 0;
     // Opens a local file with the desktop's opener (argument list, no shell).
@@ -116,10 +153,18 @@ public:
 
     // Shows the print panel for a PDF file and prints it. False when
     // cancelled or failed.
-    virtual bool printPdf(const QString& pdfPath, const QString& jobTitle) = 0;
+    bool printPdf(const QString& pdfPath, const QString& jobTitle)
+    {
+        checkModal("Platform::printPdf");
+        return doPrintPdf(pdfPath, jobTitle);
+    }
     // The print panel alone, before the document exists. False when
     // cancelled.
-    virtual bool choosePrint(const PrintSetup& setup, PrintChoice* choice) = 0;
+    bool choosePrint(const PrintSetup& setup, PrintChoice* choice)
+    {
+        checkModal("Platform::choosePrint");
+        return doChoosePrint(setup, choice);
+    }
     // Hands a finished PDF to the print queue of the choice with its options
     // (copies, collation, sides, paper). False, with error, when the print
     // system refused it.
@@ -129,6 +174,22 @@ public:
     virtual bool networkUp() = 0;
     virtual HttpReply httpHead(const QUrl& url, int timeoutMs) = 0;
     virtual HttpReply httpGet(const QUrl& url, int timeoutMs) = 0;
+
+protected:
+    // What each modal call does, behind its thread check.
+    virtual int doRunModal(QWidget* window, int closeCode) = 0;
+    virtual void doStopModal(QWidget* window, int code) = 0;
+    virtual int doAlert(const AlertRequest& request) = 0;
+    virtual QString doOpenPanel(const PanelRequest& request) = 0;
+    virtual QString doSavePanel(const PanelRequest& request) = 0;
+    virtual QString doChooseFolder(const PanelRequest& request) = 0;
+    virtual bool doSetClipboardText(const QString& text) = 0;
+    virtual QString doClipboardText() = 0;
+    virtual bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) = 0;
+    virtual bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) = 0;
+
+private:
+    static void checkModal(const char* what);
 };
 
 // The pages of a Pages text, read by the program itself so that a text it

@@ -1,6 +1,7 @@
 #include "platform/ScratchArea.h"
 
 #include "platform/Log.h"
+#include "platform/SharedFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -71,9 +72,14 @@ bool areaIsOurs(const QByteArray& area, QString* why)
             *why = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (!S_ISDIR(st.st_mode)) {
         if (why)
-            *why = QStringLiteral("it is not a folder of yours");
+            *why = QStringLiteral("it is not a folder");
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        if (why)
+            *why = QStringLiteral("it belongs to the account \"%1\"").arg(accountName(st.st_uid));
         return false;
     }
     if ((st.st_mode & 077) != 0 && ::chmod(area.constData(), 0700) != 0) {
@@ -82,6 +88,56 @@ bool areaIsOurs(const QByteArray& area, QString* why)
         return false;
     }
     return true;
+}
+
+// Where this process keeps its run folders: the shared name when it is a
+// folder of ours, otherwise (another account made it, or a link stands
+// there) a private folder beside it, "fennowick1095-<uid>-XXXXXX", which the
+// sweep of a later start finds by that name. Guarded by runLock.
+struct Area {
+    QString temp;    // the temporary folder it was chosen for
+    QString path;    // "" until chosen, or when none could be made
+    QString refusal; // why the shared name was refused, for the user
+};
+
+Area& area()
+{
+    static auto* a = new Area;
+    return *a;
+}
+
+QString chooseArea(QString* problem)
+{
+    Area& a = area();
+    if (a.temp == QDir::tempPath() && !a.path.isEmpty())
+        return a.path;
+    a = Area{QDir::tempPath(), QString(), QString()};
+    const QString shared = areaPath();
+    const QByteArray encoded = QFile::encodeName(shared);
+    QString why;
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    if (areaIsOurs(encoded, &why)) {
+        a.path = shared;
+        return a.path;
+    }
+    QByteArray pattern = QFile::encodeName(shared + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        *problem = QStringLiteral("%1; no private folder could be made beside it: %2")
+                       .arg(why, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    a.path = QFile::decodeName(pattern);
+    a.refusal = QStringLiteral("The temporary folder \"%1\" is not used, because %2: another account could read "
+                               "or remove what the program keeps there (a document being printed holds taxpayer "
+                               "numbers in full). The program keeps its temporary files in \"%3\" instead, which "
+                               "only you can open, and removes them as before. To resolve this issue, ask a "
+                               "system administrator to remove \"%1\".")
+                    .arg(QDir::toNativeSeparators(shared), why, QDir::toNativeSeparators(a.path));
+    qCWarning(fwLog).noquote() << "temporary folder refused:" << why;
+    return a.path;
 }
 
 void removeRunAtExit()
@@ -124,6 +180,26 @@ int removeSideFile(const QByteArray& path)
     return 1;
 }
 
+// A lock file noted by a run that ended (a company file's claim): removed
+// only while we hold its lock and the name is still that file, as its holder
+// would remove it, so a file another copy made afresh and holds is never
+// touched, and a copy opening the old one meanwhile sees it go.
+int removeLockFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat held {};
+    struct stat named {};
+    int removed = 0;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.constData()) == 0)
+        removed = 1;
+    ::close(fd);
+    return removed;
+}
+
 // A side folder noted by a run that ended: removed with what is in it when
 // it is still a real folder of ours (never through a link).
 int removeSideFolder(const QByteArray& path)
@@ -154,20 +230,23 @@ int sweepRun(const QString& folder)
     int removed = 0;
     QFile notes(folder + QLatin1String(kSideFiles));
     if (notes.open(QIODevice::ReadOnly)) {
-        // '+' and '-' note and forget a file, 'D' and 'd' a folder.
+        // '+' and '-' note and forget a file, 'D' and 'd' a folder, 'L' and
+        // 'l' a lock file.
         QHash<QByteArray, char> left;
         const QList<QByteArray> lines = notes.readAll().split('\n');
         for (const QByteArray& line : lines) {
             if (line.size() < 2)
                 continue;
             const QByteArray path = QByteArray::fromPercentEncoding(line.mid(1));
-            if (line.at(0) == '+' || line.at(0) == 'D')
+            if (line.at(0) == '+' || line.at(0) == 'D' || line.at(0) == 'L')
                 left.insert(path, line.at(0));
             else
                 left.remove(path);
         }
         for (auto it = left.cbegin(); it != left.cend(); ++it)
-            removed += it.value() == 'D' ? removeSideFolder(it.key()) : removeSideFile(it.key());
+            removed += it.value() == 'D'   ? removeSideFolder(it.key())
+                       : it.value() == 'L' ? removeLockFile(it.key())
+                                           : removeSideFile(it.key());
     }
     if (QDir(folder).removeRecursively())
         ++removed;
@@ -183,14 +262,14 @@ QString runFolder(QString* why)
     QMutexLocker guard(&runLock());
     Run& r = run();
     // A forked child is a run of its own: what it leaves is its own.
-    const QString area = areaPath();
-    if (r.pid == ::getpid() && r.area == area && !r.folder.isEmpty())
-        return r.folder;
-    const QByteArray encodedArea = QFile::encodeName(area);
     QString problem;
-    if (::mkdir(encodedArea.constData(), 0700) != 0 && errno != EEXIST)
-        problem = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!areaIsOurs(encodedArea, &problem)) {
+    const QString area = chooseArea(&problem);
+    if (r.pid == ::getpid() && r.area == area && !area.isEmpty() && !r.folder.isEmpty())
+        return r.folder;
+    if (area.isEmpty()) {
+    } else if (!areaIsOurs(QFile::encodeName(area), &problem)) {
+        // Changed since it was chosen: chosen again at the next call.
+        fw::area().path.clear();
     } else {
         QByteArray pattern = QFile::encodeName(area + QStringLiteral("/run-%1-XXXXXX").arg(qlonglong(::getpid())));
         if (!::mkdtemp(pattern.data())) {
@@ -217,8 +296,16 @@ QString runFolder(QString* why)
     }
     if (why)
         *why = QStringLiteral("No private temporary folder could be made in \"%1\" (%2).")
-                   .arg(QDir::toNativeSeparators(area), problem);
+                   .arg(QDir::toNativeSeparators(area.isEmpty() ? areaPath() : area), problem);
     return QString();
+}
+
+QString temporaryFolderRefusal()
+{
+    QMutexLocker guard(&runLock());
+    QString problem;
+    chooseArea(&problem);
+    return area().refusal;
 }
 
 std::unique_ptr<QTemporaryDir> scratchDir(QString* why)
@@ -251,6 +338,10 @@ void noteSideFile(const QString& path) { appendNote('+', path); }
 
 void forgetSideFile(const QString& path) { appendNote('-', path); }
 
+void noteLockFile(const QString& path) { appendNote('L', path); }
+
+void forgetLockFile(const QString& path) { appendNote('l', path); }
+
 QString makeSideFolder(const QString& prefix, QString* why)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -276,20 +367,39 @@ void forgetSideFolder(const QString& path) { appendNote('d', path); }
 
 int sweepLeftovers()
 {
-    const QString area = areaPath();
-    if (!areaIsOurs(QFile::encodeName(area), nullptr))
-        return 0;
-    QString own;
+    const QString shared = areaPath();
+    QString own, current;
     {
         QMutexLocker guard(&runLock());
         if (run().pid == ::getpid())
             own = run().folder;
+        if (area().temp == QDir::tempPath())
+            current = area().path;
     }
+    // The shared area, and the private ones earlier starts made while
+    // another account held its name: the sweep runs whoever holds it.
+    QStringList areas;
+    if (areaIsOurs(QFile::encodeName(shared), nullptr))
+        areas << shared;
+    const QFileInfoList privateAreas =
+        QDir(QDir::tempPath())
+            .entryInfoList({QFileInfo(shared).fileName() + QStringLiteral("-??????")},
+                           QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& f : privateAreas)
+        if (areaIsOurs(QFile::encodeName(f.absoluteFilePath()), nullptr))
+            areas << f.absoluteFilePath();
     int removed = 0;
-    const QFileInfoList runs = QDir(area).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
-    for (const QFileInfo& f : runs) {
-        if (f.absoluteFilePath() != own)
-            removed += sweepRun(f.absoluteFilePath());
+    for (const QString& a : std::as_const(areas)) {
+        const QFileInfoList runs =
+            QDir(a).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        for (const QFileInfo& f : runs) {
+            if (f.absoluteFilePath() != own)
+                removed += sweepRun(f.absoluteFilePath());
+        }
+        // A private area no run uses any more goes too (rmdir takes only an
+        // empty one, so a run starting in it meanwhile keeps it).
+        if (a != shared && a != current && ::rmdir(QFile::encodeName(a).constData()) == 0)
+            ++removed;
     }
     if (removed > 0)
         qCInfo(fwLog) << "removed" << removed << "temporary files left by an earlier run";

@@ -13,6 +13,8 @@
 // drops it when the process ends in any way. At the next start,
 // sweepLeftovers() removes every run folder whose lock is free, and the side
 // files such a run noted and never removed. Runs still going keep theirs.
+// When another account holds the shared folder's name, runs use a private
+// folder beside it, "fennowick1095-<uid>-XXXXXX", swept the same way.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -23,6 +25,12 @@ namespace fw {
 // This run's own folder ("" with why when it cannot be made safely: the
 // shared parent is another user's, a link, or not writable).
 QString runFolder(QString* why = nullptr);
+
+// Why the shared temporary folder is not used ("" when it is): another
+// account made "<temporary folder>/fennowick1095-<uid>", or a link stands
+// there. The program then keeps its files in a private folder of its own
+// beside it, which the sweep finds; the user is told this text at start.
+QString temporaryFolderRefusal();
 
 // A new temporary folder inside this run's folder; null with why when it
 // cannot be made. Removed with everything in it when the pointer goes.
@@ -36,6 +44,12 @@ QString scratchTemplate();
 // forgetSideFile once it is renamed into place or removed.
 void noteSideFile(const QString& path);
 void forgetSideFile(const QString& path);
+
+// A lock file made beside a user's file (a company file's claim), removed
+// after a crash only while no one holds its lock; forgetLockFile once it is
+// removed.
+void noteLockFile(const QString& path);
+void forgetLockFile(const QString& path);
 
 // A new owner-only folder made beside the user's files (a patch unpacked on
 // the Desktop), named prefix and six random letters, noted for removal after

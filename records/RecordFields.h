@@ -96,6 +96,29 @@ const RecordField<R>* findRecordField(const QList<RecordField<R>>& fields, const
     return nullptr;
 }
 
+// An editor stores what its user changed and nothing else: every field of
+// edited (the record made from the window) whose value is the one the window
+// gave when the record was shown (asShown) takes back its value as stored,
+// so that a spelling or an empty value the window cannot show as stored
+// ("oh", -1, "") is never rewritten unasked.
+template <class R>
+void keepUnchanged(R& edited, const R& asShown, const R& stored)
+{
+    for (const auto& f : R::fields())
+        if (f.get(edited) == f.get(asShown))
+            f.set(edited, f.get(stored));
+}
+
+// Whether two records hold the same value in every field.
+template <class R>
+bool sameValues(const R& a, const R& b)
+{
+    for (const auto& f : R::fields())
+        if (f.get(a) != f.get(b))
+            return false;
+    return true;
+}
+
 // The member behind a field name, for a reader that resolves its fields once
 // and then reads them directly (covered rows, month columns, group members).
 // The name must be a field of R of type T.

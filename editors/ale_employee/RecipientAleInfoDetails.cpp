@@ -404,6 +404,7 @@ void RecipientAleInfoDetails::init()
         }
         setNavigation(prevOn, nextOn);
         RecipientInfoToView();
+        rememberShown();
         Validate();
     } else {
         // A new employee's country starts as a new employer's does.
@@ -494,6 +495,25 @@ void RecipientAleInfoDetails::closed(int)
 // ---------------------------------------------------------------- transfers
 
 void RecipientAleInfoDetails::ViewToRecipientInfo() { snapshotToRecord(snapshot(), theRecipient); }
+
+void RecipientAleInfoDetails::rememberShown()
+{
+    m_asRead = theRecipient;
+    m_asShown = theRecipient;
+    snapshotToRecord(snapshot(), m_asShown);
+}
+
+bool RecipientAleInfoDetails::takeWindowRecord()
+{
+    const bool validated = theRecipient.getValidated();
+    ViewToRecipientInfo();
+    theRecipient.setValidated(validated);
+    if (!m_editMode)
+        return true;
+    fw::keepUnchanged(theRecipient, m_asShown, m_asRead);
+    theRecipient.setValidated(validated);
+    return !fw::sameValues(theRecipient, m_asRead);
+}
 
 void RecipientAleInfoDetails::RecipientInfoToView()
 {
@@ -731,9 +751,10 @@ void RecipientAleInfoDetails::saveAndFinish(bool insert)
         if (!VerifySave())
             return;
     }
-    ViewToRecipientInfo();
+    // Nothing changed, and the verdict as stored: nothing is written.
+    const bool changed = takeWindowRecord();
     RecipientInfoToView();
-    if (!storeRecord(insert))
+    if (changed && !storeRecord(insert))
         return;
     reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     finish(SavedCode);
@@ -752,9 +773,8 @@ bool RecipientAleInfoDetails::DoSave()
     const Flags flags = validateEmployee(snapshot());
     if (!nameAllowsStore())
         return false;
-    ViewToRecipientInfo();
     theRecipient.setValidated(allPass(flags));
-    if (!storeRecord(!m_editMode))
+    if (takeWindowRecord() && !storeRecord(!m_editMode))
         return false;
     if (!m_editMode) {
         // The window closes after this save, so the insert happens once.
@@ -788,6 +808,7 @@ bool RecipientAleInfoDetails::showEmployee(int index)
     EnableControls();
     theRecipient = next;
     RecipientInfoToView();
+    rememberShown();
     Validate();
     CurrentIndex = index;
     setModified(false);

@@ -104,6 +104,13 @@ private:
     void saveAndFinish(bool insert);
 
     RecipientALEInfo theRecipient;
+    // The record as read, and as the window gave it back when it was shown:
+    // a save keeps every value the user did not change as it was stored.
+    RecipientALEInfo m_asRead, m_asShown;
+    void rememberShown();
+    // The window's record with the untouched values as stored; whether it
+    // differs from the stored record at all.
+    bool takeWindowRecord();
     CompanyALEInfo theCompany;
     QList<NavEntry> m_nav;
     int CurrentIndex = 0;

@@ -269,7 +269,12 @@ void CompanyAleInfoDetails::load()
         if (!loaded())
             return;
         CompanyInfoToView();
-        if (companyedit) Validate();
+        m_asRead = theCompany;
+        m_asShown = theCompany;
+        aleemployer::ViewToCompanyInfo(snapshot(), m_asShown);
+        m_shownRemembered = true;
+        // Opening checks and colours; it stores nothing.
+        if (companyedit) Validate(false);
         // Unchanged, Update still checks the employer again and stores the verdict.
         UpdateBtn->setEnabled(true);
     } else {
@@ -630,9 +635,18 @@ bool CompanyAleInfoDetails::save()
         if (!m_editMode) Button = 2;
         if (!VerifySave()) return false;
     }
+    const bool validated = theCompany.getValidated();
     ViewToCompanyInfo();
+    bool changed = true;
+    if (m_editMode && m_shownRemembered) {
+        // Only what the user changed is stored; nothing changed, nothing is written.
+        fw::keepUnchanged(theCompany, m_asShown, m_asRead);
+        theCompany.setValidated(validated);
+        changed = !fw::sameValues(theCompany, m_asRead);
+    }
+    theCompany.setValidated(validated);
     CompanyInfoToView();
-    const bool stored = storeOrTell(QStringLiteral("The employer"), [this] {
+    const bool stored = !changed || storeOrTell(QStringLiteral("The employer"), [this] {
         CompanyDatabase* db = companyDb();
         return m_editMode ? db->updateCompanyALEInfo(theCompany) : db->insertCompanyALEInfo(theCompany);
     });

@@ -74,6 +74,14 @@ private:
     void setInUse(const QString& name, bool inUse);
 
     CompanyALEInfo theCompany;
+
+    // The employer as read, and as the window gave it back when it was shown:
+
+    // a save keeps every value the user did not change as it was stored.
+
+    CompanyALEInfo m_asRead, m_asShown;
+
+    bool m_shownRemembered = false;
     aleemployer::Flags m_flags;
     int Button = 0;
     bool m_editMode = false;

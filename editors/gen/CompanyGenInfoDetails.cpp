@@ -161,8 +161,12 @@ void CompanyGenInfoDetails::init()
         if (!loaded())
             return;
         CompanyInfoToView();
+        m_asRead = m_company;
+        m_asShown = m_company;
+        snapshotToCompany(snapshot(), m_asShown);
+        // Opening checks and colours; it stores nothing.
         if (companyedit)
-            Validate(true);
+            Validate(false);
         // Unchanged, Update still checks the employer again and stores the verdict.
         UpdateEmpr_P->setEnabled(true);
     } else {
@@ -296,9 +300,18 @@ bool CompanyGenInfoDetails::saveRecord()
         if (!VerifySave())
             return false; // back in the window with its changes
     }
+    const bool validated = m_company.getValidated();
     ViewToCompanyInfo();
+    bool changed = true;
+    if (m_edit) {
+        // Only what the user changed is stored; nothing changed, nothing is written.
+        fw::keepUnchanged(m_company, m_asShown, m_asRead);
+        m_company.setValidated(validated);
+        changed = !fw::sameValues(m_company, m_asRead);
+    }
+    m_company.setValidated(validated);
     CompanyInfoToView();
-    if (!store(!m_edit)) {
+    if (changed && !store(!m_edit)) {
         UpdateEmpr_P->setEnabled(m_edit);
         AddEmpr_P->setEnabled(!m_edit);
         Cancel_B->setEnabled(true);

@@ -73,6 +73,9 @@ private:
     QPushButton* Cancel_B = nullptr;
 
     CompanyGENInfo m_company;
+    // The employer as read, and as the window gave it back when it was shown:
+    // a save keeps every value the user did not change as it was stored.
+    CompanyGENInfo m_asRead, m_asShown;
     std::array<bool, 11> m_flags;
     QStringList m_messages;
     int Button = 0;

@@ -72,8 +72,10 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice,
     init();
     setTabChain(tabOrder());
     text(QStringLiteral("Fname"))->setFocus();
-    setReturnButton(Add_Emp_P);
-    setUpdateOn(false);
+    // A stored recipient, unchanged, can be updated (it is checked again),
+    // as in the other editors; Return presses Update once something changed.
+    setReturnButton(m_edit ? nullptr : Add_Emp_P);
+    UpdateEmp_P->setEnabled(m_edit);
     setModified(false);
     // VOID and CORRECTED mark the window as changed.
     for (const QString& name : {kVoid, kCorrected})
@@ -369,8 +371,10 @@ void RecipientGenInfoDetails::init()
             RecipientInfoToView1();
         }
         SponsoredEnable(m_recipient.getSelf());
-        Validate(true);
-        // Unchanged, Update still checks the employee again and stores the verdict.
+        rememberShown();
+        // Opening checks and colours; it stores nothing.
+        Validate(false);
+        // Unchanged, Update still checks the employee again and stores a verdict that changed.
         UpdateEmp_P->setEnabled(true);
     } else {
         // A new recipient's country starts as a new employee's does.
@@ -698,7 +702,8 @@ void RecipientGenInfoDetails::showEntry(int index)
     SponsoredEnable(m_recipient.getSelf());
     if (!m_recipient.getSelf())
         RecipientInfoToView1();
-    Validate(true);
+    rememberShown();
+    Validate(false);
     CurrentIndex = index;
     PrevEmp_P->setEnabled(index > 0);
     NextEmp_P->setEnabled(index < v_Recipient_Info.size() - 1);
@@ -778,6 +783,17 @@ bool RecipientGenInfoDetails::addRecord()
     return true;
 }
 
+void RecipientGenInfoDetails::rememberShown()
+{
+    m_asRead = m_recipient;
+    m_sponsorAsRead = m_sponsor;
+    m_asShown = m_recipient;
+    m_sponsorAsShown = m_sponsor;
+    const FormSnapshot shown = snapshot();
+    snapshotToRecipient(shown, m_asShown);
+    snapshotToSponsor(shown, m_sponsorAsShown);
+}
+
 bool RecipientGenInfoDetails::Doupdate()
 {
     ViewToRecipientInfo();
@@ -791,8 +807,14 @@ bool RecipientGenInfoDetails::Doupdate()
         if (!VerifySave())
             return false;
     }
-    if (!storeOrTell(QStringLiteral("The recipient"),
-                     [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); })) {
+    // Only what the user changed is stored; nothing changed, nothing is written.
+    const bool validated = m_recipient.getValidated();
+    fw::keepUnchanged(m_recipient, m_asShown, m_asRead);
+    fw::keepUnchanged(m_sponsor, m_sponsorAsShown, m_sponsorAsRead);
+    m_recipient.setValidated(validated);
+    const bool changed = !fw::sameValues(m_recipient, m_asRead) || !fw::sameValues(m_sponsor, m_sponsorAsRead);
+    if (changed && !storeOrTell(QStringLiteral("The recipient"),
+                                [this] { return companyDb()->updateGENRecipientInfo(m_recipient, &m_sponsor); })) {
         UpdateEmp_P->setEnabled(true);
         CancelEmp_P->setEnabled(true);
         return false;

@@ -105,6 +105,12 @@ private:
 
     RecipientGENInfo m_recipient;
     RecipientGENInfo1 m_sponsor;
+    // The recipient and sponsor as read, and as the window gave them back when
+    // they were shown: a save keeps every value the user did not change as
+    // it was stored.
+    RecipientGENInfo m_asRead, m_asShown;
+    RecipientGENInfo1 m_sponsorAsRead, m_sponsorAsShown;
+    void rememberShown();
     CompanyGENInfo m_company;
     // The recipient and sponsor rows as last read, before the window's own
     // values are taken into m_recipient and m_sponsor.

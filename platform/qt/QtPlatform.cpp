@@ -84,7 +84,7 @@ QString nameFilterFor(const QStringList& types)
     return QStringLiteral("Files (%1)").arg(globs.join(QLatin1Char(' ')));
 }
 
-int QtPlatform::runModal(QWidget* window, int closeCode)
+int QtPlatform::doRunModal(QWidget* window, int closeCode)
 {
     if (!window)
         return closeCode;
@@ -117,7 +117,7 @@ int QtPlatform::runModal(QWidget* window, int closeCode)
     return run.code;
 }
 
-void QtPlatform::stopModal(QWidget* window, int code)
+void QtPlatform::doStopModal(QWidget* window, int code)
 {
     Run* run = m_runs.value(window);
     if (!run || run->stopped)
@@ -210,7 +210,7 @@ std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAb
     return box;
 }
 
-int QtPlatform::alert(const AlertRequest& request)
+int QtPlatform::doAlert(const AlertRequest& request)
 {
     QList<QAbstractButton*> buttons;
     std::unique_ptr<QMessageBox> box = makeAlertBox(request, buttons);
@@ -220,13 +220,13 @@ int QtPlatform::alert(const AlertRequest& request)
     return AlertFirstButtonReturn + (i < 0 ? 0 : i);
 }
 
-QString QtPlatform::openPanel(const PanelRequest& request)
+QString QtPlatform::doOpenPanel(const PanelRequest& request)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.directory,
                                         nameFilterFor(request.allowedTypes));
 }
 
-QString QtPlatform::savePanel(const PanelRequest& request)
+QString QtPlatform::doSavePanel(const PanelRequest& request)
 {
     QString start = request.directory;
     if (!request.proposedName.isEmpty())
@@ -255,12 +255,12 @@ QString QtPlatform::savePanel(const PanelRequest& request)
                                         nameFilterFor(request.allowedTypes));
 }
 
-QString QtPlatform::chooseFolder(const PanelRequest& request)
+QString QtPlatform::doChooseFolder(const PanelRequest& request)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.directory);
 }
 
-bool QtPlatform::setClipboardText(const QString& text)
+bool QtPlatform::doSetClipboardText(const QString& text)
 {
     QClipboard* cb = QGuiApplication::clipboard();
     if (!cb)
@@ -270,7 +270,7 @@ bool QtPlatform::setClipboardText(const QString& text)
     return cb->text() == text;
 }
 
-QString QtPlatform::clipboardText()
+QString QtPlatform::doClipboardText()
 {
     QClipboard* cb = QGuiApplication::clipboard();
     return cb ? cb->text() : QString();
@@ -288,7 +288,7 @@ QByteArray defaultQueue();
 QList<QByteArray> queueNames();
 } // namespace
 
-bool QtPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
+bool QtPlatform::doPrintPdf(const QString& pdfPath, const QString& jobTitle)
 {
     QPdfDocument doc;
     if (doc.load(pdfPath) != QPdfDocument::Error::None || doc.pageCount() < 1) {
@@ -506,7 +506,7 @@ QByteArray startQueue(const QByteArray& lastChosen, const QByteArray& systemDefa
     return !lastChosen.isEmpty() && queues.contains(lastChosen) ? lastChosen : systemDefault;
 }
 
-bool QtPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
+bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(setup.jobTitle);

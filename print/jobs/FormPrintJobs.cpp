@@ -219,12 +219,15 @@ bool printForms(const FormJob::Request& request)
     QList<int> marked = perRecipient ? outcome.whole : QList<int>();
     if (request.form == fw::FormKind::Transmittal1094C && outcome.employerWhole)
         marked = {request.employer};
+    const fw::sql::FailureWatch watch(db->db());
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";
         // Otherwise the user would take them for not yet printed.
         tell(QStringLiteral("The forms were printed but not marked printed."),
-             QStringLiteral("The company database could not store the printed mark of the printed records. To "
-                            "resolve this issue, make sure the company database can be written and try again."));
+             QStringLiteral("The company database could not store the printed mark of the printed records. ")
+                 + fw::storage::failureText(db->GetPath(), watch,
+                                            QStringLiteral("To resolve this issue, make sure the company database "
+                                                           "can be written and try again.")));
     }
     return true;
 }

@@ -432,7 +432,7 @@ private:
     bool rewriteCodes(const std::function<QString(const QString&, bool offer)>& change, bool monthlyOffersOnly);
     bool clearMark(const QString& table, const QString& column);
     // code: SQLite's result of the statement that failed (a full disk is told as such).
-    void reportUpgradeFailure(int version, int code = 0);
+    void reportUpgradeFailure(int version, const fw::sql::Database::Failure& failure);
 
     // Statement helpers.
     bool run(const QString& sql, std::initializer_list<QVariant> values = {});

@@ -5,12 +5,14 @@
 // (an interrupted creation) pass the whole chain again safely.
 
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 #include <QPair>
 #include <sqlite3.h>
@@ -305,22 +307,32 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
     return run(QStringLiteral("update %1 set %2 = ?;").arg(table, column), {0});
 }
 
-void CompanyDatabase::reportUpgradeFailure(int version, int code)
+void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database::Failure& failure)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
+    const fw::storage::FailureWords words = fw::storage::failureWords(m_filePath, failure);
     // Nothing is wrong with the file when the disk is full: advice to restore
     // a backup would lose the work done since.
-    if ((code & 0xff) == SQLITE_FULL) {
-        const QString folder = QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath());
+    const int primary = failure.code & 0xff;
+    if (primary == SQLITE_FULL || failure.systemErrno == ENOSPC || failure.systemErrno == EDQUOT) {
         m_schemaProblem = SchemaProblem::DiskFull;
-        m_openFailure = QStringLiteral("The disk is full (the folder \"%1\"), so the company database could not be "
-                                       "brought up to the current version. It was left exactly as it was and nothing "
-                                       "in it was lost. To resolve this issue, free some space on that disk, then try "
-                                       "again.")
-                            .arg(folder);
+        m_openFailure = QStringLiteral("%1 The company database could not be brought up to the current version; it "
+                                       "was left exactly as it was and nothing in it was lost. %2")
+                            .arg(words.what, words.advice);
         return;
     }
     m_schemaProblem = SchemaProblem::UpgradeFailed;
+    // A lock, a read-only file or folder or the disk's error is named with
+    // what to do; only a file whose layout or pages the step found wrong is
+    // sent to a backup.
+    const int err = failure.systemErrno;
+    if (fw::sql::isLockCode(failure.code) || primary == SQLITE_READONLY || primary == SQLITE_IOERR
+        || primary == SQLITE_CANTOPEN || err == EROFS || err == EACCES || err == EPERM) {
+        m_openFailure = QStringLiteral("The company database could not be brought up to the current version and was "
+                                       "left as it was. %1 %2")
+                            .arg(words.what, words.advice);
+        return;
+    }
     m_openFailure = QStringLiteral(
         "The company database could not be brought up to the current version and was left as it was. To resolve "
         "this issue, restore the database from a backup or contact technical support.");
@@ -357,6 +369,7 @@ bool CompanyDatabase::refuseUnknownVersion()
 
 bool CompanyDatabase::createSchema()
 {
+    const fw::sql::FailureWatch watch(*m_db);
     fw::sql::Transaction t(*m_db);
     bool ok = t.ok() && createMissingTable(QStringLiteral("database"));
     if (ok && intQuery(QStringLiteral("select count(*) from database;"), {}, -1) == 0)
@@ -384,11 +397,10 @@ bool CompanyDatabase::createSchema()
     ok = ok && run(QStringLiteral("update database set current_version = ?;"), {1});
     if (ok)
         ok = t.commit();
-    const int code = m_db->lastErrorCode();
-    if (!ok)
+    if (!ok) {
         t.rollback();
-    if (!ok)
-        reportUpgradeFailure(1, code);
+        reportUpgradeFailure(1, watch.failure());
+    }
     return ok;
 }
 
@@ -396,24 +408,26 @@ bool CompanyDatabase::runUpgradeChain(int fromVersion)
 {
     // One transaction for the whole chain: a step that fails, or a Cancel
     // during a data pass, leaves the file at the version it had.
+    // The failure told is the one met on the way (the commit's own, kept
+    // through the rollback that follows it), not the rollback's answer.
+    const fw::sql::FailureWatch watch(*m_db);
     fw::sql::Transaction all(*m_db);
     if (!all.ok()) {
-        reportUpgradeFailure(fromVersion);
+        reportUpgradeFailure(fromVersion, watch.failure());
         return false;
     }
     for (int v = fromVersion; v <= kCurrentVersion; ++v) {
         if (!runStep(v, fromVersion)) {
-            const int code = m_db->lastErrorCode();
             all.rollback();
             if (m_jobProgress && m_jobProgress->cancelled())
                 qCInfo(fwLog) << "company database upgrade cancelled; the file was left as it was";
             else
-                reportUpgradeFailure(v, code);
+                reportUpgradeFailure(v, watch.failure());
             return false;
         }
     }
     if (!all.commit()) {
-        reportUpgradeFailure(kCurrentVersion, m_db->lastErrorCode());
+        reportUpgradeFailure(kCurrentVersion, watch.failure());
         return false;
     }
     if (m_jobProgress)

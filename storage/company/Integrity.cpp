@@ -61,4 +61,12 @@ FailureWords failureWords(const QString& path, const fw::sql::Database::Failure&
             QStringLiteral("Please try again; if it happens again, close the database and open it again.")};
 }
 
+QString failureText(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback)
+{
+    if (!watch.failed())
+        return fallback;
+    const FailureWords words = failureWords(path, watch.failure());
+    return words.what + QLatin1Char(' ') + words.advice;
+}
+
 } // namespace fw::storage

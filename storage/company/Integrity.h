@@ -38,5 +38,9 @@ struct FailureWords {
     bool inUse = false;
 };
 FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure);
+// The same as one text, what happened and what to do, for a command's
+// message, when a statement watched failed; otherwise fallback (a store that
+// answered no without a failing statement).
+QString failureText(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback);
 
 } // namespace fw::storage

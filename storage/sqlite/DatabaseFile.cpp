@@ -460,8 +460,14 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     const QString folder = shown(QFileInfo(canonical).absolutePath());
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A fresh claim file, made by us: the only file the holder is ever
-        // written into.
+        // written into. Noted first, so that a start after a crash removes
+        // it even when the database's inode changed meanwhile (a restore)
+        // and no open of the file ever meets it again.
+        fw::noteLockFile(lockName);
         int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int createError = errno;
+        if (fd < 0)
+            fw::forgetLockFile(lockName);
         if (fd >= 0) {
             struct stat made {};
             struct stat named {};
@@ -475,6 +481,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             if (!writeHolder(fd)) {
                 const int e = errno;
                 ::unlink(lockPath.constData());
+                fw::forgetLockFile(lockName);
                 ::close(fd);
                 return refuse(QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
                                              "\"%2\" that it works in the database (%3). Nothing in the database "
@@ -486,7 +493,6 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             claims().insert(key, HeldClaim{fd, lockPath, 1});
             return std::shared_ptr<FileClaim>(new FileClaim(key));
         }
-        const int createError = errno;
         if (createError != EEXIST) {
             if (createError == EACCES || createError == EPERM || createError == EROFS)
                 return refuse(QStringLiteral("\"%1\" cannot be opened for work: the folder \"%2\" is read-only for "
@@ -584,6 +590,7 @@ FileClaim::~FileClaim()
     struct stat named {};
     if (::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0 && sameFile(held, named))
         ::unlink(it->lockPath.constData());
+    fw::forgetLockFile(QFile::decodeName(it->lockPath));
     ::close(it->fd);
     claims().erase(it);
 }

@@ -142,6 +142,10 @@ bool Statement::next()
     if (!m_stmt)
         return false;
     m_db->checkThread();
+    if (m_db->refusedOutsideLostTransaction(m_stmt)) {
+        m_failed = true;
+        return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -157,6 +161,10 @@ bool Statement::exec()
     if (!m_stmt)
         return false;
     m_db->checkThread();
+    if (m_db->refusedOutsideLostTransaction(m_stmt)) {
+        m_failed = true;
+        return false;
+    }
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
@@ -388,6 +396,17 @@ void Database::noteFailure(int code, int systemErrno)
     ++m_failures;
 }
 
+bool Database::refusedOutsideLostTransaction(sqlite3_stmt* stmt)
+{
+    if (m_depth == 0 || !m_db || !sqlite3_get_autocommit(m_db) || sqlite3_stmt_readonly(stmt))
+        return false;
+    // The failure kept is the one that ended the transaction.
+    ++m_failures;
+    m_doomed = true;
+    qCWarning(fwLog).noquote() << "sqlite write refused: the transaction was ended by an earlier failure";
+    return true;
+}
+
 void Database::logFailure(const char* what, const QString& sql)
 {
     if (m_db)
@@ -448,6 +467,11 @@ bool Database::commit()
     if (m_doomed) {
         sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
         m_doomed = false;
+        return false;
+    }
+    if (sqlite3_get_autocommit(m_db)) {
+        // SQLite rolled the transaction back after a failure, kept as the last one.
+        ++m_failures;
         return false;
     }
     if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {

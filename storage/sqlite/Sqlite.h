@@ -151,6 +151,10 @@ private:
     friend class CachedStatement;
     void logFailure(const char* what, const QString& sql);
     void noteFailure(int code, int systemErrno);
+    // SQLite ends a transaction by itself after some failures (a full disk,
+    // an I/O error): a write that would then run on its own, committed at
+    // once outside the unit it belongs to, is refused, and the unit fails.
+    bool refusedOutsideLostTransaction(sqlite3_stmt* stmt);
     struct CacheEntry {
         std::unique_ptr<Statement> statement;
         bool inUse = false;

@@ -5,6 +5,7 @@
 #include "app/fwMessageDialog.h"
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
 #include "platform/ThreadCheck.h"
 #include "storage/company/fwDatabase.h"
 #include "platform/qt/QtPlatform.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QThread>
 #include <QtTest>
+#include <memory>
 
 using namespace fw::test;
 using namespace dialogtest;
@@ -47,6 +49,8 @@ private slots:
     void messageBox2WithoutHooks();
     void serviceIsReachableThroughPlatformHook();
     void boxFromAWorkerIsReportedAndShownOnTheWindowsThread();
+    void platformModalCallsAreThreadChecked_data();
+    void platformModalCallsAreThreadChecked();
     void realPlatformRunsAndCloses();
     void yesAndNoKeysAnswer_data();
     void yesAndNoKeysAnswer();
@@ -454,6 +458,50 @@ void TestMessageBox::boxFromAWorkerIsReportedAndShownOnTheWindowsThread()
     QCOMPARE(shownOn, qApp->thread());
     QCOMPARE(answer, 2);
     QCOMPARE(wrongThread.lines().size(), 1);
+}
+
+// The platform's modal calls (panels, windows, the clipboard) belong to the
+// windows' thread: a job that makes one from its own thread is reported.
+void TestMessageBox::platformModalCallsAreThreadChecked_data()
+{
+    QTest::addColumn<QString>("call");
+    for (const char* call : {"openPanel", "savePanel", "chooseFolder", "clipboardText", "setClipboardText"})
+        QTest::newRow(call) << QString::fromLatin1(call);
+}
+
+void TestMessageBox::platformModalCallsAreThreadChecked()
+{
+    QFETCH(QString, call);
+    const fw::ThreadChecksLogOnly logOnly;
+    TestEnv env;
+    auto make = [&] {
+        fw::Platform& p = fw::platform();
+        if (call == QLatin1String("openPanel"))
+            p.openPanel({});
+        else if (call == QLatin1String("savePanel"))
+            p.savePanel({});
+        else if (call == QLatin1String("chooseFolder"))
+            p.chooseFolder({});
+        else if (call == QLatin1String("clipboardText"))
+            p.clipboardText();
+        else
+            p.setClipboardText(QStringLiteral("x"));
+    };
+    auto answer = [&] {
+        env.platform().answerOpenPanel(QString());
+        env.platform().answerSavePanel(QString());
+        env.platform().answerFolderPanel(QString());
+    };
+    fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
+    answer();
+    make();
+    QCOMPARE(wrongThread.lines().size(), 0);
+    answer();
+    std::unique_ptr<QThread> worker(QThread::create(make));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QCOMPARE(wrongThread.lines().size(), 1);
+    QVERIFY(wrongThread.lines().first().contains(QStringLiteral("Platform::") + call));
 }
 
 void TestMessageBox::realPlatformRunsAndCloses()

@@ -195,8 +195,8 @@ private slots:
         QVERIFY(db().IsReady());
         QVERIFY(!db().IsBackup());
         QCOMPARE(db().GetInUseCount(), 1);
-        QCOMPARE(world->boxes.captions(),
-                 (QStringList{QStringLiteral("Cloud Backup Service is available."), QStringLiteral("Successfully created backup.")}));
+        // The cloud window, then the backup: no box about cloud backup between.
+        QCOMPARE(world->boxes.captions(), QStringList{QStringLiteral("Successfully created backup.")});
         QCOMPARE(world->boxes.boxes.last().title, QStringLiteral("Fennowick 1095 Professional 2025"));
         QVERIFY(world->platform().urlsOpened.isEmpty());
         // Nothing is left beside the backup.
@@ -212,6 +212,59 @@ private slots:
         world->platform().answerSavePanel(proposed());
         QVERIFY(DatabaseBackup::OnBackup());
         QVERIFY(kit::World::read(proposed()).backup);
+    }
+
+    // The file the backup would replace is a company file another copy of
+    // the program works in: it is not replaced, the box names that copy, and
+    // the copy's next write into its file succeeds.
+    void destinationHeldByAnotherCopyIsNotReplaced()
+    {
+        const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
+        QDir().mkpath(backupsDir());
+        kit::World::makeFile(target, QStringLiteral("Working"));
+        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
+            CompanyDatabase working;
+            if (!working.Init(target, true, true, true, QString()))
+                return 1;
+            channel.say("working");
+            channel.waitForGo();
+            CompanyGENInfo c;
+            c.setName1(QStringLiteral("Written After"));
+            c.setTaxID1(QStringLiteral("98-7654321"));
+            const bool stored = working.insertCompanyInfo(c);
+            working.Close();
+            return stored ? 0 : 2;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        const QByteArray before = fw::test::fileBytes(target);
+        const auto employers = [&target] {
+            fw::sql::Database read;
+            return read.open(target, fw::sql::Database::Mode::ReadOnly)
+                       ? read.scalar(QStringLiteral("select count(*) from companies_B")).toInt()
+                       : -1;
+        };
+        const int employersBefore = employers();
+        QVERIFY(employersBefore >= 0);
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(!DatabaseBackup::OnBackup());
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(QStringLiteral("is open in another window of Fennowick 1095"))
+                     && box.details.contains(QDir::toNativeSeparators(target))
+                     && !box.details.contains(QStringLiteral("Read & Write")),
+                 qPrintable(box.details));
+        QCOMPARE(fw::test::fileBytes(target), before);
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
+        QCOMPARE(employers(), employersBefore + 1);
+        QVERIFY(!kit::World::read(target).backup);
+        // Once that copy is gone, the backup takes the name.
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(kit::World::read(target).backup);
     }
 
     void backupRefusals_data()
@@ -552,7 +605,7 @@ private slots:
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("shown"); // alert message or box caption
         QTest::addColumn<bool>("ends");
-        QTest::newRow("off") << false << "" << "" << "Cloud Backup Service is available." << true;
+        QTest::newRow("off") << false << "" << "" << "" << true;
         QTest::newRow("no e-mail") << true << "" << "12345" << "Information Required." << false;
         QTest::newRow("bad e-mail") << true << "nobody" << "12345" << "Invalid Email Address." << false;
         QTest::newRow("no customer number") << true << "a@b.com" << "" << "Information Required." << false;
@@ -583,7 +636,7 @@ private slots:
         QStringList seen = world->boxes.captions();
         for (const fw::AlertRequest& a : world->platform().alerts)
             seen << a.messageText;
-        QCOMPARE(seen, QStringList{shown});
+        QCOMPARE(seen, shown.isEmpty() ? QStringList{} : QStringList{shown});
         databaseInfo stored;
         world->app().GetCloudBackupInfo(stored);
         const bool kept = ends && on;
@@ -594,6 +647,24 @@ private slots:
         }
         if (shown == QLatin1String("Invalid Email Address."))
             QCOMPARE(world->platform().alerts.first().windowTitle, QStringLiteral("Fennowick 1095 Cloud Backup"));
+    }
+
+    // The account on file, continued as it is: no box says it was made.
+    void storedAccountContinuesQuietly()
+    {
+        storeCloud(QStringLiteral("a@b.com"), QStringLiteral("12345"));
+        CloudBackupDialog d;
+        world->platform().answerModal([&](QWidget*) {
+            d.Continue->click();
+            return -1;
+        });
+        QCOMPARE(d.runModal(), CloudBackupDialog::ContinueCode);
+        QVERIFY(world->boxes.captions().isEmpty());
+        QVERIFY(world->platform().alerts.isEmpty());
+        databaseInfo stored;
+        world->app().GetCloudBackupInfo(stored);
+        QCOMPARE(stored.CloudCheck(), 1);
+        QCOMPARE(stored.Emailaddress(), QStringLiteral("a@b.com"));
     }
 
     void clearingTheBoxDeletesStoredSettings()

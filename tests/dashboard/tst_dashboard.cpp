@@ -42,6 +42,7 @@
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -2812,6 +2813,57 @@ private slots:
                          "from recipient_C_1));")).toInt(), 0);
         }
         QVERIFY(!db.db().inTransaction());
+    }
+
+    // The company file on a full disk: Delete Employees and the printed
+    // marks say the disk is full and name its folder, and send no one to a
+    // backup; nothing is deleted or marked. (Start New Year's steps and the
+    // e-file's filing numbers meet the same disk in their own tests.)
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Delete Employees") << "delete" << "The employees were not deleted.";
+        QTest::newRow("printed marks") << "print" << "The forms were printed but not marked printed.";
+    }
+    void fullDiskIsNamed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        fw::test::SmallDisk disk(env->path(QStringLiteral("dbs")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1,
+                                            {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 2});
+        QVERIFY(disk.fill(0));
+        if (command == QLatin1String("delete")) {
+            env->platform().answerModalClick(QStringLiteral("Delete"));
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            w.DeleteRecipient();
+        } else {
+            FormPrintJobs::resetSubstituteNotice();
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            env->platform().answerPrint(true);
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            w.PrintformsforEmployee();
+            QCOMPARE(env->platform().printedFiles.size(), 1);
+        }
+        QVERIFY(env->platform().allAnswersUsed());
+        const fw::test::ShownWindow& box = env->platform().modals.last();
+        QVERIFY2(box.texts.contains(caption), qPrintable(box.texts.join(QLatin1Char('|'))));
+        const QString said = box.texts.join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("The disk is full (the folder \"%1\")")
+                                   .arg(QDir::toNativeSeparators(disk.folder()))),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(said));
+        CompanyDatabase& db = dashboard::companyDb();
+        QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from recipient_C_1 where Printed = 1")).toInt(), 0);
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
     }
 
     void deleteEmployer_data()

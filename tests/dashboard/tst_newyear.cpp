@@ -579,6 +579,7 @@ private slots:
     {
         QTest::addColumn<qint64>("leave");
         QTest::newRow("making the file") << qint64(0);
+        QTest::newRow("the schema's first commit") << qint64(64 * 1024);
         QTest::newRow("copying the people") << qint64(600 * 1024);
     }
     void fullDiskSaysTheDiskIsFull()

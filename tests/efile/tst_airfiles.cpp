@@ -641,8 +641,11 @@ private slots:
         QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "the SSN of covered individual 1 (";
         QTest::newRow("C covered SSN group 00, reason") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
-        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
+        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        // The person is named with the SSN's last four digits, so two of one name are told apart.
+        QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
+                                                         << "Employee Aaron O'Brien (SSN ending 9876): the last name";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
         QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
         QTest::newRow("C padded ZIP") << c << "State=Vermont-VT;Zip=5401" << "" << note << "ZIP 5401 is filed and printed as 05401";
@@ -839,7 +842,7 @@ private slots:
         QTest::newRow("B issuer without name") << b << 7 << "Issuer: the issuer's name is empty.";
         QTest::newRow("B recipient without covered individual")
             << b << 8 << "Recipient Li Wei: has no covered individual";
-        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker: the SSN of the employee";
+        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker (SSN ending 2345): the SSN of the employee";
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named with hyphens") << c << 12 << "\"--\" has no letter";
@@ -1600,6 +1603,52 @@ private slots:
         QCOMPARE(fw::test::fileBytes(message), QByteArrayLiteral("earlier message"));
         QCOMPARE(fw::test::fileBytes(manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(stored(f, w), before);
+    }
+
+    // The company file on a full disk: whatever store meets it (the first
+    // number, the identifier, the commit), the run keeps no file, moves no
+    // number, and says the disk is full with the company file's folder,
+    // sending no one to a backup.
+    void fullDiskUnderTheCompanyFileIsNamed_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<qint64>("leave");
+        for (const qint64 leave : {qint64(0), qint64(8 * 1024), qint64(12 * 1024), qint64(16 * 1024)}) {
+            QTest::addRow("B, %lld KB free", leave / 1024) << int(Family::GEN) << leave;
+            QTest::addRow("C, %lld KB free", leave / 1024) << int(Family::ALE) << leave;
+        }
+    }
+    void fullDiskUnderTheCompanyFileIsNamed()
+    {
+        QFETCH(int, family);
+        QFETCH(qint64, leave);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        fw::test::SmallDisk disk(dir.filePath(QStringLiteral("small")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        airtest::World w;
+        airtest::makeWorld(w, disk.folder() + QStringLiteral("/Numbers 2025.db"));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        QVERIFY(disk.fill(leave));
+        const MessageOutcome o = saveEFile(f, message, manifest, job, keys,
+                                           manifestJob(f, w, QStringLiteral("CCCCCCCC-CCCC-4CCC-8CCC-CCCCCCCCCCCC")));
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.contains(QStringLiteral("The disk is full (the folder \"%1\")")
+                                      .arg(QDir::toNativeSeparators(disk.folder()))),
+                 qPrintable(o.error));
+        QVERIFY2(!o.error.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(o.error));
+        QVERIFY(!QFile::exists(message));
+        QVERIFY(!QFile::exists(manifest));
+        QStringList unsure;
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
         QCOMPARE(stored(f, w), before);
     }
 

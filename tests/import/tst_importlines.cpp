@@ -354,6 +354,78 @@ private slots:
         QCOMPARE(country, line.contains(",1,") ? QString() : QStringLiteral("US"));
     }
 
+    // A covered row of ticked months alone names no one: listed once, by
+    // the import where the form's rules pass such a row by (1095-B), by the
+    // rules where they judge it (1095-C), never both.
+    void monthsWithoutAPerson_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << "months are ticked for a covered individual with no name";
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << "Employee's Covered Individual First Name1";
+    }
+    void monthsWithoutAPerson()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const ImportKind k = ImportKind(kind);
+        const int covered = k == ImportKind::AleEmployee ? 63 : 11;
+        ScriptedQuestions q;
+        // Covered row 1: first name, last name, SSN, all 12 months, January.
+        const ImportOutcome o = run(k, Separator::Comma,
+                                    caps(k, {0, 2, 3, 7, covered, covered + 2, covered + 3, covered + 5, covered + 6}),
+                                    "Ann,Lee,1 Elm St,100100001,,,,0,1\r\n", q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, 0);
+        QStringList naming;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(reason))
+                naming << r.field + QLatin1String(": ") + r.reason;
+        QCOMPARE(naming.size(), 1);
+        QCOMPARE(k == ImportKind::GenEmployee ? m_db->getGENRecipientInfo(0).getJan1() : m_db->getALERecipientInfo(0).getJan1(),
+                 true);
+    }
+
+    // The import's row of the ZIP rule: a 4-digit ZIP is stored as the file
+    // writes it and judged by the one rule the editors, print and e-file
+    // read: one of the state's once padded passes (print and e-file pad
+    // it), any other is listed and not validated.
+    void fourDigitZips_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("stateAndZip");
+        QTest::addColumn<QString>("reason"); // "" when validated
+        for (int k : {int(ImportKind::AleEmployee), int(ImportKind::GenEmployee)}) {
+            const char* form = k == int(ImportKind::AleEmployee) ? "1095-C " : "1095-B ";
+            QTest::addRow("%sMassachusetts", form) << k << QByteArray("MA,2134") << QString();
+            QTest::addRow("%sTexas", form) << k << QByteArray("TX,7755") << "07755 is not a ZIP of TX";
+            QTest::addRow("%sNew Jersey, out of its range", form) << k << QByteArray("NJ,2134")
+                                                                  << "02134 is not a ZIP of NJ";
+        }
+    }
+    void fourDigitZips()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, stateAndZip);
+        QFETCH(QString, reason);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        ScriptedQuestions q;
+        // Everything else passes: the 1095-C's offer code, the 1095-B's origin.
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9}),
+                                    "Ann,Lee,1 Elm St,Boston," + stateAndZip + ",100100001," + (ale ? "1A" : "B") + "\r\n",
+                                    q);
+        QCOMPARE(o.stored, 1);
+        QCOMPARE(o.validated, reason.isEmpty() ? 1 : 0);
+        const QString zip = ale ? m_db->getALERecipientInfo(0).getZip() : m_db->getGENRecipientInfo(0).getZip();
+        QCOMPARE(zip, QString::fromLatin1(stateAndZip.mid(3))); // as written, never padded when stored
+        const QStringList reasons = lineReasons(q.errorRows);
+        if (reason.isEmpty())
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
+        else
+            QVERIFY2(reasons.size() == 1 && reasons.first().contains(reason), qPrintable(reasons.join(u'\n')));
+    }
+
     // An SSN or EIN column's value is stored as written, never cut to fit:
     // one character too many is no SSN, listed once, not validated, and no
     // match for the employee on file whose SSN it begins with.

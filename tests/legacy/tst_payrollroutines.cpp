@@ -27,7 +27,7 @@ struct RecordingSink : LineSink {
 struct TextPrintingPlatform : fw::test::ScriptedPlatform {
     QStringList printedTexts;
     QStringList printedFonts;
-    bool printPdf(const QString& path, const QString& title) override
+    bool doPrintPdf(const QString& path, const QString& title) override
     {
         QProcess p;
         p.start("pdftotext", {"-layout", path, "-"});
@@ -36,7 +36,7 @@ struct TextPrintingPlatform : fw::test::ScriptedPlatform {
         p.start("pdffonts", {path});
         p.waitForFinished();
         printedFonts << QString::fromUtf8(p.readAllStandardOutput());
-        return ScriptedPlatform::printPdf(path, title);
+        return ScriptedPlatform::doPrintPdf(path, title);
     }
 };
 } // namespace

@@ -5,6 +5,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
 #include <QtTest>
 #include <fcntl.h>
 #include <grp.h>
@@ -194,6 +197,59 @@ private slots:
         QVERIFY(fw::storage::checkCompanyFile(path).sound());
         QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*.lock")}, QDir::Files | QDir::Hidden),
                  QStringList());
+    }
+
+    // A copy killed while it holds a company file's claim, after a restore
+    // gave the file a new inode, leaves a claim file that no open meets
+    // again: the next start's sweep removes it, while the claim a running
+    // copy holds stays until that copy lets it go.
+    void claimOfAKilledCopyIsSweptAtStart()
+    {
+        TestEnv env;
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const QString path = makeCompanyFile(env);
+        const QString other = env.path(QStringLiteral("Other 2025.db"));
+        QVERIFY(QFile::copy(path, other));
+        const auto holder = [](const QString& file, bool restore) {
+            return [file, restore](const Child::Channel& channel) {
+                QString why;
+                const auto claim = fw::sql::FileClaim::take(file, nullptr, &why);
+                if (!claim)
+                    return 1;
+                const QString claimFile = fw::sql::FileClaim::claimPath(file);
+                // A restore's swap: another file takes the name.
+                if (restore && (!QFile::copy(file, file + QStringLiteral(".new"))
+                                || ::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
+                                            QFile::encodeName(file).constData()) != 0))
+                    return 2;
+                channel.say(QFile::encodeName(claimFile) + '\n');
+                channel.waitForGo();
+                return 0;
+            };
+        };
+        Child killed(holder(path, true));
+        Child running(holder(other, false));
+        const QString left = QFile::decodeName(killed.nextLine());
+        const QString held = QFile::decodeName(running.nextLine());
+        QVERIFY(!left.isEmpty() && !held.isEmpty());
+        killed.kill();
+        QCOMPARE(killed.finish(), -1 - SIGKILL);
+        QVERIFY(QFileInfo::exists(left));
+        QVERIFY(fw::sql::FileClaim::claimPath(path) != left);
+
+        QVERIFY(fw::sweepLeftovers() > 0);
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(held));
+        QString why;
+        QVERIFY(!fw::sql::FileClaim::take(other, nullptr, &why));
+        running.go();
+        QCOMPARE(running.finish(), 0);
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*.lock")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        QVERIFY(fw::sql::FileClaim::take(path, nullptr, &why));
+        qputenv("TMPDIR", oldTemp);
     }
 
     // Whatever is planted where the claim goes (a link to the database or to

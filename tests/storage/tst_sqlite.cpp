@@ -1,12 +1,14 @@
 #include "platform/ThreadCheck.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QThread>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace fw::sql;
 using fw::test::TestEnv;
@@ -74,6 +76,38 @@ private slots:
         QVERIFY(!s.failed());
         QVERIFY(db.columnExists(QStringLiteral("t"), QStringLiteral("B")));
         QVERIFY(!db.columnExists(QStringLiteral("t"), QStringLiteral("c")));
+    }
+
+    // A full disk met inside a transaction may make SQLite roll the whole
+    // transaction back by itself; the writes that follow must not then run
+    // on their own, each committed at once: they are refused, the commit
+    // fails, the failure kept is the full disk, and the file holds nothing
+    // of the unit.
+    void writesAfterATransactionSQLiteEndedAreRefused()
+    {
+        TestEnv env;
+        fw::test::SmallDisk disk(env.path(QStringLiteral("small")), 512 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        Database db;
+        QVERIFY(db.open(disk.folder() + QStringLiteral("/t.db")));
+        QVERIFY(db.exec(QStringLiteral("create table t (a INT, b BLOB)")));
+        QVERIFY(db.exec(QStringLiteral("insert into t values (1, zeroblob(1000))")));
+        QVERIFY(disk.fill(16 * 1024));
+        const FailureWatch watch(db);
+        QVERIFY(db.begin());
+        QVERIFY(db.exec(QStringLiteral("update t set a = 2")));
+        // Far more than the disk holds: the statement fails, and SQLite ends the transaction.
+        QVERIFY(!db.exec(QStringLiteral("insert into t values (3, zeroblob(4000000))")));
+        QCOMPARE(db.lastFailure().code & 0xff, SQLITE_FULL);
+        QVERIFY(!db.exec(QStringLiteral("update t set a = 4")));
+        QVERIFY(db.inTransaction());
+        QVERIFY(!db.commit());
+        QVERIFY(watch.failed());
+        QCOMPARE(watch.failure().code & 0xff, SQLITE_FULL);
+        QCOMPARE(db.scalar(QStringLiteral("select group_concat(a) from t")).toString(), QStringLiteral("1"));
+        // The connection works again once the unit has ended.
+        QVERIFY(db.exec(QStringLiteral("delete from t where a = 1")));
     }
 
     void nestedTransactionsCommitOnlyAtTheOutermostLevel()

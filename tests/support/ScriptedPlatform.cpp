@@ -64,7 +64,7 @@ bool ScriptedPlatform::allAnswersUsed() const
         && m_folder.isEmpty() && m_print.isEmpty() && m_choices.isEmpty();
 }
 
-int ScriptedPlatform::runModal(QWidget* window, int closeCode)
+int ScriptedPlatform::doRunModal(QWidget* window, int closeCode)
 {
     if (!window)
         return closeCode;
@@ -86,13 +86,13 @@ int ScriptedPlatform::runModal(QWidget* window, int closeCode)
     return code;
 }
 
-void ScriptedPlatform::stopModal(QWidget* window, int code)
+void ScriptedPlatform::doStopModal(QWidget* window, int code)
 {
     if (!m_stopped.contains(window))
         m_stopped.insert(window, code);
 }
 
-int ScriptedPlatform::alert(const AlertRequest& request)
+int ScriptedPlatform::doAlert(const AlertRequest& request)
 {
     alerts << request;
     if (m_alert.isEmpty())
@@ -100,7 +100,7 @@ int ScriptedPlatform::alert(const AlertRequest& request)
     return m_alert.dequeue();
 }
 
-QString ScriptedPlatform::openPanel(const PanelRequest& request)
+QString ScriptedPlatform::doOpenPanel(const PanelRequest& request)
 {
     panels << request;
     if (m_open.isEmpty())
@@ -108,7 +108,7 @@ QString ScriptedPlatform::openPanel(const PanelRequest& request)
     return m_open.dequeue();
 }
 
-QString ScriptedPlatform::savePanel(const PanelRequest& request)
+QString ScriptedPlatform::doSavePanel(const PanelRequest& request)
 {
     panels << request;
     if (m_save.isEmpty())
@@ -119,7 +119,7 @@ QString ScriptedPlatform::savePanel(const PanelRequest& request)
     return answer;
 }
 
-QString ScriptedPlatform::chooseFolder(const PanelRequest& request)
+QString ScriptedPlatform::doChooseFolder(const PanelRequest& request)
 {
     panels << request;
     if (m_folder.isEmpty())
@@ -127,7 +127,7 @@ QString ScriptedPlatform::chooseFolder(const PanelRequest& request)
     return m_folder.dequeue();
 }
 
-bool ScriptedPlatform::setClipboardText(const QString& text)
+bool ScriptedPlatform::doSetClipboardText(const QString& text)
 {
     if (m_clipboardRefuses)
         return false;
@@ -147,7 +147,7 @@ bool ScriptedPlatform::openFile(const QString& path)
     return true;
 }
 
-bool ScriptedPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
+bool ScriptedPlatform::doPrintPdf(const QString& pdfPath, const QString& jobTitle)
 {
     printedFiles << pdfPath;
     QFile f(pdfPath);
@@ -156,7 +156,7 @@ bool ScriptedPlatform::printPdf(const QString& pdfPath, const QString& jobTitle)
     return m_print.isEmpty() ? true : m_print.dequeue();
 }
 
-bool ScriptedPlatform::choosePrint(const PrintSetup& setup, PrintChoice* choice)
+bool ScriptedPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
 {
     printSetups << setup;
     if (!m_choices.isEmpty()) {

@@ -72,18 +72,18 @@ public:
     QList<QUrl> httpRequests;
 
     // Platform
-    int runModal(QWidget* window, int closeCode = 8) override;
-    void stopModal(QWidget* window, int code) override;
-    int alert(const AlertRequest& request) override;
-    QString openPanel(const PanelRequest& request) override;
-    QString savePanel(const PanelRequest& request) override;
-    QString chooseFolder(const PanelRequest& request) override;
-    bool setClipboardText(const QString& text) override;
-    QString clipboardText() override { return m_clipboard; }
+    int doRunModal(QWidget* window, int closeCode) override;
+    void doStopModal(QWidget* window, int code) override;
+    int doAlert(const AlertRequest& request) override;
+    QString doOpenPanel(const PanelRequest& request) override;
+    QString doSavePanel(const PanelRequest& request) override;
+    QString doChooseFolder(const PanelRequest& request) override;
+    bool doSetClipboardText(const QString& text) override;
+    QString doClipboardText() override { return m_clipboard; }
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
-    bool printPdf(const QString& pdfPath, const QString& jobTitle) override;
-    bool choosePrint(const PrintSetup& setup, PrintChoice* choice) override;
+    bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) override;
+    bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) override;
     bool sendToPrinter(const PrintChoice& choice, const QString& pdfPath, const QString& jobTitle,
                        QString* error) override;
     bool networkUp() override { return m_networkUp; }

@@ -753,14 +753,15 @@ void TestAleEmployeeWindow::storedStateSpellings()
     QVERIFY(world.db().updateALERecipientInfo(r));
     QPointer<RecipientAleInfoDetails> w = world.openEdit(key);
     QCOMPARE(w->findChild<QComboBox*>("State")->currentText(), shown);
-    // A save of another change keeps the state: never "None".
+    // A save of another change keeps the state as it was stored: never
+    // "None", nor rewritten as the list's entry.
     type(w, "City", "Kent");
     world.env.platform().answerModalClick(QStringLiteral("Continue Anyway")); // the list lacks Atlantis
     click(w, "UpdateBtn");
     QVERIFY(w->isFinished());
     const RecipientALEInfo saved = world.db().getALERecipientInfo(key);
     QCOMPARE(saved.getCity(), QString("Kent"));
-    QCOMPARE(saved.getState(), shown);
+    QCOMPARE(saved.getState(), stored);
     runDeferredDeletes();
 }
 

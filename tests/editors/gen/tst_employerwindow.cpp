@@ -376,7 +376,8 @@ void TestEmployerWindow::storedStateMatchedOrKept()
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(gone(w));
     const CompanyGENInfo stored = world.db().getCompanyInfo(c.getPK());
-    QCOMPARE(stored.getState(), QStringLiteral("Delaware-DE"));
+    // Only the change typed is stored: the state keeps its stored spelling.
+    QCOMPARE(stored.getState(), QStringLiteral("de"));
     QCOMPARE(stored.getIssuerState(), QStringLiteral("Atlantis"));
 }
 

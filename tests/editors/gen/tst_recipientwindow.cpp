@@ -94,10 +94,13 @@ void TestRecipientWindow::navigationOrderAndButtons()
     QCOMPARE(w->currentIndex(), 1);
     QVERIFY(button(w, "PrevEmp_P")->isEnabled());
     QVERIFY(button(w, "NextEmp_P")->isEnabled());
-    QVERIFY(!button(w, "UpdateEmp_P")->isEnabled());
+    // Unchanged, a stored recipient can be updated: it is checked again.
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
+    QVERIFY(!w->isModified());
     QVERIFY(!button(w, "Add_Emp_P")->isEnabled());
     button(w, "NextEmp_P")->click();
     QCOMPARE(textOf(w, QStringLiteral("Fname")), QStringLiteral("Cy"));
+    QVERIFY(button(w, "UpdateEmp_P")->isEnabled());
     QVERIFY(!button(w, "NextEmp_P")->isEnabled());
     button(w, "PrevEmp_P")->click();
     button(w, "PrevEmp_P")->click();
@@ -582,7 +585,7 @@ void TestRecipientWindow::storedStateMatchedOrKept()
                                        [](RecipientGENInfo& r) { r.setState(QStringLiteral("Atlantis")); });
     QPointer<RecipientGenInfoDetails> w = openEditor(co, coded);
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Texas-TX"));
-    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("Texas-TX")); // valid: stored on opening
+    QCOMPARE(world.db().getGENRecipientInfo(coded).getState(), QStringLiteral("tx")); // opening stores nothing
     button(w, "NextEmp_P")->click();
     // Shown as stored; a state the list lacks still fails the check.
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State"))->currentText(), QStringLiteral("Atlantis"));

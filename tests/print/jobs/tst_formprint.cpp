@@ -1335,6 +1335,52 @@ private slots:
         QVERIFY(marked);
     }
 
+    // Lines break after blanks and hyphens, at whatever size down to 6
+    // points lets them, before any word is broken; a word is broken only
+    // when it is wider than the box, with a hyphen added. Every line fits
+    // the width, the lines the height.
+    void linesBreakBetweenWordsFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QStringList>("lines"); // empty: a word broken, not known where
+        QTest::newRow("at the hyphen, smaller") << "VANDERSCHOOT-OKONKWO" << 62.0 << 15.0
+                                                << QStringList{"VANDERSCHOOT-", "OKONKWO"};
+        QTest::newRow("at the blank") << "Christophe Emmanuel" << 40.0 << 15.0
+                                      << QStringList{"Christophe", "Emmanuel"};
+        QTest::newRow("three words, three lines") << "Anne Marie Louise" << 30.0 << 22.0
+                                                  << QStringList{"Anne", "Marie", "Louise"};
+        QTest::newRow("a word wider than the box") << "Bartholomew" << 24.0 << 22.0 << QStringList{};
+        QTest::newRow("capitals wider than the box") << "CARMENCITA" << 22.0 << 22.0 << QStringList{};
+    }
+    void linesBreakBetweenWordsFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QStringList, lines);
+        const FormRenderer::FittedLines f = FormRenderer::fitLines(text, width, height);
+        QVERIFY(!f.cut);
+        QVERIFY(f.size >= FormRenderer::MinTextSize);
+        QVERIFY(f.lines.size() * FormRenderer::lineStep(f.size) <= height);
+        QString joined;
+        for (qsizetype i = 0; i < f.lines.size(); ++i) {
+            const QString& line = f.lines.at(i);
+            QVERIFY2(FormRenderer::textWidth(line, f.size) <= width, qPrintable(line));
+            // A line that ends inside a word of the value ends with a hyphen.
+            const bool added = line.endsWith(u'-') && !text.contains(line);
+            joined += added ? line.chopped(1) : line + (line.endsWith(u'-') ? QString() : QStringLiteral(" "));
+            if (i + 1 < f.lines.size() && !added)
+                QVERIFY2(line.endsWith(u'-') || text.contains(line + u' '), qPrintable(line));
+        }
+        QCOMPARE(joined.trimmed(), text);
+        if (!lines.isEmpty())
+            QCOMPARE(f.lines, lines);
+        else
+            QVERIFY(f.lines.size() > 1 && f.lines.first().endsWith(u'-'));
+    }
+
     // Every name the rules take prints whole and legible on all four forms:
     // person names at 20 characters on both statements (their own and
     // their covered individuals', first, middle and last), business names
