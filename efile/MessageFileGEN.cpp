@@ -472,8 +472,10 @@ struct GENPart {
     QStringList problems;
     QByteArray bytes;
 };
-// At most this many cores make a batch, as the check has them.
-constexpr qsizetype kParts = 4;
+// At most this many cores make a batch. Two keep ahead of the reader; four
+// took about a tenth more CPU time for no shorter run on a busy machine
+// (bench_efile 40000 B, six runs each).
+constexpr qsizetype kParts = 2;
 } // namespace
 
 MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>& keys)

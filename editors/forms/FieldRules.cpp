@@ -66,6 +66,8 @@ bool streetOk(const QString& street)
         && filed(street, fw::TextKind::Street);
 }
 
+int streetBoxLength() { return 2 * fw::maxLength(fw::TextKind::Street) + 1; }
+
 bool cityOk(const QString& city)
 {
     return !fw::fitText(city, fw::TextKind::City).isEmpty() && filed(city, fw::TextKind::City);

@@ -168,15 +168,15 @@ const QList<RecipientTextField>& recipientTextFields()
     static const QList<RecipientTextField> fields = [] {
         QList<RecipientTextField> f = {
             {QStringLiteral("Fname"), 20},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 20},
-            {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), 35},
+            {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), fw::rules::streetBoxLength()},
             {QStringLiteral("City"), 22},        {kNotUsState, 25},               {QStringLiteral("Country"), 15},
             {QStringLiteral("ZIP"), 10},         {QStringLiteral("ID_HealthCov"), 1},
             {QStringLiteral("Shop"), 20},
-            {QStringLiteral("EmprName"), 75},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), 35},
+            {QStringLiteral("EmprName"), 75},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), fw::rules::streetBoxLength()},
             {QStringLiteral("EmprCity"), 22},    {QStringLiteral("EmprState"), 30},
             {QStringLiteral("EmprCountry"), 15}, {QStringLiteral("EmprZIP"), 10},
             {QStringLiteral("Isr_name"), 75},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
-            {QStringLiteral("Isr_Street"), 30},  {QStringLiteral("Isr_City"), 25},
+            {QStringLiteral("Isr_Street"), fw::rules::streetBoxLength()},  {QStringLiteral("Isr_City"), 25},
             {QStringLiteral("Isr_State"), 30},   {QStringLiteral("Isr_Country"), 15},
             {QStringLiteral("Isr_ZIP"), 10},
         };

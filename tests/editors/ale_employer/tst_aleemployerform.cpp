@@ -364,8 +364,9 @@ void TestAleEmployerForm::states()
 
 void TestAleEmployerForm::limitsAndCuts()
 {
-    QCOMPARE(typingLimit("Addr"), 35);
-    QCOMPARE(typingLimit("DGEAddr"), 30);
+    // A street takes what the file's two address lines carry.
+    QCOMPARE(typingLimit("Addr"), 71);
+    QCOMPARE(typingLimit("DGEAddr"), 71);
     QCOMPARE(typingLimit("DecTotEmpCount"), 6);
     QCOMPARE(typingLimit("no_of_forms"), 5);
     QCOMPARE(typingLimit("EIN30"), 11);
