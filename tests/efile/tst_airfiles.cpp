@@ -2020,6 +2020,53 @@ private slots:
         QCOMPARE(stored(Family::GEN, w), before);
     }
 
+    // The bytes read back from the disk must be the bytes written: one byte
+    // changed there (a failing disk, another program) undoes the run, and
+    // no file and no number is kept; unchanged, the manifest states the
+    // SHA-256 of the file in place.
+    void messageFileChangedOnTheDiskIsRefused_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("as written") << false;
+        QTest::newRow("one byte changed") << true;
+    }
+    void messageFileChangedOnTheDiskIsRefused()
+    {
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Changed 2025.db")));
+        const Family f = Family::GEN;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.genKey, w.genRecipients, false, QString()};
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        setBeforeReadBackHook([changed](const QString& temporary) {
+            if (!changed)
+                return;
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2));
+            char c = 0;
+            QVERIFY(file.getChar(&c));
+            QVERIFY(file.seek(file.size() / 2));
+            QVERIFY(file.putChar(char(c ^ 0x01)));
+        });
+        const MessageOutcome o = saveEFile(f, message, manifest, job, w.genRecipients, mj);
+        setBeforeReadBackHook({});
+        QCOMPARE(o.ok, !changed);
+        QCOMPARE(QFile::exists(message), !changed);
+        QCOMPARE(QFile::exists(manifest), !changed);
+        if (changed) {
+            QVERIFY2(o.error.contains(QStringLiteral("its checksum differs")), qPrintable(o.error));
+            QCOMPARE(stored(f, w), before);
+            return;
+        }
+        QCOMPARE(o.sha256, sha256OfRegularFile(message));
+        QVERIFY(fw::test::fileBytes(manifest).contains(o.sha256.toLatin1()));
+    }
+
     // A manifest folder that cannot be written undoes the run: the message
     // file written beside its target is removed and no number moves.
     void manifestFolderThatCannotBeWritten()
