@@ -345,6 +345,19 @@ void setBetweenRenamesHook(std::function<void()> hook)
 }
 
 namespace {
+std::function<void(const QString&)>& beforeReadBackHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeReadBackHook(std::function<void(const QString&)> hook)
+{
+    beforeReadBackHook() = std::move(hook);
+}
+
+namespace {
 std::function<void()>& beforeNumbersKeptHook()
 {
     static std::function<void()> hook;
@@ -458,7 +471,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // The bytes are read back from the disk beside the sync, not after it:
     // the check costs the run little time.
     std::future<fw::FileDigests> readBack;
-    if (o.ok && file.flush())
+    const bool handedOver = o.ok && file.flush();
+    if (handedOver && beforeReadBackHook())
+        beforeReadBackHook()(file.temporaryPath());
+    if (handedOver)
         readBack = std::async(std::launch::async,
                               [temporary = file.temporaryPath()] { return digestsOfRegularFile(temporary); });
     if (o.ok)

@@ -146,6 +146,9 @@ QString unkeptNumbersFilesText(const QStringList& messagePaths);
 // Tests: called between the two renames of a run, where a crash leaves a
 // message file without its manifest.
 void setBetweenRenamesHook(std::function<void()> hook);
+// Tests: called with the message file's temporary once its bytes were
+// handed to the system, before they are read back.
+void setBeforeReadBackHook(std::function<void(const QString&)> hook);
 // Tests stop a run here: both files have their names, the numbers are not stored.
 void setBeforeNumbersKeptHook(std::function<void()> hook);
 // Tests stop a run here: the numbers are stored, the journal has not noted the end.

@@ -643,6 +643,10 @@ private slots:
         QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
         QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        // An empty plan start month is filed as the schema's "00", and the list says so.
+        QTest::newRow("C plan start month empty") << c << "StartMonth" << "-1" << note
+                                                  << "the plan start month is empty: filed as 00 (no health plan) for 1 employee";
+        QTest::newRow("C plan start month 00") << c << "StartMonth" << "0" << QString() << "plan start month";
         // The person is named with the SSN's last four digits, so two of one name are told apart.
         QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
                                                          << "Employee Aaron O'Brien (SSN ending 9876): the last name";
@@ -2014,6 +2018,53 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("The file is too large for this disk.")), qPrintable(said));
         QCOMPARE(fw::test::fileBytes(out.manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(stored(Family::GEN, w), before);
+    }
+
+    // The bytes read back from the disk must be the bytes written: one byte
+    // changed there (a failing disk, another program) undoes the run, and
+    // no file and no number is kept; unchanged, the manifest states the
+    // SHA-256 of the file in place.
+    void messageFileChangedOnTheDiskIsRefused_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("as written") << false;
+        QTest::newRow("one byte changed") << true;
+    }
+    void messageFileChangedOnTheDiskIsRefused()
+    {
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Changed 2025.db")));
+        const Family f = Family::GEN;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.genKey, w.genRecipients, false, QString()};
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        setBeforeReadBackHook([changed](const QString& temporary) {
+            if (!changed)
+                return;
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2));
+            char c = 0;
+            QVERIFY(file.getChar(&c));
+            QVERIFY(file.seek(file.size() / 2));
+            QVERIFY(file.putChar(char(c ^ 0x01)));
+        });
+        const MessageOutcome o = saveEFile(f, message, manifest, job, w.genRecipients, mj);
+        setBeforeReadBackHook({});
+        QCOMPARE(o.ok, !changed);
+        QCOMPARE(QFile::exists(message), !changed);
+        QCOMPARE(QFile::exists(manifest), !changed);
+        if (changed) {
+            QVERIFY2(o.error.contains(QStringLiteral("its checksum differs")), qPrintable(o.error));
+            QCOMPARE(stored(f, w), before);
+            return;
+        }
+        QCOMPARE(o.sha256, sha256OfRegularFile(message));
+        QVERIFY(fw::test::fileBytes(manifest).contains(o.sha256.toLatin1()));
     }
 
     // A manifest folder that cannot be written undoes the run: the message
