@@ -300,8 +300,8 @@ double runFamily(Family family, int n, const QString& dir)
     const double cpu0 = cpuSeconds();
     const auto us0 = userSystem();
     clock.restart();
-    // Under callgrind --collect-atstart=no, the writer's instructions alone
-    // (every thread of it): a figure the machine's load does not move.
+    // Under callgrind --collect-atstart=no, the instructions the writer's
+    // calling thread runs: a figure the machine's load does not move.
     CALLGRIND_TOGGLE_COLLECT;
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
     CALLGRIND_TOGGLE_COLLECT;

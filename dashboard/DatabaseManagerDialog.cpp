@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/UpgradeJob.h"
 #include "app/CouldNotOpen.h"
 #include "platform/ScratchArea.h"
 
@@ -701,7 +702,11 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         return r;
     const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     // Through SQLite: the file being added may be open in another program.
-    const fw::sql::FileCopy copied = exists(path) ? fw::sql::copyDatabaseFile(path, t) : fw::sql::FileCopy{};
+    // A copy of a large file takes a while: a job, with progress and Cancel.
+    const fw::sql::FileCopy copied =
+        exists(path) ? dashboard::copyAsJob(QStringLiteral("Add Database"), path, t, this) : fw::sql::FileCopy{};
+    if (copied.state == fw::sql::FileCopy::State::Cancelled)
+        return r;
     if (copied.state == fw::sql::FileCopy::State::SourceUnreadable || copied.state == fw::sql::FileCopy::State::InUse) {
         message(headline,
                 cannotOpen + QStringLiteral("\n\n")

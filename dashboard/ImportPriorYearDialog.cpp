@@ -397,7 +397,12 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
                                              QStringLiteral("Unable to create/access the temporary database file.")))
         return entry;
 
-    if (!fs.exists(path) || !scratch.copyFrom(path)) {
+    const fw::sql::FileCopy copied =
+        fs.exists(path) ? dashboard::copyAsJob(QStringLiteral("Start New Year (Import Prior Year)"), path, temp, this)
+                        : fw::sql::FileCopy{};
+    if (copied.state == fw::sql::FileCopy::State::Cancelled)
+        return entry;
+    if (!copied.copied()) {
         fwDatabase::fwMessageBox(
             caption,
             QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve this "

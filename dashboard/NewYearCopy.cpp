@@ -287,7 +287,7 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
     // employer whose name was left empty keeps its 1095-B recipients.
     const bool gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
     QList<int> keys;
-    if (!prior.recipientKeys(gen ? 0 : 1, key, keys))
+    if (!prior.recipientKeys(gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, key, keys))
         return false;
     if (progress) {
         progress->setTotal(keys.size());
@@ -386,7 +386,13 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     if (!scratch.isValid() || !fwDatabaseHelpers::CanAccessFile(temp, true, headline, accessText))
         return false;
 
-    if (!fs.exists(entry.path()) || !scratch.copyFrom(entry.path())) {
+    // A copy of a large file takes a while: a job, with progress and Cancel.
+    const fw::sql::FileCopy copied =
+        fs.exists(entry.path()) ? dashboard::copyAsJob(kNewYearCopyTitle, entry.path(), temp, QApplication::activeWindow())
+                                : fw::sql::FileCopy{};
+    if (copied.state == fw::sql::FileCopy::State::Cancelled)
+        return false;
+    if (!copied.copied()) {
         fwDatabase::fwMessageBox(
             QStringLiteral("Unable to start new year."),
             QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n To resolve this "
@@ -575,13 +581,19 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // in place never receives a second copy of everything.
     const QFileInfo target(path);
     const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new");
+    // It holds the employer's people: noted for the start-up sweep before it
+    // exists, so a run killed while it is made leaves nothing of it (nor of
+    // its journal) after the next start; forgotten once renamed or removed.
     auto removeBuilding = [&] {
         QFile::remove(building);
         QFile::remove(building + QStringLiteral("-journal"));
+        fw::forgetSideFile(building);
     };
     removeBuilding();
+    fw::noteSideFile(building);
     if (!fwDatabaseHelpers::CanCreateFile(building, true, QStringLiteral("Unable to start new year"),
                                           QStringLiteral("Unable to create the new year database file."))) {
+        fw::forgetSideFile(building);
         removeTemporaryCopy();
         return false;
     }
@@ -653,7 +665,10 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // A journal the replaced file left would be played into the new one.
     if (exists)
         QFile::remove(path + QStringLiteral("-journal"));
-    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+    const bool renamed = std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) == 0;
+    if (renamed)
+        fw::forgetSideFile(building);
+    if (!renamed) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         removeBuilding();
         removeTemporaryCopy();

@@ -23,6 +23,22 @@ int storedVersion(const QString& path)
 
 } // namespace
 
+fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const QString& target, QWidget* parent,
+                            fw::JobProgress* given)
+{
+    fw::JobProgress own;
+    fw::JobProgress& progress = given ? *given : own;
+    progress.setLabel(QStringLiteral("Copying the database..."));
+    fw::sql::FileCopy copied;
+    fw::runJob(title, progress, [&] {
+        copied = fw::sql::copyDatabaseFile(source, target, {}, &progress);
+        // Whole under its name: a Cancel from now on is too late to keep nothing.
+        if (copied.copied())
+            progress.setCommitted();
+    }, parent);
+    return copied;
+}
+
 UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent)
 {
     const int version = storedVersion(path);

@@ -3,6 +3,8 @@
 // opened for work: the upgrade chain's data passes visit every employee, so
 // they run as a job (a connection of its own, progress and Cancel).
 
+#include "storage/sqlite/DatabaseFile.h"
+
 #include <QString>
 #include <functional>
 
@@ -26,5 +28,12 @@ UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent);
 enum class FileJob { Done, NotOpened, Cancelled };
 FileJob withUpgradedFile(const QString& title, const QString& path,
                          const std::function<void(CompanyDatabase&)>& work, QWidget* parent);
+
+// Copies a whole database file (through SQLite's backup API, so the source
+// may be open in another program) as a job, with progress and Cancel: a
+// large file never holds the window. Cancelled keeps nothing at target.
+// progress is the job's (made here when none is given).
+fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const QString& target, QWidget* parent,
+                            fw::JobProgress* progress = nullptr);
 
 } // namespace dashboard

@@ -14,7 +14,7 @@ namespace fw::efile::detail {
 
 QString Emit::labelled(const QString& what) const
 {
-    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last) : m_who;
+    const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last, *m_ssn) : m_who;
     return who.isEmpty() ? what : who + QStringLiteral(": ") + what;
 }
 
@@ -185,10 +185,12 @@ void checkSsn(Emit& e, const QString& digits, const Label& whose)
         e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose.text(), digits.right(4), why));
 }
 
-QString personLabel(const QString& kind, const QString& first, const QString& last)
+QString personLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn)
 {
     const QString name = (first.trimmed() + QLatin1Char(' ') + last.trimmed()).trimmed();
-    return name.isEmpty() ? kind + QStringLiteral(" (no name)") : kind + QLatin1Char(' ') + name;
+    const QString label = name.isEmpty() ? kind + QStringLiteral(" (no name)") : kind + QLatin1Char(' ') + name;
+    const QString digits = digitsOnly(ssn);
+    return digits.size() >= 4 ? label + QStringLiteral(" (SSN ending %1)").arg(digits.right(4)) : label;
 }
 
 bool idsUsable(std::initializer_list<int> ids)
@@ -255,6 +257,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
     for (Checked& c : checked) {
         if (c.record.ofOtherEmployer) {
             ++m_plan.foreignKeys;
+            (c.record.missing ? m_plan.notFound : m_plan.ofOtherEmployer) << c.record.key;
             continue;
         }
         if (c.record.corrected) {
@@ -263,6 +266,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             // the user believes an earlier form is corrected.
             if (!idsUsable({c.record.storedSubmission, c.record.storedRecord})) {
                 m_plan.blocking << c.problems;
+                ++m_plan.leftOut;
                 continue;
             }
         }
@@ -276,6 +280,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                 m_counts[k] += c.counts[k];
         } else {
             m_plan.problems << c.problems;
+            ++m_plan.leftOut;
         }
     }
     if (m_progress) {
@@ -300,6 +305,10 @@ QString countedNoteLine(CountedNote note, qint64 records)
     switch (note) {
     case CountedNote::AgeNotAsked:
         return QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for %1 %2")
+            .arg(n, records == 1 ? QStringLiteral("employee") : QStringLiteral("employees"));
+    case CountedNote::StartMonthEmpty:
+        return QStringLiteral("the plan start month is empty: filed as 00 (no health plan) for %1 %2; enter it where "
+                              "a plan is offered")
             .arg(n, records == 1 ? QStringLiteral("employee") : QStringLiteral("employees"));
     case CountedNote::Kinds: break;
     }

@@ -25,7 +25,7 @@ namespace fw::efile::detail {
 // ask for): each record is counted rather than given a line, and the plan
 // tells the count in one line after the notes of single records, so that a
 // note about one person is not buried and the plan's memory stays flat.
-enum class CountedNote { AgeNotAsked, Kinds };
+enum class CountedNote { AgeNotAsked, StartMonthEmpty, Kinds };
 using NoteCounts = std::array<qint64, size_t(CountedNote::Kinds)>;
 // The line that tells a counted note held for `records` records.
 QString countedNoteLine(CountedNote note, qint64 records);
@@ -46,14 +46,15 @@ public:
         m_who = who;
         m_kind = {};
     }
-    // The record's person, named in a problem as personLabel() does; the
-    // texts must outlive the record's writing.
-    void setPerson(QLatin1StringView kind, const QString& first, const QString& last)
+    // The record's person, named in a problem or note as personLabel() does;
+    // the texts must outlive the record's writing.
+    void setPerson(QLatin1StringView kind, const QString& first, const QString& last, const QString& ssn)
     {
         m_who.clear();
         m_kind = kind;
         m_first = &first;
         m_last = &last;
+        m_ssn = &ssn;
     }
     int problemCount() const { return m_problems ? int(m_problems->size()) : 0; }
 
@@ -134,6 +135,7 @@ private:
     QLatin1StringView m_kind;
     const QString* m_first = nullptr;
     const QString* m_last = nullptr;
+    const QString* m_ssn = nullptr;
 };
 
 // Who a problem is about, made only when a problem is found: a text, or a
@@ -192,8 +194,10 @@ void checkSsn(Emit& e, const QString& digits, const Label& whose);
 // authority's files accept (a name in Chinese or Arabic letters).
 QString emptyReason(const QString& what, const QString& stored);
 
-// The people of a record are named in messages by their stored names.
-QString personLabel(const QString& kind, const QString& first, const QString& last);
+// The people of a record are named in messages by their stored names and
+// the last four digits of their SSN, so that two of one name are told apart
+// ("Employee David Anderson (SSN ending 6789)").
+QString personLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn);
 
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
@@ -251,6 +255,7 @@ public:
         bool ofOtherEmployer = false; // not a recipient of the employer filed: counted, not checked
         bool corrected = false;
         int storedSubmission = 0, storedRecord = 0;
+        bool missing = false; // no longer in the company file: counted, not checked
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
     // e) emits it whole with record id 0 (its digits are counted apart) and

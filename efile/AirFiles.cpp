@@ -1,5 +1,6 @@
 #include "efile/AirFiles.h"
 
+#include "efile/AirEmit.h"
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <future>
 #include <limits>
@@ -343,6 +345,19 @@ void setBetweenRenamesHook(std::function<void()> hook)
 }
 
 namespace {
+std::function<void(const QString&)>& beforeReadBackHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeReadBackHook(std::function<void(const QString&)> hook)
+{
+    beforeReadBackHook() = std::move(hook);
+}
+
+namespace {
 std::function<void()>& beforeNumbersKeptHook()
 {
     static std::function<void()> hook;
@@ -456,7 +471,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // The bytes are read back from the disk beside the sync, not after it:
     // the check costs the run little time.
     std::future<fw::FileDigests> readBack;
-    if (o.ok && file.flush())
+    const bool handedOver = o.ok && file.flush();
+    if (handedOver && beforeReadBackHook())
+        beforeReadBackHook()(file.temporaryPath());
+    if (handedOver)
         readBack = std::async(std::launch::async,
                               [temporary = file.temporaryPath()] { return digestsOfRegularFile(temporary); });
     if (o.ok)
@@ -638,6 +656,39 @@ QString messageFileName(Family family, const QString& tcc, const QDateTime& when
     return QStringLiteral("1094%1_Request_%2_%3Z.xml")
         .arg(family == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
         .arg(tcc, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")));
+}
+
+QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
+                     const QString& manifest)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const bool gen = family == Family::GEN;
+    const QString form = gen ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    const QString people = gen ? QStringLiteral("recipient") : QStringLiteral("employee");
+    QString text = QStringLiteral("%1 of %2 Forms %3 chosen went into the message file:\n\n    %4\n\nIts manifest "
+                                  "file:\n\n    %5")
+                       .arg(us.toString(filed), us.toString(chosen.size()), form, message, manifest);
+    if (filed >= chosen.size())
+        return text;
+    const auto count = [&](qsizetype n) {
+        return n == 1 ? QStringLiteral("1 %1").arg(people) : QStringLiteral("%1 %2s").arg(us.toString(n), people);
+    };
+    QStringList why;
+    if (plan.leftOut > 0)
+        why << QStringLiteral("%1 left out for the problems listed before the files were written.").arg(count(plan.leftOut));
+    if (!plan.notFound.isEmpty())
+        why << QStringLiteral("%1 chosen no longer in the company file (deleted after %2 chosen).")
+                   .arg(count(plan.notFound.size()),
+                        plan.notFound.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    if (!plan.ofOtherEmployer.isEmpty())
+        why << QStringLiteral("%1 chosen of another employer, filed with that employer only.")
+                   .arg(count(plan.ofOtherEmployer.size()));
+    const qsizetype twice = chosen.size() - detail::distinctKeys(chosen).size();
+    if (twice > 0)
+        why << QStringLiteral("%1 chosen twice, filed once.").arg(count(twice));
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\nNot filed: ") + why.join(QLatin1Char(' '));
+    return text;
 }
 
 } // namespace fw::efile

@@ -66,9 +66,21 @@ struct AirPlan {
     QList<int> writable;
     // Keys of the selection that are not recipients of the employer being filed.
     int foreignKeys = 0;
+    // Of those, the keys no longer in the company file, and those of another
+    // employer's recipients; and how many recipients were listed with
+    // problems and are left out. The closing box tells each.
+    QList<int> notFound, ofOtherEmployer;
+    int leftOut = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };
+
+// The run's closing words: how many of the forms chosen went into the
+// message file, the two files, and for those not filed only what happened
+// to them (left out for the problems the check listed, no longer in the
+// company file, another employer's, chosen twice).
+QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
+                     const QString& manifest);
 
 // Checks the transmitter row, the employer and every selected recipient.
 AirPlan planMessageFile(Family family, const MessageJob& job);
@@ -134,6 +146,9 @@ QString unkeptNumbersFilesText(const QStringList& messagePaths);
 // Tests: called between the two renames of a run, where a crash leaves a
 // message file without its manifest.
 void setBetweenRenamesHook(std::function<void()> hook);
+// Tests: called with the message file's temporary once its bytes were
+// handed to the system, before they are read back.
+void setBeforeReadBackHook(std::function<void(const QString&)> hook);
 // Tests stop a run here: both files have their names, the numbers are not stored.
 void setBeforeNumbersKeptHook(std::function<void()> hook);
 // Tests stop a run here: the numbers are stored, the journal has not noted the end.

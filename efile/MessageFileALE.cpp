@@ -397,7 +397,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
 void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int recordId, int storedSubmission,
                     int storedRecord)
 {
-    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+    e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
     const bool corrected = rec.getCorrected();
     e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
@@ -440,7 +440,10 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     const int start = rec.getStartMonth();
     if (start < -1 || start > 12)
         e.problem(QStringLiteral("the plan start month is not 0 to 12."));
-    // The schema always wants a start month; "00" stands for none.
+    // The schema always wants a start month; "00" stands for none, which an
+    // empty one is filed as, with a note.
+    if (start == -1)
+        e.count(CountedNote::StartMonthEmpty);
     e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
     const int age = rec.getEmployeeAge_n();
     if (age != -1) {
@@ -532,7 +535,8 @@ AirPlan planALE(const MessageJob& job)
                 [&](qsizetype i) {
                     const RecipientALEInfo& rec = b.recs.at(i);
                     return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
-                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID()};
+                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(),
+                                               rec.getPK() < 0};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);
@@ -541,7 +545,7 @@ AirPlan planALE(const MessageJob& job)
                     // An employee the form's rules refuse is not filed either; what the
                     // file itself cannot carry is said in the file's own words.
                     if (e.problemCount() == 0) {
-                        e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName());
+                        e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
                         for (const QString& failed : fw::rules::check1095C(rec))
                             e.problem(failed);
                     }

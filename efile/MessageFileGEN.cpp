@@ -235,7 +235,7 @@ struct GENRecipient {
 void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recordId)
 {
     using F = GENRecipient::Rows;
-    e.setPerson(QLatin1StringView("Recipient"), rec[F::Name], rec[F::LName]);
+    e.setPerson(QLatin1StringView("Recipient"), rec[F::Name], rec[F::LName], rec[F::SSN]);
     const bool corrected = rec.corrected;
     e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
@@ -428,7 +428,7 @@ AirPlan planGEN(const MessageJob& job)
                 [&](qsizetype i) {
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
                     return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
-                                               row.corrected, row.submissionId, row.recordId};
+                                               row.corrected, row.submissionId, row.recordId, row.pk < 0};
                 },
                 [&](qsizetype i, Emit& e) {
                     GENRecipient rec;
@@ -438,7 +438,7 @@ AirPlan planGEN(const MessageJob& job)
                     // file itself cannot carry is said in the file's own words.
                     if (e.problemCount() == 0) {
                         e.setPerson(QLatin1StringView("Recipient"), b.records.at(i).getName(),
-                                    b.records.at(i).getLName());
+                                    b.records.at(i).getLName(), rec[GENRecipient::Rows::SSN]);
                         for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
                             e.problem(failed);
                     }
@@ -472,8 +472,10 @@ struct GENPart {
     QStringList problems;
     QByteArray bytes;
 };
-// At most this many cores make a batch, as the check has them.
-constexpr qsizetype kParts = 4;
+// At most this many cores make a batch. Two keep ahead of the reader; four
+// took about a tenth more CPU time for no shorter run on a busy machine
+// (bench_efile 40000 B, six runs each).
+constexpr qsizetype kParts = 2;
 } // namespace
 
 MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>& keys)

@@ -48,13 +48,22 @@ QString sha256Hex(const QByteArray& bytes)
     return h.hex();
 }
 
-void QuickDigest::word(quint64 w)
+namespace {
+// Maps the state one to one for a given word, and the word one to one for a
+// given state: any one changed word changes every state after it.
+inline quint64 mix(quint64 state, quint64 word)
 {
-    // Each step maps the state one to one for a given word, and the word
-    // one to one for a given state.
-    m_state = (m_state ^ w) * 0xFF51AFD7ED558CCDull;
-    m_state ^= m_state >> 29;
+    state = (state ^ word) * 0xFF51AFD7ED558CCDull;
+    return state ^ (state >> 29);
 }
+
+inline quint64 wordAt(const unsigned char* p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+} // namespace
 
 void QuickDigest::add(const char* data, qint64 size)
 {
@@ -62,36 +71,43 @@ void QuickDigest::add(const char* data, qint64 size)
         return;
     m_length += quint64(size);
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    quint64 a = m_lane[0], b = m_lane[1], c = m_lane[2], d = m_lane[3];
     if (m_tailSize > 0) {
-        const int take = int(qMin<qint64>(8 - m_tailSize, size));
+        const int take = int(qMin<qint64>(32 - m_tailSize, size));
         std::memcpy(m_tail + m_tailSize, p, size_t(take));
         m_tailSize += take;
         p += take;
         size -= take;
-        if (m_tailSize < 8)
+        if (m_tailSize < 32)
             return;
-        quint64 w;
-        std::memcpy(&w, m_tail, 8);
-        word(w);
+        a = mix(a, wordAt(m_tail));
+        b = mix(b, wordAt(m_tail + 8));
+        c = mix(c, wordAt(m_tail + 16));
+        d = mix(d, wordAt(m_tail + 24));
         m_tailSize = 0;
     }
-    for (; size >= 8; p += 8, size -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        word(w);
+    for (; size >= 32; p += 32, size -= 32) {
+        a = mix(a, wordAt(p));
+        b = mix(b, wordAt(p + 8));
+        c = mix(c, wordAt(p + 16));
+        d = mix(d, wordAt(p + 24));
     }
+    m_lane[0] = a;
+    m_lane[1] = b;
+    m_lane[2] = c;
+    m_lane[3] = d;
     std::memcpy(m_tail, p, size_t(size));
     m_tailSize = int(size);
 }
 
 quint64 QuickDigest::value() const
 {
-    QuickDigest last = *this;
-    quint64 w = 0;
-    std::memcpy(&w, m_tail, size_t(m_tailSize));
-    last.word(w);
-    last.word(m_length);
-    return last.m_state;
+    unsigned char tail[32] = {};
+    std::memcpy(tail, m_tail, size_t(m_tailSize));
+    quint64 h = m_length;
+    for (int lane = 0; lane < 4; ++lane)
+        h = mix(h, mix(m_lane[lane], wordAt(tail + 8 * lane)));
+    return h;
 }
 
 FileDigests digestsOfFile(const QString& path)

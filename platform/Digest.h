@@ -32,10 +32,12 @@ public:
     quint64 value() const;
 
 private:
-    void word(quint64 w);
-    quint64 m_state = 0x9E3779B97F4A7C15ull;
+    // Four lanes of 8-byte words, one 32-byte block at a time: the lanes'
+    // steps do not wait for one another.
+    quint64 m_lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                         0x27D4EB2F165667C5ull};
     quint64 m_length = 0;
-    unsigned char m_tail[8] = {};
+    unsigned char m_tail[32] = {};
     int m_tailSize = 0;
 };
 

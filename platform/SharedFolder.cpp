@@ -83,12 +83,24 @@ bool followFolder(int fd, const QString& folder)
 
 bool followFolder(const QString& path)
 {
-    const int fd = ::open(sharedEncoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // By path, never through a descriptor: the file may be a database a
+    // connection has open, and closing any descriptor of it would drop that
+    // connection's locks.
+    const QByteArray name = sharedEncoded(path);
+    struct stat file {};
+    if (::lstat(name.constData(), &file) != 0 || !S_ISREG(file.st_mode))
         return false;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && followFolder(fd, sharedFolderOf(path));
-    ::close(fd);
+    struct stat folder {};
+    const bool inShared = sharedStat(sharedFolderOf(path), folder) && sharedBits(folder);
+    bool ok = true;
+    if (inShared && file.st_gid != folder.st_gid && ::chown(name.constData(), uid_t(-1), folder.st_gid) != 0) {
+        qCInfo(fwLog) << "file not given its folder's group:" << std::strerror(errno);
+        ok = false;
+    }
+    if (::chmod(name.constData(), inShared ? 0660 : 0600) != 0) {
+        qCInfo(fwLog) << "file permissions not set:" << std::strerror(errno);
+        ok = false;
+    }
     return ok;
 }
 

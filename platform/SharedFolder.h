@@ -26,7 +26,8 @@ mode_t fileModeIn(const QString& folder);
 // Gives a file just made in folder (open as fd) its mode and, in a shared
 // folder, the folder's group. False when the system refused either.
 bool followFolder(int fd, const QString& folder);
-// The same for a file made by someone else's code (SQLite's), by path.
+// The same for a file made by someone else's code (SQLite's), by path and
+// without opening it (a connection may hold it open).
 bool followFolder(const QString& path);
 // Makes path with any missing folders above it; each folder made in a shared
 // folder is shared the same way (its group, group read, write and enter, and

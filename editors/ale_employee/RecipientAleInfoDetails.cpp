@@ -38,9 +38,9 @@ const QString kTitle = QStringLiteral("1095-C Employee Details");
 
 // Typing limits, equal to what validation accepts.
 constexpr int kNameLimit = fw::rules::kPersonName;
-constexpr int kAddressLimit = 30;
-constexpr int kCityLimit = 25;
-constexpr int kForeignStateLimit = 25;
+// What the file takes of a city and of a state or province abroad.
+const int kCityLimit = fw::rules::cityBoxLength();
+const int kForeignStateLimit = fw::rules::provinceBoxLength();
 constexpr int kCountryLimit = 15;
 constexpr int kZipLimit = 10;
 constexpr int kSsnLimit = 11;
@@ -159,7 +159,7 @@ QWidget* RecipientAleInfoDetails::setupEmployee()
     g->addWidget(caption(QStringLiteral("2 Social security number (SSN)"), box), 2, 0, 1, 3);
     g->addWidget(addLineEdit(QStringLiteral("SSN"), kSsnLimit, box), 3, 0);
     g->addWidget(caption(QStringLiteral("3 Street address (including apartment no.)"), box), 4, 0, 1, 3);
-    g->addWidget(addLineEdit(QStringLiteral("Addr"), kAddressLimit, box), 5, 0, 1, 3);
+    g->addWidget(addLineEdit(QStringLiteral("Addr"), fw::rules::streetBoxLength(), box), 5, 0, 1, 3);
     g->addWidget(caption(QStringLiteral("4 City or town"), box), 6, 0);
     g->addWidget(caption(QStringLiteral("5 State or province"), box), 6, 1, 1, 2);
     g->addWidget(addLineEdit(QStringLiteral("City"), kCityLimit, box), 7, 0);

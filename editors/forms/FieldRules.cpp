@@ -66,6 +66,10 @@ bool streetOk(const QString& street)
         && filed(street, fw::TextKind::Street);
 }
 
+int streetBoxLength() { return 2 * fw::maxLength(fw::TextKind::Street) + 1; }
+int cityBoxLength() { return fw::maxLength(fw::TextKind::City); }
+int provinceBoxLength() { return fw::maxLength(fw::TextKind::Province); }
+
 bool cityOk(const QString& city)
 {
     return !fw::fitText(city, fw::TextKind::City).isEmpty() && filed(city, fw::TextKind::City);

@@ -500,6 +500,6 @@ void EFileFrameController::CreateEFile()
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();
-    efileui::runJobs(family, job, plan.writable, parentWidget());
+    efileui::runJobs(family, job, plan, parentWidget());
     closeWindow();
 }

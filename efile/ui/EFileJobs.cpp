@@ -33,18 +33,10 @@ void unableToSave(const QString& why)
     fwDatabase::fwMessageBox(QStringLiteral("Unable to save file."), why, 4, QString(), 0x200, false);
 }
 
-// The run's one closing box: both files, and how many of the forms chosen
-// went into the message file.
-void filed(Family f, int records, int chosen, const QString& message, const QString& manifest)
+// The run's one closing box: both files, how many of the forms chosen went
+// into the message file, and what happened to the others.
+void filed(Family f, const QString& text)
 {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QString form = f == Family::GEN ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
-    QString text = QStringLiteral("%1 of %2 Forms %3 chosen went into the message file:\n\n    %4\n\nIts manifest "
-                                  "file:\n\n    %5")
-                       .arg(us.toString(records), us.toString(chosen), form, message, manifest);
-    if (records < chosen)
-        text += QStringLiteral("\n\nThe %1 not filed are the ones listed before the files were written.")
-                    .arg(us.toString(chosen - records));
     const QString family = f == Family::GEN ? QStringLiteral("1094-1095B") : QStringLiteral("1094-1095C");
     fwDatabase::fwMessageBox(family + QStringLiteral(" Message and Manifest Files Created"), text, 4, QString(), 0x800,
                              false);
@@ -191,8 +183,9 @@ QString askPath(const QString& folder, const QString& proposed)
 
 } // namespace
 
-void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& keys, QWidget* parent)
+void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::AirPlan& plan, QWidget* parent)
 {
+    const QList<int>& keys = plan.writable;
     CompanyDatabase& db = *job.db;
     // A database another program holds is told before anything is asked.
     {
@@ -282,7 +275,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const QList<int>& 
                          : message.error);
         return;
     }
-    filed(family, message.records, int(job.recipientKeys.size()), path, manifestPath);
+    filed(family, fw::efile::filedSummary(family, message.records, job.recipientKeys, plan, path, manifestPath));
 }
 
 void tellFilesLeftByStoppedRuns()

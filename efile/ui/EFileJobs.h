@@ -30,7 +30,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.
-void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const QList<int>& keys,
+void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const fw::efile::AirPlan& plan,
              QWidget* parent = nullptr);
 // At start: names in a box the message files that runs stopped by a crash
 // or a power cut left without their manifest (nothing when there are none).

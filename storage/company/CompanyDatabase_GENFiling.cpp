@@ -234,7 +234,8 @@ bool readCovered(fw::sql::Database& db, const QList<int>& keys, const Places& pl
 
 bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingRows& out)
 {
-    out.bytes.clear();
+    // Emptied, not freed: the next batch's texts go into the same memory.
+    out.bytes.resize(0);
     out.covered.clear();
     out.recipients.assign(size_t(keys.size()), Rows::Recipient());
     if (keys.isEmpty())

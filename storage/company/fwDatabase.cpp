@@ -100,14 +100,23 @@ QString fwDatabase::Decrypt(const QString& text)
     thread_local ReverseTable reverse;
     const QByteArray& key = reverse.keyBytes(settings.cipherKey);
     const qsizetype pairs = text.size() / 2;
-    QByteArray bytes(pairs, Qt::Uninitialized);
-    char* out = bytes.data();
+    // A taxpayer number (every record has several) is decoded on the stack:
+    // one allocation, the text's own.
+    char small[64];
+    QByteArray large;
+    char* out = small;
+    if (pairs > qsizetype(sizeof small)) {
+        large.resize(pairs);
+        out = large.data();
+    }
     const QChar* in = text.constData();
+    bool ascii = true;
     for (qsizetype p = 0; p < pairs; ++p) {
         const int j = reverse.position(settings.codeTable, in[2 * p], in[2 * p + 1]);
         out[p] = char(j ^ keyByte(key, p));
+        ascii = ascii && static_cast<unsigned char>(out[p]) < 0x80;
     }
-    return QString::fromUtf8(bytes);
+    return ascii ? QString::fromLatin1(out, pairs) : QString::fromUtf8(out, pairs);
 }
 
 namespace {

@@ -292,7 +292,8 @@ void TestSharedFolder::filesFollowTheirFolder()
         QSKIP("needs root to give a folder a group this process is not in");
     QFETCH(bool, sharedFolder);
     fw::test::TestEnv env;
-    ::umask(022);
+    const mode_t kept = ::umask(022);
+    const auto restore = qScopeGuard([kept] { ::umask(kept); });
     const QString folder = env.path(QStringLiteral("office"));
     QVERIFY(QDir().mkpath(folder));
     const gid_t group = sharedFolder ? kOffice : ::getegid();

@@ -13,6 +13,9 @@
 #include "storage/company/DatabaseHolder.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
+#include "dashboard/UpgradeJob.h"
+#include "platform/ScratchArea.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <csignal>
 
 using fw::test::TestEnv;
 using namespace fwsample;
@@ -88,6 +92,21 @@ public:
 
 protected:
     void newFileCreated(CompanyDatabase& db) override { db.db().exec(QStringLiteral("drop table ") + dropTable); }
+};
+
+// Dies as kill -9 would once the new year's file is made and being written,
+// its journal beside it.
+class KillingCopy : public NewYearCopy {
+public:
+    using NewYearCopy::NewYearCopy;
+
+protected:
+    void newFileCreated(CompanyDatabase& db) override
+    {
+        db.db().begin();
+        db.db().exec(QStringLiteral("create table half (x);"));
+        ::raise(SIGKILL);
+    }
 };
 
 // Takes a step of the test when a box of this caption comes, before it is
@@ -568,6 +587,84 @@ private slots:
         QVERIFY(boxes->calls.last().details.contains(newPath));
         QVERIFY(app().SelectDatabaseList().isEmpty());
         QVERIFY(copy.lastNewPath().isEmpty());
+    }
+
+    // The whole-file copies (the new year's scratch copy, Import Prior Year's
+    // and the Database Manager's checks) run as a job: a Cancel keeps nothing,
+    // neither the copy nor a side file beside it.
+    void fileCopyIsAJobThatCancels_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void fileCopyIsAJobThatCancels()
+    {
+        QFETCH(bool, cancel);
+        const QString source = env->path(QStringLiteral("big.db"));
+        {
+            fw::sql::Database db;
+            QVERIFY(db.open(source, fw::sql::Database::Mode::ReadWriteCreate));
+            QVERIFY(db.exec(QStringLiteral("create table t (b blob);")));
+            QVERIFY(db.exec(QStringLiteral("insert into t values (randomblob(4000000));")));
+        }
+        const QByteArray before = digestOf(source);
+        const QString folder = env->path(QStringLiteral("copies"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/copy.db");
+        fw::JobProgress progress;
+        if (cancel)
+            progress.cancelWhenDoneReaches(256); // after the first step of many
+        const fw::sql::FileCopy copied = dashboard::copyAsJob(QStringLiteral("Copy"), source, target, nullptr, &progress);
+        QCOMPARE(copied.copied(), !cancel);
+        QCOMPARE(copied.state == fw::sql::FileCopy::State::Cancelled, cancel);
+        QVERIFY(progress.total() > 256);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 cancel ? QStringList() : QStringList{QStringLiteral("copy.db")});
+        if (!cancel)
+            QCOMPARE(contentOf(target), contentOf(source));
+        QCOMPARE(digestOf(source), before);
+    }
+
+    // A Start New Year killed while it makes the new year's file leaves the
+    // file and its journal (every employee's SSN) hidden in the data folder:
+    // noted before they were made, the next start removes them, with the
+    // claim beside them.
+    void killedStartLeavesNothingAfterNextStart()
+    {
+        const QString temp = env->path(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        QVERIFY(!fw::runFolder().isEmpty());
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            RecipientGENInfo r = filled<RecipientGENInfo>(1);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        const QString folder = yearDir();
+        auto files = [folder] {
+            return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        };
+        const QStringList before = files();
+        fw::test::Child child([&](const fw::test::Child::Channel&) {
+            KillingCopy copy({QStringLiteral("0")}, false);
+            copy.CloseYear(entry);
+            return 3;
+        });
+        QCOMPARE(child.finish(), -1 - SIGKILL);
+        const QStringList left = files();
+        QVERIFY2(left.contains(QStringLiteral(".Acme 2025.db.new"))
+                     && left.contains(QStringLiteral(".Acme 2025.db.new-journal")),
+                 qPrintable(left.join(QLatin1Char(' '))));
+
+        QVERIFY(fw::sweepLeftovers() > 0);
+        QCOMPARE(files(), before);
+        qputenv("TMPDIR", oldTemp);
     }
 
     // A full disk is told as a full disk, with the folder, whether it is met

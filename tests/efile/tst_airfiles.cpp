@@ -641,8 +641,15 @@ private slots:
         QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "the SSN of covered individual 1 (";
         QTest::newRow("C covered SSN group 00, reason") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
-        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "SSN";
+        QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        // An empty plan start month is filed as the schema's "00", and the list says so.
+        QTest::newRow("C plan start month empty") << c << "StartMonth" << "-1" << note
+                                                  << "the plan start month is empty: filed as 00 (no health plan) for 1 employee";
+        QTest::newRow("C plan start month 00") << c << "StartMonth" << "0" << QString() << "plan start month";
+        // The person is named with the SSN's last four digits, so two of one name are told apart.
+        QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
+                                                         << "Employee Aaron O'Brien (SSN ending 9876): the last name";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
         QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
         QTest::newRow("C padded ZIP") << c << "State=Vermont-VT;Zip=5401" << "" << note << "ZIP 5401 is filed and printed as 05401";
@@ -839,7 +846,7 @@ private slots:
         QTest::newRow("B issuer without name") << b << 7 << "Issuer: the issuer's name is empty.";
         QTest::newRow("B recipient without covered individual")
             << b << 8 << "Recipient Li Wei: has no covered individual";
-        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker: the SSN of the employee";
+        QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker (SSN ending 2345): the SSN of the employee";
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named with hyphens") << c << 12 << "\"--\" has no letter";
@@ -2011,6 +2018,53 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("The file is too large for this disk.")), qPrintable(said));
         QCOMPARE(fw::test::fileBytes(out.manifest), QByteArrayLiteral("earlier manifest"));
         QCOMPARE(stored(Family::GEN, w), before);
+    }
+
+    // The bytes read back from the disk must be the bytes written: one byte
+    // changed there (a failing disk, another program) undoes the run, and
+    // no file and no number is kept; unchanged, the manifest states the
+    // SHA-256 of the file in place.
+    void messageFileChangedOnTheDiskIsRefused_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("as written") << false;
+        QTest::newRow("one byte changed") << true;
+    }
+    void messageFileChangedOnTheDiskIsRefused()
+    {
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Changed 2025.db")));
+        const Family f = Family::GEN;
+        const QStringList before = stored(f, w);
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.genKey, w.genRecipients, false, QString()};
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        setBeforeReadBackHook([changed](const QString& temporary) {
+            if (!changed)
+                return;
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2));
+            char c = 0;
+            QVERIFY(file.getChar(&c));
+            QVERIFY(file.seek(file.size() / 2));
+            QVERIFY(file.putChar(char(c ^ 0x01)));
+        });
+        const MessageOutcome o = saveEFile(f, message, manifest, job, w.genRecipients, mj);
+        setBeforeReadBackHook({});
+        QCOMPARE(o.ok, !changed);
+        QCOMPARE(QFile::exists(message), !changed);
+        QCOMPARE(QFile::exists(manifest), !changed);
+        if (changed) {
+            QVERIFY2(o.error.contains(QStringLiteral("its checksum differs")), qPrintable(o.error));
+            QCOMPARE(stored(f, w), before);
+            return;
+        }
+        QCOMPARE(o.sha256, sha256OfRegularFile(message));
+        QVERIFY(fw::test::fileBytes(manifest).contains(o.sha256.toLatin1()));
     }
 
     // A manifest folder that cannot be written undoes the run: the message

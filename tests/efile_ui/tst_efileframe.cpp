@@ -972,15 +972,37 @@ private slots:
         AIR_VALIDATE(Doc::Manifest, manifest.fileName());
     }
 
-    // A record that cannot be filed is left out when the user goes on, and
-    // the closing box says how many of those chosen went into the file.
+    // The closing box says how many of those chosen went into the file, and
+    // what happened to the others: left out for a problem the check listed,
+    // no longer in the company file (no list was shown for it), chosen twice.
+    void closingBoxCountsTheFormsFiled_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("filed");
+        QTest::addColumn<QString>("notFiled");
+        QTest::newRow("a record with a problem")
+            << 0 << "2 of 3" << "Not filed: 1 recipient left out for the problems listed before the files were written.";
+        QTest::newRow("a chosen key no longer on file")
+            << 1 << "3 of 4" << "Not filed: 1 recipient chosen no longer in the company file (deleted after it was chosen).";
+        QTest::newRow("a key chosen twice") << 2 << "3 of 4" << "Not filed: 1 recipient chosen twice, filed once.";
+    }
     void closingBoxCountsTheFormsFiled()
     {
-        select(fw::efile::Family::GEN, m_world.genRecipients);
+        QFETCH(int, variant);
+        QFETCH(QString, filed);
+        QFETCH(QString, notFiled);
+        QList<int> keys = m_world.genRecipients;
+        if (variant == 1)
+            keys << m_world.genRecipients.last() + 1000;
+        if (variant == 2)
+            keys << m_world.genRecipients.first();
+        select(fw::efile::Family::GEN, keys);
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
-        RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
-        r.setDOB(QStringLiteral("2019-02-30"));
-        QVERIFY(db().updateGENRecipientInfo(r));
+        if (variant == 0) {
+            RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
+            r.setDOB(QStringLiteral("2019-02-30"));
+            QVERIFY(db().updateGENRecipientInfo(r));
+        }
         auto* w = new EFileFrameController;
         w->show();
         fileDespiteNotes();
@@ -990,8 +1012,8 @@ private slots:
         QVERIFY(m_env->platform().allAnswersUsed());
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("1094-1095B Message and Manifest Files Created")});
         const QString told = m_boxes->boxes.first().details;
-        QVERIFY2(told.startsWith(QStringLiteral("2 of 3 Forms 1095-B chosen went into the message file"))
-                     && told.contains(QStringLiteral("The 1 not filed")),
+        QVERIFY2(told.startsWith(filed + QStringLiteral(" Forms 1095-B chosen went into the message file"))
+                     && told.endsWith(QStringLiteral("\n\n") + notFiled),
                  qPrintable(told));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -1073,7 +1095,7 @@ private slots:
         QTest::newRow("1095-B without covered individual")
             << 1 << QStringList{QStringLiteral("Recipient Li Wei: has no covered individual")};
         QTest::newRow("one 1095-C with a bad field and 1E without line 15")
-            << 2 << QStringList{QStringLiteral("Employee Aaron Baker: the SSN of the employee is not 9 digits."),
+            << 2 << QStringList{QStringLiteral("Employee Aaron Baker (SSN ending 1234): the SSN of the employee is not 9 digits."),
                                 QStringLiteral("needs the employee required contribution (line 15), which is empty")};
     }
     void blockedRunListsEveryReason()

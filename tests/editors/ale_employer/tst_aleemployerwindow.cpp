@@ -425,12 +425,18 @@ void TestAleEmployerWindow::typingLimits()
     World world;
     world.editMode();
     CompanyAleInfoDetails w(world.choice);
-    type(&w, "Addr", QString(35, 'a'));
+    // A 40-character street, which the file carries on two lines, is taken
+    // whole; the box stops where the two lines end.
+    const QString street = QStringLiteral("4400 Cedar Hollow Parkway Building B 210");
+    QCOMPARE(street.size(), 40);
+    type(&w, "Addr", street);
+    QCOMPARE(field(&w, "Addr")->text(), street);
+    type(&w, "Addr", QString(71, 'a'));
     QTest::keyClicks(field(&w, "Addr"), "b");
-    QCOMPARE(field(&w, "Addr")->text(), QString(35, 'a'));
+    QCOMPARE(field(&w, "Addr")->text(), QString(71, 'a'));
     box(&w, "DesignCB")->click();
-    type(&w, "DGEAddr", QString(31, 'c'));
-    QCOMPARE(field(&w, "DGEAddr")->text(), QString(30, 'c'));
+    type(&w, "DGEAddr", QString(72, 'c'));
+    QCOMPARE(field(&w, "DGEAddr")->text(), QString(71, 'c'));
     box(&w, "IsGroup")->click();
     field(&w, "Name1")->setFocus();
     QGuiApplication::clipboard()->setText(QString(76, 'n'));
@@ -526,8 +532,8 @@ void TestAleEmployerWindow::storedTextsCutOnLeaving_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("city of 32") << "City" << QString(32, 'c') << QString(25, 'c');
-    QTest::newRow("city of 25 stays") << "City" << QString(25, 'c') << QString(25, 'c');
+    QTest::newRow("city of 32") << "City" << QString(32, 'c') << QString(22, 'c');
+    QTest::newRow("city of 22 stays") << "City" << QString(22, 'c') << QString(22, 'c');
     QTest::newRow("phone with punctuation") << "Phone" << "(937) 555-0100" << "937-555-0100";
     QTest::newRow("street is not cut") << "Addr" << QString(40, 's') << QString(40, 's');
 }

@@ -1509,7 +1509,8 @@ private slots:
         const auto text = [&letters](int n) { return letters.repeated(n).left(n); };
         const auto wide = [](int n) { return QString(n, u'W'); };
         const auto digits = [](int n) { return QString(n, u'0'); };
-        // The longest each field's window takes (its typing limit); a phone
+        // The longest each field's window takes (its typing limit: a street
+        // 71, the file's two address lines); a phone
         // takes 15 digits and 8 more characters of punctuation.
         QString phone;
         for (int i = 0; i < 15; ++i)
@@ -1525,7 +1526,7 @@ private slots:
         gen.setTaxID1(ein);
         gen.setContact(QStringLiteral("Ann"));
         gen.setContactPhone(phone);
-        gen.setAddress(wide(30));
+        gen.setAddress(wide(71));
         gen.setCity(city);
         gen.setState(state);
         gen.setaddress_gencomp_notus(abroad);
@@ -1534,7 +1535,7 @@ private slots:
         gen.setIssuerName(QStringLiteral("Issuer"));
         gen.setIssuerEIN(ein);
         gen.setIssuerCtPhone(phone);
-        gen.setIssuerStreet(wide(30));
+        gen.setIssuerStreet(wide(71));
         gen.setIssuerCity(city);
         gen.setIssuerState(longState);
         gen.setIssuerCountry(country);
@@ -1543,7 +1544,7 @@ private slots:
         r.setName(QStringLiteral("Ann"));
         r.setEIN(ein);
         r.setDOB(date);
-        r.setStreet(wide(35));
+        r.setStreet(wide(71));
         r.setCity(text(22));
         r.setState(state);
         r.setaddress_genrec_notus(abroad);
@@ -1559,7 +1560,7 @@ private slots:
         RecipientGENInfo1 sponsor;
         sponsor.setSName(QStringLiteral("Sponsor"));
         sponsor.setSEIN(ein);
-        sponsor.setSStreet(wide(35));
+        sponsor.setSStreet(wide(71));
         sponsor.setSCity(city);
         sponsor.setSState(longState);
         sponsor.setSCountry(country);
@@ -1570,7 +1571,7 @@ private slots:
         CompanyALEInfo ale;
         ale.setName(QStringLiteral("Employer"));
         ale.setTaxID1(ein);
-        ale.setStreet(wide(35));
+        ale.setStreet(wide(71));
         ale.setCity(city);
         ale.setState(state);
         ale.setaddress_Alecomp_notus(abroad);
@@ -1582,7 +1583,7 @@ private slots:
         ale.setIsDesign(true);
         ale.setDesignName(QStringLiteral("Entity"));
         ale.setDesignEIN(ein);
-        ale.setDesignStreet(wide(30));
+        ale.setDesignStreet(wide(71));
         ale.setDesignCity(city);
         ale.setDesignState(QStringLiteral("Federal States of Micronesia-FM"));
         ale.setDesignCountry(country);
@@ -1601,7 +1602,7 @@ private slots:
         RecipientALEInfo e;
         e.setName(QStringLiteral("Ann"));
         e.setEIN(ein);
-        e.setStreet(wide(30));
+        e.setStreet(wide(71));
         e.setCity(city);
         e.setState(state);
         e.setaddress_alerec_notus(abroad);
@@ -1635,7 +1636,7 @@ private slots:
         for (const PageModel& page : pages)
             for (const PlacedText& t : page.texts)
                 placed << t.text;
-        for (const QString& value : {ein, phone, date, wide(30), wide(35), city, text(22),
+        for (const QString& value : {ein, phone, date, wide(71), city, text(22),
                                      abroad ? text(25) : listed, abroad ? text(30) : listed,
                                      country + u' ' + zip, text(20) + u' ' + text(20), digits(6),
                                      QStringLiteral("Federal States of Micronesia"), QStringLiteral("21474836.47"),
