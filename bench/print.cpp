@@ -187,11 +187,11 @@ double ruleCheckCost(const QString& path, int n, int failingPercent)
     CompanyDatabase db;
     db.setCheckInUse(false);
     db.setFilePath(path);
-    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared)) {
+    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnly)) {
         std::fprintf(stderr, "could not open the database to read\n");
         std::exit(2);
     }
-    const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
+    const CompanyDatabase::RecipientList list = db.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
     QList<int> keys;
     for (const auto& entry : list.entries)
         keys << entry.key;
@@ -235,7 +235,7 @@ void pdfWriter(const QString& path, int n)
 {
     CompanyDatabase db;
     db.Init(path, false, false, false, QString());
-    const CompanyDatabase::RecipientList list = db.recipientListEntries(1, QString(), 0, {0});
+    const CompanyDatabase::RecipientList list = db.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
     FormJob::Request request{fw::FormKind::Statement1095C, 0, {}};
     for (const auto& entry : list.entries)
         request.recipients << entry.key;

@@ -287,10 +287,10 @@ int main(int argc, char** argv)
     const int listedB = rd.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
     const Figure listB{"list 1095-B (full records)", t.nsecsElapsed() / 1e6, listedB};
     t.start();
-    const int entriesC = rd.recipientListEntries(1, QString(), 0, {0}).size();
+    const int entriesC = rd.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0}).size();
     const Figure entC{"list 1095-C (list rows)", t.nsecsElapsed() / 1e6, entriesC};
     t.start();
-    const int entriesB = rd.recipientListEntries(0, QString(), 0, {0}).size();
+    const int entriesB = rd.recipientListEntries(fw::FormFamily::GEN, QString(), 0, {0}).size();
     const Figure entB{"list 1095-B (list rows)", t.nsecsElapsed() / 1e6, entriesB};
     t.start();
     const int readC = rd.getALERecipients(0).size();

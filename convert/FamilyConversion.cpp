@@ -166,7 +166,7 @@ int convertGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress* progress)
         return -1;
     fw::sql::Transaction t(db.db());
     QList<int> keys;
-    if (!t.ok() || !db.recipientKeys(0, genKey, keys))
+    if (!t.ok() || !db.recipientKeys(fw::FormFamily::GEN, genKey, keys))
         return -1;
     startProgress(progress, keys.size());
     CompanyALEInfo employer = aleEmployerFrom(source);
@@ -203,7 +203,7 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
         return -1;
     fw::sql::Transaction t(db.db());
     QList<int> keys;
-    if (!t.ok() || !db.recipientKeys(1, aleKey, keys))
+    if (!t.ok() || !db.recipientKeys(fw::FormFamily::ALE, aleKey, keys))
         return -1;
     startProgress(progress, keys.size());
     CompanyGENInfo employer = genEmployerFrom(source);
@@ -282,7 +282,7 @@ ConversionLosses lossesGENtoALE(CompanyDatabase& db, int genKey, fw::JobProgress
                         employer.getIssuerStreet(), employer.getIssuerCity(), employer.getIssuerZip()});
     l.contactMiddle = !employer.getContactmiddle().trimmed().isEmpty();
     QList<int> keys;
-    db.recipientKeys(0, genKey, keys);
+    db.recipientKeys(fw::FormFamily::GEN, genKey, keys);
     l.people = int(keys.size());
     startProgress(progress, keys.size());
     QList<RecipientGENInfo> recipients;
@@ -318,7 +318,7 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress
     static const char* const kColumns[] = {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QList<int> keys;
-    db.recipientKeys(1, aleKey, keys);
+    db.recipientKeys(fw::FormFamily::ALE, aleKey, keys);
     startProgress(progress, keys.size());
     for (qsizetype at = 0; at < keys.size(); at += kBatch) {
         const QList<int> part = keys.mid(at, kBatch);

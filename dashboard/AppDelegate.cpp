@@ -283,7 +283,7 @@ void AppDelegate::keyReleaseEvent(QKeyEvent* e)
     // again; a key that only moved the choice (an arrow, Ctrl+A) takes the
     // choice in and leaves the list standing.
     const bool employerMoved = !sameKeys(chosenEmployers(), m_takenEmployers)
-        || (!m_takenEmployers.isEmpty() && m_takenEmployersType != companyTypeIndex());
+        || (!m_takenEmployers.isEmpty() && m_takenEmployersFamily != shownFamily());
     if (employerMoved || !m_recipientFill || !(*m_recipientFill == recipientFillNow(companyTypeIndex()))) {
         const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
         SelectCompany();

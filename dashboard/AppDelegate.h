@@ -298,7 +298,7 @@ private:
     bool m_employeeChoiceUntaken = false;
     // The employers the list had chosen when the window last took its choice in.
     QList<int> m_takenEmployers;
-    int m_takenEmployersType = -1; // the Form Type pop-up's position then
+    std::optional<fw::FormFamily> m_takenEmployersFamily; // the family shown then
     // What the recipient list was last filled from. A key release that
     // changed none of it leaves the list standing instead of reading it again.
     struct RecipientFill {

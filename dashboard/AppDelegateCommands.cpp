@@ -294,9 +294,8 @@ void AppDelegate::DeleteRecipient()
 bool AppDelegate::takeChosenEmployer()
 {
     m_takenEmployers = chosenEmployers();
-    m_takenEmployersType = companyTypeIndex();
-    dashboard::setHolder(comp_details.selectedCompanies(), comp_details.selectedType(), m_takenEmployers,
-                         companyTypeIndex());
+    m_takenEmployersFamily = shownFamily();
+    comp_details.choose(m_takenEmployers, shownFamily().value_or(fw::FormFamily::GEN));
     return !m_takenEmployers.isEmpty();
 }
 

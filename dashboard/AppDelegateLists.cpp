@@ -254,8 +254,7 @@ void AppDelegate::publishChosenEmployees()
     // The holder is written from the list, never the other way round: the
     // windows and jobs the main window starts are handed the list's keys.
     const QList<int> chosen = chosenEmployees();
-    dashboard::setHolder(Recip_details.selectedRecipients(), Recip_details.selectedType(), chosen,
-                         fw::recipientType(shownFamily().value_or(fw::FormFamily::GEN)));
+    Recip_details.choose(chosen, shownFamily().value_or(fw::FormFamily::GEN));
     m_chosenEmployeeCount = int(chosen.size());
     m_employeeChoiceUntaken = false;
 }
@@ -326,7 +325,8 @@ void AppDelegate::FindInLists()
 void AppDelegate::CompanyTypeChanged()
 {
     const int index = companyTypeIndex();
-    Recip_details.setType(index);
+    if (const std::optional<fw::FormFamily> family = shownFamily())
+        Recip_details.setFamily(*family);
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));

@@ -568,7 +568,7 @@ dashboard::WindowFacts AppDelegate::windowFacts() const
     }
     f.shownFamily = shownFamily();
     f.chosenEmployers = int(m_takenEmployers.size());
-    f.chosenEmployersFamily = fw::familyOfEmployerType(m_takenEmployersType);
+    f.chosenEmployersFamily = m_takenEmployersFamily;
     f.chosenEmployees = m_chosenEmployeeCount;
     f.editorOpen = anEditorOpen();
     f.commandRunning = m_commandsHeld > 0;

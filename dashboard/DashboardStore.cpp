@@ -123,7 +123,7 @@ CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QList
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
-    return db.recipientListEntries(fw::employerType(family), search, order, employers);
+    return db.recipientListEntries(family, search, order, employers);
 }
 
 int countRecipients(fw::FormFamily family, const QList<int>& employers, const QString& search)
@@ -131,7 +131,7 @@ int countRecipients(fw::FormFamily family, const QList<int>& employers, const QS
     CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return 0;
-    return db.recipientListCount(fw::employerType(family), search, employers);
+    return db.recipientListCount(family, search, employers);
 }
 
 EmployerRow readEmployer(fw::FormFamily family, int key)

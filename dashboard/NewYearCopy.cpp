@@ -287,7 +287,7 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
     // employer whose name was left empty keeps its 1095-B recipients.
     const bool gen = hasRow(prior, QStringLiteral("select pk from companies_B where pk = ?;"), key);
     QList<int> keys;
-    if (!prior.recipientKeys(gen ? 0 : 1, key, keys))
+    if (!prior.recipientKeys(gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, key, keys))
         return false;
     if (progress) {
         progress->setTotal(keys.size());

@@ -306,6 +306,10 @@ QString countedNoteLine(CountedNote note, qint64 records)
     case CountedNote::AgeNotAsked:
         return QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for %1 %2")
             .arg(n, records == 1 ? QStringLiteral("employee") : QStringLiteral("employees"));
+    case CountedNote::StartMonthEmpty:
+        return QStringLiteral("the plan start month is empty: filed as 00 (no health plan) for %1 %2; enter it where "
+                              "a plan is offered")
+            .arg(n, records == 1 ? QStringLiteral("employee") : QStringLiteral("employees"));
     case CountedNote::Kinds: break;
     }
     return QString();

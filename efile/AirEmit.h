@@ -25,7 +25,7 @@ namespace fw::efile::detail {
 // ask for): each record is counted rather than given a line, and the plan
 // tells the count in one line after the notes of single records, so that a
 // note about one person is not buried and the plan's memory stays flat.
-enum class CountedNote { AgeNotAsked, Kinds };
+enum class CountedNote { AgeNotAsked, StartMonthEmpty, Kinds };
 using NoteCounts = std::array<qint64, size_t(CountedNote::Kinds)>;
 // The line that tells a counted note held for `records` records.
 QString countedNoteLine(CountedNote note, qint64 records);

@@ -440,7 +440,10 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     const int start = rec.getStartMonth();
     if (start < -1 || start > 12)
         e.problem(QStringLiteral("the plan start month is not 0 to 12."));
-    // The schema always wants a start month; "00" stands for none.
+    // The schema always wants a start month; "00" stands for none, which an
+    // empty one is filed as, with a note.
+    if (start == -1)
+        e.count(CountedNote::StartMonthEmpty);
     e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
     const int age = rec.getEmployeeAge_n();
     if (age != -1) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/FormFamily.h"
 #include "records/KeyArray.h"
 
 #include <QString>
@@ -27,6 +28,16 @@ public:
     KeyArray getSelectedType() const { return m_selectedType; }
     void setSelectedType(const KeyArray& a) { m_selectedType = a; }
 
+    // The family chosen, written and read through its number (0 GEN, 1 ALE).
+    void setFamily(fw::FormFamily f) { m_type = fw::employerType(f); }
+    std::optional<fw::FormFamily> family() const { return fw::familyOfEmployerType(m_type); }
+    // The employers the list chose, all of one family, and that family.
+    void choose(const QList<int>& keys, fw::FormFamily f)
+    {
+        m_selectedCompanies.assign(keys);
+        m_selectedType.assign(QList<int>(keys.size(), fw::employerType(f)));
+        setFamily(f);
+    }
     void setType(int v) { m_type = v; }
     int getType() const { return m_type; }
     int type() const { return m_type; }

@@ -78,11 +78,24 @@ bool plainAscii(const QString& text)
     return true;
 }
 
+QString fitFolded(const QString& folded, TextKind kind, int limit);
+
 QString fitInto(const QString& text, TextKind kind, int limit)
 {
-    const QString folded = plainAscii(text) ? text : latinFold(straightQuotes(text));
+    // The text itself, not a copy of it, when it is plain ASCII: a copy
+    // costs two atomic steps, on every value of every record.
+    if (plainAscii(text))
+        return alreadyFit(text, kind, limit) ? text : fitFolded(text, kind, limit);
+    const QString folded = latinFold(straightQuotes(text));
     if (alreadyFit(folded, kind, limit))
         return folded;
+    return fitFolded(folded, kind, limit);
+}
+
+// The folded text with what the kind does not take left out, blanks single
+// and inside, cut at limit.
+QString fitFolded(const QString& folded, TextKind kind, int limit)
+{
     QString out;
     out.reserve(qMin<qsizetype>(folded.size(), limit));
     bool pendingBlank = false;

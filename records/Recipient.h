@@ -1,4 +1,5 @@
 #pragma once
+#include "records/FormFamily.h"
 #include "records/KeyArray.h"
 
 #include <QString>
@@ -31,7 +32,17 @@ public:
     int filingState() const { return m_filingState; }
     void setFilingState(int v) { m_filingState = v; }
 
-    // Form family of the main window's pop-up: 0 = 1094-B, 1 = 1094-C.
+    // The family of the people listed, written and read through its number
+    // (1 GEN, 2 ALE, as the keys' types).
+    void setFamily(fw::FormFamily f) { m_type = fw::recipientType(f); }
+    std::optional<fw::FormFamily> family() const { return fw::familyOfRecipientType(m_type); }
+    // The people the list chose, all of one family, and that family.
+    void choose(const QList<int>& keys, fw::FormFamily f)
+    {
+        m_selectedRecipients.assign(keys);
+        m_selectedType.assign(QList<int>(keys.size(), fw::recipientType(f)));
+        setFamily(f);
+    }
     void setType(int v) { m_type = v; }
     int getType() const { return m_type; }
     int type() const { return m_type; }

@@ -1,6 +1,7 @@
 #include "editors/forms/RecipientGenForm.h"
 
 #include "editors/forms/FieldRules.h"
+#include "records/FilingText.h"
 #include "records/Utils.h"
 
 namespace fw::gen {
@@ -168,14 +169,14 @@ const QList<RecipientTextField>& recipientTextFields()
         QList<RecipientTextField> f = {
             {QStringLiteral("Fname"), 20},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 20},
             {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), fw::rules::streetBoxLength()},
-            {QStringLiteral("City"), 22},        {kNotUsState, 25},               {QStringLiteral("Country"), 15},
+            {QStringLiteral("City"), fw::rules::cityBoxLength()},        {kNotUsState, fw::rules::provinceBoxLength()},               {QStringLiteral("Country"), 15},
             {QStringLiteral("ZIP"), 10},         {QStringLiteral("ID_HealthCov"), 1},
             {QStringLiteral("Shop"), 20},
             {QStringLiteral("EmprName"), 75},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), fw::rules::streetBoxLength()},
-            {QStringLiteral("EmprCity"), 25},    {QStringLiteral("EmprState"), 30},
+            {QStringLiteral("EmprCity"), fw::rules::cityBoxLength()},    {QStringLiteral("EmprState"), 30},
             {QStringLiteral("EmprCountry"), 15}, {QStringLiteral("EmprZIP"), 10},
             {QStringLiteral("Isr_name"), 75},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
-            {QStringLiteral("Isr_Street"), fw::rules::streetBoxLength()},  {QStringLiteral("Isr_City"), 25},
+            {QStringLiteral("Isr_Street"), fw::rules::streetBoxLength()},  {QStringLiteral("Isr_City"), fw::rules::cityBoxLength()},
             {QStringLiteral("Isr_State"), 30},   {QStringLiteral("Isr_Country"), 15},
             {QStringLiteral("Isr_ZIP"), 10},
         };
@@ -370,6 +371,13 @@ RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInf
     f.country = r.getCountry1();
     f.origin = r.getPolicyOrigin();
     f.sponsorName = sponsor.getSName();
+    f.selfInsured = r.getSelf();
+    f.sponsorIsFiler = sponsor.getSponCheck();
+    f.sponsorEin = sponsor.getSEIN();
+    f.sponsorStreet = sponsor.getSStreet();
+    f.sponsorCity = sponsor.getSCity();
+    f.sponsorState = sponsor.getSState();
+    f.sponsorZip = sponsor.getSZip();
     const RowMembers& t = rowMembers();
     for (int k = 1; k <= kRows; ++k)
         for (int p = 0; p < 5; ++p)
@@ -394,6 +402,13 @@ RecipientFields recipientFields(const FormSnapshot& s)
     f.country = s.text(QStringLiteral("Country"));
     f.origin = s.text(QStringLiteral("ID_HealthCov"));
     f.sponsorName = s.text(QStringLiteral("EmprName"));
+    f.selfInsured = s.tick(kSIBox);
+    f.sponsorIsFiler = s.tick(kSponsorBox);
+    f.sponsorEin = s.text(QStringLiteral("EmprEIN"));
+    f.sponsorStreet = s.text(QStringLiteral("EmprAddr"));
+    f.sponsorCity = s.text(QStringLiteral("EmprCity"));
+    f.sponsorState = s.text(QStringLiteral("EmprState"));
+    f.sponsorZip = s.text(QStringLiteral("EmprZIP"));
     for (int k = 1; k <= kRows; ++k)
         for (int p = 0; p < 5; ++p)
             f.row[p][k] = s.text(rowText(p, k));
@@ -443,6 +458,18 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
     const QString sponsor = u.removeSpace(s.sponsorName);
     f[11] = sponsor.isEmpty() || businessNameOk(sponsor);
+    // The sponsor of its own is filed with its EIN and, when it has a street,
+    // its US address: the file's limits hold for them too.
+    if (!s.selfInsured && !s.sponsorIsFiler && !fw::fitText(sponsor, fw::TextKind::BusinessName).isEmpty()) {
+        const QString ein = u.removeSpace(s.sponsorEin);
+        f[kSponsorEinSlot] = ein.isEmpty() || u.isValidTaxID(ein);
+        if (!u.removeSpace(s.sponsorStreet).isEmpty()) {
+            f[kSponsorStreetSlot] = streetOk(u.removeSpace(s.sponsorStreet));
+            f[kSponsorCitySlot] = cityOk(u.removeSpace(s.sponsorCity));
+            f[kSponsorStateSlot] = !fw::usStateCode(s.sponsorState).isEmpty();
+            f[kSponsorZipSlot] = usZipOk(u.removeSpace(s.sponsorZip), s.sponsorState);
+        }
+    }
 
     for (int k = 1; k <= kRows; ++k) {
         const QString& cf = s.row[0][k];
@@ -523,6 +550,26 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
     add(f[11], fixed("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits and - ( "
                      ") & ' , ."));
+    add(f[kSponsorEinSlot], fixed("Employer Sponsoring Coverage's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX."));
+    add(f[kSponsorStreetSlot], [&] {
+        return textFieldMessage(TextField::Street, QStringLiteral("Employer Sponsoring Coverage's Address"),
+                                u.removeSpace(s.sponsorStreet),
+                                QStringLiteral("Employer Sponsoring Coverage's Address must be valid."));
+    });
+    add(f[kSponsorCitySlot], [&] {
+        return textFieldMessage(TextField::City, QStringLiteral("Employer Sponsoring Coverage's City"),
+                                u.removeSpace(s.sponsorCity),
+                                QStringLiteral("Employer Sponsoring Coverage's City: Must be between 1 and 22 characters."));
+    });
+    add(f[kSponsorStateSlot], [&] {
+        return QStringLiteral("Employer Sponsoring Coverage's State: \"%1\" is not a US state; write its code (TX) or "
+                              "name.")
+            .arg(s.sponsorState.trimmed());
+    });
+    add(f[kSponsorZipSlot], [&] {
+        return fw::rules::usZipMessage(QStringLiteral("Employer Sponsoring Coverage's ZIP"), u.removeSpace(s.sponsorZip),
+                                       s.sponsorState);
+    });
     for (int k = 1; k <= kRows; ++k) {
         // Row 15's name messages have always been written without the full stop.
         const char* stop = k == 15 ? "" : ".";
@@ -571,6 +618,9 @@ const QList<QPair<QString, int>>& recipientColouredFields()
             {QStringLiteral("DOB"), 4},    {QStringLiteral("Street"), 5}, {QStringLiteral("City"), 6},
             {kNotUsState, 67},             {QStringLiteral("ZIP"), 8},    {QStringLiteral("Country"), 9},
             {QStringLiteral("ID_HealthCov"), 10},
+            {QStringLiteral("EmprEIN"), kSponsorEinSlot},       {QStringLiteral("EmprAddr"), kSponsorStreetSlot},
+            {QStringLiteral("EmprCity"), kSponsorCitySlot},     {QStringLiteral("EmprState"), kSponsorStateSlot},
+            {QStringLiteral("EmprZIP"), kSponsorZipSlot},
         };
         for (int k = 1; k <= kRows; ++k) {
             l.append({rowName(QStringLiteral("Fname"), k), firstNameSlot(k)});

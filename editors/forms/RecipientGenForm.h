@@ -1,7 +1,7 @@
 #pragma once
 // The 1095-B recipient window without widgets: the names and typing limits of
 // its 117 text fields and 239 boxes, the transfers between the records and a
-// snapshot of the window, the 86 validation slots with their messages, and
+// snapshot of the window, the 91 validation slots with their messages, and
 // the instruction text.
 
 #include "editors/forms/GenFormSnapshot.h"
@@ -67,7 +67,11 @@ enum class RowBoxes { Months, AllYear, Untouched };
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
 
 // One pass/fail slot per rule; true = passed.
-using RecipientGenFlags = std::array<bool, 86>;
+using RecipientGenFlags = std::array<bool, 91>;
+// The sponsoring employer's EIN, street, city, state and ZIP, checked as the
+// file carries them when the recipient names a sponsor of its own.
+constexpr int kSponsorEinSlot = 86, kSponsorStreetSlot = 87, kSponsorCitySlot = 88, kSponsorStateSlot = 89,
+              kSponsorZipSlot = 90;
 bool passed(const RecipientGenFlags& flags);
 
 struct RecipientGenCheck {
@@ -88,6 +92,10 @@ struct RecipientFields {
     // Part I as the window shows it ("State" is the pop-up's title), and
     // Part II's name.
     QString first, middle, last, ssn, dob, street, city, freeState, state, zip, country, origin, sponsorName;
+    // Part II: the sponsor filed with the recipient when it is not self-insured
+    // coverage and the sponsor is not the employer filing.
+    bool selfInsured = false, sponsorIsFiler = false;
+    QString sponsorEin, sponsorStreet, sponsorCity, sponsorState, sponsorZip;
     QString row[5][recipient::kRows + 1]; // rowTextPrefixes' columns, rows 1..18
 };
 RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);
@@ -103,7 +111,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s);
 QStringList recipientGenMessages(const RecipientGenFlags& flags, const RecipientFields& s);
 // What validation copies into the records before it judges them.
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
-// Fields coloured by the slots: (outlet, slot), 82 of them.
+// Fields coloured by the slots: (outlet, slot), 87 of them.
 const QList<QPair<QString, int>>& recipientColouredFields();
 
 // The instruction text of the window.

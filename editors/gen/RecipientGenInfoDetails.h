@@ -52,7 +52,7 @@ public:
 
     const RecipientGENInfo& theRecipient() const { return m_recipient; }
     const RecipientGENInfo1& theRecipient1() const { return m_sponsor; }
-    const std::array<bool, 86>& flags() const { return m_flags; }
+    const fw::gen::RecipientGenFlags& flags() const { return m_flags; }
     int currentIndex() const { return CurrentIndex; }
 
 protected:
@@ -117,7 +117,7 @@ private:
     RecipientGENInfo m_readRecipient;
     RecipientGENInfo1 m_readSponsor;
     QList<RecipientGENInfo> v_Recipient_Info;
-    std::array<bool, 86> m_flags;
+    fw::gen::RecipientGenFlags m_flags;
     QStringList m_messages;
     int CurrentIndex = 0;
     int Button = 0;

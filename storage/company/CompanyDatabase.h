@@ -11,6 +11,7 @@
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"
 #include "records/E_FileInfo.h"
+#include "records/FormFamily.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
@@ -263,11 +264,10 @@ public:
     // The same into out, in its own memory where it has room (a reader of
     // batch after batch); false when a read failed.
     bool getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out);
-    // The keys of an employer's recipients (family 0: 1095-B, 1: 1095-C) in
-    // key order, the order of getGENRecipients / getALERecipients, for a
-    // caller that reads them a batch at a time. Answers NO when the read
-    // failed.
-    bool recipientKeys(int family, int companyKey, QList<int>& keys);
+    // The keys of an employer's recipients of a family in key order, the
+    // order of getGENRecipients / getALERecipients, for a caller that reads
+    // them a batch at a time. Answers NO when the read failed.
+    bool recipientKeys(fw::FormFamily family, int companyKey, QList<int>& keys);
     // One employee into `out`, in its memory (for a caller reading one after
     // another). Fields named in leaveOut are not read: they keep a new
     // record's values (for a caller that sets them anyway). Answers NO when
@@ -301,10 +301,10 @@ public:
             return QStringView(texts).mid(e.textFrom, e.textSize);
         }
     };
-    RecipientList recipientListEntries(int family, const QString& search, int sortOrder,
+    RecipientList recipientListEntries(fw::FormFamily family, const QString& search, int sortOrder,
                                        const QList<int>& selectedCompanies);
     // How many rows recipientListEntries would give, without reading them.
-    int recipientListCount(int family, const QString& search, const QList<int>& selectedCompanies);
+    int recipientListCount(fw::FormFamily family, const QString& search, const QList<int>& selectedCompanies);
 
     // Saved column choices of the four import dialogs.
     bool InsertCompImportList(const QList<int>& fields);

@@ -19,11 +19,11 @@ struct ListTable {
     bool readsCompleted; // a 1095-C record read back never holds completed
 };
 
-const ListTable* listTable(int family)
+const ListTable* listTable(fw::FormFamily family)
 {
     static const ListTable gen{"recipient_B_1", "respo_name", "company_FK", true};
     static const ListTable ale{"recipient_C_1", "name", "Company_FK", false};
-    return family == 0 ? &gen : family == 1 ? &ale : nullptr;
+    return family == fw::FormFamily::GEN ? &gen : &ale;
 }
 
 QString listWhere(const ListTable& t, qsizetype companies)
@@ -41,7 +41,7 @@ void bindList(fw::sql::Statement& s, const QString& search, const QList<int>& co
 
 } // namespace
 
-CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(int family, const QString& search, int sortOrder,
+CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFamily family, const QString& search, int sortOrder,
                                                                     const QList<int>& selectedCompanies)
 {
     const ListTable* t = listTable(family);
@@ -109,7 +109,7 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(int family,
     return list;
 }
 
-int CompanyDatabase::recipientListCount(int family, const QString& search, const QList<int>& selectedCompanies)
+int CompanyDatabase::recipientListCount(fw::FormFamily family, const QString& search, const QList<int>& selectedCompanies)
 {
     const ListTable* t = listTable(family);
     if (!t || selectedCompanies.isEmpty())

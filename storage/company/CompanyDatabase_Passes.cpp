@@ -69,10 +69,10 @@ bool exec(fw::sql::Database& db, const QString& sql, std::initializer_list<QVari
 
 } // namespace
 
-bool CompanyDatabase::recipientKeys(int family, int companyKey, QList<int>& keys)
+bool CompanyDatabase::recipientKeys(fw::FormFamily family, int companyKey, QList<int>& keys)
 {
     keys.clear();
-    fw::sql::CachedStatement s(db(), family == 0
+    fw::sql::CachedStatement s(db(), family == fw::FormFamily::GEN
                                          ? QStringLiteral("select pk from recipient_B_1 where company_FK = ? order by pk;")
                                          : QStringLiteral("select pk from recipient_C_1 where Company_FK = ? order by pk;"));
     s->bind(1, companyKey);

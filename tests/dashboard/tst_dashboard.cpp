@@ -1718,7 +1718,7 @@ private slots:
             continuations += FormPages::hasContinuation(r) ? 1 : 0;
             return !fw::rules::check1095C(r).isEmpty();
         };
-        const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? 0 : 1, QString(), 0, {0});
+        const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, QString(), 0, {0});
         QCOMPARE(list.size(), people.size());
         for (const auto& entry : list.entries) {
             keys << entry.key;

@@ -360,7 +360,9 @@ private slots:
         QVERIFY(comp_details.selectedCompanies().isEmpty());
         QVERIFY(comp_details.selectedType().isEmpty());
         QVERIFY(Recip_details.selectedRecipients().isEmpty());
-        QCOMPARE(Recip_details.getType(), 1 - family);
+        // The holder names the family shown now, in the people's own numbers.
+        QCOMPARE(Recip_details.family(), fw::familyOfEmployerType(1 - family));
+        QCOMPARE(Recip_details.getType(), fw::recipientType(fw::FormFamily(1 - family)));
     }
 
     // The keys of the chosen rows come in row order, each once, however the
@@ -555,7 +557,7 @@ private slots:
             return;
         }
         QList<int> printed;
-        for (const auto& row : dashboard::companyDb().recipientListEntries(1, QString(), 0, w.chosenEmployers()).entries)
+        for (const auto& row : dashboard::companyDb().recipientListEntries(fw::FormFamily::ALE, QString(), 0, w.chosenEmployers()).entries)
             if (row.printed)
                 printed << row.key;
         QCOMPARE(sorted(printed), highlighted);

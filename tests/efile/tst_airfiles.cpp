@@ -643,6 +643,10 @@ private slots:
         QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
         QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
+        // An empty plan start month is filed as the schema's "00", and the list says so.
+        QTest::newRow("C plan start month empty") << c << "StartMonth" << "-1" << note
+                                                  << "the plan start month is empty: filed as 00 (no health plan) for 1 employee";
+        QTest::newRow("C plan start month 00") << c << "StartMonth" << "0" << QString() << "plan start month";
         // The person is named with the SSN's last four digits, so two of one name are told apart.
         QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
                                                          << "Employee Aaron O'Brien (SSN ending 9876): the last name";

@@ -150,6 +150,22 @@ private slots:
         QTest::newRow("1094-B name of 76") << b94 << "name1=" + name75 + "x" << refused << "75";
         QTest::newRow("1094-B contact of 21") << b94 << "contact=" + repeatedTo("May", 21) << refused << QString();
 
+        // A 1095-B sponsoring employer of its own is filed with its address.
+        const QString sponsor = QStringLiteral("sponsor:sponcheck=0;sponsor:SName=Lakeside Clinic Group;"
+                                               "sponsor:SEIN=36-7777777;sponsor:SStreet=12 Shore Dr;sponsor:SState=Ohio-OH;");
+        QTest::newRow("1095-B sponsor city of 22") << b95 << sponsor + "sponsor:SCity=" + city22 + ";sponsor:SZip=43604"
+                                                   << filed << QString();
+        QTest::newRow("1095-B sponsor city of 23") << b95 << sponsor + "sponsor:SCity=" + city23 + ";sponsor:SZip=43604"
+                                                   << refused << "at most 22 characters";
+        QTest::newRow("1095-B sponsor 4-digit ZIP in Ohio") << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=4360"
+                                                            << refused << "is not a ZIP of OH";
+        QTest::newRow("1095-B sponsor ZIP+4 without its dash")
+            << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=436041234" << noted
+            << "ZIP 436041234 is filed and printed as 43604-1234";
+        QTest::newRow("1095-B sponsor street with full stops")
+            << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=43604;sponsor:SStreet=12 N. Shore Dr." << noted
+            << "is filed as \"12 N Shore Dr\"";
+
         // Outside the US: the province's 17 characters.
         const QString abroad = QStringLiteral("check_ale_address_notus=1;Country1=France;Zip=62000;State=");
         QTest::newRow("1095-C province of 17") << c95 << abroad + "Nord Pas de Calai" << filed << QString();
@@ -202,8 +218,14 @@ private slots:
         }
         case AgreeForm::B1095: {
             RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
-            QVERIFY(assignCells(r, cells));
-            QVERIFY(db.updateGENRecipientInfo(r));
+            RecipientGENInfo1 sponsor = db.getGENRecipientInfo1(keys.first());
+            // "sponsor:" cells go to the sponsoring employer's part.
+            QStringList own, ofSponsor;
+            for (const QString& cell : cells.split(QLatin1Char(';')))
+                (cell.startsWith(QLatin1String("sponsor:")) ? ofSponsor : own) << cell.section(QLatin1Char(':'), -1);
+            QVERIFY(own.isEmpty() || assignCells(r, own.join(QLatin1Char(';'))));
+            QVERIFY(ofSponsor.isEmpty() || assignCells(sponsor, ofSponsor.join(QLatin1Char(';'))));
+            QVERIFY(db.updateGENRecipientInfo(r, &sponsor));
             const RecipientGENInfo stored = db.getGENRecipientInfo(keys.first());
             rules = fw::rules::check1095B(stored, db.getGENRecipientInfo1(keys.first()));
             person = stored.getName() + QLatin1Char(' ') + stored.getLName();

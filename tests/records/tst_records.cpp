@@ -463,6 +463,18 @@ void tst_records::selectionHolders()
     QCOMPARE(rec.getTypeString(), QStringLiteral("GEN"));
     rec.setType(2);
     QCOMPARE(rec.getTypeString(), QStringLiteral("ALE"));
+    // Written through the family, each holder keeps its own numbers.
+    for (fw::FormFamily f : {fw::FormFamily::GEN, fw::FormFamily::ALE}) {
+        comp.choose({7}, f);
+        rec.choose({3, 4}, f);
+        QCOMPARE(comp.family(), std::optional<fw::FormFamily>(f));
+        QCOMPARE(rec.family(), std::optional<fw::FormFamily>(f));
+        QCOMPARE(comp.getTypeString(), fw::familyTag(f));
+        QCOMPARE(rec.getTypeString(), fw::familyTag(f));
+        QCOMPARE(comp.selectedType().values(), QList<int>{fw::employerType(f)});
+        QCOMPARE(rec.selectedType().values(), QList<int>(2, fw::recipientType(f)));
+        QCOMPARE(rec.selectedRecipients().values(), (QList<int>{3, 4}));
+    }
     rec.setEditMode(2);
     QVERIFY(!rec.ModeIsEdit() && !rec.ModeIsNew());
     rec.setModeToEdit();

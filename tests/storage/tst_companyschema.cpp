@@ -221,7 +221,7 @@ private slots:
                 return 0;
             },
             &run);
-        const CompanyDatabase::RecipientList list = cdb.recipientListEntries(family, QString(), sortOrder, {0});
+        const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily(family), QString(), sortOrder, {0});
         sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
         QList<int> listed;
         for (const auto& e : list.entries)
