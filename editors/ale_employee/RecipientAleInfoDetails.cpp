@@ -38,8 +38,9 @@ const QString kTitle = QStringLiteral("1095-C Employee Details");
 
 // Typing limits, equal to what validation accepts.
 constexpr int kNameLimit = fw::rules::kPersonName;
-constexpr int kCityLimit = 25;
-constexpr int kForeignStateLimit = 25;
+// What the file takes of a city and of a state or province abroad.
+const int kCityLimit = fw::rules::cityBoxLength();
+const int kForeignStateLimit = fw::rules::provinceBoxLength();
 constexpr int kCountryLimit = 15;
 constexpr int kZipLimit = 10;
 constexpr int kSsnLimit = 11;

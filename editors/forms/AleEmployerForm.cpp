@@ -413,10 +413,10 @@ int intValue(const QString& text)
 int typingLimit(const QString& c)
 {
     static const QHash<QString, int> limits = [] {
-        QHash<QString, int> h{{"EIN", 11},      {"Addr", fw::rules::streetBoxLength()},     {"City", 25},    {"state_not_in_us_aleComp", 25},
+        QHash<QString, int> h{{"EIN", 11},      {"Addr", fw::rules::streetBoxLength()},     {"City", fw::rules::cityBoxLength()},    {"state_not_in_us_aleComp", fw::rules::provinceBoxLength()},
                               {"ZIP", 10},      {"Country", 15},  {"Fname", 20},   {"Lname", 20},
                               {"Phone", 15},    {"DGEname", fw::rules::kBusinessName},  {"DGEEIN", 11},  {"DGEAddr", fw::rules::streetBoxLength()},
-                              {"DGECity", 25},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 20},
+                              {"DGECity", fw::rules::cityBoxLength()},  {"DGEZIP", 10},   {"DGECountry", 15}, {"DGEFname", 20},
                               {"DGELname", 20}, {"DGEPhone", 15}, {"no_of_forms", 5}, {"Firstname", fw::rules::kBusinessName}};
         for (const QString& p : RowPrefixes) {
             h.insert(p + "FTEmpCount", 6);

@@ -67,6 +67,8 @@ bool streetOk(const QString& street)
 }
 
 int streetBoxLength() { return 2 * fw::maxLength(fw::TextKind::Street) + 1; }
+int cityBoxLength() { return fw::maxLength(fw::TextKind::City); }
+int provinceBoxLength() { return fw::maxLength(fw::TextKind::Province); }
 
 bool cityOk(const QString& city)
 {

@@ -50,6 +50,10 @@ bool cityOk(const QString& city);
 // What a street box takes while typing: as much as the file carries on its
 // two address lines (one line's length twice, parted by a blank).
 int streetBoxLength();
+// A city box takes what the file takes of a city (22), a box of a state or
+// province outside the US what it takes of one (17).
+int cityBoxLength();
+int provinceBoxLength();
 // A state or province outside the US: letters, blanks and "-", at most the
 // file's 17.
 bool provinceOk(const QString& province);

@@ -169,14 +169,14 @@ const QList<RecipientTextField>& recipientTextFields()
         QList<RecipientTextField> f = {
             {QStringLiteral("Fname"), 20},       {QStringLiteral("Mname"), 20},   {QStringLiteral("Lname"), 20},
             {QStringLiteral("SSN"), 11},         {QStringLiteral("DOB"), 10},     {QStringLiteral("Street"), fw::rules::streetBoxLength()},
-            {QStringLiteral("City"), 22},        {kNotUsState, 25},               {QStringLiteral("Country"), 15},
+            {QStringLiteral("City"), fw::rules::cityBoxLength()},        {kNotUsState, fw::rules::provinceBoxLength()},               {QStringLiteral("Country"), 15},
             {QStringLiteral("ZIP"), 10},         {QStringLiteral("ID_HealthCov"), 1},
             {QStringLiteral("Shop"), 20},
             {QStringLiteral("EmprName"), 75},    {QStringLiteral("EmprEIN"), 11}, {QStringLiteral("EmprAddr"), fw::rules::streetBoxLength()},
-            {QStringLiteral("EmprCity"), 22},    {QStringLiteral("EmprState"), 30},
+            {QStringLiteral("EmprCity"), fw::rules::cityBoxLength()},    {QStringLiteral("EmprState"), 30},
             {QStringLiteral("EmprCountry"), 15}, {QStringLiteral("EmprZIP"), 10},
             {QStringLiteral("Isr_name"), 75},    {QStringLiteral("Isr_EIN"), 11}, {QStringLiteral("Isr_Phone"), 12},
-            {QStringLiteral("Isr_Street"), fw::rules::streetBoxLength()},  {QStringLiteral("Isr_City"), 25},
+            {QStringLiteral("Isr_Street"), fw::rules::streetBoxLength()},  {QStringLiteral("Isr_City"), fw::rules::cityBoxLength()},
             {QStringLiteral("Isr_State"), 30},   {QStringLiteral("Isr_Country"), 15},
             {QStringLiteral("Isr_ZIP"), 10},
         };

@@ -290,7 +290,7 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     QVERIFY(field(w.get(), "EmprName")->isReadOnly());
 
     const QList<QPair<QString, int>> limits = {
-        {"FName", 20}, {"LName", 20}, {"Addr", 71}, {"City", 25}, {"state_notus_alerec", 25}, {"Country", 15},
+        {"FName", 20}, {"LName", 20}, {"Addr", 71}, {"City", 22}, {"state_notus_alerec", 17}, {"Country", 15},
         {"ZIP", 10},   {"SSN", 11},   {"DOB1", 10}, {"StartMnth", 2}, {"EmpAge", 3}, {"Alll1", 2},
         {"Decc3", 2},  {"Jan2", 10},  {"Dec4", 10}, {"FName18", 20}, {"LName1", 20}, {"SSN13", 11}};
     for (const auto& [name, limit] : limits)

@@ -371,11 +371,14 @@ void TestAleEmployerForm::limitsAndCuts()
     QCOMPARE(typingLimit("no_of_forms"), 5);
     QCOMPARE(typingLimit("EIN30"), 11);
     QCOMPARE(typingLimit("AllSectionTRI"), -1);
-    QCOMPARE(endOfEditingCut("DGECity", QString(25, 'c')), QString(25, 'c'));
-    QCOMPARE(endOfEditingCut("DGECity", QString(26, 'c')), QString(25, 'c'));
+    // A city takes what the file takes of one.
+    QCOMPARE(typingLimit("City"), 22);
+    QCOMPARE(typingLimit("state_not_in_us_aleComp"), 17);
+    QCOMPARE(endOfEditingCut("DGECity", QString(22, 'c')), QString(22, 'c'));
+    QCOMPARE(endOfEditingCut("DGECity", QString(23, 'c')), QString(22, 'c'));
     QCOMPARE(endOfEditingCut("Addr", QString(40, 'c')), QString(40, 'c')); // no cut on the street
-    const QString astral = QString(24, 'c') + QString::fromUcs4(U"\U0001F600");
-    QCOMPARE(endOfEditingCut("City", astral), QString(24, 'c'));
+    const QString astral = QString(21, 'c') + QString::fromUcs4(U"\U0001F600");
+    QCOMPARE(endOfEditingCut("City", astral), QString(21, 'c'));
 }
 
 void TestAleEmployerForm::instruction()

@@ -532,8 +532,8 @@ void TestAleEmployerWindow::storedTextsCutOnLeaving_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("city of 32") << "City" << QString(32, 'c') << QString(25, 'c');
-    QTest::newRow("city of 25 stays") << "City" << QString(25, 'c') << QString(25, 'c');
+    QTest::newRow("city of 32") << "City" << QString(32, 'c') << QString(22, 'c');
+    QTest::newRow("city of 22 stays") << "City" << QString(22, 'c') << QString(22, 'c');
     QTest::newRow("phone with punctuation") << "Phone" << "(937) 555-0100" << "937-555-0100";
     QTest::newRow("street is not cut") << "Addr" << QString(40, 's') << QString(40, 's');
 }

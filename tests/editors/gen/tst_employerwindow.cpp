@@ -357,8 +357,8 @@ void TestEmployerWindow::typingLimitAndCut()
     auto* city = child<QLineEdit>(w, QStringLiteral("City_town_txt"));
     city->setFocus();
     city->selectAll();
-    QTest::keyClicks(city, QString(26, 'a'));
-    QCOMPARE(city->text(), QString(25, 'a'));
+    QTest::keyClicks(city, QString(23, 'a'));
+    QCOMPARE(city->text(), QString(22, 'a'));
     delete w;
 }
 
