@@ -187,7 +187,7 @@ double ruleCheckCost(const QString& path, int n, int failingPercent)
     CompanyDatabase db;
     db.setCheckInUse(false);
     db.setFilePath(path);
-    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared)) {
+    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnly)) {
         std::fprintf(stderr, "could not open the database to read\n");
         std::exit(2);
     }

@@ -157,7 +157,7 @@ RecipientsChecked recipientsFailingRules(CompanyDatabase& db, fw::FormFamily fam
             CompanyDatabase reader;
             reader.setCheckInUse(false);
             reader.setFilePath(path);
-            if (reader.db().open(path, fw::sql::Database::Mode::ReadOnlyUnshared))
+            if (reader.db().open(path, fw::sql::Database::Mode::ReadOnly))
                 work(reader, false);
         });
     work(db, true);

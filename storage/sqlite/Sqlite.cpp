@@ -16,8 +16,7 @@ namespace fw::sql {
 Statement::Statement(Database& db, const QString& sql)
     : m_db(&db)
 {
-    db.checkThread();
-    if (!db.m_db) {
+    if (!db.checkThread() || !db.m_db) {
         m_failed = true;
         db.noteFailure(SQLITE_MISUSE, 0);
         return;
@@ -141,8 +140,7 @@ bool Statement::next()
 {
     if (!m_stmt)
         return false;
-    m_db->checkThread();
-    if (m_db->refusedOutsideLostTransaction(m_stmt)) {
+    if (!m_db->checkThread() || m_db->refusedOutsideLostTransaction(m_stmt)) {
         m_failed = true;
         return false;
     }
@@ -160,8 +158,7 @@ bool Statement::exec()
 {
     if (!m_stmt)
         return false;
-    m_db->checkThread();
-    if (m_db->refusedOutsideLostTransaction(m_stmt)) {
+    if (!m_db->checkThread() || m_db->refusedOutsideLostTransaction(m_stmt)) {
         m_failed = true;
         return false;
     }
@@ -274,7 +271,10 @@ int Statement::toInt(const QString& col) const { return toInt(columnIndex(col));
 
 CachedStatement::CachedStatement(Database& db, const QString& sql)
 {
-    db.checkThread();
+    if (!db.checkThread()) {
+        m_own = Statement(db, sql); // refused: the cache is the owner's
+        return;
+    }
     auto it = db.m_cache.find(sql);
     if (it == db.m_cache.end()) {
         auto fresh = std::make_unique<Statement>(db, sql);
@@ -318,11 +318,15 @@ bool Database::open(const QString& path, Mode mode)
     }
     int flags = 0;
     switch (mode) {
-    case Mode::ReadWriteCreate: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case Mode::ReadWrite: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadOnly: flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READONLY; break;
-    case Mode::ReadOnlyUnshared: flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
     }
+    // A connection is used by the thread that opened it alone (checkThread
+    // refuses any other), so SQLite takes no lock of its own around each
+    // call: a reader of many wide rows spends a tenth to a quarter of its
+    // time in that lock otherwise.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray p = QFile::encodeName(path);
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
@@ -440,7 +444,8 @@ QVariant Database::scalar(const QString& sql, std::initializer_list<QVariant> va
 
 bool Database::begin(bool exclusive)
 {
-    checkThread();
+    if (!checkThread())
+        return false;
     if (!m_db)
         return false;
     if (m_depth > 0) {
@@ -459,7 +464,8 @@ bool Database::begin(bool exclusive)
 
 bool Database::commit()
 {
-    checkThread();
+    if (!checkThread())
+        return false;
     if (!m_db || m_depth == 0)
         return false;
     if (--m_depth > 0)
@@ -484,7 +490,8 @@ bool Database::commit()
 
 void Database::rollback()
 {
-    checkThread();
+    if (!checkThread())
+        return;
     if (!m_db || m_depth == 0)
         return;
     if (--m_depth > 0) {

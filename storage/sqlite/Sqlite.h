@@ -79,10 +79,7 @@ private:
 
 class Database {
 public:
-    // ReadOnlyUnshared: read-only, and never touched by another thread, so
-    // SQLite takes no lock of its own around each call (a reader of many
-    // wide rows spends a quarter of its time in that lock otherwise).
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, ReadOnlyUnshared };
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -139,11 +136,12 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
-    // A connection belongs to the thread that opened it: SQLite's handle is
-    // serialised, but a transaction, the nesting depth and the cached
-    // statements are not, so a job opens a connection of its own. A use from
-    // another thread is reported (fw::checkThread); answers whether the
-    // thread was right.
+    // A connection belongs to the thread that opened it: neither SQLite's
+    // handle (opened without SQLite's own lock) nor the transaction, the
+    // nesting depth and the cached statements are safe across threads, so a
+    // job opens a connection of its own. A use from another thread is
+    // reported (fw::checkThread) and refused: the statement fails, a begin or
+    // commit answers false. Answers whether the thread was right.
     bool checkThread() const;
 
 private:

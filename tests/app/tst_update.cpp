@@ -39,6 +39,8 @@
 #include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
+#include <cstring>
+#include <sys/inotify.h>
 #include <QRandomGenerator>
 #include <csignal>
 #include <thread>
@@ -868,14 +870,27 @@ void TestUpdate::killedUnpackLeavesNothingAfterNextStart()
     };
     fw::test::Child child([&](const fw::test::Child::Channel&) {
         if (killed) {
-            // Dies as kill -9 would, the moment the folder is on the disk.
-            std::thread([unpacked] {
-                for (int waited = 0; waited < 60 * 5000; ++waited) {
-                    if (!unpacked().isEmpty())
-                        ::raise(SIGKILL);
-                    ::usleep(200);
+            // Dies as kill -9 would, the moment the folder is made. The
+            // kernel says so at once (a polling thread could come late, or
+            // wait on a lock some thread held when this process forked), and
+            // the watcher calls nothing that may take one.
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(desktop).constData(), IN_CREATE) < 0)
+                return 4;
+            std::thread([watch] {
+                alignas(inotify_event) char events[4096];
+                for (;;) {
+                    const ssize_t n = ::read(watch, events, sizeof events);
+                    if (n <= 0)
+                        ::_exit(4);
+                    for (ssize_t at = 0; at < n;) {
+                        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                        if ((e->mask & IN_ISDIR) && e->len > 0
+                            && std::strncmp(e->name, "Fennowick1095_2502-", 19) == 0)
+                            ::raise(SIGKILL);
+                        at += ssize_t(sizeof(inotify_event)) + e->len;
+                    }
                 }
-                ::_exit(4);
             }).detach();
         }
         w.boxes.answers = {2};

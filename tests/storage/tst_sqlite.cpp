@@ -17,7 +17,8 @@ class TestSqlite : public QObject {
     Q_OBJECT
 private slots:
     // A connection belongs to the thread that opened it: a use from another
-    // thread is reported, a connection a worker opens for itself is not.
+    // thread is reported and refused (SQLite's handle is opened without its
+    // own lock), a connection a worker opens for itself is not.
     void connectionReportsUseFromAnotherThread()
     {
         const fw::ThreadChecksLogOnly logOnly;
@@ -38,9 +39,16 @@ private slots:
             QVERIFY(own.exec(QStringLiteral("insert into t values (1)")));
         });
         QCOMPARE(watch.lines().size(), 0);
-        onWorker([&] { mine.exec(QStringLiteral("insert into t values (2)")); });
+        bool wrote = true, began = true;
+        onWorker([&] {
+            wrote = mine.exec(QStringLiteral("insert into t values (2)"));
+            began = mine.begin();
+        });
         QVERIFY(!watch.lines().isEmpty());
-        QCOMPARE(mine.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+        QVERIFY(!wrote);
+        QVERIFY(!began);
+        QVERIFY(!mine.inTransaction());
+        QCOMPARE(mine.scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
     }
 
     void createsOwnerOnlyAndNeverCreatesInReadModes()
