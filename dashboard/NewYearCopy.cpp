@@ -522,11 +522,13 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     const QString stem = fileStem(ownName ? entry.name() : companyName);
     QString path = configDir.GetDir() + newFileName(stem, m_useUnderScores);
     bool matched = false;
+    QString matchedName;
     for (const databaseInfo& e : app.SelectDatabaseList()) {
         // A file made earlier in this run belongs to another employer of the
         // same name; it is never reused, so never deleted.
         if (e.Company_Name() == companyName && !m_newPaths.contains(e.path())) {
             path = e.path();
+            matchedName = e.name();
             matched = true;
             break;
         }
@@ -564,9 +566,13 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         current.Close();
         const int answer = fwDatabase::fwMessageBox(
             QStringLiteral("Delete current year database?"),
-            QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database "
-                           "and erase all of this database's 2025 company information in order to restart the new "
-                           "year?"),
+            // The file is named: the one found may be a database of another
+            // name that holds an employer of the same name.
+            QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database"
+                           "%1:\n\n    %2\n\nand erase all of its 2025 company information in order to restart the new "
+                           "year for %3?")
+                .arg(matchedName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(matchedName),
+                     QDir::toNativeSeparators(path), companyName),
             10, kNewYearCopyTitle, 0x200, true);
         if (answer != 2) {
             removeTemporaryCopy();

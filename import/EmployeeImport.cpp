@@ -165,7 +165,8 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
     if (!why.isEmpty())
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
     if (o.headingSkipped)
-        text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1")
+        // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
+        text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
                     .arg(o.heading);
     // The main window's command is named for employees; its button reads "Update".
     text += QStringLiteral(" %1 whose data failed a check are marked as 'NOT Validated' until you review them "

@@ -830,6 +830,45 @@ private slots:
         QCOMPARE(list.first().name(), QStringLiteral("Acme"));
     }
 
+    // A database of another name that holds an employer of the same name is
+    // found as that employer's new year: the question to delete it names the
+    // file, and No leaves it whole.
+    void deletionQuestionNamesTheFileFound()
+    {
+        const QString path = makePriorFile(QStringLiteral("Maple 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        const QString other = yearDir() + QStringLiteral("Cedar 2025.db");
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(other, false, false, true, QStringLiteral("Cedar")));
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            RecipientGENInfo r = filled<RecipientGENInfo>(3);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+            db.Close();
+        }
+        databaseInfo listed;
+        listed.setPath(other);
+        listed.setName(QStringLiteral("Cedar"));
+        listed.setYear(2025);
+        listed.setCompany_Name(genEmployer().name1());
+        QVERIFY(app().InsertDatabaseInfo(listed));
+        const QByteArray before = digestOf(other);
+
+        databaseInfo entry = priorEntry(path, 2024);
+        boxes->answers << 2 << 16; // start, then No to the deletion
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(captions().value(1), QStringLiteral("Delete current year database?"));
+        const QString asked = boxes->calls.at(1).details;
+        QVERIFY2(asked.contains(QDir::toNativeSeparators(other)) && asked.contains(QStringLiteral("\"Cedar\"")),
+                 qPrintable(asked));
+        QCOMPARE(digestOf(other), before);
+        QVERIFY(!QFile::exists(yearDir() + QStringLiteral("Maple 2025.db")));
+    }
+
     void olderYearAsksFirst_data()
     {
         QTest::addColumn<int>("alertAnswer");

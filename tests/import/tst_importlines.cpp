@@ -535,7 +535,7 @@ private slots:
         QCOMPARE(o.stored, heading ? 1 : 2);
         QVERIFY2(q.messages.value(0).startsWith(counts(k, heading ? 1 : 2, 0, 0)), qPrintable(q.messages.value(0)));
         const QString shown = QStringLiteral("The first line of the file holds column headings and was not imported. "
-                                             "It reads: %1")
+                                             "It reads: %1\n")
                                   .arg(QString::fromUtf8(first).replace(QLatin1Char(','), QStringLiteral(" | ")));
         QCOMPARE(q.messages.value(0).contains(shown), heading);
     }
