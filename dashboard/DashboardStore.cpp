@@ -4,6 +4,7 @@
 #include "app/FennowickDir.h"
 #include "app/SharedState.h"
 #include "app/fwDatabaseHelpers.h"
+#include "platform/JobProgress.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"

@@ -1,6 +1,7 @@
 #include "dashboard/LoginDialog.h"
 
 #include "dashboard/DashboardStore.h"
+#include "app/SharedState.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
 

@@ -2,6 +2,7 @@
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "app/SharedState.h"
 #include "dashboard/DialogButtons.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"

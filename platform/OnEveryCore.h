@@ -1,7 +1,8 @@
 #pragma once
 // Runs a pure per-item task over n items on every core. The user waits for
-// these (the rule check before the print dialog, the e-file plan), and the
-// tasks share nothing but the items they are given.
+// these (the e-file's plan and its message file), and the tasks share nothing
+// but the items they are given. (The rule check before printing keeps its
+// own threads, each with a connection of its own.)
 
 #include <QtGlobal>
 #include <algorithm>
