@@ -358,8 +358,9 @@ static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, in
 }
 
 // The recipients' part of the errors list: the names, in the list's order,
-// of those whose rules fail.
-static QStringList recipientErrors(fw::FormFamily family, int employer, const QSet<int>& failing)
+// of those whose rules fail, each with the last four digits of its SSN.
+static QStringList recipientErrors(fw::FormFamily family, int employer, const QSet<int>& failing,
+                                   const QHash<int, QString>& ssnEnding)
 {
     QStringList errors;
     if (failing.isEmpty())
@@ -370,7 +371,9 @@ static QStringList recipientErrors(fw::FormFamily family, int employer, const QS
             continue;
         if (errors.isEmpty())
             errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
-        errors << list.text(row).toString();
+        const QString ending = ssnEnding.value(list.entries.at(row).key);
+        errors << (ending.isEmpty() ? list.text(row).toString()
+                                    : list.text(row).trimmed().toString() + QStringLiteral(" (SSN ending %1)").arg(ending));
     }
     return errors;
 }
@@ -469,7 +472,7 @@ void AppDelegate::PrintformsforEmployee()
         CompanyDatabase& db = *DBH->companyDatabase();
         const std::optional<dashboard::RecipientsChecked> check =
             checkChosenRecipients(this, db.filePath(), *family, recipients);
-        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, keys.at(0), check->failing))) {
+        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, keys.at(0), check->failing, check->ssnEnding))) {
             FormJob::Request request;
             request.form = fw::statementOf(*family);
             request.employer = keys.at(0);

@@ -28,6 +28,7 @@ namespace {
 struct BatchResult {
     bool read = false; // false: the connection could not read the batch
     QList<int> failing;
+    QList<QString> ssnEndings; // beside failing
     RecipientPages pages;
 };
 
@@ -52,17 +53,26 @@ BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<i
         return out;
     for (qsizetype i = 0; i < batch.size(); ++i) {
         bool fails = false, continues = false;
+        const QString* ssn = nullptr;
         if (ale) {
             const RecipientALEInfo& r = read.employees.at(i);
             fails = !fw::rules::passes1095C(r);
             continues = FormPages::hasContinuation(r);
+            ssn = &r.getSSN();
         } else {
             const RecipientGENInfo& r = read.recipients.at(i);
             fails = !fw::rules::passes1095B(r, read.sponsors.at(i));
             continues = FormPages::needsContinuation(r);
+            ssn = &r.getSSN();
         }
-        if (fails)
+        if (fails) {
             out.failing << batch.at(i);
+            QString digits;
+            for (QChar c : *ssn)
+                if (c.isDigit())
+                    digits.append(c);
+            out.ssnEndings << (digits.size() >= 4 ? digits.right(4) : QString());
+        }
         ++out.pages.read;
         out.pages.continuations += continues ? 1 : 0;
     }
@@ -168,8 +178,11 @@ RecipientsChecked recipientsFailingRules(CompanyDatabase& db, fw::FormFamily fam
     for (const BatchResult& r : results) {
         if (!r.read)
             continue;
-        for (int key : r.failing)
-            out.failing.insert(key);
+        for (qsizetype k = 0; k < r.failing.size(); ++k) {
+            out.failing.insert(r.failing.at(k));
+            if (!r.ssnEndings.at(k).isEmpty())
+                out.ssnEnding.insert(r.failing.at(k), r.ssnEndings.at(k));
+        }
         out.pages.read += r.pages.read;
         out.pages.continuations += r.pages.continuations;
     }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <QSet>
 
 class CompanyDatabase;
@@ -29,6 +30,9 @@ struct RecipientPages {
 struct RecipientsChecked {
     // The keys whose 1095 fails its form's rules, of the records read.
     QSet<int> failing;
+    // The last four digits of the SSN of each failing record that has one,
+    // by key: the list names people with them, so two of one name are told apart.
+    QHash<int, QString> ssnEnding;
     RecipientPages pages;
     // Why some records could not be read (another program's lock, damage):
     // in words for the user, empty when every record was read. A record not

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace fw::storage {
 
 namespace {
@@ -18,14 +20,17 @@ constexpr int kCoveredTexts = 5;  // first, middle, last name, SSN, date of birt
 
 Rows::Text appendText(sqlite3_stmt* st, int col, QByteArray& bytes)
 {
-    // The value's own calls take no lock; the reader holds the connection's.
     sqlite3_value* v = sqlite3_column_value(st, col);
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     const int n = sqlite3_value_bytes(v);
     if (!p || n <= 0)
         return {};
     const Rows::Text t{qint32(bytes.size()), qint32(n)};
-    bytes.append(p, n);
+    // Grown as a vector grows; the buffer keeps its memory from batch to batch.
+    if (bytes.capacity() < bytes.size() + n)
+        bytes.reserve(2 * (bytes.size() + n));
+    bytes.resize(bytes.size() + n);
+    std::memcpy(bytes.data() + t.at, p, size_t(n));
     return t;
 }
 
@@ -48,10 +53,11 @@ const QString kSponsorSql = QStringLiteral(
 constexpr int kSponsorFirstText = 3;
 
 // A query over a batch's covered rows: with `named`, the first and last
-// name of every individual (which ones have both not empty is worked out
-// here, since an expression per individual costs the query far more than
-// the columns); then, for each individual in `read`, its five texts, its
-// all-year flag and its twelve month flags. Made once per shape and thread.
+// name of every individual not in `read` (which ones have both not empty is
+// worked out here, since an expression per individual costs the query far
+// more than the columns); then, for each individual in `read`, its five
+// texts (its names among them), its all-year flag and its twelve month
+// flags. Made once per shape and thread.
 const QString& coveredSql(int read, bool named)
 {
     thread_local QHash<int, QString> made;
@@ -64,7 +70,8 @@ const QString& coveredSql(int read, bool named)
     QStringList columns;
     if (named)
         for (int k = 0; k < kCoveredRows; ++k)
-            columns << name(k, 0) << name(k, 2);
+            if (!(read & (1 << k)))
+                columns << name(k, 0) << name(k, 2);
     for (int k = 0; k < kCoveredRows; ++k) {
         if (!(read & (1 << k)))
             continue;
@@ -77,8 +84,7 @@ const QString& coveredSql(int read, bool named)
 }
 
 // A flag column set as the full read sets a flag: an integer above 0 (as
-// "cast(x as integer) > 0" has it). The value's own calls take no lock; the
-// reader holds the connection's for the batch.
+// "cast(x as integer) > 0" has it).
 bool flagSet(sqlite3_stmt* st, int col)
 {
     return sqlite3_value_int64(sqlite3_column_value(st, col)) > 0;
@@ -162,11 +168,25 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places
     KeyBatchStatement s(db, coveredSql(read, choose), keys);
     if (!(*s).isValid())
         return false;
+    // Where each individual's first and last name are, as coveredSql lays
+    // the columns out.
+    int firstName[kCoveredRows] = {};
+    int lastName[kCoveredRows] = {};
+    int column = 2;
+    if (choose)
+        for (int k = 0; k < kCoveredRows; ++k)
+            if (!(read & (1 << k))) {
+                firstName[k] = column++;
+                lastName[k] = column++;
+            }
+    const int firstGroup = column;
     QList<int> groupOf; // the individual of each group of selected columns
     for (int k = 0; k < kCoveredRows; ++k)
-        if (read & (1 << k))
+        if (read & (1 << k)) {
+            firstName[k] = firstGroup + int(groupOf.size()) * kCoveredGroup;
+            lastName[k] = firstName[k] + 2;
             groupOf << k;
-    const int firstGroup = choose ? 2 + 2 * kCoveredRows : 2;
+        }
     sqlite3_stmt* st = (*s).handle();
     while ((*s).next()) {
         Rows::Recipient* r = places.find(out, sqlite3_column_int(st, 1));
@@ -179,7 +199,7 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const Places
             r->coveredRow = pk;
             int named = 0;
             for (int k = 0; k < kCoveredRows; ++k)
-                if (nameGiven(st, 2 + 2 * k) && nameGiven(st, 3 + 2 * k))
+                if (nameGiven(st, firstName[k]) && nameGiven(st, lastName[k]))
                     named |= 1 << k;
             r->coveredNamed = named;
         } else if (r->coveredRow != pk) {
@@ -240,15 +260,9 @@ bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingR
     out.recipients.assign(size_t(keys.size()), Rows::Recipient());
     if (keys.isEmpty())
         return true;
-    // Each column read takes the connection's lock (it is opened for use
-    // from any thread); holding it for the batch makes those takes cheap.
-    sqlite3_mutex* lock = db.handle() ? sqlite3_db_mutex(db.handle()) : nullptr;
-    sqlite3_mutex_enter(lock);
     const Places places(keys);
-    const bool ok = readMain(db, keys, places, out) && readSponsors(db, keys, places, out)
-                    && readCovered(db, keys, places, out);
-    sqlite3_mutex_leave(lock);
-    return ok;
+    return readMain(db, keys, places, out) && readSponsors(db, keys, places, out)
+           && readCovered(db, keys, places, out);
 }
 
 } // namespace fw::storage

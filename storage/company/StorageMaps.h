@@ -383,7 +383,9 @@ public:
     KeyBatchStatement(fw::sql::Database& db, const QString& sqlWithList, const QList<int>& keys)
     {
         if (keys.size() <= kKeyBatch) {
-            m_cached.emplace(db, sqlWithList.arg(placeholders(kKeyBatch)));
+            // Made once: 500 marks joined cost more than the read of a small batch.
+            static const QString marks = placeholders(kKeyBatch);
+            m_cached.emplace(db, sqlWithList.arg(marks));
             m_s = &**m_cached;
         } else {
             m_own = db.prepare(sqlWithList.arg(placeholders(keys.size())));

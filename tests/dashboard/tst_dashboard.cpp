@@ -1537,13 +1537,13 @@ private slots:
         QTest::newRow("all valid") << true << QList<bool>{true, true, true} << QStringList{};
         QTest::newRow("two not validated")
             << true << QList<bool>{false, true, false}
-            << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B", "Cole, Cy "};
+            << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B (SSN ending 6789)", "Cole, Cy (SSN ending 6789)"};
         QTest::newRow("employer not validated") << false << QList<bool>{true, true, true}
                                                 << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"};
         // Stored as validated by an earlier version, yet failing the form's
         // rules now: listed, as the e-file check would list it.
         QTest::newRow("a stale validated flag") << true << QList<bool>{true, true, true}
-                                                << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo "};
+                                                << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo (SSN ending 6789)"};
     }
 
     void printChecks()
