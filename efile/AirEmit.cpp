@@ -44,8 +44,10 @@ QString filedText(Emit& e, const Label& what, const QString& stored, TextKind ki
     const FitReport fit = fitReport(stored, kind, room);
     if (fit.whole.isEmpty())
         return QString();
-    // A street's length is its two lines', which writeStreet tells.
-    if (const QString why = filingProblem(stored, kind, kind == TextKind::Street ? fit.limit : room); !why.isEmpty()) {
+    // A street's length is its two lines', which writeStreet tells. The
+    // report holds for that room too: only its limit depends on the room,
+    // and it is the same.
+    if (const QString why = filingProblem(fit, kind, kind == TextKind::Street ? fit.limit : room); !why.isEmpty()) {
         e.problem(QStringLiteral("%1 \"%2\" %3").arg(what.text(), stored.trimmed(), why));
         return fit.whole.left(fit.limit);
     }

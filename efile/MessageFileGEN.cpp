@@ -168,15 +168,12 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
 // already holds, once nothing else shares it, instead of fresh memory.
 void assignUtf8(QString& s, const char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            s = QString::fromUtf8(p, n);
-            return;
-        }
-    s.resize(n);
-    QChar* d = s.data();
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(p[i]);
+    const QLatin1StringView bytes(p, n);
+    // Assigning Latin-1 reuses s's memory when it is s's alone and large enough.
+    if (QtPrivate::isAscii(bytes))
+        s = bytes;
+    else
+        s = QString::fromUtf8(p, n);
 }
 
 // One 1095-B recipient as the file writes it, its texts made from the bytes
@@ -196,6 +193,7 @@ struct GENRecipient {
     bool sponsorIsFiler = false;
     QString text[Rows::FieldCount];
     QList<Person> covered;
+    QString enciphered; // a taxpayer number as stored, while it is deciphered
 
     const QString& operator[](Rows::Field f) const { return text[f]; }
 
@@ -210,11 +208,17 @@ struct GENRecipient {
         const auto load = [&rows](QString& s, Rows::Text t) {
             assignUtf8(s, rows.bytes.constData() + t.at, t.size);
         };
+        // The taxpayer numbers are stored enciphered: read into a text kept
+        // for that, so each costs one fresh text, the deciphered one.
+        const auto decipher = [&](QString& s, Rows::Text t) {
+            load(enciphered, t);
+            s = fwDatabase::Decrypt(enciphered);
+        };
         for (int f = 0; f < Rows::FieldCount; ++f)
-            load(text[f], r.text[f]);
-        // The taxpayer numbers are stored enciphered.
-        text[Rows::SSN] = fwDatabase::Decrypt(text[Rows::SSN]);
-        text[Rows::SponsorEIN] = fwDatabase::Decrypt(text[Rows::SponsorEIN]);
+            if (f != Rows::SSN && f != Rows::SponsorEIN)
+                load(text[f], r.text[f]);
+        decipher(text[Rows::SSN], r.text[Rows::SSN]);
+        decipher(text[Rows::SponsorEIN], r.text[Rows::SponsorEIN]);
         covered.resize(r.coveredCount);
         for (int i = 0; i < r.coveredCount; ++i) {
             const Rows::Covered& c = rows.covered[size_t(r.firstCovered + i)];
@@ -224,8 +228,7 @@ struct GENRecipient {
             load(p.first, c.text[Rows::First]);
             load(p.middle, c.text[Rows::Middle]);
             load(p.last, c.text[Rows::Last]);
-            load(p.ssn, c.text[Rows::CoveredSSN]);
-            p.ssn = fwDatabase::Decrypt(p.ssn);
+            decipher(p.ssn, c.text[Rows::CoveredSSN]);
             load(p.dob, c.text[Rows::BirthDate]);
         }
     }

@@ -168,8 +168,10 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
         // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
         text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
                     .arg(o.heading);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char(' ');
     // The main window's command is named for employees; its button reads "Update".
-    text += QStringLiteral(" %1 whose data failed a check are marked as 'NOT Validated' until you review them "
+    text += QStringLiteral("%1 whose data failed a check are marked as 'NOT Validated' until you review them "
                            "using the %2 button; some %3 may still need more information before filing.")
                 .arg(people.Many,
                      kind == ImportKind::GenEmployee ? QStringLiteral("list's 'Update'") : QStringLiteral("'Update Employee'"),

@@ -34,4 +34,18 @@ void setMessageBoxService(MessageBoxService* s); // not owned
 // off that thread.
 int showMessageBox(const std::function<int(MessageBoxService&)>& box, int fallback);
 
+// The program's message boxes as every layer calls them (fwDatabase::fwMessageBox
+// and friends reach them here): through the installed service on the
+// windows' thread; without one the caption is logged and the style answered.
+class MessageBoxes {
+public:
+    static int fwMessageBox(const QString& caption, const QString& details, int style, const QString& title,
+                            int image, bool defaultNo);
+    static int fwMessageBox_2(const QString& caption, const QString& details, int style, const QString& title,
+                              int image, const QString& yesTitle, const QString& noTitle, bool defaultNo,
+                              bool patchLink);
+    static int NewMessageDialog(const QString& caption, const QString& details, int style, const QString& title,
+                                bool inField, bool ignored);
+};
+
 } // namespace fw

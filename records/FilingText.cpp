@@ -13,7 +13,7 @@ namespace fw {
 
 namespace {
 
-bool allowed(QChar c, TextKind kind)
+bool allowedByRule(QChar c, TextKind kind)
 {
     const char16_t u = c.unicode();
     const bool letter = Utils::isLetter(c);
@@ -29,6 +29,27 @@ bool allowed(QChar c, TextKind kind)
     case TextKind::PostalCode: return letter || digit || u == u'.' || u == u'-' || u == u'/';
     }
     return false;
+}
+
+// The rule above for every ASCII character, a bit per kind: every value of
+// every record filed is looked at character by character. No other
+// character is allowed (letters and digits are ASCII ones).
+struct AllowedTable {
+    quint8 kinds[128] = {};
+    AllowedTable()
+    {
+        for (char16_t u = 0; u < 128; ++u)
+            for (int k = 0; k <= int(TextKind::PostalCode); ++k)
+                if (allowedByRule(QChar(u), TextKind(k)))
+                    kinds[u] |= quint8(1u << k);
+    }
+};
+
+bool allowed(QChar c, TextKind kind)
+{
+    static const AllowedTable table;
+    const char16_t u = c.unicode();
+    return u < 128 && (table.kinds[u] >> int(kind)) & 1u;
 }
 
 // Street, province and postal code must begin with a letter or digit.
@@ -223,7 +244,11 @@ QString kindTakes(TextKind kind)
 
 QString filingProblem(const QString& stored, TextKind kind, int room)
 {
-    const FitReport fit = fitReport(stored, kind, room);
+    return filingProblem(fitReport(stored, kind, room), kind, room);
+}
+
+QString filingProblem(const FitReport& fit, TextKind kind, int room)
+{
     if (fit.whole.isEmpty() && fit.lost.isEmpty())
         return QString();
     if (!fit.lost.isEmpty())

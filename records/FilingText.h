@@ -51,6 +51,9 @@ QString kindTakes(TextKind kind);
 // "" when it can, changed or not, and for a text with nothing to file (no
 // letter, digit or character the kind takes), which the caller tells.
 QString filingProblem(const QString& stored, TextKind kind, int room = -1);
+// The same from fitReport(stored, kind, room), made before: a writer that
+// files the text answers both with one look at it.
+QString filingProblem(const FitReport& fit, TextKind kind, int room = -1);
 
 // The two-letter code of a US state-list entry ("Texas-TX"), of a bare code
 // ("tx") or of a state name ("texas"); "" when it names no state the filing

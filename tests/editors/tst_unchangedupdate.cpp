@@ -9,7 +9,9 @@
 #include "editors/forms/FormRules.h"
 #include "editors/gen/CompanyGenInfoDetails.h"
 #include "editors/gen/RecipientGenInfoDetails.h"
+#include "import/ImportCaptions.h"
 #include "tests/editors/gen/GenWorld.h"
+#include "tests/import/ImportRunSupport.h"
 #include "tests/support/TestMain.h"
 
 #include <QJsonArray>
@@ -113,9 +115,50 @@ struct UpdateWorld : genworld::World {
         companyedit = 1;
     }
 
+    // One employee or recipient stored by the employee import of a comma file.
+    int imported(fw::import::ImportKind kind, int employer, const QList<int>& columns, const QByteArray& line)
+    {
+        using namespace fw::import;
+        const QString file = env.path(QStringLiteral("import.csv"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(line + "\r\n") != line.size() + 2)
+            qFatal("import file");
+        f.close();
+        EmployeeImportSetup setup;
+        setup.kind = kind;
+        setup.separator = Separator::Comma;
+        for (int p : columns)
+            setup.selected << fw::import::captions(kind).at(p);
+        setup.employerKey = employer;
+        setup.selectedCompanies = {employer};
+        ScriptedQuestions q;
+        q.file = file;
+        if (runEmployeeImport(db(), setup, q).stored != 1)
+            qFatal("import");
+        if (kind == ImportKind::AleEmployee) {
+            const QList<RecipientALEInfo> all = db().getALERecipients(employer);
+            return all.isEmpty() ? -1 : all.last().getPK();
+        }
+        const QList<RecipientGENInfo> all = db().getGENRecipients(employer);
+        return all.isEmpty() ? -1 : all.last().getPK();
+    }
+
     // The record the case edits, stored with the verdict the rules give it.
     void makeRecord(EditedKind kind, RecordOrigin origin)
     {
+        // The employees and recipients an import made come from the import itself.
+        if (origin == RecordOrigin::Import && kind == EditedKind::AleEmployee) {
+            key = imported(fw::import::ImportKind::AleEmployee, aleEmployer, {0, 2, 3, 4, 5, 6, 7, 10},
+                           "Ann,Lee,1 Main St,Akron,oh,443011234,123-45-6789,1A");
+            main.listed = {key};
+            return;
+        }
+        if (origin == RecordOrigin::Import && kind == EditedKind::GenRecipient) {
+            key = imported(fw::import::ImportKind::GenEmployee, genEmployer, {0, 2, 3, 4, 5, 6, 7, 9},
+                           "Bo,Ray,1 Elm Rd,Austin,tx,733011234,123-45-6789,B");
+            main.listed = {key};
+            return;
+        }
         const bool import = origin == RecordOrigin::Import, older = origin == RecordOrigin::OlderFile;
         switch (kind) {
         case EditedKind::AleEmployee: {
@@ -273,6 +316,7 @@ private slots:
         QFETCH(RecordOrigin, origin);
         UpdateWorld world;
         world.makeRecord(kind, origin);
+        QVERIFY(world.key >= 0);
         if (origin == RecordOrigin::Editor) {
             // Stored once by the editor itself, after a change.
             QPointer<QWidget> w = world.open(kind);

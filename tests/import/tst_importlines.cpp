@@ -538,6 +538,7 @@ private slots:
                                              "It reads: %1\n")
                                   .arg(QString::fromUtf8(first).replace(QLatin1Char(','), QStringLiteral(" | ")));
         QCOMPARE(q.messages.value(0).contains(shown), heading);
+        QVERIFY(!q.messages.value(0).contains(QStringLiteral("\n ")));
     }
 };
 
