@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSysInfo>
@@ -391,6 +393,46 @@ nlink_t namesInFolder(const QString& folder, const struct stat& file)
     return found;
 }
 
+// Claim files in folder whose database no longer has a name there (a crash
+// of a copy that held it, before claims were noted for the start-up sweep;
+// a file replaced or moved since): each is removed as its holder would
+// remove it, only while its lock is free and taken and the name is still
+// that file, so a claim a running copy holds is never touched.
+void removeOrphanClaims(const QString& folder)
+{
+    DIR* dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return;
+    QSet<qulonglong> inodes;
+    QList<QPair<QByteArray, qulonglong>> claimFiles;
+    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        inodes.insert(qulonglong(st.st_ino));
+        const QRegularExpressionMatch m = claimName.match(QFile::decodeName(e->d_name));
+        if (m.hasMatch() && S_ISREG(st.st_mode))
+            claimFiles.append({QByteArray(e->d_name), m.captured(1).toULongLong()});
+    }
+    for (const auto& [name, inode] : std::as_const(claimFiles)) {
+        if (inodes.contains(inode))
+            continue;
+        const int fd = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(::dirfd(dir), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
+            && ::unlinkat(::dirfd(dir), name.constData(), 0) == 0)
+            qCInfo(fwLog) << "removed a claim file left by a copy that ended";
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
 {
     return QStringLiteral("\"%1\" was not opened: the file \"%2\" beside it, where Fennowick 1095 notes which copy "
@@ -491,6 +533,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                                                    : QString::fromLocal8Bit(std::strerror(e))));
             }
             claims().insert(key, HeldClaim{fd, lockPath, 1});
+            removeOrphanClaims(QFileInfo(canonical).absolutePath());
             return std::shared_ptr<FileClaim>(new FileClaim(key));
         }
         if (createError != EEXIST) {

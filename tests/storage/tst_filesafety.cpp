@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -250,6 +251,44 @@ private slots:
                  QStringList());
         QVERIFY(fw::sql::FileClaim::take(path, nullptr, &why));
         qputenv("TMPDIR", oldTemp);
+    }
+
+    // Claim files left beside a database by copies that ended before claims
+    // were noted for the sweep, of files no longer there, go when a file of
+    // that folder is opened; one a running copy holds stays.
+    void orphanClaimsGoWhenTheFolderIsOpened()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        const auto orphanClaim = [&env](const QString& name) {
+            const QString gone = env.writeFile(name, "x");
+            struct stat st {};
+            ::stat(QFile::encodeName(gone).constData(), &st);
+            const QString claim = env.writeFile(QStringLiteral(".fw1095-%1.lock").arg(qulonglong(st.st_ino)), "pid 1");
+            // Moved to another folder (its inode kept, so no new file here takes it).
+            QDir().mkpath(env.path(QStringLiteral("elsewhere")));
+            QFile::rename(gone, env.path(QStringLiteral("elsewhere/")) + name);
+            return claim;
+        };
+        const QString left = orphanClaim(QStringLiteral("gone.db"));
+        const QString held = orphanClaim(QStringLiteral("moved.db"));
+        Child holder([&](const Child::Channel& channel) {
+            const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                return 1;
+            channel.say("holding");
+            channel.waitForGo();
+            return 0;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("holding"));
+        CompanyDatabase db;
+        QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(held));
+        QVERIFY(QFileInfo::exists(fw::sql::FileClaim::claimPath(path)));
+        db.Close();
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
     }
 
     // Whatever is planted where the claim goes (a link to the database or to
