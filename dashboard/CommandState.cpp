@@ -33,6 +33,8 @@ const char* controlName(Command c)
     case Command::DeleteEmployees: return "Del_Emp_B";
     case Command::FormType: return "CompanyType";
     case Command::StatusFilter: return "AllStatus";
+    case Command::EmployerSearch: return "Filter_Text";
+    case Command::EmployerSearchButton: return "Filter_B";
     case Command::EmployeeSearch: return "FilterEmp_Text";
     case Command::EmployeeSearchButton: return "Filter_Emp_B";
     case Command::EmployerList: return "Empr_Sel";
@@ -100,8 +102,11 @@ CommandStates commandStates(const WindowFacts& f)
     s[C::DeleteEmployees] = changes && employees;
 
     // The lists stay usable under an editor; what refills them does not.
+    // Without a file there is nothing to search.
     s[C::FormType] = open && !f.editorOpen;
     s[C::StatusFilter] = open && !f.editorOpen;
+    s[C::EmployerSearch] = open && !f.editorOpen;
+    s[C::EmployerSearchButton] = open && !f.editorOpen;
     s[C::EmployeeSearch] = open && !f.editorOpen;
     s[C::EmployeeSearchButton] = open && !f.editorOpen;
     s[C::EmployerList] = open;

@@ -45,6 +45,8 @@ enum class Command {
     // The list controls and the button under them
     FormType,
     StatusFilter,
+    EmployerSearch,
+    EmployerSearchButton,
     EmployeeSearch,
     EmployeeSearchButton,
     EmployerList,

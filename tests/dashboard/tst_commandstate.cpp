@@ -63,7 +63,7 @@ private slots:
         const QStringList closed = menus + always + QStringList{"ImportEmployer", "ImportPriorYear", "Context_B"};
         const QStringList open = without(closed, {"Context_B"})
             + QStringList{"CloseDB_FM", "Admin", "Sort_Emp_Ascen", "Sort_Emp_Desc", "CompanyType", "AllStatus",
-                          "FilterEmp_Text", "Filter_Emp_B", "Empr_Sel", "Emp_Sel"};
+                          "Filter_Text", "Filter_B", "FilterEmp_Text", "Filter_Emp_B", "Empr_Sel", "Emp_Sel"};
         const QStringList employer = open
             + QStringList{"ImportEmployee", "PrintFormsForEmployer", "EFile", "ConvertGENtoALE", "ConvertALEtoGEN",
                           "Update_Empr_B", "New_Emp_B"};
@@ -72,8 +72,8 @@ private slots:
         // records, and what would refill the lists under it.
         const QStringList editorHolds = {"ImportEmployer", "ImportEmployee", "ImportPriorYear", "ConvertGENtoALE",
                                          "ConvertALEtoGEN", "Update_Empr_B", "New_Emp_B", "Update_Emp_B",
-                                         "Del_Emp_B", "CompanyType", "AllStatus", "FilterEmp_Text",
-                                         "Filter_Emp_B"};
+                                         "Del_Emp_B", "CompanyType", "AllStatus", "Filter_Text", "Filter_B",
+                                         "FilterEmp_Text", "Filter_Emp_B"};
 
         for (fw::FormFamily family : {fw::FormFamily::GEN, fw::FormFamily::ALE}) {
             const char* tag = family == fw::FormFamily::GEN ? "B" : "C";
@@ -116,7 +116,9 @@ private slots:
             WindowFacts command = f;
             command.commandRunning = true;
             row("modal command running", command,
-                menus + QStringList{"CompanyType", "AllStatus", "FilterEmp_Text", "Filter_Emp_B", "Empr_Sel", "Emp_Sel"});
+                menus
+                    + QStringList{"CompanyType", "AllStatus", "Filter_Text", "Filter_B", "FilterEmp_Text",
+                                  "Filter_Emp_B", "Empr_Sel", "Emp_Sel"});
             WindowFacts question = f;
             question.menusHeld = true;
             row("question up", question, without(employees, menus));
