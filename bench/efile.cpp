@@ -248,7 +248,7 @@ double planOfShare(Family family, int n, const QString& dir, int failingPercent,
     std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%.2f s CPU), %.2fx the plan where none fails; "
                 "%lld listed, %lld filed; peak %.1f MB\n",
                 label, failingPercent, seconds, cpuSeconds() - cpu0, seconds / qMax(0.001, passingSeconds),
-                qlonglong(plan.problems.size()), qlonglong(plan.writable.size()), peakSinceResetMB());
+                qlonglong(plan.problems.people()), qlonglong(plan.writable.size()), peakSinceResetMB());
     return seconds;
 }
 
@@ -283,8 +283,8 @@ double runFamily(Family family, int n, const QString& dir)
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
         std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
-                    qlonglong(plan.blocking.size() + plan.problems.size()),
-                    qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
+                    qlonglong(plan.blocking.size() + plan.problems.people()),
+                    qPrintable((plan.blocking + plan.problems.lines()).mid(0, 5).join(QLatin1Char('\n'))));
         return -1;
     }
     // FW_BENCH_PLAN_ONLY stops here (the plan's peak at 200,000 without a
