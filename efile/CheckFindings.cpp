@@ -117,11 +117,21 @@ void Findings::addRecord(const QString& person, const QStringList& findings)
     for (const QString& line : kept)
         lines += who + QStringLiteral(": ") + line + QLatin1Char('\n');
     if (hidden > 0 && kept.isEmpty())
-        lines += QStringLiteral("%1: %2 %3, of kinds shown for others above (counted at the end)\n")
-                     .arg(who, number(hidden), noun);
+        lines += QStringLiteral("%1: %2 %3, as shown for others above\n").arg(who, number(hidden), noun);
     else if (hidden > 0)
         lines += QStringLiteral("%1: and %2 more %3\n").arg(who, number(hidden), noun);
-    m_kept += lines.toUtf8();
+    keep(lines);
+}
+
+void Findings::keep(const QString& lines)
+{
+    constexpr qsizetype kBlock = 1 << 20;
+    const QByteArray bytes = lines.toUtf8();
+    if (m_blocks.empty() || m_blocks.back().size() + bytes.size() > kBlock) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(qMax(kBlock, bytes.size()));
+    }
+    m_blocks.back() += bytes;
 }
 
 void Findings::addLine(const QString& line)
@@ -130,7 +140,7 @@ void Findings::addLine(const QString& line)
     if (m_loose.contains(shown))
         return;
     m_loose.insert(shown);
-    m_kept += shown.toUtf8() + '\n';
+    keep(shown + QLatin1Char('\n'));
 }
 
 void Findings::addLines(const QStringList& lines)
@@ -149,7 +159,13 @@ QStringList Findings::lines() const
 
 QString Findings::text() const
 {
-    QString out = QString::fromUtf8(m_kept);
+    qsizetype size = 0;
+    for (const QByteArray& block : m_blocks)
+        size += block.size();
+    QString out;
+    out.reserve(size);
+    for (const QByteArray& block : m_blocks)
+        out += QString::fromUtf8(block);
     for (const Kind& kind : m_kinds) {
         const qint64 more = kind.people - kind.shown;
         if (more > 0)

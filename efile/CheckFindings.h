@@ -49,7 +49,7 @@ public:
     void addLine(const QString& line);
     void addLines(const QStringList& lines);
 
-    bool isEmpty() const { return m_kept.isEmpty(); }
+    bool isEmpty() const { return m_blocks.empty(); }
     // People with a finding, and all their findings, kept or counted.
     qint64 people() const { return m_persons; }
     qint64 count() const { return m_count; }
@@ -75,9 +75,11 @@ private:
     Caps m_caps;
     QString m_person = QStringLiteral("person");
     QString m_people = QStringLiteral("people");
+    void keep(const QString& lines);
     // The lines kept, in order, UTF-8, each ended by a line break: a fraction
-    // of what a list of QStrings takes.
-    QByteArray m_kept;
+    // of what a list of QStrings takes. In blocks of a fixed size, so that
+    // the list grows without ever copying what it holds.
+    std::vector<QByteArray> m_blocks;
     QSet<QString> m_loose; // the lines about no one record, told once
     QHash<QString, int> m_kindIndex;
     std::vector<Kind> m_kinds;

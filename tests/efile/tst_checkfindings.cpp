@@ -80,8 +80,7 @@ private slots:
         const QStringList shownLines = lines.filter(QRegularExpression(QStringLiteral("^Employee .*: the date of birth")));
         QCOMPARE(shownLines.size(), detailed * shownFirst);
         if (people > perKind) {
-            QVERIFY2(lines.contains(person(people - 1) + QStringLiteral(": %1 %2, of kinds shown for others above "
-                                                                        "(counted at the end)")
+            QVERIFY2(lines.contains(person(people - 1) + QStringLiteral(": %1 %2, as shown for others above")
                                                              .arg(problemsEach)
                                                              .arg(problemsEach == 1 ? "problem" : "problems")),
                      qPrintable(lines.last()));
