@@ -214,6 +214,8 @@ bool AppDelegate::applicationDidFinishLaunching()
         hooks().tellLeftByStoppedRuns();
     EnableMenus(true);
     Refresh();
+    if (hooks().launched)
+        hooks().launched(*this);
     return true;
 }
 

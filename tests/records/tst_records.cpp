@@ -19,6 +19,8 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -86,6 +88,26 @@ bool looksLikeFamilyNumber(const QString& line)
     return pattern.match(line).hasMatch();
 }
 
+// Where a field of a record made on memory that held something else differs
+// from the value the field table declares for a new record; empty when none.
+// A record is made so by the bulk reads, which construct each record in the
+// list's own memory without clearing it first.
+template <class R>
+QString onUsedMemory()
+{
+    alignas(R) unsigned char bytes[sizeof(R)];
+    std::memset(bytes, 0xA5, sizeof bytes);
+    R* r = new (bytes) R();
+    QString differs;
+    for (const auto& f : R::fields())
+        if (f.get(*r) != f.initial) {
+            differs = QLatin1String(f.name);
+            break;
+        }
+    r->~R();
+    return differs;
+}
+
 } // namespace
 
 class tst_records : public QObject {
@@ -109,6 +131,7 @@ private slots:
     void familyNumberFinder_data();
     void familyNumberFinder();
     void familyNumbersOnlyAtStorageEdge();
+    void newRecordsOnUsedMemory();
 };
 
 void tst_records::companyALEDefaults()
@@ -218,6 +241,14 @@ void tst_records::recipientALEDefaults()
         expected.insert(m + QStringLiteral("EmpShare"), -1);
     QCOMPARE(c.ints_, expected);
     QCOMPARE(r.getType(), 2);
+}
+
+void tst_records::newRecordsOnUsedMemory()
+{
+    fw::test::TestEnv env;
+    QCOMPARE(onUsedMemory<RecipientGENInfo>(), QString());
+    QCOMPARE(onUsedMemory<RecipientGENInfo1>(), QString());
+    QCOMPARE(onUsedMemory<RecipientALEInfo>(), QString());
 }
 
 void tst_records::recipientALEPairs()
