@@ -207,7 +207,7 @@ BoxValue boxValue(const QString& text)
     // Called for every box of every line: a plain look at one character,
     // blanks around it no part of it.
     QStringView t(text);
-    if (t.size() != 1)
+    if (t.size() > 1)
         t = t.trimmed();
     if (t.isEmpty())
         return {false, true};
@@ -225,6 +225,9 @@ QString ssnKey(const QString& ssn)
 
 bool ssnShaped(QStringView text, bool inZipColumn)
 {
+    // Called for every cell of every line: most are too short to look at.
+    if (text.size() < 9)
+        return false;
     text = text.trimmed();
     if (text.size() != 9 && text.size() != 11)
         return false;

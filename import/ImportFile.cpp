@@ -59,6 +59,10 @@ ReadProblem decodeChunks(const ImportText& t, F&& f)
     return cutShortAtEnd(t) ? ReadProblem::CutInCharacter : ReadProblem::None;
 }
 
+// What reads a file's shape is handed of each record: its cells, and
+// whether it ended with a line end.
+using CellCounter = std::function<void(int cells, bool ended)>;
+
 // The longest value a spreadsheet cell holds: a quoted value that runs
 // further past its line is no cell but a quote left open.
 constexpr qsizetype kLongestCell = 32767;
@@ -78,12 +82,12 @@ constexpr qsizetype kLongestCell = 32767;
 // happened, so the run can list it.
 class LineCutter {
 public:
-    // countOnly: the records handed on hold empty fields, as many as read;
-    // what reads the file's shape needs no more.
-    LineCutter(Separator separator, int columns, const LineSink& sink, bool countOnly = false)
+    // Hands each record to the sink, or only its count of cells to the
+    // counter (what reads the file's shape needs no more), whichever is given.
+    LineCutter(Separator separator, int columns, const LineSink* sink, const CellCounter* counter = nullptr)
         : m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')),
           m_breakInCell(separator == Separator::Comma ? QLatin1Char(' ') : QLatin1Char('\n')), m_columns(columns),
-          m_countOnly(countOnly), m_sink(sink)
+          m_countOnly(counter != nullptr), m_sink(sink), m_counter(counter)
     {
     }
 
@@ -149,7 +153,8 @@ private:
     // A record being read: its cells so far, the one being read and where
     // the reading stands.
     struct Cells {
-        QStringList fields;
+        QStringList fields;      // none when only counted
+        int cells = 0;           // the cells ended so far
         QString field;
         qsizetype fieldSize = 0; // the characters of the field being read
         bool anyText = false;    // a character other than a blank or a tab, in any field
@@ -175,9 +180,20 @@ private:
         c.anyText = c.anyText || !isBlankChar(ch);
     }
 
+    // A run of characters of one value, taken at once.
+    void addRun(Cells& c, QStringView run) const
+    {
+        if (!m_countOnly)
+            c.field += run;
+        c.fieldSize += run.size();
+        for (qsizetype i = 0; !c.anyText && i < run.size(); ++i)
+            c.anyText = !isBlankChar(run.at(i));
+    }
+
     static void clearField(Cells& c)
     {
-        c.field.resize(0);
+        if (!c.field.isEmpty())
+            c.field.resize(0);
         c.fieldSize = 0;
     }
 
@@ -185,7 +201,9 @@ private:
     {
         // A copy of its own size, so the field being read keeps its room
         // for the next one instead of growing again from nothing.
-        c.fields << (c.field.isEmpty() ? QString() : QString(c.field.constData(), c.field.size()));
+        if (!m_countOnly)
+            c.fields << (c.field.isEmpty() ? QString() : QString(c.field.constData(), c.field.size()));
+        ++c.cells;
         clearField(c);
         c.state = State::FieldStart;
     }
@@ -224,20 +242,30 @@ private:
                     c.state = ch == QLatin1Char(' ') ? State::LeadingBlanks : State::Unquoted;
                 }
                 break;
-            case State::Unquoted:
-                if (ch == m_separator)
+            case State::Unquoted: {
+                // The rest of the value, up to its separator.
+                qsizetype end = line.indexOf(m_separator, i);
+                if (end < 0)
+                    end = line.size();
+                addRun(c, line.sliced(i, end - i));
+                if (end < line.size())
                     endField(c);
-                else
-                    add(c, ch);
+                i = end;
                 break;
-            case State::Quoted:
-                if (ch == QLatin1Char('"')) {
+            }
+            case State::Quoted: {
+                // Up to the next quote, which closes the value or doubles.
+                qsizetype end = line.indexOf(QLatin1Char('"'), i);
+                if (end < 0)
+                    end = line.size();
+                const QStringView run = line.sliced(i, end - i);
+                c.quotedSeparators += int(run.count(m_separator));
+                addRun(c, run);
+                if (end < line.size())
                     c.state = State::QuoteInQuoted;
-                } else {
-                    c.quotedSeparators += ch == m_separator ? 1 : 0;
-                    add(c, ch);
-                }
+                i = end;
                 break;
+            }
             case State::QuoteInQuoted:
                 if (ch == QLatin1Char('"')) {
                     add(c, ch); // a doubled quote
@@ -277,7 +305,7 @@ private:
                 return quoteField;
             ordinary << c.quoteAt;
             if (quoteField < 0)
-                quoteField = int(c.fields.size());
+                quoteField = c.cells;
         }
     }
 
@@ -312,13 +340,14 @@ private:
             // Read again with that quote a character, as a spreadsheet does.
             ordinary << m_cells.badQuoteAt;
             m_cells.fields.clear();
+            m_cells.cells = 0;
             clearField(m_cells);
             m_cells.anyText = false;
             m_cells.state = State::FieldStart;
         }
         if (m_cells.state != State::Quoted)
             return true;
-        m_quoteField = int(m_cells.fields.size());
+        m_quoteField = m_cells.cells;
         m_pending.push_back({text.toString(), number, ended});
         return false;
     }
@@ -361,7 +390,7 @@ private:
                 }
                 const bool noCell = m_cells.textAfterQuote || m_cells.badQuoteAt >= 0
                     || m_cells.fieldSize > kLongestCell || swallowsALine() || (open && atEnd)
-                    || (!open && m_columns > 0 && m_cells.fields.size() + 1 != m_columns);
+                    || (!open && m_columns > 0 && m_cells.cells + 1 != m_columns);
                 if (noCell) {
                     while (m_pending.size() > 1) {
                         again.push_front(std::move(m_pending.back()));
@@ -406,6 +435,12 @@ private:
         c.badQuoteAt = -1;
         c.textAfterQuote = false;
         const bool blank = !std::exchange(c.anyText, false);
+        const int cells = std::exchange(c.cells, 0);
+        if (m_countOnly) {
+            if (!blank || quote != ImportLine::Quote::None)
+                (*m_counter)(cells, ended);
+            return true;
+        }
         ImportLine line;
         line.number = number;
         line.lastLine = lastLine;
@@ -415,14 +450,15 @@ private:
         line.fields.swap(c.fields);
         // Lines of a file have as many fields as one another.
         c.fields.reserve(line.fields.size());
-        return (blank && quote == ImportLine::Quote::None) || m_sink(std::move(line));
+        return (blank && quote == ImportLine::Quote::None) || (*m_sink)(std::move(line));
     }
 
     const QChar m_separator;
     const QChar m_breakInCell; // what a line break in a quoted cell is read as
     const int m_columns;
     const bool m_countOnly;
-    const LineSink& m_sink;
+    const LineSink* m_sink;
+    const CellCounter* m_counter;
     Cells m_cells;
     QString m_carry; // a line's start, read in an earlier chunk
     bool m_afterCr = false; // the last chunk ended in a CR: an LF first in the next ends no line
@@ -595,14 +631,14 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
 
 namespace {
 
-bool cutText(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
-             int* openQuoteLine, int columns, bool countOnly)
+bool cutText(const ImportText& text, Separator separator, const LineSink* sink, const CellCounter* counter,
+             fw::JobProgress* progress, int* openQuoteLine, int columns)
 {
     if (openQuoteLine)
         *openQuoteLine = 0;
     if (text.problem != ReadProblem::None && text.problem != ReadProblem::Empty)
         return true;
-    LineCutter cutter(separator, columns, sink, countOnly);
+    LineCutter cutter(separator, columns, sink, counter);
     bool goOn = true;
     decodeChunks(text, [&](QStringView chunk, qsizetype through) {
         goOn = cutter.feed(chunk);
@@ -623,7 +659,7 @@ bool cutText(const ImportText& text, Separator separator, const LineSink& sink, 
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
                        int* openQuoteLine, int columns)
 {
-    return cutText(text, separator, sink, progress, openQuoteLine, columns, false);
+    return cutText(text, separator, &sink, nullptr, progress, openQuoteLine, columns);
 }
 
 QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns)
@@ -644,16 +680,13 @@ bool readFileShape(const ImportText& text, Separator separator, FileShape& shape
     shape = FileShape();
     QHash<int, int> rowsByCells;
     int unended = -1; // the cells of a last line without its line end
-    const bool read = cutText(
-        text, separator,
-        [&](ImportLine&& line) {
-            if (line.ended)
-                ++rowsByCells[int(line.fields.size())];
-            else
-                unended = int(line.fields.size());
-            return true;
-        },
-        progress, nullptr, 0, true);
+    const CellCounter count = [&](int cells, bool ended) {
+        if (ended)
+            ++rowsByCells[cells];
+        else
+            unended = cells;
+    };
+    const bool read = cutText(text, separator, nullptr, &count, progress, nullptr, 0);
     // A last line without its line end may be cut short, or still being
     // written: it counts only when it is the file's one line.
     if (rowsByCells.isEmpty() && unended >= 0)
