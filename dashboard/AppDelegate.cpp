@@ -215,6 +215,8 @@ bool AppDelegate::applicationDidFinishLaunching()
         hooks().tellLeftByStoppedRuns();
     EnableMenus(true);
     Refresh();
+    if (hooks().launched)
+        hooks().launched(*this);
     return true;
 }
 

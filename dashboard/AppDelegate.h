@@ -65,6 +65,9 @@ public:
         // Runs once the main window is up, after that window: tells what an
         // earlier run stopped by a crash left behind.
         std::function<void()> tellLeftByStoppedRuns;
+        // Runs once launching has ended: the window up, the most recent
+        // file opened and listed, every window of the start closed.
+        std::function<void(const AppDelegate&)> launched;
     };
     static Hooks& hooks();
 

@@ -19,6 +19,8 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -69,6 +71,26 @@ const QStringList kMonths = {QStringLiteral("All"), QStringLiteral("Jan"), QStri
                              QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
                              QStringLiteral("Dec")};
 
+// Where a field of a record made on memory that held something else differs
+// from the value the field table declares for a new record; empty when none.
+// A record is made so by the bulk reads, which construct each record in the
+// list's own memory without clearing it first.
+template <class R>
+QString onUsedMemory()
+{
+    alignas(R) unsigned char bytes[sizeof(R)];
+    std::memset(bytes, 0xA5, sizeof bytes);
+    R* r = new (bytes) R();
+    QString differs;
+    for (const auto& f : R::fields())
+        if (f.get(*r) != f.initial) {
+            differs = QLatin1String(f.name);
+            break;
+        }
+    r->~R();
+    return differs;
+}
+
 } // namespace
 
 class tst_records : public QObject {
@@ -89,6 +111,7 @@ private slots:
     void selectionHolders();
     void sharedSelectionLists();
     void noWidgetHeaders();
+    void newRecordsOnUsedMemory();
 };
 
 void tst_records::companyALEDefaults()
@@ -198,6 +221,14 @@ void tst_records::recipientALEDefaults()
         expected.insert(m + QStringLiteral("EmpShare"), -1);
     QCOMPARE(c.ints_, expected);
     QCOMPARE(r.getType(), 2);
+}
+
+void tst_records::newRecordsOnUsedMemory()
+{
+    fw::test::TestEnv env;
+    QCOMPARE(onUsedMemory<RecipientGENInfo>(), QString());
+    QCOMPARE(onUsedMemory<RecipientGENInfo1>(), QString());
+    QCOMPARE(onUsedMemory<RecipientALEInfo>(), QString());
 }
 
 void tst_records::recipientALEPairs()
