@@ -208,6 +208,28 @@ private slots:
                  QStringLiteral("Brown, Bea: the\nnote of two lines."));
     }
 
+    // The check's bounded lists: the heading counts the people and their
+    // problems, every person is named, the details capped.
+    void checkListCountsPeopleAndProblems()
+    {
+        fw::efile::Findings problems;
+        problems.setPeople(QStringLiteral("employee"), QStringLiteral("employees"));
+        for (int i = 0; i < 30; ++i)
+            problems.addRecord(QStringLiteral("Employee Ann Lee (SSN ending %1)").arg(4000 + i),
+                               {QStringLiteral("the SSN of the employee is not 9 digits."),
+                                QStringLiteral("the city \"Area 51\" holds \"51\".")});
+        EFileCheckList list(EFileCheckList::CanGoOn, true);
+        list.setFindings({}, problems, fw::efile::Findings(QStringLiteral("notes"), false));
+        QVERIFY2(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))
+                     ->text()
+                     .startsWith(QStringLiteral("Problems (30 employees, 60 problems): the employees named")),
+                 qPrintable(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))->text()));
+        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(shown.contains(QStringLiteral("(SSN ending %1)").arg(4000 + i)));
+        QVERIFY(shown.endsWith(QStringLiteral("and 10 more employees: the city \"Area 51\" holds \"51\".")));
+    }
+
     void stateBoxFindsByCode()
     {
         EFileFrameController w;
