@@ -191,6 +191,20 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
     if (!o.unchosenColumns.isEmpty())
         text += QLatin1Char(' ') + unchosenText(o);
+    if (!o.columnsPastTheFile.isEmpty()) {
+        constexpr qsizetype kNamed = 10;
+        QStringList named = o.columnsPastTheFile.first(std::min(kNamed, o.columnsPastTheFile.size()));
+        if (o.columnsPastTheFile.size() > kNamed)
+            named << QStringLiteral("%1 more").arg(o.columnsPastTheFile.size() - kNamed);
+        text += QStringLiteral(" The file's rows have %1 cells, fewer than the %2 columns chosen: the last %3 (%4) "
+                               "%5 empty for every %6.")
+                    .arg(o.fileColumns)
+                    .arg(o.fileColumns + o.columnsPastTheFile.size())
+                    .arg(o.columnsPastTheFile.size())
+                    .arg(named.join(QStringLiteral(", ")),
+                         o.columnsPastTheFile.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         peopleOf(kind).one);
+    }
     if (o.headingSkipped)
         // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
         text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
@@ -364,6 +378,8 @@ public:
         out.fileColumns = m_fileColumns;
         for (qsizetype c = m_positions.size(); c < m_fileColumns; ++c)
             out.unchosenColumns << int(c + 1);
+        for (qsizetype c = m_fileColumns; c > 0 && c < m_positions.size(); ++c)
+            out.columnsPastTheFile << m_setup.selected.at(c);
 
         // The employees on file by SSN, dashes left out.
         struct OnFile {

@@ -243,10 +243,11 @@ private:
                 }
                 break;
             case State::Unquoted: {
-                // The rest of the value, up to its separator.
-                qsizetype end = line.indexOf(m_separator, i);
-                if (end < 0)
-                    end = line.size();
+                // The rest of the value, up to its separator. (Values are
+                // short: a plain loop beats a call to search.)
+                qsizetype end = i;
+                while (end < line.size() && line.at(end) != m_separator)
+                    ++end;
                 addRun(c, line.sliced(i, end - i));
                 if (end < line.size())
                     endField(c);
@@ -255,12 +256,10 @@ private:
             }
             case State::Quoted: {
                 // Up to the next quote, which closes the value or doubles.
-                qsizetype end = line.indexOf(QLatin1Char('"'), i);
-                if (end < 0)
-                    end = line.size();
-                const QStringView run = line.sliced(i, end - i);
-                c.quotedSeparators += int(run.count(m_separator));
-                addRun(c, run);
+                qsizetype end = i;
+                for (; end < line.size() && line.at(end) != QLatin1Char('"'); ++end)
+                    c.quotedSeparators += line.at(end) == m_separator ? 1 : 0;
+                addRun(c, line.sliced(i, end - i));
                 if (end < line.size())
                     c.state = State::QuoteInQuoted;
                 i = end;

@@ -226,6 +226,27 @@ private slots:
             QCOMPARE(recordText(a.at(i)), recordText(b.at(i)));
     }
 
+    // A file of fewer columns than were chosen: its rows are whole, and the
+    // box says which chosen columns no row reaches.
+    void fewerColumnsThanChosen()
+    {
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, kAleColumns,
+                                    "Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111\n"
+                                    "Bob,Ray,2 Oak St,Dallas,TX,75201,400-11-2222\n",
+                                    q);
+        QCOMPARE(o.stored, 2);
+        QCOMPARE(o.fileColumns, 7);
+        const QStringList chosen = caps(ImportKind::AleEmployee, kAleColumns);
+        QVERIFY2(q.messages.constLast().contains(QStringLiteral("The file's rows have 7 cells, fewer than the 9 columns "
+                                                                "chosen: the last 2 (%1, %2) are empty for every "
+                                                                "employee.")
+                                                     .arg(chosen.at(7), chosen.at(8))),
+                 qPrintable(q.messages.constLast()));
+        QVERIFY(!std::any_of(q.errorRows.cbegin(), q.errorRows.cend(),
+                             [](const EmployeeRow& r) { return r.reason.contains(QLatin1String("cells where")); }));
+    }
+
     // A quoted line break in a file whose rows hold a column not chosen:
     // one employee, the street on two lines read as one value; the others
     // whole, and no value in another's place.
