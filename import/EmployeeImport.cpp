@@ -367,6 +367,15 @@ public:
         if (!readFileShape(text, m_setup.separator, shape, m_progress))
             return cancelled();
         m_fileColumns = shape.columns;
+        // One cell a row where several columns were chosen: the file may
+        // hold another separator than its kind says, and would be read as
+        // nothing but first names.
+        if (m_fileColumns == 1 && m_positions.size() > 1) {
+            if (const QChar other = otherSeparator(text, m_setup.separator); !other.isNull()) {
+                refuse(fileName, ReadProblem::OtherSeparator, 0, other);
+                return ended(ImportEnd::NoData);
+            }
+        }
         switch (readFirstLine(text, out)) {
         case Choice::Made:
             break;
@@ -1089,10 +1098,10 @@ private:
     static ImportOutcome ended(ImportEnd end) { return endedWith(end); }
     static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
-    void refuse(const QString& fileName, ReadProblem problem, int line = 0)
+    void refuse(const QString& fileName, ReadProblem problem, int line = 0, QChar found = QChar())
     {
         m_ask.message(kUnableTitle,
-                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line));
+                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line, found));
     }
 
     CompanyDatabase& m_db;
