@@ -454,6 +454,7 @@ void DatabaseBackup::Restore_DB()
         return;
     if (!fetched.copied()) {
         const QString why = !refusal.isEmpty()                              ? refusal
+            : fetched.unrecovered()                                        ? fetched.why
             : fetched.state == fw::sql::FileCopy::State::InUse             ? kBackupInUse
             : fetched.state == fw::sql::FileCopy::State::SourceUnreadable && (fetched.code & 0xff) == SQLITE_NOTADB
             ? kNotCompany
@@ -520,8 +521,8 @@ void DatabaseBackup::Restore_DB()
                        "Read & Write access for the following files:\n\n    ")
         + temporary + QStringLiteral("\n    ") + openPath;
 
-    // The replacement is written whole beside the open file and checked before
-    // it takes the open file's place.
+    // The replacement is made and checked whole, written beside the open
+    // file, and only then takes the open file's place.
     fw::sql::SideCopy side(openPath);
     bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
     fw::sql::FileCopy placed;
@@ -541,6 +542,8 @@ void DatabaseBackup::Restore_DB()
                 checked = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
                     && check.GetName() == openName;
                 check.Close();
+                if (checked)
+                    placed = side.stage(&context.progress());
             },
             owner);
         if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
@@ -564,11 +567,13 @@ void DatabaseBackup::Restore_DB()
     // before it takes the open file's place, so the file under that name is
     // never unclaimed.
     const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
-        fw::sql::FileClaim::take(side.path(), nullptr, nullptr);
+        fw::sql::FileClaim::take(side.stagedPath(), nullptr, nullptr);
     db.SetInUse(0);
     db.Close();
-    if (!side.commit().copied()) {
-        fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+    const fw::sql::FileCopy put = side.commit();
+    if (!put.copied()) {
+        fwDatabase::NewMessageDialog(QString(), copyFailed + QStringLiteral("\n\n") + put.why, 4, kRestoreFailed, false,
+                                     false);
         if (!db.Init(openPath, false, false, false, openName)) {
             fwDatabase::fwMessageBox(kRestoreFailed,
                                      QStringLiteral("An unexpected error occured and the database cannot be reopened. "

@@ -710,8 +710,9 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
     if (copied.state == fw::sql::FileCopy::State::SourceUnreadable || copied.state == fw::sql::FileCopy::State::InUse) {
         message(headline,
                 cannotOpen + QStringLiteral("\n\n")
-                    + (copied.state == fw::sql::FileCopy::State::InUse ? fw::storage::kInUseWords
-                                                                        : fw::storage::kDamagedWords),
+                    + (copied.unrecovered()                                 ? copied.why
+                       : copied.state == fw::sql::FileCopy::State::InUse ? fw::storage::kInUseWords
+                                                                          : fw::storage::kDamagedWords),
                 4, 0x200);
         return r;
     }

@@ -392,6 +392,14 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
                                 : fw::sql::FileCopy{};
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return false;
+    if (copied.unrecovered() || copied.state == fw::sql::FileCopy::State::InUse) {
+        // Not a question of access: what stands in the way is said as it is.
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                 QStringLiteral("The prior year database could not be read:\n\n    ") + entry.path()
+                                     + QStringLiteral("\n\n") + copied.why,
+                                 4, QString(), 0x200, false);
+        return false;
+    }
     if (!copied.copied()) {
         fwDatabase::fwMessageBox(
             QStringLiteral("Unable to start new year."),
@@ -581,28 +589,33 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         }
     }
 
-    // The new file is made beside its place under a name of its own and
-    // takes the place only once it is whole: a restart that fails or is
-    // cancelled leaves the current year's file as it was, and a file left
-    // in place never receives a second copy of everything.
+    // The new file is made whole before it takes its place, so a restart
+    // that fails or is cancelled leaves the current year's file as it was,
+    // and a file left in place never receives a second copy of everything.
+    // It holds the employer's people: SQLite makes it in this run's private
+    // folder, which no one sharing the data folder can reach, and it is then
+    // written beside its place into a file made new and exclusive, through
+    // that file's own handle (fw::sql::SideCopy). Both are noted for the
+    // start-up sweep, so a run killed while it works leaves nothing.
     const QFileInfo target(path);
-    const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new");
-    // It holds the employer's people: noted for the start-up sweep before it
-    // exists, so a run killed while it is made leaves nothing of it (nor of
-    // its journal) after the next start; forgotten once renamed or removed.
-    auto removeBuilding = [&] {
-        QFile::remove(building);
-        QFile::remove(building + QStringLiteral("-journal"));
-        fw::forgetSideFile(building);
-    };
-    removeBuilding();
-    fw::noteSideFile(building);
-    if (!fwDatabaseHelpers::CanCreateFile(building, true, QStringLiteral("Unable to start new year"),
+    // The folder must take a new file beside the new year's (no file of that
+    // name is made or opened here).
+    if (!fwDatabaseHelpers::CanCreateFile(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                              + QStringLiteral(".new"),
+                                          true, QStringLiteral("Unable to start new year"),
                                           QStringLiteral("Unable to create the new year database file."))) {
-        fw::forgetSideFile(building);
         removeTemporaryCopy();
         return false;
     }
+    fw::sql::SideCopy side(path);
+    if (side.path().isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
+                                 QStringLiteral("Unable to create the new year database file.\n\n") + side.unavailable(),
+                                 4, kNewYearCopyTitle, 0x200, false);
+        removeTemporaryCopy();
+        return false;
+    }
+    const QString building = side.path();
 
     // The copy is a job: the prior-year file read (runJob opens it to read
     // only) and the new one made and written on connections of its own, a
@@ -611,6 +624,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     enum class Outcome { Done, Failed };
     Outcome outcome = Outcome::Failed;
     QString writeFailure;
+    fw::sql::FileCopy placed;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Copying %1...").arg(companyName));
     const fw::JobOutcome job = fw::runJob(
@@ -634,6 +648,16 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             else if ((watch.failure().code & 0xff) == SQLITE_FULL || watch.failure().systemErrno == ENOSPC)
                 writeFailure = diskFull;
             made.Close();
+            // Written beside its place in the job, with its progress: the
+            // place's disk may be the one that is full.
+            if (outcome == Outcome::Done) {
+                context.progress().setLabel(QStringLiteral("Saving %1...").arg(companyName));
+                placed = side.stage(&context.progress());
+                if (!placed.copied()) {
+                    outcome = Outcome::Failed;
+                    writeFailure = placed.why;
+                }
+            }
         },
         QApplication::activeWindow());
 
@@ -649,9 +673,8 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     const bool finished = job.state != fw::JobOutcome::State::Cancelled;
     const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
     if (outcome != Outcome::Done) {
-        removeBuilding();
         removeTemporaryCopy();
-        if (!finished) {
+        if (!finished || placed.state == fw::sql::FileCopy::State::Cancelled) {
             fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
                                      QStringLiteral("No new year database was made for ") + companyName
                                          + QStringLiteral("; the prior year database is as it was.") + leftAsItWas,
@@ -671,17 +694,13 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // A journal the replaced file left would be played into the new one.
     if (exists)
         QFile::remove(path + QStringLiteral("-journal"));
-    const bool renamed = std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) == 0;
-    if (renamed)
-        fw::forgetSideFile(building);
-    if (!renamed) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        removeBuilding();
+    if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
         removeTemporaryCopy();
         fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                 QStringLiteral("The new year database could not take its name (") + why
-                                     + QStringLiteral("):\n\n    ") + path + QStringLiteral("\n\n")
-                                     + leftAsItWas.trimmed() + QStringLiteral(" Please try again."),
+                                 QStringLiteral("The new year database could not take its name:\n\n    ") + path
+                                     + QStringLiteral("\n\n") + put.why
+                                     + (exists && QFileInfo::exists(path) ? leftAsItWas : QString())
+                                     + QStringLiteral(" Please try again."),
                                  4, kNewYearCopyTitle, 0x200, false);
         return false;
     }

@@ -25,12 +25,12 @@ QString checkWords(const fw::sql::FileCheck& check)
     using State = fw::sql::FileCheck::State;
     switch (check.state) {
     case State::Sound: return QString();
-    case State::InUse: return kInUseWords;
+    case State::InUse: return check.why.isEmpty() ? kInUseWords : check.why;
     case State::Damaged: return kDamagedWords;
     case State::Cancelled: return QStringLiteral("The check was cancelled.");
     case State::CannotOpen: break;
     }
-    return QStringLiteral("The file cannot be opened.");
+    return check.why.isEmpty() ? QStringLiteral("The file cannot be opened.") : check.why;
 }
 
 FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure)
