@@ -15,6 +15,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
+#include "dashboard/FamilyPopup.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
@@ -137,9 +138,8 @@ void AppDelegate::selectOnlyRow(QTableView* table, int row)
 // ---------------------------------------------------------------------------
 // Lists
 
-void AppDelegate::FillCompanyList(int family)
+void AppDelegate::FillCompanyList(std::optional<fw::FormFamily> shown)
 {
-    const std::optional<fw::FormFamily> shown = fw::familyOfEmployerType(family);
     if (!shown)
         return;
     CompanyFilterString = Filter_Text->text();
@@ -183,7 +183,7 @@ bool AppDelegate::readForList(const QString& what, const std::function<void()>& 
     return done;
 }
 
-AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
+AppDelegate::RecipientFill AppDelegate::recipientFillNow(std::optional<fw::FormFamily> family) const
 {
     RecipientFill f;
     f.family = family;
@@ -197,14 +197,14 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
     return f;
 }
 
-void AppDelegate::FillRecipientList(int family)
+void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
 {
     if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family))
         return;
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
-    if (const std::optional<fw::FormFamily> listed = fw::familyOfEmployerType(family)) {
+    if (const std::optional<fw::FormFamily> listed = family) {
         CompanyDatabase::RecipientList shown;
         int all = 0;
         const bool read = readForList(QStringLiteral("The employee list"), [&] {
@@ -245,7 +245,7 @@ void AppDelegate::FillRecipientList(int family)
 void AppDelegate::SelectCompany()
 {
     takeChosenEmployer();
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     SelectRecipient();
 }
 
@@ -282,7 +282,7 @@ void AppDelegate::showSavedEmployer(fw::FormFamily family, int key)
     Refresh();
     if (shownFamily() != family)
         return;
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseEmployer(key);
 }
 
@@ -292,14 +292,14 @@ void AppDelegate::showSavedEmployee(fw::FormFamily family, int key)
     if (shownFamily() != family)
         return;
     // The list is read first: the saved employee may be new to it.
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     chooseEmployees({key});
 }
 
 void AppDelegate::EmprFilterBtn()
 {
     CompanyFilterString = Filter_Text->text();
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     SelectCompany();
     SelectRecipient();
 }
@@ -307,7 +307,7 @@ void AppDelegate::EmprFilterBtn()
 void AppDelegate::EmpFilterBtn()
 {
     RecipientFilterString = FilterEmp_Text->text();
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     // The list was just read from these very inputs.
     const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
     SelectCompany();
@@ -324,24 +324,22 @@ void AppDelegate::FindInLists()
 
 void AppDelegate::CompanyTypeChanged()
 {
-    const int index = companyTypeIndex();
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (family)
         Recip_details.setFamily(*family);
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
-    FillCompanyList(index);
+    FillCompanyList(family);
     // Nothing is chosen in the family shown now.
     takeChosenEmployer();
     SelectRecipient();
 }
 
 
-void AppDelegate::ShowEmployer(int family, int key)
+void AppDelegate::ShowEmployer(fw::FormFamily family, int key)
 {
-    if (family != 0 && family != 1)
-        return;
-    CompanyType->setCurrentIndex(family);
+    dashboard::showFamilyIn(CompanyType, family);
     CompanyTypeChanged();
     chooseEmployer(key);
     Refresh();
@@ -349,16 +347,15 @@ void AppDelegate::ShowEmployer(int family, int key)
 
 void AppDelegate::EmprSelComboBox()
 {
-    const int index = companyTypeIndex();
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
-    FillCompanyList(index);
+    FillCompanyList(shownFamily());
     SelectRecipient();
 }
 
 void AppDelegate::AllStatusChanged()
 {
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
 }
 
 void AppDelegate::Empr_table()
@@ -386,7 +383,7 @@ void AppDelegate::setSort(int which, int order)
         CompanySort = order;
         loginInfo.setCompanySort(order);
         // Each list keeps its choice by key as it is read again.
-        FillCompanyList(companyTypeIndex());
+        FillCompanyList(shownFamily());
         SelectCompany();
         SelectRecipient();
     } else {
@@ -394,7 +391,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
         loginInfo.setRecipientSort(order);
-        FillRecipientList(companyTypeIndex());
+        FillRecipientList(shownFamily());
         SelectRecipient();
     }
 }

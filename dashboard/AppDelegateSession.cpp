@@ -1,7 +1,7 @@
 // The open company database: opening, closing and creating one.
 
 #include "dashboard/AppDelegate.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "dashboard/AppDelegateShared.h"
 #include "dashboard/UpgradeJob.h"
 #include "app/AppDatabase.h"
@@ -15,6 +15,7 @@
 #include "convert/FamilyConversion.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/FamilyPopup.h"
 #include "dashboard/DeleteDialogs.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
@@ -125,24 +126,23 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     // One box that says why, never a second one after it.
     const QString problem = fwDatabaseHelpers::AccessProblem(path);
     if (!problem.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
-                                 explanation + QStringLiteral("\n\n") + problem, 4, QString(), 0x200, false);
+        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, problem, path),
+                        QStringLiteral("Unable to open database."), explanation);
         return false;
     }
-    const dashboard::UpgradeOutcome upgrade = dashboard::upgradeAsJob(path, this);
-    if (upgrade == dashboard::UpgradeOutcome::Cancelled || upgrade == dashboard::UpgradeOutcome::Failed)
+    const QString notOpened = explanation + QStringLiteral("\n\n    ") + path;
+    const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this);
+    if (upgrade.cancelled())
+        return false;
+    if (fw::tellFailure(upgrade, QStringLiteral("Unable to open database."), notOpened))
         return false;
     CloseDatabase(false, false);
     if (!db.Init(path, true, true, true, entry->name())) {
-        const QString why = db.openFailure();
-        const CompanyDatabase::SchemaProblem problem = db.schemaProblem();
+        const fw::Failure why = db.failure();
         if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
             db.Init(previous.path(), false, false, false, previous.name());
         Refresh();
-        if (!fw::tellSchemaProblem(problem, why) && !why.isEmpty())
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
-                                     explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n") + why,
-                                     4, QString(), 0x200, false);
+        fw::tellFailure(why, QStringLiteral("Unable to open database."), notOpened);
         return false;
     }
     itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
@@ -169,7 +169,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         db.getLoginInfo(loginInfo);
     }
     showFamilyOfEmployers();
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseTheEmployer();
     Refresh();
     checkOpenedDatabase(path);
@@ -217,15 +217,11 @@ void AppDelegate::runIntegrityCheck(const QString& path)
                 return;
             }
             const bool damaged = check->state == State::Damaged;
-            fwDatabase::fwMessageBox(
-                damaged ? QStringLiteral("The open database is damaged.")
-                        : QStringLiteral("The open database could not be checked."),
-                QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
-                    + QStringLiteral("\n\n") + fw::storage::checkWords(*check)
-                    + (damaged ? QStringLiteral("\n\nTo resolve this issue, restore the database from a backup "
-                                                "(Restore Database in the File menu) before entering more data.")
-                               : QString()),
-                4, QString(), 0x200, false);
+            fw::tellFailure(check->failure,
+                            damaged ? QStringLiteral("The open database is damaged.")
+                                    : QStringLiteral("The open database could not be checked."),
+                            QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ")
+                                + path);
         });
 }
 
@@ -243,7 +239,7 @@ void AppDelegate::showFamilyOfEmployers()
     // family's empty list would look like lost data. With employers of both
     // families, or none, the pop-up stays as the user left it.
     if (const std::optional<fw::FormFamily> family = dashboard::familyOfEmployers())
-        CompanyType->setCurrentIndex(fw::employerType(*family));
+        dashboard::showFamilyIn(CompanyType, *family);
 }
 
 bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
@@ -376,11 +372,11 @@ bool AppDelegate::CreateDatabase()
     dashboard::appDb().UpdateDatabaseInfo(entry);
 
     // Show the family of the new employer, so that it is listed at once.
-    CompanyType->setCurrentIndex(fw::employerType(family));
+    dashboard::showFamilyIn(CompanyType, family);
     // The new file holds only the employer just made: it is chosen, so that
     // its people can be added straight away, and no choice left from the
     // database open before can stand.
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseTheEmployer();
     Refresh();
     return true;

@@ -63,7 +63,7 @@ struct GenFamily {
         sponsor.setSCountry(QStringLiteral("US"));
         return fw::rules::passes1095B(r, sponsor);
     }
-    static constexpr int family = 0;
+    static constexpr fw::FormFamily family = fw::FormFamily::GEN;
     static bool insert(CompanyDatabase& db, Record& r)
     {
         RecipientGENInfo1 sponsor;
@@ -108,7 +108,7 @@ struct AleFamily {
     // The checks of the 1095-C editor's save.
     static QStringList editorFailures(const Record& r) { return fw::rules::check1095C(r); }
     static bool editorPasses(const Record& r) { return fw::rules::passes1095C(r); }
-    static constexpr int family = 1;
+    static constexpr fw::FormFamily family = fw::FormFamily::ALE;
     static bool insert(CompanyDatabase& db, Record& r) { return db.insertALERecipientInfo(r); }
     static bool readStored(CompanyDatabase& db, int key, const QStringList& leaveOut, Record& out)
     {

@@ -185,4 +185,24 @@ QString accessProblem(const QString& path, Need need)
     return QString();
 }
 
+QString folderAccessProblem(const QString& folder)
+{
+    // A folder still to be made is made in the nearest one that exists.
+    QString at = QDir::cleanPath(folder);
+    struct stat st {};
+    while (!at.isEmpty() && !sharedStat(at, st)) {
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            return QString();
+        at = up;
+    }
+    if (at.isEmpty() || sharedAllowed(at, W_OK | X_OK))
+        return QString();
+    return QStringLiteral("The folder \"%1\" belongs to the user \"%2\" (group \"%3\"), and your account (\"%4\") "
+                          "may not make files in it:\n\n    %5\n\nAsk that user or a system administrator for write "
+                          "access to it, or choose a folder of your own.")
+        .arg(QFileInfo(at).fileName(), accountName(st.st_uid), sharedGroupName(st.st_gid), accountName(::geteuid()),
+             sharedShown(at));
+}
+
 } // namespace fw

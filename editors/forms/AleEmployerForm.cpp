@@ -1,5 +1,6 @@
 #include "editors/forms/AleEmployerForm.h"
 
+#include "records/FormFamily.h"
 #include "editors/forms/FieldRules.h"
 #include "records/StateMatch.h"
 #include "records/Utils.h"
@@ -102,7 +103,7 @@ void ViewToCompanyInfo(const Snapshot& v, CompanyALEInfo& r)
         r.setFieldValue(QStringLiteral("CName%1").arg(k), trimmed(v.text(memberName(k))));
         r.setFieldValue(QStringLiteral("EIN%1").arg(k), trimmed(v.text(memberEIN(k))));
     }
-    r.setType(1);
+    r.setType(fw::employerType(fw::FormFamily::ALE));
     r.setVoided(false);
     r.setQualifyMTR(false);
     r.setSection(false);

@@ -1,5 +1,6 @@
 #include "editors/forms/CompanyGenForm.h"
 
+#include "records/FormFamily.h"
 #include "editors/forms/FieldRules.h"
 #include "records/Utils.h"
 
@@ -58,7 +59,7 @@ void snapshotToCompany(const FormSnapshot& s, CompanyGENInfo& c)
     c.setaddress_gencomp_notus(notUs);
     c.setState(notUs ? s.text(kNotUsState) : s.text(kStatePopup));
     c.setIssuerState(s.text(kIssuerStatePopup));
-    c.setType(0);
+    c.setType(fw::employerType(fw::FormFamily::GEN));
 }
 
 bool CompanyGenCheck::passed() const

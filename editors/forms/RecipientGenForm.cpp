@@ -1,5 +1,6 @@
 #include "editors/forms/RecipientGenForm.h"
 
+#include "records/FormFamily.h"
 #include "editors/forms/FieldRules.h"
 #include "records/FilingText.h"
 #include "records/Utils.h"
@@ -247,7 +248,7 @@ FormSnapshot recipientToSnapshot(const RecipientGENInfo& r)
 
 void snapshotToRecipient(const FormSnapshot& s, RecipientGENInfo& r)
 {
-    r.setType(1);
+    r.setType(fw::recipientType(fw::FormFamily::GEN));
     r.setVoided(s.tick(kVoid));
     const bool notUs = s.tick(kNotUsBox);
     r.setaddress_genrec_notus(notUs);

@@ -359,7 +359,7 @@ void CompanyGenInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyGenInfo(nullptr);
-        d->FillCompanyList(0);
+        d->FillCompanyList(fw::FormFamily::GEN);
         d->SelectCompany();
     }
 }

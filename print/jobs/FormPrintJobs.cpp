@@ -1,5 +1,5 @@
 #include "print/jobs/FormPrintJobs.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "storage/company/Integrity.h"
 #include "platform/ScratchArea.h"
 
@@ -197,11 +197,11 @@ bool printForms(const FormJob::Request& request)
     });
     if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
-    if (fw::tellCouldNotOpen(job,
-                             choice.toFile ? QStringLiteral("Unable to save the forms.")
-                                           : QStringLiteral("Unable to print the forms."),
-                             QStringLiteral("The company database could not be opened for printing, so nothing was "
-                                            "printed.")))
+    if (fw::tellFailure(job,
+                        choice.toFile ? QStringLiteral("Unable to save the forms.")
+                                      : QStringLiteral("Unable to print the forms."),
+                        QStringLiteral("The company database could not be opened for printing, so nothing was "
+                                       "printed.")))
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),

@@ -40,6 +40,52 @@ CompanyDatabase::OpenReason CompanyDatabase::openReason() const
     return m_openReason;
 }
 
+fw::Failure CompanyDatabase::failure() const
+{
+    using R = fw::Failure::Reason;
+    fw::Failure f;
+    f.path = m_filePath;
+    f.words = m_openFailure;
+    f.sqliteCode = m_stepFailure.code;
+    f.systemErrno = m_stepFailure.systemErrno;
+    switch (m_schemaProblem) {
+    case SchemaProblem::UnknownVersion:
+        f.reason = R::NewerVersion;
+        return f;
+    case SchemaProblem::DiskFull:
+        f.reason = R::DiskFull;
+        return f;
+    case SchemaProblem::UpgradeFailed: {
+        // A step that met a read-only file or folder says so; only one whose
+        // file was found wrong is an upgrade that failed.
+        const int primary = m_stepFailure.code & 0xff;
+        const int err = m_stepFailure.systemErrno;
+        f.reason = fw::sql::isLockCode(m_stepFailure.code)                                  ? R::InUse
+            : primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM ? R::ReadOnly
+                                                                                          : R::UpgradeFailed;
+        return f;
+    }
+    case SchemaProblem::None:
+        break;
+    }
+    switch (m_openReason) {
+    case OpenReason::None: f.reason = m_isReady || m_openFailure.isEmpty() ? R::None : R::Other; break;
+    case OpenReason::InUse: f.reason = R::InUse; break;
+    case OpenReason::Damaged: f.reason = R::Damaged; break;
+    case OpenReason::Missing: f.reason = R::Missing; break;
+    case OpenReason::NewerVersion: f.reason = R::NewerVersion; break;
+    case OpenReason::ReadOnly: f.reason = R::ReadOnly; break;
+    case OpenReason::NoAccess: f.reason = R::NoAccess; break;
+    case OpenReason::DiskFull: f.reason = R::DiskFull; break;
+    case OpenReason::UpgradeFailed: f.reason = R::UpgradeFailed; break;
+    case OpenReason::NotCompanyFile: f.reason = R::NotCompanyFile; break;
+    case OpenReason::Other: f.reason = R::Other; break;
+    }
+    if (f.failed() && f.words.isEmpty())
+        f.words = QStringLiteral("The company database could not be opened.");
+    return f;
+}
+
 CompanyDatabase::~CompanyDatabase()
 {
     // The connection ends before the claim on the file does.
@@ -129,6 +175,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_openFailure.clear();
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
+    m_stepFailure = {};
 
     // The claim belongs to the file, so a file to be made is made first,
     // empty and following its folder (owner-only, or its shared group), before SQLite or a second copy meets it. A
@@ -289,6 +336,7 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_openFailure.clear();
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
+    m_stepFailure = {};
     if (!QFileInfo::exists(path)) {
         m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
         m_openReason = OpenReason::Missing;

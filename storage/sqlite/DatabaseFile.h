@@ -14,6 +14,8 @@
 // FileClaim is the other half: one copy of the program works in a file at a
 // time, and a second one is told which copy has it and since when.
 
+#include "platform/Failure.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -32,6 +34,19 @@ class Database;
 
 // Whether a SQLite result code means another connection holds a lock.
 bool isLockCode(int code);
+
+// The words for a database file another program holds a lock on, and for one
+// that is damaged: every check and copy says these, and only a check that
+// ran and failed says the second.
+inline const QString kInUseWords =
+    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
+                   "the database was changed; please try again in a moment.");
+inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+// Why a database file could not be opened to be read, whole: NoAccess (its
+// owner and group named), Missing, InUse or Damaged, from the open's code;
+// Other for a file a crash left unfinished that could not be recovered.
+// problem: the open's own words (Database::openProblem), when it has any.
+Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString());
 
 // A file that a program killed in the middle of a change left with its
 // journal ("hot"): SQLite rolls the journal back on the first connection
@@ -57,7 +72,8 @@ struct FileCheck {
     enum class State { Sound, InUse, Damaged, CannotOpen, Cancelled };
     State state = State::CannotOpen;
     QString detail; // SQLite's first finding or error, for the log
-    QString why;    // in words for the user, when a file a crash left could not be recovered or is held
+    // InUse, Damaged, CannotOpen: why, whole (words for the user, the file).
+    Failure failure;
     bool sound() const { return state == State::Sound; }
 };
 
@@ -70,13 +86,12 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress = nullptr
 struct FileCopy {
     enum class State { Copied, InUse, SourceUnreadable, WriteFailed, Refused, Cancelled };
     State state = State::WriteFailed;
-    QString why; // in words for the user; "" when copied
-    int code = 0; // SQLite's result code behind a failure
+    // Why it was not copied, whole: the reason (a lock, a full disk, a
+    // folder that may not be written, a source that cannot be read), the
+    // words for the user and the file or folder. None when copied or
+    // cancelled.
+    Failure failure;
     bool copied() const { return state == State::Copied; }
-    // The source was left unfinished by a program that stopped in the
-    // middle of a change and could not be recovered (why says why): it is
-    // not known to be damaged.
-    bool unrecovered() const;
 };
 
 // A copy of a database made whole before it takes a target's place. SQLite
@@ -97,7 +112,7 @@ public:
     // The private copy, where it is made, changed and checked; "" when no
     // private folder could be made (unavailable() says why).
     QString path() const { return m_path; }
-    QString unavailable() const { return m_noPrivate; }
+    Failure unavailable() const { return m_noPrivate; }
     // Copies source through SQLite's backup API. The source may be open in
     // this or another process: the copy is taken under SQLite's own read
     // lock, and a lock held too long is InUse.
@@ -114,18 +129,18 @@ public:
 private:
     QString m_target;
     std::unique_ptr<QTemporaryDir> m_private;
-    QString m_noPrivate; // why no private folder could be made
+    Failure m_noPrivate; // why no private folder could be made
     QString m_path;
     std::unique_ptr<fw::SideFile> m_side;
     bool m_committed = false;
 };
 
 // SideCopy in one go: copies source, lets prepare change and check the
-// private copy (it answers "" to accept, else why not: Refused), then puts
-// it in target's place. On any failure an earlier file named target stays
-// as it was.
+// private copy (it answers no failure to accept, else why not: Refused),
+// then puts it in target's place. On any failure an earlier file named
+// target stays as it was.
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
-                          const std::function<QString(const QString& copyPath)>& prepare = {},
+                          const std::function<Failure(const QString& copyPath)>& prepare = {},
                           JobProgress* progress = nullptr);
 
 // A side file this old was left by a run that never finished (a crash, a

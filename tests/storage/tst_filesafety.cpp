@@ -586,7 +586,7 @@ private slots:
                                                         : fw::storage::checkWords(check));
             const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db");
             const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, copy);
-            found << QStringLiteral("copy:%1:%2").arg(copied.copied() ? QStringLiteral("made") : copied.why)
+            found << QStringLiteral("copy:%1:%2").arg(copied.copied() ? QStringLiteral("made") : copied.failure.words)
                          .arg(copied.copied() ? recipientCount(copy) : -1);
             CompanyDatabase db;
             if (!db.openReadOnly(path)) {

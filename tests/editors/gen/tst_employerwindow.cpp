@@ -99,7 +99,7 @@ void TestEmployerWindow::addNewEmployer()
     QVERIFY(world.main.calls.contains(QStringLiteral("setCmpyGenInfo 0")));
     // The main window is handed the key the insert gave, to list and choose it.
     QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 1)));
-    QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 0")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 1094-B")));
 }
 
 void TestEmployerWindow::updateStoresTrimmedAndReports()
