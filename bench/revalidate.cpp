@@ -34,6 +34,8 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    // The bench files hold no headings: a question means the file was misread, and cancels.
+    std::optional<bool> firstLineIsHeadings(const QString&, const QString&) override { return std::nullopt; }
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {
         listed = int(rows.size());

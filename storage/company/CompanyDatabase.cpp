@@ -183,6 +183,14 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     const QByteArray encodedPath = QFile::encodeName(path);
     bool madeHere = false;
     if (!QFileInfo::exists(path)) {
+        // Behind a folder this account may not enter the file may well be
+        // there: it is neither taken for missing nor made.
+        if (const QString closed = fw::accessProblem(path, fw::Need::Read); !closed.isEmpty()) {
+            qCInfo(fwLog).noquote() << "company database not reachable:" << QFileInfo(path).fileName();
+            m_openFailure = closed;
+            m_openReason = OpenReason::NoAccess;
+            return false;
+        }
         if (!upgrade) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The file cannot be opened.");
@@ -337,14 +345,16 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
     m_stepFailure = {};
-    if (!QFileInfo::exists(path)) {
-        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
-        m_openReason = OpenReason::Missing;
-        return false;
-    }
+    // A folder on the way this account may not enter is told as such,
+    // before a file it hides is called missing.
     if (const QString denied = fw::accessProblem(path, fw::Need::Read); !denied.isEmpty()) {
         m_openFailure = denied;
         m_openReason = OpenReason::NoAccess;
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        m_openReason = OpenReason::Missing;
         return false;
     }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {

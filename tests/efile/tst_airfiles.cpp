@@ -2115,7 +2115,9 @@ private slots:
     // file written beside its target is removed and no number moves.
     void manifestFolderThatCannotBeWritten()
     {
-        QTemporaryDir dir;
+        // The unprivileged child reaches the folders, whoever may enter
+        // the temporary folder.
+        QTemporaryDir dir(fw::test::reachableTempTemplate(QStringLiteral("airfiles")));
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Locked 2025.db")));
         const QStringList before = stored(Family::ALE, w);
