@@ -168,7 +168,7 @@ int main(int argc, char** argv)
                     "e-file check: %d filed, %d listed as problems, blocking %d; validated but listed %d, "
                     "not validated but filed %d\n",
                     round == 1 ? "import" : "re-import", int(ms), o.stored, o.overwritten, o.validated,
-                    int(validated.size()), ask.listed, int(plan.writable.size()), int(plan.problems.size()),
+                    int(validated.size()), ask.listed, int(plan.writable.size()), int(plan.problems.people()),
                     int(plan.blocking.size()), validatedListed, notValidatedFiled);
         for (const QString& b : plan.blocking)
             std::printf("  blocking: %s\n", qPrintable(b));
