@@ -754,8 +754,11 @@ private slots:
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         QStringList seenBetween;
-        fw::efile::setBetweenRenamesHook(
-            [&] { seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()); });
+        QByteArray journalBetween;
+        fw::efile::setBetweenRenamesHook([&] {
+            seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
+            journalBetween = fw::test::fileBytes(fw::efile::runsJournalPath());
+        });
         auto* w = new EFileFrameController;
         w->show();
         fileDespiteNotes();
@@ -766,8 +769,10 @@ private slots:
         QVERIFY(m_env->platform().allAnswersUsed());
         const QStringList filed = QDir(m_dir->path()).entryList({QStringLiteral("1094C_Request_*.xml")}, QDir::Files);
         QCOMPARE(filed.size(), 1);
-        // Stopped between the renames, the run would have left this file.
-        QCOMPARE(seenBetween, QStringList{m_dir->filePath(filed.first())});
+        // Between the renames the run is noted, and while it goes no start
+        // names its file (a run killed there is named: tst_airfiles).
+        QCOMPARE(seenBetween, QStringList());
+        QCOMPARE(journalBetween.count(QFile::encodeName(m_dir->filePath(filed.first())).toPercentEncoding()), 1);
         installEFileHooks();
         m_boxes->boxes.clear();
         AppDelegate::hooks().tellLeftByStoppedRuns();
