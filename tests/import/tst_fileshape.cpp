@@ -313,6 +313,29 @@ private slots:
         QCOMPARE(all.at(2).getStreet(), QStringLiteral("3 Ash St"));
     }
 
+    // A sheet with a Notes column and a street on two lines, as LibreOffice
+    // Calc 7.4 saved it with its text cells quoted: three employees, the
+    // Notes column named once.
+    void sheetAsLibreOfficeSavedIt()
+    {
+        const QByteArray bytes =
+            "\"First Name\",\"Last Name\",\"Street\",\"City\",\"State\",\"ZIP\",\"SSN\",\"Offer 12M\",\"Contribution 12M\","
+            "\"Notes\"\n"
+            "\"Ann\",\"Lee\",\"1 Elm St\",\"Austin\",\"TX\",78701,\"400-11-1111\",\"1E\",95,\"call her, after 5\"\n"
+            "\"Bob\",\"Ray\",\"12 Elm St\nBldg B\",\"Dallas\",\"TX\",75201,\"400-11-2222\",\"1E\",95,\n"
+            "\"Cal\",\"Fox\",\"3 Ash St\",\"Waco\",\"TX\",76701,\"400-11-3333\",\"1E\",95,\n";
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, kAleColumns, bytes, q);
+        QCOMPARE(o.stored, 3);
+        QCOMPARE(o.validated, 3);
+        QVERIFY(o.headingSkipped);
+        QCOMPARE(q.messages.constLast().count(QStringLiteral("Column 10 (\"Notes\") of the file was not imported")), 1);
+        QStringList streets;
+        for (const RecipientALEInfo& r : ale())
+            streets << r.getStreet() + QLatin1Char('|') + QString::number(r.getAllEmpShare());
+        QCOMPARE(streets, (QStringList{"1 Elm St|9500", "12 Elm St Bldg B|9500", "3 Ash St|9500"}));
+    }
+
     // CR, LF, CR LF and a mix of them, each with and without a quoted line
     // break: every employee stored, the box counting every row.
     void lineEndsStoreEveryone_data()
