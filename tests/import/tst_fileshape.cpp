@@ -9,6 +9,7 @@
 // file, and no value shaped as an SSN is stored outside an SSN field.
 #include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
+#include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "tests/import/ImportCaps.h"
@@ -488,6 +489,44 @@ private slots:
         QCOMPARE(q.messages.constLast().contains(QStringLiteral("It reads: %1\n")
                                                      .arg(QString::fromUtf8(first).replace(u',', QStringLiteral(" | ")))),
                  headings);
+    }
+
+    // Many ways people write a first line: a person whose SSN cell holds
+    // words is never skipped as headings, and headings with digits are
+    // never taken for a person; where the line could be either, it is asked.
+    // A person with an SSN, and headings in the captions' words, are never asked.
+    void firstLinesNeverMisjudged()
+    {
+        const QStringList withSsn = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 7});
+        const QStringList withDob = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 8});
+        const MappingContext ctx = MappingContext::make(withSsn, QString(), true);
+        auto judged = [&](const QStringList& selected, const QStringList& cells) {
+            return judgeFirstLine(cells, selected, ctx, selected.indexOf(captions(ImportKind::GenEmployee).at(7)));
+        };
+        int asked = 0, lines = 0;
+        for (const QString& ssn : {"pending", "applied for", "N/A", "none", "unknown", "TBD", ""})
+            for (const QString& zip : {"", "M5V 2T6", "SW1A 1AA", "78701", "2134"})
+                for (const QString& state : {"", "ON", "TX", "Texas"}) {
+                    const QStringList cells{"Ann", "Lee", "12 Elm Street", "Austin", state, zip, ssn};
+                    const FirstLine j = judged(withSsn, cells);
+                    QVERIFY2(j != FirstLine::Headings, qPrintable(cells.join(u',')));
+                    asked += j == FirstLine::Either ? 1 : 0;
+                    ++lines;
+                }
+        QVERIFY2(asked < lines, "a person's line with a ZIP or a state is read as one");
+        QCOMPARE(judged(withSsn, {"Ann", "Lee", "12 Elm Street", "Austin", "TX", "78701", "400-11-1111"}),
+                 FirstLine::Person);
+        for (const QString& ssn : {"SSN (9 digits)", "Social Security No. 1", "SSN#", "Social Security Number",
+                                   "Taxpayer ID 1", "TIN"})
+            for (const QString& zip : {"Zip5", "ZIP Code 1", "Postal Code", "ZIP"}) {
+                const QStringList cells{"First Name", "Last Name", "Street Address 1", "City", "State", zip, ssn};
+                QCOMPARE(judged(withSsn, cells), FirstLine::Headings);
+            }
+        for (const QString& dob : {"DOB 1", "Birth Date (YYYY-MM-DD)", "Date of Birth", "Born"})
+            for (const QString& zip : {"Zip5", "Zip Code", "Post Code 1"}) {
+                const QStringList cells{"First", "Last", "Address", "Town", "ST", zip, dob};
+                QVERIFY2(judged(withDob, cells) != FirstLine::Person, qPrintable(cells.join(u',')));
+            }
     }
 
     // Cancel in the question about the first line imports nothing.
