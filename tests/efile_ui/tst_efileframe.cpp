@@ -850,8 +850,10 @@ private slots:
 
     // Last year's file, every form printed and completed, one CORRECTED and
     // one VOID, the 1094-C corrected, and each "validated" mark the opposite
-    // of what the rules say (one record broken): the new year's copy keeps
-    // none of those marks, judges "validated" by the rules, and files.
+    // of what the rules say (one record broken), its last run a test: the
+    // new year's copy keeps none of those marks, judges "validated" by the
+    // rules, and files an original for real ("TestFileCd" P), in files the
+    // authority's schemas pass.
     void newYearStartsCleanAndFiles_data()
     {
         QTest::addColumn<int>("family");
@@ -901,21 +903,22 @@ private slots:
         QVERIFY(rulesSay.contains(true) && rulesSay.contains(false));
 
         // Last year's filing replaced a rejected one: the box is ticked and
-        // last year's receipt IDs are stored.
+        // last year's receipt IDs are stored; its last run was a test.
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setReSubmit(true);
             t.setRecipitId(QStringLiteral("1095C-24-00000042"));
+            t.setTest(true);
         });
         prior.UpdateOrgRecipitId(QStringLiteral("1095C-24-00000041"), 0);
         const E_FileInfo last = prior.getEFileInfo(0);
-        QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty());
+        QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty() && last.getTest());
 
         const QString newPath = m_dir->filePath(QStringLiteral("Next 2025.db"));
         auto made = std::make_unique<CompanyDatabase>();
         QVERIFY(made->Init(newPath, true, false, true, QStringLiteral("Next")));
         QVERIFY(newyear::fillNewYear(prior, *made, gen ? m_world.genKey : m_world.aleKey, {}, QStringLiteral("Next")));
         const E_FileInfo carried = made->getEFileInfo(0);
-        QVERIFY(!carried.getReSubmit() && !carried.getReSubmit1());
+        QVERIFY(!carried.getReSubmit() && !carried.getReSubmit1() && !carried.getTest());
         QVERIFY(carried.RecipitId().isEmpty() && carried.OrgRecipitId().isEmpty());
         QCOMPARE(carried.getTCC(), last.getTCC());
         QCOMPARE(carried.getTIN(), last.getTIN());
@@ -966,10 +969,14 @@ private slots:
         QFile manifest(m_dir->filePath(manifests.first()));
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         const QByteArray text = manifest.readAll();
-        QVERIFY2(text.contains("<TransmissionTypeCd>O</TransmissionTypeCd>") && !text.contains("OriginalReceiptId"),
+        QVERIFY2(text.contains("<TransmissionTypeCd>O</TransmissionTypeCd>") && !text.contains("OriginalReceiptId")
+                     && text.contains("<TestFileCd>P</TestFileCd>"),
                  text.constData());
+        const QStringList messages = QDir(m_dir->path()).entryList({QStringLiteral("1094*_Request_*.xml")});
+        QCOMPARE(messages.size(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AIR_VALIDATE(Doc::Manifest, manifest.fileName());
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, m_dir->filePath(messages.first()));
     }
 
     // The closing box says how many of those chosen went into the file, and
