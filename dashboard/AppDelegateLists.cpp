@@ -216,10 +216,6 @@ void AppDelegate::FillRecipientList(int family)
         });
         if (!read)
             shown = {};
-        // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        EmployeeCount->setText(read ? QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all))
-                                    : QStringLiteral(" The employees could not be read."));
         // The rows are pieces of the one text the list was read into.
         RowTexts rows(shown.texts);
         QList<int> keys;
@@ -234,6 +230,11 @@ void AppDelegate::FillRecipientList(int family)
             keys.append(r.key);
         }
         reloadTable(Emp_Sel, rows, keys);
+        // The rows the list shows (after the search and the status filter) of
+        // all the employer's recipients: "Employee 3 of 2,009".
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        EmployeeCount->setText(read ? QStringLiteral(" Employee %1 of %2").arg(us.toString(keys.size()), us.toString(all))
+                                    : QStringLiteral(" The employees could not be read."));
         // Whoever the new list no longer shows is no longer chosen.
         publishChosenEmployees();
         // A list that could not be read is read again at the next fill.

@@ -905,15 +905,28 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
 
-        // The status filter hides rows but leaves the count line.
+        // The status filter narrows the first number as the search does:
+        // the count is of the rows the list shows.
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
-        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 2 of 3"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.AllStatus->setCurrentText(QStringLiteral("Voided"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 3"));
+        // The search and the filter together.
+        w.FilterEmp_Text->setText(QStringLiteral("Adams"));
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
+        w.AllStatusChanged();
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
 
         // Descending order reverses the rows and is kept for the user.
         w.AllStatus->setCurrentIndex(0);
