@@ -1,6 +1,7 @@
 // The employer and employee lists: filling, searching, sorting, choosing.
 
 #include "dashboard/AppDelegate.h"
+#include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -386,6 +387,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Comp_Desc->setChecked(false);
         CompanySort = order;
         loginInfo.setCompanySort(order);
+        fw::accountSettings().setValue(kEmployerSortSetting, QString::number(order));
         // Each list keeps its choice by key as it is read again.
         FillCompanyList(companyTypeIndex());
         SelectCompany();
@@ -395,6 +397,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
         loginInfo.setRecipientSort(order);
+        fw::accountSettings().setValue(kEmployeeSortSetting, QString::number(order));
         FillRecipientList(companyTypeIndex());
         SelectRecipient();
     }

@@ -1,4 +1,5 @@
 #include "dashboard/NewYearCopy.h"
+#include "app/AccountSettings.h"
 #include "app/CouldNotOpen.h"
 #include "platform/ScratchArea.h"
 
@@ -693,11 +694,9 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         gone.setPath(path);
         gone.setYear(kThisYear);
         app.DeleteDatabaseInfo(gone);
-        databaseInfo recent;
-        if (app.GetRecentDatabaseInfo(recent) && recent.path() == path) {
-            recent.Nullify();
-            app.SetRecentDatabaseInfo(recent);
-        }
+        fw::AccountSettings account = fw::accountSettings();
+        if (const std::optional<databaseInfo> recent = account.recentDatabase(); recent && recent->path() == path)
+            account.forgetRecentDatabase();
     }
 
     databaseInfo listed;

@@ -1,4 +1,7 @@
+#include "app/AccountSettings.h"
 #include "app/AppDatabase.h"
+#include "app/Preferences.h"
+#include "app/StartupGlobals.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/NewYearCopy.h"
@@ -600,6 +603,9 @@ private slots:
         setStartupHolder(nullptr, std::make_unique<AppDatabase>());
         DBH = holder;
         QVERIFY(appDatabaseOfDBH()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        auto prefs = std::make_unique<Preferences>();
+        QVERIFY(prefs->init(Preferences::defaultLocation()));
+        setStartupPrefs(std::move(prefs));
         QString expected = configDir.GetReportsDir();
         if (inOwnTree) {
             FennowickDir own;
@@ -641,10 +647,12 @@ private slots:
             }
             if (!cancelFirst)
                 QCOMPARE(QDir(panels.at(1).directory), QDir(chosen));
-            // A cancelled first panel remembers nothing.
+            // A cancelled first panel remembers nothing; the folder chosen is
+            // this account's, never the office's configuration's.
             remembered.clear();
-            appDatabaseOfDBH()->LoadFolderPath(5, remembered);
+            fw::accountSettings().loadFolderPath(5, remembered);
             QCOMPARE(remembered, cancelFirst ? QString() : chosen);
+            QVERIFY(!appDatabaseOfDBH()->LoadFolderPath(5, remembered));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             delete w;
         }
