@@ -6,6 +6,7 @@
 #include "app/StartupGlobals.h"
 #include "platform/Log.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRect>
 #include <QStringList>
@@ -61,7 +62,7 @@ AccountSettings::AccountSettings(Preferences* prefs, AppDatabase* shared)
     : m_prefs(prefs && prefs->db().isOpen() ? prefs : nullptr), m_shared(shared)
 {
     if (shared && !shared->filePath().isEmpty())
-        m_scope = QFileInfo(shared->filePath()).absoluteFilePath();
+        m_scope = QDir::cleanPath(QFileInfo(shared->filePath()).absoluteFilePath());
 }
 
 void AccountSettings::takeOverShared()

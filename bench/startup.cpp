@@ -7,6 +7,7 @@
 // Usage: bench_startup [N]
 
 #include "app/AppDatabase.h"
+#include "app/AccountSettings.h"
 #include "app/FennowickDir.h"
 #include "app/Preferences.h"
 #include "app/databaseInfo.h"
@@ -117,7 +118,10 @@ int main(int argc, char** argv)
         e.setPath(file);
         e.setYear(2025);
         a.InsertDatabaseInfo(e);
-        a.SetRecentDatabaseInfo(e);
+        // The database this account worked in last, which its start opens.
+        Preferences prefs;
+        if (!prefs.init(Preferences::defaultLocation()) || !fw::AccountSettings(&prefs, &a).setRecentDatabase(e))
+            return 2;
     }
     const QByteArray label = QByteArray::number(n) + " employees opened at launch ("
         + QByteArray::number(QFileInfo(file).size() / 1e6, 'f', 1) + " MB)";
