@@ -58,15 +58,15 @@ int main(int argc, char** argv)
     fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
                                    AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
     installImportHooks();
-    // The start-up benchmark: once the main window is up, with the most
-    // recent database opened and listed, say so on stdout and end instead of
-    // showing the information window.
+    // The start-up benchmark: once launching has ended, with the most recent
+    // database opened and listed, say so on stdout with the rows listed, and
+    // end. A start that shows its welcome or information window first is
+    // no start the benchmark measures: it waits for those as a user would.
     if (qEnvironmentVariableIsSet("FENNOWICK_STARTUP_PROBE")) {
-        AppDelegate::hooks().makeInformationWindow = []() -> QWidget* {
-            std::printf("main window shown\n");
+        AppDelegate::hooks().launched = [](const AppDelegate& window) {
+            std::printf("main window shown, %lld employees listed\n", qlonglong(window.listedEmployees().size()));
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            return nullptr;
         };
     }
     const int rc = fwStartup::main(argc, argv);

@@ -217,6 +217,7 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
             switch (file.kind) {
             case JobFile::Kind::None:
                 work(context);
+                outcome.failure = context.failure();
                 return;
             case JobFile::Kind::Company:
             case JobFile::Kind::ReadOnlyCompany:
@@ -234,30 +235,26 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
                     opened = opened && !own.refuseUnknownVersion();
                 }
                 if (!opened) {
-                    outcome.openFailure = own.openFailure().isEmpty()
-                        ? QStringLiteral("The company database could not be opened.")
-                        : own.openFailure();
-                    outcome.reason = own.openReason();
-                    outcome.schemaProblem = own.schemaProblem();
+                    outcome.failure = own.failure();
                     return;
                 }
                 JobContextAccess::setCompany(context, &own);
                 work(context);
                 own.Close();
+                outcome.failure = context.failure();
                 return;
             }
             case JobFile::Kind::Preferences: {
                 Preferences own;
                 opened = own.initForJob(file.path) && own.db().isOpen();
                 if (!opened) {
-                    outcome.openFailure = own.lastError().isEmpty()
-                        ? QStringLiteral("The preferences database could not be opened.")
-                        : own.lastError();
+                    outcome.failure = own.openFailure();
                     return;
                 }
                 JobContextAccess::setPreferences(context, &own);
                 work(context);
                 own.Close();
+                outcome.failure = context.failure();
                 return;
             }
             }
@@ -268,6 +265,11 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
         outcome.state = JobOutcome::State::Cancelled;
     else if (!opened)
         outcome.state = JobOutcome::State::NotOpened;
+    else if (outcome.failure.failed())
+        outcome.state = JobOutcome::State::Failed;
+    // A Cancel answers nothing else.
+    if (outcome.state == JobOutcome::State::Cancelled)
+        outcome.failure = {};
     return outcome;
 }
 

@@ -77,18 +77,24 @@ public:
     // The job's work is kept: a Cancel from now on comes too late.
     void setCommitted() { m_progress.setCommitted(); }
     bool cancelled() const { return m_progress.cancelled(); }
+    // The work met a failure and kept nothing: runJob answers it
+    // (JobOutcome::State::Failed) for the command to tell.
+    void fail(const Failure& why) { m_failure = why; }
+    const Failure& failure() const { return m_failure; }
 
 private:
     friend struct JobContextAccess;
     JobProgress& m_progress;
+    Failure m_failure;
     CompanyDatabase* m_company = nullptr;
     Preferences* m_preferences = nullptr;
 };
 
 // runJob with the job's file opened for it on the job's thread (see JobFile)
 // and handed to the work in its context. Nothing is shown about a file that
-// could not be opened: the caller, back on the window's thread, tells the
-// schema's verdict or else why (fw::tellCouldNotOpen, app/CouldNotOpen.h).
+// could not be opened, nor about a failure the work met (JobContext::fail):
+// the caller, back on the window's thread, tells it (fw::tellFailure,
+// app/Teller.h).
 JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
                   std::function<void(JobContext&)> work, QWidget* parent = nullptr);
 

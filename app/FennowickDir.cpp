@@ -47,6 +47,17 @@ QString FennowickDir::GetAutoBackupsDir() const
 
 QString FennowickDir::GetReportsDir() const { return GetDir() + QStringLiteral("/_Reports"); }
 
+QStringList FennowickDir::folders() const
+{
+    const QString maker = GetFennowickDir();
+    // The tree is always this program's own year, whatever the object holds.
+    const QString product = maker + QStringLiteral("/") + fwYears::ProductKey;
+    const QString yearDir = product + QStringLiteral("/") + QString::number(fwYears::ThisYear);
+    const QString backups = yearDir + QStringLiteral("/_Backups");
+    return {maker,   product, yearDir, yearDir + QStringLiteral("/__Configuration"), backups,
+            backups + QStringLiteral("/_Auto_Backups"), yearDir + QStringLiteral("/_Reports")};
+}
+
 bool FennowickDir::Init()
 {
     if (m_dir.isEmpty())
@@ -61,16 +72,7 @@ bool FennowickDir::Init()
         madeMaker = true;
     }
 
-    // The tree is always this program's own year, whatever the object holds.
-    const QString product = maker + QStringLiteral("/") + fwYears::ProductKey;
-    const QString yearDir = product + QStringLiteral("/") + QString::number(fwYears::ThisYear);
-    const QString backups = yearDir + QStringLiteral("/_Backups");
-    const QString chain[] = {product,
-                             yearDir,
-                             yearDir + QStringLiteral("/__Configuration"),
-                             backups,
-                             backups + QStringLiteral("/_Auto_Backups"),
-                             yearDir + QStringLiteral("/_Reports")};
+    const QStringList chain = folders().mid(1);
     for (const QString& folder : chain) {
         if (!fs.makePath(folder))
             return false;

@@ -4,6 +4,7 @@
 // year folder stays in the backup and report folders.
 
 #include <QString>
+#include <QStringList>
 
 namespace fwYears {
 constexpr int ThisYear = 2025;
@@ -43,6 +44,9 @@ public:
     // Makes the folder tree of this year; true when all of it exists.
     // Announces a newly made maker folder in a message box.
     bool Init();
+    // The folders Init makes, in the order it makes them: the maker's folder
+    // under the base folder, then the tree of this program's year.
+    QStringList folders() const;
 
 private:
     QString m_dir;

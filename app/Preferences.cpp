@@ -3,7 +3,9 @@
 #include "app/FennowickDir.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +68,7 @@ bool Preferences::init(const QString& location, bool)
     m_isReady = false;
     m_db.close();
     m_lastError.clear();
+    m_location = location;
 
     QDir().mkpath(QFileInfo(location).absolutePath());
     if (!m_db.open(location, fw::sql::Database::Mode::ReadWriteCreate)) {
@@ -86,6 +89,18 @@ bool Preferences::init(const QString& location, bool)
     }
     m_isReady = true;
     return true;
+}
+
+fw::Failure Preferences::openFailure() const
+{
+    if (!m_lastError.isEmpty())
+        return fw::Failure::of(fw::Failure::Reason::Other, m_lastError, m_location);
+    if (m_db.isOpen())
+        return {};
+    fw::Failure f = fw::sql::unreadableFile(m_location, m_db.openErrorCode());
+    if (f.reason == fw::Failure::Reason::Damaged || f.reason == fw::Failure::Reason::Other)
+        f.words = QStringLiteral("The preferences database could not be opened.");
+    return f;
 }
 
 bool Preferences::initForJob(const QString& location)
@@ -244,13 +259,13 @@ bool Preferences::legacyImportDue()
     return selectAppYear(fwYears::ProductKey, fwYears::ThisYear) && QFileInfo::exists(legacyFileLocation());
 }
 
-QString Preferences::CopySystemValues()
+fw::Failure Preferences::CopySystemValues()
 {
     fw::JobProgress progress;
     return CopySystemValues(progress);
 }
 
-QString Preferences::CopySystemValues(fw::JobProgress& progress)
+fw::Failure Preferences::CopySystemValues(fw::JobProgress& progress)
 {
     if (!selectAppYear(fwYears::ProductKey, fwYears::ThisYear))
         return {};
@@ -277,7 +292,7 @@ QString Preferences::CopySystemValues(fw::JobProgress& progress)
     return importLegacyText(text, &progress);
 }
 
-QString Preferences::importLegacyText(const QString& text, fw::JobProgress* progress)
+fw::Failure Preferences::importLegacyText(const QString& text, fw::JobProgress* progress)
 {
     struct Key {
         const char* key;
@@ -401,12 +416,19 @@ QString Preferences::importLegacyText(const QString& text, fw::JobProgress* prog
     return {};
 }
 
-QString Preferences::failedWrite(const QString& what) const
+fw::Failure Preferences::failedWrite(const QString& what) const
 {
     qCWarning(fwLog) << "legacy preferences: import not written:" << what;
-    return QStringLiteral("The preferences of earlier years (") + legacyFileLocation()
-        + QStringLiteral(") were not taken over. ") + what
-        + QStringLiteral(" Nothing of them was kept; they are taken over at the next start. To resolve this "
+    // The statement's own failure (a full disk with its folder, a lock, a
+    // read-only file) gives the reason.
+    fw::Failure f = fw::storage::failureOf(m_db.path(), m_db.lastFailure());
+    if (m_db.lastFailure().code == 0)
+        f.reason = fw::Failure::Reason::Other;
+    const QString why = m_db.lastFailure().code == 0 ? QString() : f.words + QLatin1Char(' ');
+    f.words = QStringLiteral("The preferences of earlier years (") + legacyFileLocation()
+        + QStringLiteral(") were not taken over. ") + what + QLatin1Char(' ') + why
+        + QStringLiteral("Nothing of them was kept; they are taken over at the next start. To resolve this "
                          "issue, make sure the preferences database can be written:\n\n    ")
         + m_db.path();
+    return f;
 }

@@ -4,6 +4,7 @@
 // data directory lies, and the general preference values taken over once
 // from the legacy preferences file.
 
+#include "platform/Failure.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ public:
     bool IsReady() const { return m_isReady; }
     bool isReady() const { return m_isReady; }
     QString lastError() const { return m_lastError; }
+    // Why the last init did not open the file for use, whole.
+    fw::Failure openFailure() const;
     fw::sql::Database& db() { return m_db; }
 
     // Each answers NO when its write did not reach the file.
@@ -63,10 +66,10 @@ public:
     // Answers why it could not write what it read, in words for the user
     // ("" when it was taken over, or there was nothing to take); then it
     // kept nothing, and the next start takes the file over again.
-    QString CopySystemValues();
+    fw::Failure CopySystemValues();
     // The same, reporting its lines read to progress; cancelled, it keeps
     // nothing, so the next start imports again.
-    QString CopySystemValues(fw::JobProgress& progress);
+    fw::Failure CopySystemValues(fw::JobProgress& progress);
     // Whether the import would read the legacy file (the first run of the
     // year, and the file is there).
     bool legacyImportDue();
@@ -87,14 +90,15 @@ public:
 #undef FW_PREF_ACCESSORS
 
 private:
-    QString importLegacyText(const QString& text, fw::JobProgress* progress);
+    fw::Failure importLegacyText(const QString& text, fw::JobProgress* progress);
     // The words for a take-over that wrote nothing, what failed first.
-    QString failedWrite(const QString& what) const;
+    fw::Failure failedWrite(const QString& what) const;
 
     fw::sql::Database m_db;
     bool m_quiet = false;
     bool m_isReady = false;
     QString m_lastError;
+    QString m_location;
     QString m_App_name;
     int m_App_year = 0;
     QString m_App_Path;

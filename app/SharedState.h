@@ -42,8 +42,9 @@ public:
     virtual ~AppDelegateLink() = default;
     virtual QWidget* mainWindow() = 0;
     virtual void Refresh() = 0;
-    virtual void FillCompanyList(int family) = 0;
-    virtual void FillRecipientList(int family) = 0;
+    // The lists read again for a family; without one nothing is read.
+    virtual void FillCompanyList(std::optional<fw::FormFamily> family) = 0;
+    virtual void FillRecipientList(std::optional<fw::FormFamily> family) = 0;
     virtual void SelectCompany() = 0;
     virtual void SelectRecipient() = 0;
     // An editor stored a record of a family: the main window lists the

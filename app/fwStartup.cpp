@@ -1,4 +1,5 @@
 #include "app/fwStartup.h"
+#include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
 #include "app/BackgroundTask.h"
@@ -16,6 +17,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/SharedFolder.h"
+#include "platform/fonts/ProgramFonts.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/DatabaseFile.h"
 
@@ -515,6 +517,10 @@ int fwStartup::main(int argc, char** argv)
     fw::sweepLeftovers();
     if (!refusedTemporary.isEmpty())
         showError(QStringLiteral("The temporary folder belongs to another account."), refusedTemporary);
+    // The fonts every printed page and window print use, before any is made.
+    const QString fontProblem = fw::fonts::registerProgramFonts();
+    if (!fontProblem.isEmpty())
+        showError(QStringLiteral("The program's fonts could not be loaded."), fontProblem);
     configDir = FennowickDir();
     setStartupPrefs(std::make_unique<Preferences>());
 
@@ -534,18 +540,17 @@ int fwStartup::main(int argc, char** argv)
         progress.setLabel(QStringLiteral("Taking over the preferences of earlier years..."));
         // On a connection of the job's own: the window's connection belongs
         // to the window's thread.
-        QString notWritten;
         const fw::JobOutcome job =
             fw::runJob(QStringLiteral("Fennowick 1095"), progress, fw::JobFile::preferences(prefsFile),
                        [&](fw::JobContext& context) {
-                           notWritten = context.preferences().CopySystemValues(context.progress());
+                           context.fail(context.preferences().CopySystemValues(context.progress()));
                        });
         // Told here, on the window's thread, from the job's outcome.
-        if (job.state == fw::JobOutcome::State::NotOpened)
-            notWritten = QStringLiteral("The preferences of earlier years were not taken over: ") + job.openFailure
-                + QStringLiteral(" They are taken over at the next start.");
-        if (!notWritten.isEmpty())
-            showError(QStringLiteral("The preferences of earlier years were not taken over."), notWritten);
+        fw::tellFailure(job, QStringLiteral("The preferences of earlier years were not taken over."),
+                        job.state == fw::JobOutcome::State::NotOpened
+                            ? QStringLiteral("The preferences of earlier years were not taken over; they are taken "
+                                             "over at the next start.")
+                            : QString());
     }
     Prefs->selectPreferences();
     const bool firstRunOfYear = Prefs->selectAppYear(ProductKey, ThisYear);

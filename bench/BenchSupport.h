@@ -5,8 +5,10 @@
 #include "platform/InstallSettings.h"
 #include "records/RecipientALEInfo.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace bench {
@@ -125,6 +127,26 @@ inline bool loadSettings()
     return false;
 }
 #endif
+
+// A figure that cannot be measured ends the bench: one clear line on the
+// standard output, where the figures go, and a non-zero exit.
+[[noreturn]] inline void cannotMeasure(const char* bench, const QString& why)
+{
+    std::fflush(stderr);
+    std::printf("%s: CANNOT MEASURE: %s\n", bench, qPrintable(why));
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// The machine's load average as /proc/loadavg gives it (1, 5, 15 minutes):
+// the figures of a shared machine are read beside it.
+inline QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
 
 // Peak resident memory of this process so far, in KiB.
 inline long peakKiB()

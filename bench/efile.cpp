@@ -1,5 +1,5 @@
-// AIR file writers: N 1095-C employees (13 covered individuals, every month
-// filled) and N 1095-B recipients, each family in its own company database.
+// AIR file writers: N 1095-C employees and N 1095-B recipients of real
+// shapes (bench/BenchShapes.h), each family in its own company database.
 // For each family: plan, message file and manifest written through the
 // production path, with time, file size, the writer's peak memory, and the
 // time `xmllint --stream --noout` takes to read the same message file.
@@ -7,8 +7,11 @@
 // the form's rules (a covered individual given a birth date beside the SSN):
 // its time against the plan where none fails, and its peak memory. The
 // peaks are the process's high-water mark since the step began (VmHWM).
-// Usage: bench_efile [N [B|C]]   (default 40000, both families)
+// The writer is run `runs` times (default 3), each file read by xmllint
+// after it: the CPU and wall ratios' median and range.
+// Usage: bench_efile [N [B|C [runs]]]   (default 40000, both families, 3)
 
+#include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
 #include "efile/AirFiles.h"
 #include "platform/InstallSettings.h"
@@ -16,11 +19,13 @@
 #include "storage/company/GENFilingRows.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -97,66 +102,16 @@ E_FileInfo transmitter()
 }
 
 // Record i of a file in which `percent` of every hundred fail the form's
-// rules: their covered individuals have a birth date beside the SSN.
-bool failsRules(int i, int percent) { return i % 100 < percent; }
-
+// rules (bench/BenchShapes.h: a digit in the first name, a birth date beside
+// each covered individual's SSN).
 RecipientALEInfo employee(int company, int i, int failingPercent)
 {
-    RecipientALEInfo r;
-    r.setCompany_FK(company);
-    r.setName(QStringLiteral("First"));
-    r.setMName(QStringLiteral("M"));
-    r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
-    r.setSSN(bench::ssn(100, i));
-    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
-    r.setCity(QStringLiteral("Dallas"));
-    r.setState(QStringLiteral("Texas-TX"));
-    r.setZip(QStringLiteral("75001"));
-    r.setCountry(QStringLiteral("US"));
-    r.setStartMonth(1);
-    r.setEmployeeAge_n(40);
-    for (int m = 1; m < 13; ++m) {
-        const QString month = QLatin1String(kMonths[m]);
-        r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
-        r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
-        r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
-        r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
-    }
-    for (int n = 1; n <= 13; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child"));
-        r.setFieldValue(QStringLiteral("CMName%1").arg(n), QStringLiteral("Q"));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(200, n));
-        if (failsRules(i, failingPercent))
-            r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
-        for (int m = 1; m < 13; ++m)
-            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
-    }
-    return r;
+    return bench::shape::employeeOfShare(i, failingPercent, company);
 }
 
 RecipientGENInfo recipient(int company, int i, int failingPercent)
 {
-    RecipientGENInfo r;
-    r.setCompany_FK(company);
-    r.setName(QStringLiteral("First"));
-    r.setLName(QStringLiteral("Last%1").arg(QChar(u'A' + i % 26)));
-    r.setSSN(bench::ssn(300, i));
-    r.setStreet(QStringLiteral("%1 Oak Avenue").arg(i));
-    r.setCity(QStringLiteral("Columbus"));
-    r.setState(QStringLiteral("Ohio-OH"));
-    r.setZip(QStringLiteral("43215"));
-    r.setCountry(QStringLiteral("US"));
-    r.setPolicyOrigin(QStringLiteral("B"));
-    for (int n = 1; n <= 4; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Member"));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last"));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), bench::ssn(400, n));
-        if (failsRules(i, failingPercent))
-            r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
-        r.setFieldValue(QStringLiteral("All%1").arg(n), true);
-    }
-    return r;
+    return bench::shape::recipientOfShare(i, failingPercent, company);
 }
 
 // Makes the database of one family; answers the employer key and the keys.
@@ -188,9 +143,7 @@ bool makeDatabase(CompanyDatabase& db, const QString& path, Family family, int n
         company = c.getPK();
         for (int i = 0; i < n; ++i) {
             RecipientGENInfo r = recipient(company, i, failingPercent);
-            RecipientGENInfo1 s;
-            s.setSponCheck(true);
-            if (!db.insertGENRecipientInfo(r) || !db.insertGENRecipientInfo_2(r, s, r.getPK()))
+            if (!db.insertGENRecipientInfo(r) || !db.insertGENRecipientInfo_2(r, bench::shape::sponsor(), r.getPK()))
                 return false;
             keys.append(r.getPK());
         }
@@ -245,15 +198,22 @@ double planOfShare(Family family, int n, const QString& dir, int failingPercent,
     clock.start();
     const AirPlan plan = planMessageFile(family, job);
     const double seconds = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpu0;
+    // The plan's peak, before its list is read out below. The list keeps a
+    // line per person, its details capped: its size is part of the peak.
+    const double peak = peakSinceResetMB();
     std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%.2f s CPU), %.2fx the plan where none fails; "
-                "%lld listed, %lld filed; peak %.1f MB\n",
-                label, failingPercent, seconds, cpuSeconds() - cpu0, seconds / qMax(0.001, passingSeconds),
-                qlonglong(plan.problems.size()), qlonglong(plan.writable.size()), peakSinceResetMB());
+                "%lld listed with %lld problems in %lld lines (%.1f MB of text), %lld filed; peak %.1f MB%s\n",
+                label, failingPercent, seconds, cpu, seconds / qMax(0.001, passingSeconds),
+                qlonglong(plan.problems.people()), qlonglong(plan.problems.count()),
+                qlonglong(plan.problems.lines().size()), plan.problems.text().toUtf8().size() / 1e6,
+                qlonglong(plan.writable.size()), peak,
+                failingPercent == 100 ? " (goal under 100 MB at 200000)" : "");
     return seconds;
 }
 
 // Answers the plan's seconds on the file where none fails.
-double runFamily(Family family, int n, const QString& dir)
+double runFamily(Family family, int n, const QString& dir, int runs)
 {
     const char* label = family == Family::GEN ? "1094-B/1095-B" : "1094-C/1095-C";
     CompanyDatabase db;
@@ -283,8 +243,8 @@ double runFamily(Family family, int n, const QString& dir)
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
         std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
-                    qlonglong(plan.blocking.size() + plan.problems.size()),
-                    qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
+                    qlonglong(plan.blocking.size() + plan.problems.people()),
+                    qPrintable((plan.blocking + plan.problems.lines()).mid(0, 5).join(QLatin1Char('\n'))));
         return -1;
     }
     // FW_BENCH_PLAN_ONLY stops here (the plan's peak at 200,000 without a
@@ -365,9 +325,47 @@ double runFamily(Family family, int n, const QString& dir)
     std::printf("%s: writing %s the streaming read (%.2fx; CPU time %.2fx)\n", label,
                 writeS < readS ? "is faster than" : "is SLOWER than", writeS / qMax(0.001, readS),
                 writeCpu / qMax(0.001, readCpu));
+    if (xmllint.exitStatus() != QProcess::NormalExit || xmllint.exitCode() != 0)
+        bench::cannotMeasure("bench_efile", QStringLiteral("xmllint --stream could not read the message file"));
     // FW_BENCH_KEEP keeps the message file (for xmllint under callgrind).
     if (!qEnvironmentVariableIsSet("FW_BENCH_KEEP"))
         QFile::remove(path);
+
+    // The writer's CPU against xmllint's, in pairs (a file written, then
+    // read), each ratio within its pair: the median and range of the runs.
+    QList<double> cpuRatios{writeCpu / qMax(0.001, readCpu)}, wallRatios{writeS / qMax(0.001, readS)};
+    for (int run = 1; run < runs; ++run) {
+        // A folder of its own: the file keeps the name the program gives it.
+        const QString folder = dir + QStringLiteral("/run%1").arg(run);
+        QDir().mkpath(folder);
+        const QString again = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+        const double c0 = cpuSeconds();
+        clock.restart();
+        const MessageOutcome m = saveMessageFile(family, again, job, plan.writable);
+        const double w = clock.elapsed() / 1000.0, wc = cpuSeconds() - c0;
+        if (!m.ok)
+            bench::cannotMeasure("bench_efile", QStringLiteral("%1: %2").arg(QLatin1String(label), m.error));
+        QProcess x;
+        const double k0 = childCpuSeconds();
+        clock.restart();
+        x.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), again});
+        x.waitForFinished(-1);
+        const double r = clock.elapsed() / 1000.0, rc = childCpuSeconds() - k0;
+        if (x.exitStatus() != QProcess::NormalExit || x.exitCode() != 0)
+            bench::cannotMeasure("bench_efile", QStringLiteral("xmllint --stream could not read the message file"));
+        QFile::remove(again);
+        cpuRatios << wc / qMax(0.001, rc);
+        wallRatios << w / qMax(0.001, r);
+    }
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::sort(wallRatios.begin(), wallRatios.end());
+    const auto median = [](const QList<double>& v) {
+        return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+    };
+    std::printf("%s: writer against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median "
+                "%.2fx (%.2f-%.2fx)\n",
+                label, runs, median(cpuRatios), cpuRatios.first(), cpuRatios.last(), median(wallRatios),
+                wallRatios.first(), wallRatios.last());
     return planS;
 }
 
@@ -379,20 +377,26 @@ int main(int argc, char** argv)
     if (!bench::loadSettings())
         return 2;
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 40000;
-    // A second argument B or C runs that family alone.
+    // A second argument B or C runs that family alone; a third, how many
+    // files the writer writes (each then read by xmllint).
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 3;
+    std::printf("AIR files, %d records a family, load average %s\n", n, qPrintable(bench::loadAverage()));
     // FW_BENCH_DIR keeps the databases made there for a closer look.
     QTemporaryDir temporary;
     const QString dir = qEnvironmentVariableIsSet("FW_BENCH_DIR") ? qEnvironmentVariable("FW_BENCH_DIR") : temporary.path();
     for (Family family : {Family::ALE, Family::GEN}) {
         if (only == (family == Family::ALE ? "B" : "C"))
             continue;
-        const double passing = runFamily(family, n, dir);
+        const double passing = runFamily(family, n, dir, runs);
+        if (passing < 0)
+            bench::cannotMeasure("bench_efile", QStringLiteral("the family's files were not written (see above)"));
         // FW_BENCH_PASSING_ONLY leaves out the files with failing records.
-        if (passing < 0 || qEnvironmentVariableIsSet("FW_BENCH_PASSING_ONLY"))
+        if (qEnvironmentVariableIsSet("FW_BENCH_PASSING_ONLY"))
             continue;
         for (int failingPercent : {10, 100})
-            planOfShare(family, n, dir, failingPercent, passing);
+            if (planOfShare(family, n, dir, failingPercent, passing) < 0)
+                bench::cannotMeasure("bench_efile", QStringLiteral("a file with failing records was not made"));
     }
     return 0;
 }

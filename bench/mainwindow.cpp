@@ -18,6 +18,7 @@
 //        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
 
 #include "app/AppDatabase.h"
+#include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchWorld.h"
 #include "app/AppMessageBoxes.h"
@@ -60,31 +61,14 @@
 
 namespace {
 
-using bench::kMonths;
-
-// Every fourth recipient is printed, so "NOT Printed" keeps three in four.
-template <class R>
-void fillPerson(R& r, int i, int company)
+// A figure that cannot be measured ends the bench with a non-zero exit.
+[[noreturn]] void failed(const char* why)
 {
-    r.setCompany_FK(company);
-    r.setName(QStringLiteral("First%1").arg(i));
-    r.setMName(QStringLiteral("M"));
-    r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(100000000 + i));
-    r.setStreet(QStringLiteral("%1 Main Street").arg(i));
-    r.setCity(QStringLiteral("Springfield"));
-    r.setPrinted(i % 4 == 0);
-    r.setValidated(i % 3 == 0);
-    for (int n = 1; n <= 13; ++n) {
-        r.setFieldValue(QStringLiteral("CName%1").arg(n), QStringLiteral("Child%1").arg(n));
-        r.setFieldValue(QStringLiteral("CLName%1").arg(n), QStringLiteral("Last%1").arg(i));
-        r.setFieldValue(QStringLiteral("SSN%1").arg(n), QStringLiteral("%1").arg(200000000 + n));
-        r.setFieldValue(QStringLiteral("DOB%1").arg(n), QStringLiteral("2010-01-01"));
-        for (int m = 0; m < 13; ++m)
-            r.setFieldValue(QLatin1String(kMonths[m]) + QString::number(n), true);
-    }
+    bench::cannotMeasure("bench_mainwindow", QString::fromLatin1(why));
 }
 
+// Every fourth recipient is printed, so "NOT Printed" keeps three in four;
+// every third is validated.
 bool makeDatabase(const QString& path, int family, int n)
 {
     CompanyDatabase db;
@@ -109,19 +93,14 @@ bool makeDatabase(const QString& path, int family, int n)
     bool ok = db.db().begin();
     for (int i = 0; ok && i < n; ++i) {
         if (family == 0) {
-            RecipientGENInfo r;
-            fillPerson(r, i, company);
-            ok = db.insertGENRecipientInfo(r);
+            RecipientGENInfo r = bench::shape::recipient(i, company);
+            r.setPrinted(i % 4 == 0);
+            r.setValidated(i % 3 == 0);
+            ok = db.insertGENRecipientInfo(r) && db.insertGENRecipientInfo_2(r, bench::shape::sponsor(), r.getPK());
         } else {
-            RecipientALEInfo r;
-            fillPerson(r, i, company);
-            for (int m = 0; m < 13; ++m) {
-                const QString month = QLatin1String(kMonths[m]);
-                r.setFieldValue(month + QStringLiteral("OffCov"), QStringLiteral("1E"));
-                r.setFieldValue(month + QStringLiteral("EmpShare"), 10000 + m);
-                r.setFieldValue(month + QStringLiteral("Section"), QStringLiteral("2C"));
-                r.setFieldValue(month + QStringLiteral("Zip"), QStringLiteral("75001"));
-            }
+            RecipientALEInfo r = bench::shape::employee(i, company);
+            r.setPrinted(i % 4 == 0);
+            r.setValidated(i % 3 == 0);
             ok = db.insertALERecipientInfo(r);
         }
     }
@@ -151,14 +130,15 @@ double timeUntilIdle(const std::function<void()>& op)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Ctrl+A in a plain table view of the same rows and size (a list model of
-// the row texts, whole rows chosen), the floor of the main window's Ctrl+A.
-// A press costs well under a millisecond, so one press is mostly the noise
-// of a shared machine: the presses are taken in turns with the window's, in
-// the same rounds, each from nothing chosen in the window that has the focus.
-class PlainSelectAll {
+// A plain table view of the same rows and size (a list model of the row
+// texts, whole rows chosen): its Ctrl+A and Down key are the floors of the
+// main window's. A press costs well under a millisecond, so one press is
+// mostly the noise of a shared machine: the presses are taken in turns with
+// the window's, in the same rounds, each from nothing chosen in the window
+// that has the focus.
+class PlainView {
 public:
-    PlainSelectAll(const QStringList& texts, const QSize& size) : m_model(texts), m_rows(int(texts.size()))
+    PlainView(const QStringList& texts, const QSize& size) : m_model(texts), m_rows(int(texts.size()))
     {
         m_view.setModel(&m_model);
         m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -175,8 +155,26 @@ public:
         waitIdle();
         const double ms = timeUntilIdle([&] { QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier); });
         if (m_view.selectionModel()->selectedRows().size() != m_rows)
-            std::fprintf(stderr, "plain view: Ctrl+A did not choose every row\n");
+            failed("plain view: Ctrl+A did not choose every row");
         return ms;
+    }
+    // The mean of `keys` Down keys from the first row, each taken in before
+    // the next, as the window's are timed.
+    double down(int keys)
+    {
+        m_view.activateWindow();
+        m_view.setFocus();
+        m_view.selectRow(0);
+        waitIdle();
+        const double ms = timeUntilIdle([&] {
+            for (int i = 0; i < keys; ++i) {
+                QTest::keyClick(&m_view, Qt::Key_Down);
+                QCoreApplication::processEvents();
+            }
+        });
+        if (m_view.currentIndex().row() != std::min(keys, m_rows - 1))
+            failed("plain view: Down did not move one row a key");
+        return ms / keys;
     }
 
 private:
@@ -247,7 +245,7 @@ int measure(int family, const QString& path)
     fw::test::TestEnv env;
     AppMessageBoxes boxes;
     if (!bench::openWorld(env, boxes))
-        return 2;
+        failed("the data folder or the configuration database could not be made");
     databaseInfo e;
     e.setName(QStringLiteral("Bench"));
     e.setPath(path);
@@ -273,12 +271,12 @@ int measure(int family, const QString& path)
         waitIdle();
         const double openMs = timeUntilIdle([&] {
             if (!w.OpenDatabase(e))
-                std::fprintf(stderr, "open failed\n");
+                failed("the main window did not open the database");
         });
 
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return 2;
+            failed("the database could not be opened for the floor");
         const QByteArray table = family == 0 ? "recipient_B_1" : "recipient_C_1";
         const QByteArray first = family == 0 ? "respo_name" : "name";
         const QByteArray company = family == 0 ? "company_FK" : "Company_FK";
@@ -291,12 +289,14 @@ int measure(int family, const QString& path)
         const QByteArray oldSql = "select * from " + table + " where " + where + order;
         const int employer = 0;
         const QList<Query> list = {{listSql, {QStringLiteral("%%"), employer}}};
-        const QList<Query> search = {{listSql, {QStringLiteral("%ast123%"), employer}},
+        const QList<Query> search = {{listSql, {QStringLiteral("%ller%"), employer}},
                                      {countSql, {QStringLiteral("%%"), employer}}};
         const double listFloor = bestFloor(raw, list);
+        int fileRows = -1;
+        floorOf(raw, list, &fileRows);
         const double searchFloor = bestFloor(raw, search);
         const double oldList = bestFloor(raw, {{oldSql, {QStringLiteral("%%"), employer}}});
-        const double oldSearch = bestFloor(raw, {{oldSql, {QStringLiteral("%ast123%"), employer}}});
+        const double oldSearch = bestFloor(raw, {{oldSql, {QStringLiteral("%ller%"), employer}}});
         sqlite3_close(raw);
 
         lines.append({"open the database", openMs, -1, -1});
@@ -319,9 +319,9 @@ int measure(int family, const QString& path)
                  QTest::mouseClick(w.Empr_Sel->viewport(), Qt::LeftButton, {}, cell.center());
              },
              listFloor, oldList, {}},
-            {"search \"ast123\"",
+            {"search \"ller\"",
              [&] {
-                 w.FilterEmp_Text->setText(QStringLiteral("ast123"));
+                 w.FilterEmp_Text->setText(QStringLiteral("ller"));
                  w.Filter_Emp_B->click();
              },
              searchFloor, oldSearch, {}},
@@ -364,8 +364,8 @@ int measure(int family, const QString& path)
         QString searchCount;
         int filtered = 0, selectedAll = 0;
         double firstClick = -1;
-        std::unique_ptr<PlainSelectAll> plain;
-        QList<double> plainMs;
+        std::unique_ptr<PlainView> plain;
+        QList<double> plainMs, plainDownMs;
         for (int round = 0; round < 3; ++round) {
             for (qsizetype k = 0; k < ops.size(); ++k) {
                 Op& op = ops[k];
@@ -373,7 +373,7 @@ int measure(int family, const QString& path)
                     // The list shows every row again by now; the plain view
                     // shows the same rows.
                     if (!plain)
-                        plain = std::make_unique<PlainSelectAll>(fw::test::rowTexts(w.Emp_Sel), w.Emp_Sel->size());
+                        plain = std::make_unique<PlainView>(fw::test::rowTexts(w.Emp_Sel), w.Emp_Sel->size());
                     for (int i = 0; i < kSelectAllPresses; ++i) {
                         op.prepare();
                         waitIdle();
@@ -393,6 +393,12 @@ int measure(int family, const QString& path)
                             QCoreApplication::processEvents();
                         }
                     }) / keys;
+                    w.activateWindow();
+                    waitIdle();
+                    if (plain)
+                        plainDownMs << plain->down(keys);
+                    w.activateWindow();
+                    waitIdle();
                 } else {
                     if (op.prepare) {
                         op.prepare();
@@ -412,11 +418,15 @@ int measure(int family, const QString& path)
                     selectedAll = int(w.chosenEmployees().size());
             }
         }
-        // The Ctrl+A line's floor is a plain table view's Ctrl+A, not SQL.
+        // The Ctrl+A and Down lines' floors are a plain table view's, not SQL.
         std::sort(plainMs.begin(), plainMs.end());
-        for (Op& op : ops)
+        std::sort(plainDownMs.begin(), plainDownMs.end());
+        for (Op& op : ops) {
             if (QByteArray(op.what).startsWith("select all") && !plainMs.isEmpty())
                 op.floorMs = plainMs.at(plainMs.size() / 2);
+            if (QByteArray(op.what).startsWith("one Down") && !plainDownMs.isEmpty())
+                op.floorMs = plainDownMs.at(plainDownMs.size() / 2);
+        }
         lines.append({"first click after opening", firstClick, listFloor, oldList});
         for (Op& op : ops) {
             std::sort(op.ms.begin(), op.ms.end());
@@ -440,6 +450,9 @@ int measure(int family, const QString& path)
         }
         std::printf("  peak memory, database open and listed: %.1f MiB\n", bench::peakKiB() / 1024.0);
         std::fflush(stdout);
+        // Figures of a list that does not show the file's rows measure nothing.
+        if (shownRows != fileRows || selectedAll != fileRows || !downOk || filtered <= 0 || filtered >= fileRows)
+            failed("the list did not show, choose or filter the file's rows (see the line above)");
         w.CloseDatabase(false, false);
     }
     resetStartupGlobals();
@@ -469,15 +482,14 @@ int main(int argc, char** argv)
         sizes = {1000, 10000, 40000};
 
     fw::test::TestEnv env; // the cipher settings the measuring processes use too
+    std::printf("main window lists, load average %s\n", qPrintable(bench::loadAverage()));
     for (int family : {1, 0}) {
         for (int n : sizes) {
             const QString path = env.path(QStringLiteral("bench %1 %2 2025.db").arg(family).arg(n));
             QElapsedTimer t;
             t.start();
-            if (!makeDatabase(path, family, n)) {
-                std::fprintf(stderr, "could not make %s\n", qPrintable(path));
-                return 1;
-            }
+            if (!makeDatabase(path, family, n))
+                failed("the company database could not be made");
             std::printf("\n== %s, %d recipients (made in %.1f s, %.1f MB)\n", family == 0 ? "1095-B" : "1095-C", n,
                         t.nsecsElapsed() / 1e9, QFileInfo(path).size() / 1e6);
             std::fflush(stdout);
@@ -485,10 +497,8 @@ int main(int argc, char** argv)
             p.setProcessChannelMode(QProcess::ForwardedChannels);
             p.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--measure"), QString::number(family), path});
-            if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-                std::fprintf(stderr, "measuring failed\n");
-                return 1;
-            }
+            if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                failed("the measuring process failed");
             QFile::remove(path);
         }
     }

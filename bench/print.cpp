@@ -21,6 +21,7 @@
 #include "app/AppMessageBoxes.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchWorld.h"
 #include "dashboard/AppDelegate.h"
@@ -46,6 +47,7 @@
 #include <QTableView>
 
 #include <cups/cups.h>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 
@@ -118,8 +120,7 @@ bool makeDatabase(const QString& path, int n, int failingPercent)
     for (int i = 0; i < n; ++i) {
         // Records the form's rules accept, so that no error list stands
         // between the command and the print panel, but for the share asked.
-        RecipientALEInfo r = bench::employeeOfShare(i, failingPercent);
-        r.setCompany_FK(employer.getPK());
+        RecipientALEInfo r = bench::shape::employeeOfShare(i, failingPercent, employer.getPK());
         if (i == 0 && failingPercent == 0 && !fw::rules::check1095C(r).isEmpty()) {
             std::fprintf(stderr, "the bench's employee fails the form's rules: %s\n",
                          qPrintable(fw::rules::check1095C(r).join(QStringLiteral("; "))));
@@ -132,7 +133,7 @@ bool makeDatabase(const QString& path, int n, int failingPercent)
 }
 
 struct Figures {
-    double panel = 0;
+    QList<double> panel; // each command to the panel, the first after opening first
     int pages = 0;
     double paperSeconds = 0;
 };
@@ -150,19 +151,25 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
     AppDelegate w;
     w.CompanyType->setCurrentIndex(1);
     w.CompanyTypeChanged();
-    if (!w.OpenDatabase(e)) {
-        std::fprintf(stderr, "open failed\n");
-        std::exit(2);
-    }
+    if (!w.OpenDatabase(e))
+        bench::cannotMeasure("bench_print", QStringLiteral("the main window did not open the database"));
     w.Empr_Sel->selectRow(0);
     w.Empr_table();
     w.Emp_Sel->selectAll();
     w.Emp_table();
 
+    if (w.chosenEmployees().isEmpty())
+        bench::cannotMeasure("bench_print", QStringLiteral("no employee is chosen in the main window"));
     platform.accept = false;
-    platform.clock.start();
-    w.PrintformsforEmployee();
-    f.panel = platform.panelAt;
+    for (int k = 0; k < 5; ++k) {
+        platform.panelAt = -1;
+        platform.clock.start();
+        w.PrintformsforEmployee();
+        if (platform.panelAt < 0)
+            bench::cannotMeasure("bench_print", QStringLiteral("the print panel did not come after the command (an "
+                                                               "error list? the bench's records fail the rules)"));
+        f.panel << platform.panelAt;
+    }
     if (paper) {
         platform.accept = true;
         platform.choice = fw::PrintChoice();
@@ -171,8 +178,42 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
         w.PrintformsforEmployee();
         f.paperSeconds = platform.clock.nsecsElapsed() / 1e9;
         f.pages = platform.handedPages;
+        if (f.pages <= 0)
+            bench::cannotMeasure("bench_print", QStringLiteral("nothing was handed to the print system"));
     }
     return f;
+}
+
+// The floor of the panel's wait: the employees' rows (each with its lowest
+// child rows, as the readers take them) stepped through plain sqlite3 on one
+// thread, every column read; the median of three, in ms.
+double plainReadMs(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        bench::cannotMeasure("bench_print", QStringLiteral("could not open the database for the floor"));
+    const QByteArray sql = "select m.*, c0.*, c1.* from recipient_C_1 m"
+        " left join recipient_C_2 c0 on c0.rowid = (select rowid from recipient_C_2 where Rec_C_1_FK = m.pk order by pk limit 1)"
+        " left join recipient_C_3 c1 on c1.rowid = (select rowid from recipient_C_3 where Rec_C_1_FK = m.pk order by pk limit 1)"
+        " order by m.pk;";
+    QList<double> runs;
+    for (int k = 0; k < 3; ++k) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            bench::cannotMeasure("bench_print", QString::fromUtf8(sqlite3_errmsg(raw)));
+        volatile qint64 sink = 0;
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                sink = sink + sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+        sqlite3_finalize(st);
+        runs << t.nsecsElapsed() / 1e6;
+    }
+    sqlite3_close(raw);
+    std::sort(runs.begin(), runs.end());
+    return runs.at(1);
 }
 
 // The rule check before the print panel against reading the same records,
@@ -187,35 +228,39 @@ double ruleCheckCost(const QString& path, int n, int failingPercent)
     CompanyDatabase db;
     db.setCheckInUse(false);
     db.setFilePath(path);
-    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnly)) {
-        std::fprintf(stderr, "could not open the database to read\n");
-        std::exit(2);
-    }
+    if (!db.db().open(path, fw::sql::Database::Mode::ReadOnly))
+        bench::cannotMeasure("bench_print", QStringLiteral("could not open the database to read"));
     const CompanyDatabase::RecipientList list = db.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
     QList<int> keys;
     for (const auto& entry : list.entries)
         keys << entry.key;
     std::sort(keys.begin(), keys.end());
+    // Batch by batch into the same records, as the check job reads: the
+    // memory holds one batch, whatever the file's size.
     QList<RecipientALEInfo> records;
-    records.reserve(keys.size());
-    QElapsedTimer t;
-    t.start();
-    for (qsizetype from = 0; from < keys.size(); from += 250)
-        records += db.getALERecipientInfos(keys.mid(from, 250));
-    const double perRecord = 1e3 / std::max<qsizetype>(1, records.size());
-    const double read = t.nsecsElapsed() * perRecord / 1e6;
-    t.restart();
+    qint64 readNs = 0, checkNs = 0, messageNs = 0, count = 0;
     int failing = 0, continuing = 0;
-    for (const RecipientALEInfo& r : records) {
-        failing += fw::rules::passes1095C(r) ? 0 : 1;
-        continuing += FormPages::hasContinuation(r) ? 1 : 0;
-    }
-    const double check = t.nsecsElapsed() * perRecord / 1e6;
-    t.restart();
     qsizetype messages = 0;
-    for (const RecipientALEInfo& r : records)
-        messages += fw::rules::check1095C(r).size();
-    const double withMessages = t.nsecsElapsed() * perRecord / 1e6;
+    QElapsedTimer t;
+    for (qsizetype from = 0; from < keys.size(); from += 250) {
+        t.start();
+        if (!db.getALERecipientInfos(keys.mid(from, 250), records))
+            bench::cannotMeasure("bench_print", QStringLiteral("the records could not be read"));
+        readNs += t.nsecsElapsed();
+        t.restart();
+        for (const RecipientALEInfo& r : std::as_const(records)) {
+            failing += fw::rules::passes1095C(r) ? 0 : 1;
+            continuing += FormPages::hasContinuation(r) ? 1 : 0;
+        }
+        checkNs += t.nsecsElapsed();
+        t.restart();
+        for (const RecipientALEInfo& r : std::as_const(records))
+            messages += fw::rules::check1095C(r).size();
+        messageNs += t.nsecsElapsed();
+        count += records.size();
+    }
+    const double perRecord = 1e-3 / std::max<qint64>(1, count);
+    const double read = readNs * perRecord, check = checkNs * perRecord, withMessages = messageNs * perRecord;
     std::printf("  %d employees, %d%% failing: read %.1f us/record, rule check %.1f us/record, rule check %.2fx "
                 "the read (goal at most 1.50x; %d failing, %d continued); with every message built %.1f "
                 "us/record (%.2fx the read, %lld messages)\n",
@@ -224,9 +269,13 @@ double ruleCheckCost(const QString& path, int n, int failingPercent)
     t.restart();
     const dashboard::RecipientsChecked job = dashboard::recipientsFailingRules(db, fw::FormFamily::ALE, keys);
     const double jobSeconds = t.nsecsElapsed() / 1e9;
-    if (job.failing.size() != failing)
-        std::printf("  the check job found %lld failing, the check above %d\n", qlonglong(job.failing.size()),
-                    failing);
+    if (job.failing.size() != failing || job.pages.read != n)
+        bench::cannotMeasure("bench_print", QStringLiteral("the check job found %1 failing of %2 read, the check "
+                                                           "above %3 of %4")
+                                                .arg(job.failing.size())
+                                                .arg(job.pages.read)
+                                                .arg(failing)
+                                                .arg(n));
     return jobSeconds;
 }
 
@@ -245,10 +294,8 @@ void pdfWriter(const QString& path, int n)
     const QString pdf = path + QStringLiteral(".pdf");
     QElapsedTimer t;
     t.start();
-    if (!FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(2);
-    }
+    if (!FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error))
+        bench::cannotMeasure("bench_print", error);
     const double s = t.nsecsElapsed() / 1e9;
     QPdfDocument doc;
     doc.load(pdf);
@@ -276,25 +323,31 @@ int main(int argc, char** argv)
         qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
     AppMessageBoxes boxes;
     if (!bench::openWorld(env, boxes))
-        return 2;
+        bench::cannotMeasure("bench_print", QStringLiteral("the data folder or configuration database could not be made"));
 
     const QByteArray queue = qgetenv("FW_BENCH_QUEUE");
     // The notice, once a run, that the program's own pages are used.
     platform.answerModalClick(QStringLiteral("OK"));
-    std::printf("Print Forms, 1095-C, the main window offscreen; print system: %s\n",
-                queue.isEmpty() ? "hand-off only (set FW_BENCH_QUEUE to a queue)" : queue.constData());
+    std::printf("Print Forms, 1095-C, the main window offscreen; print system: %s; load average %s\n",
+                queue.isEmpty() ? "hand-off only (set FW_BENCH_QUEUE to a queue)" : queue.constData(),
+                qPrintable(bench::loadAverage()));
     for (int n : sizes) {
         double passingJob = 0;
         for (int failingPercent : {0, 10, 100}) {
             const QString path = env.path(QStringLiteral("bench %1 %2 2025.db").arg(n).arg(failingPercent));
-            if (!makeDatabase(path, n, failingPercent)) {
-                std::fprintf(stderr, "could not make the database\n");
-                return 2;
-            }
+            if (!makeDatabase(path, n, failingPercent))
+                bench::cannotMeasure("bench_print", QStringLiteral("could not make the database"));
             if (failingPercent == 0) {
                 const bool paper = n == sizes.first();
                 const Figures f = run(platform, path, paper);
-                std::printf("%6d employees: command to print panel %.3f s (goal under 1 s at 40000)\n", n, f.panel);
+                QList<double> again = f.panel.mid(1);
+                std::sort(again.begin(), again.end());
+                const double floorS = plainReadMs(path) / 1e3;
+                std::printf("%6d employees: command to print panel %.3f s the first time, then median %.3f s "
+                            "(%.3f-%.3f s over %lld; goal under 1 s at 40000); floor (the rows read through "
+                            "plain sqlite3, one thread) %.3f s: %.2fx\n",
+                            n, f.panel.first(), again.at(again.size() / 2), again.first(), again.last(),
+                            qlonglong(again.size()), floorS, again.at(again.size() / 2) / floorS);
                 if (paper) {
                     std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f "
                                 "pages/s\n",

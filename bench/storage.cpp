@@ -1,11 +1,14 @@
-// Company database throughput: N 1095-C employees (13 covered individuals,
-// every month filled) and N 1095-B recipients written and read back through
+// Company database throughput: N 1095-C employees and N 1095-B recipients of
+// real shapes (bench/BenchShapes.h: one to six covered individuals, Part III
+// where the 1095-C plan is self-insured) written and read back through
 // the storage operations, against the same rows written by plain prepared
 // statements in one transaction. With --reads only the reads are measured,
 // on the rows written in one transaction (quick at 40,000). A single read
 // is shown beside the per-record cost of reading all in one pass.
-// Usage: bench_storage [N] [--reads]
+// With --read-all only the read-all pairs are measured.
+// Usage: bench_storage [N] [--reads | --read-all]
 
+#include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -24,20 +27,8 @@ namespace {
 
 using bench::kMonths;
 
-RecipientALEInfo employee(int i) { return bench::filledEmployee(i); }
-
-RecipientGENInfo recipient(int i)
-{
-    RecipientGENInfo r;
-    r.setCompany_FK(0);
-    r.setName(QStringLiteral("First%1").arg(i));
-    r.setLName(QStringLiteral("Last%1").arg(i));
-    r.setSSN(QStringLiteral("%1").arg(300000000 + i));
-    r.setState(QStringLiteral("Ohio-OH"));
-    r.setCName1(QStringLiteral("Self"));
-    r.setAll1(true);
-    return r;
-}
+RecipientALEInfo employee(int i) { return bench::shape::employee(i); }
+RecipientGENInfo recipient(int i) { return bench::shape::recipient(i); }
 
 struct Figure {
     const char* what;
@@ -53,27 +44,48 @@ void print(const Figure& f, double floorMs = -1)
     std::printf("\n");
 }
 
+// A record's 18 covered individuals as the tables store them.
+template <class R>
+void coveredValues(const R& r, QList<QVariant>& out)
+{
+    for (int n = 1; n <= 18; ++n) {
+        out << r.fieldValue(QStringLiteral("CName%1").arg(n)).toString()
+            << r.fieldValue(QStringLiteral("CMName%1").arg(n)).toString()
+            << r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString()
+            << fwDatabase::Encrypt(r.fieldValue(QStringLiteral("SSN%1").arg(n)).toString())
+            << r.fieldValue(QStringLiteral("DOB%1").arg(n)).toString();
+        for (int m = 0; m < 13; ++m)
+            out << (r.fieldValue(QLatin1String(kMonths[m]) + QString::number(n)).toBool() ? 1 : 0);
+    }
+}
+
 // The same rows by plain prepared statements in one transaction: the floor.
 double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, const QList<RecipientGENInfo>& recs)
 {
     CompanyDatabase cdb;
     cdb.Init(path, false, true, true, QString());
     fw::sql::Database& db = cdb.db();
-    QStringList c1 = {"pk", "Company_FK", "name", "Lname", "SSN", "Address", "State", "RecordID", "SubmissionID"};
+    QStringList c1 = {"pk", "Company_FK", "name", "Mname", "Lname", "SSN", "Address", "City", "State", "Zip",
+                      "Country", "StartMonth", "SelfCoverage", "RecordID", "SubmissionID"};
     QStringList c2 = {"pk", "Rec_C_1_FK", "Company_FK"};
     for (int m = 0; m < 13; ++m) {
         const QString M = QLatin1String(kMonths[m]);
         c2 << (m == 0 ? QStringLiteral("All_Off_Cov") : M + QStringLiteral("_off_Cov")) << M + QStringLiteral("_Emp_Share")
            << M + QStringLiteral("_App") << M + QStringLiteral("Zip");
     }
-    QStringList c3 = {"pk", "Rec_C_1_FK", "Company_FK"};
+    // The covered individuals' columns, the same in recipient_C_3 and recipient_B_2.
+    QStringList covered;
     for (int n = 1; n <= 18; ++n) {
-        c3 << QStringLiteral("name%1").arg(n) << QStringLiteral("Mname%1").arg(n) << QStringLiteral("Lname%1").arg(n)
-           << QStringLiteral("SSN%1").arg(n) << QStringLiteral("BirthDate%1").arg(n)
-           << QStringLiteral("All_months%1").arg(n);
+        covered << QStringLiteral("name%1").arg(n) << QStringLiteral("Mname%1").arg(n) << QStringLiteral("Lname%1").arg(n)
+                << QStringLiteral("SSN%1").arg(n) << QStringLiteral("BirthDate%1").arg(n)
+                << QStringLiteral("All_months%1").arg(n);
         for (int m = 1; m < 13; ++m)
-            c3 << QLatin1String(kMonths[m]) + QStringLiteral("_Flag%1").arg(n);
+            covered << QLatin1String(kMonths[m]) + QStringLiteral("_Flag%1").arg(n);
     }
+    const QStringList c3 = QStringList{"pk", "Rec_C_1_FK", "Company_FK"} + covered;
+    const QStringList b1 = {"pk", "company_FK", "respo_name", "Mname", "Lname", "taxID", "street", "city", "state",
+                            "zip", "country", "Identity", "RecordID", "SubmissionID"};
+    const QStringList b2 = QStringList{"pk", "recipient_B_1_FK", "company_FK"} + covered;
     auto sql = [](const char* t, const QStringList& cols) {
         return QStringLiteral("insert into %1(%2) values (%3);")
             .arg(QLatin1String(t), cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
@@ -87,7 +99,9 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
     for (int i = 0; i < emps.size(); ++i) {
         const RecipientALEInfo& r = emps.at(i);
         Row& row = rowsOf[i];
-        row.c1 = {i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(), r.getState(), 1, 1};
+        row.c1 = {i, 0, r.getName(), r.getMName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(),
+                  r.getCity(), r.getState(), r.getZip(), r.getCountry(), r.getStartMonth(), r.getSelfCoverage() ? 1 : 0,
+                  1, 1};
         row.c2 = {i, i, 0};
         for (int m = 0; m < 13; ++m) {
             const QString M = QLatin1String(kMonths[m]);
@@ -97,20 +111,14 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
                    << r.fieldValue(M + QStringLiteral("Zip")).toString();
         }
         row.c3 = {i, i, 0};
-        for (int n = 1; n <= 18; ++n) {
-            row.c3 << r.fieldValue(QStringLiteral("CName%1").arg(n)).toString()
-                   << r.fieldValue(QStringLiteral("CMName%1").arg(n)).toString()
-                   << r.fieldValue(QStringLiteral("CLName%1").arg(n)).toString()
-                   << fwDatabase::Encrypt(r.fieldValue(QStringLiteral("SSN%1").arg(n)).toString())
-                   << r.fieldValue(QStringLiteral("DOB%1").arg(n)).toString();
-            for (int m = 0; m < 13; ++m)
-                row.c3 << (r.fieldValue(QLatin1String(kMonths[m]) + QString::number(n)).toBool() ? 1 : 0);
-        }
+        coveredValues(r, row.c3);
     }
     for (int i = 0; i < recs.size(); ++i) {
         const RecipientGENInfo& r = recs.at(i);
-        rowsOf[i].b1 = {i, 0, r.getName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getState()};
-        rowsOf[i].b2 = {i, i, 0, r.getCName1(), 1};
+        rowsOf[i].b1 = {i, 0, r.getName(), r.getMName(), r.getLName(), fwDatabase::Encrypt(r.getSSN()), r.getStreet(),
+                        r.getCity(), r.getState(), r.getZip(), r.getCountry(), r.getPolicyOrigin(), 1, 1};
+        rowsOf[i].b2 = {i, i, 0};
+        coveredValues(r, rowsOf[i].b2);
     }
     auto run = [](fw::sql::Statement& s, const QList<QVariant>& values) {
         s.reset();
@@ -129,14 +137,11 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
         run(s2, rowsOf.at(i).c2);
         run(s3, rowsOf.at(i).c3);
     }
-    fw::sql::Statement b1 = db.prepare(QStringLiteral(
-        "insert into recipient_B_1(pk, company_FK, respo_name, Lname, taxID, state, RecordID, SubmissionID) "
-        "values (?,?,?,?,?,?,1,1);"));
-    fw::sql::Statement b2 = db.prepare(QStringLiteral(
-        "insert into recipient_B_2(pk, recipient_B_1_FK, company_FK, name1, All_months1) values (?,?,?,?,?);"));
+    fw::sql::Statement sb1 = db.prepare(sql("recipient_B_1", b1));
+    fw::sql::Statement sb2 = db.prepare(sql("recipient_B_2", b2));
     for (int i = 0; i < recs.size(); ++i) {
-        run(b1, rowsOf.at(i).b1);
-        run(b2, rowsOf.at(i).b2);
+        run(sb1, rowsOf.at(i).b1);
+        run(sb2, rowsOf.at(i).b2);
     }
     db.commit();
     return double(timer.nsecsElapsed()) / 1e6;
@@ -221,10 +226,12 @@ int main(int argc, char** argv)
     if (!bench::loadSettings())
         return 2;
     int n = 10000;
-    bool readsOnly = false;
+    bool readsOnly = false, readAllOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--reads")
             readsOnly = true;
+        else if (QByteArray(argv[i]) == "--read-all")
+            readsOnly = readAllOnly = true;
         else
             n = QByteArray(argv[i]).toInt();
     }
@@ -237,17 +244,17 @@ int main(int argc, char** argv)
     }
 
     QElapsedTimer t;
-    std::printf("N = %d%s\n", n, readsOnly ? " (reads only)" : "");
+    std::printf("N = %d%s, load average %s\n", n, readsOnly ? " (reads only)" : "", qPrintable(bench::loadAverage()));
 
     const QString path = dir.filePath(QStringLiteral("bench 2025.db"));
     CompanyDatabase db;
     Figure insC{"insert 1095-C (one unit each)", -1, n};
     Figure insB{"insert 1095-B + sponsor", -1, n};
     if (!readsOnly) {
-        db.Init(path, true, true, true, QStringLiteral("bench"));
         CompanyALEInfo ale;
         ale.setName(QStringLiteral("Bench ALE"));
-        db.insertCompanyALEInfo(ale);
+        if (!db.Init(path, true, true, true, QStringLiteral("bench")) || !db.insertCompanyALEInfo(ale))
+            bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be made"));
         // Storage operations, each record its own unit (as the editors and
         // the importers write them one by one).
         t.start();
@@ -265,7 +272,8 @@ int main(int argc, char** argv)
     // The same inserts inside one caller transaction, as an import does.
     const QString path2 = dir.filePath(QStringLiteral("bench2 2025.db"));
     CompanyDatabase db2;
-    db2.Init(path2, false, true, true, QString());
+    if (!db2.Init(path2, false, true, true, QString()))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be made"));
     t.start();
     db2.db().begin();
     for (RecipientALEInfo r : emps)
@@ -279,101 +287,124 @@ int main(int argc, char** argv)
     db2.db().commit();
     const Figure insBatch{"insert both in one transaction", t.nsecsElapsed() / 1e6, 2 * n};
 
-    CompanyDatabase& rd = readsOnly ? db2 : db;
-    t.start();
-    const int listedC = rd.execRecipientALEListQuery(QString(), 0, 2, 0, {0}).size();
-    const Figure listC{"list 1095-C (full records)", t.nsecsElapsed() / 1e6, listedC};
-    t.start();
-    const int listedB = rd.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
-    const Figure listB{"list 1095-B (full records)", t.nsecsElapsed() / 1e6, listedB};
-    t.start();
-    const int entriesC = rd.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0}).size();
-    const Figure entC{"list 1095-C (list rows)", t.nsecsElapsed() / 1e6, entriesC};
-    t.start();
-    const int entriesB = rd.recipientListEntries(fw::FormFamily::GEN, QString(), 0, {0}).size();
-    const Figure entB{"list 1095-B (list rows)", t.nsecsElapsed() / 1e6, entriesB};
-    t.start();
-    const int readC = rd.getALERecipients(0).size();
-    const Figure allC{"read all 1095-C (getALERecipients)", t.nsecsElapsed() / 1e6, readC};
-    t.start();
-    const int readB = rd.getGENRecipients(0).size();
-    const Figure allB{"read all 1095-B (getGENRecipients)", t.nsecsElapsed() / 1e6, readB};
-    t.start();
-    for (int i = 0; i < n; ++i)
-        rd.getALERecipientInfo(i);
-    const Figure oneC{"read 1095-C one by one", t.nsecsElapsed() / 1e6, n};
-    t.start();
-    for (int i = 0; i < n; ++i)
-        rd.getGENRecipientInfo(i);
-    const Figure oneB{"read 1095-B one by one", t.nsecsElapsed() / 1e6, n};
-    // What the 1095-B window reads: the sponsor table too, which the read-all
-    // pass does not touch, so it is shown apart from the ratio.
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        rd.getGENRecipientInfo(i);
-        rd.getGENRecipientInfo1(i);
+    // --read-all: the read-all pairs alone.
+    int readC = n, readB = n, listedC = n, listedB = n, entriesC = n, entriesB = n;
+    if (!readAllOnly) {
+        CompanyDatabase& rd = readsOnly ? db2 : db;
+        t.start();
+        listedC = rd.execRecipientALEListQuery(QString(), 0, 2, 0, {0}).size();
+        const Figure listC{"list 1095-C (full records)", t.nsecsElapsed() / 1e6, listedC};
+        t.start();
+        listedB = rd.execRecipientGENListQuery(QString(), 0, 1, 0, {0}).size();
+        const Figure listB{"list 1095-B (full records)", t.nsecsElapsed() / 1e6, listedB};
+        t.start();
+        entriesC = rd.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0}).size();
+        const Figure entC{"list 1095-C (list rows)", t.nsecsElapsed() / 1e6, entriesC};
+        t.start();
+        entriesB = rd.recipientListEntries(fw::FormFamily::GEN, QString(), 0, {0}).size();
+        const Figure entB{"list 1095-B (list rows)", t.nsecsElapsed() / 1e6, entriesB};
+        t.start();
+        readC = rd.getALERecipients(0).size();
+        const Figure allC{"read all 1095-C (getALERecipients)", t.nsecsElapsed() / 1e6, readC};
+        t.start();
+        readB = rd.getGENRecipients(0).size();
+        const Figure allB{"read all 1095-B (getGENRecipients)", t.nsecsElapsed() / 1e6, readB};
+        t.start();
+        for (int i = 0; i < n; ++i)
+            rd.getALERecipientInfo(i);
+        const Figure oneC{"read 1095-C one by one", t.nsecsElapsed() / 1e6, n};
+        t.start();
+        for (int i = 0; i < n; ++i)
+            rd.getGENRecipientInfo(i);
+        const Figure oneB{"read 1095-B one by one", t.nsecsElapsed() / 1e6, n};
+        // What the 1095-B window reads: the sponsor table too, which the read-all
+        // pass does not touch, so it is shown apart from the ratio.
+        t.start();
+        for (int i = 0; i < n; ++i) {
+            rd.getGENRecipientInfo(i);
+            rd.getGENRecipientInfo1(i);
+        }
+        const Figure oneBS{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
+        db.Close();
+        db2.Close();
+
+        double floorMs = -1;
+        if (!readsOnly) {
+            floorMs = plainWrites(dir.filePath(QStringLiteral("floor 2025.db")), emps, recs);
+            print(insC);
+            print(insB);
+            print(insBatch, floorMs);
+            print(Figure{"floor: plain statements, one txn", floorMs, 2 * n});
+        } else {
+            print(insBatch);
+        }
+        print(listC);
+        print(listB);
+        print(entC);
+        print(entB);
+        print(allC);
+        print(allB);
+        print(oneC);
+        print(oneB);
+        print(oneBS);
+        // The goal: a single read within 2x the per-record cost of reading all
+        // in one pass, whatever the file's size.
+        std::printf("single read / per-record read-all: 1095-C %.2fx, 1095-B %.2fx\n",
+                    (oneC.ms / qMax(1, oneC.records)) / (allC.ms / qMax(1, allC.records)),
+                    (oneB.ms / qMax(1, oneB.records)) / (allB.ms / qMax(1, allB.records)));
+        if (!readsOnly)
+            std::printf("file size (storage ops): %lld bytes; one transaction: %lld; floor: %lld\n",
+                        QFileInfo(path).size(), QFileInfo(path2).size(),
+                        QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
+        std::printf("rows read back: %d 1095-C, %d 1095-B\n", readC, readB);
     }
-    const Figure oneBS{"read 1095-B + sponsor one by one", t.nsecsElapsed() / 1e6, n};
     db.Close();
     db2.Close();
 
-    double floorMs = -1;
-    if (!readsOnly) {
-        floorMs = plainWrites(dir.filePath(QStringLiteral("floor 2025.db")), emps, recs);
-        print(insC);
-        print(insB);
-        print(insBatch, floorMs);
-        print(Figure{"floor: plain statements, one txn", floorMs, 2 * n});
-    } else {
-        print(insBatch);
-    }
-    print(listC);
-    print(listB);
-    print(entC);
-    print(entB);
-    print(allC);
-    print(allB);
-    print(oneC);
-    print(oneB);
-    print(oneBS);
-    // The goal: a single read within 2x the per-record cost of reading all
-    // in one pass, whatever the file's size.
-    std::printf("single read / per-record read-all: 1095-C %.2fx, 1095-B %.2fx\n",
-                (oneC.ms / qMax(1, oneC.records)) / (allC.ms / qMax(1, allC.records)),
-                (oneB.ms / qMax(1, oneB.records)) / (allB.ms / qMax(1, allB.records)));
-    if (!readsOnly)
-        std::printf("file size (storage ops): %lld bytes; one transaction: %lld; floor: %lld\n",
-                    QFileInfo(path).size(), QFileInfo(path2).size(),
-                    QFileInfo(dir.filePath(QStringLiteral("floor 2025.db"))).size());
-    std::printf("rows read back: %d 1095-C, %d 1095-B\n", readC, readB);
-
-    // Read-all against the same SQL through plain statements, each the
-    // median of three, the first (cold) pass apart.
+    // Read-all against the same SQL through plain statements, in pairs (the
+    // program's read, then the floor's), the ratio taken within each pair
+    // so the machine's load moves both alike: the median and range of seven
+    // pairs, the first (cold) pass apart.
     {
         CompanyDatabase r;
-        r.Init(readsOnly ? path2 : path, false, false, false, QString());
+        if (!r.Init(readsOnly ? path2 : path, false, false, false, QString()))
+            bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be opened to read"));
         // Until the caller holds the list; freeing it later is not reading.
-        auto timed = [](auto read) {
+        auto timed = [n](auto read) {
             QElapsedTimer c;
             c.start();
             const auto list = read();
             const double ms = c.nsecsElapsed() / 1e6;
-            return list.isEmpty() ? -1 : ms;
+            if (list.size() != n)
+                bench::cannotMeasure("bench_storage", QStringLiteral("a read-all answered %1 records of %2")
+                                                          .arg(list.size())
+                                                          .arg(n));
+            return ms;
         };
-        const double coldC = timed([&] { return r.getALERecipients(0); });
-        const double allCms = medianOf(3, [&] { return timed([&] { return r.getALERecipients(0); }); });
-        const double allBms = medianOf(3, [&] { return timed([&] { return r.getGENRecipients(0); }); });
-        r.Close();
         const QString file = readsOnly ? path2 : path;
-        const double floorC = medianOf(3, [&] { return readAllFloor(file, true); });
-        const double floorB = medianOf(3, [&] { return readAllFloor(file, false); });
-        std::printf("read all 1095-C: %.1f ms (first %.1f), floor %.1f ms: %.2fx\n", allCms, coldC, floorC,
-                    allCms / floorC);
-        std::printf("read all 1095-B: %.1f ms, floor %.1f ms: %.2fx\n", allBms, floorB, allBms / floorB);
+        const double coldC = timed([&] { return r.getALERecipients(0); });
+        for (const bool ale : {true, false}) {
+            QList<double> ms, floors, ratios;
+            for (int k = 0; k < 7; ++k) {
+                ms << (ale ? timed([&] { return r.getALERecipients(0); }) : timed([&] { return r.getGENRecipients(0); }));
+                floors << readAllFloor(file, ale);
+                if (floors.last() <= 0)
+                    bench::cannotMeasure("bench_storage", QStringLiteral("the floor's read failed"));
+                ratios << ms.last() / floors.last();
+            }
+            std::sort(ms.begin(), ms.end());
+            std::sort(floors.begin(), floors.end());
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("read all %s: %.1f ms%s, floor %.1f ms: median %.2fx (%.2f-%.2fx over 7 pairs)\n",
+                        ale ? "1095-C" : "1095-B", ms.at(3),
+                        ale ? qPrintable(QStringLiteral(" (first %1)").arg(coldC, 0, 'f', 1)) : "", floors.at(3),
+                        ratios.at(3), ratios.first(), ratios.last());
+        }
+        r.Close();
     }
 
     // Opening for work at 1,000 employees and at N: the median of five.
-    {
+    if (!readAllOnly) {
         const QString small = dir.filePath(QStringLiteral("small 2025.db"));
         CompanyDatabase s;
         s.Init(small, false, true, true, QString());
@@ -391,5 +422,7 @@ int main(int argc, char** argv)
                     openSmall, QFileInfo(small).size() / 1e6, n, openBig, QFileInfo(big).size() / 1e6,
                     openBig / openSmall);
     }
-    return (readC == n && readB == n && listedC == n && listedB == n && entriesC == n && entriesB == n) ? 0 : 1;
+    if (!(readC == n && readB == n && listedC == n && listedB == n && entriesC == n && entriesB == n))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the reads did not answer every record (see above)"));
+    return 0;
 }

@@ -74,16 +74,6 @@ bool goOn(fw::JobProgress* progress, qsizetype steps)
     return !progress->cancelled();
 }
 
-// why: what the connection met (a lock, a full disk), when it met anything.
-QString failedText(const QString& why = QString())
-{
-    const QString lead = QStringLiteral("The employer could not be converted, so the database was left as it was. ");
-    if (!why.isEmpty())
-        return lead + why;
-    return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
-                                 "disk has free space, then convert again.");
-}
-
 } // namespace
 
 CompanyALEInfo aleEmployerFrom(const CompanyGENInfo& s)
@@ -388,7 +378,7 @@ namespace {
 
 // One direction of the menu command; the two differ only in these.
 struct ConversionCommand {
-    int family; // the family the chosen employer must be in
+    fw::FormFamily family; // the family the chosen employer must be in
     const char* wrongFamilyText;
     ConversionLosses (*losses)(CompanyDatabase&, int, fw::JobProgress*);
     QString (*question)(const ConversionLosses&);
@@ -400,27 +390,29 @@ struct ConversionCommand {
 
 const QString kJobTitle = QStringLiteral("Convert Employer");
 
-// Runs work as a job of run. *why says what the opening or a statement of
-// the work met ("" when nothing failed).
-JobOutcome runWatched(const JobRunner& run, fw::JobProgress& progress, QString* why,
-                  const std::function<void(CompanyDatabase&)>& work)
+// Runs work as a job of run: a statement of the work that failed makes the
+// job's failure, so the opening and the work are told alike.
+JobOutcome runWatched(const JobRunner& run, fw::JobProgress& progress,
+                      const std::function<void(CompanyDatabase&)>& work)
 {
-    why->clear();
+    fw::Failure met;
     JobOutcome r = run(kJobTitle, progress, [&](CompanyDatabase& db) {
         const fw::sql::FailureWatch watch(db.db());
         work(db);
-        if (watch.failed()) {
-            const fw::storage::FailureWords words = fw::storage::failureWords(db.filePath(), watch.failure());
-            *why = words.what + QLatin1Char(' ') + words.advice;
-        }
+        if (watch.failed())
+            met = fw::storage::failureOf(db.filePath(), watch.failure());
     });
-    if (r.state == JobOutcome::State::NotOpened)
-        *why = r.openFailure.isEmpty() ? QStringLiteral("The company database could not be opened.") : r.openFailure;
+    if (r.state == JobOutcome::State::Done && met.failed())
+        r = JobOutcome::failedWith(met);
     return r;
 }
 
-bool runConversionCommand(int family, const QList<int>& selectedCompanies, const ConversionCommand& c,
-                          int* converted, const JobRunner& run)
+// The employer was not converted: what the conversion says before the
+// failure's own words.
+const QString kNotConverted = QStringLiteral("The employer could not be converted, so the database was left as it was.");
+
+bool runConversionCommand(std::optional<fw::FormFamily> family, const QList<int>& selectedCompanies,
+                          const ConversionCommand& c, int* converted, const JobRunner& run, const Teller& failed)
 {
     if (converted)
         *converted = -1;
@@ -431,21 +423,18 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     if (selectedCompanies.isEmpty())
         return false;
     const int source = selectedCompanies.first();
-    QString why;
 
     ConversionLosses losses;
     fw::JobProgress counting;
     counting.setLabel(QStringLiteral("Reading the employer's people..."));
     const JobOutcome counted =
-        runWatched(run, counting, &why, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
+        runWatched(run, counting, [&](CompanyDatabase& db) { losses = c.losses(db, source, &counting); });
     if (counted.state == JobOutcome::State::Cancelled)
         return c.refreshWhenDeclined; // nothing was changed
-    if (counted.state == JobOutcome::State::NotOpened)
-        return true; // the runner told why
     // A count that could not be read is never asked about as if it were
     // smaller than it is.
-    if (!why.isEmpty()) {
-        tell(QStringLiteral("Conversion Failed"), failedText(why));
+    if (!counted.done()) {
+        failed(counted.failure, QStringLiteral("Conversion Failed"), kNotConverted);
         return true;
     }
     if (!confirmed(c.question(losses)))
@@ -454,8 +443,7 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     int key = -1;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Converting the employer's people..."));
-    const JobOutcome done =
-        runWatched(run, progress, &why, [&](CompanyDatabase& db) { key = c.convert(db, source, &progress); });
+    JobOutcome done = runWatched(run, progress, [&](CompanyDatabase& db) { key = c.convert(db, source, &progress); });
     if (done.state == JobOutcome::State::Cancelled) {
         tell(QStringLiteral("Conversion Cancelled"),
              QStringLiteral("The conversion was cancelled, so the database was left as it was."));
@@ -463,8 +451,13 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
     }
     if (key < 0) {
         qCWarning(fwLog) << c.failureLog;
-        if (done.state != JobOutcome::State::NotOpened) // else the runner told why
-            tell(QStringLiteral("Conversion Failed"), failedText(why));
+        // A conversion that answered no without a failing statement.
+        if (done.done())
+            done = JobOutcome::failedWith(fw::Failure::of(
+                fw::Failure::Reason::Other,
+                QStringLiteral("To resolve this issue, check that the database file can be written and that the "
+                               "disk has free space, then convert again.")));
+        failed(done.failure, QStringLiteral("Conversion Failed"), kNotConverted);
         return true;
     }
     if (converted)
@@ -478,23 +471,19 @@ bool runConversionCommand(int family, const QList<int>& selectedCompanies, const
 JobRunner runAtOnce(CompanyDatabase& db)
 {
     return [&db](const QString&, fw::JobProgress& progress, const std::function<void(CompanyDatabase&)>& work) {
-        JobOutcome outcome;
-        if (!db.IsReady()) {
-            outcome.state = JobOutcome::State::NotOpened;
-            outcome.openFailure = db.openFailure();
-            outcome.reason = db.openReason();
-            outcome.schemaProblem = db.schemaProblem();
-            return outcome;
-        }
+        if (!db.IsReady())
+            return JobOutcome::notOpened(db.failure());
         work(db);
+        JobOutcome outcome;
         outcome.state = progress.stopped() ? JobOutcome::State::Cancelled : JobOutcome::State::Done;
         return outcome;
     };
 }
 
-bool ConvertGENtoALE(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted)
+bool ConvertGENtoALE(std::optional<fw::FormFamily> family, const QList<int>& selectedCompanies, const JobRunner& run,
+                     const Teller& failed, int* converted)
 {
-    static const ConversionCommand command{0,
+    static const ConversionCommand command{fw::FormFamily::GEN,
                                            "Please select a 1094-B employer to convert to 1094-C.",
                                            &lossesGENtoALE,
                                            &questionGENtoALE,
@@ -502,12 +491,13 @@ bool ConvertGENtoALE(int family, const QList<int>& selectedCompanies, const JobR
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
                                            "The 1094-B employer was converted to 1094-C."};
-    return runConversionCommand(family, selectedCompanies, command, converted, run);
+    return runConversionCommand(family, selectedCompanies, command, converted, run, failed);
 }
 
-bool ConvertALEtoGEN(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted)
+bool ConvertALEtoGEN(std::optional<fw::FormFamily> family, const QList<int>& selectedCompanies, const JobRunner& run,
+                     const Teller& failed, int* converted)
 {
-    static const ConversionCommand command{1,
+    static const ConversionCommand command{fw::FormFamily::ALE,
                                            "Please select a 1094-C employer to convert to 1094-B.",
                                            &lossesALEtoGEN,
                                            &questionALEtoGEN,
@@ -515,7 +505,7 @@ bool ConvertALEtoGEN(int family, const QList<int>& selectedCompanies, const JobR
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",
                                            "The 1094-C employer was converted to 1094-B."};
-    return runConversionCommand(family, selectedCompanies, command, converted, run);
+    return runConversionCommand(family, selectedCompanies, command, converted, run, failed);
 }
 
 } // namespace fw::convert

@@ -7,6 +7,7 @@
 // deletes every source, or changes nothing.
 
 #include "records/CompanyALEInfo.h"
+#include "records/FormFamily.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
@@ -14,6 +15,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 class CompanyDatabase;
 
@@ -64,21 +66,26 @@ QString questionALEtoGEN(const ConversionLosses& l);
 // thread the work runs on, and answers how it ended. The window runs it on a
 // worker behind a progress window, with the file opened there (fw::runJob
 // with a fw::JobFile); runAtOnce(db) runs it on db, at once, on the caller's
-// thread. A runner that could not open the file has told the user why (the
-// window's runner tells it with fw::tellCouldNotOpen): the conversion then
-// stops without a word of its own.
+// thread. A file the runner could not open ends the job NotOpened with the
+// failure, which the command hands to its teller.
 using JobRunner = std::function<JobOutcome(const QString& title, fw::JobProgress& progress,
                                            const std::function<void(CompanyDatabase&)>& work)>;
+// Tells a failure that kept the command from its work: the failure whole,
+// the box's caption and the command's own sentence (the window's teller,
+// fw::tellFailure).
+using Teller = std::function<void(const fw::Failure& failure, const QString& caption, const QString& what)>;
 JobRunner runAtOnce(CompanyDatabase& db);
 
 // The menu commands: the family check, the count of what would be dropped
 // and the conversion, each a job of run, the confirmation between them, and
-// the closing box. `family` is the main window's form-family pop-up (0 the
-// 1094-B family, 1 the 1094-C family).
-// Answer whether the main window's lists should be refreshed.
+// the closing box; a file not opened or a statement that failed is handed to
+// failed. `family` is the family the main window shows (none while it shows
+// none). Answer whether the main window's lists should be refreshed.
 // `converted`, when given, receives the new employer's key (-1 when nothing
 // was converted), so the window can show it.
-bool ConvertGENtoALE(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted = nullptr);
-bool ConvertALEtoGEN(int family, const QList<int>& selectedCompanies, const JobRunner& run, int* converted = nullptr);
+bool ConvertGENtoALE(std::optional<fw::FormFamily> family, const QList<int>& selectedCompanies, const JobRunner& run,
+                     const Teller& failed, int* converted = nullptr);
+bool ConvertALEtoGEN(std::optional<fw::FormFamily> family, const QList<int>& selectedCompanies, const JobRunner& run,
+                     const Teller& failed, int* converted = nullptr);
 
 } // namespace fw::convert

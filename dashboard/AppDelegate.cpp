@@ -17,6 +17,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
+#include "dashboard/FamilyPopup.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
@@ -118,14 +119,14 @@ AppDelegate::~AppDelegate()
 }
 
 
-bool AppDelegate::employerEditorAvailable(int family) const
+bool AppDelegate::employerEditorAvailable(fw::FormFamily family) const
 {
-    return (family == 0 && hooks().makeEditor[CompanyGEN]) || (family == 1 && hooks().makeEditor[CompanyALE]);
+    return bool(hooks().makeEditor[editorKind(true, family)]);
 }
 
-bool AppDelegate::recipientEditorAvailable(int family) const
+bool AppDelegate::recipientEditorAvailable(fw::FormFamily family) const
 {
-    return (family == 0 && hooks().makeEditor[RecipientGEN]) || (family == 1 && hooks().makeEditor[RecipientALE]);
+    return bool(hooks().makeEditor[editorKind(false, family)]);
 }
 
 QWidget* AppDelegate::editor(EditorKind kind) const
@@ -139,9 +140,9 @@ QWidget* AppDelegate::editor(EditorKind kind) const
     return nullptr;
 }
 
-int AppDelegate::companyTypeIndex() const
+std::optional<fw::FormFamily> AppDelegate::shownFamily() const
 {
-    return CompanyType->currentIndex();
+    return dashboard::familyShownIn(CompanyType);
 }
 
 bool AppDelegate::hasOpenDatabase() const
@@ -172,9 +173,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // The pop-ups are filled again once launched; filling them now keeps the
     // lists usable for a window that is driven before that.
-    CompanyType->clear();
-    CompanyType->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
-    CompanyType->setCurrentIndex(0);
+    dashboard::fillFamilyPopup(CompanyType);
     AllStatus->clear();
     AllStatus->addItems({QStringLiteral("All Status"), QStringLiteral("NOT Printed"), QStringLiteral("Printed"),
                          QStringLiteral("NOT Completed"), QStringLiteral("Completed"),
@@ -206,14 +205,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     // recent file opens; opening it shows its family and fills the lists,
     // once: at tens of thousands of employees a second fill was most of the
     // start.
-    CompanyType->setCurrentIndex(0);
+    dashboard::showFamilyIn(CompanyType, fw::FormFamily::GEN);
     AllStatus->setCurrentIndex(0);
     m_launching = true;
     m_heldAtLaunch.clear();
     const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
     m_launching = false;
     if (!opened)
-        FillCompanyList(companyTypeIndex());
+        FillCompanyList(shownFamily());
     Refresh();
     EnableMenus(false);
     // The state of the year's forms and how to register for e-filing: told
@@ -245,6 +244,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
     EnableMenus(true);
     Refresh();
+    if (hooks().launched)
+        hooks().launched(*this);
     return true;
 }
 
@@ -316,7 +317,7 @@ void AppDelegate::keyReleaseEvent(QKeyEvent* e)
     // choice in and leaves the list standing.
     const bool employerMoved = !sameKeys(chosenEmployers(), m_takenEmployers)
         || (!m_takenEmployers.isEmpty() && m_takenEmployersFamily != shownFamily());
-    if (employerMoved || !m_recipientFill || !(*m_recipientFill == recipientFillNow(companyTypeIndex()))) {
+    if (employerMoved || !m_recipientFill || !(*m_recipientFill == recipientFillNow(shownFamily()))) {
         const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
         SelectCompany();
     } else if (m_employeeChoiceUntaken) {
@@ -384,7 +385,7 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
         }
     }
     if (!employer)
-        FillCompanyList(companyTypeIndex());
+        FillCompanyList(shownFamily());
 }
 
 bool AppDelegate::raiseOpenEditor()
@@ -470,14 +471,14 @@ void AppDelegate::ImportEmployee()
 {
     if (raiseOpenEditor())
         return;
-    const int index = companyTypeIndex();
+    const std::optional<fw::FormFamily> family = shownFamily();
     {
         const CommandsHeld held(*this);
-        if ((index == 0 || index == 1) && hooks().runEmployeeImport)
-            hooks().runEmployeeImport(index, chosenEmployers().value(0, -1));
+        if (family && hooks().runEmployeeImport)
+            hooks().runEmployeeImport(*family, chosenEmployers().value(0, -1));
     }
-    FillCompanyList(index);
-    FillRecipientList(index);
+    FillCompanyList(family);
+    FillRecipientList(family);
     Refresh();
     SelectCompany();
     SelectRecipient();

@@ -46,9 +46,9 @@ public:
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
         std::function<QWidget*()> makeEFileFrame;
-        // Runs the employee import dialog of a family (0 B, 1 C) modally, for
-        // the employer chosen (-1: none).
-        std::function<void(int family, int employer)> runEmployeeImport;
+        // Runs the employee import dialog of a family modally, for the
+        // employer chosen (-1: none).
+        std::function<void(fw::FormFamily family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
         std::function<void()> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
@@ -66,6 +66,9 @@ public:
         // Runs once the main window is up, after that window: tells what an
         // earlier run stopped by a crash left behind.
         std::function<void()> tellLeftByStoppedRuns;
+        // Runs once launching has ended: the window up, the most recent
+        // file opened and listed, every window of the start closed.
+        std::function<void(const AppDelegate&)> launched;
     };
     static Hooks& hooks();
 
@@ -85,8 +88,8 @@ public:
     void applicationWillTerminate();
 
     // --- lists
-    void FillCompanyList(int family) override;
-    void FillRecipientList(int family) override;
+    void FillCompanyList(std::optional<fw::FormFamily> family) override;
+    void FillRecipientList(std::optional<fw::FormFamily> family) override;
     void SelectCompany() override;
     void SelectRecipient() override;
     void showSavedEmployer(fw::FormFamily family, int key) override;
@@ -105,7 +108,7 @@ public:
     bool CloseEditors();
     // Shows an employer's family with that employer selected and its people
     // listed (after it moved to another family).
-    void ShowEmployer(int family, int key);
+    void ShowEmployer(fw::FormFamily family, int key);
     void EmprSelComboBox();
     void AllStatusChanged();
     void Empr_table();
@@ -184,7 +187,7 @@ private:
     // Tells why the file at path was not opened (the open one was left as
     // it was); at the start, a last database another copy holds is kept for
     // one note once the window is up.
-    void tellNotOpened(const CompanyDatabase& file, const QString& explanation, const QString& path);
+    void tellNotOpened(const fw::Failure& why, const QString& notOpened);
     bool m_launching = false;
     QString m_heldAtLaunch;
 
@@ -234,12 +237,8 @@ public:
     int context() const { return m_context; }
     int companySort() const { return CompanySort; }
     int recipientSort() const { return recipientSort_; }
-    int companyTypeIndex() const;
     // The family the Form Type pop-up shows.
-    std::optional<fw::FormFamily> shownFamily() const override
-    {
-        return fw::familyOfEmployerType(companyTypeIndex());
-    }
+    std::optional<fw::FormFamily> shownFamily() const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -288,8 +287,8 @@ private:
     static inline const QString kEmployerSortSetting = QStringLiteral("Sort_Employers");
     static inline const QString kEmployeeSortSetting = QStringLiteral("Sort_Employees");
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
-    bool recipientEditorAvailable(int family) const;
-    bool employerEditorAvailable(int family) const;
+    bool recipientEditorAvailable(fw::FormFamily family) const;
+    bool employerEditorAvailable(fw::FormFamily family) const;
     void convertEmployer(bool toAle);
     // Sets the Form Type pop-up to the family of the open database's employers.
     void showFamilyOfEmployers();
@@ -314,7 +313,7 @@ private:
     // What the recipient list was last filled from. A key release that
     // changed none of it leaves the list standing instead of reading it again.
     struct RecipientFill {
-        int family = -1;
+        std::optional<fw::FormFamily> family;
         QList<int> employers;
         QString search, status, database, countLine;
         int sort = 0;
@@ -324,7 +323,7 @@ private:
                 && database == o.database && countLine == o.countLine && sort == o.sort;
         }
     };
-    RecipientFill recipientFillNow(int family) const;
+    RecipientFill recipientFillNow(std::optional<fw::FormFamily> family) const;
     std::optional<RecipientFill> m_recipientFill;
     bool m_keepUnchangedRecipientList = false;
     // The control of each command, found by name once the window is built.

@@ -2,7 +2,7 @@
 // buttons, the family conversions and printing.
 
 #include "dashboard/AppDelegate.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "dashboard/PrintChecks.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
@@ -73,26 +73,25 @@ void AppDelegate::convertEmployer(bool toAle)
     if (!hasOpenDatabase() || !CloseEditors())
         return;
     EnableMenus(false);
-    const int family = companyTypeIndex();
+    const std::optional<fw::FormFamily> family = shownFamily();
     const QList<int> selected = chosenEmployers();
     const QString path = dashboard::companyDb().filePath();
     int converted = -1;
     // Each of the conversion's jobs works in the file runJob opens for it.
     const fw::convert::JobRunner job = [this, path](const QString& title, fw::JobProgress& progress,
                                                     const std::function<void(CompanyDatabase&)>& work) {
-        const fw::JobOutcome outcome = fw::runJob(title, progress, fw::JobFile::company(path),
-                                                  [&](fw::JobContext& context) { work(context.company()); }, this);
-        fw::tellCouldNotOpen(outcome, QStringLiteral("Conversion Failed"),
-                             QStringLiteral("The company database could not be opened for the conversion, so nothing "
-                                            "was converted."));
-        return outcome;
+        return fw::runJob(title, progress, fw::JobFile::company(path),
+                          [&](fw::JobContext& context) { work(context.company()); }, this);
     };
-    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(family, selected, job, &converted)
-                               : fw::convert::ConvertALEtoGEN(family, selected, job, &converted);
+    const fw::convert::Teller failed = [](const fw::Failure& f, const QString& caption, const QString& what) {
+        fw::tellFailure(f, caption, what);
+    };
+    const bool refresh = toAle ? fw::convert::ConvertGENtoALE(family, selected, job, failed, &converted)
+                               : fw::convert::ConvertALEtoGEN(family, selected, job, failed, &converted);
     EnableMenus(true);
     if (converted >= 0) {
         // The employer is shown where it went, selected, with its people.
-        ShowEmployer(toAle ? 1 : 0, converted);
+        ShowEmployer(toAle ? fw::FormFamily::ALE : fw::FormFamily::GEN, converted);
         return;
     }
     if (refresh) {
@@ -111,10 +110,10 @@ void AppDelegate::NewCompany()
 {
     if (raiseOpenEditor())
         return;
-    const int index = companyTypeIndex();
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (family)
         openEditor(true, *family, false);
-    FillCompanyList(index);
+    FillCompanyList(family);
     SelectCompany();
     Refresh();
 }
@@ -123,17 +122,17 @@ void AppDelegate::UpdateCompany()
 {
     if (raiseOpenEditor())
         return;
-    const int index = companyTypeIndex();
+    const std::optional<fw::FormFamily> family = shownFamily();
     // The editor opens the employer the list has chosen; with none there is
     // nothing to open.
     if (!takeChosenEmployer()) {
         sayNoEmployerChosen(QStringLiteral("Update Employer"));
         return;
     }
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    if (family)
         openEditor(true, *family, true);
-    FillCompanyList(index);
-    FillRecipientList(index);
+    FillCompanyList(family);
+    FillRecipientList(family);
     Refresh();
     SelectCompany();
     SelectRecipient();
@@ -160,7 +159,8 @@ void AppDelegate::DeleteCompany()
     Refresh();
     if (code != DeleteCompController::DeleteCode)
         return;
-    const CompanyDatabase::EmployerDeletion outcome = dashboard::deleteEmployer(*family, key);
+    const dashboard::EmployerDeleted deletion = dashboard::deleteEmployer(*family, key);
+    const CompanyDatabase::EmployerDeletion outcome = deletion.state;
     switch (outcome) {
     case CompanyDatabase::EmployerDeletion::Deleted:
         break;
@@ -177,21 +177,17 @@ void AppDelegate::DeleteCompany()
         break;
     }
     case CompanyDatabase::EmployerDeletion::Failed:
-        fwDatabase::fwMessageBox(QStringLiteral("The employer was not deleted."),
-                                 QStringLiteral("The company database could not delete the employer, so nothing was "
-                                                "deleted. To resolve this issue, make sure the company database can "
-                                                "be written, then try again."),
-                                 4, appTitle(), 0x200, false);
+        fw::tellFailure(deletion.failure, QStringLiteral("The employer was not deleted."),
+                        QStringLiteral("Nothing was deleted."));
         break;
     }
-    const int index = companyTypeIndex();
     if (outcome == CompanyDatabase::EmployerDeletion::Deleted) {
-        FillCompanyList(index);
+        FillCompanyList(family);
         Empr_Sel->clearSelection();
     }
     SelectCompany();
     SelectRecipient();
-    FillRecipientList(index);
+    FillRecipientList(family);
 }
 
 void AppDelegate::NewRecipient()
@@ -202,10 +198,10 @@ void AppDelegate::NewRecipient()
         sayNoEmployerChosen(QStringLiteral("New Employee"));
         return;
     }
-    const int index = companyTypeIndex();
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (family)
         openEditor(false, *family, false);
-    FillRecipientList(index);
+    FillRecipientList(family);
     SelectRecipient();
 }
 
@@ -218,10 +214,10 @@ void AppDelegate::UpdateRecipient()
         sayNoEmployeeChosen(QStringLiteral("Update Employee"));
         return;
     }
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (family)
         openEditor(false, *family, true);
-    const int index = companyTypeIndex();
-    FillRecipientList(index);
+    FillRecipientList(family);
     SelectRecipient();
 }
 
@@ -257,36 +253,20 @@ void AppDelegate::DeleteRecipient()
     EnableMenus(false);
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Deleting the chosen %1...").arg(people));
-    bool deleted = false;
-    QString failure;
     const QString path = dashboard::companyDb().filePath();
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress, fw::JobFile::company(path),
                                           [&](fw::JobContext& context) {
         const fw::sql::FailureWatch watch(context.company().db());
-        deleted = dashboard::deleteRecipients(context.company(), *family, keys, context.progress());
-        if (deleted)
+        if (dashboard::deleteRecipients(context.company(), *family, keys, context.progress()))
             context.setCommitted();
         else
-            failure = fw::storage::failureText(path, watch, QString());
+            context.fail(fw::storage::failureOf(path, watch,
+                                                QStringLiteral("The company database did not delete them.")));
     }, this);
     EnableMenus(true);
-    const bool toldNotOpened =
-        fw::tellCouldNotOpen(job, QStringLiteral("The %1 were not deleted.").arg(people),
-                             QStringLiteral("The company database could not be opened to delete the chosen %1, so "
-                                            "none of them was deleted.")
-                                 .arg(people));
-    if (!toldNotOpened && job.state != fw::JobOutcome::State::Cancelled && !deleted) {
-        fwDatabase::fwMessageBox(
-            QStringLiteral("The %1 were not deleted.").arg(people),
-            QStringLiteral("The company database could not delete the chosen %1, so none of them was "
-                           "deleted. %2")
-                .arg(people, failure.isEmpty()
-                                 ? QStringLiteral("To resolve this issue, make sure the company database can be "
-                                                  "written, then try again.")
-                                 : failure),
-            4, appTitle(), 0x200, false);
-    }
-    FillRecipientList(companyTypeIndex());
+    fw::tellFailure(job, QStringLiteral("The %1 were not deleted.").arg(people),
+                    QStringLiteral("None of the chosen %1 was deleted.").arg(people));
+    FillRecipientList(family);
     SelectRecipient();
     Refresh();
 }
@@ -399,18 +379,12 @@ static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget
         parent);
     if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
         return std::nullopt;
-    if (fw::tellCouldNotOpen(job, QStringLiteral("Unable to print the forms."),
-                             QStringLiteral("The company database could not be opened to check the chosen forms "
-                                            "before printing, so nothing was printed.")))
+    const QString what = QStringLiteral("The company database could not be read to check the chosen forms before "
+                                        "printing, so nothing was printed.");
+    if (fw::tellFailure(job, QStringLiteral("Unable to print the forms."), what))
         return std::nullopt;
-    const QString unread = check.unread;
-    if (!unread.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to print the forms."),
-                                 unread
-                                     + QStringLiteral(" The company database could not be read to check the chosen "
-                                                      "forms before printing. Nothing was printed. Make sure the "
-                                                      "file can be read, then try again."),
-                                 4, appTitle(), 0x400, false);
+    if (check.unread.failed()) {
+        fw::tellFailure(check.unread, QStringLiteral("Unable to print the forms."), what);
         return std::nullopt;
     }
     return check;

@@ -16,6 +16,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
+#include "dashboard/FamilyPopup.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
@@ -138,9 +139,8 @@ void AppDelegate::selectOnlyRow(QTableView* table, int row)
 // ---------------------------------------------------------------------------
 // Lists
 
-void AppDelegate::FillCompanyList(int family)
+void AppDelegate::FillCompanyList(std::optional<fw::FormFamily> shown)
 {
-    const std::optional<fw::FormFamily> shown = fw::familyOfEmployerType(family);
     if (!shown)
         return;
     CompanyFilterString = Filter_Text->text();
@@ -184,7 +184,7 @@ bool AppDelegate::readForList(const QString& what, const std::function<void()>& 
     return done;
 }
 
-AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
+AppDelegate::RecipientFill AppDelegate::recipientFillNow(std::optional<fw::FormFamily> family) const
 {
     RecipientFill f;
     f.family = family;
@@ -198,14 +198,14 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(int family) const
     return f;
 }
 
-void AppDelegate::FillRecipientList(int family)
+void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
 {
     if (m_keepUnchangedRecipientList && m_recipientFill && *m_recipientFill == recipientFillNow(family))
         return;
     m_recipientFill.reset();
     EmployeeCount->setText(QStringLiteral(" Employee 0 of 0"));
     RecipientFilterString = FilterEmp_Text->text();
-    if (const std::optional<fw::FormFamily> listed = fw::familyOfEmployerType(family)) {
+    if (const std::optional<fw::FormFamily> listed = family) {
         CompanyDatabase::RecipientList shown;
         int all = 0;
         const bool read = readForList(QStringLiteral("The employee list"), [&] {
@@ -247,7 +247,7 @@ void AppDelegate::FillRecipientList(int family)
 void AppDelegate::SelectCompany()
 {
     takeChosenEmployer();
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     SelectRecipient();
 }
 
@@ -284,7 +284,7 @@ void AppDelegate::showSavedEmployer(fw::FormFamily family, int key)
     Refresh();
     if (shownFamily() != family)
         return;
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseEmployer(key);
 }
 
@@ -294,14 +294,14 @@ void AppDelegate::showSavedEmployee(fw::FormFamily family, int key)
     if (shownFamily() != family)
         return;
     // The list is read first: the saved employee may be new to it.
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     chooseEmployees({key});
 }
 
 void AppDelegate::EmprFilterBtn()
 {
     CompanyFilterString = Filter_Text->text();
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     SelectCompany();
     SelectRecipient();
 }
@@ -309,7 +309,7 @@ void AppDelegate::EmprFilterBtn()
 void AppDelegate::EmpFilterBtn()
 {
     RecipientFilterString = FilterEmp_Text->text();
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
     // The list was just read from these very inputs.
     const QScopedValueRollback keep(m_keepUnchangedRecipientList, true);
     SelectCompany();
@@ -326,24 +326,22 @@ void AppDelegate::FindInLists()
 
 void AppDelegate::CompanyTypeChanged()
 {
-    const int index = companyTypeIndex();
-    if (const std::optional<fw::FormFamily> family = shownFamily())
+    const std::optional<fw::FormFamily> family = shownFamily();
+    if (family)
         Recip_details.setFamily(*family);
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
-    FillCompanyList(index);
+    FillCompanyList(family);
     // Nothing is chosen in the family shown now.
     takeChosenEmployer();
     SelectRecipient();
 }
 
 
-void AppDelegate::ShowEmployer(int family, int key)
+void AppDelegate::ShowEmployer(fw::FormFamily family, int key)
 {
-    if (family != 0 && family != 1)
-        return;
-    CompanyType->setCurrentIndex(family);
+    dashboard::showFamilyIn(CompanyType, family);
     CompanyTypeChanged();
     chooseEmployer(key);
     Refresh();
@@ -351,16 +349,15 @@ void AppDelegate::ShowEmployer(int family, int key)
 
 void AppDelegate::EmprSelComboBox()
 {
-    const int index = companyTypeIndex();
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
-    FillCompanyList(index);
+    FillCompanyList(shownFamily());
     SelectRecipient();
 }
 
 void AppDelegate::AllStatusChanged()
 {
-    FillRecipientList(companyTypeIndex());
+    FillRecipientList(shownFamily());
 }
 
 void AppDelegate::Empr_table()
@@ -389,7 +386,7 @@ void AppDelegate::setSort(int which, int order)
         loginInfo.setCompanySort(order);
         fw::accountSettings().setValue(kEmployerSortSetting, QString::number(order));
         // Each list keeps its choice by key as it is read again.
-        FillCompanyList(companyTypeIndex());
+        FillCompanyList(shownFamily());
         SelectCompany();
         SelectRecipient();
     } else {
@@ -398,7 +395,7 @@ void AppDelegate::setSort(int which, int order)
         recipientSort_ = order;
         loginInfo.setRecipientSort(order);
         fw::accountSettings().setValue(kEmployeeSortSetting, QString::number(order));
-        FillRecipientList(companyTypeIndex());
+        FillRecipientList(shownFamily());
         SelectRecipient();
     }
 }

@@ -2,7 +2,7 @@
 
 #include "dashboard/AppDelegate.h"
 #include "app/AccountSettings.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "dashboard/AppDelegateShared.h"
 #include "dashboard/UpgradeJob.h"
 #include "app/AppDatabase.h"
@@ -16,6 +16,7 @@
 #include "convert/FamilyConversion.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/FamilyPopup.h"
 #include "dashboard/DeleteDialogs.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
@@ -126,13 +127,18 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     // One box that says why, never a second one after it.
     const QString problem = fwDatabaseHelpers::AccessProblem(path);
     if (!problem.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
-                                 explanation + QStringLiteral("\n\n") + problem, 4, QString(), 0x200, false);
+        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, problem, path),
+                        QStringLiteral("Unable to open database."), explanation);
         return false;
     }
-    const dashboard::UpgradeOutcome upgrade = dashboard::upgradeAsJob(path, this);
-    if (upgrade == dashboard::UpgradeOutcome::Cancelled || upgrade == dashboard::UpgradeOutcome::Failed)
+    const QString notOpened = explanation + QStringLiteral("\n\n    ") + path;
+    const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this);
+    if (upgrade.cancelled())
         return false;
+    if (upgrade.state == fw::JobOutcome::State::NotOpened || upgrade.state == fw::JobOutcome::State::Failed) {
+        tellNotOpened(upgrade.failure, notOpened);
+        return false;
+    }
     // Whatever refuses the file (another copy or account working in it, a
     // lock, damage, a newer version, a folder that cannot be written)
     // refuses it before anything of the open one changes: that file stays
@@ -141,7 +147,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     {
         CompanyDatabase trial;
         if (!trial.Init(path, true, true, true, entry->name())) {
-            tellNotOpened(trial, explanation, path);
+            tellNotOpened(trial.failure(), notOpened);
             return false;
         }
         // Held through the switch: no other copy takes the file meanwhile.
@@ -155,14 +161,15 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     if (!db.Init(path, true, true, true, entry->name())) {
         // The file changed since it was tried (it went, or another program
         // damaged it): the one open before comes back, listed as it was.
+        const fw::Failure why = db.failure();
         if (!previous.IsNull() && fw::fileAccess().exists(previous.path())
             && db.Init(previous.path(), true, false, false, previous.name())) {
             showFamilyOfEmployers();
-            FillCompanyList(companyTypeIndex());
+            FillCompanyList(shownFamily());
             chooseTheEmployer();
         }
         Refresh();
-        tellNotOpened(db, explanation, path);
+        tellNotOpened(why, notOpened);
         return false;
     }
     itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
@@ -190,27 +197,22 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         db.getLoginInfo(loginInfo);
     }
     showFamilyOfEmployers();
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseTheEmployer();
     Refresh();
     checkOpenedDatabase(path);
     return true;
 }
 
-void AppDelegate::tellNotOpened(const CompanyDatabase& file, const QString& explanation, const QString& path)
+void AppDelegate::tellNotOpened(const fw::Failure& why, const QString& notOpened)
 {
     // At the start, the last database held by another copy or account is
     // told once, when the window is up, and the window starts without it.
-    if (m_launching && file.openReason() == CompanyDatabase::OpenReason::InUse) {
-        m_heldAtLaunch = file.openFailure();
+    if (m_launching && why.reason == fw::Failure::Reason::InUse) {
+        m_heldAtLaunch = why.words;
         return;
     }
-    if (fw::tellSchemaProblem(file.schemaProblem(), file.openFailure()))
-        return;
-    fwDatabase::fwMessageBox(QStringLiteral("Unable to open database."),
-                             explanation + QStringLiteral("\n\n    ") + path + QStringLiteral("\n\n")
-                                 + fw::couldNotOpenWords(file.openReason(), file.openFailure(), QString()),
-                             4, QString(), 0x200, false);
+    fw::tellFailure(why, QStringLiteral("Unable to open database."), notOpened);
 }
 
 void AppDelegate::checkOpenedDatabase(const QString& path)
@@ -254,15 +256,11 @@ void AppDelegate::runIntegrityCheck(const QString& path)
                 return;
             }
             const bool damaged = check->state == State::Damaged;
-            fwDatabase::fwMessageBox(
-                damaged ? QStringLiteral("The open database is damaged.")
-                        : QStringLiteral("The open database could not be checked."),
-                QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ") + path
-                    + QStringLiteral("\n\n") + fw::storage::checkWords(*check)
-                    + (damaged ? QStringLiteral("\n\nTo resolve this issue, restore the database from a backup "
-                                                "(Restore Database in the File menu) before entering more data.")
-                               : QString()),
-                4, QString(), 0x200, false);
+            fw::tellFailure(check->failure,
+                            damaged ? QStringLiteral("The open database is damaged.")
+                                    : QStringLiteral("The open database could not be checked."),
+                            QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ")
+                                + path);
         });
 }
 
@@ -280,7 +278,7 @@ void AppDelegate::showFamilyOfEmployers()
     // family's empty list would look like lost data. With employers of both
     // families, or none, the pop-up stays as the user left it.
     if (const std::optional<fw::FormFamily> family = dashboard::familyOfEmployers())
-        CompanyType->setCurrentIndex(fw::employerType(*family));
+        dashboard::showFamilyIn(CompanyType, *family);
 }
 
 bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
@@ -412,11 +410,11 @@ bool AppDelegate::CreateDatabase()
     dashboard::appDb().UpdateDatabaseInfo(entry);
 
     // Show the family of the new employer, so that it is listed at once.
-    CompanyType->setCurrentIndex(fw::employerType(family));
+    dashboard::showFamilyIn(CompanyType, family);
     // The new file holds only the employer just made: it is chosen, so that
     // its people can be added straight away, and no choice left from the
     // database open before can stand.
-    FillCompanyList(companyTypeIndex());
+    FillCompanyList(shownFamily());
     chooseTheEmployer();
     Refresh();
     return true;

@@ -340,10 +340,10 @@ void AppDelegate::buildWindow()
     connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
 
     // The list buttons open editors that may not have come yet.
-    m_available.insert(New_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
-    m_available.insert(Update_Empr_B, [this] { return employerEditorAvailable(companyTypeIndex()); });
-    m_available.insert(New_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
-    m_available.insert(Update_Emp_B, [this] { return recipientEditorAvailable(companyTypeIndex()); });
+    m_available.insert(New_Empr_B, [this] { return shownFamily() && employerEditorAvailable(*shownFamily()); });
+    m_available.insert(Update_Empr_B, [this] { return shownFamily() && employerEditorAvailable(*shownFamily()); });
+    m_available.insert(New_Emp_B, [this] { return shownFamily() && recipientEditorAvailable(*shownFamily()); });
+    m_available.insert(Update_Emp_B, [this] { return shownFamily() && recipientEditorAvailable(*shownFamily()); });
 }
 
 QAction* AppDelegate::item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)())

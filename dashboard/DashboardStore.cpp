@@ -12,6 +12,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "storage/company/Integrity.h"
 
 #include "app/StartupGlobals.h"
 
@@ -183,19 +184,28 @@ bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<in
     return all.commit();
 }
 
-CompanyDatabase::EmployerDeletion deleteEmployer(fw::FormFamily family, int key)
+EmployerDeleted deleteEmployer(fw::FormFamily family, int key)
 {
     CompanyDatabase& db = companyDb();
-    if (!db.IsReady())
-        return CompanyDatabase::EmployerDeletion::Failed;
+    EmployerDeleted out;
+    if (!db.IsReady()) {
+        out.failure = fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("No company database is open."));
+        return out;
+    }
+    const fw::sql::FailureWatch watch(db.db());
     if (family == fw::FormFamily::GEN) {
         CompanyGENInfo c;
         c.setPK(key);
-        return db.deleteCompany(c);
+        out.state = db.deleteCompany(c);
+    } else {
+        CompanyALEInfo c;
+        c.setPK(key);
+        out.state = db.deleteALECompany(c);
     }
-    CompanyALEInfo c;
-    c.setPK(key);
-    return db.deleteALECompany(c);
+    if (out.state == CompanyDatabase::EmployerDeletion::Failed)
+        out.failure = fw::storage::failureOf(db.filePath(), watch,
+                                             QStringLiteral("The company database did not delete the employer."));
+    return out;
 }
 
 bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein)

@@ -67,8 +67,12 @@ RecipientRow readRecipient(fw::FormFamily family, int key);
 // nothing was deleted then.
 bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress);
 // Deletes the employer of the family with that key from the open company
-// file; shows nothing (the caller tells the outcome).
-CompanyDatabase::EmployerDeletion deleteEmployer(fw::FormFamily family, int key);
+// file; shows nothing (the caller tells the outcome). Failed carries why.
+struct EmployerDeleted {
+    CompanyDatabase::EmployerDeletion state = CompanyDatabase::EmployerDeletion::Failed;
+    fw::Failure failure;
+};
+EmployerDeleted deleteEmployer(fw::FormFamily family, int key);
 
 // Stores the one employer of a new company database; false when the storage
 // for that family is missing.

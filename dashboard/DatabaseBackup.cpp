@@ -1,6 +1,6 @@
 #include "dashboard/DatabaseBackup.h"
 #include "app/AccountSettings.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
@@ -84,27 +84,33 @@ Unrestorable companyRefusal(const QString& path)
     return Unrestorable::No;
 }
 
-// Why a copy may not replace the open database; "" when it may. Backup
+// Why a copy may not replace the open database; none when it may. Backup
 // runs the same checks on its copies, so it never makes one this refuses.
-QString refusalOf(const QString& path, fw::JobProgress* progress)
+fw::Failure refusalOf(const QString& path, fw::JobProgress* progress)
 {
+    using R = fw::Failure::Reason;
     const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path, progress);
     if (check.state == fw::sql::FileCheck::State::Cancelled)
-        return QStringLiteral("The restore was cancelled.");
+        return fw::Failure::of(R::Other, QStringLiteral("The restore was cancelled."), path);
     if (check.state == fw::sql::FileCheck::State::InUse)
-        return kBackupInUse;
+        return fw::Failure::of(R::InUse, kBackupInUse, path);
     if (!check.sound())
-        return QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another "
-                              "backup.");
+        return fw::Failure::of(R::Damaged,
+                               QStringLiteral("The selected backup is damaged and cannot be restored. Please choose "
+                                              "another backup."),
+                               path);
     switch (companyRefusal(path)) {
-    case Unrestorable::No: return QString();
-    case Unrestorable::CannotOpen: return QStringLiteral("Unable to initialize the temporary restore database.");
-    case Unrestorable::NotCompany: return kNotCompany;
+    case Unrestorable::No: return {};
+    case Unrestorable::CannotOpen:
+        return fw::Failure::of(R::Other, QStringLiteral("Unable to initialize the temporary restore database."), path);
+    case Unrestorable::NotCompany: return fw::Failure::of(R::NotCompanyFile, kNotCompany, path);
     case Unrestorable::Newer:
-        return QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and cannot be "
-                              "restored with this version.");
+        return fw::Failure::of(R::NewerVersion,
+                               QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and "
+                                              "cannot be restored with this version."),
+                               path);
     }
-    return kNotCompany;
+    return fw::Failure::of(R::NotCompanyFile, kNotCompany, path);
 }
 
 // The EINs and names of a file's employers.
@@ -187,27 +193,40 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
             }
             // The same full check Restore runs, on the copy itself: the pages
             // are the open file's, so this checks the open file too.
+            using R = fw::Failure::Reason;
             *check = fw::storage::checkCompanyFile(copyPath, progress);
             if (!check->sound())
-                return fw::storage::checkWords(*check);
+                return check->failure.failed()
+                    ? check->failure
+                    : fw::Failure::of(R::Other, fw::storage::checkWords(*check), copyPath);
             if (companyRefusal(copyPath) != Unrestorable::No)
-                return QStringLiteral("The open database holds no employer, so a backup of it could not be restored. "
-                                      "Add an employer, then create the backup again.");
+                return fw::Failure::of(R::NotCompanyFile,
+                                       QStringLiteral("The open database holds no employer, so a backup of it could "
+                                                      "not be restored. Add an employer, then create the backup "
+                                                      "again."),
+                                       source);
             // The flags are set in the copy, never in the working file.
             CompanyDatabase copy;
             if (!copy.Init(copyPath, false, false, false, QString()))
-                return QStringLiteral("The copy could not be opened to mark it as a backup.");
+                return fw::Failure::of(R::Other, QStringLiteral("The copy could not be opened to mark it as a "
+                                                                "backup."),
+                                       copyPath);
+            const fw::sql::FailureWatch watch(copy.db());
             copy.SetInUse(0);
             copy.SetBackup(1);
             const bool flagged = copy.IsBackup() && copy.GetInUseCount() == 0;
+            fw::Failure unflagged = fw::storage::failureOf(copyPath, watch, QString());
             copy.Close();
-            if (!flagged)
-                return QStringLiteral("The copy could not be marked as a backup, so it was not kept.");
+            if (!flagged) {
+                unflagged.words = QStringLiteral("The copy could not be marked as a backup, so it was not kept. ")
+                    + unflagged.words;
+                return unflagged;
+            }
             // Next the copy takes its name, which cannot be undone: a Cancel
             // comes in time before it (the copy is then dropped) or not at all.
             if (progress)
                 progress->closeCancel();
-            return QString();
+            return fw::Failure();
         },
         progress);
     if (copied.copied() && progress)
@@ -215,25 +234,33 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
     return copied;
 }
 
-QString DatabaseBackup::backupFailureText(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
-                                          const QString& source, const QString& destination)
+DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
+                                                     const QString& source, const QString& destination)
 {
     using State = fw::sql::FileCheck::State;
-    if (check.state == State::Damaged || copy.state == fw::sql::FileCopy::State::SourceUnreadable)
-        return QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ") + source
-            + QStringLiteral("\n\n") + fw::storage::kDamagedWords
-            + QStringLiteral("\n\nTo resolve this issue, restore the database from an earlier backup (Restore "
-                             "Database in the File menu).");
-    if (check.state == State::InUse || copy.state == fw::sql::FileCopy::State::InUse)
-        return QStringLiteral("The open database is in use by another program at the moment, so no backup was "
-                              "made. Nothing in the database was changed; please try again in a moment.");
-    QString text = QStringLiteral("No backup was made at:\n\n    ") + destination + QStringLiteral("\n\n") + copy.why;
+    using R = fw::Failure::Reason;
+    Failed out;
+    if (check.state == State::Damaged || copy.state == fw::sql::FileCopy::State::SourceUnreadable) {
+        // Its pages were read whole and found wrong: the one finding that
+        // advises a backup.
+        out.what = QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ") + source;
+        out.failure = fw::Failure::of(R::Damaged, fw::storage::kDamagedWords, source);
+        out.failure.checked = true;
+        return out;
+    }
+    if (check.state == State::InUse || copy.state == fw::sql::FileCopy::State::InUse) {
+        out.what = QStringLiteral("The open database is in use by another program at the moment, so no backup was "
+                                  "made.");
+        out.failure = fw::Failure::of(R::InUse, fw::storage::kInUseWords, source);
+        return out;
+    }
+    out.what = QStringLiteral("No backup was made at:\n\n    ") + destination;
+    out.failure = copy.failure.failed()
+        ? copy.failure
+        : fw::Failure::of(R::Other, QStringLiteral("The copy could not be written."), destination);
     if (QFileInfo::exists(destination))
-        text += QStringLiteral("\n\nThe earlier file of that name was kept as it was.");
-    if (copy.state == fw::sql::FileCopy::State::WriteFailed)
-        text += QStringLiteral("\n\nTo resolve this issue, choose a different location with free space and Read & "
-                               "Write access, or free some space on the disk, then create the backup again.");
-    return text;
+        out.failure.words += QStringLiteral("\n\nThe earlier file of that name was kept as it was.");
+    return out;
 }
 
 void DatabaseBackup::Backup_DB()
@@ -340,8 +367,8 @@ bool DatabaseBackup::OnBackup()
     if (!copy.copied() && (!job.done() || copy.state == fw::sql::FileCopy::State::Cancelled))
         return false;
     if (!copy.copied()) {
-        fwDatabase::fwMessageBox(unableCaption, backupFailureText(copy, check, source, destination), 4, QString(),
-                                 0x200, false);
+        const Failed why = backupFailure(copy, check, source, destination);
+        fw::tellFailure(why.failure, unableCaption, why.what);
         return false;
     }
 
@@ -434,7 +461,7 @@ void DatabaseBackup::Restore_DB()
     QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Checking the backup..."));
-    QString refusal;
+    fw::Failure refusal;
     fw::sql::FileCopy fetched;
     const fw::JobOutcome fetch = fw::runJob(
         QStringLiteral("Restore Database"), progress, fw::JobFile::none(),
@@ -453,14 +480,24 @@ void DatabaseBackup::Restore_DB()
     if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
         return;
     if (!fetched.copied()) {
-        const QString why = !refusal.isEmpty()                              ? refusal
-            : fetched.state == fw::sql::FileCopy::State::InUse             ? kBackupInUse
-            : fetched.state == fw::sql::FileCopy::State::SourceUnreadable && (fetched.code & 0xff) == SQLITE_NOTADB
-            ? kNotCompany
-            : fetched.state == fw::sql::FileCopy::State::SourceUnreadable
-            ? QStringLiteral("The selected backup is damaged and cannot be restored. Please choose another backup.")
-            : initFailed + QStringLiteral("\n\n") + fetched.why;
-        fwDatabase::NewMessageDialog(QString(), why, 4, kRestoreFailed, false, false);
+        // The backup's own check, else why the copy met: the backup in use,
+        // not a database, damaged, or the scratch copy not written.
+        using R = fw::Failure::Reason;
+        fw::Failure why = refusal.failed() ? refusal : fetched.failure;
+        QString what;
+        if (!refusal.failed()) {
+            if (why.reason == R::InUse)
+                why.words = kBackupInUse;
+            else if (fetched.state == fw::sql::FileCopy::State::SourceUnreadable
+                     && (why.sqliteCode & 0xff) == SQLITE_NOTADB)
+                why = fw::Failure::of(R::NotCompanyFile, kNotCompany, chosen);
+            else if (why.reason == R::Damaged)
+                why.words = QStringLiteral("The selected backup is damaged and cannot be restored. Please choose "
+                                           "another backup.");
+            else if (fetched.state == fw::sql::FileCopy::State::WriteFailed)
+                what = initFailed;
+        }
+        fw::tellFailure(why, kRestoreFailed, what);
         return;
     }
 
@@ -500,11 +537,8 @@ void DatabaseBackup::Restore_DB()
         owner);
     if (read.state == fw::JobOutcome::State::Cancelled || declined)
         return;
-    if (read.state == fw::JobOutcome::State::NotOpened) {
-        if (!fw::tellSchemaProblem(read))
-            fwDatabase::NewMessageDialog(QString(), initFailed, 4, kRestoreFailed, false, false);
+    if (fw::tellFailure(read, kRestoreFailed, initFailed))
         return;
-    }
     if (year != openYear) {
         if (year != 2025)
             fwDatabase::NewMessageDialog(QString(),
@@ -550,13 +584,12 @@ void DatabaseBackup::Restore_DB()
     if (!ready) {
         // A disk that refused the copy (full, a quota) is told as it is: the
         // folder and why; no one is sent to ask for access they have.
-        const bool refused = !placed.copied() && !placed.why.isEmpty();
-        fwDatabase::NewMessageDialog(
-            QString(),
-            refused ? QStringLiteral("Unable to copy the backup beside the currently open database. ") + placed.why
-                    + QStringLiteral("\n\nThe open database was not changed; please try again.")
-                    : copyFailed,
-            4, kRestoreFailed, false, false);
+        if (!placed.copied() && placed.failure.failed())
+            fw::tellFailure(placed.failure, kRestoreFailed,
+                            QStringLiteral("Unable to copy the backup beside the currently open database. The open "
+                                           "database was not changed."));
+        else
+            fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
         return;
     }
 
@@ -567,8 +600,9 @@ void DatabaseBackup::Restore_DB()
         fw::sql::FileClaim::take(side.path(), nullptr, nullptr);
     db.SetInUse(0);
     db.Close();
-    if (!side.commit().copied()) {
-        fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+    const fw::sql::FileCopy swapped = side.commit();
+    if (!swapped.copied()) {
+        fw::tellFailure(swapped.failure, kRestoreFailed, copyFailed);
         if (!db.Init(openPath, false, false, false, openName)) {
             fwDatabase::fwMessageBox(kRestoreFailed,
                                      QStringLiteral("An unexpected error occured and the database cannot be reopened. "

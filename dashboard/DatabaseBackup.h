@@ -30,9 +30,14 @@ public:
     // the backup has its name.
     static fw::sql::FileCopy writeCheckedBackup(const QString& source, const QString& destination,
                                                 fw::sql::FileCheck* check, fw::JobProgress* progress = nullptr);
-    // What the user is told when writeCheckedBackup did not write.
-    static QString backupFailureText(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
-                                     const QString& source, const QString& destination);
+    // Why writeCheckedBackup did not write, whole, and the command's own
+    // sentence for it: what the user is told (fw::tellFailure).
+    struct Failed {
+        fw::Failure failure;
+        QString what;
+    };
+    static Failed backupFailure(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
+                                const QString& source, const QString& destination);
 
     // What ends the program when the open database cannot be reopened after
     // a failed restore; tests replace it.

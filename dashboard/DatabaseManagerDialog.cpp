@@ -1,8 +1,9 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "app/AccountSettings.h"
 #include "dashboard/UpgradeJob.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "platform/ScratchArea.h"
+#include "platform/SharedFolder.h"
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
@@ -26,7 +27,9 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +40,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 bool findDb = false;
 QString selectedtoadd_high1;
@@ -63,6 +70,16 @@ QString openDatabasePath()
 {
     CompanyDatabase& db = dashboard::companyDb();
     return db.IsReady() ? db.GetPath() : QString();
+}
+
+// Removes a database file and a journal left beside it, which would
+// otherwise be played into a new file of that name; errno says why not.
+bool removeDatabaseFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return false;
+    ::unlink(QFile::encodeName(path + QStringLiteral("-journal")).constData());
+    return true;
 }
 
 QString folderWithSlash(QString folder)
@@ -370,15 +387,72 @@ QString DatabaseManagerDialog::relocationInstructions(const QString& name) const
         + QStringLiteral("Do you want to continue modifying this database file?");
 }
 
-std::shared_ptr<fw::sql::FileClaim> DatabaseManagerDialog::claimForChange(const QString& path, const QString& caption)
+std::shared_ptr<fw::sql::FileClaim> DatabaseManagerDialog::claimForChange(const QString& path, const QString& caption,
+                                                                          const QString& what)
 {
     // Held through the whole change: a file another copy of the program
     // works in is never renamed, moved or deleted under it.
     QString held;
-    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, nullptr, &held);
-    if (!claim)
-        message(caption, held, 4, 0x200);
+    fw::sql::FileClaim::Holder holder;
+    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, &holder, &held);
+    if (!claim) {
+        // Another copy (or account) has it; a claim that could not be made
+        // or read says why in its own words.
+        const bool heldByAnother = !holder.user.isEmpty() || holder.pid > 0;
+        tell(fw::Failure::of(heldByAnother ? fw::Failure::Reason::InUse : fw::Failure::Reason::Other, held, path),
+             caption, what);
+    }
     return claim;
+}
+
+void DatabaseManagerDialog::tell(const fw::Failure& failure, const QString& caption, const QString& what)
+{
+    DisableBtns();
+    fw::tellFailure(failure, caption, what, QStringLiteral("Database Manager"));
+    EnableBtns();
+}
+
+fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QString& name, const QString& title)
+{
+    if (!exists(path))
+        return fw::JobOutcome::notOpened(fw::Failure::of(
+            fw::Failure::Reason::Missing,
+            QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted."), path));
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Reading the database..."));
+    return fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
+                      [&](fw::JobContext& context) {
+                          if (name.isEmpty())
+                              return;
+                          CompanyDatabase& file = context.company();
+                          const fw::sql::FailureWatch watch(file.db());
+                          if (!file.SetName(name) || file.GetName() != name)
+                              context.fail(fw::storage::failureOf(path, watch,
+                                                                  QStringLiteral("The new name was not stored in "
+                                                                                 "the database.")));
+                      },
+                      this);
+}
+
+QStringList DatabaseManagerDialog::madeFolders(const FennowickDir& tree)
+{
+    QStringList missing;
+    for (const QString& folder : tree.folders()) {
+        if (!QFileInfo(folder).isDir())
+            missing << folder;
+    }
+    return missing;
+}
+
+void DatabaseManagerDialog::removeMadeFolders(const FennowickDir& tree, const QStringList& missingBefore)
+{
+    // Deepest first; a folder that holds anything now (someone else's) stays.
+    QStringList folders = tree.folders();
+    std::reverse(folders.begin(), folders.end());
+    for (const QString& folder : folders) {
+        if (missingBefore.contains(folder))
+            QDir().rmdir(folder);
+    }
 }
 
 bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
@@ -521,28 +595,26 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
             == kNo)
         return;
 
-    const auto claim = claimForChange(oldPath, kRenameFailed);
+    const QString notRenamed = QStringLiteral("The database was not renamed:\n\n    ") + oldPath;
+    const auto claim = claimForChange(oldPath, kRenameFailed, notRenamed);
     if (!claim)
         return;
-    {
-        CompanyDatabase file;
-        if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
-            message(kRenameFailed, QStringLiteral("Unable to initialize the database."), 4, 0);
-            return;
-        }
-        file.SetName(newName);
-        file.Close();
+    // The new name goes into the file first, in a job (an older file is
+    // brought up to date on the way): a file another program holds is "in
+    // use, try again", a full disk names its folder.
+    const fw::JobOutcome named = storeName(oldPath, newName, QStringLiteral("Rename Database"));
+    if (named.cancelled())
+        return;
+    if (!named.done()) {
+        tell(named.failure, kRenameFailed, notRenamed);
+        return;
     }
-    if (newPath != oldPath && !QFile::rename(oldPath, newPath)) {
-        if (exists(oldPath)) {
-            CompanyDatabase file;
-            if (file.Init(oldPath, false, false, true, newName)) {
-                file.SetName(entry.name());
-                file.Close();
-            }
-        }
-        message(kRenameFailed, QStringLiteral("Unable to rename the database file."), 4, 0);
+    if (newPath != oldPath && ::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData())
+                                  != 0) {
+        const fw::Failure why = fw::failureOfErrno(errno, fwDatabaseHelpers::folderOf(oldPath));
+        // The file keeps its old name inside as well as outside.
+        storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
+        tell(why, kRenameFailed, notRenamed);
         return;
     }
     updateCatalogue(oldPath, newName, newPath);
@@ -561,21 +633,61 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     const QString folder = folderWithSlash(chosen);
     const QString oldPath = entry.path();
-    const auto claim = claimForChange(oldPath, kMoveFailed);
+    // The stored name only contributes through the file-name rule, and the
+    // copy never replaces a file that is already there.
+    const QString destination = folder + Utils().trimdbcomp(entry.name()) + QStringLiteral(" ")
+        + QString::number(entry.year()) + QStringLiteral(".db");
+    const QString notMoved = QStringLiteral("The database was not moved to:\n\n    ") + destination;
+    const auto claim = claimForChange(oldPath, kMoveFailed, notMoved);
     if (!claim)
         return;
-    {
-        CompanyDatabase file;
-        if (!exists(oldPath) || !file.Init(oldPath, true, true, true, entry.name())) {
-            fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
-            message(kMoveFailed, QStringLiteral("Unable to initialize the database."), 4, 0x200);
-            return;
-        }
-        file.Close();
+    // Opened once in a job before anything is made: a file another program
+    // holds, or one that cannot be brought up to date, stays where it is.
+    const fw::JobOutcome opened = storeName(oldPath, QString(), QStringLiteral("Move Database"));
+    if (opened.cancelled())
+        return;
+    if (!opened.done()) {
+        tell(opened.failure, kMoveFailed, notMoved);
+        return;
     }
+    if (exists(destination)) {
+        if (QFileInfo(destination).canonicalFilePath() == QFileInfo(oldPath).canonicalFilePath())
+            message(QStringLiteral("Database already in directory."),
+                    QStringLiteral("The selected database is already in the selected directory."), 4, 0x100);
+        else
+            message(kMoveFailed,
+                    notMoved + QStringLiteral("\n\nA file of that name is already in that folder, and it was not "
+                                              "replaced. Choose another folder, or move that file away first."),
+                    4, 0x200);
+        return;
+    }
+    // A folder this account may not write in is named with its owner and
+    // group before anything is tried there.
+    if (const QString denied = fw::folderAccessProblem(folder); !denied.isEmpty()) {
+        tell(fw::Failure::of(fw::Failure::Reason::NoAccess, denied, folder), kMoveFailed, notMoved);
+        return;
+    }
+
+    // The whole-file copy is a job, with progress and Cancel, through
+    // SQLite; it is written beside its name and takes the name only whole,
+    // so a full disk or a Cancel leaves nothing in the chosen folder.
+    const fw::sql::FileCopy copied = dashboard::copyAsJob(QStringLiteral("Move Database"), oldPath, destination, this);
+    if (copied.state == fw::sql::FileCopy::State::Cancelled)
+        return;
+    if (!copied.copied()) {
+        tell(copied.failure, kMoveFailed, notMoved);
+        return;
+    }
+
+    // The program's folders go under the chosen one once the copy is there;
+    // folders that cannot be made take the copy back with them.
     FennowickDir target;
     target.setDir(folder);
+    const QStringList before = madeFolders(target);
     if (!target.Init()) {
+        const int err = errno;
+        QFile::remove(destination);
+        removeMadeFolders(target, before);
         QString place;
         if (fw::fileAccess().isDir(target.GetFennowickDir()))
             place = QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
@@ -584,28 +696,15 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
             place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
         else
             place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
-        message(kMoveFailed,
-                QStringLiteral("Unable to initialize the Fennowick Directory.\n\n To resolve this issue, please choose "
-                               "a different directory or have a system administrator provide you with Read & Write "
-                               "access for ")
-                    + place,
-                4, 0x200);
+        tell(fw::failureOfErrno(err, folder),
+             kMoveFailed,
+             QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n To "
+                            "resolve this issue, please choose a different directory or have a system administrator "
+                            "provide you with Read & Write access for ")
+                 + place);
         return;
     }
-
-    // The stored name only contributes through the file-name rule, and the
-    // copy never replaces a file that is already there.
-    const QString destination = folder + Utils().trimdbcomp(entry.name()) + QStringLiteral(" ")
-        + QString::number(entry.year()) + QStringLiteral(".db");
-    // Through SQLite, whole or not at all.
-    const bool copied =
-        exists(oldPath) && !exists(destination) && fw::sql::copyDatabaseFile(oldPath, destination).copied();
-    if (!copied || !exists(destination)) {
-        message(QStringLiteral("Database already in directory."),
-                QStringLiteral("The selected database is already in the selected directory."), 4, 0x100);
-        return;
-    }
-    const bool deleted = QFile::remove(oldPath);
+    const bool deleted = removeDatabaseFile(oldPath);
     updateCatalogue(oldPath, entry.name(), destination);
     message(QStringLiteral("Successfully moved database."),
             deleted ? QString()
@@ -640,12 +739,16 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
         if (alsoDelete == kCancel)
             return;
         if (alsoDelete == kYes) {
+            const QString cannotDelete = QStringLiteral("Unable to delete database file.");
+            const QString notDeleted = QStringLiteral("The database file was not deleted:\n\n    ") + entry.path();
             std::shared_ptr<fw::sql::FileClaim> claim;
             if (ConfirmFileChange(false)) {
-                claim = claimForChange(entry.path(), QStringLiteral("Unable to delete database file."));
-                CompanyDatabase file;
-                if (claim && file.Init(entry.path(), true, true, true, entry.name())) {
-                    file.Close();
+                // Opened once (in a job) to see that no one works in it: a
+                // file another program holds is "in use, try again".
+                claim = claimForChange(entry.path(), cannotDelete, notDeleted);
+                const fw::JobOutcome opened =
+                    claim ? storeName(entry.path(), QString(), QStringLiteral("Remove Database")) : fw::JobOutcome();
+                if (claim && opened.done()) {
                     const int sure = message(
                         QStringLiteral("Permanently delete?"),
                         QStringLiteral("We don't mean to be rude, but we want to make sure that you really want to "
@@ -654,16 +757,20 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                         26, 0x200, true);
                     if (sure == kNo)
                         return;
-                    if (sure == kYes)
-                        QFile::remove(entry.path());
-                    else if (!stillRemove())
+                    if (sure == kYes) {
+                        if (!removeDatabaseFile(entry.path())) {
+                            // A file that stays is never told as deleted.
+                            tell(fw::failureOfErrno(errno, fwDatabaseHelpers::folderOf(entry.path())), cannotDelete,
+                                 notDeleted);
+                            if (!stillRemove())
+                                return;
+                        }
+                    } else if (!stillRemove()) {
                         return;
+                    }
                 } else {
-                    fw::tellSchemaProblem(file.schemaProblem(), file.openFailure());
-                    message(QStringLiteral("Unable to delete database file."),
-                            QStringLiteral("Unable to initialize the database to verify it is not currently being "
-                                           "accessed."),
-                            4, 0x200);
+                    if (claim && !opened.cancelled())
+                        tell(opened.failure, cannotDelete, notDeleted);
                     if (!stillRemove())
                         return;
                 }
@@ -705,26 +812,19 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
     const QString cannotOpen = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     // Through SQLite: the file being added may be open in another program.
     // A copy of a large file takes a while: a job, with progress and Cancel.
-    const fw::sql::FileCopy copied =
-        exists(path) ? dashboard::copyAsJob(QStringLiteral("Add Database"), path, t, this) : fw::sql::FileCopy{};
+    const fw::sql::FileCopy copied = dashboard::copyAsJob(QStringLiteral("Add Database"), path, t, this);
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return r;
-    if (copied.state == fw::sql::FileCopy::State::SourceUnreadable || copied.state == fw::sql::FileCopy::State::InUse) {
-        message(headline,
-                cannotOpen + QStringLiteral("\n\n")
-                    + (copied.state == fw::sql::FileCopy::State::InUse ? fw::storage::kInUseWords
-                                                                        : fw::storage::kDamagedWords),
-                4, 0x200);
-        return r;
-    }
-    if (!copied.copied() || !QFile::exists(t)) {
-        QFile::remove(t);
-        message(headline,
-                QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve "
-                               "this issue, please try again, or have a system administrator provide you with Read & "
-                               "Write access for the following files:\n\n    ")
-                    + path + QStringLiteral("\n    ") + t,
-                4, 0x200, false, QString());
+    if (!copied.copied()) {
+        // The file itself (in use, damaged, unreadable), or the scratch
+        // copy's folder (a full disk, named): told as it is.
+        const bool source = copied.state == fw::sql::FileCopy::State::SourceUnreadable
+            || copied.state == fw::sql::FileCopy::State::InUse;
+        tell(copied.failure, headline,
+             source ? cannotOpen
+                    : QStringLiteral("Unable to copy the database to the temporary initialization location, so it "
+                                     "was not added:\n\n    ")
+                          + path);
         return r;
     }
     // The copy of an older file is brought up to date first: a job, since
@@ -746,10 +846,7 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
     if (job.state == fw::JobOutcome::State::Cancelled)
         return std::nullopt;
     if (job.state == fw::JobOutcome::State::NotOpened) {
-        if (!fw::tellSchemaProblem(job)) {
-            const QString why = job.openFailure;
-            message(headline, why.isEmpty() ? cannotOpen : cannotOpen + QStringLiteral("\n\n") + why, 4, 0x200);
-        }
+        tell(job.failure, headline, cannotOpen);
         return databaseInfo();
     }
     if (r.year() == 0) {

@@ -6,12 +6,14 @@
 
 #include "app/ModalWindow.h"
 #include "app/databaseInfo.h"
+#include "storage/company/JobOutcome.h"
 #include "storage/sqlite/DatabaseFile.h"
 
 #include <QList>
 #include <memory>
 #include <optional>
 
+class FennowickDir;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,8 +44,10 @@ public:
     std::optional<databaseInfo> VerifyDatabaseToAdd(const QString& path, const QString& headline);
     bool ConfirmFileChange(bool warn);
     // This program's claim on a file about to be renamed, moved or deleted;
-    // null (the user told who has it) when another copy works in it.
-    std::shared_ptr<fw::sql::FileClaim> claimForChange(const QString& path, const QString& caption);
+    // null (the user told who has it, under caption and what) when another
+    // copy works in it.
+    std::shared_ptr<fw::sql::FileClaim> claimForChange(const QString& path, const QString& caption,
+                                                       const QString& what);
     void DisableBtns();
     void EnableBtns();
     void ShowDatabaseInformation();
@@ -92,6 +96,16 @@ private:
     // and path, keeping the recent record pointed at it.
     void updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
     QString relocationInstructions(const QString& name) const;
+    // Tells a failure with the buttons held, as the manager's messages are.
+    void tell(const fw::Failure& failure, const QString& caption, const QString& what);
+    // Opens the file at path in a job (an older file brought up to date on
+    // the way) and, when name is given, stores it as the database's name;
+    // answers how the job ended, with the failure it met.
+    fw::JobOutcome storeName(const QString& path, const QString& name, const QString& title);
+    // The folders of the program's tree under a folder that do not exist
+    // yet, and their removal (those still empty) when a move does not finish.
+    static QStringList madeFolders(const FennowickDir& tree);
+    static void removeMadeFolders(const FennowickDir& tree, const QStringList& missingBefore);
 
     QList<databaseInfo> infoVec;
     QList<DBList_Model> db_info_list;

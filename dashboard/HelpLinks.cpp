@@ -121,15 +121,15 @@ void HelpCommands::importEmployer(AppDelegate& w)
     {
         const AppDelegate::CommandsHeld held(w);
         const ImportWindows& windows = importWindows();
-        const int code = windows.runChooser ? windows.runChooser() : 1000;
+        const std::optional<fw::FormFamily> family = windows.runChooser ? windows.runChooser() : std::nullopt;
         // An import makes a database file of its own; the open one is closed
         // only when the new file is about to be made, so a Cancel anywhere
         // before (chooser, column window, file panel, a question) leaves it
         // open as it was. An editor that refuses to close keeps it open with
         // no import.
-        if ((code == 1111 || code == 2222) && windows.runEmployerImport)
-            windows.runEmployerImport(code == 1111 ? 0 : 1, [&w] { return w.CloseDatabase(false, false); });
+        if (family && windows.runEmployerImport)
+            windows.runEmployerImport(*family, [&w] { return w.CloseDatabase(false, false); });
     }
-    w.FillCompanyList(w.companyTypeIndex());
+    w.FillCompanyList(w.shownFamily());
     w.Refresh();
 }

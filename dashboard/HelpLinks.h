@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include "records/FormFamily.h"
+
 #include <functional>
+#include <optional>
 
 class AppDelegate;
 #include "app/AboutFennowick1095.h"
@@ -21,13 +24,13 @@ public:
     static QUrl documentUrl(Document d);
 
     // The employer import windows of the import dialogs: the chooser answers
-    // 1111 (1094-B), 2222 (1094-C) or 1000 (Cancel); the import runs the
-    // window of a family (0 B, 1 C) modally, and calls closeOpenDatabase
-    // only once it is about to make the new company file, so a Cancel
-    // anywhere before that keeps the open database.
+    // the family chosen (none: Cancel); the import runs the window of a
+    // family modally, and calls closeOpenDatabase only once it is about to
+    // make the new company file, so a Cancel anywhere before that keeps the
+    // open database.
     struct ImportWindows {
-        std::function<int()> runChooser;
-        std::function<void(int family, const std::function<bool()>& closeOpenDatabase)> runEmployerImport;
+        std::function<std::optional<fw::FormFamily>()> runChooser;
+        std::function<void(fw::FormFamily family, const std::function<bool()>& closeOpenDatabase)> runEmployerImport;
     };
     static ImportWindows& importWindows();
 

@@ -1,6 +1,6 @@
 #include "dashboard/ImportPriorYearDialog.h"
 #include "app/AccountSettings.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
@@ -226,10 +226,9 @@ void ImportPriorYearDialog::TableSelMethod()
             prior.Close();
         }
         reloadCompanies();
-        if (unreadable && !fw::tellSchemaProblem(prior.schemaProblem(), prior.openFailure()))
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to read the employers of the selected database."),
-                                     prior.openFailure() + QStringLiteral("\n\n    ") + e.path(), 4,
-                                     kImportPriorTitle, 0x200, false);
+        if (unreadable)
+            fw::tellFailure(prior.failure(), QStringLiteral("Unable to read the employers of the selected database."),
+                            QStringLiteral("None of its employers is listed:\n\n    ") + e.path(), kImportPriorTitle);
     }
 
     if (row == selection) {
@@ -388,7 +387,6 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
 std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QString& path, const QString& caption)
 {
     databaseInfo entry;
-    fw::FileAccess& fs = fw::fileAccess();
     if (!fwDatabaseHelpers::CanAccessFile(path, true, caption, QStringLiteral("Unable to access the database file.")))
         return entry;
     QFile::remove(newyear::temporaryCopyPath()); // left by an earlier version
@@ -400,24 +398,17 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
         return entry;
 
     const fw::sql::FileCopy copied =
-        fs.exists(path) ? dashboard::copyAsJob(QStringLiteral("Start New Year (Import Prior Year)"), path, temp, this)
-                        : fw::sql::FileCopy{};
+        dashboard::copyAsJob(QStringLiteral("Start New Year (Import Prior Year)"), path, temp, this);
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return entry;
+    const QString notInitialized = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     if (!copied.copied()) {
-        fwDatabase::fwMessageBox(
-            caption,
-            QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n  To resolve this "
-                           "issue, please try again, or have a system administrator provide you with Read & Write "
-                           "access for the following files:\n\n    ")
-                + path + QStringLiteral("\n    ") + temp,
-            4, QString(), 0x200, false);
+        fw::tellFailure(copied.failure, caption, notInitialized);
         return entry;
     }
 
-    const QString notInitialized = QStringLiteral("Unable to initialize the following database:\n\n    ") + path;
     bool backup = false;
-    const dashboard::FileJob read = dashboard::withUpgradedFile(
+    const fw::JobOutcome read = dashboard::withUpgradedFile(
         QStringLiteral("Start New Year (Import Prior Year)"), temp,
         [&](CompanyDatabase& copy) {
             entry.setName(copy.GetName());
@@ -426,13 +417,10 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
             backup = copy.IsBackup();
         },
         this);
-    if (read == dashboard::FileJob::Cancelled)
+    if (read.cancelled())
         return std::nullopt;
-    if (read == dashboard::FileJob::NotOpened) {
-        fwDatabase::fwMessageBox(caption, notInitialized, 4, QStringLiteral("Start New Year (Import Prior Year)"),
-                                 0x200, false);
+    if (fw::tellFailure(read, caption, notInitialized))
         return std::nullopt;
-    }
 
     const QString year = QString::number(entry.year());
     if (entry.year() == 0) {

@@ -1,4 +1,5 @@
 #include "dashboard/NewCompanyFrame.h"
+#include "dashboard/FamilyPopup.h"
 
 #include "dashboard/AppDelegate.h"
 
@@ -63,9 +64,7 @@ NewCompanyFrame::NewCompanyFrame(QWidget* parent) : ModalWindow(CancelCode, pare
         "for this employer. You can change it later in the employer's window, but forms already printed or filed "
         "keep the name they were made with."));
     Newcompanynote->setWordWrap(true);
-    refferencefordropdown->clear();
-    refferencefordropdown->addItems({QStringLiteral("1094-B"), QStringLiteral("1094-C")});
-    refferencefordropdown->setCurrentIndex(0);
+    dashboard::fillFamilyPopup(refferencefordropdown);
 
     connect(Comp_Name, &QLineEdit::textChanged, this, &NewCompanyFrame::nameChanged);
     connect(Comp_Name, &QLineEdit::editingFinished, this, &NewCompanyFrame::Name_Text);
@@ -109,7 +108,7 @@ void NewCompanyFrame::OK_Click()
     // still being edited (a pasted name may be longer than the limit).
     Name_Text();
     Fed_Text();
-    sel = refferencefordropdown->currentIndex();
+    m_family = dashboard::familyShownIn(refferencefordropdown).value_or(fw::FormFamily::GEN);
     Name = Comp_Name->text();
     testfile = TestFileButton->isChecked() ? 1 : 0;
     endModal(OkCode);

@@ -30,8 +30,7 @@ public:
 
     QString GetName() const { return Name; }
     QString GetFedId() const { return FedId; }
-    int Getsel() const { return sel; }
-    fw::FormFamily family() const { return fw::familyOfEmployerType(sel).value_or(fw::FormFamily::GEN); }
+    fw::FormFamily family() const { return m_family; }
     int Gettestfile() const { return testfile; }
 
     QLineEdit* Comp_Name = nullptr;
@@ -47,6 +46,6 @@ private:
 
     QString Name;
     QString FedId;
-    int sel = 0;
+    fw::FormFamily m_family = fw::FormFamily::GEN;
     int testfile = 0;
 };

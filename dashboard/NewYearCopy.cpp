@@ -1,6 +1,6 @@
 #include "dashboard/NewYearCopy.h"
 #include "app/AccountSettings.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
@@ -18,6 +18,7 @@
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/company/fwDatabase.h"
 
@@ -391,19 +392,15 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
         return false;
 
     // A copy of a large file takes a while: a job, with progress and Cancel.
-    const fw::sql::FileCopy copied =
-        fs.exists(entry.path()) ? dashboard::copyAsJob(kNewYearCopyTitle, entry.path(), temp, QApplication::activeWindow())
-                                : fw::sql::FileCopy{};
+    const fw::sql::FileCopy copied = dashboard::copyAsJob(kNewYearCopyTitle, entry.path(), temp,
+                                                          QApplication::activeWindow());
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return false;
+    const QString notRead = QStringLiteral("The prior year database could not be read, so no new year was started:"
+                                           "\n\n    ")
+        + entry.path();
     if (!copied.copied()) {
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Unable to start new year."),
-            QStringLiteral("Unable to copy the database to the temporary initialization location.\n\n To resolve this "
-                           "issue, please try again , or hace a system administrator provide you with Read & Write "
-                           "access for the following files:\n\n")
-                + entry.path() + QStringLiteral("\n\n    ") + temp,
-            4, QString(), 0x200, false);
+        fw::tellFailure(copied.failure, QStringLiteral("Unable to start new year."), notRead);
         return false;
     }
 
@@ -411,7 +408,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     QList<UserInfo> accounts;
     // The copy of an older file is brought up to date first: a job, since
     // its data passes visit every employee.
-    const dashboard::FileJob read = dashboard::withUpgradedFile(
+    const fw::JobOutcome read = dashboard::withUpgradedFile(
         kNewYearCopyTitle, temp,
         [&](CompanyDatabase& copy) {
             copy.GetCompanyList(employers, true);
@@ -421,13 +418,12 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
                 accounts << copy.getUserInfo(u.PK());
         },
         QApplication::activeWindow());
-    if (read == dashboard::FileJob::Cancelled) {
+    if (read.cancelled()) {
         removeTemporaryCopy();
         return false;
     }
-    if (read == dashboard::FileJob::NotOpened) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                 QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
+    if (fw::tellFailure(read, QStringLiteral("Unable to start new year."), notRead)) {
+        removeTemporaryCopy();
         return false;
     }
 
@@ -544,26 +540,29 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     if (matched || exists)
         entry.setImported(true);
 
-    const QString restartDetails =
-        QStringLiteral("Please verify that the 2025 year database is not in use and try again. If the issue "
-                       "persists, please manually delete the following file:\n\n    ")
-        + path;
     // Held until the old file is gone: a file another copy of the program
     // works in is never deleted under it.
     std::shared_ptr<fw::sql::FileClaim> claim;
     if (entry.imported() && exists) {
         QString held;
         claim = fw::sql::FileClaim::take(path, nullptr, &held);
+        const QString notReplaced = QStringLiteral("The existing 2025 database was not replaced:\n\n    ")
+            + QDir::toNativeSeparators(path);
         if (!claim) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), held, 4, kNewYearCopyTitle, 0x200,
-                                     false);
+            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::InUse, held, path),
+                            QStringLiteral("Unable to restart new year."), notReplaced);
             removeTemporaryCopy();
             return false;
         }
         CompanyDatabase current;
         if (!openReadOnly(current, path)) {
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to restart new year."), restartDetails, 10, kNewYearCopyTitle, 0x200,
-                                     false);
+            const fw::Failure why = current.failure().failed()
+                ? current.failure()
+                : fw::Failure::of(fw::Failure::Reason::Missing,
+                                  QStringLiteral("The file cannot be found: it may have been moved, renamed or "
+                                                 "deleted."),
+                                  path);
+            fw::tellFailure(why, QStringLiteral("Unable to restart new year."), notReplaced);
             removeTemporaryCopy();
             return false;
         }
@@ -612,64 +611,58 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // only) and the new one made and written on connections of its own, a
     // batch of people at a time, in one transaction, so a Cancel leaves no
     // new file.
-    enum class Outcome { Done, Failed };
-    Outcome outcome = Outcome::Failed;
-    QString writeFailure;
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Copying %1...").arg(companyName));
     const fw::JobOutcome job = fw::runJob(
         kNewYearCopyTitle, progress, fw::JobFile::readOnlyCompany(entry.path()),
         [&](fw::JobContext& context) {
-            const QString diskFull =
-                QStringLiteral("The disk is full (the folder \"%1\"). Free some space on that disk.")
-                    .arg(QDir::toNativeSeparators(QFileInfo(building).absolutePath()));
             CompanyDatabase made;
             if (!made.Init(building, true, false, true, stem)) {
                 // The file being made is new: the schema's words about a file
-                // left as it was do not fit it.
-                writeFailure = made.schemaProblem() == CompanyDatabase::SchemaProblem::DiskFull ? diskFull
-                                                                                                : made.openFailure();
+                // left as it was do not fit it; a full disk is named with
+                // its folder.
+                fw::Failure why = made.failure();
+                if (why.reason == fw::Failure::Reason::DiskFull)
+                    why = fw::failureOfErrno(ENOSPC, QFileInfo(building).absolutePath());
+                context.fail(why);
                 return;
             }
             newFileCreated(made);
-            const fw::sql::FailureWatch watch(made.db());
-            if (fillNewYear(context.company(), made, key, accounts, stem, &context.progress()))
-                outcome = Outcome::Done;
-            else if ((watch.failure().code & 0xff) == SQLITE_FULL || watch.failure().systemErrno == ENOSPC)
-                writeFailure = diskFull;
+            const fw::sql::FailureWatch writes(made.db());
+            const fw::sql::FailureWatch reads(context.company().db());
+            if (!fillNewYear(context.company(), made, key, accounts, stem, &context.progress())
+                && !context.cancelled()) {
+                // A statement on the file being made (a full disk), else the
+                // prior year's own read (a lock taken meanwhile).
+                context.fail(writes.failed()
+                                 ? fw::storage::failureOf(building, writes.failure())
+                                 : fw::storage::failureOf(entry.path(), reads,
+                                                          QStringLiteral("The prior year database could not be read "
+                                                                         "whole.")));
+            }
             made.Close();
         },
         QApplication::activeWindow());
 
-    if (job.state == fw::JobOutcome::State::NotOpened) {
-        removeTemporaryCopy();
-        if (!fw::tellSchemaProblem(job))
-            fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                     QStringLiteral("Unable to read the prior year database:\n\n    ") + entry.path()
-                                         + QStringLiteral("\n\n") + job.openFailure,
-                                     4, kNewYearCopyTitle, 0x200, false);
-        return false;
-    }
-    const bool finished = job.state != fw::JobOutcome::State::Cancelled;
     const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
-    if (outcome != Outcome::Done) {
+    if (!job.done()) {
         removeBuilding();
         removeTemporaryCopy();
-        if (!finished) {
+        if (job.cancelled()) {
             fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
                                      QStringLiteral("No new year database was made for ") + companyName
                                          + QStringLiteral("; the prior year database is as it was.") + leftAsItWas,
                                      4, kNewYearCopyTitle, 0x200, false);
             return false;
         }
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Unable to start new year."),
-            QStringLiteral("The prior year information could not be written to the new year database, so it was not "
-                           "made:\n\n    ")
-                + path + QStringLiteral("\n\n") + (writeFailure.isEmpty() ? QString() : writeFailure + QLatin1Char(' '))
-                + QStringLiteral("The prior year database is as it was.") + leftAsItWas
-                + QStringLiteral(" Please try again."),
-            4, kNewYearCopyTitle, 0x200, false);
+        const QString what = job.state == fw::JobOutcome::State::NotOpened
+            ? QStringLiteral("The prior year database could not be read, so no new year was started for %1:\n\n    ")
+                    .arg(companyName)
+                + entry.path()
+            : QStringLiteral("The prior year information could not be written to the new year database, so it was "
+                             "not made:\n\n    ")
+                + path + QStringLiteral("\n\nThe prior year database is as it was.") + leftAsItWas;
+        fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
         return false;
     }
     // A journal the replaced file left would be played into the new one.
@@ -679,14 +672,13 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     if (renamed)
         fw::forgetSideFile(building);
     if (!renamed) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const int err = errno;
         removeBuilding();
         removeTemporaryCopy();
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to start new year."),
-                                 QStringLiteral("The new year database could not take its name (") + why
-                                     + QStringLiteral("):\n\n    ") + path + QStringLiteral("\n\n")
-                                     + leftAsItWas.trimmed() + QStringLiteral(" Please try again."),
-                                 4, kNewYearCopyTitle, 0x200, false);
+        fw::tellFailure(fw::failureOfErrno(err, path),
+                        QStringLiteral("Unable to start new year."),
+                        QStringLiteral("The new year database could not take its name:\n\n    ") + path
+                            + QStringLiteral("\n\n") + leftAsItWas.trimmed());
         return false;
     }
     if (entry.imported()) {

@@ -187,8 +187,7 @@ RecipientsChecked recipientsFailingRules(CompanyDatabase& db, fw::FormFamily fam
         out.pages.continuations += r.pages.continuations;
     }
     if (failed.load())
-        out.unread = fw::sql::isLockCode(failure.code) ? fw::storage::kInUseWords
-                                                       : fw::storage::failureWords(path, failure).what;
+        out.unread = fw::storage::failureOf(path, failure);
     if (progress)
         progress->setDone(checked.load());
     return out;

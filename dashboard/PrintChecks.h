@@ -3,6 +3,7 @@
 // stored, so that a form is called valid here exactly when the editors, the
 // imports and the e-file check call it so.
 
+#include "platform/Failure.h"
 #include "records/FormFamily.h"
 
 #include <QList>
@@ -34,10 +35,10 @@ struct RecipientsChecked {
     // by key: the list names people with them, so two of one name are told apart.
     QHash<int, QString> ssnEnding;
     RecipientPages pages;
-    // Why some records could not be read (another program's lock, damage):
-    // in words for the user, empty when every record was read. A record not
-    // read is not in failing: the check then tells nothing of it.
-    QString unread;
+    // Why some records could not be read (another program's lock, damage),
+    // whole; none when every record was read. A record not read is not in
+    // failing: the check then tells nothing of it.
+    fw::Failure unread;
 };
 
 // The keys, of those given, whose 1095 fails its form's rules (read in

@@ -66,10 +66,26 @@ void RowTextModel::setRows(const RowTexts& rows, const QList<int>& keys)
     m_rows = rows;
     m_keys = keys;
     m_rowOfKey.clear();
-    m_rowOfKey.reserve(m_keys.size());
-    for (int i = 0; i < m_keys.size(); ++i)
-        m_rowOfKey.insert(m_keys.at(i), i);
+    m_rowsOfKeysFound = false;
     endResetModel();
+}
+
+int RowTextModel::rowOf(int key) const
+{
+    if (!m_rowsOfKeysFound) {
+        // "None" (-1) is asked at every refill: a look along the keys
+        // answers it without finding every row. Of a key listed twice the
+        // last row answers, as the table has it.
+        if (key < 0) {
+            const auto at = std::find(m_keys.crbegin(), m_keys.crend(), key);
+            return at == m_keys.crend() ? -1 : int(m_keys.crend() - at) - 1;
+        }
+        m_rowOfKey.reserve(m_keys.size());
+        for (int i = 0; i < m_keys.size(); ++i)
+            m_rowOfKey.insert(m_keys.at(i), i);
+        m_rowsOfKeysFound = true;
+    }
+    return m_rowOfKey.value(key, -1);
 }
 
 int RowTextModel::rowCount(const QModelIndex& parent) const

@@ -57,8 +57,10 @@ public:
     // The keys in row order (shared, not copied).
     const QList<int>& keys() const { return m_keys; }
     int keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys.at(row) : -1; }
-    // The row of a key; -1 when it is not listed.
-    int rowOf(int key) const { return m_rowOfKey.value(key, -1); }
+    // The row of a key; -1 when it is not listed. The rows of the keys are
+    // found once a key is first asked for, not at every fill: a list of tens
+    // of thousands refilled with nothing chosen never needs them.
+    int rowOf(int key) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,7 +72,8 @@ private:
     QString m_caption;
     RowTexts m_rows;
     QList<int> m_keys;
-    QHash<int, int> m_rowOfKey;
+    mutable QHash<int, int> m_rowOfKey;
+    mutable bool m_rowsOfKeysFound = false;
 };
 
 class QAbstractItemView;

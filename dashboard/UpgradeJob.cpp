@@ -1,5 +1,4 @@
 #include "dashboard/UpgradeJob.h"
-#include "app/CouldNotOpen.h"
 
 #include "app/BackgroundTask.h"
 #include "app/fwDatabaseHelpers.h"
@@ -39,48 +38,30 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
     return copied;
 }
 
-UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent)
+fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent)
 {
     const int version = storedVersion(path);
     if (version < 1 || version >= CompanyDatabase::kCurrentVersion)
-        return UpgradeOutcome::Current;
+        return {};
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
                                           fw::JobFile::upgradedCompany(path), [](fw::JobContext&) {}, parent);
-    if (job.state == fw::JobOutcome::State::Cancelled) {
+    if (job.cancelled())
         fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
                                  QStringLiteral("The database was not brought up to this version of the program and "
                                                 "was left as it was. Open it again to bring it up to date."),
                                  4, QString(), 0x200, false);
-        return UpgradeOutcome::Cancelled;
-    }
-    if (job.done())
-        return UpgradeOutcome::Upgraded;
-    // The schema's own verdict is told here; a file that could not be opened
-    // at all is told by the opening that follows.
-    return fw::tellSchemaProblem(job) ? UpgradeOutcome::Failed : UpgradeOutcome::Current;
+    return job;
 }
 
-FileJob withUpgradedFile(const QString& title, const QString& path,
-                         const std::function<void(CompanyDatabase&)>& work, QWidget* parent)
+fw::JobOutcome withUpgradedFile(const QString& title, const QString& path,
+                                const std::function<void(CompanyDatabase&)>& work, QWidget* parent)
 {
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
-    const fw::JobOutcome job = fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
-                                          [&](fw::JobContext& context) { work(context.company()); }, parent);
-    switch (job.state) {
-    case fw::JobOutcome::State::Done:
-        return FileJob::Done;
-    case fw::JobOutcome::State::Cancelled:
-        return FileJob::Cancelled;
-    case fw::JobOutcome::State::NotOpened:
-        break;
-    }
-    // A newer version, or an upgrade that failed, in the schema's own words;
-    // the caller says that the file was not opened.
-    fw::tellSchemaProblem(job);
-    return FileJob::NotOpened;
+    return fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
+                      [&](fw::JobContext& context) { work(context.company()); }, parent);
 }
 
 } // namespace dashboard

@@ -3,6 +3,7 @@
 // opened for work: the upgrade chain's data passes visit every employee, so
 // they run as a job (a connection of its own, progress and Cancel).
 
+#include "storage/company/JobOutcome.h"
 #include "storage/sqlite/DatabaseFile.h"
 
 #include <QString>
@@ -13,21 +14,19 @@ class QWidget;
 
 namespace dashboard {
 
-enum class UpgradeOutcome {
-    Current,   // nothing to do: the file is of this version (or not one we can read)
-    Upgraded,  // brought up to date
-    Cancelled, // the user cancelled: the file is as it was, and was told
-    Failed,    // the upgrade failed: the file is as it was, and the user was told
-};
-
-UpgradeOutcome upgradeAsJob(const QString& path, QWidget* parent);
+// Brings the file at path up to this version as a job; a file of this
+// version (or one it cannot read, which the opening that follows refuses)
+// needs nothing: Done. A Cancel is told here (the file is as it was); a file
+// the job could not open or bring up to date ends NotOpened with the
+// failure, for the caller to tell.
+fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
 
 // Opens the company file at path for work on a connection of its own in a
 // job, brought up to date first (its data passes with progress and Cancel),
-// and runs work on it there. work must not touch widgets.
-enum class FileJob { Done, NotOpened, Cancelled };
-FileJob withUpgradedFile(const QString& title, const QString& path,
-                         const std::function<void(CompanyDatabase&)>& work, QWidget* parent);
+// and runs work on it there; work must not touch widgets. Answers how the
+// job ended, a file not opened with the failure (the caller tells it).
+fw::JobOutcome withUpgradedFile(const QString& title, const QString& path,
+                                const std::function<void(CompanyDatabase&)>& work, QWidget* parent);
 
 // Copies a whole database file (through SQLite's backup API, so the source
 // may be open in another program) as a job, with progress and Cancel: a

@@ -70,8 +70,18 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
     plan.sizeLimit = job.sizeLimit;
     plan.family = family;
-    // A value every record repeats (the employer as sponsor) is told once.
-    plan.notes.removeDuplicates();
+    if (plan.neverFiledCorrections > 0) {
+        const bool gen = family == Family::GEN;
+        plan.blocking << QStringLiteral("%1 marked corrected %2 never filed, so there is no earlier record to "
+                                        "correct (listed below): untick CORRECTED for %3, or leave %3 out, and "
+                                        "create the e-file again.")
+                             .arg(plan.neverFiledCorrections == 1
+                                      ? (gen ? QStringLiteral("A recipient") : QStringLiteral("An employee"))
+                                      : QStringLiteral("%1 %2").arg(plan.neverFiledCorrections).arg(
+                                            gen ? QStringLiteral("recipients") : QStringLiteral("employees")),
+                                  plan.neverFiledCorrections == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                  plan.neverFiledCorrections == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    }
     return plan;
 }
 

@@ -7,6 +7,7 @@
 // writes the message file, then the manifest from what the message job
 // handed over.
 
+#include "efile/CheckFindings.h"
 #include "platform/Digest.h"
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
@@ -52,11 +53,15 @@ struct AirPlan {
     // The run cannot write a valid file: the user must correct these first.
     QStringList blocking;
     // Recipients whose stored values cannot be written validly; the user may
-    // correct them or go on, and they are then left out whole.
-    QStringList problems;
-    // Values of the recipients filed that are written changed (a ZIP given
-    // back its leading zero): the user is told, nothing is left out.
-    QStringList notes;
+    // correct them or go on, and they are then left out whole. Each is
+    // named and counted, their lines kept bounded (Findings).
+    Findings problems{QStringLiteral("problems"), true};
+    // Values filed changed (a ZIP given back its leading zero): the user is
+    // told, nothing is left out. Bounded the same way, per kind.
+    Findings notes{QStringLiteral("notes"), false};
+    // Records marked corrected that were never filed: listed with the
+    // problems, they stop the run.
+    int neverFiledCorrections = 0;
     // Bytes the message file of the writable recipients will take, and the
     // most the tax authority takes.
     qint64 estimatedSize = 0;

@@ -26,6 +26,16 @@ constexpr qint64 kHintStep = 8 * 1024 * 1024;
 QString folderOf(const QString& target) { return QDir::toNativeSeparators(QFileInfo(target).absolutePath()); }
 } // namespace
 
+Failure CheckedFile::asFailure() const
+{
+    if (!m_failed)
+        return {};
+    Failure f = failureOfErrno(m_errno, m_target, m_failure);
+    if (m_errno == 0)
+        f.reason = Failure::Reason::Other;
+    return f;
+}
+
 QString writeReason(int err)
 {
     switch (err) {

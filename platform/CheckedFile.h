@@ -8,6 +8,8 @@
 // stays as it was. (QSaveFile is not enough: a short write leaves its error
 // at NoError, and in Qt 6.4 its commit() answers true after a failed flush.)
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -63,6 +65,9 @@ public:
     int errorNumber() const { return m_errno; }
     // The failure for the user: file, folder, reason and what to do.
     QString failure() const { return m_failure; }
+    // The same whole: the reason by the system's error number, those words
+    // and the file.
+    Failure asFailure() const;
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -41,6 +41,21 @@ constexpr std::optional<FormFamily> familyOfRecipientType(int type)
     return std::nullopt;
 }
 
+// The family's pair of forms as the windows name it: "1094-B" or "1094-C".
+inline QString familyTitle(FormFamily f)
+{
+    return f == FormFamily::ALE ? QStringLiteral("1094-C") : QStringLiteral("1094-B");
+}
+
+// The other family (what a conversion turns an employer into).
+constexpr FormFamily otherFamily(FormFamily f)
+{
+    return f == FormFamily::ALE ? FormFamily::GEN : FormFamily::ALE;
+}
+
+// Both families, in the order the windows offer them.
+constexpr FormFamily kFormFamilies[] = {FormFamily::GEN, FormFamily::ALE};
+
 // "GEN" or "ALE", as the selection holders name a family.
 inline QString familyTag(FormFamily f)
 {

@@ -93,7 +93,10 @@
 // identifiers and status flags. Amounts are whole cents, -1 empty, -2 invalid.
 class RecipientALEInfo {
 public:
-    RecipientALEInfo() = default; // the defaults of a new record
+    // The defaults of a new record, each member from its own initialiser:
+    // user-provided, so that a new record is not first cleared byte by byte
+    // (a read of tens of thousands of records makes one each).
+    RecipientALEInfo() {}
     static RecipientALEInfo init() { return RecipientALEInfo(); }
 
     // Pairs that reach a differently named field, and further names.

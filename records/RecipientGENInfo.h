@@ -48,7 +48,10 @@
 // employer. The Issuer* fields are never used or stored.
 class RecipientGENInfo {
 public:
-    RecipientGENInfo() = default; // the defaults of a new record
+    // The defaults of a new record, each member from its own initialiser:
+    // user-provided, so that a new record is not first cleared byte by byte
+    // (a read of tens of thousands of records makes one each).
+    RecipientGENInfo() {}
     static RecipientGENInfo init() { return RecipientGENInfo(); }
 
     // Pairs that reach a differently named field, and further names.

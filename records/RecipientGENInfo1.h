@@ -17,7 +17,10 @@
 // key of its own: storage ties it to its RecipientGENInfo.
 class RecipientGENInfo1 {
 public:
-    RecipientGENInfo1() = default; // the defaults of a new record
+    // The defaults of a new record, each member from its own initialiser:
+    // user-provided, so that a new record is not first cleared byte by byte
+    // (a read of tens of thousands of records makes one each).
+    RecipientGENInfo1() {}
     static RecipientGENInfo1 init() { return RecipientGENInfo1(); }
 
     // Pairs that reach a differently named field, and further names.

@@ -362,11 +362,11 @@ void RecipientAleInfoDetails::loadRecords()
     // Next and Previous follow the main window's list as it is shown.
     const QList<int> listed = listedEmployees();
     for (int key : listed)
-        m_nav.append({key, 2});
+        m_nav.append({key, fw::FormFamily::ALE});
     if (CompanyDatabase* db = companyDb(); db && db->IsReady() && listed.isEmpty() && chosenEmployer() >= 0) {
         // Only keys and kinds are kept: the navigation needs nothing more.
         for (const RecipientALEInfo& r : db->getRecipientInfo2(0, {chosenEmployer()}))
-            m_nav.append({r.getPK(), r.getType()});
+            m_nav.append({r.getPK(), fw::familyOfRecipientType(r.getType())});
     }
     m_flags = Flags(kSlots, true);
     init();
@@ -395,7 +395,7 @@ void RecipientAleInfoDetails::init()
         bool prevOn = false, nextOn = false;
         if (m_nav.size() > 1) {
             for (int i = 0; i < m_nav.size(); ++i) {
-                if (m_nav.at(i).type == 2 && m_nav.at(i).key == theRecipient.getPK()) {
+                if (m_nav.at(i).family == fw::FormFamily::ALE && m_nav.at(i).key == theRecipient.getPK()) {
                     prevOn = i > 0;
                     nextOn = i < m_nav.size() - 1;
                     CurrentIndex = i;
@@ -781,7 +781,7 @@ bool RecipientAleInfoDetails::DoSave()
         reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
     } else if (AppDelegateLink* d = appDelegate()) {
         // The list keeps its choice by key as it is read again.
-        d->FillRecipientList(1);
+        d->FillRecipientList(fw::FormFamily::ALE);
         d->SelectRecipient();
     }
     return true;
@@ -818,7 +818,7 @@ bool RecipientAleInfoDetails::showEmployee(int index)
 void RecipientAleInfoDetails::PrevBtn()
 {
     const int index = CurrentIndex - 1;
-    if (m_nav.isEmpty() || index < 0 || index >= m_nav.size() || m_nav.at(index).type != 2)
+    if (m_nav.isEmpty() || index < 0 || index >= m_nav.size() || m_nav.at(index).family != fw::FormFamily::ALE)
         return;
     if (!showEmployee(index))
         return;
@@ -831,7 +831,7 @@ void RecipientAleInfoDetails::NextBtn()
     // Find the next employee first: with none, the one shown stays as it is.
     int index = -1;
     for (int i = CurrentIndex + 1; i < m_nav.size(); ++i) {
-        if (m_nav.at(i).type == 2 && m_nav.at(i).key != theRecipient.getPK()) {
+        if (m_nav.at(i).family == fw::FormFamily::ALE && m_nav.at(i).key != theRecipient.getPK()) {
             index = i;
             break;
         }

@@ -8,10 +8,12 @@
 #include "editors/forms/AleEmployeeValidation.h"
 #include "editors/common/EditorBase.h"
 #include "records/CompanyALEInfo.h"
+#include "records/FormFamily.h"
 #include "records/RecipientALEInfo.h"
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -56,7 +58,7 @@ protected:
 private:
     struct NavEntry {
         int key;
-        int type;
+        std::optional<fw::FormFamily> family;
     };
 
     // Building, one part of the form each.

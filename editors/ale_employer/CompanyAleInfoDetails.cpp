@@ -697,7 +697,7 @@ void CompanyAleInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyAleInfo(nullptr);
-        d->FillCompanyList(1);
+        d->FillCompanyList(fw::FormFamily::ALE);
         d->SelectCompany();
     }
 }

@@ -1,5 +1,6 @@
 #include "editors/forms/AleEmployeeForm.h"
 
+#include "records/FormFamily.h"
 #include "records/OfferColumns.h"
 #include "records/StateMatch.h"
 
@@ -424,7 +425,7 @@ fw::FormSnapshot recordToSnapshot(const RecipientALEInfo& r) { return toSnapshot
 
 void snapshotToRecord(const fw::FormSnapshot& s, RecipientALEInfo& r)
 {
-    r.setType(2);
+    r.setType(fw::recipientType(fw::FormFamily::ALE));
     r.setVoided(s.tick(QStringLiteral("Void")));
     r.setCorrected(s.tick(QStringLiteral("Corrected")));
     const bool notUs = s.tick(QStringLiteral("checkbox_alerec_notus"));

@@ -205,7 +205,6 @@ void CompanyGenInfoDetails::showErrors()
 {
     for (const auto& [outlet, flag] : employerColouredFields())
         setFailed(field(outlet), !m_flags[flag]);
-    setFailed(field(kMiddleName), false);
 }
 
 bool CompanyGenInfoDetails::Validate(bool storeWhenValid)
@@ -359,7 +358,7 @@ void CompanyGenInfoDetails::closed(int)
 {
     if (AppDelegateLink* d = appDelegate()) {
         d->setCmpyGenInfo(nullptr);
-        d->FillCompanyList(0);
+        d->FillCompanyList(fw::FormFamily::GEN);
         d->SelectCompany();
     }
 }

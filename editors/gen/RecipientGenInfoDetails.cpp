@@ -6,6 +6,7 @@
 #include "editors/gen/GenEditorSupport.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "records/FormFamily.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
@@ -29,6 +30,12 @@ using namespace fw::gen::recipient;
 
 namespace {
 
+// The navigation steps only through the 1095-B recipients of the list.
+bool isRecipient(const RecipientGENInfo& e)
+{
+    return fw::familyOfRecipientType(e.getType()) == fw::FormFamily::GEN;
+}
+
 bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 } // namespace
@@ -44,9 +51,8 @@ RecipientGenInfoDetails::RecipientGenInfoDetails(const fw::EditorChoice& choice,
     // Next and Previous follow the main window's list as it is shown.
     const QList<int> listed = listedEmployees();
     for (int key : listed) {
-        RecipientGENInfo e;
+        RecipientGENInfo e; // of the GEN family from its making
         e.setPK(key);
-        e.setType(1);
         v_Recipient_Info.append(e);
     }
     // Everything the window shows is read before any of it is shown.
@@ -356,7 +362,7 @@ void RecipientGenInfoDetails::init()
         } else {
             for (int i = 0; i < v_Recipient_Info.size(); ++i) {
                 const RecipientGENInfo& e = v_Recipient_Info.at(i);
-                if (e.getType() != 1 || e.getPK() != m_recipient.getPK())
+                if (!isRecipient(e) || e.getPK() != m_recipient.getPK())
                     continue;
                 PrevEmp_P->setEnabled(i > 0);
                 NextEmp_P->setEnabled(i < v_Recipient_Info.size() - 1);
@@ -729,7 +735,7 @@ bool RecipientGenInfoDetails::readEntry(int key, const QString& cancelTo)
 void RecipientGenInfoDetails::PrevEmp_Btn()
 {
     const int i = CurrentIndex - 1;
-    if (v_Recipient_Info.isEmpty() || i < 0 || v_Recipient_Info.at(i).getType() != 1)
+    if (v_Recipient_Info.isEmpty() || i < 0 || !isRecipient(v_Recipient_Info.at(i)))
         return;
     if (!confirmMove())
         return;
@@ -741,7 +747,7 @@ void RecipientGenInfoDetails::NextEmp_Btn()
     int target = -1;
     for (int i = CurrentIndex + 1; i < v_Recipient_Info.size() && target < 0; ++i) {
         const RecipientGENInfo& e = v_Recipient_Info.at(i);
-        if (e.getType() == 1 && e.getPK() != m_recipient.getPK())
+        if (isRecipient(e) && e.getPK() != m_recipient.getPK())
             target = i;
     }
     if (target < 0 || !confirmMove())

@@ -1,6 +1,6 @@
 #include "efile/ui/EFileJobs.h"
 #include "app/AccountSettings.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
@@ -46,18 +46,25 @@ void filed(Family f, const QString& text)
 // Runs work as a job on the open company database, which the job opens on
 // its own thread (a connection is not shared between threads), behind the
 // progress window. False when the command stops here: the user cancelled, or
-// the file was refused with the schema's verdict, told here. A file not
-// opened for another reason leaves the reason in openFailure.
+// the file was refused with the schema's verdict (a newer version, an
+// upgrade that failed), told here. A file not opened for another reason
+// leaves the teller's words for it in openFailure, for the check's list.
 bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
                           const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
 {
     const fw::JobOutcome outcome =
         fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(open.GetPath()),
                    [&](fw::JobContext& context) { work(context.company()); }, parent);
-    if (outcome.state == fw::JobOutcome::State::Cancelled || fw::tellSchemaProblem(outcome))
+    if (outcome.state == fw::JobOutcome::State::Cancelled)
         return false;
-    if (outcome.state == fw::JobOutcome::State::NotOpened)
-        *openFailure = fw::couldNotOpenWords(outcome.reason, outcome.openFailure, QString());
+    if (outcome.state == fw::JobOutcome::State::NotOpened) {
+        const fw::Failure::Reason r = outcome.failure.reason;
+        if (r == fw::Failure::Reason::NewerVersion || r == fw::Failure::Reason::UpgradeFailed) {
+            fw::tellFailure(outcome, QStringLiteral("E-File"), QString());
+            return false;
+        }
+        *openFailure = fw::failureMessage(outcome.failure, QString());
+    }
     return true;
 }
 
@@ -116,7 +123,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
 {
     if (!plan.blocking.isEmpty()) {
         EFileCheckList list(EFileCheckList::Blocked, plan.family == Family::ALE);
-        list.setLists(plan.blocking + plan.problems, plan.notes);
+        list.setFindings(plan.blocking, plan.problems, plan.notes);
         list.runModal();
         return false;
     }
@@ -129,7 +136,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     if (plan.problems.isEmpty() && plan.notes.isEmpty())
         return true;
     EFileCheckList list(EFileCheckList::CanGoOn, plan.family == Family::ALE);
-    list.setLists(plan.problems, plan.notes);
+    list.setFindings({}, plan.problems, plan.notes);
     return list.runModal() == EFileCheckList::ContinueCode;
 }
 

@@ -4,6 +4,9 @@
 // does nothing while neither is chosen; Cancel and the close box answer 1000.
 
 #include "app/ModalWindow.h"
+#include "records/FormFamily.h"
+
+#include <optional>
 
 class QRadioButton;
 
@@ -15,6 +18,16 @@ public:
     static constexpr int CancelCode = 1000;
 
     explicit ImportEmployer(QWidget* parent = nullptr);
+
+    // The family an end code chose; none for Cancel.
+    static std::optional<fw::FormFamily> familyOfCode(int code)
+    {
+        if (code == GeneralCode)
+            return fw::FormFamily::GEN;
+        if (code == AleCode)
+            return fw::FormFamily::ALE;
+        return std::nullopt;
+    }
 
     void Ok();
     void Cancel() { endModal(CancelCode); }

@@ -30,11 +30,12 @@ bool closeEditors()
 void installImportHooks()
 {
     AppDelegate::Hooks& hooks = AppDelegate::hooks();
-    hooks.runEmployeeImport = [](int family, int employer) {
+    hooks.runEmployeeImport = [](fw::FormFamily family, int employer) {
         // Imported rows must not be overwritten by an editor still holding old values.
         if (!closeEditors())
             return;
-        ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployee : fw::import::ImportKind::AleEmployee,
+        ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployee
+                                                          : fw::import::ImportKind::AleEmployee,
                             appDelegate() ? appDelegate()->mainWindow() : nullptr);
         window.setEmployer(employer);
         window.runModal();
@@ -43,10 +44,11 @@ void installImportHooks()
     HelpCommands::ImportWindows& employer = HelpCommands::importWindows();
     employer.runChooser = [] {
         ImportEmployer chooser(appDelegate() ? appDelegate()->mainWindow() : nullptr);
-        return chooser.runModal();
+        return ImportEmployer::familyOfCode(chooser.runModal());
     };
-    employer.runEmployerImport = [](int family, const std::function<bool()>& closeOpenDatabase) {
-        ImportWindow window(family == 0 ? fw::import::ImportKind::GenEmployer : fw::import::ImportKind::AleEmployer,
+    employer.runEmployerImport = [](fw::FormFamily family, const std::function<bool()>& closeOpenDatabase) {
+        ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployer
+                                                          : fw::import::ImportKind::AleEmployer,
                             appDelegate() ? appDelegate()->mainWindow() : nullptr);
         window.setCloseOpenDatabase(closeOpenDatabase);
         window.runModal();

@@ -1,5 +1,5 @@
 #include "import/ui/ImportWindow.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "storage/company/Integrity.h"
 
 #include "app/SharedState.h"
@@ -376,9 +376,9 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
         this);
     // A lock of another program is "in use, try again", not a question of
     // access: the reason's code decides the words.
-    fw::tellCouldNotOpen(job, QStringLiteral("Unable to Import"),
-                         QStringLiteral("The company database could not be opened for the import, so nothing was "
-                                        "imported."));
+    fw::tellFailure(job, QStringLiteral("Unable to Import"),
+                    QStringLiteral("The company database could not be opened for the import, so nothing was "
+                                   "imported."));
 }
 
 void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QStringList& selected,

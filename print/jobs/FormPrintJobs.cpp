@@ -1,5 +1,5 @@
 #include "print/jobs/FormPrintJobs.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "storage/company/Integrity.h"
 #include "platform/ScratchArea.h"
 
@@ -158,7 +158,7 @@ bool printForms(const FormJob::Request& request)
     // after: the least the pages chosen take.
     const QString folder = QFileInfo(path).absolutePath();
     const int pages = FormJob::pagesChosen(choice, setup.pageCount);
-    const qint64 needed = FormJob::leastBytes(request.form, renderer.officialPagesFor(samplePages(request.form)), pages);
+    const qint64 needed = FormJob::leastSize(request.form, renderer).of(pages);
     const qint64 free = fw::freeBytes(folder);
     if (free >= 0 && free < needed) {
         const QLocale c = QLocale::c();
@@ -197,11 +197,11 @@ bool printForms(const FormJob::Request& request)
     });
     if (job.state == fw::JobOutcome::State::Cancelled)
         return false;
-    if (fw::tellCouldNotOpen(job,
-                             choice.toFile ? QStringLiteral("Unable to save the forms.")
-                                           : QStringLiteral("Unable to print the forms."),
-                             QStringLiteral("The company database could not be opened for printing, so nothing was "
-                                            "printed.")))
+    if (fw::tellFailure(job,
+                        choice.toFile ? QStringLiteral("Unable to save the forms.")
+                                      : QStringLiteral("Unable to print the forms."),
+                        QStringLiteral("The company database could not be opened for printing, so nothing was "
+                                       "printed.")))
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),

@@ -40,6 +40,52 @@ CompanyDatabase::OpenReason CompanyDatabase::openReason() const
     return m_openReason;
 }
 
+fw::Failure CompanyDatabase::failure() const
+{
+    using R = fw::Failure::Reason;
+    fw::Failure f;
+    f.path = m_filePath;
+    f.words = m_openFailure;
+    f.sqliteCode = m_stepFailure.code;
+    f.systemErrno = m_stepFailure.systemErrno;
+    switch (m_schemaProblem) {
+    case SchemaProblem::UnknownVersion:
+        f.reason = R::NewerVersion;
+        return f;
+    case SchemaProblem::DiskFull:
+        f.reason = R::DiskFull;
+        return f;
+    case SchemaProblem::UpgradeFailed: {
+        // A step that met a read-only file or folder says so; only one whose
+        // file was found wrong is an upgrade that failed.
+        const int primary = m_stepFailure.code & 0xff;
+        const int err = m_stepFailure.systemErrno;
+        f.reason = fw::sql::isLockCode(m_stepFailure.code)                                  ? R::InUse
+            : primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM ? R::ReadOnly
+                                                                                          : R::UpgradeFailed;
+        return f;
+    }
+    case SchemaProblem::None:
+        break;
+    }
+    switch (m_openReason) {
+    case OpenReason::None: f.reason = m_isReady || m_openFailure.isEmpty() ? R::None : R::Other; break;
+    case OpenReason::InUse: f.reason = R::InUse; break;
+    case OpenReason::Damaged: f.reason = R::Damaged; break;
+    case OpenReason::Missing: f.reason = R::Missing; break;
+    case OpenReason::NewerVersion: f.reason = R::NewerVersion; break;
+    case OpenReason::ReadOnly: f.reason = R::ReadOnly; break;
+    case OpenReason::NoAccess: f.reason = R::NoAccess; break;
+    case OpenReason::DiskFull: f.reason = R::DiskFull; break;
+    case OpenReason::UpgradeFailed: f.reason = R::UpgradeFailed; break;
+    case OpenReason::NotCompanyFile: f.reason = R::NotCompanyFile; break;
+    case OpenReason::Other: f.reason = R::Other; break;
+    }
+    if (f.failed() && f.words.isEmpty())
+        f.words = QStringLiteral("The company database could not be opened.");
+    return f;
+}
+
 CompanyDatabase::~CompanyDatabase()
 {
     // The connection ends before the claim on the file does.
@@ -129,6 +175,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_openFailure.clear();
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
+    m_stepFailure = {};
 
     // The claim belongs to the file, so a file to be made is made first,
     // empty and following its folder (owner-only, or its shared group), before SQLite or a second copy meets it. A
@@ -136,6 +183,14 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     const QByteArray encodedPath = QFile::encodeName(path);
     bool madeHere = false;
     if (!QFileInfo::exists(path)) {
+        // Behind a folder this account may not enter the file may well be
+        // there: it is neither taken for missing nor made.
+        if (const QString closed = fw::accessProblem(path, fw::Need::Read); !closed.isEmpty()) {
+            qCInfo(fwLog).noquote() << "company database not reachable:" << QFileInfo(path).fileName();
+            m_openFailure = closed;
+            m_openReason = OpenReason::NoAccess;
+            return false;
+        }
         if (!upgrade) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The file cannot be opened.");
@@ -289,14 +344,17 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_openFailure.clear();
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
-    if (!QFileInfo::exists(path)) {
-        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
-        m_openReason = OpenReason::Missing;
-        return false;
-    }
+    m_stepFailure = {};
+    // A folder on the way this account may not enter is told as such,
+    // before a file it hides is called missing.
     if (const QString denied = fw::accessProblem(path, fw::Need::Read); !denied.isEmpty()) {
         m_openFailure = denied;
         m_openReason = OpenReason::NoAccess;
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        m_openReason = OpenReason::Missing;
         return false;
     }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {

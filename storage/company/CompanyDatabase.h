@@ -14,6 +14,7 @@
 #include "records/FormFamily.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
+#include "platform/Failure.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 
@@ -81,6 +82,10 @@ public:
     enum class OpenReason { None, InUse, Damaged, Missing, NewerVersion, ReadOnly, NoAccess, DiskFull, UpgradeFailed,
                             NotCompanyFile, Other };
     OpenReason openReason() const;
+    // Why the last Init or openReadOnly answered NO, whole: the reason, the
+    // words and the file. What a job and the window's own opens carry to
+    // the command that tells it (fw::Failure::Reason::None when it opened).
+    fw::Failure failure() const;
     // Init without the upgrade reads a file of any version. A job that works
     // in the file refuses one made by a newer version, whose tables this
     // program does not know: YES when it did (the file is then closed, and
@@ -326,7 +331,7 @@ public:
                                                   const QList<int>& selectedCompanies);
     QList<RecipientALEInfo> getRecipientALEConflicts(const QList<RecipientALEInfo>& records, int sortOrder,
                                                      int unused, const QList<int>& selectedCompanies);
-    // The employees on file of the employers (family 0: 1095-B, 1: 1095-C),
+    // The employees on file of the employers (their 1095-Bs or 1095-Cs),
     // in the order of execRecipientGENListQuery / execRecipientALEListQuery
     // with no search: only the key, the SSN and the name, which is what an
     // import settles its lines against.
@@ -335,7 +340,7 @@ public:
         QString ssn, first, middle, last;
         QString dob; // the 1095-B recipient's birth date; "" for a 1095-C employee
     };
-    QList<RecipientOnFile> recipientsOnFile(int family, const QList<int>& selectedCompanies);
+    QList<RecipientOnFile> recipientsOnFile(fw::FormFamily family, const QList<int>& selectedCompanies);
     QList<CompanyGENInfo> getCompanyConflicts(QList<CompanyGENInfo>& records, int sortOrder);
     QList<CompanyALEInfo> getCompanyALEConflicts(QList<CompanyALEInfo>& records, int sortOrder);
 
@@ -456,6 +461,8 @@ private:
     QString m_openFailure;
     OpenReason m_openReason = OpenReason::None;
     SchemaProblem m_schemaProblem = SchemaProblem::None;
+    // The statement an upgrade step failed on (its code and the system's errno).
+    fw::sql::Database::Failure m_stepFailure;
     // This process's claim on the file while it is open (see FileClaim).
     std::shared_ptr<fw::sql::FileClaim> m_claim;
     fw::JobProgress* m_jobProgress = nullptr;

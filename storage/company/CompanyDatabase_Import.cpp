@@ -164,14 +164,14 @@ QList<CompanyALEInfo> CompanyDatabase::getCompanyALEConflicts(QList<CompanyALEIn
     return {};
 }
 
-QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(int family,
+QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(fw::FormFamily family,
                                                                           const QList<int>& selectedCompanies)
 {
     if (selectedCompanies.isEmpty())
         return {};
     // The same rows and order as the list queries, without the hundreds of
     // columns a whole record reads.
-    const bool ale = family == 1;
+    const bool ale = family == fw::FormFamily::ALE;
     const QString sql =
         ale ? QStringLiteral("select pk, name, Mname, Lname, SSN, '' from recipient_C_1 where (Lname like ?1 or name like "
                              "?1 or Mname like ?1) and Company_FK in (%1) order by Lname collate nocase%2, name "

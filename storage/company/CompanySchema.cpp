@@ -311,6 +311,7 @@ void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database:
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
     const fw::storage::FailureWords words = fw::storage::failureWords(m_filePath, failure);
+    m_stepFailure = failure;
     // Nothing is wrong with the file when the disk is full: advice to restore
     // a backup would lose the work done since.
     const int primary = failure.code & 0xff;

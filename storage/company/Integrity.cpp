@@ -69,4 +69,31 @@ QString failureText(const QString& path, const fw::sql::FailureWatch& watch, con
     return words.what + QLatin1Char(' ') + words.advice;
 }
 
+fw::Failure failureOf(const QString& path, const fw::sql::Database::Failure& failure)
+{
+    using R = fw::Failure::Reason;
+    const int primary = failure.code & 0xff;
+    const int err = failure.systemErrno;
+    const FailureWords words = failureWords(path, failure);
+    fw::Failure f;
+    f.path = path;
+    // A lock is told in the one sentence every check and copy uses.
+    f.words = words.inUse ? kInUseWords : words.what + QLatin1Char(' ') + words.advice;
+    f.sqliteCode = failure.code;
+    f.systemErrno = err;
+    f.reason = fw::sql::isLockCode(failure.code)                                          ? R::InUse
+        : err == ENOSPC || err == EDQUOT || primary == SQLITE_FULL                        ? R::DiskFull
+        : primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM     ? R::ReadOnly
+        : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB                           ? R::Damaged
+                                                                                          : R::Other;
+    return f;
+}
+
+fw::Failure failureOf(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback)
+{
+    if (!watch.failed())
+        return fw::Failure::of(fw::Failure::Reason::Other, fallback, path);
+    return failureOf(path, watch.failure());
+}
+
 } // namespace fw::storage

@@ -12,14 +12,12 @@
 
 namespace fw::storage {
 
-inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+using fw::sql::kDamagedWords;
 // A database file whose tax year is not set: the program makes no such file.
 inline const QString kNoYearWords =
     QStringLiteral("The file is a database, but it holds no tax year, so it is not a company database of this "
                    "program (or it was not finished when it was made). Nothing in the file was changed.");
-inline const QString kInUseWords =
-    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
-                   "the database was changed; please try again in a moment.");
+using fw::sql::kInUseWords;
 
 // Runs SQLite's full page check (integrity_check) on its own read-only
 // connection, so it may run on any thread beside the connection the program
@@ -42,5 +40,12 @@ FailureWords failureWords(const QString& path, const fw::sql::Database::Failure&
 // message, when a statement watched failed; otherwise fallback (a store that
 // answered no without a failing statement).
 QString failureText(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback);
+// A failed statement on the company file at path as a whole failure: its
+// reason (a lock, a full disk, a read-only file or folder, damage), the
+// words above and the file.
+fw::Failure failureOf(const QString& path, const fw::sql::Database::Failure& failure);
+// The watch's failure the same way; when nothing it watched failed (a store
+// that answered no by itself), a failure of reason Other in fallback's words.
+fw::Failure failureOf(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback);
 
 } // namespace fw::storage

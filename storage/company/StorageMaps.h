@@ -7,6 +7,7 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"
+#include "platform/LargeBlocks.h"
 #include "storage/company/RecordColumns.h"
 
 #include <algorithm>
@@ -325,6 +326,7 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
         if (!c->next())
             return false;
         out.reserve(c->toInt(0));
+        fw::adviseLargeList(out);
     }
     fw::sql::CachedStatement sCached(
         db, QStringLiteral("select %1 from %2 m%3 where m.%4 = ? order by m.pk;").arg(select, main, joins, company));

@@ -45,6 +45,32 @@ int stopWhenCancelled(void* p)
 }
 } // namespace
 
+Failure unreadableFile(const QString& path, int openCode)
+{
+    Failure f;
+    f.path = path;
+    f.sqliteCode = openCode;
+    if (isLockCode(openCode)) {
+        f.reason = Failure::Reason::InUse;
+        f.words = kInUseWords;
+    } else if (const QString denied = accessProblem(path, Need::Read); !denied.isEmpty()) {
+        f.reason = Failure::Reason::NoAccess;
+        f.words = denied;
+    } else if (!QFileInfo::exists(path)) {
+        f.reason = Failure::Reason::Missing;
+        f.words = QStringLiteral("The file \"%1\" cannot be found: it may have been moved, renamed or deleted.")
+                      .arg(QDir::toNativeSeparators(path));
+    } else if ((openCode & 0xff) == SQLITE_CANTOPEN) {
+        f.reason = Failure::Reason::Other;
+        f.words = QStringLiteral("The file \"%1\" could not be opened (%2).")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(openCode)));
+    } else {
+        f.reason = Failure::Reason::Damaged;
+        f.words = kDamagedWords;
+    }
+    return f;
+}
+
 FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busyMs)
 {
     FileCheck out;
@@ -57,6 +83,9 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
             : unopened                              ? FileCheck::State::CannotOpen
                                                     : FileCheck::State::Damaged;
         out.detail = QString::fromUtf8(sqlite3_errstr(db.openErrorCode()));
+        out.failure = unreadableFile(path, db.openErrorCode());
+        if (out.state == FileCheck::State::CannotOpen && out.failure.reason == Failure::Reason::Damaged)
+            out.failure.reason = Failure::Reason::Other; // not checked, so not called damaged
         return out;
     }
     db.setBusyTimeout(busyMs);
@@ -76,6 +105,13 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
     else
         out.state = FileCheck::State::Damaged;
     out.detail = row ? s.text(0) : db.lastError();
+    if (out.state == FileCheck::State::InUse)
+        out.failure = Failure::of(Failure::Reason::InUse, kInUseWords, path);
+    else if (out.state == FileCheck::State::Damaged) {
+        out.failure = Failure::of(Failure::Reason::Damaged, kDamagedWords, path);
+        out.failure.checked = true;
+    }
+    out.failure.sqliteCode = code;
     return out;
 }
 
@@ -121,13 +157,32 @@ QString systemReason(Database& db)
     return db.lastError();
 }
 
-FileCopy failure(FileCopy::State state, const QString& why, int code = 0)
+FileCopy failure(FileCopy::State state, const Failure& why)
 {
     FileCopy c;
     c.state = state;
-    c.why = why;
-    c.code = code;
+    c.failure = why;
     return c;
+}
+
+// A copy the folder or its disk refused: a full disk or a folder that may
+// not be written, named with the folder (its owner and group when this
+// account may not write in it).
+Failure writeRefused(Database& to, const QString& folder, const QString& words)
+{
+    const int e = sqlite3_system_errno(to.handle());
+    const int code = to.lastErrorCode();
+    Failure f = failureOfErrno(e, folder, words);
+    if ((code & 0xff) == SQLITE_FULL)
+        f.reason = Failure::Reason::DiskFull;
+    else if (e == 0 && (code & 0xff) == SQLITE_READONLY)
+        f.reason = Failure::Reason::ReadOnly;
+    if (f.reason == Failure::Reason::NoAccess) {
+        if (const QString denied = folderAccessProblem(folder); !denied.isEmpty())
+            f.words = denied;
+    }
+    f.sqliteCode = code;
+    return f;
 }
 
 } // namespace
@@ -172,6 +227,7 @@ SideCopy::SideCopy(const QString& target)
         }
         const int err = errno;
         forgetSideFile(candidate);
+        m_makeErrno = err;
         if (err != EEXIST)
             return;
     }
@@ -188,31 +244,34 @@ SideCopy::~SideCopy()
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
 {
-    const QString folder = QDir::toNativeSeparators(folderOf(m_target));
-    if (m_path.isEmpty())
-        return failure(FileCopy::State::WriteFailed,
-                       QStringLiteral("No file could be made in the folder \"%1\" (%2).")
-                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    const QString folder = folderOf(m_target);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (m_path.isEmpty()) {
+        Failure f = failureOfErrno(m_makeErrno, folder);
+        if (f.reason == Failure::Reason::NoAccess) {
+            if (const QString denied = folderAccessProblem(folder); !denied.isEmpty())
+                f.words = denied;
+        }
+        return failure(FileCopy::State::WriteFailed, f);
+    }
     Database from;
     if (!from.open(source, Database::Mode::ReadOnly)) {
-        if (isLockCode(from.openErrorCode()))
-            return failure(FileCopy::State::InUse,
-                           QStringLiteral("The database is in use by another program at the moment."));
-        return failure(FileCopy::State::SourceUnreadable,
-                       QStringLiteral("The database \"%1\" could not be read (%2).")
-                           .arg(QDir::toNativeSeparators(source),
-                                QString::fromUtf8(sqlite3_errstr(from.openErrorCode()))),
-                       from.openErrorCode());
+        const Failure why = unreadableFile(source, from.openErrorCode());
+        return failure(why.reason == Failure::Reason::InUse ? FileCopy::State::InUse
+                                                            : FileCopy::State::SourceUnreadable,
+                       why);
     }
     Database to;
     if (!to.open(m_path, Database::Mode::ReadWrite))
         return failure(FileCopy::State::WriteFailed,
-                       QStringLiteral("The copy could not be made in the folder \"%1\" (%2).")
-                           .arg(folder, QString::fromUtf8(sqlite3_errstr(to.openErrorCode()))));
+                       writeRefused(to, folder,
+                                    QStringLiteral("The copy could not be made in the folder \"%1\" (%2).")
+                                        .arg(shownFolder, QString::fromUtf8(sqlite3_errstr(to.openErrorCode())))));
     sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!b)
         return failure(FileCopy::State::WriteFailed,
-                       QStringLiteral("The copy could not be started (%1).").arg(to.lastError()));
+                       Failure::of(Failure::Reason::Other,
+                                   QStringLiteral("The copy could not be started (%1).").arg(to.lastError()), folder));
     constexpr int kPagesPerStep = 256;
     constexpr int kRetryMs = 50;
     int waited = 0;
@@ -241,52 +300,59 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
     const int stepRc = rc;
     sqlite3_backup_finish(b);
     if (cancelled)
-        return failure(FileCopy::State::Cancelled, QString());
+        return failure(FileCopy::State::Cancelled, {});
     if (stepRc == SQLITE_BUSY || stepRc == SQLITE_LOCKED)
-        return failure(FileCopy::State::InUse, QStringLiteral("The database is in use by another program at the moment."));
+        return failure(FileCopy::State::InUse, Failure::of(Failure::Reason::InUse, kInUseWords, source));
     if (stepRc != SQLITE_DONE) {
         const int primary = stepRc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (stepRc == SQLITE_IOERR_READ))
-            return failure(FileCopy::State::SourceUnreadable,
-                           QStringLiteral("The database \"%1\" could not be read whole (%2).")
-                               .arg(QDir::toNativeSeparators(source), QString::fromUtf8(sqlite3_errstr(stepRc))),
-                           stepRc);
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (stepRc == SQLITE_IOERR_READ)) {
+            Failure f = Failure::of(Failure::Reason::Damaged,
+                                    QStringLiteral("The database \"%1\" could not be read whole (%2).")
+                                        .arg(QDir::toNativeSeparators(source), QString::fromUtf8(sqlite3_errstr(stepRc))),
+                                    source);
+            f.sqliteCode = stepRc;
+            return failure(FileCopy::State::SourceUnreadable, f);
+        }
         return failure(FileCopy::State::WriteFailed,
-                       QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
-                           .arg(folder, systemReason(to)),
-                       stepRc);
+                       writeRefused(to, folder,
+                                    QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
+                                        .arg(shownFolder, systemReason(to))));
     }
-    return FileCopy{FileCopy::State::Copied, QString()};
+    return FileCopy{FileCopy::State::Copied, {}};
 }
 
 FileCopy SideCopy::commit()
 {
     const QString folder = folderOf(m_target);
-    if (m_path.isEmpty() || ::rename(encoded(m_path).constData(), encoded(m_target).constData()) != 0)
+    if (m_path.isEmpty() || ::rename(encoded(m_path).constData(), encoded(m_target).constData()) != 0) {
+        const int err = m_path.isEmpty() ? m_makeErrno : errno;
         return failure(FileCopy::State::WriteFailed,
-                       QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
-                           .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+                       failureOfErrno(err, folder,
+                                      QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
+                                          .arg(QDir::toNativeSeparators(m_target),
+                                               QString::fromLocal8Bit(std::strerror(err)))));
+    }
     m_committed = true;
     forgetSideFile(m_path);
     // The rename lives in the folder: without this a power cut could bring
     // back the old file or none at all.
     if (!syncFolder()(folder))
         qCWarning(fwLog) << "folder not synced after rename";
-    return FileCopy{FileCopy::State::Copied, QString()};
+    return FileCopy{FileCopy::State::Copied, {}};
 }
 
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
-                          const std::function<QString(const QString&)>& prepare, JobProgress* progress)
+                          const std::function<Failure(const QString&)>& prepare, JobProgress* progress)
 {
     SideCopy side(target);
     FileCopy copied = side.copyFrom(source, progress);
     if (!copied.copied())
         return copied;
     if (prepare) {
-        const QString refused = prepare(side.path());
+        const Failure refused = prepare(side.path());
         if (progress && progress->cancelled())
-            return failure(FileCopy::State::Cancelled, QString());
-        if (!refused.isEmpty())
+            return failure(FileCopy::State::Cancelled, {});
+        if (refused.failed())
             return failure(FileCopy::State::Refused, refused);
     }
     return side.commit();

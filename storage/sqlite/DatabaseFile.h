@@ -14,6 +14,8 @@
 // FileClaim is the other half: one copy of the program works in a file at a
 // time, and a second one is told which copy has it and since when.
 
+#include "platform/Failure.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -30,11 +32,24 @@ class Database;
 // Whether a SQLite result code means another connection holds a lock.
 bool isLockCode(int code);
 
+// The words for a database file another program holds a lock on, and for one
+// that is damaged: every check and copy says these, and only a check that
+// ran and failed says the second.
+inline const QString kInUseWords =
+    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
+                   "the database was changed; please try again in a moment.");
+inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+// Why a database file could not be opened to be read, whole: NoAccess (its
+// owner and group named), Missing, InUse or Damaged, from the open's code.
+Failure unreadableFile(const QString& path, int openCode);
+
 // What a full page check found.
 struct FileCheck {
     enum class State { Sound, InUse, Damaged, CannotOpen, Cancelled };
     State state = State::CannotOpen;
     QString detail; // SQLite's first finding or error, for the log
+    // InUse, Damaged, CannotOpen: why, whole (words for the user, the file).
+    Failure failure;
     bool sound() const { return state == State::Sound; }
 };
 
@@ -47,8 +62,11 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress = nullptr
 struct FileCopy {
     enum class State { Copied, InUse, SourceUnreadable, WriteFailed, Refused, Cancelled };
     State state = State::WriteFailed;
-    QString why; // in words for the user; "" when copied
-    int code = 0; // SQLite's result code behind a failure
+    // Why it was not copied, whole: the reason (a lock, a full disk, a
+    // folder that may not be written, a source that cannot be read), the
+    // words for the user and the file or folder. None when copied or
+    // cancelled.
+    Failure failure;
     bool copied() const { return state == State::Copied; }
 };
 
@@ -73,14 +91,15 @@ public:
 private:
     QString m_target;
     QString m_path;
+    int m_makeErrno = 0; // why the hidden file could not be made
     bool m_committed = false;
 };
 
 // SideCopy in one go: copies source, lets prepare change and check the copy
-// (it answers "" to accept, else why not: Refused), then renames it over
-// target. On any failure an earlier file named target stays as it was.
+// (it answers no failure to accept, else why not: Refused), then renames it
+// over target. On any failure an earlier file named target stays as it was.
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
-                          const std::function<QString(const QString& copyPath)>& prepare = {},
+                          const std::function<Failure(const QString& copyPath)>& prepare = {},
                           JobProgress* progress = nullptr);
 
 // A side file this old was left by a run that never finished (a crash, a

@@ -24,8 +24,8 @@ public:
 
     QWidget* mainWindow() override { return nullptr; }
     void Refresh() override { ++refreshes; }
-    void FillCompanyList(int) override {}
-    void FillRecipientList(int) override {}
+    void FillCompanyList(std::optional<fw::FormFamily>) override {}
+    void FillRecipientList(std::optional<fw::FormFamily>) override {}
     void SelectCompany() override {}
     void SelectRecipient() override {}
     void showSavedEmployer(fw::FormFamily, int) override {}

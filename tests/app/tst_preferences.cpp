@@ -478,7 +478,7 @@ private slots:
                 pressed = true;
             }
         });
-        QCOMPARE(prefs.CopySystemValues(progress), QString());
+        QVERIFY(!prefs.CopySystemValues(progress).failed());
         QVERIFY(pressed);
         QVERIFY(!progress.stopped());
         QCOMPARE(rows(prefs, "select count(*) from App_Details;"), QStringList({"1"}));
@@ -547,16 +547,17 @@ private slots:
         QVERIFY(prefs.init(Preferences::defaultLocation()));
         QVERIFY(prefs.db().exec(QStringLiteral("create trigger refuse before insert on %1 begin select "
                                                "raise(abort, 'disk full'); end;").arg(table)));
-        const QString failure = prefs.CopySystemValues();
-        QVERIFY2(failure.contains(words), qPrintable(failure));
-        QVERIFY(failure.contains(Preferences::legacyFileLocation()));
-        QVERIFY(failure.contains(Preferences::defaultLocation()));
+        const fw::Failure failure = prefs.CopySystemValues();
+        QVERIFY(failure.failed());
+        QVERIFY2(failure.words.contains(words), qPrintable(failure.words));
+        QVERIFY(failure.words.contains(Preferences::legacyFileLocation()));
+        QVERIFY(failure.words.contains(Preferences::defaultLocation()));
         QVERIFY(appDetails(prefs).isEmpty());
         QVERIFY(rows(prefs, "select * from Pref_val;").isEmpty());
         QVERIFY(prefs.legacyImportDue());
 
         QVERIFY(prefs.db().exec(QStringLiteral("drop trigger refuse;")));
-        QCOMPARE(prefs.CopySystemValues(), QString());
+        QVERIFY(!prefs.CopySystemValues().failed());
         QCOMPARE(appDetails(prefs), QStringList({"1095|2024|/x/"}));
         QCOMPARE(rows(prefs, "select count(*) from Pref_val;"), QStringList({"13"}));
     }

@@ -44,6 +44,15 @@ class TestConversions : public QObject {
     std::unique_ptr<fw::test::TestEnv> m_env;
     std::unique_ptr<CompanyDatabase> m_db;
     Boxes m_boxes;
+    // What the commands handed their teller, recorded as the boxes are.
+    QList<fw::Failure> m_failures;
+    Teller teller()
+    {
+        return [this](const fw::Failure& f, const QString& caption, const QString& what) {
+            m_failures << f;
+            m_boxes.shown << caption + QLatin1Char('|') + what + QLatin1Char(' ') + f.words;
+        };
+    }
 
     // Every row of every recipient and employer table, for before/after checks.
     QStringList dump()
@@ -226,7 +235,7 @@ private slots:
         QVERIFY(!before.isEmpty());
         m_boxes.answers = {8}; // Yes
         const bool refresh =
-            toAle ? ConvertGENtoALE(0, {key}, runAtOnce(*m_db)) : ConvertALEtoGEN(1, {key}, runAtOnce(*m_db));
+            toAle ? ConvertGENtoALE(fw::FormFamily::GEN, {key}, runAtOnce(*m_db), teller()) : ConvertALEtoGEN(fw::FormFamily::ALE, {key}, runAtOnce(*m_db), teller());
         QVERIFY(refresh);
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last().section(QLatin1Char('|'), 0, 0), QStringLiteral("Conversion Failed"));
@@ -242,7 +251,7 @@ private slots:
         QVERIFY(other.open(m_db->filePath()));
         QVERIFY(other.exec(QStringLiteral("begin immediate transaction;")));
         m_boxes.answers = {8}; // Yes
-        QVERIFY(ConvertGENtoALE(0, {key}, runAtOnce(*m_db)));
+        QVERIFY(ConvertGENtoALE(fw::FormFamily::GEN, {key}, runAtOnce(*m_db), teller()));
         QVERIFY(other.exec(QStringLiteral("rollback;")));
         QCOMPARE(dump(), before);
         const QString said = m_boxes.shown.last();
@@ -250,6 +259,7 @@ private slots:
                      && said.contains(QStringLiteral("in use by another program"))
                      && !said.contains(QStringLiteral("can be written")),
                  qPrintable(said));
+        QCOMPARE(m_failures.last().reason, fw::Failure::Reason::InUse);
     }
 
     // The people go a batch at a time within one transaction: a Cancel
@@ -313,8 +323,8 @@ private slots:
             return outcome;
         };
         int converted = -1;
-        QVERIFY(toAle ? ConvertGENtoALE(0, {key}, run, &converted)
-                      : ConvertALEtoGEN(1, {key}, run, &converted));
+        QVERIFY(toAle ? ConvertGENtoALE(fw::FormFamily::GEN, {key}, run, teller(), &converted)
+                      : ConvertALEtoGEN(fw::FormFamily::ALE, {key}, run, teller(), &converted));
         QCOMPARE(jobs, 2);
         const QString told = m_boxes.shown.last().section(QLatin1Char('|'), 0, 0);
         if (!afterCommit) {
@@ -412,7 +422,7 @@ private slots:
 
         m_boxes.answers = {8};
         int ale = -1;
-        QVERIFY(ConvertGENtoALE(0, {e.getPK()}, runAtOnce(*m_db), &ale));
+        QVERIFY(ConvertGENtoALE(fw::FormFamily::GEN, {e.getPK()}, runAtOnce(*m_db), teller(), &ale));
         const QString asked = m_boxes.shown.at(m_boxes.shown.size() - 2);
         for (const char* part : {"the dates of birth (line 3) of 1 person", "CORRECTED or VOID marks of 1 person"})
             QVERIFY2(asked.contains(QLatin1String(part)), qPrintable(asked));
@@ -420,7 +430,7 @@ private slots:
 
         m_boxes.answers = {8};
         int gen = -1;
-        QVERIFY(ConvertALEtoGEN(1, {ale}, runAtOnce(*m_db), &gen));
+        QVERIFY(ConvertALEtoGEN(fw::FormFamily::ALE, {ale}, runAtOnce(*m_db), teller(), &gen));
         const QString askedBack = m_boxes.shown.at(m_boxes.shown.size() - 2);
         QVERIFY2(!askedBack.contains(QLatin1String("Part II (")), qPrintable(askedBack));
         const QList<RecipientGENInfo> back = m_db->getGENRecipients(gen);
@@ -466,17 +476,17 @@ private slots:
     {
         const int gen = genFixture();
         // Wrong family: one box, nothing else.
-        QVERIFY(!ConvertGENtoALE(1, {gen}, runAtOnce(*m_db)));
+        QVERIFY(!ConvertGENtoALE(fw::FormFamily::ALE, {gen}, runAtOnce(*m_db), teller()));
         QCOMPARE(m_boxes.shown, QStringList{"Conversion Failed|Please select a 1094-B employer to convert to 1094-C."});
         // Empty selection: nothing at all.
         m_boxes.shown.clear();
-        QVERIFY(!ConvertGENtoALE(0, {}, runAtOnce(*m_db)));
+        QVERIFY(!ConvertGENtoALE(fw::FormFamily::GEN, {}, runAtOnce(*m_db), teller()));
         QVERIFY(m_boxes.shown.isEmpty());
         // No: nothing changes. The question names the families, the people
         // and what would be dropped.
         const QStringList before = dump();
         m_boxes.answers = {2};
-        ConvertGENtoALE(0, {gen}, runAtOnce(*m_db));
+        ConvertGENtoALE(fw::FormFamily::GEN, {gen}, runAtOnce(*m_db), teller());
         QCOMPARE(dump(), before);
         QCOMPARE(m_boxes.shown.last(),
                  QStringLiteral("Confirmation|") + questionGENtoALE(lossesGENtoALE(*m_db, gen)));
@@ -484,7 +494,7 @@ private slots:
         QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the issuer")));
         // Yes: converted and told.
         m_boxes.answers = {8};
-        QVERIFY(ConvertGENtoALE(0, {gen}, runAtOnce(*m_db)));
+        QVERIFY(ConvertGENtoALE(fw::FormFamily::GEN, {gen}, runAtOnce(*m_db), teller()));
         QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|The 1094-B employer was converted to 1094-C."));
         QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 2);
     }

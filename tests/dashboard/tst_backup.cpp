@@ -4,6 +4,7 @@
 #include "app/BackgroundTask.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CloudBackupDialog.h"
+#include "app/Teller.h"
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/MaintenanceHooks.h"
 #include "platform/Clock.h"
@@ -505,7 +506,8 @@ private slots:
                 return 2;
             fw::sql::FileCheck check;
             const fw::sql::FileCopy copy = DatabaseBackup::writeCheckedBackup(source, proposed(), &check);
-            channel.say(DatabaseBackup::backupFailureText(copy, check, source, proposed()).toUtf8().replace('\n', '\x1f'));
+            const DatabaseBackup::Failed why = DatabaseBackup::backupFailure(copy, check, source, proposed());
+            channel.say(fw::failureMessage(why.failure, why.what).toUtf8().replace('\n', '\x1f'));
             return copy.copied() ? 0 : 1;
         });
         const QString said = QString::fromUtf8(child.nextLine().replace('\x1f', '\n'));
@@ -896,7 +898,9 @@ private slots:
         DatabaseBackup::Restore_DB();
         QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
         const kit::Box& box = world->boxes.boxes.last();
-        QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
+        // A file of a newer version is told as every such file is.
+        QCOMPARE(box.title, kind == 2 ? QStringLiteral("Database Warning") : QStringLiteral("Unable to restore from backup."));
+        QCOMPARE(box.caption, QStringLiteral("Unable to restore from backup."));
         QCOMPARE(box.details, message);
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);

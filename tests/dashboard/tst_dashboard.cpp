@@ -5,7 +5,7 @@
 #include "app/AppDatabase.h"
 #include "app/Preferences.h"
 #include "app/BackgroundTask.h"
-#include "app/CouldNotOpen.h"
+#include "app/Teller.h"
 #include "app/AppMessageBoxes.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
@@ -95,6 +95,8 @@ void completeForTheRules(CompanyGENInfo& c, bool valid)
     c.setState(QStringLiteral("Texas-TX"));
     c.setCountry(QStringLiteral("US"));
     c.setZip(valid ? QStringLiteral("78701") : QString());
+    c.setIssuerName(QStringLiteral("Lone Star Mutual"));
+    c.setIssuerEIN(QStringLiteral("74-1234567"));
 }
 void completeForTheRules(CompanyALEInfo& c, bool valid)
 {
@@ -309,7 +311,7 @@ private:
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [] { return new QWidget; };
-        h.runEmployeeImport = [](int, int) {};
+        h.runEmployeeImport = [](fw::FormFamily, int) {};
         h.runAdminDialog = [] {};
         h.importEmployer = [] {};
         h.importPriorYearBox = [] {};
@@ -848,7 +850,8 @@ private slots:
         QCOMPARE(env->platform().modals.size(), deleting ? 2 : 1);
         const fw::test::ShownWindow& told = env->platform().modals.last();
         QCOMPARE(told.title, QStringLiteral("Database Warning"));
-        QVERIFY2(told.texts.contains(QStringLiteral("The database version does not match the code version.")),
+        QVERIFY2(told.texts.join(QLatin1Char('|')).contains(
+                     QStringLiteral("The database version does not match the code version.")),
                  qPrintable(told.texts.join(QLatin1Char('|'))));
         QCOMPARE(records(), before);
         QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database;")).toInt(),
@@ -948,8 +951,8 @@ private slots:
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
 
-        // -1 resets the count line and keeps the rows.
-        w.FillRecipientList(-1);
+        // No family resets the count line and keeps the rows.
+        w.FillRecipientList(std::nullopt);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 0"));
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 1);
 
@@ -1200,10 +1203,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("reason");
         QTest::addColumn<QString>("says");
-        QTest::newRow("held by another program") << "held" << int(CompanyDatabase::OpenReason::InUse)
+        QTest::newRow("held by another program") << "held" << int(fw::Failure::Reason::InUse)
                                                  << "in use by another program";
-        QTest::newRow("gone") << "gone" << int(CompanyDatabase::OpenReason::Missing) << "moved, renamed or deleted";
-        QTest::newRow("damaged") << "junk" << int(CompanyDatabase::OpenReason::Damaged) << "damaged";
+        QTest::newRow("gone") << "gone" << int(fw::Failure::Reason::Missing) << "moved, renamed or deleted";
+        QTest::newRow("damaged") << "junk" << int(fw::Failure::Reason::Damaged) << "damaged";
     }
 
     void jobsTellWhyTheFileWasNotOpened()
@@ -1230,11 +1233,12 @@ private slots:
                                               [&](fw::JobContext&) { ran = true; });
         QVERIFY(!ran);
         QCOMPARE(job.state, fw::JobOutcome::State::NotOpened);
-        QCOMPARE(int(job.reason), reason);
+        QCOMPARE(int(job.failure.reason), reason);
+        QCOMPARE(job.failure.path, e.path());
         const qsizetype before = env->platform().modals.size();
         env->platform().answerModalCode(2);
-        QVERIFY(fw::tellCouldNotOpen(job, QStringLiteral("Unable to Import"),
-                                     QStringLiteral("The company database could not be opened for the import.")));
+        QVERIFY(fw::tellFailure(job, QStringLiteral("Unable to Import"),
+                                QStringLiteral("The company database could not be opened for the import.")));
         QCOMPARE(env->platform().modals.size(), before + 1);
         const fw::test::ShownWindow& told = env->platform().modals.last();
         QCOMPARE(told.title, QStringLiteral("Unable to Import"));
@@ -1244,7 +1248,7 @@ private slots:
                  qPrintable(said));
         // Nothing else to tell for a job that ran.
         fw::JobOutcome done;
-        QVERIFY(!fw::tellCouldNotOpen(done, QStringLiteral("x"), QStringLiteral("y")));
+        QVERIFY(!fw::tellFailure(done, QStringLiteral("x"), QStringLiteral("y")));
         QCOMPARE(env->platform().modals.size(), before + 1);
     }
 
@@ -1753,7 +1757,7 @@ private slots:
         fw::JobProgress progress;
         const dashboard::RecipientsChecked all = dashboard::recipientsFailingRules(db, f, keys, &progress);
         QCOMPARE(all.failing, expected);
-        QVERIFY(all.unread.isEmpty());
+        QVERIFY(!all.unread.failed());
         QCOMPARE(all.pages.read, keys.size()); // the missing key reads as an empty record, as print has it
         QCOMPARE(all.pages.continuations, continuations);
         QCOMPARE(progress.total(), keys.size());
@@ -1815,7 +1819,7 @@ private slots:
         const dashboard::RecipientsChecked cut = dashboard::recipientsFailingRules(db, f, lockedOut, &locking);
         other.release();
         QVERIFY(held);
-        QCOMPARE(cut.unread, fw::storage::kInUseWords);
+        QCOMPARE(cut.unread.reason, fw::Failure::Reason::InUse);
         QVERIFY(cut.pages.read >= 250);
         QVERIFY(cut.pages.read < 20000);
         QCOMPARE(locking.done(), cut.pages.read);
@@ -1825,7 +1829,7 @@ private slots:
             QVERIFY2(key < 0, qPrintable(QString::number(key)));
         // Once the other program has let go, the same check reads them all.
         const dashboard::RecipientsChecked whole = dashboard::recipientsFailingRules(db, f, lockedOut);
-        QVERIFY(whole.unread.isEmpty());
+        QVERIFY(!whole.unread.failed());
         QCOMPARE(whole.pages.read, lockedOut.size());
         QCOMPARE(whole.failing.size(), 20000);
         db.Close();
@@ -2829,7 +2833,6 @@ private slots:
         QCOMPARE(d.runModal(), int(NewCompanyFrame::OkCode));
         QCOMPARE(d.GetFedId(), QString(40, QLatin1Char('E')));
         QCOMPARE(d.GetName(), QString(75, QLatin1Char('n')));
-        QCOMPARE(d.Getsel(), 0);
         QCOMPARE(d.family(), fw::FormFamily::GEN);
     }
 

@@ -554,7 +554,9 @@ private slots:
         m.DBManager_BtnAddDb();
         QCOMPARE(world->boxes.boxes.size(), 1);
         QCOMPARE(world->boxes.boxes.first().title, QStringLiteral("Database Warning"));
-        QCOMPARE(world->boxes.boxes.first().details, QStringLiteral("The database version does not match the code version."));
+        QVERIFY(world->boxes.boxes.first().details.endsWith(
+            QStringLiteral("The database version does not match the code version.")));
+        QVERIFY(world->boxes.boxes.first().details.contains(path));
         QVERIFY(!world->cataloguePaths().contains(path));
         QCOMPARE(fw::test::fileBytes(path), before);
     }

@@ -154,14 +154,14 @@ private slots:
 
     void importClosesTheDatabaseOnlyWhenChosen_data()
     {
-        QTest::addColumn<int>("chooser");
+        // The family chosen: -1 none (Cancel), else its place in the chooser.
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("makesTheFile");
-        QTest::newRow("cancelled chooser") << 1000 << -1 << false;
-        QTest::newRow("1094-B, cancelled in the column window") << 1111 << 0 << false;
-        QTest::newRow("1094-C, cancelled in the column window") << 2222 << 1 << false;
-        QTest::newRow("1094-B, imported") << 1111 << 0 << true;
-        QTest::newRow("1094-C, imported") << 2222 << 1 << true;
+        QTest::newRow("cancelled chooser") << -1 << false;
+        QTest::newRow("1094-B, cancelled in the column window") << 0 << false;
+        QTest::newRow("1094-C, cancelled in the column window") << 1 << false;
+        QTest::newRow("1094-B, imported") << 0 << true;
+        QTest::newRow("1094-C, imported") << 1 << true;
     }
 
     // The chooser and the import window run with the database open, so that
@@ -169,8 +169,9 @@ private slots:
     // file closes it.
     void importClosesTheDatabaseOnlyWhenChosen()
     {
-        QFETCH(int, chooser);
         QFETCH(int, family);
+        const std::optional<fw::FormFamily> chosen =
+            family < 0 ? std::nullopt : std::optional<fw::FormFamily>(fw::kFormFamilies[family]);
         QFETCH(bool, makesTheFile);
         const QString path = env->path(QStringLiteral("Acme 2025.db"));
         {
@@ -185,13 +186,14 @@ private slots:
         e.setYear(2025);
         dashboard::appDb().InsertDatabaseInfo(e);
         bool openAtChooser = false, openAtImport = true;
-        int imported = -1;
+        std::optional<fw::FormFamily> imported;
         HelpCommands::importWindows().runChooser = [&] {
             openAtChooser = dashboard::companyDb().IsReady();
-            return chooser;
+            return chosen;
         };
         bool closed = false;
-        HelpCommands::importWindows().runEmployerImport = [&](int f, const std::function<bool()>& closeOpen) {
+        HelpCommands::importWindows().runEmployerImport = [&](fw::FormFamily f,
+                                                               const std::function<bool()>& closeOpen) {
             openAtImport = dashboard::companyDb().IsReady();
             imported = f;
             if (makesTheFile)
@@ -203,7 +205,7 @@ private slots:
         QVERIFY(dashboard::companyDb().IsReady());
         action(w, "ImportEmployer")->trigger();
         QVERIFY(openAtChooser);
-        QCOMPARE(imported, family);
+        QCOMPARE(imported, chosen);
         if (family >= 0)
             QVERIFY(openAtImport);
         QCOMPARE(closed, makesTheFile);

@@ -452,6 +452,12 @@ private slots:
             QCOMPARE(model.index(row, 0).data().toString(), QStringLiteral("Row %1").arg(second.at(row)));
             QCOMPARE(model.rowOf(second.at(row)), row);
         }
+        // Rows found for the first list (the choice above asked) are not
+        // answered for the second: a key it no longer lists has none.
+        for (int k : first)
+            if (!second.contains(k))
+                QCOMPARE(model.rowOf(k), -1);
+        QCOMPARE(model.rowOf(-1), -1);
         QCOMPARE(view.currentIndex().isValid(), second.contains(chosen.last()));
         if (view.currentIndex().isValid())
             QCOMPARE(model.keyAt(view.currentIndex().row()), chosen.last());

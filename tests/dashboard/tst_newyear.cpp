@@ -1077,8 +1077,10 @@ private slots:
             ImportPriorYearDialog dialog;
             QVERIFY(!dialog.VerifyDatabaseToAdd(path, refusal).has_value());
         }
-        QCOMPARE(captions(), (QStringList{QString(), refusal}));
-        QCOMPARE(boxes->calls.first().details, QStringLiteral("The database version does not match the code version."));
+        // One box: the command's refusal, in the schema's verdict.
+        QCOMPARE(captions(), (QStringList{refusal}));
+        QVERIFY(boxes->calls.first().details.endsWith(
+            QStringLiteral("The database version does not match the code version.")));
         QCOMPARE(boxes->calls.first().title, QStringLiteral("Database Warning"));
         QCOMPARE(digestOf(path), before);
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}, QDir::Files).isEmpty());
@@ -1088,13 +1090,13 @@ private slots:
     // The copy reads the prior-year file in a job that runJob opens to read
     // only. A file gone, or made newer by another version, since the
     // employers were listed ends the start with nothing made, told on the
-    // window's thread: a newer file in the schema's verdict alone.
+    // window's thread: a newer file in the schema's verdict.
     void priorFileRefusedAtTheCopy_data()
     {
         QTest::addColumn<bool>("newer"); // else the file has gone
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("said");
-        QTest::newRow("made newer") << true << QString()
+        QTest::newRow("made newer") << true << "Unable to start new year."
                                     << "The database version does not match the code version.";
         QTest::newRow("gone") << false << "Unable to start new year." << "cannot be found";
     }

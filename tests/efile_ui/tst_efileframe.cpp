@@ -251,8 +251,11 @@ private slots:
         QCOMPARE(tcc->text(), QStringLiteral("BB12C"));
         QLineEdit* name = child<QLineEdit>(&w, "TName");
         name->clear();
-        name->insert(QString(41, QLatin1Char('x'))); // a paste of 41 characters
+        // The boxes take what the manifest carries: a name of 75, a city of 22.
+        name->insert(QString(76, QLatin1Char('x'))); // a paste of 76 characters
         QCOMPARE(name->text(), QString());
+        name->insert(QString(75, QLatin1Char('x')));
+        QCOMPARE(name->text().size(), 75);
         QLineEdit* receipt = child<QLineEdit>(&w, "Recipt");
         receipt->insert(QString(200, QLatin1Char('1')));
         QCOMPARE(receipt->text().size(), 200);
@@ -264,7 +267,7 @@ private slots:
         QTest::keyClick(city, Qt::Key_Backspace);
         QCOMPARE(city->text().size(), 44);
         QTest::keyClick(city, Qt::Key_Return);
-        QCOMPARE(city->text(), QString(40, QLatin1Char('c')));
+        QCOMPARE(city->text(), QString(22, QLatin1Char('c')));
     }
 
     void storedState_data()
@@ -367,7 +370,7 @@ private slots:
         QVERIFY(w.Validate());
         child<QLineEdit>(&w, "CLName")->clear();
         QVERIFY(!w.Validate());
-        QCOMPARE(w.generateErrorStrings(), QStringList{QStringLiteral("Contact LastName: Must be between 1 and 40 characters.")});
+        QCOMPARE(w.generateErrorStrings(), QStringList{QStringLiteral("Contact LastName: Must be between 1 and 20 characters.")});
         QCOMPARE(child<QLineEdit>(&w, "CLName")->palette().color(QPalette::Text), QColor(Qt::red));
         child<QLineEdit>(&w, "CLName")->setText(QStringLiteral("Lee"));
         child<QComboBox>(&w, "TState")->setCurrentIndex(0);

@@ -19,6 +19,8 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -69,6 +71,43 @@ const QStringList kMonths = {QStringLiteral("All"), QStringLiteral("Jan"), QStri
                              QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
                              QStringLiteral("Dec")};
 
+// A form family written as a number (a family parameter of type int, a
+// literal handed to a call that takes a family, a family or record type
+// compared with a literal, the Form Type pop-up read by position). Stored
+// numbers are read and written by records/FormFamily.h and storage alone.
+bool looksLikeFamilyNumber(const QString& line)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(\bint\s+(family|fam|familyIndex|formFamily|typeIndex)\b)"
+        R"(|\b(FillCompanyList|FillRecipientList|ShowEmployer|Open1095Dialog|runEmployeeImport|runEmployerImport)"
+        R"(|recipientsOnFile|ConvertGENtoALE|ConvertALEtoGEN|openEditor|editorKind|showFamilyIn)\s*\(\s*-?\d)"
+        R"(|\b(family|Family|fam)\w*\s*(==|!=)\s*-?\d)"
+        R"(|getType\(\)\s*(==|!=)\s*\d|setType\(\s*\d|\.type\s*(==|!=)\s*\d)"
+        R"(|\b(CompanyType|refferencefordropdown)->(setCurrentIndex|currentIndex)\b)"
+        R"(|\b(employerType|recipientType|familyOfEmployerType|familyOfRecipientType)\(\s*-?\d)"));
+    return pattern.match(line).hasMatch();
+}
+
+// Where a field of a record made on memory that held something else differs
+// from the value the field table declares for a new record; empty when none.
+// A record is made so by the bulk reads, which construct each record in the
+// list's own memory without clearing it first.
+template <class R>
+QString onUsedMemory()
+{
+    alignas(R) unsigned char bytes[sizeof(R)];
+    std::memset(bytes, 0xA5, sizeof bytes);
+    R* r = new (bytes) R();
+    QString differs;
+    for (const auto& f : R::fields())
+        if (f.get(*r) != f.initial) {
+            differs = QLatin1String(f.name);
+            break;
+        }
+    r->~R();
+    return differs;
+}
+
 } // namespace
 
 class tst_records : public QObject {
@@ -89,6 +128,10 @@ private slots:
     void selectionHolders();
     void sharedSelectionLists();
     void noWidgetHeaders();
+    void familyNumberFinder_data();
+    void familyNumberFinder();
+    void familyNumbersOnlyAtStorageEdge();
+    void newRecordsOnUsedMemory();
 };
 
 void tst_records::companyALEDefaults()
@@ -198,6 +241,14 @@ void tst_records::recipientALEDefaults()
         expected.insert(m + QStringLiteral("EmpShare"), -1);
     QCOMPARE(c.ints_, expected);
     QCOMPARE(r.getType(), 2);
+}
+
+void tst_records::newRecordsOnUsedMemory()
+{
+    fw::test::TestEnv env;
+    QCOMPARE(onUsedMemory<RecipientGENInfo>(), QString());
+    QCOMPARE(onUsedMemory<RecipientGENInfo1>(), QString());
+    QCOMPARE(onUsedMemory<RecipientALEInfo>(), QString());
 }
 
 void tst_records::recipientALEPairs()
@@ -564,6 +615,69 @@ void tst_records::noWidgetHeaders()
     QVERIFY2(offending.isEmpty(), qPrintable(offending.join(QStringLiteral(", "))));
     // The check itself recognises a widget header.
     QVERIFY(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget")));
+}
+
+// The finder below recognises a family written as a number, and lets the
+// family's own names through.
+void tst_records::familyNumberFinder_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("int parameter") << "void FillCompanyList(int family);" << true;
+    QTest::newRow("literal to a fill") << "d->FillRecipientList(1);" << true;
+    QTest::newRow("literal to a conversion") << "ConvertGENtoALE(0, keys, run);" << true;
+    QTest::newRow("family compared") << "if (family == 1)" << true;
+    QTest::newRow("record type compared") << "if (e.getType() != 1)" << true;
+    QTest::newRow("record type set") << "r.setType(2);" << true;
+    QTest::newRow("navigation type") << "if (m_nav.at(i).type == 2)" << true;
+    QTest::newRow("pop-up by position") << "CompanyType->setCurrentIndex(family);" << true;
+    QTest::newRow("conversion of a literal") << "fw::familyOfEmployerType(1)" << true;
+    QTest::newRow("typed fill") << "d->FillCompanyList(fw::FormFamily::GEN);" << false;
+    QTest::newRow("typed compare") << "if (family == fw::FormFamily::ALE)" << false;
+    QTest::newRow("stored type by family") << "r.setType(fw::recipientType(fw::FormFamily::ALE));" << false;
+    QTest::newRow("other numbers") << "const int count = 12; row == 1;" << false;
+}
+
+void tst_records::familyNumberFinder()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, number);
+    QCOMPARE(looksLikeFamilyNumber(line), number);
+}
+
+// A family is fw::FormFamily everywhere but at the storage edge: the
+// numbers the files keep are read and written by records/FormFamily.h and
+// storage/ only, never written out in the windows, commands, imports,
+// conversions, print or e-file.
+void tst_records::familyNumbersOnlyAtStorageEdge()
+{
+    const QStringList folders = {QStringLiteral("app"),    QStringLiteral("dashboard"), QStringLiteral("editors"),
+                                 QStringLiteral("efile"),  QStringLiteral("import"),    QStringLiteral("convert"),
+                                 QStringLiteral("print"),  QStringLiteral("records"),   QStringLiteral("platform")};
+    QStringList found;
+    int files = 0;
+    for (const QString& folder : folders) {
+        QDirIterator it(QStringLiteral(FW_SOURCE_DIR "/") + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/records/FormFamily.h")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            ++files;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+            for (int i = 0; i < lines.size(); ++i) {
+                if (looksLikeFamilyNumber(lines.at(i)))
+                    found << QStringLiteral("%1:%2: %3")
+                                 .arg(QDir(QStringLiteral(FW_SOURCE_DIR)).relativeFilePath(path))
+                                 .arg(i + 1)
+                                 .arg(lines.at(i).trimmed());
+            }
+        }
+    }
+    QVERIFY(files > 200);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 // Each printed form has one report number, and only these four numbers name

@@ -39,9 +39,9 @@ void addRecipients(CompanyDatabase& db, int count, const QString& stem)
     }
 }
 
-QString makeCompanyFile(const TestEnv& env)
+QString makeCompanyFile(const TestEnv& env, const QString& folder = QString())
 {
-    const QString path = env.path(QStringLiteral("Acme 2025.db"));
+    const QString path = (folder.isEmpty() ? env.root() : folder) + QStringLiteral("/Acme 2025.db");
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
         return QString();
@@ -370,7 +370,7 @@ private slots:
         QFETCH(bool, childHolds);
         if (::geteuid() != 0)
             QSKIP("needs root to run a child under a second account");
-        TestEnv env;
+        TestEnv env(TestEnv::Reach::OtherAccounts);
         const QString path = makeSharedCompanyFile(env);
         QVERIFY(!path.isEmpty());
         const QString claim = fw::sql::FileClaim::claimPath(path);
@@ -474,27 +474,55 @@ private slots:
         QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
     }
 
-    // A folder this user may only read: the open is refused with the reason,
-    // and nothing is made or changed there.
-    void readOnlyFolderIsRefusedSayingWhy()
+    // A folder this user may only read, or one on the way that this user
+    // may not enter (a temporary or home folder only its owner may enter):
+    // the open is refused with the reason, never taken for a missing file
+    // to make, and nothing is made or changed there.
+    void folderThisUserMayNotUseIsRefusedSayingWhy_data()
     {
+        QTest::addColumn<bool>("closedAbove");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << false << QStringLiteral("is read-only for you");
+        QTest::newRow("folder above closed") << true
+                                             << QStringLiteral("the folder above it belongs to the user \"root\"");
+    }
+    void folderThisUserMayNotUseIsRefusedSayingWhy()
+    {
+        QFETCH(bool, closedAbove);
+        QFETCH(QString, reason);
         if (::geteuid() != 0)
             QSKIP("needs root to run a child under a second account");
-        TestEnv env;
-        const QString path = makeCompanyFile(env);
+        TestEnv env(TestEnv::Reach::OtherAccounts);
+        const QString folder = env.path(QStringLiteral("office/data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = makeCompanyFile(env, folder);
         QVERIFY(!path.isEmpty());
         ::chmod(QFile::encodeName(path).constData(), 0666);
-        fw::test::openFolderToChild(env.root(), false);
-        const QStringList before = QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        fw::test::openFolderToChild(folder, closedAbove);
+        const QString closed = env.path(QStringLiteral("office"));
+        if (closedAbove)
+            ::chmod(QFile::encodeName(closed).constData(), 0700);
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray bytes = fw::test::fileBytes(path);
         const QString answer = fw::test::inChild({-1, true}, [&] {
             CompanyDatabase db;
-            return db.Init(path, true, true, true, QString()) ? QStringLiteral("opened") : db.openFailure();
+            const bool opened = db.Init(path, true, true, true, QString());
+            // Read only, as a check or a copy reads it: the same reason.
+            CompanyDatabase reader;
+            const QString read = reader.openReadOnly(path) ? QStringLiteral("read") : reader.openFailure();
+            return opened ? QStringLiteral("opened") : db.openFailure() + QStringLiteral("\n--\n") + read;
         });
-        QVERIFY2(answer.contains(QStringLiteral("is read-only for you")) && answer.contains(env.root()),
+        const QStringList told = answer.split(QStringLiteral("\n--\n"));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.at(0).contains(reason) && told.at(0).contains(closedAbove ? closed : folder),
                  qPrintable(answer));
+        if (closedAbove)
+            QCOMPARE(told.at(1), told.at(0));
+        else
+            QCOMPARE(told.at(1), QStringLiteral("read"));
+        ::chmod(QFile::encodeName(closed).constData(), 0755);
         QCOMPARE(fw::test::fileBytes(path), bytes);
-        QCOMPARE(QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     // Another program (no claim of ours) holding a write lock: opening and

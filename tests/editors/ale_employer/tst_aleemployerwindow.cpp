@@ -199,7 +199,7 @@ void TestAleEmployerWindow::changesMoveUpdateAndReturn()
     QCOMPARE(stored.getState(), QString("Ohio-OH"));
     QVERIFY(stored.getValidated());
     QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, world.employer)));
-    QVERIFY(world.main.calls.contains("FillCompanyList 1"));
+    QVERIFY(world.main.calls.contains("FillCompanyList 1094-C"));
     QVERIFY(w.isFinished());
 }
 
@@ -223,7 +223,7 @@ void TestAleEmployerWindow::addStoresNewEmployer()
     // The main window is handed the key the insert gave, to list and choose it.
     QCOMPARE(world.main.calls.mid(0, 4),
              (QStringList{"setCmpyAleInfo 0", RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, key),
-                          "setCmpyAleInfo 0", "FillCompanyList 1"}));
+                          "setCmpyAleInfo 0", "FillCompanyList 1094-C"}));
     runDeferredDeletes();
     QVERIFY(guard.isNull());
 }

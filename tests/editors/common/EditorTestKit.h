@@ -71,8 +71,13 @@ public:
 
     QWidget* mainWindow() override { return nullptr; }
     void Refresh() override { calls << QStringLiteral("Refresh"); }
-    void FillCompanyList(int f) override { calls << QStringLiteral("FillCompanyList %1").arg(f); }
-    void FillRecipientList(int f) override { calls << QStringLiteral("FillRecipientList %1").arg(f); }
+    // "FillCompanyList 1094-C": the family read again.
+    void FillCompanyList(std::optional<fw::FormFamily> f) override { calls << filled("FillCompanyList", f); }
+    void FillRecipientList(std::optional<fw::FormFamily> f) override { calls << filled("FillRecipientList", f); }
+    static QString filled(const char* call, std::optional<fw::FormFamily> f)
+    {
+        return QString::fromLatin1(call) + u' ' + (f ? fw::familyTitle(*f) : QStringLiteral("none"));
+    }
     void SelectCompany() override { calls << QStringLiteral("SelectCompany"); }
     void SelectRecipient() override { calls << QStringLiteral("SelectRecipient"); }
     // "Saved Form 1095-C 7": the record's form and key.

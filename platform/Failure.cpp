@@ -1,0 +1,58 @@
+#include "platform/Failure.h"
+
+#include "platform/CheckedFile.h"
+#include "platform/SharedFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace fw {
+
+Failure::Reason reasonOfErrno(int err)
+{
+    switch (err) {
+    case 0:
+        return Failure::Reason::Other;
+    case ENOSPC:
+    case EDQUOT:
+        return Failure::Reason::DiskFull;
+    case EFBIG:
+        return Failure::Reason::TooLarge;
+    case EROFS:
+        return Failure::Reason::ReadOnly;
+    case EACCES:
+    case EPERM:
+        return Failure::Reason::NoAccess;
+    case ENOENT:
+    case ENOTDIR:
+        return Failure::Reason::Missing;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return Failure::Reason::InUse;
+    default:
+        return Failure::Reason::Other;
+    }
+}
+
+Failure failureOfErrno(int err, const QString& path, const QString& words)
+{
+    Failure f;
+    f.reason = reasonOfErrno(err);
+    f.path = path;
+    f.systemErrno = err;
+    f.words = words;
+    if (f.words.isEmpty()) {
+        const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
+        // A folder this account may not write is named with its owner and group.
+        const QString denied = f.reason == Failure::Reason::NoAccess ? folderAccessProblem(folder) : QString();
+        f.words = !denied.isEmpty() ? denied
+                                    : QStringLiteral("Nothing could be written in the folder \"%1\". %2")
+                                          .arg(QDir::toNativeSeparators(folder), writeReason(err));
+    }
+    return f;
+}
+
+} // namespace fw
