@@ -358,9 +358,14 @@ bool CompanyDatabase::openReadOnly(const QString& path)
         return false;
     }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {
+        // A file a crash left unfinished is read once recovered; one that
+        // could not be recovered is not known to be damaged.
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
-        m_openFailure = inUse ? fw::storage::kInUseWords : kDamaged;
-        m_openReason = inUse ? OpenReason::InUse : OpenReason::Damaged;
+        const bool unrecovered = m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK;
+        m_openFailure = !m_db->openProblem().isEmpty() ? m_db->openProblem()
+            : inUse                                    ? fw::storage::kInUseWords
+                                                       : kDamaged;
+        m_openReason = inUse ? OpenReason::InUse : unrecovered ? OpenReason::Other : OpenReason::Damaged;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {

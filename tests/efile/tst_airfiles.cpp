@@ -6,6 +6,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -1756,6 +1757,49 @@ private slots:
         // Its end is noted: a file of that name made later is no run's leftover.
         QVERIFY(QFile::rename(dir.filePath(QStringLiteral("keep.txt")), dir.filePath(second)));
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
+    }
+
+    // Two copies of the program: while one is paused inside its run, noted
+    // in the journal, the other's start names nothing of it and drops
+    // nothing of it, before its first rename and between its two renames;
+    // once it is killed between its renames, the next start names its
+    // message file.
+    void runStillGoingIsNotJudged()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Going 2025.db")));
+        const Family f = Family::ALE;
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
+        fw::test::Child other([&](const fw::test::Child::Channel& channel) {
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            setAfterRunNotedHook([&] {
+                channel.say("noted");
+                channel.waitForGo();
+            });
+            setBetweenRenamesHook([&] {
+                channel.say("between");
+                channel.waitForGo();
+            });
+            return saveEFile(f, message, manifest, job, w.aleEmployees, mj).ok ? 0 : 1;
+        });
+        QCOMPARE(other.nextLine(), QByteArray("noted"));
+        QStringList unsure{QStringLiteral("stale")};
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
+        other.go();
+        QCOMPARE(other.nextLine(), QByteArray("between"));
+        QVERIFY(QFile::exists(message) && !QFile::exists(manifest));
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unkeptNumbersFilesText(unsure), QString());
+        other.kill();
+        QCOMPARE(other.finish(), -1 - SIGKILL);
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
     }
 
     // A run killed after both files took their names, before the numbers

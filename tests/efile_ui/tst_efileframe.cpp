@@ -211,6 +211,28 @@ private slots:
                  QStringLiteral("Brown, Bea: the\nnote of two lines."));
     }
 
+    // The check's bounded lists: the heading counts the people and their
+    // problems, every person is named, the details capped.
+    void checkListCountsPeopleAndProblems()
+    {
+        fw::efile::Findings problems;
+        problems.setPeople(QStringLiteral("employee"), QStringLiteral("employees"));
+        for (int i = 0; i < 30; ++i)
+            problems.addRecord(QStringLiteral("Employee Ann Lee (SSN ending %1)").arg(4000 + i),
+                               {QStringLiteral("the SSN of the employee is not 9 digits."),
+                                QStringLiteral("the city \"Area 51\" holds \"51\".")});
+        EFileCheckList list(EFileCheckList::CanGoOn, true);
+        list.setFindings({}, problems, fw::efile::Findings(QStringLiteral("notes"), false));
+        QVERIFY2(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))
+                     ->text()
+                     .startsWith(QStringLiteral("Problems (30 employees, 60 problems): the employees named")),
+                 qPrintable(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))->text()));
+        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(shown.contains(QStringLiteral("(SSN ending %1)").arg(4000 + i)));
+        QVERIFY(shown.endsWith(QStringLiteral("and 10 more employees: the city \"Area 51\" holds \"51\".")));
+    }
+
     void stateBoxFindsByCode()
     {
         EFileFrameController w;
@@ -740,8 +762,11 @@ private slots:
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         QStringList seenBetween;
-        fw::efile::setBetweenRenamesHook(
-            [&] { seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()); });
+        QByteArray journalBetween;
+        fw::efile::setBetweenRenamesHook([&] {
+            seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
+            journalBetween = fw::test::fileBytes(fw::efile::runsJournalPath());
+        });
         auto* w = new EFileFrameController;
         w->show();
         fileDespiteNotes();
@@ -752,8 +777,10 @@ private slots:
         QVERIFY(m_env->platform().allAnswersUsed());
         const QStringList filed = QDir(m_dir->path()).entryList({QStringLiteral("1094C_Request_*.xml")}, QDir::Files);
         QCOMPARE(filed.size(), 1);
-        // Stopped between the renames, the run would have left this file.
-        QCOMPARE(seenBetween, QStringList{m_dir->filePath(filed.first())});
+        // Between the renames the run is noted, and while it goes no start
+        // names its file (a run killed there is named: tst_airfiles).
+        QCOMPARE(seenBetween, QStringList());
+        QCOMPARE(journalBetween.count(QFile::encodeName(m_dir->filePath(filed.first())).toPercentEncoding()), 1);
         installEFileHooks();
         m_boxes->boxes.clear();
         AppDelegate::hooks().tellLeftByStoppedRuns();
