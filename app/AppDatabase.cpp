@@ -1,4 +1,5 @@
 #include "app/AppDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
@@ -147,9 +148,11 @@ bool AppDatabase::runStep(int version, const char* versionSql, const std::functi
 {
     // Each step commits whole with its version, or not at all, so a failed
     // or interrupted upgrade resumes from the last version reached.
+    const fw::sql::FailureWatch watch(m_db);
     fw::sql::Transaction t(m_db);
     if (!t.ok() || !body() || !m_db.exec(sqlText(versionSql), {version}) || !t.commit()) {
-        m_stepError = m_db.lastError();
+        // What failed in words, a full disk with its folder.
+        m_stepError = fw::storage::failureOf(m_db.path(), watch, m_db.lastError()).words;
         return false;
     }
     return true;
@@ -428,6 +431,14 @@ bool AppDatabase::SetRecentDatabaseInfo()
     return SetRecentDatabaseInfo(databaseInfo());
 }
 
+bool AppDatabase::ReleaseRecentDatabaseInfo(const QString& path)
+{
+    if (!m_db.isOpen())
+        return false;
+    return execCommitted(QStringLiteral("update recentDatabase set path = ?, name = ?, year = ? where path = ?;"),
+                         {QStringLiteral(""), QStringLiteral(""), 0, path});
+}
+
 // ---- Prior-year list and mark -------------------------------------------
 
 bool AppDatabase::InsertPriorYearInfo(const databaseInfo& entry)
@@ -529,6 +540,17 @@ bool AppDatabase::LoadFolderPath(int kind, QString& folder)
         return false;
     folder = s.text(QStringLiteral("pathString"));
     return true;
+}
+
+QList<QPair<int, QString>> AppDatabase::SelectFolderPaths()
+{
+    QList<QPair<int, QString>> folders;
+    if (!m_db.isOpen())
+        return folders;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select folderType, pathString from folderPaths;"));
+    while (s.next())
+        folders.append({s.toInt(0), s.text(1)});
+    return folders;
 }
 
 bool AppDatabase::InsertCloudBackupInfo(const databaseInfo& entry)

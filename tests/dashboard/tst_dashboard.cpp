@@ -1,7 +1,9 @@
 // The main window with fixture company databases made through the storage:
 // lists, states, editors, opening, closing, creating and deleting.
 
+#include "app/AccountSettings.h"
 #include "app/AppDatabase.h"
+#include "app/Preferences.h"
 #include "app/BackgroundTask.h"
 #include "app/Teller.h"
 #include "app/AppMessageBoxes.h"
@@ -43,6 +45,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -358,6 +361,10 @@ private slots:
         ControlledTempDir = configDir.GetConfigDir();
         setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
         QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        // This account's own settings (its last database, sort orders).
+        auto prefs = std::make_unique<Preferences>();
+        QVERIFY(prefs->init(Preferences::defaultLocation()));
+        setStartupPrefs(std::move(prefs));
     }
 
     void cleanup()
@@ -384,7 +391,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(bool, patchOpened);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        app().SetRecentDatabaseInfo(e);
+        fw::accountSettings().setRecentDatabase(e);
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
@@ -908,15 +915,28 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
 
-        // The status filter hides rows but leaves the count line.
+        // The status filter narrows the first number as the search does:
+        // the count is of the rows the list shows.
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
-        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 2 of 3"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.AllStatus->setCurrentText(QStringLiteral("Voided"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 3"));
+        // The search and the filter together.
+        w.FilterEmp_Text->setText(QStringLiteral("Adams"));
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
+        w.AllStatusChanged();
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
 
         // Descending order reverses the rows and is kept for the user.
         w.AllStatus->setCurrentIndex(0);
@@ -1575,26 +1595,51 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
         selectRecipients(w, {0, 1, 2});
+        const auto markedPrinted = [] {
+            return dashboard::companyDb()
+                .db()
+                .scalar(QStringLiteral("select count(*) from recipient_C_1 where Printed = 1"))
+                .toInt();
+        };
+        // The check runs while the print panel is up: a Cancel there ends
+        // the print before any list; the list comes once the panel is
+        // answered, before anything is composed.
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(false);
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+        QCOMPARE(errorDialogs(), 0);
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(markedPrinted(), 0);
+        env->platform().printSetups.clear();
+        env->platform().answerPrint(true);
         if (!errors.isEmpty())
             env->platform().answerModalClick(QStringLiteral("Cancel"));
-        if (errors.isEmpty())
-            expectPrintPanel();
         w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
         if (errors.isEmpty()) {
-            QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
             QCOMPARE(errorDialogs(), 0);
+            QCOMPARE(env->platform().printedBytes.size(), 1);
+            QCOMPARE(markedPrinted(), 3);
             return;
         }
-        QVERIFY(printed().isEmpty());
-        QCOMPARE(env->platform().modals.size(), 1);
-        QCOMPARE(env->platform().modals.first().className, QStringLiteral("FormErrorDialog"));
-        QVERIFY(env->platform().modals.first().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+        // Cancel at the list: nothing composed, printed or marked.
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(markedPrinted(), 0);
+        QCOMPARE(errorDialogs(), 1);
+        QCOMPARE(env->platform().modals.last().className, QStringLiteral("FormErrorDialog"));
+        QVERIFY(env->platform().modals.last().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
         QVERIFY(on(w, "FileMenu"));
         // Going on prints.
+        env->platform().answerPrint(true);
         env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
-        expectPrintPanel();
         w.PrintformsforEmployee();
-        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        QCOMPARE(markedPrinted(), 3);
     }
 
     // The rule check before printing opens the file in its job; a file
@@ -1609,6 +1654,9 @@ private slots:
         selectRecipients(w, {0, 1});
         fw::test::OtherProgram other(e.path(), "exclusive");
         QVERIFY(other.holds());
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
         // Let go once the job has told its failure: the window's own reads
         // afterwards need not wait for the lock.
         env->platform().answerModal([&](QWidget*) {
@@ -1616,16 +1664,23 @@ private slots:
             return 2;
         });
         w.PrintformsforEmployee();
-        QVERIFY(env->platform().printSetups.isEmpty());
-        QCOMPARE(env->platform().modals.size(), 1);
-        const QStringList told = env->platform().modals.first().texts;
+        QVERIFY(env->platform().allAnswersUsed());
+        // The panel came while the check ran; its failure is told once the
+        // panel is answered, and nothing is composed or printed.
+        QCOMPARE(env->platform().printSetups.size(), 1);
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 2);
+        const QStringList told = env->platform().modals.last().texts;
         QVERIFY(told.contains(QStringLiteral("Unable to print the forms.")));
         QVERIFY2(told.join(' ').contains(fw::storage::kInUseWords), qPrintable(told.join(' ')));
     }
 
-    // The print panel offers the document's own page count: the check
-    // before it has read every chosen record, continuation pages included.
-    void printPanelCountsTheDocumentsPages_data()
+    // The print panel comes before the check has read the records, so it
+    // offers the most pages the document can have; once the check has read
+    // every chosen record, continuation pages included, the pages typed are
+    // read against the document's own count: one past its end is refused
+    // before anything is composed, and every page prints that document.
+    void printPagesReadAgainstTheDocumentsCount_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("continuation");
@@ -1634,7 +1689,7 @@ private slots:
         QTest::newRow("1095-C") << 1 << false;
         QTest::newRow("1095-C, 14 covered") << 1 << true;
     }
-    void printPanelCountsTheDocumentsPages()
+    void printPagesReadAgainstTheDocumentsCount()
     {
         QFETCH(int, family);
         QFETCH(bool, continuation);
@@ -1661,15 +1716,34 @@ private slots:
         w.PrintformsforEmployee();
         QCOMPARE(errorDialogs(), 0);
         QCOMPARE(env->platform().printSetups.size(), 1);
+        const fw::PrintSetup offered = env->platform().printSetups.last();
         QCOMPARE(env->platform().printedBytes.size(), 1);
         QBuffer printed(&env->platform().printedBytes.last());
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QPdfDocument doc;
         doc.load(&printed);
         QCOMPARE(doc.error(), QPdfDocument::Error::None);
-        QCOMPARE(env->platform().printSetups.last().pageCount, doc.pageCount());
+        const int pages = doc.pageCount();
         // Statements of the same length, but for the one continuation page.
-        QCOMPARE((doc.pageCount() - (continuation ? 1 : 0)) % 3, 0);
+        QCOMPARE((pages - (continuation ? 1 : 0)) % 3, 0);
+        QVERIFY(!offered.pageCountExact);
+        QVERIFY2(offered.pageCount > pages, qPrintable(QStringLiteral("%1 of %2").arg(offered.pageCount).arg(pages)));
+
+        // A page the panel allows, past the document's end.
+        fw::PrintChoice pastTheEnd;
+        pastTheEnd.printer = QStringLiteral("Scripted");
+        pastTheEnd.pageList = QString::number(pages + 1);
+        env->platform().answerPrintChoice(pastTheEnd);
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        const QString told = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(told.contains(QStringLiteral("The pages \"%1\" name page %1, but the document has %2 pages.")
+                                   .arg(pages + 1)
+                                   .arg(pages)),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("no record was marked printed")));
     }
 
     // Many records are read and checked in batches on several connections
@@ -1863,7 +1937,7 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(loginInfo.getName(), QStringLiteral("Ambient"));
         QCOMPARE(inUseOnDisk(e.path()), 1);
-        QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), e.path());
         QVERIFY(!w.Context_B->isEnabled());
         // The same path again: nothing closes or reopens.
         QVERIFY(w.OpenDatabase(e));
@@ -1936,7 +2010,7 @@ private slots:
             QCOMPARE(env->platform().alerts.first().informativeText, QStringLiteral("Invalid Login, Please try again"));
             QVERIFY(w.Context_B->isEnabled());
             // Still the most recent database: the next launch asks again.
-            QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+            QCOMPARE(fw::accountSettings().recentDatabase()->path(), e.path());
         }
     }
 
@@ -1997,6 +2071,151 @@ private slots:
         env->platform().answerModalClick(QStringLiteral("Cancel"));
         QVERIFY(!w.OpenDB());
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+    }
+
+    // An open refused for any reason changes nothing in the window: the
+    // file open before stays open, its lists, choice and search as they
+    // were, and the box says why the other was not opened.
+    void refusedOpenKeepsTheOpenFile_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another copy works in it") << "held" << "is open in another window of Fennowick 1095";
+        QTest::newRow("damaged") << "damaged" << "The file is damaged, cut short or is not a database.";
+        QTest::newRow("a newer version's") << "newer" << "The database version does not match the code version.";
+    }
+
+    void refusedOpenKeepsTheOpenFile()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, told);
+        const databaseInfo cedar =
+            makeDatabase(QStringLiteral("Cedar"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}, {"Brown", "Bea", ""}});
+        const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
+        std::unique_ptr<fw::test::Child> holder;
+        if (refusal == QLatin1String("held")) {
+            holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
+                CompanyDatabase other;
+                if (!other.Init(gulf.path(), true, true, true, QString()))
+                    return 1;
+                channel.say("working");
+                channel.waitForGo();
+                return 0;
+            });
+            QCOMPARE(holder->nextLine(), QByteArray("working"));
+        } else if (refusal == QLatin1String("damaged")) {
+            QFile f(gulf.path());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'x'));
+        } else {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(gulf.path(), fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
+                             {CompanyDatabase::kCurrentVersion + 1}));
+        }
+        const QByteArray gulfBefore = fw::test::fileBytes(gulf.path());
+
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(cedar));
+        w.FilterEmp_Text->setText(QStringLiteral("s"));
+        w.EmpFilterBtn();
+        selectRecipients(w, {1});
+        QVERIFY(on(w, "Update_Emp_B"));
+        const QString title = w.Db_name->text(), path = w.Db_Path->text(), count = w.EmployeeCount->text();
+        const QStringList employers = fw::test::rowTexts(w.Empr_Sel), employees = fw::test::rowTexts(w.Emp_Sel);
+        const QStringList chosen = fw::test::selectedRowTexts(w.Emp_Sel);
+        QCOMPARE(employees.size(), 2);
+        QCOMPARE(chosen.size(), 1);
+
+        env->platform().answerModalCode(2);
+        QVERIFY(!w.OpenDatabase(gulf));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        // Read back from the window: nothing moved.
+        QCOMPARE(w.Db_name->text(), title);
+        QCOMPARE(w.Db_Path->text(), path);
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), employers);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), employees);
+        QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), chosen);
+        QCOMPARE(w.EmployeeCount->text(), count);
+        QCOMPARE(w.FilterEmp_Text->text(), QStringLiteral("s"));
+        QCOMPARE(dashboard::companyDb().GetPath(), cedar.path());
+        QCOMPARE(inUseOnDisk(cedar.path()), 1);
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), cedar.path());
+        QVERIFY(on(w, "Update_Emp_B"));
+        QCOMPARE(fw::test::fileBytes(gulf.path()), gulfBefore);
+        if (holder) {
+            holder->go();
+            QCOMPARE(holder->finish(), 0);
+        }
+    }
+
+    // The last database held by another copy at the start: the window comes
+    // up without it, working, and says so once, after the information
+    // window; it stays this account's last database.
+    void lastDatabaseHeldAtStartIsToldOnce()
+    {
+        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
+        QVERIFY(fw::accountSettings().setRecentDatabase(gulf));
+        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
+            CompanyDatabase other;
+            if (!other.Init(gulf.path(), true, true, true, QString()))
+                return 1;
+            channel.say("working");
+            channel.waitForGo();
+            return 0;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        FirstRunOfTheYear = true;
+        AppDelegate w;
+        env->platform().answerModalCode(10000);
+        env->platform().answerModalCode(2);
+        QVERIFY(w.applicationDidFinishLaunching());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
+        const QString shown = env->platform().modals.last().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("Your last database was not opened."))
+                     && shown.contains(QStringLiteral("Gulf"))
+                     && shown.contains(QStringLiteral("is open in another window of Fennowick 1095"))
+                     && !shown.contains(QStringLiteral("Unable to open database.")),
+                 qPrintable(shown));
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+        QVERIFY(on(w, "FM_OpenDB"));
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), gulf.path());
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
+        // Free again: the next start opens it, with no word.
+        AppDelegate again;
+        FirstRunOfTheYear = false;
+        QVERIFY(again.applicationDidFinishLaunching());
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(dashboard::companyDb().GetPath(), gulf.path());
+    }
+
+    // The sort orders and the main window's place are this account's: a
+    // window made later starts with them.
+    void sortAndPlaceAreTheAccounts()
+    {
+        const QRect place(60, 70, 700, 500);
+        {
+            AppDelegate w;
+            QCOMPARE(w.recipientSort(), 0);
+            w.Sort_Emp_Desc_A();
+            w.Sort_Comp_Desc_A();
+            w.setGeometry(place);
+            w.close();
+        }
+        AppDelegate again;
+        QCOMPARE(again.recipientSort(), 1);
+        QCOMPARE(again.companySort(), 1);
+        QVERIFY(again.Sort_Emp_Desc->isChecked() && !again.Sort_Emp_Ascen->isChecked());
+        QCOMPARE(again.geometry(), place);
+        again.Sort_Emp_Ascen_A();
+        AppDelegate third;
+        QCOMPARE(third.recipientSort(), 0);
     }
 
     // A listed file that is damaged, cut short or not a company database is
@@ -2188,13 +2407,13 @@ private slots:
     {
         AppDelegate w;
         // Nothing recorded.
-        QVERIFY(app().SetRecentDatabaseInfo());
+        QVERIFY(fw::accountSettings().forgetRecentDatabase());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
-        QVERIFY(app().SetRecentDatabaseInfo(e));
+        QVERIFY(fw::accountSettings().setRecentDatabase(e));
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         QVERIFY(!dashboard::companyDb().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
@@ -2320,7 +2539,7 @@ private slots:
         // first listed one that can be opened is highlighted, and Return
         // opens it.
         w.CloseDatabase(false, false);
-        QVERIFY(dashboard::appDb().SetRecentDatabaseInfo());
+        QVERIFY(fw::accountSettings().forgetRecentDatabase());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none;
         QCOMPARE(none.selected(), 1);
