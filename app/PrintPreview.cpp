@@ -2,10 +2,10 @@
 #include "platform/ScratchArea.h"
 
 #include "platform/Log.h"
+#include "platform/fonts/ProgramFonts.h"
 #include "platform/Platform.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QPageSize>
@@ -69,7 +69,9 @@ bool PrintPreview::writePdf(const QString& text, const QString& path)
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&writer);
-    doc.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // The program's own sans, as a text view's 12 points: the same lines
+    // and page breaks on every computer.
+    doc.setDefaultFont(fw::fonts::sans(12));
     doc.setPlainText(text);
     doc.setTextWidth(ViewWidth);
 

@@ -17,6 +17,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/SharedFolder.h"
+#include "platform/fonts/ProgramFonts.h"
 #include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/DatabaseFile.h"
 
@@ -516,6 +517,10 @@ int fwStartup::main(int argc, char** argv)
     fw::sweepLeftovers();
     if (!refusedTemporary.isEmpty())
         showError(QStringLiteral("The temporary folder belongs to another account."), refusedTemporary);
+    // The fonts every printed page and window print use, before any is made.
+    const QString fontProblem = fw::fonts::registerProgramFonts();
+    if (!fontProblem.isEmpty())
+        showError(QStringLiteral("The program's fonts could not be loaded."), fontProblem);
     configDir = FennowickDir();
     setStartupPrefs(std::make_unique<Preferences>());
 

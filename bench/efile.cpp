@@ -198,10 +198,17 @@ double planOfShare(Family family, int n, const QString& dir, int failingPercent,
     clock.start();
     const AirPlan plan = planMessageFile(family, job);
     const double seconds = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpu0;
+    // The plan's peak, before its list is read out below. The list keeps a
+    // line per person, its details capped: its size is part of the peak.
+    const double peak = peakSinceResetMB();
     std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%.2f s CPU), %.2fx the plan where none fails; "
-                "%lld listed, %lld filed; peak %.1f MB\n",
-                label, failingPercent, seconds, cpuSeconds() - cpu0, seconds / qMax(0.001, passingSeconds),
-                qlonglong(plan.problems.size()), qlonglong(plan.writable.size()), peakSinceResetMB());
+                "%lld listed with %lld problems in %lld lines (%.1f MB of text), %lld filed; peak %.1f MB%s\n",
+                label, failingPercent, seconds, cpu, seconds / qMax(0.001, passingSeconds),
+                qlonglong(plan.problems.people()), qlonglong(plan.problems.count()),
+                qlonglong(plan.problems.lines().size()), plan.problems.text().toUtf8().size() / 1e6,
+                qlonglong(plan.writable.size()), peak,
+                failingPercent == 100 ? " (goal under 100 MB at 200000)" : "");
     return seconds;
 }
 
@@ -236,8 +243,8 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
         std::printf("%s: check (plan) refused (%lld reasons), first: %s\n", label,
-                    qlonglong(plan.blocking.size() + plan.problems.size()),
-                    qPrintable((plan.blocking + plan.problems).mid(0, 5).join(QLatin1Char('\n'))));
+                    qlonglong(plan.blocking.size() + plan.problems.people()),
+                    qPrintable((plan.blocking + plan.problems.lines()).mid(0, 5).join(QLatin1Char('\n'))));
         return -1;
     }
     // FW_BENCH_PLAN_ONLY stops here (the plan's peak at 200,000 without a

@@ -37,6 +37,8 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString& title, const QString&) override { shown << title; }
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    // The bench files hold no headings: a question means the file was misread, and cancels.
+    std::optional<bool> firstLineIsHeadings(const QString&, const QString&) override { return std::nullopt; }
     QString firstError; // why the first listed line failed: "field: reason"
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {

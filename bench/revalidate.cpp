@@ -34,6 +34,8 @@ public:
     QString chooseFile(Separator) override { return path; }
     void message(const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&, bool) override { return false; }
+    // The bench files hold no headings: a question means the file was misread, and cancels.
+    std::optional<bool> firstLineIsHeadings(const QString&, const QString&) override { return std::nullopt; }
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {
         listed = int(rows.size());
@@ -166,7 +168,7 @@ int main(int argc, char** argv)
                     "e-file check: %d filed, %d listed as problems, blocking %d; validated but listed %d, "
                     "not validated but filed %d\n",
                     round == 1 ? "import" : "re-import", int(ms), o.stored, o.overwritten, o.validated,
-                    int(validated.size()), ask.listed, int(plan.writable.size()), int(plan.problems.size()),
+                    int(validated.size()), ask.listed, int(plan.writable.size()), int(plan.problems.people()),
                     int(plan.blocking.size()), validatedListed, notValidatedFiled);
         for (const QString& b : plan.blocking)
             std::printf("  blocking: %s\n", qPrintable(b));

@@ -562,8 +562,8 @@ void DatabaseBackup::Restore_DB()
                        "Read & Write access for the following files:\n\n    ")
         + temporary + QStringLiteral("\n    ") + openPath;
 
-    // The replacement is written whole beside the open file and checked before
-    // it takes the open file's place.
+    // The replacement is made and checked whole, written beside the open
+    // file, and only then takes the open file's place.
     fw::sql::SideCopy side(openPath);
     bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
     fw::sql::FileCopy placed;
@@ -583,6 +583,8 @@ void DatabaseBackup::Restore_DB()
                 checked = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
                     && check.GetName() == openName;
                 check.Close();
+                if (checked)
+                    placed = side.stage(&context.progress());
             },
             owner);
         if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
@@ -609,7 +611,7 @@ void DatabaseBackup::Restore_DB()
     // before it takes the open file's place, so the file under that name is
     // never unclaimed.
     const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
-        fw::sql::FileClaim::take(side.path(), nullptr, nullptr);
+        fw::sql::FileClaim::take(side.stagedPath(), nullptr, nullptr);
     db.SetInUse(0);
     db.Close();
     const fw::sql::FileCopy swapped = side.commit();

@@ -580,28 +580,32 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         }
     }
 
-    // The new file is made beside its place under a name of its own and
-    // takes the place only once it is whole: a restart that fails or is
-    // cancelled leaves the current year's file as it was, and a file left
-    // in place never receives a second copy of everything.
+    // The new file is made whole before it takes its place, so a restart
+    // that fails or is cancelled leaves the current year's file as it was,
+    // and a file left in place never receives a second copy of everything.
+    // It holds the employer's people: SQLite makes it in this run's private
+    // folder, which no one sharing the data folder can reach, and it is then
+    // written beside its place into a file made new and exclusive, through
+    // that file's own handle (fw::sql::SideCopy). Both are noted for the
+    // start-up sweep, so a run killed while it works leaves nothing.
     const QFileInfo target(path);
-    const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new");
-    // It holds the employer's people: noted for the start-up sweep before it
-    // exists, so a run killed while it is made leaves nothing of it (nor of
-    // its journal) after the next start; forgotten once renamed or removed.
-    auto removeBuilding = [&] {
-        QFile::remove(building);
-        QFile::remove(building + QStringLiteral("-journal"));
-        fw::forgetSideFile(building);
-    };
-    removeBuilding();
-    fw::noteSideFile(building);
-    if (!fwDatabaseHelpers::CanCreateFile(building, true, QStringLiteral("Unable to start new year"),
+    // The folder must take a new file beside the new year's (no file of that
+    // name is made or opened here).
+    if (!fwDatabaseHelpers::CanCreateFile(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                              + QStringLiteral(".new"),
+                                          true, QStringLiteral("Unable to start new year"),
                                           QStringLiteral("Unable to create the new year database file."))) {
-        fw::forgetSideFile(building);
         removeTemporaryCopy();
         return false;
     }
+    fw::sql::SideCopy side(path);
+    if (side.path().isEmpty()) {
+        removeTemporaryCopy();
+        fw::tellFailure(side.unavailable(), QStringLiteral("Unable to start new year."),
+                        QStringLiteral("Unable to create the new year database file."));
+        return false;
+    }
+    const QString building = side.path();
 
     // The copy is a job: the prior-year file read (runJob opens it to read
     // only) and the new one made and written on connections of its own, a
@@ -626,8 +630,8 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             newFileCreated(made);
             const fw::sql::FailureWatch writes(made.db());
             const fw::sql::FailureWatch reads(context.company().db());
-            if (!fillNewYear(context.company(), made, key, accounts, stem, &context.progress())
-                && !context.cancelled()) {
+            const bool filled = fillNewYear(context.company(), made, key, accounts, stem, &context.progress());
+            if (!filled && !context.cancelled()) {
                 // A statement on the file being made (a full disk), else the
                 // prior year's own read (a lock taken meanwhile).
                 context.fail(writes.failed()
@@ -637,12 +641,18 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                                                                          "whole.")));
             }
             made.Close();
+            // Written beside its place in the job, with its progress: the
+            // place's disk may be the one that is full.
+            if (filled) {
+                context.progress().setLabel(QStringLiteral("Saving %1...").arg(companyName));
+                if (const fw::sql::FileCopy staged = side.stage(&context.progress()); !staged.copied())
+                    context.fail(staged.failure);
+            }
         },
         QApplication::activeWindow());
 
     const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
     if (!job.done()) {
-        removeBuilding();
         removeTemporaryCopy();
         if (job.cancelled()) {
             fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
@@ -664,17 +674,12 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // A journal the replaced file left would be played into the new one.
     if (exists)
         QFile::remove(path + QStringLiteral("-journal"));
-    const bool renamed = std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) == 0;
-    if (renamed)
-        fw::forgetSideFile(building);
-    if (!renamed) {
-        const int err = errno;
-        removeBuilding();
+    if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
         removeTemporaryCopy();
-        fw::tellFailure(fw::failureOfErrno(err, path),
-                        QStringLiteral("Unable to start new year."),
+        fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),
                         QStringLiteral("The new year database could not take its name:\n\n    ") + path
-                            + QStringLiteral("\n\n") + leftAsItWas.trimmed());
+                            + (exists && QFileInfo::exists(path) ? QStringLiteral("\n\n") + leftAsItWas.trimmed()
+                                                                 : QString()));
         return false;
     }
     if (entry.imported()) {

@@ -15,6 +15,11 @@ namespace fw::efile::detail {
 QString Emit::labelled(const QString& what) const
 {
     const QString who = !m_kind.isEmpty() ? personLabel(QString(m_kind), *m_first, *m_last, *m_ssn) : m_who;
+    if (m_labelOut) {
+        if (m_labelOut->isEmpty())
+            *m_labelOut = who;
+        return what;
+    }
     return who.isEmpty() ? what : who + QStringLiteral(": ") + what;
 }
 
@@ -141,6 +146,14 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
                                : QString();
     const QString province = filedText(e, QStringLiteral("the province or state") + of, a.state, TextKind::Province);
     const QString postal = filedText(e, QStringLiteral("the postal code") + of, a.zip, TextKind::PostalCode);
+    // A value that leaves nothing to file ("--") is never left out quietly.
+    const auto dropped = [&](const QString& what, const QString& stored, const QString& filed, TextKind kind) {
+        if (filed.isEmpty() && !stored.trimmed().isEmpty())
+            e.problem(QStringLiteral("%1%2 \"%3\" %4").arg(what, of, stored.trimmed(), filingProblem(stored, kind)));
+    };
+    dropped(QStringLiteral("the city"), a.city, city, TextKind::City);
+    dropped(QStringLiteral("the province or state"), a.state, province, TextKind::Province);
+    dropped(QStringLiteral("the postal code"), a.zip, postal, TextKind::PostalCode);
     if (!city.isEmpty())
         e.el(common, QLatin1StringView("CityNm"), city);
     if (!country.code.isEmpty())
@@ -167,10 +180,11 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
     // Punctuation alone ("-", "--") is no name, though the file would take it.
     if (!fw::nameHasLetter(f))
         e.problem(emptyReason(firstWhat(), first));
-    if (!m.isEmpty() && !fw::nameHasLetter(m)) {
-        e.note(QStringLiteral("%1 \"%2\" has no letter; it is left out.").arg(middleWhat(), middle.trimmed()));
-        m.clear();
-    }
+    // A middle name of punctuation alone would be left out: the record is
+    // not filed without it.
+    if (!middle.trimmed().isEmpty() && !fw::nameHasLetter(m))
+        e.problem(QStringLiteral("%1 \"%2\" has no letter, so the file would leave it out. Correct it, or empty it.")
+                      .arg(middleWhat(), middle.trimmed()));
     if (!fw::nameHasLetter(l))
         e.problem(emptyReason(lastWhat(), last));
     e.el(ext, QLatin1StringView("PersonFirstNm"), f);
@@ -227,6 +241,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
         return false;
     struct Checked {
         Record record;
+        QString person; // who the problems and notes are about
         QStringList problems, notes;
         NoteCounts counts{};
         qint64 bytes = 0;
@@ -248,6 +263,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             const qint64 before = sizing.GetSize();
             Emit e(&sizing, &c.problems, &c.notes);
             e.setCounts(&c.counts);
+            e.keepLabelApart(&c.person);
             write(i, e);
             c.bytes = sizing.GetSize() - before;
             // A corrected record names its person twice.
@@ -267,7 +283,8 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             // A correction of a record never filed cannot be left out quietly:
             // the user believes an earlier form is corrected.
             if (!idsUsable({c.record.storedSubmission, c.record.storedRecord})) {
-                m_plan.blocking << c.problems;
+                m_plan.problems.addRecord(c.person, c.problems);
+                ++m_plan.neverFiledCorrections;
                 ++m_plan.leftOut;
                 continue;
             }
@@ -277,11 +294,11 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             const int id = m_firstRecordId + int(m_plan.writable.size());
             m_kept += c.bytes - 1 + QByteArray::number(id).size();
             m_plan.writable.append(c.record.key);
-            m_plan.notes << c.notes;
+            m_plan.notes.addRecord(c.person, c.notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += c.counts[k];
         } else {
-            m_plan.problems << c.problems;
+            m_plan.problems.addRecord(c.person, c.problems);
             ++m_plan.leftOut;
         }
     }
@@ -297,7 +314,7 @@ void RecordCheck::tellCounted()
 {
     for (size_t k = 0; k < m_counts.size(); ++k)
         if (m_counts[k] > 0)
-            m_plan.notes << countedNoteLine(CountedNote(k), m_counts[k]);
+            m_plan.notes.addLine(countedNoteLine(CountedNote(k), m_counts[k]));
     m_counts = {};
 }
 

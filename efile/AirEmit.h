@@ -57,6 +57,9 @@ public:
         m_ssn = &ssn;
     }
     int problemCount() const { return m_problems ? int(m_problems->size()) : 0; }
+    // Problems and notes are then kept without their person's label, which
+    // goes to label (the check lists a person's lines under one name).
+    void keepLabelApart(QString* label) { m_labelOut = label; }
 
     void raw(const QString& line)
     {
@@ -130,6 +133,7 @@ private:
     QStringList* m_problems;
     QStringList* m_notes = nullptr;
     NoteCounts* m_counts = nullptr;
+    QString* m_labelOut = nullptr;
     bool m_muted = false;
     QString m_who;
     QLatin1StringView m_kind;

@@ -6,6 +6,7 @@
 #include "platform/CheckedFile.h"
 #include "platform/Digest.h"
 #include "platform/Folders.h"
+#include "platform/ScratchArea.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 
@@ -70,8 +71,18 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
     plan.sizeLimit = job.sizeLimit;
     plan.family = family;
-    // A value every record repeats (the employer as sponsor) is told once.
-    plan.notes.removeDuplicates();
+    if (plan.neverFiledCorrections > 0) {
+        const bool gen = family == Family::GEN;
+        plan.blocking << QStringLiteral("%1 marked corrected %2 never filed, so there is no earlier record to "
+                                        "correct (listed below): untick CORRECTED for %3, or leave %3 out, and "
+                                        "create the e-file again.")
+                             .arg(plan.neverFiledCorrections == 1
+                                      ? (gen ? QStringLiteral("A recipient") : QStringLiteral("An employee"))
+                                      : QStringLiteral("%1 %2").arg(plan.neverFiledCorrections).arg(
+                                            gen ? QStringLiteral("recipients") : QStringLiteral("employees")),
+                                  plan.neverFiledCorrections == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                  plan.neverFiledCorrections == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    }
     return plan;
 }
 
@@ -252,8 +263,12 @@ bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePa
                                 const QString& companyFile, const QString& runId, QString* failure)
 {
     QByteArray line = "+\t" + encodedPath(messagePath) + '\t' + encodedPath(manifestPath);
-    if (!companyFile.isEmpty())
+    if (!companyFile.isEmpty()) {
         line += '\t' + encodedPath(companyFile) + '\t' + runId.toUtf8().toPercentEncoding();
+        // While this lock is held the run goes on, whatever its files show.
+        if (const QString lock = fw::runLockPath(); !lock.isEmpty())
+            line += '\t' + encodedPath(lock);
+    }
     return appendJournal(journal, line + '\n', failure);
 }
 
@@ -297,7 +312,7 @@ QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* n
     const QByteArray before = f.readAll();
     for (const QByteArray& line : before.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if ((fields.size() == 3 || fields.size() == 5) && fields.at(0) == "+")
+        if ((fields.size() == 3 || fields.size() == 5 || fields.size() == 6) && fields.at(0) == "+")
             open.append({line, fields});
         else if (fields.size() == 2 && fields.at(0) == "-")
             open.removeIf([&](const auto& run) { return run.second.at(1) == fields.at(1); });
@@ -306,12 +321,18 @@ QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* n
     QStringList left, unsure;
     QByteArray kept;
     for (const auto& [line, fields] : std::as_const(open)) {
+        // A run still going (another copy's, paused anywhere in its run)
+        // has left nothing yet: its entry stays, unjudged.
+        if (fields.size() == 6 && fw::runIsAlive(decodedPath(fields.at(5)))) {
+            kept += line + '\n';
+            continue;
+        }
         const QString path = decodedPath(fields.at(1));
         if (!QFileInfo(path).isFile() || left.contains(path) || unsure.contains(path))
             continue;
         if (QFileInfo::exists(decodedPath(fields.at(2)))) {
             // Both files in place: the run ended once its numbers were stored.
-            if (fields.size() == 5
+            if (fields.size() >= 5
                 && numbersStoredBy(decodedPath(fields.at(3)), QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(4)))))
                 continue;
             unsure << path;
@@ -329,6 +350,19 @@ QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* n
     if (rewritten.open() && rewritten.write(kept) == kept.size())
         rewritten.commit();
     return left;
+}
+
+namespace {
+std::function<void()>& afterRunNotedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setAfterRunNotedHook(std::function<void()> hook)
+{
+    afterRunNotedHook() = std::move(hook);
 }
 
 namespace {
@@ -545,6 +579,8 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
                 noteRunEnded(journal, path);
         }
     } endNote{noted, job.runsJournal, path};
+    if (noted && afterRunNotedHook())
+        afterRunNotedHook()();
     if (!file.commit())
         return undo(file.failure());
     if (betweenRenamesHook())

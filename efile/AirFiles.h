@@ -7,6 +7,7 @@
 // writes the message file, then the manifest from what the message job
 // handed over.
 
+#include "efile/CheckFindings.h"
 #include "platform/Digest.h"
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
@@ -52,11 +53,15 @@ struct AirPlan {
     // The run cannot write a valid file: the user must correct these first.
     QStringList blocking;
     // Recipients whose stored values cannot be written validly; the user may
-    // correct them or go on, and they are then left out whole.
-    QStringList problems;
-    // Values of the recipients filed that are written changed (a ZIP given
-    // back its leading zero): the user is told, nothing is left out.
-    QStringList notes;
+    // correct them or go on, and they are then left out whole. Each is
+    // named and counted, their lines kept bounded (Findings).
+    Findings problems{QStringLiteral("problems"), true};
+    // Values filed changed (a ZIP given back its leading zero): the user is
+    // told, nothing is left out. Bounded the same way, per kind.
+    Findings notes{QStringLiteral("notes"), false};
+    // Records marked corrected that were never filed: listed with the
+    // problems, they stop the run.
+    int neverFiledCorrections = 0;
     // Bytes the message file of the writable recipients will take, and the
     // most the tax authority takes.
     qint64 estimatedSize = 0;
@@ -121,12 +126,15 @@ QString manifestFileNameProblem(Family family, const QString& manifestPath, cons
 QString unfinishedMessageFilesText(const QStringList& paths);
 
 // The user's journal of e-file runs putting their files in place, the one
-// judge of what a run left: a run notes its two paths, its company file and
-// its transmission identifier before the first rename (a run that cannot note
-// itself puts nothing in place, failure saying why) and its end after the
-// filing numbers are kept or the files removed. An entry without its end is
-// a run that a crash or a power cut stopped, unless its company file holds
-// its identifier: that is stored with its numbers, in one commit.
+// judge of what a run left: a run notes its two paths, its company file, its
+// transmission identifier and the lock its run holds for its life
+// (fw::runLockPath) before the first rename (a run that cannot note itself
+// puts nothing in place, failure saying why) and its end after the filing
+// numbers are kept or the files removed. An entry without its end whose run
+// still holds its lock belongs to a run still going (another copy of the
+// program): it is neither judged nor dropped. Otherwise it is a run that a
+// crash or a power cut stopped, unless its company file holds its
+// identifier: that is stored with its numbers, in one commit.
 QString runsJournalPath();
 bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath,
                                 const QString& companyFile = QString(), const QString& runId = QString(),
@@ -143,6 +151,9 @@ QStringList messageFilesLeftByStoppedRuns(const QString& journal, QStringList* n
 // The box text for those pairs ("" for none).
 QString unkeptNumbersFilesText(const QStringList& messagePaths);
 
+// Tests: called once a run has noted itself in the journal, before its
+// first rename.
+void setAfterRunNotedHook(std::function<void()> hook);
 // Tests: called between the two renames of a run, where a crash leaves a
 // message file without its manifest.
 void setBetweenRenamesHook(std::function<void()> hook);

@@ -489,14 +489,15 @@ AirPlan planALE(const MessageJob& job)
         plan.blocking << QStringLiteral("The selected employer is not a 1094-C employer of this database.");
         return plan;
     }
-    plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &plan.notes);
+    QStringList notes; // of the transmitter, the employer and the issuer
+    plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &notes);
     // The file is written to a counter as it is checked, so that its size is
     // known before anything is written or stored.
     CountingDevice counter;
     TextReport sizing(&counter);
     sizing.Open();
     {
-        Emit e(&sizing, &plan.blocking, &plan.notes);
+        Emit e(&sizing, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Employer"));
         const int before = e.problemCount();
         writeALEHeader(e, r, 0);
@@ -505,6 +506,9 @@ AirPlan planALE(const MessageJob& job)
             for (const QString& failed : fw::rules::check1094C(r.employer))
                 e.problem(failed);
     }
+    plan.notes.setPeople(QStringLiteral("employee"), QStringLiteral("employees"));
+    plan.problems.setPeople(QStringLiteral("employee"), QStringLiteral("employees"));
+    plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
@@ -565,7 +569,7 @@ AirPlan planALE(const MessageJob& job)
     // file's is worth a look.
     const int line20 = r.employer.getNoOFAdd();
     if (r.employer.getIsMember() && line20 > 0 && line20 != plan.writable.size())
-        plan.notes << QStringLiteral("Employer: line 20 gives %1 Forms 1095-C filed for the employer in all, %2 "
+        plan.notes.addLine(QStringLiteral("Employer: line 20 gives %1 Forms 1095-C filed for the employer in all, %2 "
                                      "the %3 in this file. It is filed as entered; %4")
                           .arg(line20)
                           .arg(line20 < plan.writable.size() ? QStringLiteral("fewer than") : QStringLiteral("more than"))
@@ -573,7 +577,7 @@ AirPlan planALE(const MessageJob& job)
                           .arg(line20 < plan.writable.size()
                                    ? QStringLiteral("the count cannot be smaller than this file's: correct line 20 "
                                                     "if it is wrong.")
-                                   : QStringLiteral("that is right when the other forms go in other transmissions."));
+                                   : QStringLiteral("that is right when the other forms go in other transmissions.")));
     check.tellCounted();
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << (unique.size() == plan.foreignKeys

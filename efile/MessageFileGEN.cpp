@@ -118,7 +118,8 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
     const QString last = fitText(f.getContact1(), TextKind::PersonName);
     if (!first.isEmpty() || !last.isEmpty()) {
         e.raw(QLatin1StringView("<p1:ContactNameGrp>"));
-        writePersonName(e, kGenP1, f.getContact(), QString(), f.getContact1(), QStringLiteral("employer's contact"));
+        writePersonName(e, kGenP1, f.getContact(), f.getContactmiddle(), f.getContact1(),
+                        QStringLiteral("employer's contact"));
         e.raw(QLatin1StringView("</p1:ContactNameGrp>"));
     }
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getContactPhone(), QStringLiteral("the contact's"));
@@ -127,6 +128,17 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
                  kGenP1, kGenP2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     e.num(QLatin1StringView("<p1:Form1095BAttachedCnt>"), count);
+}
+
+// The file carries an address only with its street: a city, state or ZIP
+// without one would be left out.
+void noStreet(Emit& e, const Address& a)
+{
+    const QString state = a.state.trimmed();
+    if (!a.city.trimmed().isEmpty() || !a.zip.trimmed().isEmpty() || !(state.isEmpty() || state == QLatin1String("None")))
+        e.problem(QStringLiteral("the street address of %1 is empty, so its city, state and ZIP would be left out of "
+                                 "the file: enter the street, or empty them.")
+                      .arg(a.owner));
 }
 
 // The sponsor's group; a name that leaves nothing to file leaves the
@@ -142,6 +154,8 @@ void writeSponsor(Emit& e, const QString& name, const QString& ein, const Addres
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
         writeAddress(e, a, kGenP1, kGenP2);
         e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
+    } else {
+        noStreet(e, a);
     }
     e.raw(QLatin1StringView("</p1:SponsoringEmployerInfoGrp>"));
 }
@@ -153,12 +167,14 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
-    if (!f.getIssuerStreet().trimmed().isEmpty()) {
+    const Address a{f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false,
+                    QStringLiteral("the issuer")};
+    if (!a.street.trimmed().isEmpty()) {
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-        writeAddress(e, {f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false,
-                         {}},
-                     kGenP1, kGenP2);
+        writeAddress(e, a, kGenP1, kGenP2);
         e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
+    } else {
+        noStreet(e, a);
     }
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
@@ -379,14 +395,15 @@ AirPlan planGEN(const MessageJob& job)
         plan.blocking << QStringLiteral("The selected employer is not a 1094-B employer of this database.");
         return plan;
     }
-    plan.blocking << checkTransmitter(Family::GEN, r.transmitter, &plan.notes);
+    QStringList notes; // of the transmitter, the employer and the issuer
+    plan.blocking << checkTransmitter(Family::GEN, r.transmitter, &notes);
     // The file is written to a counter as it is checked, so that its size is
     // known before anything is written or stored.
     CountingDevice counter;
     TextReport sizing(&counter);
     sizing.Open();
     {
-        Emit e(&sizing, &plan.blocking, &plan.notes);
+        Emit e(&sizing, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Employer"));
         const int before = e.problemCount();
         writeGENHeader(e, r, 0);
@@ -396,10 +413,13 @@ AirPlan planGEN(const MessageJob& job)
                 e.problem(failed);
     }
     {
-        Emit e(nullptr, &plan.blocking, &plan.notes);
+        Emit e(nullptr, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Issuer"));
         writeIssuer(e, r.filer);
     }
+    plan.notes.setPeople(QStringLiteral("recipient"), QStringLiteral("recipients"));
+    plan.problems.setPeople(QStringLiteral("recipient"), QStringLiteral("recipients"));
+    plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))

@@ -3,6 +3,7 @@
 #include "convert/WhitespacePasses.h"
 #include "editors/forms/FormRules.h"
 #include "import/EmployeeMapping.h"
+#include "import/FirstLine.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
@@ -142,6 +143,28 @@ QString storeFailedText(const People& people, const QString& path, const fw::sql
     return lead + why.what + QLatin1Char(' ') + why.advice;
 }
 
+// The file's columns no caption was chosen for, each named once: by its
+// heading where the file has one ("Column 9 (\"Notes\")").
+QString unchosenText(const ImportOutcome& o)
+{
+    constexpr qsizetype kNamed = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < o.unchosenColumns.size() && i < kNamed; ++i) {
+        const int column = o.unchosenColumns.at(i);
+        const QString heading = o.headingCells.value(column - 1).trimmed();
+        named << (heading.isEmpty() ? QString::number(column)
+                                    : QStringLiteral("%1 (\"%2\")").arg(column).arg(heading));
+    }
+    if (o.unchosenColumns.size() > kNamed)
+        named << QStringLiteral("%1 more").arg(o.unchosenColumns.size() - kNamed);
+    const QString last = named.takeLast();
+    const QString list = named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const bool one = o.unchosenColumns.size() == 1;
+    return QStringLiteral("%1 %2 of the file %3 not imported: no field was chosen for %4.")
+        .arg(one ? QStringLiteral("Column") : QStringLiteral("Columns"), list,
+             one ? QStringLiteral("was") : QStringLiteral("were"), one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 QString completeText(ImportKind kind, const ImportOutcome& o)
 {
     const People people = peopleOf(kind);
@@ -162,8 +185,12 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
                                     "list of errors)")
                          .arg(people.one));
     add(o.nameless, QStringLiteral("without a first name"));
+    add(o.misplaced, QStringLiteral("whose values do not fit their columns: a value shaped as an SSN stands in "
+                                    "another column (see the list of errors)"));
     if (!why.isEmpty())
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
+    if (!o.unchosenColumns.isEmpty())
+        text += QLatin1Char(' ') + unchosenText(o);
     if (o.headingSkipped)
         // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
         text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
@@ -294,6 +321,15 @@ public:
           m_positions(selectedPositions(setup.selected, captions(F::kind))),
           m_nameColumn(m_positions.indexOf(kFirstNamePosition)), m_ssnColumn(m_positions.indexOf(kSsnPosition))
     {
+        // Which chosen columns hold an SSN, and which a ZIP (where nine digits are a ZIP+4).
+        m_columnKinds.reserve(m_positions.size());
+        for (int position : std::as_const(m_positions)) {
+            const QStringList fields = fieldsSetByColumn(F::kind, position);
+            const QString field = fields.value(0);
+            m_columnKinds << (field.startsWith(QLatin1String("SSN")) ? kSsnColumn
+                              : field.endsWith(QLatin1String("Zip")) ? kZipColumn
+                                                                      : kOtherColumn);
+        }
     }
 
     ImportOutcome fromText(const ImportText& text, const QString& fileName)
@@ -308,6 +344,26 @@ public:
             out.end = ImportEnd::NoData;
             return out;
         }
+
+        // The file's own shape and its first line, before anything is
+        // stored: each row is read against the cells the file's rows hold,
+        // whatever columns were chosen.
+        setPhase(QStringLiteral("Reading the file's rows..."), text);
+        FileShape shape;
+        if (!readFileShape(text, m_setup.separator, shape, m_progress))
+            return cancelled();
+        m_fileColumns = shape.columns;
+        switch (readFirstLine(text, out)) {
+        case Choice::Made:
+            break;
+        case Choice::Cancelled:
+            return cancelled();
+        case Choice::Refused:
+            return ended(ImportEnd::FirstLineCancelled);
+        }
+        out.fileColumns = m_fileColumns;
+        for (qsizetype c = m_positions.size(); c < m_fileColumns; ++c)
+            out.unchosenColumns << int(c + 1);
 
         // The employees on file by SSN, dashes left out.
         struct OnFile {
@@ -324,7 +380,8 @@ public:
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
             ++storedCount;
             const QString key = ssnKey(s.ssn);
-            const OnFile entry{s.key, joinName(s.first, s.middle, s.last), s.dob.trimmed()};
+            // Birth dates compared as dates, however each is written.
+            const OnFile entry{s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob)};
             if (!key.isEmpty())
                 onFile[key].append(entry);
             else
@@ -334,7 +391,7 @@ public:
         // last name, and the same birth date where both have one.
         auto byName = [&](const Record& r) {
             QList<OnFile> matches = onFileByName.value(nameKey(r.getName(), r.getLName()));
-            const QString dob = r.getDOB().trimmed();
+            const QString dob = storedDate(r.getDOB());
             matches.removeIf([&](const OnFile& f) { return !dob.isEmpty() && !f.dob.isEmpty() && f.dob != dob; });
             return matches;
         };
@@ -393,7 +450,6 @@ public:
             return rows;
         };
         ErrorList failures;
-        int headingLine = 0;
         bool anyLine = false;
         bool cancelledAtLine = false;
         const fw::sql::FailureWatch watch(m_db.db());
@@ -497,16 +553,20 @@ public:
                     return false;
                 // A last line without its line end that is short of the
                 // columns is a file cut short or still being written.
-                if (!line.ended && line.fields.size() < m_positions.size()) {
+                if (!line.ended && line.fields.size() < m_fileColumns) {
                     cutLine = line.number;
                     return true; // the last line: the reading ends, and tells whether it is in a quote
                 }
-                if (!anyLine && headingLine == 0 && isHeadingLine(line.fields, m_setup.selected, m_ssnColumn)) {
-                    headingLine = line.number;
-                    out.heading = line.fields.join(QStringLiteral(" | "));
+                if (line.number == m_headingLine)
+                    return true;
+                anyLine = true;
+                // A value shaped as an SSN in another column: the line's
+                // values do not fit their columns, and none of it is stored.
+                if (const qsizetype column = misplacedSsnColumn(line); column >= 0) {
+                    listMisplaced(failures, line, column);
+                    ++out.misplaced;
                     return true;
                 }
-                anyLine = true;
                 if (const auto left = leftOut.constFind(line.number); left != leftOut.cend()) {
                     ++(left.value() ? out.duplicates : out.noLineOfSsn);
                     return true;
@@ -575,7 +635,7 @@ public:
                 }
                 return ok;
             },
-            m_progress, &openQuoteLine, int(m_positions.size()));
+            m_progress, &openQuoteLine, m_fileColumns);
         if (cancelledAtLine) {
             t.rollback();
             return ended(ImportEnd::CancelledAtLine);
@@ -624,7 +684,6 @@ public:
             return ended(ImportEnd::ErrorListCancelled);
         }
         failures = ErrorList();
-        out.headingSkipped = headingLine != 0;
 
         // The conflict list: each line with the one employee on file it fits.
         QList<qsizetype> listed;
@@ -722,12 +781,16 @@ private:
         SsnLines seen;
         QHash<QString, QList<int>> groups; // by SSN, the lines that have it
         QSet<int> shared;
-        const int columns = int(m_positions.size());
+        const int columns = m_fileColumns;
         const bool read = forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
                 if (m_progress && m_progress->cancelled())
                     return false;
+                // Neither the headings nor a line that is not stored for its
+                // values' places has a person's SSN.
+                if (line.number == m_headingLine || misplacedSsnColumn(line) >= 0)
+                    return true;
                 const QString key = lineSsnKey(line);
                 const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.number);
                 if (earlier > 0) {
@@ -826,15 +889,97 @@ private:
         for (qsizetype c = 0; c < count; ++c)
             F::map(r, m_positions.at(c), line.fields.at(c), m_ctx, state);
         F::finish(r, state);
-        // More cells than columns, empty ones at the end counted too: a
-        // value held a separator, and some column got part of it. Its cells
-        // past the columns are stored nowhere, and the employee is never
-        // validated.
-        if (const qsizetype cells = line.fields.size(); cells > m_positions.size()) {
+        // More or fewer cells than the file's rows hold, empty ones at the
+        // end counted too: a value held a separator, or one is missing, and
+        // values may stand in other columns. Its cells past the chosen
+        // columns are stored nowhere, and the employee is never validated.
+        // (A quote not closed on its line says why itself.)
+        if (const qsizetype cells = line.fields.size();
+            m_fileColumns > 0 && cells != m_fileColumns && line.quote != ImportLine::Quote::NotClosed) {
             r.setValidated(false);
-            state.failures.append({-1, state.wantReasons ? surplusReason(line, cells) : QString()});
+            state.failures.append({-1, state.wantReasons ? shapeReason(line, cells) : QString()});
         }
         noteQuote(r, line, state);
+    }
+
+    // The first chosen column, other than an SSN's, whose value is shaped as
+    // an SSN; -1 when there is none.
+    qsizetype misplacedSsnColumn(const ImportLine& line) const
+    {
+        const qsizetype count = std::min(line.fields.size(), m_positions.size());
+        for (qsizetype c = 0; c < count; ++c) {
+            const char kind = m_columnKinds.at(c);
+            if (kind != kSsnColumn && ssnShaped(line.fields.at(c), kind == kZipColumn))
+                return c;
+        }
+        return -1;
+    }
+
+    // Lists a line left out for a value shaped as an SSN in another column,
+    // naming the person with every such value masked.
+    void listMisplaced(ErrorList& failures, const ImportLine& line, qsizetype column)
+    {
+        if (failures.full()) {
+            failures.unlisted(line.number);
+            return;
+        }
+        auto masked = [](const QString& value) { return QStringLiteral("***-**-") + lastFour(value); };
+        ImportLine shown = line;
+        const qsizetype count = std::min(shown.fields.size(), m_positions.size());
+        for (qsizetype c = 0; c < count; ++c)
+            if (m_columnKinds.at(c) != kSsnColumn && ssnShaped(shown.fields.at(c), m_columnKinds.at(c) == kZipColumn))
+                shown.fields[c] = masked(shown.fields.at(c));
+        Record r;
+        LineState state;
+        state.wantReasons = false;
+        applyLine(r, shown, state);
+        failures.add({line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                     captions(F::kind).value(m_positions.at(column)),
+                     QStringLiteral("line %1: the value here reads as an SSN (%2), which belongs in an SSN column "
+                                    "only: the line's values do not fit their columns, so it is not imported. Check "
+                                    "the line for a separator too many or too few, then import it again")
+                         .arg(line.number)
+                         .arg(masked(line.fields.at(column))));
+    }
+
+    // The first line: headings, a person, or, where it could be either,
+    // what the user says, with the line shown whole. Headings are skipped,
+    // and their cells may count the file's columns.
+    Choice readFirstLine(const ImportText& text, ImportOutcome& out)
+    {
+        const QList<ImportLine> first = firstImportLine(text, m_setup.separator, nullptr, m_fileColumns);
+        if (first.isEmpty())
+            return Choice::Made;
+        const ImportLine& line = first.first();
+        const QString shown = line.fields.join(QStringLiteral(" | "));
+        bool headings = false;
+        switch (judgeFirstLine(line.fields, m_setup.selected, m_ctx, m_ssnColumn)) {
+        case FirstLine::Person:
+            break;
+        case FirstLine::Headings:
+            headings = true;
+            break;
+        case FirstLine::Either: {
+            const People people = peopleOf(F::kind);
+            const std::optional<bool> answer = m_ask.firstLineIsHeadings(
+                QStringLiteral("Is the first line of the file a line of column headings, or a %1? Headings are "
+                               "skipped; a %1 is imported. The line reads:")
+                    .arg(people.one),
+                shown);
+            if (!answer)
+                return Choice::Refused;
+            headings = *answer;
+            break;
+        }
+        }
+        if (headings) {
+            m_headingLine = line.number;
+            out.headingSkipped = true;
+            out.heading = shown;
+            out.headingCells = line.fields;
+            m_fileColumns = std::max(m_fileColumns, int(line.fields.size()));
+        }
+        return Choice::Made;
     }
 
     // A quote that opened a value and did not close it on its line. Read
@@ -870,14 +1015,17 @@ private:
                                               .arg(line.lastLine)});
     }
 
-    QString surplusReason(const ImportLine& line, qsizetype cells) const
+    QString shapeReason(const ImportLine& line, qsizetype cells) const
     {
-        return QStringLiteral("line %1 has %2 cells for %3 columns: is there %4 in a value?")
-            .arg(line.number)
-            .arg(cells)
-            .arg(m_positions.size())
-            .arg(m_setup.separator == Separator::Comma ? QStringLiteral("an unquoted comma")
-                                                       : QStringLiteral("an unquoted tab"));
+        const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
+                                 .arg(line.number)
+                                 .arg(cells)
+                                 .arg(m_fileColumns);
+        if (cells > m_fileColumns)
+            return lead + QStringLiteral("is there %1 in a value?")
+                              .arg(m_setup.separator == Separator::Comma ? QStringLiteral("an unquoted comma")
+                                                                         : QStringLiteral("an unquoted tab"));
+        return lead + QStringLiteral("is a value or a separator missing? The cells it lacks are read as empty");
     }
 
     // The line's SSN as the record would hold it, dashes left out: what
@@ -939,6 +1087,10 @@ private:
     QList<int> m_positions;
     qsizetype m_nameColumn = -1; // where the first name and the SSN stand in a line
     qsizetype m_ssnColumn = -1;
+    static constexpr char kOtherColumn = 0, kSsnColumn = 1, kZipColumn = 2;
+    QList<char> m_columnKinds; // of each chosen column
+    int m_fileColumns = 0;     // the cells the file's rows hold
+    int m_headingLine = 0;     // the line of headings skipped, 0 for none
     Record m_over; // the employee on file being overwritten; its memory serves the next
     Record m_nameScratch;
     QStringList m_setFields;

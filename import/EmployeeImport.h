@@ -34,6 +34,7 @@ enum class ImportEnd {
     NoFile,          // the panel was cancelled
     NoData,          // nothing readable in the file
     CancelledAtLine, // Yes to the first-name question
+    FirstLineCancelled, // Cancel in the question whether the first line is headings
     FileChanged,     // the file changed before the import was stored: nothing stored
     ErrorListCancelled,
     DuplicatesCancelled, // Cancel in the list of lines with the same SSN: nothing stored
@@ -52,9 +53,15 @@ struct ImportOutcome {
     int notChosen = 0;   // their employee on file was not chosen for overwriting
     int ambiguous = 0;   // they fit several employees on file, or share one with another line
     int nameless = 0;    // no first name
-    int leftOut() const { return duplicates + noLineOfSsn + notChosen + ambiguous + nameless; }
+    int misplaced = 0;   // a value shaped as an SSN outside an SSN column: its values do not fit their columns
+    int leftOut() const { return duplicates + noLineOfSsn + notChosen + ambiguous + nameless + misplaced; }
     bool headingSkipped = false;
     QString heading; // that first line's cells, as shown in the completion box
+    QStringList headingCells;
+    // The file's own shape: the cells its rows hold, and its columns no
+    // caption was chosen for (from 1), each named once in the completion box.
+    int fileColumns = 0;
+    QList<int> unchosenColumns;
 };
 
 // Runs the whole import against the open company database: the required

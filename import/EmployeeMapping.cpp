@@ -1,8 +1,12 @@
 #include "import/EmployeeMapping.h"
 
+#include "app/FennowickDir.h"
+
 #include "import/ImportCaptions.h"
 #include "import/RecordMembers.h"
 #include "records/Utils.h"
+
+#include <QDate>
 
 
 namespace fw::import {
@@ -97,10 +101,10 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         r.*row.last = text;
         return;
     case 3:
-        r.*row.ssn = text;
+        r.*row.ssn = text.trimmed();
         return;
     case 4:
-        r.*row.dob = text;
+        r.*row.dob = storedDate(text);
         return;
     default:
         setBox(r, line, position, row.boxes[j - 5], text);
@@ -135,9 +139,10 @@ QString codeReason(const QString& text, const QStringList& codes, const char* wh
 // for no code; a text that stands for none is stored as given and fails, so
 // that it is listed rather than lost or replaced.
 template <class Member>
-void setCode(RecipientALEInfo& r, Member member, const QString& text, const QStringList& codes, bool matched,
+void setCode(RecipientALEInfo& r, Member member, const QString& written, const QStringList& codes, bool matched,
              const QString& none, LineState& line, int position, const char* what)
 {
+    const QString text = written.trimmed();
     if (noCode(codes, text)) {
         r.*member = none;
         return;
@@ -189,27 +194,89 @@ QString lineStateEntry(const MappingContext& ctx, const QString& text, LineState
 {
     line.stateText = text;
     line.hadState = true;
-    const auto found = ctx.stateByFolded.constFind(text.toCaseFolded());
+    // Blanks around a state's code or name are no part of it.
+    const QString code = text.trimmed();
+    const auto found = ctx.stateByFolded.constFind(code.toCaseFolded());
     if (found != ctx.stateByFolded.cend())
         return found.value();
-    return text.isEmpty() ? ctx.states.value(0) : text;
+    return code.isEmpty() ? ctx.states.value(0) : text;
 }
 
 BoxValue boxValue(const QString& text)
 {
-    // Called for every box of every line: a plain look at one character.
-    if (text.isEmpty())
+    // Called for every box of every line: a plain look at one character,
+    // blanks around it no part of it.
+    QStringView t(text);
+    if (t.size() > 1)
+        t = t.trimmed();
+    if (t.isEmpty())
         return {false, true};
-    if (text.size() == 1 && (text.front() == u'1' || text.front() == u'0'))
-        return {text.front() == u'1', true};
+    if (t.size() == 1 && (t.front() == u'1' || t.front() == u'0'))
+        return {t.front() == u'1', true};
     return {false, false};
 }
 
 QString ssnKey(const QString& ssn)
 {
-    QString key = ssn;
+    QString key = ssn.trimmed();
     key.remove(QLatin1Char('-'));
     return key;
+}
+
+bool ssnShaped(QStringView text, bool inZipColumn)
+{
+    // Called for every cell of every line: most are too short to look at.
+    if (text.size() < 9)
+        return false;
+    text = text.trimmed();
+    if (text.size() != 9 && text.size() != 11)
+        return false;
+    auto digits = [&text](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < from + count; ++i)
+            if (!text.at(i).isDigit())
+                return false;
+        return true;
+    };
+    if (text.size() == 9)
+        return !inZipColumn && digits(0, 9); // nine digits in a ZIP column are a ZIP+4
+    const QChar dash = text.at(3);
+    return (dash == u'-' || dash == u' ') && text.at(6) == dash && digits(0, 3) && digits(4, 2) && digits(7, 4);
+}
+
+QDate importDate(const QString& written)
+{
+    const QString text = written.trimmed();
+    if (text.size() < 6 || text.size() > 10)
+        return QDate();
+    const QChar sep = text.contains(u'/') ? u'/' : u'-';
+    const QStringList parts = text.split(sep);
+    if (parts.size() != 3)
+        return QDate();
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part.size() > 4 || !std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }))
+            return QDate();
+        n[i] = part.toInt();
+    }
+    // Year first (2025-01-31, 2025/1/31), else the US month first (1/31/2025).
+    if (parts.at(0).size() == 4 && parts.at(1).size() <= 2 && parts.at(2).size() <= 2)
+        return QDate(n[0], n[1], n[2]);
+    if (sep != u'/' || parts.at(0).size() > 2 || parts.at(1).size() > 2)
+        return QDate();
+    int year = n[2];
+    if (parts.at(2).size() == 2)
+        // A spreadsheet's two-digit year: a birth date is never after the tax year.
+        year += year <= fwYears::ThisYear % 100 ? 2000 : 1900;
+    else if (parts.at(2).size() != 4)
+        return QDate();
+    return QDate(year, n[0], n[1]);
+}
+
+QString storedDate(const QString& written)
+{
+    const QDate date = importDate(written);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : written.trimmed();
 }
 
 namespace {
@@ -330,19 +397,19 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
-        r.setZip(text);
+        r.setZip(text.trimmed());
         return;
     case 7:
-        // As written, never cut to fit: a value longer than an SSN is no SSN
-        // and no match key. The form's rules judge it (a recipient may have a
-        // date of birth instead).
-        r.setSSN(text);
+        // Never cut to fit, only the blanks around it left out: a value
+        // longer than an SSN is no SSN and no match key. The form's rules
+        // judge it (a recipient may have a date of birth instead).
+        r.setSSN(text.trimmed());
         return;
     case 8:
-        r.setDOB(text);
+        r.setDOB(storedDate(text));
         return;
     case 9:
-        r.setPolicyOrigin(text);
+        r.setPolicyOrigin(text.trimmed());
         return;
     case 10: {
         const BoxValue b = boxValue(text);
@@ -351,7 +418,7 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         return;
     }
     case 335:
-        r.setCountry(text);
+        r.setCountry(text.trimmed());
         return;
     case 336: {
         const BoxValue b = boxValue(text);
@@ -410,7 +477,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
                         "a safe harbor code");
             return;
         default:
-            r.*col.zip = text;
+            r.*col.zip = text.trimmed();
             return;
         }
     }
@@ -435,22 +502,23 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         r.setState(lineStateEntry(ctx, text, line));
         return;
     case 6:
-        r.setZip(text);
+        r.setZip(text.trimmed());
         return;
     case 7:
-        // As written, never cut to fit; the form's rules judge it.
-        r.setEIN(text);
+        // Never cut to fit, only the blanks around it left out; the form's
+        // rules judge it.
+        r.setEIN(text.trimmed());
         return;
     case 8: {
         const QString t = text.trimmed();
-        r.setStartMonth(u.stringToPositive(text));
+        r.setStartMonth(u.stringToPositive(t));
         check(r, line, position, t.isEmpty() || (allDigits(t) && t.toInt() <= 12),
               [&] { return numberReason(text, "a month number (00 to 12)"); });
         return;
     }
     case 9: {
         const QString t = text.trimmed();
-        r.setEmployeeAge_n(u.stringToPositive(text));
+        r.setEmployeeAge_n(u.stringToPositive(t));
         check(r, line, position, t.isEmpty() || allDigits(t),
               [&] { return numberReason(text, "an age in whole years"); });
         return;
@@ -462,7 +530,7 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         return;
     }
     case 297:
-        r.setCountry(text);
+        r.setCountry(text.trimmed());
         return;
     case 298: {
         const BoxValue b = boxValue(text);

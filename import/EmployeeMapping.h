@@ -9,6 +9,7 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 
@@ -114,8 +115,24 @@ void setBox(R& r, LineState& line, int position, bool R::*member, const QString&
     check(r, line, position, b.ok, [&] { return boxReason(text); });
 }
 
-// An SSN with its dashes removed, for comparing SSNs written either way.
+// An SSN with its dashes and the blanks around it removed, for comparing
+// SSNs written either way.
 QString ssnKey(const QString& ssn);
+
+// Whether a value reads as an SSN: nine digits, or 3-2-4 digits with dashes
+// or blanks between, blanks around it aside. In a ZIP column nine digits are
+// a ZIP+4, so only the grouped forms count there.
+bool ssnShaped(QStringView text, bool inZipColumn);
+
+// The dates the imports read, as spreadsheets write them: year first
+// (2025-01-31, 2025/1/31) or the US month first (1/31/2025, 01/31/25, a
+// two-digit year taken in the century up to the tax year). Invalid for
+// anything else.
+QDate importDate(const QString& text);
+// A date column's value as stored: such a date in the form's own spelling
+// (YYYY-MM-DD), anything else as written without the blanks around it. Two
+// dates are compared by it, so one day written either way is one date.
+QString storedDate(const QString& text);
 
 // Amounts as spreadsheets write them ("1,234.50", "$95.00", blanks around):
 // whole cents as Utils::dollarStringToInt, -1 for an empty text and -2 for a

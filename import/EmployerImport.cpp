@@ -19,7 +19,9 @@ namespace {
 // typed (a foreign province), else "None".
 QString otherStateEntry(const QStringList& states, const QString& text)
 {
-    return matchStateEntry(states, text);
+    // Blanks around a code or name are no part of it; unmatched, it is kept as typed.
+    const QString entry = matchStateEntry(states, text.trimmed());
+    return states.contains(entry) ? entry : text;
 }
 
 QString trimBlanksAndTabs(const QString& text)
@@ -205,7 +207,11 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
     if (problem == ReadProblem::None) {
-        lines = firstImportLine(text, setup.separator, &openQuoteLine, int(positions.size()));
+        // Its first row as a spreadsheet reads it, against the cells the
+        // file's rows hold.
+        FileShape shape;
+        readFileShape(text, setup.separator, shape);
+        lines = firstImportLine(text, setup.separator, &openQuoteLine, shape.columns);
         if (openQuoteLine > 0)
             problem = ReadProblem::OpenQuote;
         else if (lines.isEmpty())
@@ -318,7 +324,8 @@ QString payrollStateEntry(const QStringList& states, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return states.value(0);
-    return matchStateEntry(states, text);
+    const QString entry = matchStateEntry(states, text.trimmed());
+    return states.contains(entry) ? entry : text;
 }
 
 void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, const MappingContext& ctx,
@@ -331,8 +338,8 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         check(r, lengthOk(text, 1, 40));
         return;
     case 1:
-        r.setTaxID1(text);
-        check(r, u.isValidTaxID(text));
+        r.setTaxID1(text.trimmed());
+        check(r, u.isValidTaxID(text.trimmed()));
         return;
     case 2:
         r.setAddress(text);
@@ -344,10 +351,10 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
-        r.setZip(text);
+        r.setZip(text.trimmed());
         return;
     case 6:
-        r.setContactPhone(text);
+        r.setContactPhone(text.trimmed());
         return;
     case 7:
         r.setContact(text);
@@ -364,11 +371,11 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         r.setIssuerName(text);
         return;
     case 11:
-        r.setIssuerEIN(text);
-        check(r, u.isValidTaxID(text));
+        r.setIssuerEIN(text.trimmed());
+        check(r, u.isValidTaxID(text.trimmed()));
         return;
     case 12:
-        r.setIssuerCtPhone(text);
+        r.setIssuerCtPhone(text.trimmed());
         return;
     case 13:
         r.setIssuerStreet(text);
@@ -380,13 +387,13 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         r.setIssuerState(otherStateEntry(ctx.states, text));
         return;
     case 16:
-        r.setIssuerZip(text);
+        r.setIssuerZip(text.trimmed());
         return;
     case 17:
-        r.setCountry(text);
+        r.setCountry(text.trimmed());
         return;
     case 18:
-        r.setIssuerCountry(text);
+        r.setIssuerCountry(text.trimmed());
         return;
     case 19: {
         const BoxValue b = boxValue(text);
@@ -413,10 +420,10 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
             setBox(r, g.coverNo, text);
             return;
         case 2:
-            r.*g.count = text;
+            r.*g.count = text.trimmed();
             return;
         case 3:
-            r.*g.total = text;
+            r.*g.total = text.trimmed();
             return;
         default:
             setBox(r, g.agg, text);
@@ -429,8 +436,8 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
             r.*m.name = text;
             check(r, lengthOk(text, 1, 40));
         } else {
-            r.*m.ein = text;
-            check(r, u.isValidTaxID(text));
+            r.*m.ein = text.trimmed();
+            check(r, u.isValidTaxID(text.trimmed()));
         }
         return;
     }
@@ -440,8 +447,8 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         check(r, lengthOk(text, 1, 40));
         return;
     case 1:
-        r.setEIN(text);
-        check(r, u.isValidTaxID(text));
+        r.setEIN(text.trimmed());
+        check(r, u.isValidTaxID(text.trimmed()));
         return;
     case 2:
         r.setStreet(text);
@@ -453,10 +460,10 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         r.setState(payroll ? payrollStateEntry(ctx.states, text) : lineStateEntry(ctx, text, line));
         return;
     case 5:
-        r.setZip(text);
+        r.setZip(text.trimmed());
         return;
     case 6:
-        r.setContactPhone(text);
+        r.setContactPhone(text.trimmed());
         return;
     case 7:
         r.setContact(text);
@@ -471,8 +478,8 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         check(r, lengthOk(text, 1, 40));
         return;
     case 11:
-        r.setDesignEIN(text);
-        check(r, u.isValidTaxID(text));
+        r.setDesignEIN(text.trimmed());
+        check(r, u.isValidTaxID(text.trimmed()));
         return;
     case 12:
         r.setDesignStreet(text);
@@ -484,7 +491,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         r.setDesignState(otherStateEntry(ctx.states, text));
         return;
     case 15:
-        r.setDesignZip(text);
+        r.setDesignZip(text.trimmed());
         return;
     case 16:
         r.setDesignCtName(text);
@@ -495,16 +502,16 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         check(r, lengthOk(text, 1, 40));
         return;
     case 18:
-        r.setDesignCtPhone(text);
+        r.setDesignCtPhone(text.trimmed());
         return;
     case 20:
-        r.setNoOFAdd(u.stringToPositive(text));
+        r.setNoOFAdd(u.stringToPositive(text.trimmed()));
         return;
     case 150:
-        r.setCountry(text);
+        r.setCountry(text.trimmed());
         return;
     case 151:
-        r.setDesignCountry(text);
+        r.setDesignCountry(text.trimmed());
         return;
     default:
         break;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <deque>
@@ -58,49 +59,77 @@ ReadProblem decodeChunks(const ImportText& t, F&& f)
     return cutShortAtEnd(t) ? ReadProblem::CutInCharacter : ReadProblem::None;
 }
 
+// What reads a file's shape is handed of each record: its cells, and
+// whether it ended with a line end.
+using CellCounter = std::function<void(int cells, bool ended)>;
+
 // The longest value a spreadsheet cell holds: a quoted value that runs
 // further past its line is no cell but a quote left open.
 constexpr qsizetype kLongestCell = 32767;
 
-// Turns text, fed in chunks, into records. Each line of the file is read on
-// its own; a quoted value that runs past the end of its line is taken as
-// one value with a line break in it (as spreadsheets write a cell's line
-// breaks) only when it closes as a cell does, right before a separator or a
-// line end, holds fewer separators than a line of the columns has, and the
-// record it closes then has the columns chosen (any number when none are
-// given). Otherwise the quote that opened it is an
-// ordinary character and every line is read as its own record. Either way
-// the record says what happened, so the run can list it.
+// Turns text, fed in chunks, into records as a spreadsheet reads them. A
+// row ends at CR, LF or CR LF, in any mix, outside a quoted value. A value
+// that begins with a double quote (blanks before it are skipped) runs to
+// its closing quote, holds separators and doubled quotes, and keeps blanks
+// written after its closing quote; when other text follows that quote, the
+// value is read as written, its quotes as characters. A quoted value that
+// runs past the end of its line is taken as one value with a line break in
+// it only when it closes as a cell does, right before a separator or a
+// line end, holds fewer separators than a row of the file has, and the
+// record it closes then has the file's columns (any number when none are
+// given). Otherwise the quote that opened it is an ordinary character and
+// every line is read as its own record. Either way the record says what
+// happened, so the run can list it.
 class LineCutter {
 public:
-    LineCutter(Separator separator, bool lfLines, int columns, const LineSink& sink)
+    // Hands each record to the sink, or only its count of cells to the
+    // counter (what reads the file's shape needs no more), whichever is given.
+    LineCutter(Separator separator, int columns, const LineSink* sink, const CellCounter* counter = nullptr)
         : m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')),
-          m_breakInCell(separator == Separator::Comma ? QLatin1Char(' ') : QLatin1Char('\n')),
-          m_lineEnd(lfLines ? QLatin1Char('\n') : QLatin1Char('\r')), m_dropCr(lfLines), m_columns(columns),
-          m_sink(sink)
+          m_breakInCell(separator == Separator::Comma ? QLatin1Char(' ') : QLatin1Char('\n')), m_columns(columns),
+          m_countOnly(counter != nullptr), m_sink(sink), m_counter(counter)
     {
     }
 
     // Answers false once the sink asked to stop.
     bool feed(QStringView text)
     {
-        while (!text.isEmpty()) {
-            const qsizetype end = text.indexOf(m_lineEnd);
+        if (m_afterCr && !text.isEmpty()) {
+            m_afterCr = false;
+            if (text.front() == QLatin1Char('\n'))
+                text = text.sliced(1); // the LF of a CR LF cut between chunks
+        }
+        // Where the next CR and LF stand, each looked for again only once passed.
+        qsizetype cr = text.indexOf(QLatin1Char('\r'));
+        qsizetype lf = text.indexOf(QLatin1Char('\n'));
+        qsizetype at = 0;
+        while (at < text.size()) {
+            if (cr >= 0 && cr < at)
+                cr = text.indexOf(QLatin1Char('\r'), at);
+            if (lf >= 0 && lf < at)
+                lf = text.indexOf(QLatin1Char('\n'), at);
+            const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
             if (end < 0) {
-                m_carry += text;
+                m_carry += text.sliced(at);
                 return true;
             }
             bool goOn;
             if (m_carry.isEmpty()) {
-                goOn = physicalLine(text.first(end), true);
+                goOn = physicalLine(text.sliced(at, end - at), true);
             } else {
-                m_carry += text.first(end);
+                m_carry += text.sliced(at, end - at);
                 goOn = physicalLine(m_carry, true);
                 m_carry.resize(0);
             }
             if (!goOn)
                 return false;
-            text = text.sliced(end + 1);
+            at = end + 1;
+            if (text.at(end) == QLatin1Char('\r')) {
+                if (at == text.size())
+                    m_afterCr = true;
+                else if (text.at(at) == QLatin1Char('\n'))
+                    ++at;
+            }
         }
         return true;
     }
@@ -119,16 +148,20 @@ public:
     int openQuoteLine() const { return m_openQuoteLine; }
 
 private:
-    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    enum class State { FieldStart, LeadingBlanks, Unquoted, Quoted, QuoteInQuoted, BlanksAfterQuote };
 
     // A record being read: its cells so far, the one being read and where
     // the reading stands.
     struct Cells {
-        QStringList fields;
+        QStringList fields;      // none when only counted
+        int cells = 0;           // the cells ended so far
         QString field;
+        qsizetype fieldSize = 0; // the characters of the field being read
+        bool anyText = false;    // a character other than a blank or a tab, in any field
         State state = State::FieldStart;
-        qsizetype quoteAt = -1; // in the last line read, where the quoted value being read opened
-        bool textAfterQuote = false; // a quote closed a value with text right after it
+        qsizetype quoteAt = -1;    // in the line being read, where the quoted value being read opened
+        qsizetype badQuoteAt = -1; // in that line, a quote whose value had text after its closing quote
+        bool textAfterQuote = false; // such text after a quote that opened on an earlier line
         int quotedSeparators = 0;    // separators read inside quoted values
     };
     // A line of a record whose quoted value runs on: kept as written, to
@@ -139,13 +172,54 @@ private:
         bool ended;
     };
 
+    void add(Cells& c, QChar ch) const
+    {
+        if (!m_countOnly)
+            c.field += ch;
+        ++c.fieldSize;
+        c.anyText = c.anyText || !isBlankChar(ch);
+    }
+
+    // A run of characters of one value, taken at once.
+    void addRun(Cells& c, QStringView run) const
+    {
+        if (!m_countOnly)
+            c.field += run;
+        c.fieldSize += run.size();
+        for (qsizetype i = 0; !c.anyText && i < run.size(); ++i)
+            c.anyText = !isBlankChar(run.at(i));
+    }
+
+    static void clearField(Cells& c)
+    {
+        if (!c.field.isEmpty())
+            c.field.resize(0);
+        c.fieldSize = 0;
+    }
+
     void endField(Cells& c) const
     {
         // A copy of its own size, so the field being read keeps its room
         // for the next one instead of growing again from nothing.
-        c.fields << (c.field.isEmpty() ? QString() : QString(c.field.constData(), c.field.size()));
-        c.field.resize(0);
+        if (!m_countOnly)
+            c.fields << (c.field.isEmpty() ? QString() : QString(c.field.constData(), c.field.size()));
+        ++c.cells;
+        clearField(c);
         c.state = State::FieldStart;
+    }
+
+    // Text after a quoted value's closing quote: the value is read as
+    // written instead, its quotes characters.
+    void textAfterQuote(Cells& c, QChar ch) const
+    {
+        if (c.quoteAt >= 0) {
+            if (c.badQuoteAt < 0)
+                c.badQuoteAt = c.quoteAt;
+        } else {
+            c.textAfterQuote = true;
+        }
+        add(c, ch);
+        c.state = State::Unquoted;
     }
 
     // Reads one line's characters into the record; a quote at one of the
@@ -154,44 +228,59 @@ private:
     {
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar ch = line.at(i);
-            if (ch == QLatin1Char('\r') && m_dropCr)
-                continue; // dropped where it stands
             switch (c.state) {
             case State::FieldStart:
+            case State::LeadingBlanks:
                 if (ch == QLatin1Char('"') && !(ordinary && ordinary->contains(i))) {
+                    clearField(c); // blanks before the quote are no part of the value
                     c.state = State::Quoted;
                     c.quoteAt = i;
                 } else if (ch == m_separator) {
                     endField(c);
                 } else {
-                    c.field += ch;
-                    c.state = State::Unquoted;
+                    add(c, ch);
+                    c.state = ch == QLatin1Char(' ') ? State::LeadingBlanks : State::Unquoted;
                 }
                 break;
-            case State::Unquoted:
-                if (ch == m_separator)
+            case State::Unquoted: {
+                // The rest of the value, up to its separator.
+                qsizetype end = line.indexOf(m_separator, i);
+                if (end < 0)
+                    end = line.size();
+                addRun(c, line.sliced(i, end - i));
+                if (end < line.size())
                     endField(c);
-                else
-                    c.field += ch;
+                i = end;
                 break;
-            case State::Quoted:
-                if (ch == QLatin1Char('"')) {
+            }
+            case State::Quoted: {
+                // Up to the next quote, which closes the value or doubles.
+                qsizetype end = line.indexOf(QLatin1Char('"'), i);
+                if (end < 0)
+                    end = line.size();
+                const QStringView run = line.sliced(i, end - i);
+                c.quotedSeparators += int(run.count(m_separator));
+                addRun(c, run);
+                if (end < line.size())
                     c.state = State::QuoteInQuoted;
-                } else {
-                    c.quotedSeparators += ch == m_separator ? 1 : 0;
-                    c.field += ch;
-                }
+                i = end;
                 break;
+            }
             case State::QuoteInQuoted:
                 if (ch == QLatin1Char('"')) {
-                    c.field += ch; // a doubled quote
+                    add(c, ch); // a doubled quote
                     c.state = State::Quoted;
-                } else if (ch == m_separator) {
+                    break;
+                }
+                [[fallthrough]];
+            case State::BlanksAfterQuote:
+                if (ch == m_separator) {
                     endField(c);
+                } else if (ch == QLatin1Char(' ')) {
+                    add(c, ch); // kept, as spreadsheets keep them
+                    c.state = State::BlanksAfterQuote;
                 } else {
-                    c.field += ch; // text after the closing quote
-                    c.state = State::Unquoted;
-                    c.textAfterQuote = true;
+                    textAfterQuote(c, ch);
                 }
                 break;
             }
@@ -208,11 +297,15 @@ private:
         for (;;) {
             c = Cells();
             read(c, line, &ordinary);
+            if (c.badQuoteAt >= 0) {
+                ordinary << c.badQuoteAt;
+                continue;
+            }
             if (c.state != State::Quoted)
                 return quoteField;
             ordinary << c.quoteAt;
             if (quoteField < 0)
-                quoteField = int(c.fields.size());
+                quoteField = c.cells;
         }
     }
 
@@ -235,31 +328,47 @@ private:
     // kept as the first of the pending record).
     bool startRecord(QStringView text, int number, bool ended)
     {
-        m_cells.textAfterQuote = false;
-        m_cells.quotedSeparators = 0;
-        read(m_cells, text);
+        QList<qsizetype> ordinary;
+        for (;;) {
+            m_cells.textAfterQuote = false;
+            m_cells.quotedSeparators = 0;
+            m_cells.badQuoteAt = -1;
+            m_cells.quoteAt = -1;
+            read(m_cells, text, ordinary.isEmpty() ? nullptr : &ordinary);
+            if (m_cells.badQuoteAt < 0)
+                break;
+            // Read again with that quote a character, as a spreadsheet does.
+            ordinary << m_cells.badQuoteAt;
+            m_cells.fields.clear();
+            m_cells.cells = 0;
+            clearField(m_cells);
+            m_cells.anyText = false;
+            m_cells.state = State::FieldStart;
+        }
         if (m_cells.state != State::Quoted)
             return true;
-        m_quoteField = int(m_cells.fields.size());
-        m_cells.textAfterQuote = false; // on its own line it was always read so
+        m_quoteField = m_cells.cells;
         m_pending.push_back({text.toString(), number, ended});
         return false;
     }
 
     // A value running over lines that holds as many separators as a whole
-    // line of the columns has swallowed lines of the file: no cell.
+    // row of the file has swallowed lines of the file: no cell.
     bool swallowsALine() const { return m_columns > 1 && m_cells.quotedSeparators >= m_columns - 1; }
 
     // The pending record takes in its latest line.
     void readOn()
     {
-        if (m_cells.state == State::Quoted)
-            m_cells.field += m_breakInCell;
+        if (m_cells.state == State::Quoted) {
+            add(m_cells, m_breakInCell);
+            m_cells.quoteAt = -1; // it opened on an earlier line
+        }
+        m_cells.badQuoteAt = -1;
         read(m_cells, m_pending.back().text);
     }
 
     // Decides the pending record once its latest line is read: it is a
-    // record when its quoted value closed as a cell with the columns chosen,
+    // record when its quoted value closed as a cell with the file's columns,
     // and no cell when it closed otherwise, grew past any cell, or the text
     // ended inside it. A record that is no cell has its first line read on
     // its own and the lines after read again in order, which may begin a
@@ -279,9 +388,9 @@ private:
                     Cells asRead = std::exchange(m_cells, Cells());
                     return handOn(asRead, p.number, p.number, false, ImportLine::Quote::None, -1);
                 }
-                const bool noCell = m_cells.textAfterQuote || m_cells.field.size() > kLongestCell
-                    || swallowsALine() || (open && atEnd)
-                    || (!open && m_columns > 0 && m_cells.fields.size() + 1 != m_columns);
+                const bool noCell = m_cells.textAfterQuote || m_cells.badQuoteAt >= 0
+                    || m_cells.fieldSize > kLongestCell || swallowsALine() || (open && atEnd)
+                    || (!open && m_columns > 0 && m_cells.cells + 1 != m_columns);
                 if (noCell) {
                     while (m_pending.size() > 1) {
                         again.push_front(std::move(m_pending.back()));
@@ -293,7 +402,7 @@ private:
                     Cells alone;
                     const int quoteField = readAlone(alone, first.text);
                     if (!handOn(alone, first.number, first.number, first.ended, ImportLine::Quote::NotClosed,
-                              quoteField))
+                                quoteField))
                         return false;
                 } else if (!open) {
                     const int number = m_pending.front().number;
@@ -323,10 +432,15 @@ private:
     {
         endField(c);
         c.quoteAt = -1;
+        c.badQuoteAt = -1;
         c.textAfterQuote = false;
-        bool blank = true;
-        for (const QString& f : std::as_const(c.fields))
-            blank = blank && std::all_of(f.begin(), f.end(), isBlankChar);
+        const bool blank = !std::exchange(c.anyText, false);
+        const int cells = std::exchange(c.cells, 0);
+        if (m_countOnly) {
+            if (!blank || quote != ImportLine::Quote::None)
+                (*m_counter)(cells, ended);
+            return true;
+        }
         ImportLine line;
         line.number = number;
         line.lastLine = lastLine;
@@ -336,17 +450,18 @@ private:
         line.fields.swap(c.fields);
         // Lines of a file have as many fields as one another.
         c.fields.reserve(line.fields.size());
-        return (blank && quote == ImportLine::Quote::None) || m_sink(std::move(line));
+        return (blank && quote == ImportLine::Quote::None) || (*m_sink)(std::move(line));
     }
 
     const QChar m_separator;
     const QChar m_breakInCell; // what a line break in a quoted cell is read as
-    const QChar m_lineEnd;
-    const bool m_dropCr;
     const int m_columns;
-    const LineSink& m_sink;
+    const bool m_countOnly;
+    const LineSink* m_sink;
+    const CellCounter* m_counter;
     Cells m_cells;
     QString m_carry; // a line's start, read in an earlier chunk
+    bool m_afterCr = false; // the last chunk ended in a CR: an LF first in the next ends no line
     std::deque<Pending> m_pending; // the lines of a record whose quoted value runs on
     int m_quoteField = -1;         // where that value stands
     int m_number = 1;              // the physical line read next
@@ -377,14 +492,11 @@ ImportText decodeImportBytes(QByteArray bytes)
         t.bytes.clear();
         return t;
     }
-    bool anyLf = false;
     bool anyText = false;
     const ReadProblem problem = decodeChunks(t, [&](QStringView chunk, qsizetype) {
-        for (QChar c : chunk) {
-            if (c == QLatin1Char('\n'))
-                anyLf = true;
-            else if (!anyText && c != QLatin1Char('\r') && !isBlankChar(c))
-                anyText = true;
+        for (qsizetype i = 0; !anyText && i < chunk.size(); ++i) {
+            const QChar c = chunk.at(i);
+            anyText = c != QLatin1Char('\r') && c != QLatin1Char('\n') && !isBlankChar(c);
         }
         return true;
     });
@@ -393,7 +505,6 @@ ImportText decodeImportBytes(QByteArray bytes)
         t.bytes.clear();
         return t;
     }
-    t.lfLines = anyLf;
     if (!anyText)
         t.problem = ReadProblem::Empty;
     return t;
@@ -518,14 +629,16 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
     return QString();
 }
 
-bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
-                       int* openQuoteLine, int columns)
+namespace {
+
+bool cutText(const ImportText& text, Separator separator, const LineSink* sink, const CellCounter* counter,
+             fw::JobProgress* progress, int* openQuoteLine, int columns)
 {
     if (openQuoteLine)
         *openQuoteLine = 0;
     if (text.problem != ReadProblem::None && text.problem != ReadProblem::Empty)
         return true;
-    LineCutter cutter(separator, text.lfLines, columns, sink);
+    LineCutter cutter(separator, columns, sink, counter);
     bool goOn = true;
     decodeChunks(text, [&](QStringView chunk, qsizetype through) {
         goOn = cutter.feed(chunk);
@@ -541,6 +654,14 @@ bool forEachImportLine(const ImportText& text, Separator separator, const LineSi
     return goOn;
 }
 
+} // namespace
+
+bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
+                       int* openQuoteLine, int columns)
+{
+    return cutText(text, separator, &sink, nullptr, progress, openQuoteLine, columns);
+}
+
 QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns)
 {
     QList<ImportLine> lines;
@@ -552,6 +673,35 @@ QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, 
         },
         nullptr, nullptr, columns);
     return lines;
+}
+
+bool readFileShape(const ImportText& text, Separator separator, FileShape& shape, fw::JobProgress* progress)
+{
+    shape = FileShape();
+    QHash<int, int> rowsByCells;
+    int unended = -1; // the cells of a last line without its line end
+    const CellCounter count = [&](int cells, bool ended) {
+        if (ended)
+            ++rowsByCells[cells];
+        else
+            unended = cells;
+    };
+    const bool read = cutText(text, separator, nullptr, &count, progress, nullptr, 0);
+    // A last line without its line end may be cut short, or still being
+    // written: it counts only when it is the file's one line.
+    if (rowsByCells.isEmpty() && unended >= 0)
+        rowsByCells[unended] = 1;
+    // On a tie the fewer cells: a row with a cell too many (a separator in
+    // a value) is then the one listed, never the one whose values stand in
+    // their columns.
+    int most = 0;
+    for (auto it = rowsByCells.cbegin(); it != rowsByCells.cend(); ++it) {
+        if (it.value() > most || (it.value() == most && it.key() < shape.columns)) {
+            most = it.value();
+            shape.columns = it.key();
+        }
+    }
+    return read;
 }
 
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine, int columns)

@@ -41,7 +41,6 @@ struct ImportText {
     QByteArray bytes;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     qsizetype start = 0;  // past the byte-order mark
-    bool lfLines = true;  // the text holds an LF, so a lone CR is no line end
     ReadProblem problem = ReadProblem::None;
     // The file the bytes came from, as it was when read ("" for bytes
     // handed over): what the last look before storing compares.
@@ -88,23 +87,26 @@ struct ImportLine {
     int lastLine = 0;    // the line the record ends on
 };
 
-// Cuts the text into records, one a line. A file that holds an LF has its
-// lines end at LF and every CR dropped where it stands; a file without any
-// LF has its lines end at CR. Lines whose fields hold nothing but blanks
-// (empty lines, rows of separators as spreadsheets write them for empty
-// rows) are skipped wherever they stand; the line numbers stay those of the
-// file. Both separators follow the spreadsheet convention: a field that
-// begins with a double quote runs to the closing quote, may hold separators
-// and doubled quotes, and loses its enclosing quotes; a quote anywhere else
-// is an ordinary character. A quoted value may run past the end of its line
-// (a spreadsheet's line break in a cell, kept in tab text and turned into a
+// Cuts the text into records as a spreadsheet reads it. A row ends at CR,
+// LF or CR LF, in any mix, outside a quoted value. Lines whose fields hold
+// nothing but blanks (empty lines, rows of separators as spreadsheets write
+// them for empty rows) are skipped wherever they stand; the line numbers
+// stay those of the file, a CR LF counting as one line end. Both
+// separators follow the spreadsheet convention: a field that begins with a
+// double quote (blanks before it skipped) runs to the closing quote, may
+// hold separators and doubled quotes, loses its enclosing quotes and keeps
+// blanks after them; when other text follows its closing quote, the field
+// is read as written, quotes and all. A quote anywhere else is an ordinary
+// character. A quoted value may run past the end of its line (a
+// spreadsheet's line break in a cell, kept in tab text and turned into a
 // blank in comma text) only when it closes as a cell does, right before a
 // separator or a line end, within a cell's longest (32,767 characters),
 // holding fewer separators than `columns` - 1 (more would be swallowed
-// lines), and the record it closes has `columns` cells (any number when 0,
-// which takes no separator count either); otherwise
-// its quote is an ordinary character and each line is a record of its own.
-// The record says which (ImportLine::quote). Fields are never trimmed.
+// lines), and the record it closes has `columns` cells, the file's own
+// count (any number when 0, which takes no separator count either);
+// otherwise its quote is an ordinary character and each line is a record
+// of its own. The record says which (ImportLine::quote). Fields are never
+// trimmed.
 using LineSink = std::function<bool(ImportLine&&)>;
 // Hands the records one by one to the sink, which answers whether to go on.
 // Answers false when the sink stopped or progress was cancelled; progress
@@ -117,6 +119,17 @@ using LineSink = std::function<bool(ImportLine&&)>;
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
                        fw::JobProgress* progress = nullptr, int* openQuoteLine = nullptr, int columns = 0);
 QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns = 0);
+
+// The file's own shape: how many cells its rows hold, blank rows left out,
+// and a last line without its line end too unless it is the only one. A
+// quoted value that runs past its line is taken as a cell wherever it
+// closes, so the count is what a spreadsheet shows.
+struct FileShape {
+    int columns = 0; // what most rows hold; on a tie, the fewer
+};
+// False when progress was cancelled.
+bool readFileShape(const ImportText& text, Separator separator, FileShape& shape,
+                   fw::JobProgress* progress = nullptr);
 // Only the first line that holds anything (employer files).
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr,
                                   int columns = 0);

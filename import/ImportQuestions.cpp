@@ -37,6 +37,16 @@ bool JobQuestions::continueEmployerErrors(const QStringList& names)
     return m_progress.ask([&] { return int(m_window.continueEmployerErrors(names)); }) != 0;
 }
 
+std::optional<bool> JobQuestions::firstLineIsHeadings(const QString& question, const QString& line)
+{
+    std::optional<bool> answer;
+    m_progress.ask([&] {
+        answer = m_window.firstLineIsHeadings(question, line);
+        return 0;
+    });
+    return answer;
+}
+
 void JobQuestions::alert(const QString& title, const QString& text)
 {
     m_progress.ask([&] {

@@ -40,6 +40,11 @@ public:
     virtual bool continueDespiteErrors(const QList<EmployeeRow>& rows) = 0;
     // The form error list under its default heading (employer imports).
     virtual bool continueEmployerErrors(const QStringList& names) = 0;
+    // The first line of the file could be column headings or a person: the
+    // question, with the line shown whole (its cells joined by " | ").
+    // true: headings, the line is skipped; false: it is imported;
+    // nothing: Cancel, nothing is imported.
+    virtual std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) = 0;
     // The platform's critical alert with one OK button.
     virtual void alert(const QString& title, const QString& text) { message(title, text); }
     // The conflict dialog: the rows chosen for overwriting after OK (indexes
@@ -70,6 +75,7 @@ public:
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
     bool continueEmployerErrors(const QStringList& names) override;
+    std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) override;
     void alert(const QString& title, const QString& text) override;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,

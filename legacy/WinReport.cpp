@@ -2,7 +2,7 @@
 #include "platform/ScratchArea.h"
 
 #include "platform/Platform.h"
-#include "platform/qt/FixedPitchFont.h"
+#include "platform/fonts/ProgramFonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -49,10 +49,10 @@ bool WinReport::Close()
         writer.setResolution(72);
         QPainter p;
         if (!p.begin(&writer)) return false;
-        QFont font = fw::fixedPitchFont();
-        font.setPointSizeF(11);
+        const QFont font = fw::fonts::mono(11);
         p.setFont(font);
-        const QFontMetricsF fm(font);
+        // Measured on the writer (72 dots per inch), not the screen.
+        const QFontMetricsF fm(font, &writer);
         const qreal pageHeight = writer.pageLayout().paintRect(QPageLayout::Point).height();
         qreal y = fm.ascent();
         QStringList lines = m_TextData.split(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #include "platform/CheckedFile.h"
 #include "platform/SharedFolder.h"
 #include "platform/ScratchArea.h"
+#include "platform/SideFile.h"
 
 #include "platform/Digest.h"
 
@@ -131,15 +132,8 @@ bool CheckedFile::fail(int err, const QString& reason)
 
 void CheckedFile::removeTemporary()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_tempName.isEmpty()) {
-        ::unlink(m_tempName.constData());
-        forgetSideFile(QFile::decodeName(m_tempName));
-        m_tempName.clear();
-    }
+    m_fd = -1;
+    m_side.reset();
     m_buffer.clear();
     if (QIODevice::isOpen())
         QIODevice::close();
@@ -151,49 +145,12 @@ bool CheckedFile::open()
     m_existed = info.exists();
     if (info.isDir())
         return fail(EISDIR);
-    // The name is noted for removal at the next start before the file
-    // exists, so a run killed the moment it is made leaves nothing unnoted.
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    // The temporary is named after the file, cut so that its name fits
-    // where the file's own name does: a name the disk takes is never
-    // refused for the few letters added to it.
-    const QString folder = info.absolutePath();
-    long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = 255;
-    QString base = info.fileName();
-    while (!base.isEmpty() && QFile::encodeName(QLatin1Char('.') + base).size() + 7 > nameMax) {
-        base.chop(1);
-        if (!base.isEmpty() && base.back().isHighSurrogate())
-            base.chop(1);
-    }
-    const QString prefix = folder + QStringLiteral("/.") + base + QLatin1Char('.');
-    int fd = -1;
-    QByteArray name;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        QString candidate = prefix;
-        for (int i = 0; i < 6; ++i)
-            candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        name = QFile::encodeName(candidate);
-        noteSideFile(candidate);
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const int err = errno;
-            forgetSideFile(candidate);
-            if (err != EEXIST)
-                return fail(err);
-        }
-    }
-    if (fd < 0)
-        return fail(EEXIST);
-    m_fd = fd;
-    m_tempName = name;
-    // The file is made owner-only; a wider mode is asked for, and a
-    // disk that keeps no permissions (a FAT stick) may refuse to be asked.
-    if (m_mode == kFolderMode)
-        followFolder(m_fd, folder);
-    else if (m_mode != 0600)
-        ::fchmod(m_fd, mode_t(m_mode));
+    // Made new and exclusive beside the target, written only through its
+    // own descriptor (SideFile): no one sharing the folder can redirect it.
+    m_side = std::make_unique<SideFile>(m_target);
+    if (!m_side->create(m_mode == kFolderMode ? SideFile::kFolderMode : m_mode))
+        return fail(m_side->error());
+    m_fd = m_side->fd();
     m_buffer.reserve(kBufferBytes);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
@@ -255,7 +212,7 @@ bool CheckedFile::drain()
 
 QString CheckedFile::temporaryPath() const
 {
-    return QFile::decodeName(m_tempName);
+    return m_side ? m_side->path() : QString();
 }
 
 bool CheckedFile::flush()
@@ -284,10 +241,9 @@ bool CheckedFile::finish()
                                       "again.")
                            .arg(qint64(st.st_size))
                            .arg(m_written));
-    const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
+    if (!m_side->close())
+        return fail(m_side->error());
     m_finished = true;
     if (m_hash)
         m_checksum = m_hash->hex();
@@ -302,19 +258,23 @@ bool CheckedFile::commit()
         return false;
     struct stat st {};
     const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
-    if (::rename(m_tempName.constData(), target.constData()) != 0)
-        return fail(errno);
-    forgetSideFile(QFile::decodeName(m_tempName));
-    m_tempName.clear();
+    // The rename reaches the disk with the folder's own sync (putInPlace).
+    if (!m_side->putInPlace()) {
+        if (m_side->replaced()) {
+            // What stood in the target's place before is gone only when the
+            // taking over came between the check and the rename.
+            m_existed = m_existed && QFileInfo::exists(m_target);
+            return fail(0, QStringLiteral("The hidden file it was being written into beside it was renamed or "
+                                          "replaced by someone else (another account of the folder's group), so it "
+                                          "was not put in place and nothing was written anywhere else. Ask whoever "
+                                          "shares the folder, or a system administrator, to check who changes "
+                                          "files there, then try again."));
+        }
+        return fail(m_side->error());
+    }
+    m_side.reset();
     m_committed = true;
     QIODevice::close();
-    // The rename itself reaches the disk with the folder's own sync.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     if (::stat(target.constData(), &st) != 0 || qint64(st.st_size) != m_written) {
         const int err = errno;
         ::unlink(target.constData());

@@ -19,6 +19,7 @@ namespace fw {
 
 class Sha256;
 class QuickDigest;
+class SideFile;
 
 class CheckedFile : public QIODevice {
 public:
@@ -80,9 +81,9 @@ private:
     void removeTemporary();
 
     QString m_target;
-    QByteArray m_tempName; // local 8-bit path of the temporary
+    std::unique_ptr<SideFile> m_side; // the temporary beside the target
     int m_mode;
-    int m_fd = -1;
+    int m_fd = -1; // the temporary's descriptor, while open
     QByteArray m_buffer;
     qint64 m_written = 0;  // bytes accepted from the caller
     qint64 m_onDisk = 0;   // bytes the system took

@@ -334,6 +334,24 @@ QString scratchTemplate()
     return folder + QStringLiteral("/job-XXXXXX");
 }
 
+QString runLockPath()
+{
+    const QString folder = runFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1String(kAlive);
+}
+
+bool runIsAlive(const QString& lockPath)
+{
+    if (lockPath.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT; // one that cannot be looked at may still go
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void noteSideFile(const QString& path) { appendNote('+', path); }
 
 void forgetSideFile(const QString& path) { appendNote('-', path); }

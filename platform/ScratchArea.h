@@ -40,6 +40,14 @@ std::unique_ptr<QTemporaryDir> scratchDir(QString* why = nullptr);
 // temporary folder, unswept, when that folder cannot be made safely).
 QString scratchTemplate();
 
+// The lock file this run holds for its life ("" when it has no folder), by
+// which another copy tells that the run still goes (runIsAlive).
+QString runLockPath();
+// Whether the run holding the lock file at path still goes: its lock is
+// held. A lock file gone or free belongs to a run that ended (its end, or
+// its crash).
+bool runIsAlive(const QString& lockPath);
+
 // A hidden file made beside a user's file, to be removed after a crash;
 // forgetSideFile once it is renamed into place or removed.
 void noteSideFile(const QString& path);

@@ -53,6 +53,21 @@ bool sharedAllowed(const QString& path, int mode)
 
 QString sharedShown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The first folder on the way from the root to path that this account may
+// not enter; empty when there is none.
+QString closedFolderAbove(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString folder;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += QLatin1Char('/') + parts.at(i);
+        if (!sharedAllowed(folder, X_OK))
+            return folder;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool isSharedFolder(const QString& folder)
@@ -146,10 +161,8 @@ QString accountName(uid_t uid)
 QString accessProblem(const QString& path, Need need)
 {
     struct stat file {};
-    if (path.isEmpty() || ::stat(sharedEncoded(path).constData(), &file) != 0)
+    if (path.isEmpty())
         return QString();
-    const bool mayRead = sharedAllowed(path, R_OK);
-    const bool mayWrite = need == Need::Read || sharedAllowed(path, W_OK);
     const QString me = accountName(::geteuid());
     const QString name = QFileInfo(path).fileName();
     const QString advice = QStringLiteral(
@@ -157,6 +170,24 @@ QString accessProblem(const QString& path, Need need)
         "account read and write access to it, or use a data folder of your own. (A data folder shared by several "
         "accounts belongs to a group they are all in, lets that group read and write, and passes its group on to "
         "what is made in it: the folder's setgid bit.)");
+    if (::stat(sharedEncoded(path).constData(), &file) != 0) {
+        // A folder on the way that this account may not enter hides
+        // whether the file is there at all: that folder is the reason,
+        // never a file taken for missing.
+        if (errno != EACCES)
+            return QString();
+        const QString closed = closedFolderAbove(path);
+        struct stat st {};
+        if (closed.isEmpty() || !sharedStat(closed, st))
+            return QString();
+        return QStringLiteral("The file \"%1\" cannot be reached: the folder above it belongs to the user \"%2\" "
+                              "(group \"%3\"), and your account (\"%4\") may not enter it:\n\n    %5\n\n")
+                   .arg(name, accountName(st.st_uid), sharedGroupName(st.st_gid), me, sharedShown(closed))
+            + QStringLiteral("Nothing was changed: the file was left as it is. Ask that user or a system "
+                             "administrator to let your account enter that folder, or use a data folder of your own.");
+    }
+    const bool mayRead = sharedAllowed(path, R_OK);
+    const bool mayWrite = need == Need::Read || sharedAllowed(path, W_OK);
     if (!mayRead) {
         return QStringLiteral("The file \"%1\" belongs to the user \"%2\" (group \"%3\"), and your account (\"%4\") "
                               "may not read %5it:\n\n    %6\n\n")

@@ -37,7 +37,8 @@ bool makeFolders(const QString& path);
 
 enum class Need { Read, ReadWrite };
 // "" when this account may use path as needed (a missing path needs
-// nothing). Otherwise, in words for the user: whose file (or folder) it is,
+// nothing). A path behind a folder this account may not enter is named by
+// that folder, with its owner. Otherwise, in words for the user: whose file (or folder) it is,
 // what this account may not do with it, that it was left as it is, and what
 // to do. ReadWrite also needs the folder to be writable, where the database's
 // journal and the program's claim are written.

@@ -6,7 +6,13 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 
+#include <QBuffer>
+#include <QHash>
+#include <QMutex>
+#include <QPdfWriter>
+
 #include <algorithm>
+#include <limits>
 #include <functional>
 
 namespace FormJob {
@@ -108,23 +114,96 @@ int pagesChosen(const fw::PrintChoice& c, int pages)
     return n * (c.toFile ? std::max(1, c.copies) : 1);
 }
 
-qint64 leastBytes(fw::FormKind form, bool officialPages, int pages)
+namespace {
+
+// Each kind of page a document of the form holds (every page, further and
+// instruction pages included), without values.
+QList<PageModel> emptyPageKinds(fw::FormKind form, FormRenderer& renderer)
 {
-    if (pages <= 0)
-        return 0;
-    if (officialPages)
-        return qint64(pages) * 600;
-    // The fonts once; then the least page of the form, its values empty.
-    constexpr qint64 kFonts = 14 * 1024;
-    qint64 page = 0;
+    const int instructions = renderer.instructionPages(form);
+    QList<PageModel> pages;
     switch (form) {
-    case fw::FormKind::Transmittal1094B: page = 2560; break;
-    case fw::FormKind::Transmittal1094C: page = 1920; break;
-    case fw::FormKind::Statement1095B: page = 3000; break;
-    case fw::FormKind::Statement1095C: page = 2800; break;
+    case fw::FormKind::Transmittal1094B: pages = FormPages::form1094B(CompanyGENInfo(), 0); break;
+    case fw::FormKind::Transmittal1094C: pages = FormPages::form1094C(CompanyALEInfo(), 0); break;
+    case fw::FormKind::Statement1095B: {
+        RecipientGENInfo r;
+        r.setCName7(QStringLiteral("-")); // a continuation page
+        pages = FormPages::form1095B(CompanyGENInfo(), r, RecipientGENInfo1(), instructions);
+        break;
     }
-    return kFonts + qint64(pages) * page;
+    case fw::FormKind::Statement1095C: {
+        RecipientALEInfo e;
+        e.setCName14(QStringLiteral("-")); // a continuation page
+        pages = FormPages::form1095C(CompanyALEInfo(), e, instructions);
+        break;
+    }
+    }
+    QList<PageModel> kinds;
+    for (PageModel& page : pages) {
+        page.texts.clear();
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const PageModel& k) {
+            return k.blankPage == page.blankPage && k.continuation == page.continuation && k.part == page.part;
+        });
+        if (!known)
+            kinds << page;
+    }
+    return kinds;
 }
+
+// The bytes of a PDF of the pages as a job writes it (without its title),
+// or -1 when they could not be painted.
+qint64 documentSize(const QList<PageModel>& pages, FormRenderer& renderer)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool ok = true;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Fennowick"));
+        writer.setResolution(72);
+        PageWriter out(renderer, writer);
+        for (const PageModel& page : pages)
+            ok = ok && out.add(page, nullptr);
+        ok = out.finish() && ok;
+    }
+    return ok ? buffer.size() : -1;
+}
+
+} // namespace
+
+LeastSize leastSize(fw::FormKind form, FormRenderer& renderer)
+{
+    const QList<PageModel> kinds = emptyPageKinds(form, renderer);
+    // The program's own pages depend on nothing but the program: measured
+    // once a run. Official ones are measured each time (they may change).
+    const bool own = std::all_of(kinds.begin(), kinds.end(),
+                                 [&](const PageModel& k) { return renderer.blankSource(k.blankPage).path.isEmpty(); });
+    static QMutex measuredLock;
+    static QHash<int, LeastSize> measured;
+    if (own) {
+        const QMutexLocker locked(&measuredLock);
+        if (const auto it = measured.constFind(int(form)); it != measured.constEnd())
+            return *it;
+    }
+    LeastSize least{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    for (const PageModel& kind : kinds) {
+        const qint64 one = documentSize({kind}, renderer);
+        const qint64 two = documentSize({kind, kind}, renderer);
+        if (one < 0 || two < 0)
+            return {};
+        least.page = std::min(least.page, std::max<qint64>(0, two - one));
+        least.fixed = std::min(least.fixed, std::max<qint64>(0, one - (two - one)));
+    }
+    if (least.page == std::numeric_limits<qint64>::max())
+        return {};
+    if (own) {
+        const QMutexLocker locked(&measuredLock);
+        measured.insert(int(form), least);
+    }
+    return least;
+}
+
+qint64 LeastSize::of(int pages) const { return pages <= 0 ? 0 : fixed + qint64(pages) * page; }
 
 fw::PrintChoice everyPage()
 {

@@ -45,11 +45,23 @@ bool chosen(const fw::PrintChoice& choice, int page);
 // How many pages a job composes of a document of `pages` pages: those
 // chosen, times the copies a file holds.
 int pagesChosen(const fw::PrintChoice& choice, int pages);
-// The least a PDF of that many pages of the form takes, measured and
-// rounded down: on the program's own pages their fonts and drawing (about
-// 2 to 4 KB a page), on official pages the values alone (the background
-// is written once); so a disk with less free cannot hold the job.
-qint64 leastBytes(fw::FormKind form, bool officialPages, int pages);
+// The least a PDF of pages of the form takes, so that a disk with less free
+// is found before anything is composed. Measured on what the renderer
+// writes, with the program's own fonts: each kind of page of the form
+// (official or the program's own, instruction and further pages included)
+// painted without values, once and twice in a document. The page's part is
+// the least a second page of a kind added, the fixed part (the fonts and
+// backgrounds, written once, and the document's frame) the least a
+// document of one page held besides; a page with values holds all its
+// empty page does and more, and its fonts at least those glyphs, so no
+// document of that many pages is smaller. Zero when a page cannot be
+// painted (the job then says why).
+struct LeastSize {
+    qint64 fixed = 0;
+    qint64 page = 0;
+    qint64 of(int pages) const;
+};
+LeastSize leastSize(fw::FormKind form, FormRenderer& renderer);
 
 // What a job composed.
 struct Outcome {

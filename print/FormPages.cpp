@@ -6,6 +6,7 @@
 #include "records/IchraOffer.h"
 #include "records/IdentityRules.h"
 #include "records/OfferColumns.h"
+#include "records/StateMatch.h"
 #include "records/Utils.h"
 
 namespace {
@@ -170,21 +171,21 @@ std::optional<QString> stateWithFlag(const QString& state, bool notUS)
 
 std::optional<QString> plainState(const QString& state)
 {
-    if (state.contains(QLatin1Char('-')))
-        return Utils().getStateName(state);
     if (state == kNone)
         return std::nullopt;
+    // An entry of the table prints as its state's name; a bare code or name
+    // as stored, and so does a text that names no state (the rules name it).
+    if (state.contains(QLatin1Char('-'))) {
+        const QString name = fw::stateNameOf(state);
+        if (!name.isEmpty())
+            return name;
+    }
     return state;
 }
 
 std::optional<QString> sponsorState(const QString& state)
 {
-    if (state == kNone)
-        return std::nullopt;
-    const QString name = Utils().getStateName(state);
-    if (name.isEmpty() && !state.isEmpty())
-        return state;
-    return name;
+    return plainState(state);
 }
 
 QString countryZip(const QString& country, const QString& zip, const QString& state, bool notUS)

@@ -1,6 +1,7 @@
 #include "print/FormRenderer.h"
 
 #include "platform/CheckedFile.h"
+#include "platform/fonts/ProgramFonts.h"
 
 #include "print/SubstitutePages.h"
 #include "print/FormPages.h"
@@ -24,13 +25,9 @@ constexpr int Raster = 3;      // background drawn at three times the blank page
 constexpr int ShiftLeft = 18;  // blank page moved left and up under the view
 constexpr int ShiftUp = 12;
 
-QFont valueFont(qreal size)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(size);
-    return f;
-}
+// Values are set in the program's own sans, so that they fit their boxes
+// alike on every computer.
+QFont valueFont(qreal size) { return fw::fonts::sans(size); }
 
 
 bool startsAsPdf(const QString& path)

@@ -1,5 +1,7 @@
 #include "print/SubstitutePages.h"
 
+#include "platform/fonts/ProgramFonts.h"
+
 #include "print/FormRenderer.h"
 #include "print/Instructions.h"
 #include "print/WX_FMT.h"
@@ -405,14 +407,7 @@ QList<WX_FMTVAL> entriesOf(const PageModel& page)
     return entries;
 }
 
-QFont font(qreal size, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
+QFont font(qreal size, bool bold) { return fw::fonts::sans(size, bold); }
 
 
 void drawLabel(QPainter& p, const PageGeometry& g, const Label& l)

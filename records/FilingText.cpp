@@ -1,6 +1,7 @@
 #include "records/FilingText.h"
 
 #include "records/IdentityRules.h"
+#include "records/StateMatch.h"
 #include "records/Utils.h"
 
 #include <QSet>
@@ -188,11 +189,39 @@ FitReport fitReport(const QString& text, TextKind kind, int room)
     if (!r.changed)
         return r;
     // Letters and digits are the content: one the kind cannot carry, or with
-    // no plain form, would be lost; punctuation and accents are not.
-    for (QChar c : text) {
+    // no plain form, would be lost; punctuation and accents are not. A
+    // number that is no digit ("\u00bd", "\u00b2") has no plain form either:
+    // folded, "12\u00bd" would read "121 2".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSurrogate()) {
+            // A character outside the first plane (an emoji, a rare letter).
+            const char32_t u = i + 1 < text.size() && c.isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(c, text.at(++i))
+                : char32_t(c.unicode());
+            if (QChar::isLetterOrNumber(u)) {
+                const QString whole = QString::fromUcs4(&u, 1);
+                if (!r.lost.contains(whole))
+                    r.lost.append(whole);
+            } else if (!QChar::isPrint(u) && !r.invisible.contains(QString::fromUcs4(&u, 1))) {
+                r.invisible.append(QString::fromUcs4(&u, 1));
+            }
+            continue;
+        }
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_NotAssigned
+            || category == QChar::Other_PrivateUse) {
+            // Invisible, or no character at all: nothing to show the user, and
+            // never meant. Tabs and line breaks are blanks.
+            if (!c.isSpace() && !r.invisible.contains(c))
+                r.invisible.append(c);
+            continue;
+        }
         if (!c.isLetterOrNumber())
             continue;
-        const QString plain = latinFold(QString(c));
+        const QString plain = category == QChar::Number_Letter || category == QChar::Number_Other
+            ? QString()
+            : latinFold(QString(c));
         const bool carried = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [kind](QChar p) {
             return (Utils::isLetter(p) || Utils::isDigit(p)) && allowed(p, kind);
         });
@@ -249,11 +278,28 @@ QString filingProblem(const QString& stored, TextKind kind, int room)
 
 QString filingProblem(const FitReport& fit, TextKind kind, int room)
 {
-    if (fit.whole.isEmpty() && fit.lost.isEmpty())
-        return QString();
     if (!fit.lost.isEmpty())
         return QStringLiteral("holds \"%1\", which the tax authority's files cannot carry (%2). Correct it.")
             .arg(fit.lost, kindTakes(kind));
+    if (!fit.invisible.isEmpty()) {
+        QStringList codes;
+        for (qsizetype i = 0; i < fit.invisible.size(); ++i) {
+            const char32_t u = fit.invisible.at(i).isHighSurrogate() && i + 1 < fit.invisible.size()
+                ? QChar::surrogateToUcs4(fit.invisible.at(i), fit.invisible.at(i + 1))
+                : char32_t(fit.invisible.at(i).unicode());
+            if (QChar::requiresSurrogates(u))
+                ++i;
+            codes << QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+        }
+        return QStringLiteral("holds an invisible character (%1), which the tax authority's files cannot carry. "
+                              "Delete it, or type the value again.")
+            .arg(codes.join(QStringLiteral(", ")));
+    }
+    if (fit.whole.isEmpty())
+        return fit.changed ? QStringLiteral("holds nothing the tax authority's files can carry (%1): it would be "
+                                            "left out. Correct it.")
+                                 .arg(kindTakes(kind))
+                           : QString();
     if (kind == TextKind::Street && room < 0) {
         QString first, second;
         if (splitStreet(fit.whole, first, second))
@@ -271,30 +317,6 @@ QString filingProblem(const FitReport& fit, TextKind kind, int room)
 
 namespace {
 
-const QSet<QString>& stateCodes()
-{
-    static const QSet<QString> codes = [] {
-        QSet<QString> s;
-        for (const QString& c :
-             QStringLiteral("AL AK AS AZ AR CA CO MP CT DE DC FM FL GA GU HI ID IL IN IA KS KY LA ME MH MD MA MI MN "
-                            "MS MO MT NE NV NH NJ NM NY NC ND OH OK OR PW PA PR RI SC SD TN TX VI UT VT VA WA WV "
-                            "WI WY AA AE AP")
-                 .split(QLatin1Char(' ')))
-            s.insert(c);
-        return s;
-    }();
-    return codes;
-}
-
-QString lettersOf(const QString& text)
-{
-    QString out;
-    for (QChar c : latinFold(text))
-        if (Utils::isLetter(c))
-            out.append(c);
-    return out;
-}
-
 // The ZIPs that begin with 0, by the first three digits of each state's.
 struct ZeroRange {
     const char* state;
@@ -309,34 +331,7 @@ constexpr ZeroRange kZeroRanges[] = {
 
 QString usStateCode(const QString& stored)
 {
-    // The records of one file mostly share a few states: the last answer is kept.
-    thread_local QString lastStored, lastCode;
-    thread_local bool known = false;
-    if (known && stored == lastStored)
-        return lastCode;
-    const Utils u;
-    const QString trimmed = stored.trimmed();
-    QString code = u.getStateCode(trimmed, false);
-    if (code.isEmpty()) {
-        const QString letters = lettersOf(trimmed).toUpper();
-        if (letters.size() == 2) {
-            code = letters;
-        } else {
-            // A bare state name, matched against the state list's names.
-            for (const QString& entry : u.StateWithCode()) {
-                const qsizetype dash = entry.lastIndexOf(QLatin1Char('-'));
-                if (dash > 0 && entry.left(dash).compare(trimmed, Qt::CaseInsensitive) == 0) {
-                    code = entry.mid(dash + 1);
-                    break;
-                }
-            }
-        }
-    }
-    code = code.toUpper();
-    lastStored = stored;
-    lastCode = stateCodes().contains(code) ? code : QString();
-    known = true;
-    return lastCode;
+    return stateCodeOf(stored);
 }
 
 bool zipBelongsToState(const QString& five, const QString& state)

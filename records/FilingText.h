@@ -31,7 +31,8 @@ QString fitText(const QString& text, TextKind kind, int room = -1);
 // What filing a stored text as an element of the kind does to it.
 struct FitReport {
     QString whole;  // the text as the kind allows it, not cut for length
-    QString lost;   // its letters and digits the kind cannot carry (a digit in a city, a Chinese letter)
+    QString lost;   // its letters and digits the kind cannot carry (a digit in a city, a Chinese letter, "\u00bd")
+    QString invisible; // control, format and unassigned characters it holds (a zero-width space)
     bool changed = false; // whole differs from the stored text (blanks around it aside)
     int limit = 0;        // the element's length
     bool tooLong() const { return whole.size() > limit; }
@@ -47,17 +48,18 @@ bool splitStreet(const QString& whole, QString& first, QString& second);
 QString kindTakes(TextKind kind);
 
 // Why the file cannot carry a stored text of the kind, said after the value
-// ("holds \"51\", which ... Correct it."; "is too long for the file ...");
-// "" when it can, changed or not, and for a text with nothing to file (no
-// letter, digit or character the kind takes), which the caller tells.
+// ("holds \"51\", which ... Correct it."; "is too long for the file ...";
+// "holds nothing the tax authority's files can carry": only punctuation,
+// which would be left out); "" when it can, changed or not, and for an
+// empty text.
 QString filingProblem(const QString& stored, TextKind kind, int room = -1);
 // The same from fitReport(stored, kind, room), made before: a writer that
 // files the text answers both with one look at it.
 QString filingProblem(const FitReport& fit, TextKind kind, int room = -1);
 
-// The two-letter code of a US state-list entry ("Texas-TX"), of a bare code
-// ("tx") or of a state name ("texas"); "" when it names no state the filing
-// knows (also for "None").
+// The two-letter code of a stored US state as the one table of states reads
+// it (fw::stateCodeOf): the entry ("Texas-TX"), a bare code ("tx") or a
+// state name ("texas"); "" for anything else ("None", "C9A").
 QString usStateCode(const QString& stored);
 
 // A US ZIP as it is filed and printed. Taken: five digits, ZIP+4 with or

@@ -1,5 +1,74 @@
 #include "records/StateMatch.h"
 
+namespace fw {
+
+const QStringList& stateTable()
+{
+    // Alphabetical by name, but "Virginia-VA" before "Virgin Islands-VI";
+    // the armed forces' codes last, as the postal service lists them.
+    static const QStringList table = {
+        QStringLiteral("None"),
+        QStringLiteral("Alabama-AL"), QStringLiteral("Alaska-AK"), QStringLiteral("American Samoa-AS"),
+        QStringLiteral("Arizona-AZ"), QStringLiteral("Arkansas-AR"), QStringLiteral("California-CA"),
+        QStringLiteral("Colorado-CO"), QStringLiteral("Connecticut-CT"), QStringLiteral("Delaware-DE"),
+        QStringLiteral("District of Columbia-DC"), QStringLiteral("Federal States of Micronesia-FM"),
+        QStringLiteral("Florida-FL"), QStringLiteral("Georgia-GA"), QStringLiteral("Guam-GU"),
+        QStringLiteral("Hawaii-HI"), QStringLiteral("Idaho-ID"), QStringLiteral("Illinois-IL"),
+        QStringLiteral("Indiana-IN"), QStringLiteral("Iowa-IA"), QStringLiteral("Kansas-KS"),
+        QStringLiteral("Kentucky-KY"), QStringLiteral("Louisiana-LA"), QStringLiteral("Maine-ME"),
+        QStringLiteral("Mariana Islands-MP"), QStringLiteral("Marshall Islands-MH"), QStringLiteral("Maryland-MD"),
+        QStringLiteral("Massachusetts-MA"), QStringLiteral("Michigan-MI"), QStringLiteral("Minnesota-MN"),
+        QStringLiteral("Mississippi-MS"), QStringLiteral("Missouri-MO"), QStringLiteral("Montana-MT"),
+        QStringLiteral("Nebraska-NE"), QStringLiteral("Nevada-NV"), QStringLiteral("New Hampshire-NH"),
+        QStringLiteral("New Jersey-NJ"), QStringLiteral("New Mexico-NM"), QStringLiteral("New York-NY"),
+        QStringLiteral("North Carolina-NC"), QStringLiteral("North Dakota-ND"), QStringLiteral("Ohio-OH"),
+        QStringLiteral("Oklahoma-OK"), QStringLiteral("Oregon-OR"), QStringLiteral("Palau-PW"),
+        QStringLiteral("Pennsylvania-PA"), QStringLiteral("Puerto Rico-PR"), QStringLiteral("Rhode Island-RI"),
+        QStringLiteral("South Carolina-SC"), QStringLiteral("South Dakota-SD"), QStringLiteral("Tennessee-TN"),
+        QStringLiteral("Texas-TX"), QStringLiteral("Utah-UT"), QStringLiteral("Vermont-VT"),
+        QStringLiteral("Virginia-VA"), QStringLiteral("Virgin Islands-VI"), QStringLiteral("Washington-WA"),
+        QStringLiteral("West Virginia-WV"), QStringLiteral("Wisconsin-WI"), QStringLiteral("Wyoming-WY"),
+        QStringLiteral("Armed Forces Americas-AA"), QStringLiteral("Armed Forces Europe-AE"),
+        QStringLiteral("Armed Forces Pacific-AP"),
+    };
+    return table;
+}
+
+int stateTableIndex(const QString& stored)
+{
+    // The records of one file mostly share a few states: the last answer is kept.
+    thread_local QString lastStored;
+    thread_local int lastIndex = -1;
+    thread_local bool known = false;
+    if (known && stored == lastStored)
+        return lastIndex;
+    const int i = stateEntryIndex(stored, stateTable());
+    lastStored = stored;
+    lastIndex = i > 0 ? i : -1;
+    known = true;
+    return lastIndex;
+}
+
+QString stateCodeOf(const QString& stored)
+{
+    const int i = stateTableIndex(stored);
+    if (i <= 0)
+        return QString();
+    const QString& e = stateTable().at(i);
+    return e.mid(e.lastIndexOf(u'-') + 1);
+}
+
+QString stateNameOf(const QString& stored)
+{
+    const int i = stateTableIndex(stored);
+    if (i <= 0)
+        return QString();
+    const QString& e = stateTable().at(i);
+    return e.left(e.lastIndexOf(u'-'));
+}
+
+} // namespace fw
+
 int stateEntryIndex(const QString& stored, const QStringList& entries)
 {
     const int exact = int(entries.indexOf(stored));
@@ -23,7 +92,7 @@ int stateEntryIndex(const QString& stored, const QStringList& entries)
         const QStringView code = QStringView(e).mid(d + 1);
         const bool nameHit = namePart.compare(name, Qt::CaseInsensitive) == 0;
         const bool codeHit = (dash < 0 ? QStringView(s) : codePart).compare(code, Qt::CaseInsensitive) == 0;
-        if (dash >= 0 ? (nameHit && (codePart.isEmpty() || codeHit)) : (nameHit || codeHit))
+        if (dash >= 0 ? (nameHit && codeHit) : (nameHit || codeHit))
             return i;
     }
     return -1;

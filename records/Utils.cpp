@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "records/StateMatch.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -82,19 +83,7 @@ bool matchesShape(const QString& text, QLatin1StringView shape)
     return true;
 }
 
-const char* const kStates[] = {
-    "None", "Alabama-AL", "Alaska-AK", "American Samoa-AS", "Arizona-AZ", "Arkansas-AR",
-    "California-CA", "Colorado-CO", "Connecticut-CT", "Delaware-DE", "District of Columbia-DC",
-    "Federal States of Micronesia-FM", "Florida-FL", "Georgia-GA", "Guam-GU", "Hawaii-HI",
-    "Idaho-ID", "Illinois-IL", "Indiana-IN", "Iowa-IA", "Kansas-KS", "Kentucky-KY",
-    "Louisiana-LA", "Maine-ME", "Mariana Islands-MP", "Marshall Islands-MH", "Maryland-MD",
-    "Massachusetts-MA", "Michigan-MI", "Minnesota-MN", "Mississippi-MS", "Missouri-MO",
-    "Montana-MT", "Nebraska-NE", "Nevada-NV", "New Hampshire-NH", "New Jersey-NJ",
-    "New Mexico-NM", "New York-NY", "North Carolina-NC", "North Dakota-ND", "Ohio-OH",
-    "Oklahoma-OK", "Oregon-OR", "Pennsylvania-PA", "Puerto Rico-PR", "Rhode Island-RI",
-    "South Carolina-SC", "South Dakota-SD", "Tennessee-TN", "Texas-TX", "Utah-UT",
-    "Vermont-VT", "Virginia-VA", "Virgin Islands-VI", "Washington-WA", "West Virginia-WV",
-    "Wisconsin-WI", "Wyoming-WY"};
+
 
 struct StateKey {
     QString lowerName; // "None" kept as it is in the first place
@@ -106,8 +95,9 @@ const QList<StateKey>& stateKeys()
     static const QList<StateKey> keys = [] {
         QList<StateKey> k;
         k.append({QStringLiteral("None"), QString(QLatin1String(""))});
-        for (size_t i = 1; i < std::size(kStates); ++i) {
-            const QString e = QString::fromLatin1(kStates[i]);
+        const QStringList& table = fw::stateTable();
+        for (qsizetype i = 1; i < table.size(); ++i) {
+            const QString& e = table.at(i);
             const qsizetype dash = e.lastIndexOf(u'-');
             k.append({e.left(dash).toLower(), e.mid(dash + 1)});
         }
@@ -392,11 +382,7 @@ int Utils::numNumericDigits(const QString& text) const
 
 QStringList Utils::StateWithCode() const
 {
-    QStringList list;
-    list.reserve(qsizetype(std::size(kStates)));
-    for (const char* s : kStates)
-        list.append(QString::fromLatin1(s));
-    return list;
+    return fw::stateTable();
 }
 
 QStringList Utils::CoverageCode() const
@@ -417,8 +403,9 @@ QStringList Utils::SectionCode() const
 
 QString Utils::getStateName(const QString& state) const
 {
-    for (size_t i = 1; i < std::size(kStates); ++i) {
-        const QString entry = QString::fromLatin1(kStates[i]);
+    const QStringList& table = fw::stateTable();
+    for (qsizetype i = 1; i < table.size(); ++i) {
+        const QString& entry = table.at(i);
         if (entry == state)
             return entry.left(entry.indexOf(u'-'));
     }

@@ -53,7 +53,7 @@ public:
     int numNumericDigits(const QString& text) const;
 
     // --- Code lists -------------------------------------------------------
-    QStringList StateWithCode() const; // 59 entries, "None" first
+    QStringList StateWithCode() const; // fw::stateTable(): "None", then 62 states and territories
     QStringList CoverageCode() const;  // 22 entries, "None" first
     QStringList SectionCode() const;   // 9 entries, "None" first
     QString getStateName(const QString& state) const;

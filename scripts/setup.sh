@@ -12,6 +12,10 @@ PACKAGES=(
   cups-daemon cups-client
   xvfb xauth
   fonts-dejavu-core fonts-liberation
+  # Fonts a desktop with an office suite has for "Arial" and "Helvetica":
+  # the program prints in its own fonts, and the tests show that these
+  # change nothing.
+  fonts-liberation2 fonts-urw-base35
 )
 
 missing=()

@@ -22,6 +22,8 @@ constexpr int kOtherColumnsSlot = 154;
 // A month's line 15 amount without the month's offer code, which the form
 // has no place for.
 constexpr int kAmountWithoutCodeSlot = 155;
+// The covered individuals' middle names, rows 1 to 18.
+constexpr int kCoveredMiddleSlot = 168;
 
 int codeSlot(int m) { return 11 + m; }
 int amountSlot(int m) { return 24 + m; }
@@ -36,6 +38,7 @@ int nameSlot(int row) { return row <= 13 ? 47 + 3 * row : lateSlot(row, 0); }
 int ssnSlot(int row) { return row <= 13 ? 48 + 3 * row : lateSlot(row, 1); }
 int dobSlot(int row) { return row <= 13 ? 49 + 3 * row : lateSlot(row, 2); }
 int lastNameSlot(int row) { return row <= 13 ? 107 + row : lateSlot(row, 3); }
+int middleNameSlot(int row) { return kCoveredMiddleSlot + row - 1; }
 // Covered rows carry form line numbers 18..35 in the texts.
 QString formLine(int row) { return QString::number(17 + row); }
 
@@ -182,6 +185,7 @@ void checkPartThree(const EmployeeFields& s, Flags& f)
         // A row in use needs a first and last name and exactly one of SSN and
         // birth date (a dependant without an SSN has a birth date).
         f[nameSlot(row)] = personNameOk(s.covered[0][row]);
+        f[middleNameSlot(row)] = middleNameOk(s.covered[1][row]);
         f[lastNameSlot(row)] = personNameOk(s.covered[2][row]);
         if (!ssn.isEmpty())
             f[ssnSlot(row)] = ssnOk(ssn);
@@ -193,12 +197,12 @@ void checkPartThree(const EmployeeFields& s, Flags& f)
 }
 
 // The row a covered-row slot belongs to, 0 for none; field 0 name, 1 SSN,
-// 2 date of birth, 3 last name.
+// 2 date of birth, 3 last name, 4 middle name.
 int rowOfSlot(int slot, int* field)
 {
     for (int row = 1; row <= kWindowRows; ++row) {
-        const int rowSlots[4] = {nameSlot(row), ssnSlot(row), dobSlot(row), lastNameSlot(row)};
-        for (int k = 0; k < 4; ++k)
+        const int rowSlots[5] = {nameSlot(row), ssnSlot(row), dobSlot(row), lastNameSlot(row), middleNameSlot(row)};
+        for (int k = 0; k < 5; ++k)
             if (rowSlots[k] == slot) {
                 *field = k;
                 return row;
@@ -264,6 +268,10 @@ QString slotText(int slot, const EmployeeFields& s)
             return fw::rules::textFieldMessage(
                 TextField::PersonName, t("Employee's Covered Individual Last Name%1").arg(n), s.covered[2][row],
                 t("Employee's Covered Individual Last Name%1: Must be between 1 and 20 characters.").arg(n));
+        case 4:
+            return fw::rules::textFieldMessage(
+                TextField::MiddleName, t("Employee's Covered Individual Middle Name%1").arg(n), s.covered[1][row],
+                t("Employee's Covered Individual Middle Name%1: Must be letters, at most 20 characters.").arg(n));
         case 1:
             return fw::rules::ssnMessage(t("Employee's Covered Individual SSN%1").arg(n), s.covered[3][row],
                            t("Employee's Covered Individual SSN%1: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
@@ -282,7 +290,7 @@ QString slotText(int slot, const EmployeeFields& s)
         return textFieldMessage(TextField::PersonName, t("Employee's First Name"), s.first,
                                 t("Employee's First Name: Must be between 1 and 20 characters."));
     case kMiddleNameSlot:
-        return textFieldMessage(TextField::PersonName, t("Employee's Middle Name"), s.middle,
+        return textFieldMessage(TextField::MiddleName, t("Employee's Middle Name"), s.middle,
                                 t("Employee's Middle Name: Must be letters, at most 20 characters."));
     case 2:
         return textFieldMessage(TextField::PersonName, t("Employee's Last Name"), s.last,
@@ -299,14 +307,18 @@ QString slotText(int slot, const EmployeeFields& s)
     case 6: return t("Employee's State: Please select a State or Province.");
     case 7:
         if (s.notUs)
-            return t("Employee's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+            return fw::rules::givenFieldMessage(TextField::PostalCode, t("Employee's Postal Code"), s.zip.trimmed(),
+                                    t("Employee's Postal Code: Must be at most 10 characters."));
         return fw::rules::usZipMessage(t("Employee's ZIP"), s.zip, s.state);
     case 8:
-        return t("Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.");
+        return fw::rules::givenFieldMessage(TextField::Country, t("Employee's Country"), s.country,
+                                t("Employee's Country: Must be between 1 and 15 characters and it should not have any "
+                                  "numerics."));
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
     case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");
     case kFreeStateSlot:
-        return t("Employee's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it.");
+        return fw::rules::givenFieldMessage(TextField::Province, t("Employee's State"), s.freeState,
+                                t("Employee's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."));
     default: return QString();
     }
 }
@@ -365,6 +377,7 @@ QStringList generateErrorStrings(const Flags& flags, const EmployeeFields& s)
     add(kOtherColumnsSlot);
     for (int row = 1; row <= kWindowRows; ++row) {
         add(nameSlot(row));
+        add(middleNameSlot(row));
         add(lastNameSlot(row));
         add(ssnSlot(row));
         add(dobSlot(row));
@@ -398,6 +411,7 @@ const QList<QPair<int, QString>>& colourMap()
             m.append({ssnSlot(row), coveredText(3, row)});
             m.append({dobSlot(row), coveredText(4, row)});
             m.append({lastNameSlot(row), coveredText(2, row)});
+            m.append({middleNameSlot(row), coveredText(1, row)});
         }
         return m;
     }();

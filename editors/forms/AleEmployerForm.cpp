@@ -319,7 +319,30 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
             return fw::rules::textFieldMessage(TextField::City, QStringLiteral("City of Designated Government Entity"),
                                                view->text("DGECity"), text);
         if (s == slot::Zip && view->tick("Address_notus_alecomp_check"))
-            return QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+            return fw::rules::textFieldMessage(TextField::PostalCode, QStringLiteral("Employer's Postal Code"),
+                                               view->text("ZIP").trimmed(),
+                                               QStringLiteral("Employer's Postal Code: Must be at most 10 characters."));
+        // The names, the province and the countries name their cause too.
+        const struct {
+            int slot;
+            TextField field;
+            const char* control;
+            const char* label;
+        } texts[] = {
+            {slot::Name, TextField::BusinessName, "Firstname", "Employer's Name"},
+            {slot::FreeState, TextField::Province, "state_not_in_us_aleComp", "Employer's State"},
+            {slot::Country, TextField::Country, "Country", "Employer's Country"},
+            {slot::CtFirst, TextField::ContactName, "Fname", "Contact Person First Name"},
+            {slot::CtLast, TextField::ContactName, "Lname", "Contact Person Last Name"},
+            {slot::DGEname, TextField::BusinessName, "DGEname", "Name of Designated Government Entity"},
+            {slot::DGECountry, TextField::Country, "DGECountry", "Country of Designated Government Entity"},
+            {slot::DGEFname, TextField::ContactName, "DGEFname", "Contact Person of Designated Government First Name"},
+            {slot::DGELname, TextField::ContactName, "DGELname", "Contact Person of Designated Government Last Name"},
+        };
+        for (const auto& f : texts)
+            if (s == f.slot && !view->text(QLatin1String(f.control)).trimmed().isEmpty())
+                return fw::rules::textFieldMessage(f.field, QLatin1String(f.label),
+                                                   view->text(QLatin1String(f.control)), text);
         if (s == slot::Zip)
             return fw::rules::usZipMessage(QStringLiteral("Employer's ZIP"), view->text("ZIP"), view->text("State"));
         if (s == slot::DGEZIP)
@@ -364,8 +387,15 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
         } else {
             for (int k = 1; k <= Members; ++k) {
                 const int line = 35 + k;
-                if (!f[slot::memberName(k)])
-                    out << QStringLiteral("Aggregated ALE Name%1: Must be between 1 and 75 characters.").arg(line);
+                if (!f[slot::memberName(k)]) {
+                    const QString rule = QStringLiteral("Aggregated ALE Name%1: Must be between 1 and 75 characters.").arg(line);
+                    const QString name = view ? view->text(memberName(k)) : QString();
+                    out << (name.trimmed().isEmpty()
+                                ? rule
+                                : fw::rules::textFieldMessage(fw::rules::TextField::BusinessName,
+                                                              QStringLiteral("Aggregated ALE Name%1").arg(line), name,
+                                                              rule));
+                }
                 if (!f[slot::memberEIN(k)])
                     out << QStringLiteral("Aggregated ALE EIN No%1: Must be of form XX-XXXXXXX or XXXXXXXXX.").arg(line);
             }
@@ -389,8 +419,7 @@ int stateIndex(const QStringList& entries, const QString& stored)
 
 bool isListedState(const QString& title)
 {
-    const QStringList list = Utils().StateWithCode();
-    return title != QLatin1String("None") && list.indexOf(title) > 0;
+    return fw::stateTable().indexOf(title) > 0;
 }
 
 int intValue(const QString& text)

@@ -85,8 +85,14 @@ const char* const kMessages[11] = {
     "Contact's Phone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX.",
     "Employer's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it.",
 };
-const QString kForeignPostalMessage =
-    QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
+const QString kForeignPostalMessage = QStringLiteral("Employer's Postal Code: Must be at most 10 characters.");
+
+const QString kIssuerName = QStringLiteral("Issuer_Name_txt");
+const QString kIssuerEIN = QStringLiteral("Issuer_EIN_txt");
+const QString kIssuerPhone = QStringLiteral("Issuer_Contact_Telno_txt");
+const QString kIssuerStreet = QStringLiteral("Issuer_Street_txt");
+const QString kIssuerCity = QStringLiteral("Issuer_CityTown");
+const QString kIssuerZip = QStringLiteral("Issuer_ZipForeignPostalCode_txt");
 
 } // namespace
 
@@ -99,6 +105,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     f[0] = fw::rules::businessNameOk(t(kName));
     f[1] = Utils().isValidTaxID(t(QStringLiteral("EIN_text")));
     f[2] = fw::rules::contactNameOk(t(QStringLiteral("Fname_txt")));
+    f[slot::ContactMiddle] = fw::rules::middleNameOk(t(kMiddleName));
     f[3] = fw::rules::contactNameOk(t(QStringLiteral("Lname_txt")));
     f[4] = fw::rules::streetOk(t(QStringLiteral("Street_txt")));
     f[5] = fw::rules::cityOk(t(QStringLiteral("City_town_txt")));
@@ -116,12 +123,55 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
     f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip, s.text(kStatePopup));
 
-    for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 10, 7, 8}) {
+    // The issuer, filed with every 1095-B: a name and an EIN, a telephone
+    // when given, and a US address when it has a street.
+    f[slot::IssuerName] = fw::rules::businessNameOk(t(kIssuerName));
+    f[slot::IssuerEIN] = Utils().isValidTaxID(t(kIssuerEIN));
+    f[slot::IssuerPhone] = t(kIssuerPhone).isEmpty() || Utils().isValidPhone(t(kIssuerPhone));
+    const QString issuerState = s.text(kIssuerStatePopup);
+    f[slot::IssuerStreet] = f[slot::IssuerCity] = f[slot::IssuerState] = f[slot::IssuerZip] = true;
+    if (!t(kIssuerStreet).isEmpty()) {
+        f[slot::IssuerStreet] = fw::rules::streetOk(t(kIssuerStreet));
+        f[slot::IssuerCity] = fw::rules::cityOk(t(kIssuerCity));
+        f[slot::IssuerState] = fw::rules::listedState(issuerState);
+        f[slot::IssuerZip] = fw::rules::usZipOk(t(kIssuerZip), issuerState);
+    } else {
+        // Without its street the file carries none of the address.
+        f[slot::IssuerStreet] = !fw::rules::addressHasMoreThanStreet(t(kIssuerCity), issuerState, t(kIssuerZip));
+    }
+
+    using fw::rules::TextField;
+    using fw::rules::textFieldMessage;
+    for (int i : {0, 1, 2, slot::ContactMiddle, 3, 9, 4, 5, 6, 10, 7, 8}) {
         if (f[i])
             continue;
-        const QString message = (i == 8 && notUs) ? kForeignPostalMessage : QString::fromLatin1(kMessages[i]);
-        using fw::rules::TextField;
-        if (i == 4)
+        const QString message = i == slot::ContactMiddle
+            ? QStringLiteral("Contact Person Middle Name: Must be letters, at most 20 characters.")
+            : (i == 8 && notUs) ? kForeignPostalMessage
+                                : QString::fromLatin1(kMessages[i]);
+        const auto named = [&](TextField field, const QString& label, const QString& control) {
+            const QString text = t(control);
+            return text.isEmpty() ? message : textFieldMessage(field, label, text, message);
+        };
+        if (i == 0)
+            r.messages << named(TextField::BusinessName, QStringLiteral("Employer's Name"), kName);
+        else if (i == 2)
+            r.messages << named(TextField::ContactName, QStringLiteral("Contact Person First Name"),
+                                QStringLiteral("Fname_txt"));
+        else if (i == 3)
+            r.messages << named(TextField::ContactName, QStringLiteral("Contact Person Last Name"),
+                                QStringLiteral("Lname_txt"));
+        else if (i == slot::ContactMiddle)
+            r.messages << textFieldMessage(TextField::MiddleName, QStringLiteral("Contact Person Middle Name"),
+                                           t(kMiddleName), message);
+        else if (i == 10)
+            r.messages << named(TextField::Province, QStringLiteral("Employer's State"), kNotUsState);
+        else if (i == 7)
+            r.messages << named(TextField::Country, QStringLiteral("Employer's Country"), QStringLiteral("Country_txt"));
+        else if (i == 8 && notUs)
+            r.messages << named(TextField::PostalCode, QStringLiteral("Employer's Postal Code"),
+                                QStringLiteral("Zip_ForeignPostalCode_txt"));
+        else if (i == 4)
             r.messages << fw::rules::textFieldMessage(TextField::Street, QStringLiteral("Employer's Street address"),
                                                       t(QStringLiteral("Street_txt")), message);
         else if (i == 5)
@@ -132,6 +182,29 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         else
             r.messages << message;
     }
+    if (!f[slot::IssuerName])
+        r.messages << (t(kIssuerName).isEmpty()
+                           ? QStringLiteral("Issuer's Name is empty: every 1095-B names its issuer; enter it.")
+                           : textFieldMessage(TextField::BusinessName, QStringLiteral("Issuer's Name"), t(kIssuerName),
+                                              QStringLiteral("Issuer's Name: Must be between 1 and 75 characters.")));
+    if (!f[slot::IssuerEIN])
+        r.messages << QStringLiteral("Issuer's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX.");
+    if (!f[slot::IssuerPhone])
+        r.messages << QStringLiteral("Issuer's Contact Telephone: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) "
+                                     "XXX-XXXX.");
+    if (!f[slot::IssuerStreet])
+        r.messages << (t(kIssuerStreet).isEmpty()
+                           ? QStringLiteral("Issuer's Street Address is empty, so its city, state and ZIP would be left "
+                                            "out of the file: enter the street, or empty them.")
+                           : textFieldMessage(TextField::Street, QStringLiteral("Issuer's Street Address"),
+                                              t(kIssuerStreet), QStringLiteral("Issuer's Street Address must be valid.")));
+    if (!f[slot::IssuerCity])
+        r.messages << textFieldMessage(TextField::City, QStringLiteral("Issuer's City"), t(kIssuerCity),
+                                       QStringLiteral("Issuer's City: Must be between 1 and 22 characters."));
+    if (!f[slot::IssuerState])
+        r.messages << QStringLiteral("Issuer's State: Please select a State.");
+    if (!f[slot::IssuerZip])
+        r.messages << fw::rules::usZipMessage(QStringLiteral("Issuer's ZIP"), t(kIssuerZip), issuerState);
     return r;
 }
 
@@ -148,6 +221,13 @@ const QList<QPair<QString, int>>& employerColouredFields()
         {QStringLiteral("Country_txt"), 7},
         {QStringLiteral("Zip_ForeignPostalCode_txt"), 8},
         {QStringLiteral("Contact_Tel_no_txt"), 9},
+        {kMiddleName, slot::ContactMiddle},
+        {kIssuerName, slot::IssuerName},
+        {kIssuerEIN, slot::IssuerEIN},
+        {kIssuerPhone, slot::IssuerPhone},
+        {kIssuerStreet, slot::IssuerStreet},
+        {kIssuerCity, slot::IssuerCity},
+        {kIssuerZip, slot::IssuerZip},
     };
     return list;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The 1094-B employer window without widgets: its text fields with their
 // typing limits and end-of-editing cuts, the transfers between the record and
-// a snapshot of the window, and the eleven checks with their messages.
+// a snapshot of the window, and the checks of the employer and its issuer
+// with their messages.
 
 #include "editors/forms/GenFormSnapshot.h"
 #include "records/CompanyGENInfo.h"
@@ -41,15 +42,25 @@ FormSnapshot companyToSnapshot(const CompanyGENInfo& company);
 // counters stay as they are.
 void snapshotToCompany(const FormSnapshot& s, CompanyGENInfo& company);
 
+// The checks' flags: the employer's eleven, then the issuer's, whom every
+// 1095-B of the employer names (its name and EIN are required; its street,
+// city, state and ZIP go to the file together, or not at all).
+namespace slot {
+constexpr int IssuerName = 11, IssuerEIN = 12, IssuerPhone = 13, IssuerStreet = 14, IssuerCity = 15,
+              IssuerState = 16, IssuerZip = 17;
+// The contact's middle name, filed with the contact's name.
+constexpr int ContactMiddle = 18, Count = 19;
+} // namespace slot
+
 struct CompanyGenCheck {
-    std::array<bool, 11> flags{};
+    std::array<bool, slot::Count> flags{};
     QStringList messages; // in the order the error list shows them
     bool passed() const;
 };
 
-// The eleven checks on the window as the user left it. Texts are judged
-// trimmed, so a blank alone never fills a required field; outside the US the
-// postal code is not judged by the US ZIP rule.
+// The checks on the window as the user left it. Texts are judged trimmed,
+// so a blank alone never fills a required field; outside the US the postal
+// code is not judged by the US ZIP rule.
 CompanyGenCheck validateCompanyGen(const FormSnapshot& s);
 
 // Fields coloured by the checks: (outlet, flag), in painting order.

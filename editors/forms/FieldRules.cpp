@@ -24,6 +24,13 @@ QString employerNameRefusal()
         .arg(kBusinessName);
 }
 
+bool postalCodeChar(QChar c)
+{
+    // What the file takes of a postal code: a code is never filed with a
+    // character of it dropped.
+    return Utils::isLetter(c) || Utils::isDigit(c) || QStringLiteral(" .-/").contains(c);
+}
+
 bool personNameChar(QChar c)
 {
     // A typographic apostrophe (O\u2019Brien) is the apostrophe word processors type.
@@ -90,8 +97,7 @@ bool countryOk(const QString& country)
 
 bool listedState(const QString& title)
 {
-    static const QStringList states = Utils().StateWithCode();
-    return stateEntryIndex(title, states) > 0;
+    return fw::stateTableIndex(title) > 0;
 }
 
 bool birthDateOk(const QString& text)
@@ -124,20 +130,22 @@ QString usZipMessage(const QString& label, const QString& zip, const QString& st
 
 bool middleNameOk(const QString& name)
 {
-    const QString n = name.normalized(QString::NormalizationForm_C);
-    if (n.size() > kPersonName)
-        return false;
-    return std::all_of(n.begin(), n.end(), personNameChar) && filed(n, fw::TextKind::PersonName);
+    return name.trimmed().isEmpty() || personNameOk(name);
 }
 
-bool foreignPostalCodeOk(const QString& t)
+bool foreignPostalCodeOk(const QString& code)
 {
-    if (t.size() > 10)
-        return false;
-    for (QChar ch : t)
-        if (!Utils::isLetter(ch) && !Utils::isDigit(ch) && ch != u' ' && ch != u'-')
-            return false;
-    return true;
+    const QString t = code.trimmed();
+    if (t.isEmpty())
+        return true;
+    return t.size() <= kForeignPostalCode && std::all_of(t.begin(), t.end(), postalCodeChar) && hasLetterOrDigit(t)
+        && filed(t, fw::TextKind::PostalCode);
+}
+
+bool addressHasMoreThanStreet(const QString& city, const QString& state, const QString& zip)
+{
+    const QString st = state.trimmed();
+    return !city.trimmed().isEmpty() || !zip.trimmed().isEmpty() || !(st.isEmpty() || st == QLatin1String("None"));
 }
 
 bool hasLetterOrDigit(const QString& text)
@@ -152,35 +160,107 @@ bool hasLetterOrDigit(const QString& text)
 
 namespace fw::rules {
 
+namespace {
+
+QString codeOf(QChar c)
+{
+    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// How a character a field refuses is named in a message: invisible ones and
+// accents by their code, the others as themselves.
+QString shownChar(QChar c)
+{
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return QStringLiteral("a tab or line break");
+    const QChar::Category k = c.category();
+    if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Other_NotAssigned
+        || k == QChar::Other_PrivateUse || c.isSurrogate())
+        return QStringLiteral("an invisible character (U+%1)").arg(codeOf(c));
+    if (c.isMark())
+        return QStringLiteral("a combining accent (U+%1)").arg(codeOf(c));
+    return QStringLiteral("\"%1\"").arg(c);
+}
+
+// The characters of n that allowed refuses, each named once.
+template <class Allowed>
+QStringList refusedChars(const QString& n, Allowed allowed)
+{
+    QStringList refused;
+    for (QChar c : n) {
+        if (allowed(c))
+            continue;
+        const QString shown = shownChar(c);
+        if (!refused.contains(shown))
+            refused << shown;
+    }
+    return refused;
+}
+
+struct FieldShape {
+    fw::TextKind kind;
+    bool (*allowed)(QChar); // the characters the field's own rule takes; null: the file decides
+    const char* uses;       // what it takes, for the message
+    bool needsLetter;       // a name: a letter (else a letter or digit)
+};
+
+bool anyChar(QChar) { return true; }
+bool contactChar(QChar c) { return Utils::isNameLetter(c) || QStringLiteral(" .,-'\u2019").contains(c); }
+bool businessChar(QChar c)
+{
+    return Utils::isNameLetter(c) || Utils::isDigit(c) || QStringLiteral(" -,&()!.[]'/\u2019").contains(c);
+}
+bool provinceChar(QChar c) { return Utils::isNameLetter(c) || c == u' ' || c == u'-'; }
+bool countryChar(QChar c) { return !Utils::isDigit(c); }
+
+FieldShape shapeOf(TextField field)
+{
+    switch (field) {
+    case TextField::Street: return {fw::TextKind::Street, anyChar, "", false};
+    case TextField::City: return {fw::TextKind::City, anyChar, "", true};
+    case TextField::PersonName:
+    case TextField::MiddleName:
+        return {fw::TextKind::PersonName, personNameChar, "use letters, blanks and - . ' , only", true};
+    case TextField::ContactName:
+        return {fw::TextKind::PersonName, contactChar, "use letters, blanks and - . ' , only", true};
+    case TextField::BusinessName:
+        return {fw::TextKind::BusinessName, businessChar,
+                "use letters, digits, blanks and - , & ( ) ! . [ ] ' / only", false};
+    case TextField::Province:
+        return {fw::TextKind::Province, provinceChar, "use letters, blanks and - only", true};
+    case TextField::Country: return {fw::TextKind::CountryName, countryChar, "use letters only", true};
+    case TextField::PostalCode:
+        return {fw::TextKind::PostalCode, postalCodeChar, "use letters A to Z, digits, blanks and . - / only", false};
+    }
+    return {fw::TextKind::Street, anyChar, "", false};
+}
+
+} // namespace
+
 QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage)
 {
     const QString n = text.normalized(QString::NormalizationForm_C);
     if (n.trimmed().isEmpty())
         return QStringLiteral("%1 is empty: enter it.").arg(label);
-    if (field != TextField::PersonName) {
-        // What the file cannot carry; punctuation it drops is no fault.
-        const QString why =
-            fw::filingProblem(n, field == TextField::Street ? fw::TextKind::Street : fw::TextKind::City);
-        if (!why.isEmpty())
-            return QStringLiteral("%1: \"%2\" %3").arg(label, n.trimmed(), why);
-        if (!hasLetterOrDigit(n))
-            return QStringLiteral("%1: \"%2\" has no letter or digit.").arg(label, n.trimmed());
-        return ruleMessage;
-    }
-    QStringList refused;
-    for (QChar c : n) {
-        const QString shown = c.isSpace() ? QStringLiteral("a tab or line break") : QStringLiteral("\"%1\"").arg(c);
-        if (!personNameChar(c) && !refused.contains(shown))
-            refused << shown;
-    }
+    const FieldShape shape = shapeOf(field);
+    // What the field's own rule refuses comes first, in its words.
+    const QStringList refused = refusedChars(n, shape.allowed);
     if (!refused.isEmpty())
-        return QStringLiteral("%1: %2 cannot be used in it: use letters, blanks and - . ' , only.")
-            .arg(label, refused.join(QStringLiteral(", ")));
-    if (!fw::nameHasLetter(n))
-        return QStringLiteral("%1: \"%2\" has no letter.").arg(label, n.trimmed());
-    if (const QString why = fw::filingProblem(n, fw::TextKind::PersonName); !why.isEmpty())
+        return QStringLiteral("%1: %2 cannot be used in it: %3.")
+            .arg(label, refused.join(QStringLiteral(", ")), QLatin1String(shape.uses));
+    // Then what the file cannot carry: letters it has no place for, a length
+    // past its own, invisible characters, nothing left to file.
+    if (const QString why = fw::filingProblem(n, shape.kind); !why.isEmpty())
         return QStringLiteral("%1: \"%2\" %3").arg(label, n.trimmed(), why);
+    if (shape.needsLetter ? !fw::nameHasLetter(n) : !hasLetterOrDigit(n))
+        return QStringLiteral("%1: \"%2\" has no letter%3.")
+            .arg(label, n.trimmed(), shape.needsLetter ? QString() : QStringLiteral(" or digit"));
     return ruleMessage;
+}
+
+QString givenFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage)
+{
+    return text.trimmed().isEmpty() ? ruleMessage : textFieldMessage(field, label, text, ruleMessage);
 }
 
 } // namespace fw::rules

@@ -61,25 +61,39 @@ bool provinceOk(const QString& province);
 bool countryOk(const QString& country);
 // A contact person's first or last name: letters, blanks and . , - ', at most 20.
 bool contactNameOk(const QString& name);
-// A middle name: may be empty; letters (accented too), blanks and name
-// punctuation, at most 20; one of only punctuation is left out of the file.
+// A middle name: may be empty; else a name as personNameOk takes it (a
+// letter in it: one of only punctuation would be left out of the file).
 bool middleNameOk(const QString& name);
-// A postal code outside the US: at most 10 letters, digits, blanks or
-// dashes, and it may be left empty.
+// A postal code outside the US: may be left empty; else at most 10 letters
+// A to Z, digits, blanks, ".", "-" and "/" with a letter or digit among
+// them: a code is never filed with a character dropped, and one of only
+// punctuation ("--") would be left out of the file.
 bool foreignPostalCodeOk(const QString& code);
 // A street or city with something the filing format can carry.
 bool hasLetterOrDigit(const QString& text);
+// The postal code box outside the US takes this many characters.
+constexpr int kForeignPostalCode = 10;
+
+// An address the file carries only with its street (the issuer's, a 1095-B
+// sponsoring employer's): a city, state or ZIP without a street would be
+// left out of the file, so the street is then required.
+bool addressHasMoreThanStreet(const QString& city, const QString& state, const QString& zip);
 
 // The characters of a person's name beside letters.
 bool personNameChar(QChar c);
+// The characters of a postal code outside the US.
+bool postalCodeChar(QChar c);
 
 // The message of a text field that failed its rule, naming the real cause:
 // the characters the field does not take when it holds any ("Employee's
-// Address: \".\" cannot be used in it: use letters, digits, ..."), a name
-// without a letter, else the rule's own message (length, empty).
-// A street's or city's message says why the file cannot carry it ("is too
-// long for the file, which takes at most 22 characters").
-enum class TextField { Street, City, PersonName };
+// First Name: \"1\" cannot be used in it: use letters, ..."), a name
+// without a letter, what the file cannot carry ("holds \"\u00bd\", which the
+// tax authority's files cannot carry"; "is too long for the file, which takes
+// at most 22 characters"; an invisible character; only punctuation, which
+// would be left out), else the rule's own message (length, empty).
+enum class TextField { Street, City, PersonName, MiddleName, ContactName, BusinessName, Province, Country, PostalCode };
 QString textFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage);
+// The same for a value given; an empty one gets the rule's own message.
+QString givenFieldMessage(TextField field, const QString& label, const QString& text, const QString& ruleMessage);
 
 } // namespace fw::rules

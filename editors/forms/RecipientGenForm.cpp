@@ -467,8 +467,11 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
         if (!u.removeSpace(s.sponsorStreet).isEmpty()) {
             f[kSponsorStreetSlot] = streetOk(u.removeSpace(s.sponsorStreet));
             f[kSponsorCitySlot] = cityOk(u.removeSpace(s.sponsorCity));
-            f[kSponsorStateSlot] = !fw::usStateCode(s.sponsorState).isEmpty();
+            f[kSponsorStateSlot] = listedState(s.sponsorState);
             f[kSponsorZipSlot] = usZipOk(u.removeSpace(s.sponsorZip), s.sponsorState);
+        } else {
+            // The file carries the sponsor's address only with its street.
+            f[kSponsorStreetSlot] = !addressHasMoreThanStreet(s.sponsorCity, s.sponsorState, s.sponsorZip);
         }
     }
 
@@ -482,6 +485,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
         if (cf.isEmpty() && cm.isEmpty() && cl.isEmpty() && cs.isEmpty() && cd.isEmpty())
             continue; // row not in use
         f[n] = personNameOk(cf);
+        f[middleNameSlot(k)] = middleNameOk(cm);
         f[lastNameSlot(k)] = personNameOk(cl);
         // Without an SSN a named individual needs a date of birth instead.
         f[sl] = cs.isEmpty() ? !cd.isEmpty() : ssnOk(cs);
@@ -514,7 +518,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                                 QStringLiteral("Recipient's First Name: Must be between 1 and 20 characters."));
     });
     add(f[1], [&] {
-        return textFieldMessage(TextField::PersonName, QStringLiteral("Recipient's Middle Name"), middle,
+        return textFieldMessage(TextField::MiddleName, QStringLiteral("Recipient's Middle Name"), middle,
                                 QStringLiteral("Recipient's Middle Name: Must be letters, at most 20 characters."));
     });
     add(f[2], [&] {
@@ -542,17 +546,34 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                                 QStringLiteral("Recipient's City: Must be between 1 and 22 characters."));
     });
     add(f[7], fixed("Recipient's State: Please select a State or Province."));
-    add(f[67], fixed("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the file takes it."));
-    add(f[9], fixed("Recipient's Country: Must be between 1 and 15 characters and it should not have any numerics."));
+    add(f[67], [&] {
+        return fw::rules::givenFieldMessage(TextField::Province, QStringLiteral("Recipient's State"), s.freeState,
+                                QStringLiteral("Recipient's State: Must be 1 to 17 letters, blanks or dashes, as the "
+                                               "file takes it."));
+    });
+    add(f[9], [&] {
+        return fw::rules::givenFieldMessage(TextField::Country, QStringLiteral("Recipient's Country"), u.removeSpace(s.country),
+                                QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should "
+                                               "not have any numerics."));
+    });
     add(f[8], [&] {
-        return s.notUs ? QStringLiteral("Recipient's Postal Code: Must be at most 10 letters, digits, blanks or dashes.")
+        return s.notUs ? fw::rules::givenFieldMessage(TextField::PostalCode, QStringLiteral("Recipient's Postal Code"),
+                                          u.removeSpace(s.zip),
+                                          QStringLiteral("Recipient's Postal Code: Must be at most 10 characters."))
                        : fw::rules::usZipMessage(QStringLiteral("Recipient's ZIP"), u.removeSpace(s.zip), s.state);
     });
     add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
-    add(f[11], fixed("Employer Sponsoring Coverage's Name: Must be at most 75 characters of letters, digits and - ( "
-                     ") & ' , ."));
+    add(f[11], [&] {
+        return fw::rules::givenFieldMessage(TextField::BusinessName, QStringLiteral("Employer Sponsoring Coverage's Name"),
+                                u.removeSpace(s.sponsorName),
+                                QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of "
+                                               "letters, digits and - ( ) & ' , ."));
+    });
     add(f[kSponsorEinSlot], fixed("Employer Sponsoring Coverage's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX."));
     add(f[kSponsorStreetSlot], [&] {
+        if (u.removeSpace(s.sponsorStreet).isEmpty())
+            return QStringLiteral("Employer Sponsoring Coverage's Address is empty, so its city, state and ZIP "
+                                  "would be left out of the file: enter the street, or empty them.");
         return textFieldMessage(TextField::Street, QStringLiteral("Employer Sponsoring Coverage's Address"),
                                 u.removeSpace(s.sponsorStreet),
                                 QStringLiteral("Employer Sponsoring Coverage's Address must be valid."));
@@ -579,6 +600,11 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                 TextField::PersonName, rowMessage("Recipient's Covered Individual First Name%L", k), s.row[0][k],
                 rowMessage("Recipient's Covered Individual First Name%L: Must be between 1 and 20 characters", k)
                     + QLatin1String(stop));
+        });
+        add(f[middleNameSlot(k)], [&] {
+            return textFieldMessage(
+                TextField::MiddleName, rowMessage("Recipient's Covered Individual Middle Name%L", k), s.row[1][k],
+                rowMessage("Recipient's Covered Individual Middle Name%L: Must be letters, at most 20 characters.", k));
         });
         add(f[lastNameSlot(k)], [&] {
             return textFieldMessage(
@@ -630,6 +656,8 @@ const QList<QPair<QString, int>>& recipientColouredFields()
         }
         for (int k = 1; k <= kRows; ++k)
             l.append({rowName(QStringLiteral("Lname"), k), lastNameSlot(k)});
+        for (int k = 1; k <= kRows; ++k)
+            l.append({rowName(QStringLiteral("Mname"), k), middleNameSlot(k)});
         return l;
     }();
     return list;

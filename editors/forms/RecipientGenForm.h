@@ -1,7 +1,7 @@
 #pragma once
 // The 1095-B recipient window without widgets: the names and typing limits of
 // its 117 text fields and 239 boxes, the transfers between the records and a
-// snapshot of the window, the 91 validation slots with their messages, and
+// snapshot of the window, the 109 validation slots with their messages, and
 // the instruction text.
 
 #include "editors/forms/GenFormSnapshot.h"
@@ -67,7 +67,7 @@ enum class RowBoxes { Months, AllYear, Untouched };
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
 
 // One pass/fail slot per rule; true = passed.
-using RecipientGenFlags = std::array<bool, 91>;
+using RecipientGenFlags = std::array<bool, 109>;
 // The sponsoring employer's EIN, street, city, state and ZIP, checked as the
 // file carries them when the recipient names a sponsor of its own.
 constexpr int kSponsorEinSlot = 86, kSponsorStreetSlot = 87, kSponsorCitySlot = 88, kSponsorStateSlot = 89,
@@ -84,6 +84,7 @@ inline int firstNameSlot(int row) { return 13 + 3 * (row - 1); }
 inline int ssnSlot(int row) { return firstNameSlot(row) + 1; }
 inline int dobSlot(int row) { return firstNameSlot(row) + 2; }
 inline int lastNameSlot(int row) { return 68 + (row - 1); }
+inline int middleNameSlot(int row) { return 91 + (row - 1); }
 
 // What the recipient's rules read, in typed slots: a stored record and its
 // sponsor are checked through this without a table by control name.
@@ -111,7 +112,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s);
 QStringList recipientGenMessages(const RecipientGenFlags& flags, const RecipientFields& s);
 // What validation copies into the records before it judges them.
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
-// Fields coloured by the slots: (outlet, slot), 87 of them.
+// Fields coloured by the slots: (outlet, slot), 105 of them.
 const QList<QPair<QString, int>>& recipientColouredFields();
 
 // The instruction text of the window.

@@ -205,7 +205,6 @@ void CompanyGenInfoDetails::showErrors()
 {
     for (const auto& [outlet, flag] : employerColouredFields())
         setFailed(field(outlet), !m_flags[flag]);
-    setFailed(field(kMiddleName), false);
 }
 
 bool CompanyGenInfoDetails::Validate(bool storeWhenValid)

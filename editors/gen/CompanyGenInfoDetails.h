@@ -40,7 +40,7 @@ public:
     bool saveRecord();
 
     const CompanyGENInfo& theCompany() const { return m_company; }
-    const std::array<bool, 11>& flags() const { return m_flags; }
+    const decltype(fw::gen::CompanyGenCheck::flags)& flags() const { return m_flags; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -76,7 +76,7 @@ private:
     // The employer as read, and as the window gave it back when it was shown:
     // a save keeps every value the user did not change as it was stored.
     CompanyGENInfo m_asRead, m_asShown;
-    std::array<bool, 11> m_flags;
+    decltype(fw::gen::CompanyGenCheck::flags) m_flags;
     QStringList m_messages;
     int Button = 0;
     bool m_edit = false;

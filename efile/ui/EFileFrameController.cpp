@@ -1,5 +1,8 @@
 #include "efile/ui/EFileFrameController.h"
 
+#include "editors/forms/FieldRules.h"
+#include "editors/forms/TransmitterRules.h"
+
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"
 #include "app/RecordAccess.h"
@@ -49,20 +52,26 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     setWindowTitle(QStringLiteral("E-File: Transmitter Information"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    // The boxes take what the manifest carries.
+    const int kName = fw::rules::transmitterBoxLength(QStringLiteral("name"));
+    const int kStreet = fw::rules::transmitterBoxLength(QStringLiteral("address"));
+    const int kCity = fw::rules::transmitterBoxLength(QStringLiteral("city"));
+    const int kContact = fw::rules::transmitterBoxLength(QStringLiteral("contact"));
+    const int kProvince = fw::rules::provinceBoxLength();
     TCC = field("TCC", 5);
     TIN = field("TIN", 11);
-    TName = field("TName", 40);
-    TCompany = field("TCompany", 40);
-    TAddress = field("TAddress", 40);
-    TCity = field("TCity", 40);
+    TName = field("TName", kName);
+    TCompany = field("TCompany", kName);
+    TAddress = field("TAddress", kStreet);
+    TCity = field("TCity", kCity);
     TState = new QComboBox(this);
     TState->setObjectName(QStringLiteral("TState"));
     not_us_transmitter = new QCheckBox(QStringLiteral("Address is outside the US"), this);
     not_us_transmitter->setObjectName(QStringLiteral("not_us_transmitter"));
-    notus_state_transmitter = field("notus_state_transmitter", 25);
+    notus_state_transmitter = field("notus_state_transmitter", kProvince);
     TZip = field("TZip", 10);
-    CFName = field("CFName", 40);
-    CLName = field("CLName", 40);
+    CFName = field("CFName", kContact);
+    CLName = field("CLName", kContact);
     TCPhone = field("TCPhone", 18);
     CEmail = field("CEmail", 50);
     Recipt = field("Recipt", 0);
@@ -127,9 +136,10 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     fw::fitOnScreen(this);
 
     // Cuts on leaving a field guard texts that arrive other than by typing.
-    const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},     {TIN, 11},   {TName, 40},  {TCompany, 40},
-                                               {TAddress, 40}, {TCity, 40}, {notus_state_transmitter, 25},
-                                               {TZip, 10},   {CFName, 40}, {CLName, 40}, {TCPhone, 18},
+    const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},          {TIN, 11},         {TName, kName},
+                                               {TCompany, kName}, {TAddress, kStreet}, {TCity, kCity},
+                                               {notus_state_transmitter, kProvince}, {TZip, 10},
+                                               {CFName, kContact}, {CLName, kContact}, {TCPhone, 18},
                                                {CEmail, 50}};
     for (const auto& [f2, n] : cuts)
         fw::cutOnLeaving(f2, n);
@@ -239,25 +249,22 @@ void EFileFrameController::ViewToEFileInfo()
 bool EFileFrameController::Validate()
 {
     ViewToEFileInfo();
-    const Utils u;
-    const E_FileInfo& e = m_info;
-    m_flags[SlotTCC] = u.isValidLength(e.getTCC(), 5, 5);
-    m_flags[SlotTIN] = u.isValidTaxID(e.getTIN());
-    m_flags[SlotName] = u.isValidLength(e.getName(), 1, 40);
-    m_flags[SlotCompany] = u.isValidLength(e.getCompany(), 1, 40);
-    m_flags[SlotAddress] = u.isValidLength(e.getAddress(), 1, 40);
-    m_flags[SlotCity] = u.isValidLength(e.getCity(), 1, 40);
-    m_flags[SlotState] = true;
-    m_flags[SlotState2] = true;
-    if (e.getaddress_Tcomp_notus())
-        m_flags[SlotState2] = e.getState() != QLatin1String(" ") && u.isValidAddress_notus(e.getState(), 1, 25);
-    else
-        m_flags[SlotState] = fw::showsListedState(TState);
-    m_flags[SlotZip] = u.isValidZip(e.getZip());
-    m_flags[SlotFirst] = u.isValidLength(e.getContact(), 1, 40);
-    m_flags[SlotLast] = u.isValidLength(e.getContact1(), 1, 40);
-    m_flags[SlotPhone] = u.isValidPhone(e.getPhone());
-    m_flags[SlotEmail] = u.isValidLength(e.getEmail(), 0, 50);
+    // The rules the forms share: what the manifest cannot carry is refused.
+    const fw::rules::TransmitterCheck c = fw::rules::checkTransmitterFields(m_info);
+    m_messages = c.messages;
+    m_flags[SlotTCC] = c.tcc;
+    m_flags[SlotTIN] = c.tin;
+    m_flags[SlotName] = c.name;
+    m_flags[SlotCompany] = c.company;
+    m_flags[SlotAddress] = c.street;
+    m_flags[SlotCity] = c.city;
+    m_flags[SlotState] = c.state && (m_info.getaddress_Tcomp_notus() || fw::showsListedState(TState));
+    m_flags[SlotState2] = c.province;
+    m_flags[SlotZip] = c.zip;
+    m_flags[SlotFirst] = c.first;
+    m_flags[SlotLast] = c.last;
+    m_flags[SlotPhone] = c.phone;
+    m_flags[SlotEmail] = c.email;
     m_flags[12] = m_flags[13] = true;
     showErrors(m_flags);
     for (bool ok : m_flags)
@@ -268,26 +275,7 @@ bool EFileFrameController::Validate()
 
 QStringList EFileFrameController::generateErrorStrings() const
 {
-    static const std::pair<int, const char*> messages[] = {
-        {SlotTCC, "Transmitter Control Code: Must be 5 alpha/numeric characters."},
-        {SlotTIN, "Transmitter's TIN: Must be 9 digits."},
-        {SlotName, "Transmitter Name: Must be between 1 and 40 characters"},
-        {SlotCompany, "Transmitter Company: Must be between 1 and 40 characters."},
-        {SlotAddress, "Transmitter's Mailing Address: Must be between 1 and 40 characters."},
-        {SlotCity, "Transmitter's City: Must be between 1 and 40 characters."},
-        {SlotState, "Transmitter's State: Please select a State or Province."},
-        {SlotState2, "Transmitter's State: Must be between 1 and 25 characters."},
-        {SlotZip, "Transmitter's Zip: Must be of form XXXXX or XXXXX-XXXX."},
-        {SlotFirst, "Contact FirstName: Must be between 1 and 40 characters."},
-        {SlotLast, "Contact LastName: Must be between 1 and 40 characters."},
-        {SlotPhone, "Contact's Phone Number: Must have 10 to 15 digits, as XXX-XXX-XXXX or (XXX) XXX-XXXX."},
-        {SlotEmail, "Contact's E-mail Address: Must be 50 characters or less."},
-    };
-    QStringList out;
-    for (const auto& [slot, text] : messages)
-        if (!m_flags[slot])
-            out << QString::fromLatin1(text);
-    return out;
+    return m_messages;
 }
 
 void EFileFrameController::showErrors(const std::array<bool, 16>& flags)

@@ -63,6 +63,8 @@ private:
     void closeWindow();
 
     std::array<bool, 16> m_flags{};
+    // The messages of the last Validate, in the window's order.
+    QStringList m_messages;
     E_FileInfo m_info;
     E_FileInfo m_loaded;
     QPointer<HowToEFile> m_howTo;

@@ -122,7 +122,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
 {
     if (!plan.blocking.isEmpty()) {
         EFileCheckList list(EFileCheckList::Blocked, plan.family == Family::ALE);
-        list.setLists(plan.blocking + plan.problems, plan.notes);
+        list.setFindings(plan.blocking, plan.problems, plan.notes);
         list.runModal();
         return false;
     }
@@ -135,7 +135,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     if (plan.problems.isEmpty() && plan.notes.isEmpty())
         return true;
     EFileCheckList list(EFileCheckList::CanGoOn, plan.family == Family::ALE);
-    list.setLists(plan.problems, plan.notes);
+    list.setFindings({}, plan.problems, plan.notes);
     return list.runModal() == EFileCheckList::ContinueCode;
 }
 

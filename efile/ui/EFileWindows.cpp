@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,8 +135,37 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
 void EFileCheckList::setLists(const QStringList& problems, const QStringList& notes)
 {
     // Values as stored may be of any length; the lists show each cut.
-    m_problems->setPlainText(fw::shownLines(problems));
-    m_notes->setPlainText(fw::shownLines(notes));
+    setTexts(fw::shownLines(problems), fw::shownLines(notes), QString());
+}
+
+void EFileCheckList::setFindings(const QStringList& blocking, const fw::efile::Findings& problems,
+                                 const fw::efile::Findings& notes)
+{
+    // The findings' lines are cut already; only the run's own are not.
+    QString shown = fw::shownLines(blocking);
+    if (!shown.isEmpty() && !problems.isEmpty())
+        shown += QLatin1Char('\n');
+    QString found = problems.text();
+    if (found.endsWith(QLatin1Char('\n')))
+        found.chop(1);
+    QString noted = notes.text();
+    if (noted.endsWith(QLatin1Char('\n')))
+        noted.chop(1);
+    const QLocale english(QLocale::English);
+    const QString counts = problems.people() == 0
+        ? QString()
+        : QStringLiteral(" (%1 %2, %3 %4)")
+              .arg(english.toString(problems.people()),
+                   problems.people() == 1 ? m_people.left(m_people.size() - 1) : m_people,
+                   english.toString(problems.count()),
+                   problems.count() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
+    setTexts(shown + found, noted, counts);
+}
+
+void EFileCheckList::setTexts(const QString& problems, const QString& notes, const QString& counts)
+{
+    m_problems->setPlainText(problems);
+    m_notes->setPlainText(notes);
     m_problemHeading->setVisible(!problems.isEmpty());
     m_problems->setVisible(!problems.isEmpty());
     m_noteHeading->setVisible(!notes.isEmpty());
@@ -143,7 +173,7 @@ void EFileCheckList::setLists(const QStringList& problems, const QStringList& no
     if (m_mode == Blocked) {
         m_caption->setText(QStringLiteral("The e-file cannot be created. Correct the data below and press Create "
                                           "E-File again; nothing was written and no filing number changed."));
-        m_problemHeading->setText(QStringLiteral("Problems to correct:"));
+        m_problemHeading->setText(QStringLiteral("Problems to correct%1:").arg(counts));
         m_noteHeading->setText(QStringLiteral("Notes (these values would be filed changed, as named):"));
         return;
     }
@@ -155,8 +185,8 @@ void EFileCheckList::setLists(const QStringList& problems, const QStringList& no
             : QStringLiteral("Some %1 cannot be filed as they are stored. Continue Anyway files the others and "
                              "leaves these out of the file; Cancel lets you correct them first.")
                   .arg(m_people));
-    m_problemHeading->setText(QStringLiteral("Problems: the %1 named are left out of the file unless corrected.")
-                                  .arg(m_people));
+    m_problemHeading->setText(QStringLiteral("Problems%1: the %2 named are left out of the file unless corrected.")
+                                  .arg(counts, m_people));
     m_noteHeading->setText(QStringLiteral("Notes: filed as shown, with the change named; nothing is left out for "
                                           "these."));
 }

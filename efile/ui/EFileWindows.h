@@ -5,6 +5,7 @@
 // e-file window), kept with their result codes.
 
 #include "app/ModalWindow.h"
+#include "efile/CheckFindings.h"
 
 #include <QStringList>
 
@@ -45,8 +46,14 @@ public:
     static constexpr int ContinueCode = 1234;
     EFileCheckList(Mode mode, bool employees, QWidget* parent = nullptr);
     void setLists(const QStringList& problems, const QStringList& notes);
+    // The check's lists as it keeps them (bounded: each person named and
+    // counted, lines capped), after the lines that stop the run.
+    void setFindings(const QStringList& blocking, const fw::efile::Findings& problems,
+                     const fw::efile::Findings& notes);
 
 private:
+    void setTexts(const QString& problems, const QString& notes, const QString& counts);
+
     Mode m_mode;
     QString m_people;
     QLabel* m_caption = nullptr;

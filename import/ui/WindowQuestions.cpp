@@ -44,6 +44,33 @@ bool WindowQuestions::continueEmployerErrors(const QStringList& names)
     return dialog.run() == FormErrorDialog::ContinueCode;
 }
 
+std::optional<bool> WindowQuestions::firstLineIsHeadings(const QString& question, const QString& line)
+{
+    AlertRequest r;
+    r.windowTitle = QStringLiteral("First Line of the File");
+    r.messageText = question;
+    // Shown whole: under the question, or in the box's scrolling details
+    // when it is too long for a label.
+    constexpr qsizetype kLabelChars = 2000;
+    if (line.size() <= kLabelChars)
+        r.informativeText = line;
+    else {
+        r.accessoryText = line;
+        r.messageText += QStringLiteral(" The line is long: Show Details shows it.");
+    }
+    r.style = AlertStyle::Warning;
+    r.buttons = {QStringLiteral("Skip It: Headings"), QStringLiteral("Import It: %1").arg(m_people.One),
+                 QStringLiteral("Cancel")};
+    switch (fw::platform().alert(r) - AlertFirstButtonReturn) {
+    case 0:
+        return true;
+    case 1:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 void WindowQuestions::alert(const QString& title, const QString& text)
 {
     AlertRequest r;

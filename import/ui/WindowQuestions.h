@@ -23,6 +23,7 @@ public:
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
     bool continueEmployerErrors(const QStringList& names) override;
+    std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) override;
     void alert(const QString& title, const QString& text) override;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,

@@ -1,6 +1,7 @@
 #include "platform/qt/FixedPitchFont.h"
 
 #include "platform/Log.h"
+#include "platform/fonts/ProgramFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -9,8 +10,8 @@ namespace fw {
 
 QStringList fixedPitchCandidates()
 {
-    return {QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QStringLiteral("DejaVu Sans Mono"),
-            QStringLiteral("Liberation Mono")};
+    return {fw::fonts::monoFamily(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")};
 }
 
 QString chooseFixedPitchFamily(const QStringList& candidates, const std::function<bool(const QString&)>& isFixed)

@@ -1,10 +1,11 @@
 #pragma once
 // The one fixed-pitch font every window that lines up digits uses.
 //
-// Asking for "monospace" is not enough: on some desktops it resolves to a
-// face that Qt does not report as fixed-pitch, and the grids then get a
-// proportional font. The choice is the first of the system's fixed font,
-// DejaVu Sans Mono and Liberation Mono that Qt confirms fixed-pitch.
+// The program's own fixed-pitch font comes first. Asking for "monospace" is
+// not enough: on some desktops it resolves to a face that Qt does not report
+// as fixed-pitch, and the grids then get a proportional font. The choice is
+// the first of the program's font, the system's fixed font, DejaVu Sans Mono
+// and Liberation Mono that Qt confirms fixed-pitch.
 
 #include <QFont>
 #include <QString>
@@ -13,7 +14,7 @@
 
 namespace fw {
 
-// The families tried, in order: the system's fixed font first.
+// The families tried, in order: the program's own, then the system's fixed font.
 QStringList fixedPitchCandidates();
 
 // The first candidate that isFixed confirms; with none confirmed, the first

@@ -158,7 +158,7 @@ bool printForms(const FormJob::Request& request)
     // after: the least the pages chosen take.
     const QString folder = QFileInfo(path).absolutePath();
     const int pages = FormJob::pagesChosen(choice, setup.pageCount);
-    const qint64 needed = FormJob::leastBytes(request.form, renderer.officialPagesFor(samplePages(request.form)), pages);
+    const qint64 needed = FormJob::leastSize(request.form, renderer).of(pages);
     const qint64 free = fw::freeBytes(folder);
     if (free >= 0 && free < needed) {
         const QLocale c = QLocale::c();

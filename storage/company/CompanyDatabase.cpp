@@ -183,6 +183,14 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     const QByteArray encodedPath = QFile::encodeName(path);
     bool madeHere = false;
     if (!QFileInfo::exists(path)) {
+        // Behind a folder this account may not enter the file may well be
+        // there: it is neither taken for missing nor made.
+        if (const QString closed = fw::accessProblem(path, fw::Need::Read); !closed.isEmpty()) {
+            qCInfo(fwLog).noquote() << "company database not reachable:" << QFileInfo(path).fileName();
+            m_openFailure = closed;
+            m_openReason = OpenReason::NoAccess;
+            return false;
+        }
         if (!upgrade) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The file cannot be opened.");
@@ -337,20 +345,27 @@ bool CompanyDatabase::openReadOnly(const QString& path)
     m_openReason = OpenReason::None;
     m_schemaProblem = SchemaProblem::None;
     m_stepFailure = {};
-    if (!QFileInfo::exists(path)) {
-        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
-        m_openReason = OpenReason::Missing;
-        return false;
-    }
+    // A folder on the way this account may not enter is told as such,
+    // before a file it hides is called missing.
     if (const QString denied = fw::accessProblem(path, fw::Need::Read); !denied.isEmpty()) {
         m_openFailure = denied;
         m_openReason = OpenReason::NoAccess;
         return false;
     }
+    if (!QFileInfo::exists(path)) {
+        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        m_openReason = OpenReason::Missing;
+        return false;
+    }
     if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {
+        // A file a crash left unfinished is read once recovered; one that
+        // could not be recovered is not known to be damaged.
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
-        m_openFailure = inUse ? fw::storage::kInUseWords : kDamaged;
-        m_openReason = inUse ? OpenReason::InUse : OpenReason::Damaged;
+        const bool unrecovered = m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK;
+        m_openFailure = !m_db->openProblem().isEmpty() ? m_db->openProblem()
+            : inUse                                    ? fw::storage::kInUseWords
+                                                       : kDamaged;
+        m_openReason = inUse ? OpenReason::InUse : unrecovered ? OpenReason::Other : OpenReason::Damaged;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {

@@ -65,8 +65,11 @@ public:
     // tells the user.
     QString openFailure() const { return m_openFailure; }
     // Opens an existing company file to read only: it is never created,
-    // upgraded, claimed, marked in use or otherwise written. A file of a newer
-    // version is refused as Init refuses it; openFailure says why.
+    // upgraded, claimed, marked in use or otherwise written (a file a crash
+    // left with its journal is first brought back to its last commit, as
+    // any connection that may write it would: fw::sql::recoverHotJournal).
+    // A file of a newer version is refused as Init refuses it; openFailure
+    // says why.
     bool openReadOnly(const QString& path);
     // The schema's own verdicts, which are told in a message of their own.
     enum class SchemaProblem { None, UnknownVersion, UpgradeFailed, DiskFull };

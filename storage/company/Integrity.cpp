@@ -25,12 +25,12 @@ QString checkWords(const fw::sql::FileCheck& check)
     using State = fw::sql::FileCheck::State;
     switch (check.state) {
     case State::Sound: return QString();
-    case State::InUse: return kInUseWords;
+    case State::InUse: return check.failure.words.isEmpty() ? kInUseWords : check.failure.words;
     case State::Damaged: return kDamagedWords;
     case State::Cancelled: return QStringLiteral("The check was cancelled.");
     case State::CannotOpen: break;
     }
-    return QStringLiteral("The file cannot be opened.");
+    return check.failure.words.isEmpty() ? QStringLiteral("The file cannot be opened.") : check.failure.words;
 }
 
 FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure)

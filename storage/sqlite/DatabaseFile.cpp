@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/ScratchArea.h"
 #include "platform/SharedFolder.h"
+#include "platform/SideFile.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fw::sql {
@@ -45,14 +48,18 @@ int stopWhenCancelled(void* p)
 }
 } // namespace
 
-Failure unreadableFile(const QString& path, int openCode)
+Failure unreadableFile(const QString& path, int openCode, const QString& problem)
 {
     Failure f;
     f.path = path;
     f.sqliteCode = openCode;
     if (isLockCode(openCode)) {
         f.reason = Failure::Reason::InUse;
-        f.words = kInUseWords;
+        f.words = problem.isEmpty() ? kInUseWords : problem;
+    } else if (openCode == SQLITE_READONLY_ROLLBACK) {
+        // Left unfinished by a crash and not recovered: not known damaged.
+        f.reason = Failure::Reason::Other;
+        f.words = problem.isEmpty() ? QString::fromUtf8(sqlite3_errstr(openCode)) : problem;
     } else if (const QString denied = accessProblem(path, Need::Read); !denied.isEmpty()) {
         f.reason = Failure::Reason::NoAccess;
         f.words = denied;
@@ -77,13 +84,16 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly)) {
         // A file that could not be opened was not checked: only a file read
-        // and found wrong is damaged.
-        const bool unopened = (db.openErrorCode() & 0xff) == SQLITE_CANTOPEN || !QFileInfo::exists(path);
+        // and found wrong is damaged. One a crash left unfinished is judged
+        // only once recovered (Database::open), and one that could not be
+        // recovered is not judged at all.
+        const bool unopened = (db.openErrorCode() & 0xff) == SQLITE_CANTOPEN
+            || db.openErrorCode() == SQLITE_READONLY_ROLLBACK || !QFileInfo::exists(path);
         out.state = isLockCode(db.openErrorCode()) ? FileCheck::State::InUse
             : unopened                              ? FileCheck::State::CannotOpen
                                                     : FileCheck::State::Damaged;
         out.detail = QString::fromUtf8(sqlite3_errstr(db.openErrorCode()));
-        out.failure = unreadableFile(path, db.openErrorCode());
+        out.failure = unreadableFile(path, db.openErrorCode(), db.openProblem());
         if (out.state == FileCheck::State::CannotOpen && out.failure.reason == Failure::Reason::Damaged)
             out.failure.reason = Failure::Reason::Other; // not checked, so not called damaged
         return out;
@@ -138,6 +148,19 @@ void removeStaleSideFiles(const QString& folder)
             QFile::remove(f.filePath() + QStringLiteral("-journal"));
             qCInfo(fwLog).noquote() << "removed a leftover copy" << f.fileName();
         }
+    }
+}
+
+QString errnoReason(int e)
+{
+    switch (e) {
+    case EFBIG: return QStringLiteral("the file grew larger than this system lets it");
+    case ENOSPC: return QStringLiteral("the disk is full");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EROFS:
+    case EACCES:
+    case EPERM: return QStringLiteral("the folder cannot be written");
+    default: return QString::fromLocal8Bit(std::strerror(e));
     }
 }
 
@@ -203,66 +226,41 @@ std::function<bool(const QString&)>& syncFolder()
 SideCopy::SideCopy(const QString& target)
     : m_target(target)
 {
-    const QString folder = folderOf(target);
-    removeStaleSideFiles(folder);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QString name = kSidePrefix;
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        const QString candidate = folder + QLatin1Char('/') + name + QStringLiteral(".db");
-        // Noted for removal at the next start before it exists, so a run
-        // killed the moment it is made leaves nothing unnoted. Made empty and
-        // owner-only, then closed before SQLite opens it: no descriptor of
-        // ours outlives SQLite's own.
-        noteSideFile(candidate);
-        const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            // It takes the target's place: it follows the target's folder
-            // from the start (SQLite gives its journal the same mode).
-            fw::followFolder(fd, folder);
-            ::close(fd);
-            m_path = candidate;
-            return;
-        }
-        const int err = errno;
-        forgetSideFile(candidate);
-        m_makeErrno = err;
-        if (err != EEXIST)
-            return;
-    }
+    // Copies an earlier version left beside its targets, unnoted.
+    removeStaleSideFiles(folderOf(target));
+    QString why;
+    m_private = fw::scratchDir(&why);
+    if (m_private)
+        m_path = m_private->filePath(QStringLiteral("copy.db"));
+    else
+        m_noPrivate = Failure::of(Failure::Reason::Other, why);
 }
 
-SideCopy::~SideCopy()
+SideCopy::~SideCopy() = default;
+
+QString SideCopy::stagedPath() const
 {
-    if (m_committed || m_path.isEmpty())
-        return;
-    ::unlink(encoded(m_path).constData());
-    ::unlink(encoded(m_path + QStringLiteral("-journal")).constData());
-    forgetSideFile(m_path);
+    return m_side ? m_side->path() : QString();
 }
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
 {
-    const QString folder = folderOf(m_target);
+    const QString folder = m_private ? m_private->path() : folderOf(m_target);
     const QString shownFolder = QDir::toNativeSeparators(folder);
-    if (m_path.isEmpty()) {
-        Failure f = failureOfErrno(m_makeErrno, folder);
-        if (f.reason == Failure::Reason::NoAccess) {
-            if (const QString denied = folderAccessProblem(folder); !denied.isEmpty())
-                f.words = denied;
-        }
-        return failure(FileCopy::State::WriteFailed, f);
-    }
+    if (m_path.isEmpty())
+        return failure(FileCopy::State::WriteFailed, m_noPrivate);
+    if (m_side)
+        return failure(FileCopy::State::WriteFailed,
+                       Failure::of(Failure::Reason::Other, QStringLiteral("The copy was already put beside its place.")));
     Database from;
     if (!from.open(source, Database::Mode::ReadOnly)) {
-        const Failure why = unreadableFile(source, from.openErrorCode());
+        const Failure why = unreadableFile(source, from.openErrorCode(), from.openProblem());
         return failure(why.reason == Failure::Reason::InUse ? FileCopy::State::InUse
                                                             : FileCopy::State::SourceUnreadable,
                        why);
     }
     Database to;
-    if (!to.open(m_path, Database::Mode::ReadWrite))
+    if (!to.open(m_path, Database::Mode::ReadWriteCreate))
         return failure(FileCopy::State::WriteFailed,
                        writeRefused(to, folder,
                                     QStringLiteral("The copy could not be made in the folder \"%1\" (%2).")
@@ -321,19 +319,89 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
     return FileCopy{FileCopy::State::Copied, {}};
 }
 
+FileCopy SideCopy::stage(JobProgress* progress)
+{
+    if (m_side)
+        return FileCopy{FileCopy::State::Copied, {}};
+    const QString folder = folderOf(m_target);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (m_path.isEmpty())
+        return failure(FileCopy::State::WriteFailed, m_noPrivate);
+    auto side = std::make_unique<fw::SideFile>(m_target);
+    if (!side->create()) {
+        Failure f = failureOfErrno(side->error(), folder);
+        if (f.reason == Failure::Reason::NoAccess) {
+            if (const QString denied = folderAccessProblem(folder); !denied.isEmpty())
+                f.words = denied;
+        }
+        return failure(FileCopy::State::WriteFailed, f);
+    }
+    // The private copy has no connection open: its bytes are the database.
+    const int in = ::open(encoded(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return failure(FileCopy::State::WriteFailed, failureOfErrno(errno, m_path));
+    struct stat st {};
+    const qint64 size = ::fstat(in, &st) == 0 ? qint64(st.st_size) : 0;
+    // Told in pages of 4 KiB, as the copy's own steps are.
+    constexpr qint64 kChunk = 1024 * 1024;
+    constexpr qint64 kUnit = 4096;
+    if (progress) {
+        progress->setTotal(int((size + kUnit - 1) / kUnit));
+        progress->setDone(0);
+    }
+    QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    int readError = 0;
+    bool written = true;
+    for (qint64 done = 0;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(kChunk));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readError = errno;
+        if (n <= 0)
+            break;
+        if (!side->write(buffer.constData(), n)) {
+            written = false;
+            break;
+        }
+        done += n;
+        if (progress) {
+            progress->setDone(int(done / kUnit));
+            if (progress->cancelled()) {
+                ::close(in);
+                return failure(FileCopy::State::Cancelled, {});
+            }
+        }
+    }
+    ::close(in);
+    if (readError != 0)
+        return failure(FileCopy::State::WriteFailed, failureOfErrno(readError, m_path));
+    if (!written || !side->sync() || !side->close())
+        return failure(FileCopy::State::WriteFailed,
+                       failureOfErrno(side->error(), folder,
+                                      QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
+                                          .arg(shownFolder, errnoReason(side->error()))));
+    m_side = std::move(side);
+    return FileCopy{FileCopy::State::Copied, {}};
+}
+
 FileCopy SideCopy::commit()
 {
+    const FileCopy staged = stage();
+    if (!staged.copied())
+        return staged;
     const QString folder = folderOf(m_target);
-    if (m_path.isEmpty() || ::rename(encoded(m_path).constData(), encoded(m_target).constData()) != 0) {
-        const int err = m_path.isEmpty() ? m_makeErrno : errno;
+    if (!m_side->putInPlace()) {
+        const int err = m_side->error();
         return failure(FileCopy::State::WriteFailed,
-                       failureOfErrno(err, folder,
-                                      QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
-                                          .arg(QDir::toNativeSeparators(m_target),
-                                               QString::fromLocal8Bit(std::strerror(err)))));
+                       m_side->replaced()
+                           ? Failure::of(Failure::Reason::Other, fw::replacedSideFileWords(m_target), folder)
+                           : failureOfErrno(err, folder,
+                                            QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
+                                                .arg(QDir::toNativeSeparators(m_target),
+                                                     QString::fromLocal8Bit(std::strerror(err)))));
     }
     m_committed = true;
-    forgetSideFile(m_path);
     // The rename lives in the folder: without this a power cut could bring
     // back the old file or none at all.
     if (!syncFolder()(folder))
@@ -355,7 +423,237 @@ FileCopy copyDatabaseFile(const QString& source, const QString& target,
         if (refused.failed())
             return failure(FileCopy::State::Refused, refused);
     }
+    const FileCopy staged = side.stage(progress);
+    if (!staged.copied())
+        return staged;
     return side.commit();
+}
+
+// ---- recovery ---------------------------------------------------------------
+
+namespace {
+
+// SQLite's lock bytes on a database file: a reader holds a read lock in the
+// shared range, and a connection rolling a journal back needs all of it, so
+// while a reader holds one the journal stays as it is.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kReservedByte = kPendingByte + 1;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+
+enum class Copied { Done, Busy, NoJournal, Failed };
+
+bool lockRange(int fd, short type, off_t start, off_t length)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = length;
+    return ::fcntl(fd, F_SETLK, &range) == 0;
+}
+
+// In the child: only calls that are safe after fork() in a threaded process.
+bool copyBytes(int from, const char* to)
+{
+    const int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = errno;
+            ::close(out);
+            errno = e;
+            return n == 0;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                const int e = w < 0 ? errno : ENOSPC;
+                ::close(out);
+                errno = e;
+                return false;
+            }
+            done += w;
+        }
+        at += n;
+    }
+}
+
+[[noreturn]] void copyInChild(int report, const char* file, const char* journal, const char* toFile,
+                              const char* toJournal)
+{
+    int result[2] = {int(Copied::Failed), 0};
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result[1] = errno;
+    } else if (!lockRange(fd, F_RDLCK, kPendingByte, 1) || !lockRange(fd, F_RDLCK, kSharedFirst, kSharedSize)) {
+        result[0] = int(Copied::Busy);
+    } else {
+        lockRange(fd, F_UNLCK, kPendingByte, 1);
+        struct flock reserved {};
+        reserved.l_type = F_WRLCK;
+        reserved.l_whence = SEEK_SET;
+        reserved.l_start = kReservedByte;
+        reserved.l_len = 1;
+        const int jfd = ::open(journal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int journalErrno = errno;
+        char first = 0;
+        if (::fcntl(fd, F_GETLK, &reserved) != 0)
+            result[1] = errno;
+        else if (reserved.l_type != F_UNLCK)
+            result[0] = int(Copied::Busy); // a writer at work: its journal is no crash's
+        else if (jfd < 0 && journalErrno == ENOENT)
+            result[0] = int(Copied::NoJournal);
+        else if (jfd < 0)
+            result[1] = journalErrno;
+        else if (::pread(jfd, &first, 1, 0) != 1 || first == 0)
+            result[0] = int(Copied::NoJournal);
+        else if (!copyBytes(fd, toFile) || !copyBytes(jfd, toJournal))
+            result[1] = errno;
+        else
+            result[0] = int(Copied::Done);
+    }
+    (void)!::write(report, result, sizeof result);
+    ::_exit(0);
+}
+
+// The file and its journal copied as of one moment, under a reader's lock
+// as SQLite takes it, by a child process: a descriptor of this process on
+// the file would drop, when closed, every lock this process holds on it.
+Copied copyWithJournal(const QString& file, const QString& journal, const QString& toFile, int* err)
+{
+    const QByteArray from = encoded(file);
+    const QByteArray fromJournal = encoded(journal);
+    const QByteArray to = encoded(toFile);
+    const QByteArray toJournal = encoded(toFile + QStringLiteral("-journal"));
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *err = errno;
+        return Copied::Failed;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        *err = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return Copied::Failed;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        copyInChild(fds[1], from.constData(), fromJournal.constData(), to.constData(), toJournal.constData());
+    }
+    ::close(fds[1]);
+    int result[2] = {int(Copied::Failed), EIO};
+    ssize_t n = 0;
+    do {
+        n = ::read(fds[0], result, sizeof result);
+    } while (n < 0 && errno == EINTR);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (n != ssize_t(sizeof result)) {
+        *err = EIO;
+        return Copied::Failed;
+    }
+    *err = result[1];
+    return Copied(result[0]);
+}
+
+QString notRecovered(const QString& path, const QString& why)
+{
+    return QStringLiteral("\"%1\" was left unfinished by a program that stopped in the middle of a change (the file "
+                          "\"%2\" beside it holds what that change replaced), and Fennowick 1095 could not bring it "
+                          "back to its last saved state: %3. Nothing in the file was changed. Open it once in a "
+                          "folder you can write in, or ask a system administrator for write access to its folder.")
+        .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path + QStringLiteral("-journal")), why);
+}
+
+} // namespace
+
+Recovery recoverHotJournal(const QString& path)
+{
+    Recovery r;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty()) {
+        r.why = notRecovered(path, QStringLiteral("the file cannot be found"));
+        return r;
+    }
+    const QString name = QFileInfo(path).fileName();
+    // In place, where this account may write the file and its folder: under
+    // the program's claim, so that no copy of it works in the file meanwhile.
+    if (fw::accessProblem(file, fw::Need::ReadWrite).isEmpty()) {
+        FileClaim::Holder holder;
+        QString refused;
+        const std::shared_ptr<FileClaim> claim = FileClaim::take(file, &holder, &refused);
+        if (!claim && (holder.pid > 0 || !holder.user.isEmpty())) {
+            r.state = Recovery::State::InUse;
+            r.why = refused;
+            return r;
+        }
+        if (claim) {
+            Database writer;
+            if (writer.open(file, Database::Mode::ReadWrite)) {
+                writer.close();
+                qCInfo(fwLog).noquote() << "rolled back the journal a stopped program left:" << name;
+                r.state = Recovery::State::InPlace;
+                r.readPath = path;
+                return r;
+            }
+            if (isLockCode(writer.openErrorCode())) {
+                r.state = Recovery::State::InUse;
+                r.why = QStringLiteral("The database is in use by another program at the moment.");
+                return r;
+            }
+        }
+    }
+    // Otherwise on a private copy of the file with its journal.
+    QString noFolder;
+    std::shared_ptr<QTemporaryDir> folder = fw::scratchDir(&noFolder);
+    if (!folder) {
+        r.why = notRecovered(path, noFolder);
+        return r;
+    }
+    const QString copy = folder->filePath(QStringLiteral("recovered.db"));
+    int err = 0;
+    switch (copyWithJournal(file, file + QStringLiteral("-journal"), copy, &err)) {
+    case Copied::Busy:
+        r.state = Recovery::State::InUse;
+        r.why = QStringLiteral("The database is in use by another program at the moment.");
+        return r;
+    case Copied::NoJournal:
+        // Rolled back meanwhile by a program that may write it.
+        r.state = Recovery::State::InPlace;
+        r.readPath = path;
+        return r;
+    case Copied::Failed:
+        r.why = notRecovered(path, QStringLiteral("it could not be copied (%1)")
+                                       .arg(QString::fromLocal8Bit(std::strerror(err))));
+        return r;
+    case Copied::Done:
+        break;
+    }
+    Database writer;
+    const bool rolledBack = writer.open(copy, Database::Mode::ReadWrite);
+    writer.close();
+    if (!rolledBack || QFileInfo::exists(copy + QStringLiteral("-journal"))) {
+        r.why = notRecovered(path, QStringLiteral("its journal could not be played back (%1)")
+                                       .arg(QString::fromUtf8(sqlite3_errstr(writer.openErrorCode()))));
+        return r;
+    }
+    qCInfo(fwLog).noquote() << "read a private copy of a file a stopped program left, rolled back:" << name;
+    r.state = Recovery::State::PrivateCopy;
+    r.readPath = copy;
+    r.copyFolder = std::move(folder);
+    return r;
 }
 
 // ---- the claim --------------------------------------------------------------
@@ -425,16 +723,18 @@ bool writeHolder(int fd)
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Everyone who may write the database may read and write its claim, so a
-// second user meets the claim rather than a file they cannot open.
+// Everyone who may write the database may read its claim, so a second user
+// meets the claim (a lock needs no more than a read) rather than a file they
+// cannot open. Only its owner may write it: what it says of its holder is
+// then the owner's word.
 void shareLikeDatabase(int fd, const struct stat& database)
 {
     mode_t mode = 0600;
     if (database.st_mode & S_IWGRP)
-        mode |= 0060;
+        mode |= 0040;
     if (database.st_mode & S_IWOTH)
-        mode |= 0006;
-    if ((mode & 0060) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
+        mode |= 0004;
+    if ((mode & 0040) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
         qCInfo(fwLog) << "claim file not given the database's group:" << std::strerror(errno);
     if (::fchmod(fd, mode) != 0)
         qCWarning(fwLog) << "claim file permissions not set:" << std::strerror(errno);
@@ -497,6 +797,16 @@ void removeOrphanClaims(const QString& folder)
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// A claim held by the account owner, told with nothing the claim says.
+QString reservedText(const QString& databaseName, const QString& owner, const QString& lockPath)
+{
+    return QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it notes that a copy of "
+                          "Fennowick 1095 of that user works in it. Only one window can work in a database at a "
+                          "time. Nothing in the database was changed. When that user has closed it, try again; if "
+                          "the file stays after that, ask them or a system administrator to remove it.")
+        .arg(databaseName, owner, shown(lockPath));
 }
 
 QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
@@ -631,12 +941,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 // the database, or left the file after a crash.
                 if (holder)
                     holder->user = accountName(there.st_uid);
-                return refuse(QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it "
-                                             "notes that a copy of Fennowick 1095 of that user works in it. Only "
-                                             "one window can work in a database at a time. Nothing in the database "
-                                             "was changed. When that user has closed it, try again; if the file "
-                                             "stays after that, ask them or a system administrator to remove it.")
-                                  .arg(databaseName, accountName(there.st_uid), shown(lockName)));
+                return refuse(reservedText(databaseName, accountName(there.st_uid), lockName));
             }
             return refuse(notOurs(databaseName, lockName,
                                   QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(e)))));
@@ -656,8 +961,15 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             if (e == EWOULDBLOCK) {
                 Holder other = readHolder(fd);
                 ::close(fd);
-                if (other.user.isEmpty())
-                    other.user = accountName(there.st_uid);
+                // What a claim says of its holder is believed only from its
+                // owner: one that names someone else, or that others may
+                // have written, is held by its owner, told in no one's words.
+                const QString owner = accountName(there.st_uid);
+                if (other.user != owner || (there.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+                    if (holder)
+                        *holder = Holder{0, QString(), owner, QDateTime()};
+                    return refuse(reservedText(databaseName, owner, lockName));
+                }
                 if (holder)
                     *holder = other;
                 return refuse(inUseText(databasePath, other));

@@ -21,8 +21,11 @@
 #include <functional>
 #include <memory>
 
+class QTemporaryDir;
+
 namespace fw {
 class JobProgress;
+class SideFile;
 }
 
 namespace fw::sql {
@@ -40,8 +43,29 @@ inline const QString kInUseWords =
                    "the database was changed; please try again in a moment.");
 inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
 // Why a database file could not be opened to be read, whole: NoAccess (its
-// owner and group named), Missing, InUse or Damaged, from the open's code.
-Failure unreadableFile(const QString& path, int openCode);
+// owner and group named), Missing, InUse or Damaged, from the open's code;
+// Other for a file a crash left unfinished that could not be recovered.
+// problem: the open's own words (Database::openProblem), when it has any.
+Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString());
+
+// A file that a program killed in the middle of a change left with its
+// journal ("hot"): SQLite rolls the journal back on the first connection
+// that may write the file, and refuses every read-only one
+// (SQLITE_READONLY_ROLLBACK), so the file is brought back to its last
+// commit before anything reads, checks or copies it. In place, through a
+// read-write connection under this program's claim on the file; where this
+// account may not write the file or its folder, on a private copy of the
+// file and its journal, taken in one moment under a reader's lock (in a
+// child process: no descriptor of this process opens the file). A file is
+// judged only as recovered.
+struct Recovery {
+    enum class State { InPlace, PrivateCopy, InUse, Failed };
+    State state = State::Failed;
+    QString readPath; // where the recovered file is: the file, or its private copy
+    QString why;      // in words for the user, when in use or failed
+    std::shared_ptr<void> copyFolder; // holds the private copy while kept
+};
+Recovery recoverHotJournal(const QString& path);
 
 // What a full page check found.
 struct FileCheck {
@@ -70,9 +94,14 @@ struct FileCopy {
     bool copied() const { return state == State::Copied; }
 };
 
-// A hidden file beside a target (".fw1095-XXXXXX.db", following its folder) that a
-// database is copied into and that is renamed over the target only when
-// whole. Gone with its journal when left without commit().
+// A copy of a database made whole before it takes a target's place. SQLite
+// writes it in a private folder of this run (fw::scratchDir), which no
+// other account can reach, where the caller may change and check it; then
+// its bytes are written beside the target into a hidden file made new and
+// exclusive (fw::SideFile), through that file's own descriptor, and renamed
+// over the target. No name in the target's folder, where others of an
+// office's group may rename and plant files, is ever opened by SQLite for
+// it. Everything is gone when left without commit().
 class SideCopy {
 public:
     explicit SideCopy(const QString& target);
@@ -80,24 +109,36 @@ public:
     SideCopy(const SideCopy&) = delete;
     SideCopy& operator=(const SideCopy&) = delete;
 
+    // The private copy, where it is made, changed and checked; "" when no
+    // private folder could be made (unavailable() says why).
     QString path() const { return m_path; }
+    Failure unavailable() const { return m_noPrivate; }
     // Copies source through SQLite's backup API. The source may be open in
     // this or another process: the copy is taken under SQLite's own read
     // lock, and a lock held too long is InUse.
     FileCopy copyFrom(const QString& source, JobProgress* progress = nullptr);
-    // Renames the copy over the target and syncs the folder.
+    // Writes the private copy, as it now is, beside the target; commit()
+    // does so first when it was not done. Once staged the copy is not
+    // changed any more.
+    FileCopy stage(JobProgress* progress = nullptr);
+    // The hidden file beside the target once staged ("" before).
+    QString stagedPath() const;
+    // Renames the staged copy over the target and syncs the folder.
     FileCopy commit();
 
 private:
     QString m_target;
+    std::unique_ptr<QTemporaryDir> m_private;
+    Failure m_noPrivate; // why no private folder could be made
     QString m_path;
-    int m_makeErrno = 0; // why the hidden file could not be made
+    std::unique_ptr<fw::SideFile> m_side;
     bool m_committed = false;
 };
 
-// SideCopy in one go: copies source, lets prepare change and check the copy
-// (it answers no failure to accept, else why not: Refused), then renames it
-// over target. On any failure an earlier file named target stays as it was.
+// SideCopy in one go: copies source, lets prepare change and check the
+// private copy (it answers no failure to accept, else why not: Refused),
+// then puts it in target's place. On any failure an earlier file named
+// target stays as it was.
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
                           const std::function<Failure(const QString& copyPath)>& prepare = {},
                           JobProgress* progress = nullptr);

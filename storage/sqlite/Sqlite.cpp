@@ -1,5 +1,7 @@
 #include "storage/sqlite/Sqlite.h"
 
+#include "storage/sqlite/DatabaseFile.h"
+
 #include "platform/SharedFolder.h"
 #include "platform/Log.h"
 #include "platform/ThreadCheck.h"
@@ -310,6 +312,8 @@ bool Database::open(const QString& path, Mode mode)
 {
     close();
     m_openError = 0;
+    m_openProblem.clear();
+    m_recovered.reset();
     const bool existed = QFileInfo::exists(path);
     if (mode != Mode::ReadWriteCreate && !existed) {
         qCWarning(fwLog) << "database file not found; not creating it";
@@ -322,12 +326,29 @@ bool Database::open(const QString& path, Mode mode)
     case Mode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
     case Mode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
     }
+    if (!openHandle(path, path, flags))
+        return false;
+    if (!existed && mode == Mode::ReadWriteCreate) {
+        // Make the file exist now so that its permissions can be set before
+        // anything is written into it.
+        exec(QStringLiteral("PRAGMA user_version;"));
+        fw::followFolder(path);
+    }
+    if (readable())
+        return true;
+    if (m_openError == SQLITE_READONLY_ROLLBACK && mode == Mode::ReadOnly)
+        return openRecovered(path);
+    return false;
+}
+
+bool Database::openHandle(const QString& file, const QString& path, int flags)
+{
     // A connection is used by the thread that opened it alone (checkThread
     // refuses any other), so SQLite takes no lock of its own around each
     // call: a reader of many wide rows spends a tenth to a quarter of its
     // time in that lock otherwise.
     flags |= SQLITE_OPEN_NOMUTEX;
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray p = QFile::encodeName(file);
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
         m_openError = m_db ? sqlite3_extended_errcode(m_db) : rc;
@@ -342,19 +363,33 @@ bool Database::open(const QString& path, Mode mode)
     m_owner = QThread::currentThread();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
-    if (!existed && mode == Mode::ReadWriteCreate) {
-        // Make the file exist now so that its permissions can be set before
-        // anything is written into it.
-        exec(QStringLiteral("PRAGMA user_version;"));
-        fw::followFolder(path);
-    }
+    return true;
+}
+
+bool Database::readable()
+{
     // A file that is not a database fails here rather than at first use.
-    if (!scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid()) {
-        const int code = sqlite3_extended_errcode(m_db);
-        close();
-        m_openError = code ? code : SQLITE_ERROR;
+    if (scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid())
+        return true;
+    const int code = sqlite3_extended_errcode(m_db);
+    close();
+    m_openError = code ? code : SQLITE_ERROR;
+    return false;
+}
+
+// A hot journal stops every reader that may not write: the file is brought
+// back to its last commit first, and read from where that was done.
+bool Database::openRecovered(const QString& path)
+{
+    const Recovery recovery = recoverHotJournal(path);
+    if (recovery.state == Recovery::State::InUse || recovery.state == Recovery::State::Failed) {
+        m_openError = recovery.state == Recovery::State::InUse ? SQLITE_BUSY : SQLITE_READONLY_ROLLBACK;
+        m_openProblem = recovery.why;
         return false;
     }
+    if (!openHandle(recovery.readPath, path, SQLITE_OPEN_READONLY) || !readable())
+        return false;
+    m_recovered = recovery.copyFolder;
     return true;
 }
 
@@ -369,6 +404,7 @@ void Database::close()
         sqlite3_close_v2(m_db);
     }
     m_db = nullptr;
+    m_recovered.reset();
     m_depth = 0;
     m_doomed = false;
     m_owner = nullptr;

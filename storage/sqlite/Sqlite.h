@@ -87,7 +87,11 @@ public:
 
     // Opens the file. ReadWrite and ReadOnly never create a file. A file
     // created here follows its folder (fw::followFolder: owner-only, or
-    // shared with the group of a shared folder).
+    // shared with the group of a shared folder). A file that a program
+    // killed in the middle of a change left with its journal, which a
+    // ReadOnly connection cannot roll back, is recovered first
+    // (recoverHotJournal): the connection then reads the file as of its
+    // last commit, in place or from a private copy.
     bool open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -99,6 +103,10 @@ public:
     // Why the last open() failed (an SQLite result code; 0 when it opened),
     // so that a lock held by another connection is told apart from damage.
     int openErrorCode() const { return m_openError; }
+    // In words for the user, why a file a crash left unfinished could not
+    // be recovered (openErrorCode() is then SQLITE_READONLY_ROLLBACK); ""
+    // otherwise.
+    QString openProblem() const { return m_openProblem; }
     qint64 changes() const;
     // The last statement of this connection that failed (prepare, step,
     // begin, commit), kept through the rollback that usually follows, so
@@ -153,6 +161,11 @@ private:
     // an I/O error): a write that would then run on its own, committed at
     // once outside the unit it belongs to, is refused, and the unit fails.
     bool refusedOutsideLostTransaction(sqlite3_stmt* stmt);
+    // The connection to file, known as path; false with openErrorCode().
+    bool openHandle(const QString& file, const QString& path, int flags);
+    // Whether the open file reads as a database; closed with the code if not.
+    bool readable();
+    bool openRecovered(const QString& path);
     struct CacheEntry {
         std::unique_ptr<Statement> statement;
         bool inUse = false;
@@ -164,6 +177,9 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
     int m_openError = 0;
+    QString m_openProblem;
+    // The private copy a recovered file is read from, kept while open.
+    std::shared_ptr<void> m_recovered;
     const QThread* m_owner = nullptr;
     Failure m_lastFailure;
     quint64 m_failures = 0;

@@ -342,7 +342,8 @@ void TestSharedFolder::twoAccountsShareAFolder()
 {
     if (!canRunAccounts())
         QSKIP("needs root and setpriv to run two login accounts");
-    fw::test::TestEnv env;
+    // Both accounts reach the world, whoever may enter the temporary folder.
+    fw::test::TestEnv env(fw::test::TestEnv::Reach::OtherAccounts);
     QCOMPARE(::chmod(QFile::encodeName(env.root()).constData(), 0755), 0);
     const QString office = env.path(QStringLiteral("office"));
     QVERIFY(QDir().mkpath(office));
@@ -393,7 +394,8 @@ void TestSharedFolder::ownerOnlyFolderNamesTheOwner()
 {
     if (!canRunAccounts())
         QSKIP("needs root and setpriv to run two login accounts");
-    fw::test::TestEnv env;
+    // Both accounts reach the world, whoever may enter the temporary folder.
+    fw::test::TestEnv env(fw::test::TestEnv::Reach::OtherAccounts);
     QCOMPARE(::chmod(QFile::encodeName(env.root()).constData(), 0755), 0);
     const QString own = env.path(QStringLiteral("own"));
     QVERIFY(QDir().mkpath(own));

@@ -12,6 +12,7 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
@@ -716,6 +717,32 @@ private slots:
         QVERIFY(kit::World::read(proposed()).backup); // the backup itself is unchanged
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
+    }
+
+    // A backup that a program killed in the middle of a change left with
+    // its journal is restored as of its last commit: neither called damaged
+    // nor restored with the change half made.
+    void backupACrashLeftIsRestoredAsLastSaved()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        addUser(openPath, QStringLiteral("later"));
+        QVERIFY(fw::test::leaveHotJournal(proposed(), QStringLiteral("update companies_B set name = 'Half';"
+                                                                     "create table filler (b); insert into filler "
+                                                                     "values (randomblob(300000));")));
+        world->boxes.boxes.clear();
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+        QVERIFY2(sawBox(QStringLiteral("Successfully restored from backup.")),
+                 qPrintable(world->boxes.boxes.isEmpty() ? QString() : world->boxes.boxes.last().details));
+        QVERIFY(!hasUser(openPath, QStringLiteral("later")));
+        db().Close();
+        fw::sql::Database restored;
+        QVERIFY(restored.open(openPath, fw::sql::Database::Mode::ReadOnly));
+        QCOMPARE(restored.scalar(QStringLiteral("select name from companies_B;")).toString(), QStringLiteral("Acme Inc"));
+        QVERIFY(!restored.tableExists(QStringLiteral("filler")));
     }
 
     // The window keeps its claim on the file from the first step of a restore

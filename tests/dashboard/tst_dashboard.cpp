@@ -93,6 +93,8 @@ void completeForTheRules(CompanyGENInfo& c, bool valid)
     c.setState(QStringLiteral("Texas-TX"));
     c.setCountry(QStringLiteral("US"));
     c.setZip(valid ? QStringLiteral("78701") : QString());
+    c.setIssuerName(QStringLiteral("Lone Star Mutual"));
+    c.setIssuerEIN(QStringLiteral("74-1234567"));
 }
 void completeForTheRules(CompanyALEInfo& c, bool valid)
 {

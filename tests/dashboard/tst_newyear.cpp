@@ -15,7 +15,10 @@
 #include "tests/storage/RecordSamples.h"
 #include "dashboard/UpgradeJob.h"
 #include "platform/ScratchArea.h"
+#include "platform/SideFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
+#include "tests/support/HotJournal.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -24,12 +27,16 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 
 using fw::test::TestEnv;
 using namespace fwsample;
@@ -188,6 +195,18 @@ class TestNewYear : public QObject {
         for (const auto& c : boxes->calls)
             out << c.caption;
         return out;
+    }
+
+    // "Acme 2024.db": a 1094-B employer with one recipient.
+    QString acmeWithOneRecipient()
+    {
+        return makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            RecipientGENInfo r = filled<RecipientGENInfo>(1);
+            r.setCompany_FK(0);
+            QVERIFY(db.insertGENRecipientInfo(r));
+        });
     }
 
     static CompanyGENInfo genEmployer()
@@ -568,13 +587,7 @@ private slots:
 
     void failedWriteRemovesTheHalfMadeFile()
     {
-        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
-            CompanyGENInfo c = genEmployer();
-            QVERIFY(db.insertCompanyInfo(c));
-            RecipientGENInfo r = filled<RecipientGENInfo>(1);
-            r.setCompany_FK(0);
-            QVERIFY(db.insertGENRecipientInfo(r));
-        });
+        const QString path = acmeWithOneRecipient();
         databaseInfo entry = priorEntry(path, 2024);
         BreakingCopy copy({QStringLiteral("0")}, false);
         copy.dropTable = QStringLiteral("recipient_B_2");
@@ -628,9 +641,9 @@ private slots:
     }
 
     // A Start New Year killed while it makes the new year's file leaves the
-    // file and its journal (every employee's SSN) hidden in the data folder:
-    // noted before they were made, the next start removes them, with the
-    // claim beside them.
+    // file and its journal (every employee's SSN) in the run's private
+    // folder, none of it in the data folder: the next start removes them,
+    // with the claim beside them.
     void killedStartLeavesNothingAfterNextStart()
     {
         const QString temp = env->path(QStringLiteral("tmp"));
@@ -638,13 +651,7 @@ private slots:
         const QByteArray oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temp));
         QVERIFY(!fw::runFolder().isEmpty());
-        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
-            CompanyGENInfo c = genEmployer();
-            QVERIFY(db.insertCompanyInfo(c));
-            RecipientGENInfo r = filled<RecipientGENInfo>(1);
-            r.setCompany_FK(0);
-            QVERIFY(db.insertGENRecipientInfo(r));
-        });
+        const QString path = acmeWithOneRecipient();
         databaseInfo entry = priorEntry(path, 2024);
         const QString folder = yearDir();
         auto files = [folder] {
@@ -657,14 +664,96 @@ private slots:
             return 3;
         });
         QCOMPARE(child.finish(), -1 - SIGKILL);
-        const QStringList left = files();
-        QVERIFY2(left.contains(QStringLiteral(".Acme 2025.db.new"))
-                     && left.contains(QStringLiteral(".Acme 2025.db.new-journal")),
-                 qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(files(), before);
+        auto privateFiles = [temp] {
+            QStringList found;
+            QDirIterator it(temp, {QStringLiteral("copy.db*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << QFileInfo(it.next()).fileName();
+            found.sort();
+            return found;
+        };
+        QCOMPARE(privateFiles(), (QStringList{QStringLiteral("copy.db"), QStringLiteral("copy.db-journal")}));
 
         QVERIFY(fw::sweepLeftovers() > 0);
+        QCOMPARE(privateFiles(), QStringList());
         QCOMPARE(files(), before);
         qputenv("TMPDIR", oldTemp);
+    }
+
+    // A data folder an office shares (setgid, its group may write): another
+    // member of the group (another login account, run with setpriv) plants
+    // a link to a private company file of the user at the name the new
+    // year's file was once made under, or takes over the hidden file the new
+    // year's file is being written into, re-planting its name as such a
+    // link. The private file is never written; the new year completes into
+    // a file of its own, or stops saying why, with nothing of the other's
+    // put in its place.
+    void otherMemberOfTheOfficeCannotRedirectTheNewYear_data()
+    {
+        QTest::addColumn<bool>("takeOver");
+        QTest::newRow("a link at the once fixed side name") << false;
+        QTest::newRow("the side file re-planted as a link") << true;
+    }
+
+    void otherMemberOfTheOfficeCannotRedirectTheNewYear()
+    {
+        QFETCH(bool, takeOver);
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("needs root and setpriv to run another login account");
+        const QString path = acmeWithOneRecipient();
+        // The user's own company file, in a home only the user may enter.
+        const QString privateFile = env->writeFile(QStringLiteral("home-user/Private 2025.db"), "the user's own work");
+        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(privateFile).absolutePath()).constData(), 0700), 0);
+        // The year folder shared by the office group; the other member may
+        // reach it.
+        const QString folder = QDir::cleanPath(yearDir());
+        fw::test::openFolderToChild(folder, true);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, 61000), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        const auto asOtherMember = [](const QString& script, const QStringList& args) {
+            return QProcess::execute(QStringLiteral("setpriv"),
+                                     QStringList{QStringLiteral("--reuid=61002"), QStringLiteral("--regid=61002"),
+                                                 QStringLiteral("--groups=61000"), QStringLiteral("--"),
+                                                 QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")}
+                                         + args);
+        };
+        const QString onceFixed = folder + QStringLiteral("/.Acme 2025.db.new");
+        QCOMPARE(asOtherMember(QStringLiteral("ln -s \"$1\" \"$2\""), {privateFile, onceFixed}), 0);
+        QStringList takenOver;
+        if (takeOver)
+            fw::SideFile::beforePuttingInPlace() = [&](const QString& side) {
+                if (!side.startsWith(folder + QLatin1Char('/')))
+                    return;
+                if (asOtherMember(QStringLiteral("mv \"$1\" \"$1.moved\" && ln -s \"$2\" \"$1\""), {side, privateFile}) == 0)
+                    takenOver << side;
+            };
+        databaseInfo entry = priorEntry(path, 2024);
+        const bool started = NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+        fw::SideFile::beforePuttingInPlace() = {};
+
+        QCOMPARE(fw::test::fileBytes(privateFile), QByteArray("the user's own work"));
+        QVERIFY(QFileInfo(onceFixed).isSymLink());
+        const QString made = folder + QStringLiteral("/Acme 2025.db");
+        QVERIFY(!QFileInfo(made).isSymLink());
+        if (!takeOver) {
+            QVERIFY(started);
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(made).constData(), &st), 0);
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(st.st_uid, ::geteuid());
+            CompanyDatabase db;
+            QVERIFY(newyear::openReadOnly(db, made));
+            QCOMPARE(db.getGENRecipients(0).size(), 1);
+            return;
+        }
+        QCOMPARE(takenOver.size(), 1);
+        QVERIFY(!started);
+        QVERIFY(!QFileInfo::exists(made));
+        QCOMPARE(captions().last(), QStringLiteral("Unable to start new year."));
+        QVERIFY2(boxes->calls.last().details.contains(QStringLiteral("renamed or replaced by someone else")),
+                 qPrintable(boxes->calls.last().details));
+        QVERIFY(app().SelectDatabaseList().isEmpty());
     }
 
     // A full disk is told as a full disk, with the folder, whether it is met
@@ -1266,6 +1355,58 @@ private slots:
         QCOMPARE(dialog.selectedRow(), 0);
         dialog.ImportPriorYearDialog_BtnRemoveFromList();
         QVERIFY(dialog.priorYearList().isEmpty());
+    }
+
+    // A prior year's file that a program killed in the middle of a change
+    // left with its journal (a crash of last year's program) is read as of
+    // its last commit: chosen in the list it shows its employers, and the
+    // new year starts from it with its people as they were before the
+    // killed change; nothing calls it damaged.
+    void priorFileACrashLeftIsReadAsLastSaved_data()
+    {
+        QTest::addColumn<bool>("start"); // Start New Year, else choose it in the list
+        QTest::newRow("chosen in the list") << false;
+        QTest::newRow("new year started") << true;
+    }
+
+    void priorFileACrashLeftIsReadAsLastSaved()
+    {
+        QFETCH(bool, start);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            for (int i = 1; i <= 5; ++i) {
+                RecipientGENInfo r = filled<RecipientGENInfo>(i);
+                r.setCompany_FK(0);
+                QVERIFY(db.insertGENRecipientInfo(r));
+            }
+        });
+        const QString killedChange = QStringLiteral("delete from recipient_B_1; update companies_B set name = 'Half';"
+                                                    "create table filler (b); insert into filler values "
+                                                    "(randomblob(300000));");
+        if (!start) {
+            ImportPriorYearDialog dialog;
+            env->platform().answerOpenPanel(path);
+            dialog.ImportPriorYearDialog_BtnAddDbToList();
+            QCOMPARE(dialog.priorYearList().size(), 1);
+            QVERIFY(fw::test::leaveHotJournal(path, killedChange));
+            const qsizetype shown = boxes->calls.size();
+            dialog.PriorYear_List->selectRow(0);
+            dialog.TableSelMethod();
+            QCOMPARE(dialog.companies(), QStringList{genEmployer().name1()});
+            QCOMPARE(boxes->calls.size(), shown);
+            return;
+        }
+        QVERIFY(fw::test::leaveHotJournal(path, killedChange));
+        databaseInfo entry = priorEntry(path, 2024);
+        QCOMPARE(entry.name(), QStringLiteral("Acme"));
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Start New Year?"), QStringLiteral("Successfully started new year.")}));
+        CompanyDatabase made;
+        QVERIFY(newyear::openReadOnly(made, yearDir() + QStringLiteral("Acme 2025.db")));
+        QCOMPARE(made.getCompanyInfo(0).name1(), genEmployer().name1().trimmed());
+        QCOMPARE(made.getGENRecipients(0).size(), 5);
+        QVERIFY(!made.db().tableExists(QStringLiteral("filler")));
     }
 
     // A listed file that cannot be read when it is chosen lists no employers

@@ -70,7 +70,7 @@ CompanyGENInfo genFiler()
     CompanyGENInfo c;
     apply(c, QStringLiteral("name1=Buckeye Health Inc;EIN=98-7654321;address=25 Harbor Road;city=Dayton;"
                             "state=Ohio-OH;zip=45402;Country1=US;contact=Maria;contact1=O'Neil;"
-                            "contactPhone=937-555-0100"));
+                            "contactPhone=937-555-0100;IssuerName=Buckeye Mutual;IssuerEIN=31-1234567"));
     return c;
 }
 

@@ -195,7 +195,7 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     bs.setSEIN(QStringLiteral("55-5555555"));
     bs.setSStreet(QStringLiteral("500 Ocean Avenue"));
     bs.setSCity(QStringLiteral("Santa Monica"));
-    bs.setSState(QStringLiteral("Ca."));
+    bs.setSState(QStringLiteral("ca"));
     bs.setSZip(QStringLiteral("90401"));
     out.append({b, bs});
 

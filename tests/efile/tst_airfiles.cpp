@@ -6,6 +6,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -88,7 +89,7 @@ class TestAirFiles : public QObject {
         job.recipientKeys = keys;
         const AirPlan plan = planMessageFile(family, job);
         if (planned && (!plan.blocking.isEmpty() || (!goOn && !plan.problems.isEmpty()))) {
-            out.message.error = (plan.blocking + plan.problems).join(QLatin1Char('\n'));
+            out.message.error = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
             return out;
         }
         const QString name = messageFileName(family, w.db->getEFileInfo(0).getTCC(), fw::Clock::now());
@@ -291,7 +292,7 @@ private slots:
         QCOMPARE(usStateCode(QStringLiteral("Alabama-AL")), QStringLiteral("AL"));
         QCOMPARE(usStateCode(QStringLiteral("tx")), QStringLiteral("TX"));
         QCOMPARE(usStateCode(QStringLiteral("texas")), QStringLiteral("TX"));
-        QCOMPARE(usStateCode(QStringLiteral("Ca.")), QStringLiteral("CA"));
+        QCOMPARE(usStateCode(QStringLiteral("Ca.")), QString()); // a state is one exactly, never read out of other text
         QCOMPARE(usStateCode(QStringLiteral("None")), QString());
         QCOMPARE(usStateCode(QStringLiteral("Narnia")), QString());
         QCOMPARE(usZip(QStringLiteral("12345-6789"), QStringLiteral("TX")).five, QStringLiteral("12345"));
@@ -610,8 +611,8 @@ private slots:
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
-        QCOMPARE(plan.problems.size(), 1);
-        QVERIFY2(plan.problems.first().contains(listed), qPrintable(plan.problems.first()));
+        QCOMPARE(plan.problems.lines().size(), 1);
+        QVERIFY2(plan.problems.lines().first().contains(listed), qPrintable(plan.problems.text()));
         QCOMPARE(plan.writable, keys.mid(1));
         // Going on writes the others, whole and valid, and counts them.
         const Written out = writeBoth(f, w, dir.path(), keys, true);
@@ -640,7 +641,8 @@ private slots:
         QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) cannot be a person's: no number has 00 as its middle digits.";
         QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "the SSN of covered individual 1 (";
         QTest::newRow("C covered SSN group 00, reason") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
-        QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << note << "the middle name of the covered individual 1 (";
+        // A middle name of punctuation alone would be left out of the file: refused, as by the rules.
+        QTest::newRow("C covered middle name a hyphen") << c << "CMName1" << "-" << problem << "the middle name of the covered individual 1 (Aaron Baker) \"-\" has no letter, so the file would leave it out";
         QTest::newRow("C ITIN") << c << "SSN" << "900-70-1234" << QString() << "the SSN of the employee";
         QTest::newRow("C last name O'Brien") << c << "LName" << "O'Brien" << note << "the last name of the employee \"O'Brien\" is filed as \"OBrien\"";
         // An empty plan start month is filed as the schema's "00", and the list says so.
@@ -651,7 +653,7 @@ private slots:
         QTest::newRow("C note names the SSN's last four") << c << "LName" << "O'Brien" << note
                                                          << "Employee Aaron O'Brien (SSN ending 9876): the last name";
         QTest::newRow("B first name Zoë") << b << "Name" << "Zoë" << note << "the first name of the recipient \"Zoë\" is filed as \"Zoe\"";
-        QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << note << "the middle name of the recipient \"-\" has no letter; it is left out";
+        QTest::newRow("B middle name a hyphen") << b << "MName" << "-" << problem << "the middle name of the recipient \"-\" has no letter, so the file would leave it out";
         QTest::newRow("C padded ZIP") << c << "State=Vermont-VT;Zip=5401" << "" << note << "ZIP 5401 is filed and printed as 05401";
         QTest::newRow("C four-digit ZIP of Indiana") << c << "Zip" << "5401" << problem << "the ZIP code \"5401\" has 4 digits, and 05401 is not a ZIP of IN";
         QTest::newRow("C line 20 below the count") << c << "line 20" << "2" << note << "line 20 gives 2 Forms 1095-C filed for the employer in all, fewer than the 3 in this file";
@@ -733,9 +735,9 @@ private slots:
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
-        const QString problems = plan.problems.join(QLatin1Char('\n')), notes = plan.notes.join(QLatin1Char('\n'));
+        const QString problems = plan.problems.text(), notes = plan.notes.text();
         if (kind == QLatin1String("problem")) {
-            QCOMPARE(plan.problems.size(), 1);
+            QCOMPARE(plan.problems.lines().size(), 1);
             QVERIFY2(problems.contains(listed), qPrintable(problems));
             QVERIFY2(!notes.contains(listed), qPrintable(notes));
             QCOMPARE(plan.writable, keys.mid(1));
@@ -780,7 +782,7 @@ private slots:
         QVERIFY(w.db->updateALERecipientInfo(r));
         MessageJob job{w.db.get(), w.aleKey, {r.getPK()}, false, QString()};
         const AirPlan plan = planMessageFile(Family::ALE, job);
-        QCOMPARE(plan.notes.filter(QStringLiteral("age")), filed ? QStringList()
+        QCOMPARE(plan.notes.lines().filter(QStringLiteral("age")), filed ? QStringList()
                                    : QStringList{QStringLiteral(
                                        "the age is filed only with codes 1L\u20131U: not filed for 1 employee")});
         const Written out = writeBoth(Family::ALE, w, dir.path(), {r.getPK()});
@@ -821,12 +823,12 @@ private slots:
         MessageJob job{w.db.get(), w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(Family::ALE, job);
         QCOMPARE(plan.writable.size(), kMany);
-        QCOMPARE(plan.problems.size(), 1);
+        QCOMPARE(plan.problems.lines().size(), 1);
         const QString ageLine =
             QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for 7,000 employees");
-        QCOMPARE(plan.notes.filter(QStringLiteral("age")), QStringList{ageLine});
-        QCOMPARE(plan.notes.last(), ageLine);
-        QCOMPARE(plan.notes.filter(QStringLiteral("100 Oak Ave 5")).size(), 1);
+        QCOMPARE(plan.notes.lines().filter(QStringLiteral("age")), QStringList{ageLine});
+        QCOMPARE(plan.notes.lines().last(), ageLine);
+        QCOMPARE(plan.notes.lines().filter(QStringLiteral("100 Oak Ave 5")).size(), 1);
     }
 
     void runsThatAreRefused_data()
@@ -930,7 +932,7 @@ private slots:
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY(!plan.blocking.isEmpty());
-        const QString all = (plan.blocking + plan.problems).join(QLatin1Char('\n'));
+        const QString all = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
         QVERIFY2(all.contains(listed), qPrintable(all));
         QVERIFY(!writeBoth(f, w, dir.path(), keys).message.ok);
         QCOMPARE(f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID(), before);
@@ -1093,9 +1095,9 @@ private slots:
         }));
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
-        QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.join(QLatin1Char('\n'))));
+        QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.text()));
         QCOMPARE(plan.writable, keys);
-        QCOMPARE(plan.notes.join(QString()).contains(QStringLiteral("printed as ") + written), noted);
+        QCOMPARE(plan.notes.text().contains(QStringLiteral("printed as ") + written), noted);
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile m(out.message.path);
@@ -1371,7 +1373,7 @@ private slots:
 
         MessageJob job{&db, company, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
-        QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems).join(QLatin1Char('\n'))));
+        QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'))));
         QCOMPARE(plan.writable, keys);
 
         fw::JobProgress progress;
@@ -1757,6 +1759,49 @@ private slots:
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
     }
 
+    // Two copies of the program: while one is paused inside its run, noted
+    // in the journal, the other's start names nothing of it and drops
+    // nothing of it, before its first rename and between its two renames;
+    // once it is killed between its renames, the next start names its
+    // message file.
+    void runStillGoingIsNotJudged()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Going 2025.db")));
+        const Family f = Family::ALE;
+        const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());
+        const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
+        const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
+        fw::test::Child other([&](const fw::test::Child::Channel& channel) {
+            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            setAfterRunNotedHook([&] {
+                channel.say("noted");
+                channel.waitForGo();
+            });
+            setBetweenRenamesHook([&] {
+                channel.say("between");
+                channel.waitForGo();
+            });
+            return saveEFile(f, message, manifest, job, w.aleEmployees, mj).ok ? 0 : 1;
+        });
+        QCOMPARE(other.nextLine(), QByteArray("noted"));
+        QStringList unsure{QStringLiteral("stale")};
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unsure, QStringList());
+        other.go();
+        QCOMPARE(other.nextLine(), QByteArray("between"));
+        QVERIFY(QFile::exists(message) && !QFile::exists(manifest));
+        QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
+        QCOMPARE(unkeptNumbersFilesText(unsure), QString());
+        other.kill();
+        QCOMPARE(other.finish(), -1 - SIGKILL);
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList{QFileInfo(message).absoluteFilePath()});
+    }
+
     // A run killed after both files took their names, before the numbers
     // were stored: the pair looks finished, yet the next run files its
     // numbers again. Every start names it until it is deleted.
@@ -2071,7 +2116,9 @@ private slots:
     // file written beside its target is removed and no number moves.
     void manifestFolderThatCannotBeWritten()
     {
-        QTemporaryDir dir;
+        // The unprivileged child reaches the folders, whoever may enter
+        // the temporary folder.
+        QTemporaryDir dir(fw::test::reachableTempTemplate(QStringLiteral("airfiles")));
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Locked 2025.db")));
         const QStringList before = stored(Family::ALE, w);

@@ -245,8 +245,8 @@ private slots:
 
         MessageJob job{&db, employer, keys, false, QString()};
         const AirPlan plan = planMessageFile(family, job);
-        const QString listed = (plan.blocking + plan.problems).join(QLatin1Char('\n'));
-        const QString notes = plan.notes.join(QLatin1Char('\n'));
+        const QString listed = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
+        const QString notes = plan.notes.text();
 
         if (verdict == QLatin1String("refused")) {
             QVERIFY2(!rules.isEmpty(), "the rules pass a value the file cannot carry");

@@ -248,8 +248,11 @@ private slots:
         QCOMPARE(tcc->text(), QStringLiteral("BB12C"));
         QLineEdit* name = child<QLineEdit>(&w, "TName");
         name->clear();
-        name->insert(QString(41, QLatin1Char('x'))); // a paste of 41 characters
+        // The boxes take what the manifest carries: a name of 75, a city of 22.
+        name->insert(QString(76, QLatin1Char('x'))); // a paste of 76 characters
         QCOMPARE(name->text(), QString());
+        name->insert(QString(75, QLatin1Char('x')));
+        QCOMPARE(name->text().size(), 75);
         QLineEdit* receipt = child<QLineEdit>(&w, "Recipt");
         receipt->insert(QString(200, QLatin1Char('1')));
         QCOMPARE(receipt->text().size(), 200);
@@ -261,7 +264,7 @@ private slots:
         QTest::keyClick(city, Qt::Key_Backspace);
         QCOMPARE(city->text().size(), 44);
         QTest::keyClick(city, Qt::Key_Return);
-        QCOMPARE(city->text(), QString(40, QLatin1Char('c')));
+        QCOMPARE(city->text(), QString(22, QLatin1Char('c')));
     }
 
     void storedState_data()
@@ -364,7 +367,7 @@ private slots:
         QVERIFY(w.Validate());
         child<QLineEdit>(&w, "CLName")->clear();
         QVERIFY(!w.Validate());
-        QCOMPARE(w.generateErrorStrings(), QStringList{QStringLiteral("Contact LastName: Must be between 1 and 40 characters.")});
+        QCOMPARE(w.generateErrorStrings(), QStringList{QStringLiteral("Contact LastName: Must be between 1 and 20 characters.")});
         QCOMPARE(child<QLineEdit>(&w, "CLName")->palette().color(QPalette::Text), QColor(Qt::red));
         child<QLineEdit>(&w, "CLName")->setText(QStringLiteral("Lee"));
         child<QComboBox>(&w, "TState")->setCurrentIndex(0);
@@ -734,8 +737,11 @@ private slots:
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         QStringList seenBetween;
-        fw::efile::setBetweenRenamesHook(
-            [&] { seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath()); });
+        QByteArray journalBetween;
+        fw::efile::setBetweenRenamesHook([&] {
+            seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
+            journalBetween = fw::test::fileBytes(fw::efile::runsJournalPath());
+        });
         auto* w = new EFileFrameController;
         w->show();
         fileDespiteNotes();
@@ -746,8 +752,10 @@ private slots:
         QVERIFY(m_env->platform().allAnswersUsed());
         const QStringList filed = QDir(m_dir->path()).entryList({QStringLiteral("1094C_Request_*.xml")}, QDir::Files);
         QCOMPARE(filed.size(), 1);
-        // Stopped between the renames, the run would have left this file.
-        QCOMPARE(seenBetween, QStringList{m_dir->filePath(filed.first())});
+        // Between the renames the run is noted, and while it goes no start
+        // names its file (a run killed there is named: tst_airfiles).
+        QCOMPARE(seenBetween, QStringList());
+        QCOMPARE(journalBetween.count(QFile::encodeName(m_dir->filePath(filed.first())).toPercentEncoding()), 1);
         installEFileHooks();
         m_boxes->boxes.clear();
         AppDelegate::hooks().tellLeftByStoppedRuns();

@@ -27,6 +27,15 @@ public:
     QStringList conflictNames;
     QList<EmployeeRow> conflictRows;
 
+    // Whether the first line is headings: answered from the queue; asked
+    // with none queued, the run is cancelled (and the test sees it).
+    QList<bool> firstLineAnswers;
+    QStringList firstLineShown; // each line shown with the question
+    std::optional<bool> firstLineIsHeadings(const QString&, const QString& line) override
+    {
+        firstLineShown << line;
+        return firstLineAnswers.isEmpty() ? std::nullopt : std::optional<bool>(firstLineAnswers.takeFirst());
+    }
     QString chooseFile(Separator) override { return file; }
     void message(const QString& title, const QString& text) override { messages << title + QLatin1Char('|') + text; }
     bool askYesNo(const QString&, const QString& text, bool) override

@@ -24,6 +24,7 @@ public:
     bool continueErrors = true;
     QStringList errorNames;
     QString chooseFile(Separator) override { return file; }
+    std::optional<bool> firstLineIsHeadings(const QString&, const QString&) override { return std::nullopt; }
     void message(const QString& t, const QString& x) override { shown << t + QLatin1Char('|') + x; }
     void alert(const QString& t, const QString& x) override { shown << QStringLiteral("alert ") + t + QLatin1Char('|') + x; }
     bool askYesNo(const QString& t, const QString& x, bool) override
@@ -132,7 +133,8 @@ private slots:
         QTest::newRow("C box Y") << 1 << 9 << "Y" << "IsDesign" << "false" << false;
         QTest::newRow("C box 1") << 1 << 24 << "1" << "Percentage" << "true" << true;
         QTest::newRow("C May no box") << 1 << 51 << "1" << "MayCoverNo" << "true" << true;
-        QTest::newRow("C Dec count text") << 1 << 87 << " 12" << "DecCount" << " 12" << true;
+        QTest::newRow("C Dec count, blanks around") << 1 << 87 << " 12 " << "DecCount" << "12" << true;
+        QTest::newRow("C EIN, blanks around") << 1 << 1 << " 12-3456789 " << "EIN" << "12-3456789" << true;
         QTest::newRow("C member 30 EIN") << 1 << 149 << "bad" << "EIN30" << "bad" << false;
         QTest::newRow("C member 1 name") << 1 << 90 << "Sub Co" << "CName1" << "Sub Co" << true;
         QTest::newRow("C DGE country") << 1 << 151 << "CA" << "DesignCountry" << "CA" << true;

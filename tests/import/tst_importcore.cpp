@@ -3,6 +3,7 @@
 // against a temporary company database with scripted answers.
 #include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
+#include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
@@ -177,14 +178,29 @@ private slots:
                                                           << QStringList{"1 Elm Apt 2|x", "y|z"} << QList<int>{1, 3};
         QTest::newRow("csv quoted LF is a blank") << QByteArray("\"a\nb\",x\n") << 1 << QStringList{"a b|x"}
                                                   << QList<int>{1};
-        QTest::newRow("lone CR in a CR LF tab file") << QByteArray("Ann\tSample\rton\t1\r\nBob\tAshby\t2\r\n") << 0
-                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
-                                                     << QList<int>{1, 2};
-        QTest::newRow("lone CR in a CR LF csv file") << QByteArray("Ann,Sample\rton,1\r\nBob,Ashby,2\r\n") << 1
-                                                     << QStringList{"Ann|Sampleton|1", "Bob|Ashby|2"}
-                                                     << QList<int>{1, 2};
-        QTest::newRow("lone CR in an LF file") << QByteArray("a\rb,c\nd\n") << 1 << QStringList{"ab|c", "d"}
-                                               << QList<int>{1, 2};
+        // CR, LF and CR LF end a row wherever they stand outside quotes, in
+        // any mix, as spreadsheets read them; inside quotes each is one
+        // line break of the cell.
+        QTest::newRow("a CR alone in a CR LF tab file") << QByteArray("Ann\t1\rBob\t2\r\nCal\t3\r\n") << 0
+                                                        << QStringList{"Ann|1", "Bob|2", "Cal|3"} << QList<int>{1, 2, 3};
+        QTest::newRow("LF, CR and CR LF mixed") << QByteArray("a,1\nb,2\rc,3\r\nd,4") << 1
+                                                << QStringList{"a|1", "b|2", "c|3", "d|4"} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("CR rows, a quoted CR LF") << QByteArray("a,\"x\r\ny\",1\rb,c,2\r") << 1
+                                                 << QStringList{"a|x y|1", "b|c|2"} << QList<int>{1, 3};
+        QTest::newRow("CR rows, a quoted CR in tab text") << QByteArray("a\t\"x\ry\"\t1\rb\tc\t2\r") << 0
+                                                          << QStringList{"a|x\ny|1", "b|c|2"} << QList<int>{1, 3};
+        QTest::newRow("CR CR LF: an empty row between") << QByteArray("a,1\r\r\nb,2\r\n") << 1
+                                                        << QStringList{"a|1", "b|2"} << QList<int>{1, 3};
+        // Quotes as spreadsheets read them: blanks before an opening quote
+        // are skipped and those after its closing quote kept; text after a
+        // closing quote makes the cell what is written, quotes and all.
+        QTest::newRow("blanks around a quoted cell") << QByteArray("a,  \"q,r\" ,b\n") << 1
+                                                     << QStringList{"a|q,r |b"} << QList<int>{1};
+        QTest::newRow("text after a closing quote") << QByteArray("\"Bud\" Place,\"p\"\"q\" x,\"b,c\"d\n") << 1
+                                                    << QStringList{"\"Bud\" Place|\"p\"\"q\" x|\"b|c\"d"}
+                                                    << QList<int>{1};
+        QTest::newRow("an empty quoted cell") << QByteArray("d,\"\",e\n") << 1 << QStringList{"d||e"}
+                                              << QList<int>{1};
         QTest::newRow("comma-only rows skipped") << QByteArray("a,b\r\n,,,\r\n , ,\r\nc,d\r\n,,\r\n") << 1
                                                  << QStringList{"a|b", "c|d"} << QList<int>{1, 4};
         QTest::newRow("tab-only rows skipped") << QByteArray("a\tb\n\t\t\nc\td\n") << 0
@@ -211,6 +227,20 @@ private slots:
         }
         QCOMPARE(got, joined);
         QCOMPARE(gotNumbers, numbers);
+    }
+
+    // The text is decoded and cut a megabyte at a time: a CR LF that falls
+    // on either side of such a boundary is one line end.
+    void crLfAcrossDecodingSteps()
+    {
+        for (qsizetype before : {1024 * 1024 - 2, 1024 * 1024 - 1, 1024 * 1024}) {
+            QByteArray bytes(before, 'a');
+            bytes += "\r\nb\r\nc";
+            QList<int> numbers;
+            for (const ImportLine& l : splitImportLines(decodeImportBytes(bytes), Separator::Comma))
+                numbers << l.number;
+            QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+        }
     }
 
     void decoding_data()
@@ -381,7 +411,8 @@ private slots:
         QTest::newRow("two words") << "new york" << "New York-NY";
         QTest::newRow("kansas is not arkansas") << "Kansas" << "Kansas-KS";
         QTest::newRow("province kept") << "Ontario" << "Ontario";
-        QTest::newRow("code with blank kept") << "CA " << "CA ";
+        QTest::newRow("code with blanks around") << " CA " << "California-CA";
+        QTest::newRow("province with a blank kept") << "Ontario " << "Ontario ";
         QTest::newRow("empty") << "" << "None";
     }
     void states()
@@ -406,11 +437,15 @@ private slots:
         for (const QString& entry : ctx.states) {
             const qsizetype dash = entry.indexOf(QLatin1Char('-'));
             for (const QString& part : {entry.mid(dash + 1, 2), entry.left(entry.size() - 3), entry})
-                texts << part << part.toLower() << part.toUpper() << part + QLatin1Char(' ');
+                texts << part << part.toLower() << part.toUpper();
         }
+        // The blanks around a state are no part of it: matched without them.
         for (const QString& text : std::as_const(texts)) {
             LineState line;
             QCOMPARE(lineStateEntry(ctx, text, line), matchStateEntry(ctx.states, text));
+            if (ctx.states.indexOf(matchStateEntry(ctx.states, text)) > 0)
+                QCOMPARE(lineStateEntry(ctx, QLatin1Char(' ') + text + QLatin1Char('\t'), line),
+                         matchStateEntry(ctx.states, text));
         }
     }
 
@@ -441,7 +476,8 @@ private slots:
         QTest::newRow("empty") << "" << false << true;
         QTest::newRow("yes") << "yes" << false << false;
         QTest::newRow("X") << "X" << false << false;
-        QTest::newRow("blank 1") << " 1" << false << false;
+        QTest::newRow("blanks around 1") << " 1 " << true << true;
+        QTest::newRow("1 and a word") << "1 x" << false << false;
     }
     void boxes()
     {
@@ -725,41 +761,56 @@ private slots:
         QCOMPARE(m_db->getALERecipientInfo(ann.getPK()).getJanOffCov(), QStringLiteral("1E"));
     }
 
-    // A first line of headings in the words spreadsheets use is a heading;
-    // a line with any value that is not its column's name is data.
+    // A first line of headings in the words spreadsheets use is headings, a
+    // line of values a person; a value among headings, or headings among
+    // words that could be a person's, leave it to the user.
     void headingLinesInTheirUsualWords_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("heading");
+        QTest::addColumn<int>("judged"); // FirstLine
         const int gen = int(ImportKind::GenEmployee), ale = int(ImportKind::AleEmployee);
+        const int person = int(FirstLine::Person), headings = int(FirstLine::Headings), either = int(FirstLine::Either);
         const QList<int> genCols{0, 2, 3, 4, 5, 6, 7, 9, 10};
         const QList<int> aleCols{0, 1, 2, 7, 8, 10, 11, 12, 13};
         QTest::newRow("1095-B short words") << gen << genCols
-                                            << "First Name,Last Name,Street,City,State,ZIP,SSN,Origin,Self-insured" << true;
+                                            << "First Name,Last Name,Street,City,State,ZIP,SSN,Origin,Self-insured"
+                                            << headings;
         QTest::newRow("1095-B other words") << gen << genCols
-                                            << "fname,SURNAME,Address,Town,ST,Zip Code,TIN,Policy Origin,SI" << true;
+                                            << "fname,SURNAME,Address,Town,ST,Zip Code,TIN,Policy Origin,SI"
+                                            << headings;
         QTest::newRow("1095-C words") << ale << aleCols
                                       << "First,MI,Last,SSN,Plan Start Month,Offer of Coverage,Required Contribution,"
                                          "Section 4980H,All Zip"
-                                      << true;
-        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100100001,A,0" << false;
-        QTest::newRow("one value among names") << gen << genCols
-                                               << "First Name,Last Name,Street,City,State,ZIP,SSN,A,Self-insured" << false;
-        QTest::newRow("short runs say too little") << gen << QList<int>{0, 2} << "Nam,Nam" << false;
-        QTest::newRow("an empty cell") << gen << QList<int>{0, 2, 4} << "First Name,,City" << false;
+                                      << headings;
+        QTest::newRow("headings with digits") << ale << aleCols
+                                              << "First Name 1,Middle Initial,Last Name,SSN (9 digits),Month 2025,"
+                                                 "Offer 12M,Contribution 12M,Safe Harbor 12M,Zip5"
+                                              << headings;
+        QTest::newRow("1095-B data") << gen << genCols << "Ann,Lee,1 Elm St,Austin,TX,75001,100100001,A,0" << person;
+        QTest::newRow("1095-C data, blanks around") << ale << aleCols
+                                                    << "Ann, Q ,Lee, 100-10-0001 ,01,1E, $95.00 ,2C,75001" << person;
+        QTest::newRow("a value among names") << gen << genCols
+                                             << "First Name,Last Name,Street,City,State,ZIP,SSN,A,Self-insured"
+                                             << either;
+        QTest::newRow("a person with no SSN yet") << gen << genCols
+                                                  << "Ann,Lee,1 Main St,Toronto,ON,M5V 2T6,applied for,," << either;
+        QTest::newRow("short runs say too little") << gen << QList<int>{0, 2} << "Nam,Nam" << person;
+        QTest::newRow("an empty cell") << gen << QList<int>{0, 2, 4} << "First Name,,City" << headings;
     }
     void headingLinesInTheirUsualWords()
     {
         QFETCH(int, kind);
         QFETCH(QList<int>, columns);
         QFETCH(QString, line);
-        QFETCH(bool, heading);
+        QFETCH(int, judged);
         QStringList selected;
         for (int p : columns)
             selected << captions(ImportKind(kind)).at(p);
-        QCOMPARE(isHeadingLine(line.split(QLatin1Char(',')), selected), heading);
+        const MappingContext ctx = MappingContext::make(selected, QString(), true);
+        QCOMPARE(int(judgeFirstLine(line.split(QLatin1Char(',')), selected, ctx, selected.indexOf(captions(ImportKind(kind)).at(7)))),
+                 judged);
     }
 
     // Files as spreadsheets and payroll programs write them, through the
@@ -770,9 +821,12 @@ private slots:
         QTest::addColumn<int>("separator"); // 0 tab, 1 comma
         QTest::addColumn<QStringList>("stored"); // "first|last|street|city|all-year contribution"
         QTest::addColumn<QString>("told");       // in the one message shown
-        QTest::newRow("lone CR inside a field") << QByteArray("Ann,Lee,1 Elm,Sample\rton,5\r\nBob,Ray,2 Oak,Ashby,6\r\n")
-                                                << 1 << QStringList{"Ann|Lee|1 Elm|Sampleton|500", "Bob|Ray|2 Oak|Ashby|600"}
-                                                << "2 new employee(s) imported";
+        QTest::newRow("a line ending in CR alone") << QByteArray("Ann,Lee,1 Elm,Troy,5\rBob,Ray,2 Oak,Ada,6\r\n"
+                                                                 "Cal,Fox,3 Ash,Kent,7\r\n")
+                                                   << 1
+                                                   << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600",
+                                                                  "Cal|Fox|3 Ash|Kent|700"}
+                                                   << "3 new employee(s) imported";
         QTest::newRow("comma-only rows") << QByteArray("Ann,Lee,1 Elm,Troy,5\r\n,,,,\r\n,,,,\r\nBob,Ray,2 Oak,Ada,6\r\n,,,,\r\n")
                                          << 1 << QStringList{"Ann|Lee|1 Elm|Troy|500", "Bob|Ray|2 Oak|Ada|600"}
                                          << "2 new employee(s) imported";
@@ -933,8 +987,8 @@ private slots:
     void surplusCellsAreListedNeverValidated_data()
     {
         QTest::addColumn<QList<int>>("last");  // the columns after the employee's own
-        QTest::addColumn<QByteArray>("cells"); // their cells as written
-        QTest::addColumn<int>("surplus");      // the line's cells when more than the columns, else 0
+        QTest::addColumn<QByteArray>("cells"); // Ann's cells as written
+        QTest::addColumn<int>("surplus");      // her line's cells when other than the file's rows, else 0
         const QList<int> amount{10, 11}; // all-year offer and contribution
         const QList<int> ageLast{10, 12, 11, 9}; // offer, safe harbor, contribution, age
         QTest::newRow("1,234.56 unquoted") << amount << QByteArray("1E,1,234.56") << 10;
@@ -944,7 +998,10 @@ private slots:
         QTest::newRow("empty cells after the last") << amount << QByteArray("1E,95.00,,,") << 12;
         QTest::newRow("9,50 before an empty age") << ageLast << QByteArray("1E,2C,9,50,") << 12;
         QTest::newRow("age last, written whole") << ageLast << QByteArray("1E,2C,9.50,50") << 0;
+        QTest::newRow("a cell short") << ageLast << QByteArray("1E,2C,9.50") << 10;
     }
+    // Ann's line between two whose cells are the file's own shape: a line
+    // with more or fewer cells is listed and never validated.
     void surplusCellsAreListedNeverValidated()
     {
         QFETCH(QList<int>, last);
@@ -952,30 +1009,38 @@ private slots:
         QFETCH(int, surplus);
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("x.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + cells + "\r\n");
+        const QByteArray usual = last.size() == 2 ? "1E,95.00" : "1E,2C,9.50,50";
+        q.file = write(QStringLiteral("x.csv"), "Bob,Ray,2 Oak St,Austin,TX,75001,123-45-6781," + usual + "\r\n"
+                                                "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + cells + "\r\n"
+                                                "Cal,Fox,3 Ash St,Austin,TX,75001,123-45-6782," + usual + "\r\n");
         QList<int> columns{0, 2, 3, 4, 5, 6, 7};
         columns += last;
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, columns)), q);
-        QCOMPARE(o.stored, 1);
-        QCOMPARE(o.validated, surplus ? 0 : 1);
+        QCOMPARE(o.stored, 3);
+        QCOMPARE(o.validated, surplus ? 2 : 3);
+        QCOMPARE(o.fileColumns, int(columns.size()));
         QStringList reasons;
         for (const EmployeeRow& r : q.errorRows)
             reasons << r.reason;
         if (surplus) {
-            const QString told = QStringLiteral("line 1 has %1 cells for %2 columns: is there an unquoted comma in a "
-                                                "value?")
+            const QString told = QStringLiteral("line 2 has %1 cells where the file's rows have %2: %3")
                                      .arg(surplus)
-                                     .arg(columns.size());
-            QVERIFY2(reasons.contains(told), qPrintable(reasons.join(u'\n')));
+                                     .arg(columns.size())
+                                     .arg(surplus > columns.size() ? QStringLiteral("is there an unquoted comma in a value?")
+                                                                   : QStringLiteral("is a value or a separator missing?"));
+            QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return r.startsWith(told); }),
+                     qPrintable(reasons.join(u'\n')));
         } else {
             QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
         }
-        const RecipientALEInfo r = m_db->getALERecipientInfo(0);
-        QCOMPARE(r.getValidated(), !surplus);
-        // The cells past the columns are in no field.
-        QCOMPARE(r.getAllZip(), QString());
-        QCOMPARE(r.getJanOffCov(), QString());
+        for (const RecipientALEInfo& listed : m_db->getALERecipients(0)) {
+            const RecipientALEInfo r = m_db->getALERecipientInfo(listed.getPK());
+            QCOMPARE(r.getValidated(), !(surplus && r.getName() == QLatin1String("Ann")));
+            // The cells past the columns are in no field.
+            QCOMPARE(r.getAllZip(), QString());
+            QCOMPARE(r.getJanOffCov(), QString());
+        }
     }
 
     // A last line without its line end that is short of the columns is a

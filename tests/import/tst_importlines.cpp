@@ -126,10 +126,14 @@ private slots:
         };
         // Ben, Cal and Dan pass (the file drops the quotes of Dan's street, with
         // a note); Ann's line does not.
-        // The comma in Ann's street splits it: a surplus cell, on her own line.
+        // The comma in Ann's street splits it: a cell too many, on her own
+        // line, which moves her SSN into the offer column: none of her line
+        // is stored.
         const QByteArray ann = "Ann,Lee,\"Bud's Place, 1 A St,Austin,TX,75001,100100001,1A\r\n";
-        QTest::newRow("comma file") << 1 << ann + later << QStringList{"Ann|Lee|\"Bud's Place|75001"} + laterPeople
-                                    << notClosed(1) << 3;
+        QTest::newRow("comma file") << 1 << ann + later << laterPeople
+                                    << QStringLiteral("1|%1|line 1: the value here reads as an SSN (***-**-0001)")
+                                           .arg(captions(ImportKind::AleEmployee).at(10))
+                                    << 3;
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
@@ -171,7 +175,14 @@ private slots:
         QCOMPARE(o.stored, int(people.size()));
         QCOMPARE(o.validated, validated);
         QVERIFY2(anyStartsWith(lineReasons(q.errorRows), listed), qPrintable(lineReasons(q.errorRows).join(u'\n')));
-        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, 0)), qPrintable(q.messages.value(0)));
+        // Every line of the file is counted: stored or left out.
+        const ImportText text = decodeImportBytes(bytes);
+        const Separator sep = separator ? Separator::Comma : Separator::Tab;
+        FileShape shape;
+        QVERIFY(readFileShape(text, sep, shape));
+        const int lines = int(splitImportLines(text, sep, shape.columns).size());
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, lines - int(people.size()))),
+                 qPrintable(q.messages.value(0)));
     }
 
     // The cutter alone: what the columns decide of a quoted value that runs

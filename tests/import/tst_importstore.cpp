@@ -491,32 +491,33 @@ private slots:
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<bool>("heading");
+        QTest::addColumn<bool>("asked"); // the line could be either: the user says (truly)
         const int ale = int(ImportKind::AleEmployee), gen = int(ImportKind::GenEmployee);
         QTest::newRow("words of their own") << ale << 1 << QList<int>{0, 1, 2, 7, 10, 12, 11}
                                             << QByteArray("First Name,M,Last Name,SSN,Offer 12M,Safe Harbor 12M,"
                                                           "Employee Contribution")
-                                            << true;
+                                            << true << false;
         QTest::newRow("capitals and signs") << gen << 1 << QList<int>{0, 2, 3, 4, 5, 6, 7}
                                             << QByteArray("EMPLOYEE FIRST NAME,EMPLOYEE LAST NAME,HOME ADDRESS,"
                                                           "TOWN/CITY,ST,POSTAL,SOCIAL SECURITY #")
-                                            << true;
+                                            << true << false;
         QTest::newRow("field names of a program") << ale << 0 << QList<int>{0, 2, 7, 6, 8, 9}
                                                   << QByteArray("first_name\tlast_name\tss_number\tzip_5\tplan_start\t"
                                                                 "emp_age")
-                                                  << true;
+                                                  << true << false;
         QTest::newRow("quoted") << gen << 1 << QList<int>{0, 2, 7, 9, 10}
                                 << QByteArray("\"Given Name\",\"Family Name\",\"Emp. SSN\",\"Coverage Origin\","
                                               "\"Self Ins.\"")
-                                << true;
+                                << true << false;
         QTest::newRow("another language") << ale << 1 << QList<int>{0, 2, 7, 14, 15, 16}
                                           << QByteArray("Nombre,Apellido,Numero de Seguro Social,Oferta Enero,"
                                                         "Contribucion Enero,Puerto Seguro Enero")
-                                          << true;
+                                          << true << true;
         QTest::newRow("data without an SSN") << gen << 1 << QList<int>{0, 2, 7, 3}
-                                             << QByteArray("Ann,Lee,,1 Elm Street") << false;
+                                             << QByteArray("Ann,Lee,,1 Elm Street") << false << false;
         QTest::newRow("data with a word for its SSN") << ale << 1 << QList<int>{0, 2, 6, 7}
-                                                      << QByteArray("Ann,Lee,75001,none") << false;
-        QTest::newRow("data") << ale << 1 << QList<int>{0, 2, 7} << QByteArray("Ann,Lee,123456789") << false;
+                                                      << QByteArray("Ann,Lee,75001,none") << false << false;
+        QTest::newRow("data") << ale << 1 << QList<int>{0, 2, 7} << QByteArray("Ann,Lee,123456789") << false << false;
     }
     void headingLinesAsPeopleWriteThem()
     {
@@ -525,16 +526,20 @@ private slots:
         QFETCH(QList<int>, columns);
         QFETCH(QByteArray, first);
         QFETCH(bool, heading);
+        QFETCH(bool, asked);
         const ImportKind k = ImportKind(kind);
         QByteArrayList data;
         for (int p : columns)
             data << (p == 0 ? QByteArray("Zoe") : p == 7 ? QByteArray("987-65-4321") : QByteArray("1"));
         ScriptedQuestions q;
+        q.firstLineAnswers = {heading};
         q.file = write(separator ? QStringLiteral("h.csv") : QStringLiteral("h.txt"),
                        first + "\r\n" + data.join(separator ? ',' : '\t') + "\r\n");
         const ImportOutcome o =
             runEmployeeImport(*m_db, setup(k, separator ? Separator::Comma : Separator::Tab, captionsAt(k, columns)), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(q.firstLineShown, asked ? QStringList{QString::fromUtf8(first).replace(QLatin1Char(','), QStringLiteral(" | "))}
+                                         : QStringList{});
         QCOMPARE(o.headingSkipped, heading);
         QCOMPARE(o.stored, heading ? 1 : 2);
         QCOMPARE(q.messages.size(), 1);

@@ -167,7 +167,7 @@ void TestOneVerdict::employees()
     const bool filed = plan.writable.contains(key) && plan.problems.isEmpty();
 
     const QString why = (ask.errorRows.isEmpty() ? QString() : ask.errorRows.first().reason) + QLatin1Char(' ')
-                        + plan.problems.join(QLatin1Char(' '));
+                        + plan.problems.text();
     QVERIFY2(editor == valid, qPrintable(QStringLiteral("editor: ") + why));
     QVERIFY2(imported == valid, qPrintable(QStringLiteral("import: ") + why));
     QVERIFY2(filed == valid, qPrintable(QStringLiteral("e-file: ") + why));

@@ -240,6 +240,46 @@ private slots:
         QCOMPARE(caps.indexOf(again.selectedCaptions().at(5)), 7);
     }
 
+    // A first line that could be headings or an employee is asked through
+    // the platform's question box, the line shown whole, and its answer
+    // holds.
+    void firstLineAskedThroughThePlatform_data()
+    {
+        QTest::addColumn<int>("button"); // from the first
+        QTest::addColumn<int>("stored");
+        QTest::newRow("headings") << 0 << 1;
+        QTest::newRow("an employee") << 1 << 2;
+        QTest::newRow("cancel") << 2 << 0;
+    }
+    void firstLineAskedThroughThePlatform()
+    {
+        QFETCH(int, button);
+        QFETCH(int, stored);
+        const QString path = m_env->writeFile(QStringLiteral("First.csv"),
+                                              "Ann,Lee,1 Main St,Toronto,ON,M5V 2T6,pending\r\n"
+                                              "Zoe,Orr,9 Fir St,Ely,NV,89301,400-11-9999\r\n");
+        ImportWindow w(ImportKind::AleEmployee);
+        w.setEmployer(0);
+        for (int p : {0, 2, 3, 4, 5, 6, 7}) {
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
+            w.AddField();
+        }
+        platform().answerOpenPanel(path);
+        platform().answerAlert(fw::AlertFirstButtonReturn + button);
+        if (button != 2)
+            platform().answerModalClick(QStringLiteral("Continue Anyway")); // no line has all of a 1095-C
+        QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
+        QVERIFY(platform().allAnswersUsed());
+        QCOMPARE(platform().alerts.size(), 1);
+        const fw::AlertRequest& asked = platform().alerts.first();
+        QCOMPARE(asked.windowTitle, QStringLiteral("First Line of the File"));
+        QCOMPARE(asked.informativeText, QStringLiteral("Ann | Lee | 1 Main St | Toronto | ON | M5V 2T6 | pending"));
+        QCOMPARE(asked.buttons,
+                 (QStringList{"Skip It: Headings", "Import It: Employee", "Cancel"}));
+        QCOMPARE(db().getALERecipients(0).size(), stored);
+        QCOMPARE(m_boxes.titles, button == 2 ? QStringList{} : QStringList{"Import Complete"});
+    }
+
     void conflictDialogSelection()
     {
         using fw::import::EmployeeRow;

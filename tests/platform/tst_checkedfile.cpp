@@ -155,7 +155,9 @@ private slots:
 
     void readOnlyFolder()
     {
-        QTemporaryDir dir;
+        // Reached by the unprivileged child, so that the folder's own mode
+        // is what refuses it.
+        QTemporaryDir dir(reachableTempTemplate(QStringLiteral("checkedfile")));
         const QString folder = dir.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/out.xml");

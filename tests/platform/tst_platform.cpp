@@ -413,15 +413,16 @@ private slots:
     void fixedPitchCandidatesInOrder()
     {
         const QStringList c = fixedPitchCandidates();
-        QCOMPARE(c.size(), 3);
-        QCOMPARE(c.at(0), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-        QCOMPARE(c.mid(1), (QStringList{"DejaVu Sans Mono", "Liberation Mono"}));
-        // Whatever this machine has installed, the font handed out is the
-        // helper's choice and, when any candidate is fixed, a fixed one.
-        const QString expected = chooseFixedPitchFamily(c, fontConfirmedFixedPitch);
-        QCOMPARE(fixedPitchFont().family(), expected);
-        if (std::any_of(c.begin(), c.end(), fontConfirmedFixedPitch))
-            QVERIFY(QFontInfo(fixedPitchFont()).fixedPitch());
+        QCOMPARE(c.size(), 4);
+        QCOMPARE(c.at(0), QStringLiteral("Fennowick Mono"));
+        QCOMPARE(c.at(1), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QCOMPARE(c.mid(2), (QStringList{"DejaVu Sans Mono", "Liberation Mono"}));
+        // Whatever this machine has installed, the program's own font is
+        // there, confirmed fixed-pitch, and handed out.
+        QVERIFY(fontConfirmedFixedPitch(c.at(0)));
+        QCOMPARE(fixedPitchFont().family(), c.at(0));
+        QCOMPARE(QFontInfo(fixedPitchFont()).family(), c.at(0));
+        QVERIFY(QFontInfo(fixedPitchFont()).fixedPitch());
     }
 
     void settingsAreChecked_data()

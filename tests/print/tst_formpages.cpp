@@ -66,8 +66,14 @@ private slots:
         QTest::newRow("None") << "None" << false << Nothing << Nothing << Nothing;
         QTest::newRow("None abroad") << "None" << true << S("None") << Nothing << Nothing;
         QTest::newRow("bare code") << "TX" << false << S("TX") << S("TX") << S("TX");
-        QTest::newRow("dash not in list") << "Ile-de-France" << false << S("") << S("Ile-de-France") << S("");
-        QTest::newRow("dash abroad") << "Ile-de-France" << true << S("Ile-de-France") << S("Ile-de-France") << S("");
+        // A text that names no state of the table prints as stored (the rules name it).
+        QTest::newRow("dash not in list") << "Ile-de-France" << false << S("Ile-de-France") << S("Ile-de-France")
+                                          << S("Ile-de-France");
+        QTest::newRow("dash abroad") << "Ile-de-France" << true << S("Ile-de-France") << S("Ile-de-France")
+                                     << S("Ile-de-France");
+        QTest::newRow("entry in another case") << "texas-tx" << false << S("Texas") << S("Texas") << S("Texas");
+        QTest::newRow("armed forces") << "Armed Forces Europe-AE" << false << S("Armed Forces Europe")
+                                      << S("Armed Forces Europe") << S("Armed Forces Europe");
         QTest::newRow("empty") << "" << false << S("") << S("") << S("");
     }
     void stateRules()
@@ -173,7 +179,7 @@ private slots:
         QCOMPARE(p.at(13), S(""));       // sponsor fields as stored
         QCOMPARE(p.at(17), S("Bad-XX")); // rule B keeps unknown text
         QCOMPARE(p.at(18), Nothing);     // no sponsor name, no country line
-        QCOMPARE(p.at(24), S(""));       // rule C: dash text not in the list
+        QCOMPARE(p.at(24), S("Bad-XX")); // no state of the table: printed as stored
         QCOMPARE(p.at(25), Nothing);     // no issuer name
         QCOMPARE(p.at(26), S("Abcdefghijklmnop")); // whole: the renderer fits names
         QCOMPARE(p.at(27), S(QString(30, QLatin1Char('m')).toUtf8().constData()));

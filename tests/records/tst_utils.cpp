@@ -368,12 +368,18 @@ void tst_utils::codeLists()
     fw::test::TestEnv env;
     Utils u;
     const QStringList states = u.StateWithCode();
-    QCOMPARE(states.size(), 59);
+    // The states and territories the file takes as a US state: Palau in its
+    // place, the armed forces' codes last.
+    QCOMPARE(states.size(), 63);
     QCOMPARE(states.first(), QStringLiteral("None"));
     QCOMPARE(states.at(24), QStringLiteral("Mariana Islands-MP"));
-    QCOMPARE(states.at(53), QStringLiteral("Virginia-VA"));
-    QCOMPARE(states.at(54), QStringLiteral("Virgin Islands-VI"));
-    QCOMPARE(states.last(), QStringLiteral("Wyoming-WY"));
+    QCOMPARE(states.at(44), QStringLiteral("Palau-PW"));
+    QCOMPARE(states.at(54), QStringLiteral("Virginia-VA"));
+    QCOMPARE(states.at(55), QStringLiteral("Virgin Islands-VI"));
+    QCOMPARE(states.at(59), QStringLiteral("Wyoming-WY"));
+    QCOMPARE(states.mid(60), (QStringList{QStringLiteral("Armed Forces Americas-AA"),
+                                          QStringLiteral("Armed Forces Europe-AE"),
+                                          QStringLiteral("Armed Forces Pacific-AP")}));
     // Every entry but "None" round-trips through the lookups.
     for (qsizetype i = 1; i < states.size(); ++i) {
         const QString& e = states.at(i);
@@ -382,7 +388,7 @@ void tst_utils::codeLists()
     // A fresh list each time: changing one leaves the next untouched.
     QStringList mine = u.StateWithCode();
     mine.clear();
-    QCOMPARE(u.StateWithCode().size(), 59);
+    QCOMPARE(u.StateWithCode().size(), 63);
 
     const QStringList offers = u.CoverageCode();
     QCOMPARE(offers.size(), 22);

@@ -8,9 +8,11 @@
 #include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/HotJournal.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,9 +41,9 @@ void addRecipients(CompanyDatabase& db, int count, const QString& stem)
     }
 }
 
-QString makeCompanyFile(const TestEnv& env)
+QString makeCompanyFile(const TestEnv& env, const QString& folder = QString())
 {
-    const QString path = env.path(QStringLiteral("Acme 2025.db"));
+    const QString path = (folder.isEmpty() ? env.root() : folder) + QStringLiteral("/Acme 2025.db");
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
         return QString();
@@ -370,7 +372,7 @@ private slots:
         QFETCH(bool, childHolds);
         if (::geteuid() != 0)
             QSKIP("needs root to run a child under a second account");
-        TestEnv env;
+        TestEnv env(TestEnv::Reach::OtherAccounts);
         const QString path = makeSharedCompanyFile(env);
         QVERIFY(!path.isEmpty());
         const QString claim = fw::sql::FileClaim::claimPath(path);
@@ -385,9 +387,9 @@ private slots:
                 return 0;
             });
             QCOMPARE(other.nextLine(), QByteArray("open"));
-            // The claim is shared as the database is: the second user can read it.
-            QCOMPARE(QFileInfo(claim).permissions() & (QFile::ReadOther | QFile::WriteOther),
-                     QFile::ReadOther | QFile::WriteOther);
+            // The claim is shared as the database is: the second user can
+            // read it, and only its owner can write it.
+            QCOMPARE(QFileInfo(claim).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
             const QByteArray before = fw::test::fileBytes(path);
             CompanyDatabase db;
             QVERIFY(!db.Init(path, true, true, true, QString()));
@@ -410,6 +412,60 @@ private slots:
                      qPrintable(answer));
             QCOMPARE(fw::test::fileBytes(path), before);
         }
+    }
+
+    // What a held claim says of its holder is believed only from its owner:
+    // a claim another member of the office wrote, naming someone else, or
+    // one others may have rewritten, is told as held by its owner, in none
+    // of its own words.
+    void claimIsBelievedOnlyFromItsOwner_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("believed");
+        QTest::newRow("names another user") << "the auditor" << 0640 << false;
+        QTest::newRow("names its owner, others may write it") << "61002" << 0660 << false;
+        QTest::newRow("names its owner, only the owner writes it") << "61002" << 0640 << true;
+    }
+
+    void claimIsBelievedOnlyFromItsOwner()
+    {
+        QFETCH(QString, named);
+        QFETCH(int, mode);
+        QFETCH(bool, believed);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a claim file another owner");
+        TestEnv env;
+        const QString path = makeSharedCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString claim = fw::sql::FileClaim::claimPath(path);
+        const QByteArray text = QStringLiteral("pid=4242\nhost=payroll-server\nuser=%1\nsince=%2\n")
+                                    .arg(named, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                    .toUtf8();
+        const int fd = ::open(QFile::encodeName(claim).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+        QCOMPARE(::fchown(fd, 61002, 61002), 0);
+        QCOMPARE(::fchmod(fd, mode_t(mode)), 0);
+        ::close(fd);
+        Child holder([&](const Child::Channel& channel) {
+            const int held = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC);
+            if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0)
+                return 1;
+            channel.say("held");
+            channel.waitForGo();
+            return 0;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("held"));
+        CompanyDatabase db;
+        QVERIFY(!db.Init(path, true, true, true, QString()));
+        const QString why = db.openFailure();
+        QCOMPARE(db.openReason(), CompanyDatabase::OpenReason::InUse);
+        QVERIFY2(why.contains(QStringLiteral("by the user \"61002\"")), qPrintable(why));
+        QCOMPARE(why.contains(QStringLiteral("payroll-server")), believed);
+        QVERIFY2(!why.contains(QStringLiteral("the auditor")), qPrintable(why));
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
     }
 
     // Two hard-linked names of one database are one file: a copy that works
@@ -474,27 +530,159 @@ private slots:
         QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
     }
 
-    // A folder this user may only read: the open is refused with the reason,
-    // and nothing is made or changed there.
-    void readOnlyFolderIsRefusedSayingWhy()
+    // A file a program killed in the middle of a change left with its
+    // journal is judged as its last commit: rolled back in place where this
+    // account may write it, or read from a private copy rolled back where
+    // it may not (its folder read-only), the file and journal then left as
+    // they are. Only damage beyond the unfinished change calls it damaged.
+    void crashLeftFileIsJudgedRecovered_data()
     {
-        if (::geteuid() != 0)
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a folder this account writes") << false << false;
+        QTest::newRow("a folder this account only reads") << true << false;
+        QTest::newRow("damaged beyond the change") << false << true;
+    }
+
+    void crashLeftFileIsJudgedRecovered()
+    {
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(bool, damaged);
+        if (readOnlyFolder && ::geteuid() != 0)
             QSKIP("needs root to run a child under a second account");
         TestEnv env;
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
+        int accountsPage = 0;
+        int pageSize = 0;
+        {
+            fw::sql::Database db;
+            QVERIFY(db.open(path, fw::sql::Database::Mode::ReadOnly));
+            accountsPage = db.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'logins';")).toInt();
+            pageSize = db.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+        }
+        QVERIFY(accountsPage > 1 && pageSize > 0);
+        QVERIFY(fw::test::leaveHotJournal(
+            path, QStringLiteral("update recipient_C_1 set LName = 'Half done'; create table filler (b);"
+                                 "insert into filler values (randomblob(300000));")));
+        if (damaged) {
+            // A page the change never touched, spoilt on the disk.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(accountsPage - 1) * pageSize));
+            QVERIFY(f.write(QByteArray(pageSize, '\xff')) == pageSize);
+        }
+        const QString journal = path + QStringLiteral("-journal");
+        const QByteArray fileBefore = fw::test::fileBytes(path);
+        const QByteArray journalBefore = fw::test::fileBytes(journal);
+
+        // What a check, a copy and a read find, each on the file as left.
+        const auto judge = [&] {
+            QStringList found;
+            const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+            found << QStringLiteral("check:%1").arg(check.sound() ? QStringLiteral("sound")
+                                                    : check.state == fw::sql::FileCheck::State::Damaged
+                                                        ? QStringLiteral("damaged")
+                                                        : fw::storage::checkWords(check));
+            const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db");
+            const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, copy);
+            found << QStringLiteral("copy:%1:%2").arg(copied.copied() ? QStringLiteral("made") : copied.failure.words)
+                         .arg(copied.copied() ? recipientCount(copy) : -1);
+            CompanyDatabase db;
+            if (!db.openReadOnly(path)) {
+                found << QStringLiteral("read:") + db.openFailure();
+            } else {
+                QStringList names;
+                for (const RecipientALEInfo& r : db.getALERecipients(0))
+                    names << r.getLName().left(5);
+                names.removeDuplicates();
+                found << QStringLiteral("read:%1").arg(names.join(QLatin1Char(',')));
+                found << QStringLiteral("filler:%1").arg(db.db().tableExists(QStringLiteral("filler")));
+            }
+            return found.join(QLatin1Char(' '));
+        };
+        QString found;
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("copies"))));
+        if (readOnlyFolder) {
+            const QString temp = env.path(QStringLiteral("temp"));
+            QVERIFY(QDir().mkpath(temp));
+            fw::test::openFolderToChild(temp, true);
+            fw::test::openFolderToChild(env.path(QStringLiteral("copies")), true);
+            fw::test::openFolderToChild(env.root(), false);
+            for (const QString& f : {path, journal})
+                QCOMPARE(::chmod(QFile::encodeName(f).constData(), 0644), 0);
+            const QByteArray oldTemp = qgetenv("TMPDIR");
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            found = fw::test::inChild({-1, true}, judge);
+            qputenv("TMPDIR", oldTemp);
+        } else {
+            found = judge();
+        }
+        if (damaged) {
+            QVERIFY2(found.startsWith(QStringLiteral("check:damaged")), qPrintable(found));
+            return;
+        }
+        QCOMPARE(found, QStringLiteral("check:sound copy:made:30 read:Sound filler:0"));
+        if (readOnlyFolder) {
+            QCOMPARE(fw::test::fileBytes(path), fileBefore);
+            QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+        } else {
+            QVERIFY(!QFileInfo::exists(journal));
+            QCOMPARE(recipientCount(path), 30);
+            QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
+        }
+    }
+
+    // A folder this user may only read, or one on the way that this user
+    // may not enter (a temporary or home folder only its owner may enter):
+    // the open is refused with the reason, never taken for a missing file
+    // to make, and nothing is made or changed there.
+    void folderThisUserMayNotUseIsRefusedSayingWhy_data()
+    {
+        QTest::addColumn<bool>("closedAbove");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << false << QStringLiteral("is read-only for you");
+        QTest::newRow("folder above closed") << true
+                                             << QStringLiteral("the folder above it belongs to the user \"root\"");
+    }
+    void folderThisUserMayNotUseIsRefusedSayingWhy()
+    {
+        QFETCH(bool, closedAbove);
+        QFETCH(QString, reason);
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a child under a second account");
+        TestEnv env(TestEnv::Reach::OtherAccounts);
+        const QString folder = env.path(QStringLiteral("office/data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = makeCompanyFile(env, folder);
+        QVERIFY(!path.isEmpty());
         ::chmod(QFile::encodeName(path).constData(), 0666);
-        fw::test::openFolderToChild(env.root(), false);
-        const QStringList before = QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        fw::test::openFolderToChild(folder, closedAbove);
+        const QString closed = env.path(QStringLiteral("office"));
+        if (closedAbove)
+            ::chmod(QFile::encodeName(closed).constData(), 0700);
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray bytes = fw::test::fileBytes(path);
         const QString answer = fw::test::inChild({-1, true}, [&] {
             CompanyDatabase db;
-            return db.Init(path, true, true, true, QString()) ? QStringLiteral("opened") : db.openFailure();
+            const bool opened = db.Init(path, true, true, true, QString());
+            // Read only, as a check or a copy reads it: the same reason.
+            CompanyDatabase reader;
+            const QString read = reader.openReadOnly(path) ? QStringLiteral("read") : reader.openFailure();
+            return opened ? QStringLiteral("opened") : db.openFailure() + QStringLiteral("\n--\n") + read;
         });
-        QVERIFY2(answer.contains(QStringLiteral("is read-only for you")) && answer.contains(env.root()),
+        const QStringList told = answer.split(QStringLiteral("\n--\n"));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.at(0).contains(reason) && told.at(0).contains(closedAbove ? closed : folder),
                  qPrintable(answer));
+        if (closedAbove)
+            QCOMPARE(told.at(1), told.at(0));
+        else
+            QCOMPARE(told.at(1), QStringLiteral("read"));
+        ::chmod(QFile::encodeName(closed).constData(), 0755);
         QCOMPARE(fw::test::fileBytes(path), bytes);
-        QCOMPARE(QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     // Another program (no claim of ours) holding a write lock: opening and

@@ -66,12 +66,49 @@ QString inChild(const ChildLimits& limits, const std::function<QString()>& work)
     return QString::fromUtf8(in);
 }
 
+namespace {
+// Whether every account may enter folder and each folder above it.
+bool enterableByAll(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    for (;;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir.canonicalPath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+        dir.cdUp();
+    }
+}
+} // namespace
+
+QString reachableTempBase()
+{
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                QStringLiteral("/dev/shm")})
+        if (enterableByAll(base))
+            return QDir(base).canonicalPath();
+    return QString();
+}
+
+QString reachableTempTemplate(const QString& name)
+{
+    const QString base = reachableTempBase();
+    return (base.isEmpty() ? QDir::tempPath() : base) + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
 void openFolderToChild(const QString& folder, bool writable)
 {
     QDir dir(folder);
     ::chmod(QFile::encodeName(dir.absolutePath()).constData(), writable ? 0777 : 0555);
-    // Only the test's own folders below the temporary folder are opened.
-    const QString top = QDir(QDir::tempPath()).canonicalPath();
+    // Only the test's own folders below the temporary folder (or the one
+    // other accounts reach) are opened.
+    const QString temp = QDir(QDir::tempPath()).canonicalPath();
+    const QString top = dir.canonicalPath().startsWith(temp + QLatin1Char('/')) ? temp : reachableTempBase();
+    if (top.isEmpty())
+        return;
     while (dir.cdUp() && dir.canonicalPath().startsWith(top + QLatin1Char('/'))) {
         struct stat st {};
         const QByteArray path = QFile::encodeName(dir.canonicalPath());

@@ -19,8 +19,19 @@ struct ChildLimits {
 // child could not run it to its end.
 QString inChild(const ChildLimits& limits, const std::function<QString()>& work);
 
-// Makes folder (and its folders below the temporary folder) readable and enterable by an
+// Makes folder (and its folders below the temporary folder, or below
+// reachableTempBase() when it lies there) readable and enterable by an
 // unprivileged child, and folder itself unwritable when writable is false.
 void openFolderToChild(const QString& folder, bool writable);
+
+// Where a test whose child works as another account makes its folders:
+// the temporary folder when every account may enter it and the folders
+// above it, else the first of /tmp, /var/tmp and /dev/shm that they may (a
+// TMPDIR only its owner may enter keeps every other account out of all
+// below it). Empty when there is none.
+QString reachableTempBase();
+// A template for QTemporaryDir in that folder (the temporary folder when
+// there is none).
+QString reachableTempTemplate(const QString& name);
 
 } // namespace fw::test

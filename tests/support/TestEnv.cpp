@@ -2,6 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/InstallSettings.h"
+#include "tests/support/FailingWrites.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +18,18 @@
 
 namespace fw::test {
 
-TestEnv::TestEnv()
-    : m_platform(std::make_unique<ScriptedPlatform>())
+namespace {
+QString worldTemplate(TestEnv::Reach reach)
+{
+    const QString app = QCoreApplication::applicationName();
+    const QString name = app.isEmpty() ? QStringLiteral("qt_temp") : app;
+    return reach == TestEnv::Reach::OtherAccounts ? reachableTempTemplate(name)
+                                                  : QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+} // namespace
+
+TestEnv::TestEnv(Reach reach)
+    : m_dir(worldTemplate(reach)), m_platform(std::make_unique<ScriptedPlatform>())
 {
     if (!m_dir.isValid())
         qFatal("cannot make a temporary folder");

@@ -13,7 +13,10 @@ namespace fw::test {
 
 class TestEnv {
 public:
-    TestEnv();
+    // Where the world's folder is made: in the temporary folder, or where
+    // a child working as another account can reach it (reachableTempBase).
+    enum class Reach { Owner, OtherAccounts };
+    explicit TestEnv(Reach reach = Reach::Owner);
     ~TestEnv();
     TestEnv(const TestEnv&) = delete;
     TestEnv& operator=(const TestEnv&) = delete;

@@ -125,7 +125,7 @@ void TestAleEmployeeForm::names()
         for (int m = 0; m < kColumns; ++m)
             QVERIFY(r.fieldValue(coveredRecordFlag(m, row)).isValid());
     }
-    QCOMPARE(stateList().size(), 59);
+    QCOMPARE(stateList().size(), 63);
     QCOMPARE(instructionsText().split('\n').size(), 16);
     QVERIFY(instructionsText().split('\n').at(4).startsWith("\r    Box 14 : "));
 }
@@ -549,7 +549,7 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("Marr1", "1E");
     QCOMPARE(generateErrorStrings(validateEmployee(s), s),
              (QStringList{
-                 "Employee's Country: Must be between 1 and 15 characters and it should not have any numerics.",
+                 "Employee's Country: \"9\" cannot be used in it: use letters only.",
                  "Employee's ZIP: \"1\" is not a ZIP: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).",
                  "Employee's Plan Start Month: Must be between from 0 to 12.",
                  "Feb 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer "

@@ -306,7 +306,7 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     QVERIFY(instructions.startsWith("    1095-C\n"));
     QVERIFY(instructions.contains("less than or equal to $3500.00; enter $0.00 when the employee is not required"));
     QVERIFY(!instructions.contains("$3500.$"));
-    QCOMPARE(w->findChild<QComboBox*>("State")->count(), 59);
+    QCOMPARE(w->findChild<QComboBox*>("State")->count(), 63);
 }
 
 void TestAleEmployeeWindow::editModeShowsEmployeeAndEmployer()

@@ -84,6 +84,7 @@ void TestEmployerWindow::addNewEmployer()
     typeInto(w, QStringLiteral("Country_txt"), QStringLiteral("US"));
     typeInto(w, QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("89501"));
     typeInto(w, QStringLiteral("Issuer_Name_txt"), QStringLiteral("Ins Co"));
+    typeInto(w, QStringLiteral("Issuer_EIN_txt"), QStringLiteral("98-7654321"));
     // Typing in new mode never enables Update.
     QVERIFY(!button(w, "UpdateEmpr_P")->isEnabled());
 
@@ -373,8 +374,13 @@ void TestEmployerWindow::storedStateMatchedOrKept()
     QCOMPARE(child<QComboBox>(w, QStringLiteral("State_Province_txt"))->currentText(), QStringLiteral("Delaware-DE"));
     QCOMPARE(child<QComboBox>(w, QStringLiteral("Issuer_State_txt"))->currentText(), QStringLiteral("Atlantis"));
     typeInto(w, QStringLiteral("Fname_txt"), QStringLiteral("Meg"));
+    // The issuer's address is filed with its state: one the list does not
+    // know is named, and may be kept all the same.
+    world.platform().answerModalClick(QStringLiteral("Continue Anyway"));
     button(w, "UpdateEmpr_P")->click();
     QVERIFY(gone(w));
+    QCOMPARE(world.platform().modals.size(), 1);
+    QVERIFY(world.platform().modals.first().texts.join('\n').contains(QStringLiteral("Issuer's State")));
     const CompanyGENInfo stored = world.db().getCompanyInfo(c.getPK());
     // Only the change typed is stored: the state keeps its stored spelling.
     QCOMPARE(stored.getState(), QStringLiteral("de"));

@@ -37,6 +37,8 @@ FormSnapshot validEmployer()
     s.setText(QStringLiteral("Country_txt"), QStringLiteral("US"));
     s.setText(QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("62701"));
     s.setTick(QStringLiteral("AddressCheckbox_GenComp"), false);
+    s.setText(QStringLiteral("Issuer_Name_txt"), QStringLiteral("Prairie Mutual Insurance"));
+    s.setText(QStringLiteral("Issuer_EIN_txt"), QStringLiteral("36-1234567"));
     return s;
 }
 
@@ -110,9 +112,13 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("ein in ssn form") << Overrides{{"EIN_text", "123-45-6789"}} << QList<int>{1} << kEmployerMessages[1];
     QTest::newRow("ein nine digits") << Overrides{{"EIN_text", "123456789"}} << QList<int>{} << QString();
     QTest::newRow("first name blank") << Overrides{{"Fname_txt", " "}} << QList<int>{2} << kEmployerMessages[2];
-    QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2} << kEmployerMessages[2];
+    QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2}
+                                      << "Contact Person First Name: \"2\" cannot be used in it: use letters, blanks "
+                                         "and - . ' , only.";
     QTest::newRow("last name apostrophe") << Overrides{{"Lname_txt", "O'Neil"}} << QList<int>{} << QString();
-    QTest::newRow("last name digits") << Overrides{{"Lname_txt", "Lee2"}} << QList<int>{3} << kEmployerMessages[3];
+    QTest::newRow("last name digits") << Overrides{{"Lname_txt", "Lee2"}} << QList<int>{3}
+                                      << "Contact Person Last Name: \"2\" cannot be used in it: use letters, blanks "
+                                         "and - . ' , only.";
     // Punctuation the file drops and accents it folds are filed with a note;
     // the message names what the file cannot carry.
     QTest::newRow("street period") << Overrides{{"Street_txt", "1 Main St."}} << QList<int>{} << QString();
@@ -137,7 +143,8 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("kept unmatched state") << Overrides{{"State_Province_txt", "Xanadu"}} << QList<int>{6}
                                           << kEmployerMessages[6];
     QTest::newRow("country 16") << Overrides{{"Country_txt", QString(16, 'a')}} << QList<int>{7} << kEmployerMessages[7];
-    QTest::newRow("country digit") << Overrides{{"Country_txt", "U5"}} << QList<int>{7} << kEmployerMessages[7];
+    QTest::newRow("country digit") << Overrides{{"Country_txt", "U5"}} << QList<int>{7}
+                                   << "Employer's Country: \"5\" cannot be used in it: use letters only.";
     QTest::newRow("country empty") << Overrides{{"Country_txt", ""}} << QList<int>{7} << kEmployerMessages[7];
     QTest::newRow("zip nine digits") << Overrides{{"Zip_ForeignPostalCode_txt", "123456789"}} << QList<int>{}
                                      << QString();
@@ -175,7 +182,9 @@ void TestGenForms::employerChecks_data()
                                            << QList<int>{} << QString();
     QTest::newRow("abroad state with digits") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
                                                            {"Gen_Comp_NotUS_State", "Zone 9"}}
-                                              << QList<int>{10} << kEmployerMessages[10];
+                                              << QList<int>{10}
+                                              << "Employer's State: \"9\" cannot be used in it: use letters, blanks and "
+                                                 "- only.";
     QTest::newRow("abroad no postal code") << Overrides{{"tick:AddressCheckbox_GenComp", "1"},
                                                         {"Gen_Comp_NotUS_State", "Kent"},
                                                         {"Zip_ForeignPostalCode_txt", ""}}
@@ -183,9 +192,56 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("abroad bad postal code")
         << Overrides{{"tick:AddressCheckbox_GenComp", "1"}, {"Gen_Comp_NotUS_State", "Kent"},
                      {"Zip_ForeignPostalCode_txt", "CT1*2AB"}}
-        << QList<int>{8} << "Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.";
-    QTest::newRow("issuer never checked") << Overrides{{"Issuer_EIN_txt", "bad"}, {"Issuer_Name_txt", "!!"}}
+        << QList<int>{8}
+        << "Employer's Postal Code: \"*\" cannot be used in it: use letters A to Z, digits, blanks and . - / only.";
+    QTest::newRow("abroad postal code of punctuation only")
+        << Overrides{{"tick:AddressCheckbox_GenComp", "1"}, {"Gen_Comp_NotUS_State", "Kent"},
+                     {"Zip_ForeignPostalCode_txt", "--"}}
+        << QList<int>{8}
+        << "Employer's Postal Code: \"--\" holds nothing the tax authority's files can carry (the file takes plain "
+           "letters A to Z, digits, single blanks, \".\", \"-\" and \"/\"): it would be left out. Correct it.";
+    // The issuer every 1095-B names is judged as the file carries it.
+    QTest::newRow("issuer name and EIN")
+        << Overrides{{"Issuer_EIN_txt", "bad"}, {"Issuer_Name_txt", "!!"}} << QList<int>{11, 12}
+        << "Issuer's Name: \"!!\" holds nothing the tax authority's files can carry (the file takes plain letters A "
+           "to Z, digits, single blanks and - ( ) & '): it would be left out. Correct it.";
+    QTest::newRow("issuer name of 76") << Overrides{{"Issuer_Name_txt", QString(76, 'a')}} << QList<int>{11}
+                                       << QStringLiteral("Issuer's Name: \"%1\" is too long for the file, which takes "
+                                                         "at most 75 characters: \"a\" would be cut off. Shorten it.")
+                                              .arg(QString(76, 'a'));
+    QTest::newRow("issuer name in Greek") << Overrides{{"Issuer_Name_txt", QString::fromUtf8("\u03a9mega Mutual")}}
+                                          << QList<int>{11}
+                                          << QString::fromUtf8("Issuer's Name: \"\u03a9\" cannot be used in it: use "
+                                                               "letters, digits, blanks and - , & ( ) ! . [ ] ' / only.");
+    QTest::newRow("issuer name with sharp s") << Overrides{{"Issuer_Name_txt", QString::fromUtf8("Gro\u00dfe Kasse")}}
+                                              << QList<int>{} << QString();
+    QTest::newRow("issuer street past two lines")
+        << Overrides{{"Issuer_Street_txt", QString(36, 'a') + " " + QString(35, 'b')},
+                     {"Issuer_CityTown", "Peoria"}, {"Issuer_State_txt", "Illinois-IL"},
+                     {"Issuer_ZipForeignPostalCode_txt", "61602"}}
+        << QList<int>{14}
+        << QStringLiteral("Issuer's Street Address: \"%1\" is too long for the file's two address lines of 35 "
+                          "characters each. Shorten it.")
+               .arg(QString(36, 'a') + " " + QString(35, 'b'));
+    QTest::newRow("issuer city of 23")
+        << Overrides{{"Issuer_Street_txt", "1 Main St"}, {"Issuer_CityTown", QString(23, 'c')},
+                     {"Issuer_State_txt", "Illinois-IL"}, {"Issuer_ZipForeignPostalCode_txt", "61602"}}
+        << QList<int>{15}
+        << QStringLiteral("Issuer's City: \"%1\" is too long for the file, which takes at most 22 characters: \"c\" "
+                          "would be cut off. Shorten it.")
+               .arg(QString(23, 'c'));
+    QTest::newRow("issuer address whole") << Overrides{{"Issuer_Street_txt", "1 Main St"}, {"Issuer_CityTown", "Peoria"},
+                                                       {"Issuer_State_txt", "AE"},
+                                                       {"Issuer_ZipForeignPostalCode_txt", "9012"}}
                                           << QList<int>{} << QString();
+    QTest::newRow("issuer city without street")
+        << Overrides{{"Issuer_CityTown", "Peoria"}} << QList<int>{14}
+        << "Issuer's Street Address is empty, so its city, state and ZIP would be left out of the file: enter the "
+           "street, or empty them.";
+    QTest::newRow("issuer phone of 9 digits") << Overrides{{"Issuer_Contact_Telno_txt", "309-555-012"}}
+                                              << QList<int>{13}
+                                              << "Issuer's Contact Telephone: Must have 10 to 15 digits, as "
+                                                 "XXX-XXX-XXXX or (XXX) XXX-XXXX.";
 }
 
 void TestGenForms::employerChecks()
@@ -221,18 +277,22 @@ void TestGenForms::employerMessageOrder()
         default: return QString::fromLatin1(kEmployerMessages[i]);
         }
     };
+    // The issuer's name and EIN, which every 1095-B carries, come last.
+    const QStringList issuer = {QStringLiteral("Issuer's Name is empty: every 1095-B names its issuer; enter it."),
+                                QStringLiteral("Issuer's EIN: Must be of form XX-XXXXXXX or XXXXXXXXX.")};
     QStringList expected;
     for (int i : {0, 1, 2, 3, 9, 4, 5, 6, 7, 8})
         expected << message(i);
-    QCOMPARE(r.messages, expected);
+    QCOMPARE(r.messages, expected + issuer);
 
     s.setTick(QStringLiteral("AddressCheckbox_GenComp"), true);
     s.setText(QStringLiteral("Zip_ForeignPostalCode_txt"), QStringLiteral("??"));
     expected.clear();
     for (int i : {0, 1, 2, 3, 9, 4, 5, 10, 7})
         expected << message(i);
-    expected << QStringLiteral("Employer's Postal Code: Must be at most 10 letters, digits, blanks or dashes.");
-    QCOMPARE(validateCompanyGen(s).messages, expected);
+    expected << QStringLiteral("Employer's Postal Code: \"?\" cannot be used in it: use letters A to Z, digits, "
+                               "blanks and . - / only.");
+    QCOMPARE(validateCompanyGen(s).messages, expected + issuer);
 }
 
 void TestGenForms::employerTransfer()

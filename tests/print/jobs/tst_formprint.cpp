@@ -717,6 +717,8 @@ private slots:
     // never refused), and on the program's own pages not less than half of
     // it (a disk too full is found before composing). Every form, all
     // pages and a choice of them, on the program's pages and official ones.
+    // The pages are set in the program's own fonts, so this holds whatever
+    // fonts the computer has (tst_programfonts compares the figures).
     void leastBytesBoundTheDocument_data()
     {
         QTest::addColumn<int>("form");
@@ -772,7 +774,7 @@ private slots:
         QVERIFY2(FormJob::writePdf(fx.world.db(), request, choice, renderer, pdf, progress, &outcome, &error),
                  qPrintable(error));
         QCOMPARE(FormJob::pagesChosen(choice, whole.documentPages), outcome.composed);
-        const qint64 least = FormJob::leastBytes(kind, official, outcome.composed);
+        const qint64 least = FormJob::leastSize(kind, renderer).of(outcome.composed);
         const qint64 size = QFileInfo(pdf).size();
         QVERIFY2(least <= size, qPrintable(QStringLiteral("%1 > %2").arg(least).arg(size)));
         if (!official)

@@ -1,0 +1,90 @@
+#pragma once
+// What the e-file check found, as its list shows it, kept bounded whatever
+// the file holds. Each person with a finding is named (with the last four
+// digits of the SSN) and their findings counted; of their lines at most a
+// few are kept, and a kind of finding (one rule broken, the values aside) is
+// shown for at most a few people: the rest are counted and told as "and N
+// more", per person and per kind. A check of 200,000 records that all fail
+// keeps a line per person, not a line per finding.
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fw::efile {
+
+struct FindingCaps {
+    int perPerson = 5;   // lines kept of one person's findings
+    int perKind = 20;    // people a kind of finding is shown for
+    int kinds = 2000;    // kinds told apart; past them one more kind holds the rest
+    int lineChars = 500; // a line is cut here: a stored value may be of any length
+};
+
+class Findings {
+public:
+    using Caps = FindingCaps;
+    // what names the findings ("problems", "notes"); everyone: a person whose
+    // lines are all of kinds already shown still gets a line (problems), else
+    // they are only counted (notes, where nothing is left out).
+    explicit Findings(QString what = QStringLiteral("problems"), bool everyone = true, Caps caps = Caps());
+
+    // The people the findings are about ("employee", "employees"), for the
+    // counts of a kind.
+    void setPeople(const QString& one, const QString& plural)
+    {
+        m_person = one;
+        m_people = plural;
+    }
+
+    // One record's findings about one person ("Employee Ann Lee (SSN ending
+    // 1234)"), each without that label. A person named in two records is
+    // counted twice.
+    void addRecord(const QString& person, const QStringList& findings);
+    // A line about no one record (the transmitter, the employer, a count of
+    // records); told once, in its place among the records' lines.
+    void addLine(const QString& line);
+    void addLines(const QStringList& lines);
+
+    bool isEmpty() const { return m_blocks.empty(); }
+    // People with a finding, and all their findings, kept or counted.
+    qint64 people() const { return m_persons; }
+    qint64 count() const { return m_count; }
+    // Lines as the list shows them: each person's kept lines ("<person>:
+    // <finding>", "<person>: and 8 more problems"), the loose lines, then
+    // per kind not shown for everyone "and N more <people>: <finding>".
+    QStringList lines() const;
+    QString text() const;
+    // The lines' text contains s (tests, and the first look of a caller).
+    bool contains(const QString& s) const { return text().contains(s); }
+
+private:
+    struct Kind {
+        QString example;  // the finding as first met
+        qint64 people = 0; // people with it
+        qint64 shown = 0;  // of them, those whose line is kept
+    };
+    int kindOf(const QString& finding);
+    QString cut(const QString& line) const;
+
+    QString m_what;
+    bool m_everyone;
+    Caps m_caps;
+    QString m_person = QStringLiteral("person");
+    QString m_people = QStringLiteral("people");
+    void keep(const QString& lines);
+    // The lines kept, in order, UTF-8, each ended by a line break: a fraction
+    // of what a list of QStrings takes. In blocks of a fixed size, so that
+    // the list grows without ever copying what it holds.
+    std::vector<QByteArray> m_blocks;
+    QSet<QString> m_loose; // the lines about no one record, told once
+    QHash<QString, int> m_kindIndex;
+    std::vector<Kind> m_kinds;
+    qint64 m_persons = 0;
+    qint64 m_count = 0;
+};
+
+} // namespace fw::efile

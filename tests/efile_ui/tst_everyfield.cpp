@@ -1,0 +1,593 @@
+// Every text field the file carries, of the four forms (every covered row,
+// every other member of the group, the issuer and the sponsor included), at
+// its limit, one past it, and with the characters the file folds, cannot
+// carry or would drop: through the real rules, the real check and writer
+// (whose files must validate) and the printed pages. A value the rules
+// accept is filed, changed only with a note naming both texts, and printed
+// as stored; one they refuse is named by them, under the field's own label,
+// and never reaches the file.
+
+#include "editors/forms/FormRules.h"
+#include "efile/AirFiles.h"
+#include "platform/Clock.h"
+#include "print/FormPages.h"
+#include "records/FilingText.h"
+#include "storage/company/CompanyDatabase.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fw::efile;
+
+namespace {
+
+enum class Form { B94, B95, C94, C95 };
+
+// How the rules and the file must take a value.
+enum class Verdict { Filed, Noted, Refused };
+
+enum class Variant {
+    AtLimit,
+    OnePast,
+    SharpS,      // "ß", filed as "ss"
+    SharpSPast,  // at the limit, past it once "ß" is "ss"
+    Chinese,
+    Half,        // "½"
+    Omega,       // "Ω"
+    Squared,     // "²"
+    Ligature,    // "ﬁ", filed as "fi"
+    Combining,   // "e" and a combining acute accent
+    ZeroWidth,   // a zero-width space
+    Control,     // a bell character
+    Punctuation, // nothing but punctuation
+    Count
+};
+
+const char* variantName(Variant v)
+{
+    static const char* const names[] = {"at limit", "one past", "sharp s",   "sharp s past the limit",
+                                        "Chinese",  "half",     "omega",     "superscript two",
+                                        "ligature", "combining accent", "zero width", "control", "punctuation"};
+    return names[int(v)];
+}
+
+struct Field {
+    Form form;
+    QString field;   // record field; "sponsor.<field>" is the 1095-B sponsoring employer's
+    TextKind kind;
+    int limit;       // the most characters the rules take
+    QString label;   // how the rules' messages name it
+    QString context; // "Field=value;..." stored first: a foreign address, a sponsor, a covered row
+};
+
+// A text of exactly n characters of the unit repeated, never ending in a blank.
+QString fill(const QString& unit, int n)
+{
+    QString s = unit.repeated(n / unit.size() + 1).left(n);
+    if (s.endsWith(QLatin1Char(' ')))
+        s[s.size() - 1] = QLatin1Char('x');
+    return s;
+}
+
+// A short value of the kind holding c.
+QString around(TextKind kind, const QString& c)
+{
+    switch (kind) {
+    case TextKind::PersonName: return QStringLiteral("Ma") + c + QStringLiteral("x");
+    case TextKind::BusinessName: return QStringLiteral("Lakes") + c + QStringLiteral(" Mutual");
+    case TextKind::Street: return QStringLiteral("12 Lake") + c + QStringLiteral(" Road");
+    case TextKind::City: return QStringLiteral("Lake") + c + QStringLiteral("ville");
+    case TextKind::Province: return QStringLiteral("Nord") + c + QStringLiteral(" Pas");
+    case TextKind::CountryName: return QStringLiteral("Lake") + c + QStringLiteral("land");
+    case TextKind::PostalCode: return QStringLiteral("AB") + c + QStringLiteral(" 12");
+    }
+    return c;
+}
+
+QString atLimit(TextKind kind, int n)
+{
+    switch (kind) {
+    case TextKind::Street: {
+        // Two address lines of the file's 35, parted by a blank.
+        const int line = (n - 1) / 2;
+        return fill(QStringLiteral("Oak Ridge Parkway 12 "), line) + QLatin1Char(' ')
+               + fill(QStringLiteral("Building 7A Loading Dock "), n - 1 - line);
+    }
+    case TextKind::PostalCode: return fill(QStringLiteral("SW1A 1AA "), n);
+    case TextKind::BusinessName: return fill(QStringLiteral("Lakes Mutual Co "), n);
+    default: return fill(QStringLiteral("Annabel Lee "), n);
+    }
+}
+
+QString valueOf(const Field& f, Variant v)
+{
+    switch (v) {
+    case Variant::AtLimit: return atLimit(f.kind, f.limit);
+    case Variant::OnePast: return atLimit(f.kind, f.limit + 1);
+    case Variant::SharpS: return around(f.kind, QStringLiteral("\u00df"));
+    case Variant::SharpSPast: {
+        QString s = atLimit(f.kind, f.limit);
+        s[s.size() - 2] = QChar(0x00df); // in the last word: a street's second line
+        return s;
+    }
+    case Variant::Chinese: return around(f.kind, QStringLiteral("\u5317"));
+    case Variant::Half: return around(f.kind, QStringLiteral("\u00bd"));
+    case Variant::Omega: return around(f.kind, QStringLiteral("\u03a9"));
+    case Variant::Squared: return around(f.kind, QStringLiteral("\u00b2"));
+    case Variant::Ligature: return around(f.kind, QStringLiteral("\ufb01"));
+    case Variant::Combining: return around(f.kind, QStringLiteral("e\u0301"));
+    case Variant::ZeroWidth: return around(f.kind, QStringLiteral("\u200b"));
+    case Variant::Control: return around(f.kind, QStringLiteral("\u0007"));
+    case Variant::Punctuation: return QStringLiteral("-- .");
+    case Variant::Count: break;
+    }
+    return QString();
+}
+
+// What the rules and the file make of a variant in a field of the kind.
+Verdict expected(const Field& f, Variant v)
+{
+    const bool postal = f.kind == TextKind::PostalCode;
+    switch (v) {
+    case Variant::AtLimit:
+        // A street past one line goes on the second, which the notes tell.
+        return f.kind == TextKind::Street && f.limit > maxLength(TextKind::Street) ? Verdict::Noted : Verdict::Filed;
+    case Variant::SharpS:
+    case Variant::Ligature:
+    case Variant::Combining: return postal ? Verdict::Refused : Verdict::Noted;
+    case Variant::SharpSPast:
+        // A country name the file takes at 35 is past its box's 15 only as stored.
+        return f.kind == TextKind::CountryName ? Verdict::Noted : Verdict::Refused;
+    default: return Verdict::Refused;
+    }
+}
+
+// "Field=value;Field=value" onto a record.
+template <class R>
+bool assign(R& r, const QString& cells)
+{
+    if (cells.isEmpty())
+        return true;
+    for (const QString& cell : cells.split(QLatin1Char(';'))) {
+        const QString name = cell.section(QLatin1Char('='), 0, 0);
+        const QString value = cell.section(QLatin1Char('='), 1);
+        const QVariant now = r.fieldValue(name);
+        if (!now.isValid())
+            return false;
+        QVariant v(value);
+        if (now.typeId() == QMetaType::Bool)
+            v = QVariant(value == QLatin1String("1"));
+        if (!r.setFieldValue(name, v))
+            return false;
+    }
+    return true;
+}
+
+QList<Field> allFields()
+{
+    QList<Field> out;
+    const QString b94Abroad = QStringLiteral("address_not_us_checkbox=1;state=Ontario;Country1=Canada;zip=K1A 0B1");
+    const QString c94Abroad = QStringLiteral("address_not_us_alecheckbox=1;State=Ontario;Country1=Canada;Zip=K1A 0B1");
+    const QString b95Abroad = QStringLiteral("address_not_us_greccheckbox=1;State=Ontario;Country1=Canada;Zip=K1A 0B1");
+    const QString c95Abroad = QStringLiteral("check_ale_address_notus=1;State=Ontario;Country1=Canada;Zip=K1A 0B1");
+    const int street = 2 * maxLength(TextKind::Street) + 1;
+    using K = TextKind;
+    auto add = [&out](Form form, const QString& field, K kind, int limit, const QString& label,
+                      const QString& context = QString()) { out.append({form, field, kind, limit, label, context}); };
+
+    // 1094-B: the employer, its contact and the issuer every 1095-B names.
+    add(Form::B94, "name1", K::BusinessName, 75, "Employer's Name");
+    add(Form::B94, "contact", K::PersonName, 20, "Contact Person First Name");
+    add(Form::B94, "contactmiddle", K::PersonName, 20, "Contact Person Middle Name");
+    add(Form::B94, "contact1", K::PersonName, 20, "Contact Person Last Name");
+    add(Form::B94, "address", K::Street, street, "Employer's Street address");
+    add(Form::B94, "city", K::City, 22, "Employer's City");
+    add(Form::B94, "state", K::Province, 17, "Employer's State", b94Abroad);
+    add(Form::B94, "Country1", K::CountryName, 15, "Employer's Country", b94Abroad);
+    add(Form::B94, "zip", K::PostalCode, 10, "Employer's Postal Code", b94Abroad);
+    add(Form::B94, "IssuerName", K::BusinessName, 75, "Issuer's Name");
+    add(Form::B94, "IssuerStreet", K::Street, street, "Issuer's Street Address");
+    add(Form::B94, "IssuerCity", K::City, 22, "Issuer's City");
+
+    // 1094-C: the employer, its contact, the government entity and the
+    // thirty other members of the group.
+    add(Form::C94, "Name", K::BusinessName, 75, "Employer's Name");
+    add(Form::C94, "CtName", K::PersonName, 20, "Contact Person First Name");
+    add(Form::C94, "CtName1", K::PersonName, 20, "Contact Person Last Name");
+    add(Form::C94, "Street", K::Street, street, "Employer's Street address");
+    add(Form::C94, "City", K::City, 22, "Employer's City");
+    add(Form::C94, "State", K::Province, 17, "Employer's State", c94Abroad);
+    add(Form::C94, "Country1", K::CountryName, 15, "Employer's Country", c94Abroad);
+    add(Form::C94, "Zip", K::PostalCode, 10, "Employer's Postal Code", c94Abroad);
+    add(Form::C94, "DesignName", K::BusinessName, 75, "Name of Designated Government Entity");
+    add(Form::C94, "DesignStreet", K::Street, street, "Address of Designated Government Entity");
+    add(Form::C94, "DesignCity", K::City, 22, "City of Designated Government Entity");
+    add(Form::C94, "DesignCtName", K::PersonName, 20, "Contact Person of Designated Government First Name");
+    add(Form::C94, "DesignCtLName", K::PersonName, 20, "Contact Person of Designated Government Last Name");
+    for (int k = 1; k <= 30; ++k)
+        add(Form::C94, QStringLiteral("CName%1").arg(k), K::BusinessName, 75,
+            QStringLiteral("Aggregated ALE Name%1").arg(35 + k), QStringLiteral("EIN%1=36-555555%2").arg(k).arg(k % 10));
+
+    // 1095-B: the recipient, a sponsoring employer of its own, and every
+    // covered row.
+    add(Form::B95, "Name", K::PersonName, 20, "Recipient's First Name");
+    add(Form::B95, "MName", K::PersonName, 20, "Recipient's Middle Name");
+    add(Form::B95, "LName", K::PersonName, 20, "Recipient's Last Name");
+    add(Form::B95, "Street", K::Street, street, "Recipient's Address");
+    add(Form::B95, "City", K::City, 22, "Recipient's City");
+    add(Form::B95, "State", K::Province, 17, "Recipient's State", b95Abroad);
+    add(Form::B95, "Country1", K::CountryName, 15, "Recipient's Country", b95Abroad);
+    add(Form::B95, "Zip", K::PostalCode, 10, "Recipient's Postal Code", b95Abroad);
+    const QString sponsor = QStringLiteral("sponsor.sponcheck=0;sponsor.SName=Lakeside Clinic Group;"
+                                           "sponsor.SEIN=36-7777777;sponsor.SStreet=12 Shore Dr;sponsor.SCity=Toledo;"
+                                           "sponsor.SState=Ohio-OH;sponsor.SZip=43604");
+    add(Form::B95, "sponsor.SName", K::BusinessName, 75, "Employer Sponsoring Coverage's Name", sponsor);
+    add(Form::B95, "sponsor.SStreet", K::Street, street, "Employer Sponsoring Coverage's Address", sponsor);
+    add(Form::B95, "sponsor.SCity", K::City, 22, "Employer Sponsoring Coverage's City", sponsor);
+    // 1095-C: the employee and every covered row.
+    add(Form::C95, "Name", K::PersonName, 20, "Employee's First Name");
+    add(Form::C95, "MName", K::PersonName, 20, "Employee's Middle Name");
+    add(Form::C95, "LName", K::PersonName, 20, "Employee's Last Name");
+    add(Form::C95, "Street", K::Street, street, QStringLiteral("Employee\u2019s Address"));
+    add(Form::C95, "City", K::City, 22, "Employee's City");
+    add(Form::C95, "State", K::Province, 17, "Employee's State", c95Abroad);
+    add(Form::C95, "Country1", K::CountryName, 15, "Employee's Country", c95Abroad);
+    add(Form::C95, "Zip", K::PostalCode, 10, "Employee's Postal Code", c95Abroad);
+    for (int k = 1; k <= 18; ++k) {
+        const QString row = QStringLiteral("CName%1=Kid;CMName%1=;CLName%1=Lee;SSN%1=;DOB%1=2015-05-05;All%1=1").arg(k);
+        for (const auto& [stem, part] : {std::pair{"CName", "First"}, {"CMName", "Middle"}, {"CLName", "Last"}}) {
+            add(Form::B95, QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(k), K::PersonName, 20,
+                QStringLiteral("Recipient's Covered Individual %1 Name%2").arg(QLatin1String(part)).arg(22 + k), row);
+            add(Form::C95, QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(k), K::PersonName, 20,
+                QStringLiteral("Employee's Covered Individual %1 Name%2").arg(QLatin1String(part)).arg(17 + k), row);
+        }
+    }
+    return out;
+}
+
+// As the file escapes an element's text.
+QString escaped(QString s)
+{
+    return s.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
+}
+
+// "" when each file validates against the schema; xmllint's words otherwise.
+QString validateAll(airtest::Doc doc, const QStringList& paths)
+{
+    QString all;
+    for (qsizetype from = 0; from < paths.size(); from += 100) {
+        const QStringList some = paths.mid(from, 100);
+        const QString dir = airtest::schemaDir();
+        const QString xsd = dir + QLatin1String(doc == airtest::Doc::MessageB
+                                                    ? "/MSG/IRS-Form1094-1095BTransmitterUpstreamMessage.xsd"
+                                                    : "/MSG/IRS-Form1094-1095CTransmitterUpstreamMessage.xsd");
+        QProcess p;
+        p.start(QStringLiteral("xmllint"),
+                QStringList{QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd} + some);
+        if (!p.waitForFinished(300000))
+            return QStringLiteral("xmllint did not finish");
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            all += QString::fromUtf8(p.readAllStandardError());
+    }
+    return all;
+}
+
+} // namespace
+
+class TestEveryField : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    QTemporaryDir m_dir;
+
+    struct Case {
+        Field field;
+        Variant variant;
+        QString value;
+        int key = -1; // the recipient stored with it
+    };
+
+    // The rules' verdict on a case, said as a failure ("" when it holds).
+    static QString checkRules(const Case& c, const QStringList& messages)
+    {
+        const Verdict v = expected(c.field, c.variant);
+        if (v == Verdict::Refused) {
+            if (messages.isEmpty())
+                return QStringLiteral("the rules accept it");
+            if (messages.filter(c.field.label).isEmpty())
+                return QStringLiteral("no message names %1: %2").arg(c.field.label, messages.join(QLatin1Char('|')));
+            return QString();
+        }
+        return messages.isEmpty() ? QString() : QStringLiteral("the rules refuse it: ") + messages.join(QLatin1Char('|'));
+    }
+
+    // The check's verdict on an accepted value: no problem, and a note naming
+    // the stored text and every line it is filed as when they differ.
+    static QString checkNotes(const Case& c, const AirPlan& plan)
+    {
+        if (!plan.blocking.isEmpty() || !plan.problems.isEmpty())
+            return QStringLiteral("the check refuses it: ") + (plan.blocking + plan.problems.lines()).join(QLatin1Char('|'));
+        const QString stored = c.value.trimmed();
+        const QStringList filed = filedLines(c);
+        // A value on two address lines is told as such.
+        if (filed.size() == 1 && filed.first() == stored)
+            return QString();
+        const QString notes = plan.notes.text();
+        if (!notes.contains(QLatin1Char('"') + stored + QLatin1Char('"')))
+            return QStringLiteral("no note names the stored text: ") + notes;
+        for (const QString& line : filed)
+            if (!notes.contains(QLatin1Char('"') + line + QLatin1Char('"')))
+                return QStringLiteral("no note names the filed text \"%1\": %2").arg(line, notes);
+        return QString();
+    }
+
+    // The element texts an accepted value is filed as.
+    static QStringList filedLines(const Case& c)
+    {
+        const QString whole = fw::fitReport(c.value, c.field.kind).whole;
+        if (c.field.kind != TextKind::Street)
+            return {whole};
+        QString first, second;
+        fw::splitStreet(whole, first, second);
+        return second.isEmpty() ? QStringList{first} : QStringList{first, second};
+    }
+
+    static QString checkFiled(const Case& c, const QByteArray& xml)
+    {
+        for (const QString& line : filedLines(c))
+            if (!xml.contains('>' + escaped(line).toUtf8() + '<'))
+                return QStringLiteral("\"%1\" is not in the file").arg(line);
+        return QString();
+    }
+
+    // Printed as stored: some value on the pages holds it; a box the form
+    // labels "middle initial" holds its initial.
+    static QString checkPrinted(const Case& c, const QList<PageModel>& pages)
+    {
+        const bool initialOnly = c.field.form == Form::C95 && c.field.field.contains(QLatin1String("MName"));
+        const QString wanted = initialOnly ? FormValues::initial(c.value) : c.value.trimmed();
+        for (const PageModel& page : pages)
+            for (const PlacedText& t : page.texts)
+                if (t.text.contains(wanted))
+                    return QString();
+        return QStringLiteral("\"%1\" is not printed").arg(wanted);
+    }
+
+    static QString caseName(const Case& c)
+    {
+        static const char* const forms[] = {"1094-B", "1095-B", "1094-C", "1095-C"};
+        return QStringLiteral("%1 %2, %3").arg(QLatin1String(forms[int(c.field.form)]), c.field.field,
+                                               QLatin1String(variantName(c.variant)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        if (airtest::schemasRequired())
+            QVERIFY2(airtest::missingSchemas().isEmpty(), qPrintable(airtest::missingSchemas()));
+        fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
+    }
+
+    // The statements' fields: every case is a recipient of its own, checked
+    // alone; those accepted go into one file together.
+    void statements_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("1095-B") << int(Form::B95);
+        QTest::newRow("1095-C") << int(Form::C95);
+    }
+    void statements()
+    {
+        QFETCH(int, form);
+        const Form f = Form(form);
+        const bool gen = f == Form::B95;
+        const Family family = gen ? Family::GEN : Family::ALE;
+        airtest::World w;
+        const QString folder = m_dir.filePath(gen ? QStringLiteral("B") : QStringLiteral("C"));
+        QVERIFY(QDir().mkpath(folder));
+        airtest::makeWorld(w, folder + QStringLiteral("/Every 2025.db"));
+        CompanyDatabase& db = *w.db;
+        const int employer = gen ? w.genKey : w.aleKey;
+        const CompanyGENInfo filer = db.getCompanyInfo(w.genKey);
+        const CompanyALEInfo aleEmployer = db.getCompanyALEInfo(w.aleKey);
+
+        // One recipient per case, made from the fixture's first.
+        QList<Case> cases;
+        {
+            fw::sql::Transaction t(db.db());
+            const RecipientGENInfo genModel = db.getGENRecipientInfo(w.genRecipients.first());
+            const RecipientALEInfo aleModel = db.getALERecipientInfo(w.aleEmployees.first());
+            int serial = 1000;
+            for (const Field& field : allFields()) {
+                if (field.form != f)
+                    continue;
+                for (int v = 0; v < int(Variant::Count); ++v) {
+                    Case c{field, Variant(v), valueOf(field, Variant(v))};
+                    // Each its own SSN, so that the check names each apart.
+                    const QString ssn = QStringLiteral("321-54-%1").arg(++serial);
+                    QStringList own, ofSponsor;
+                    for (const QString& cell : (field.context + QLatin1Char(';') + field.field + QLatin1Char('=') + c.value)
+                                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                        if (cell.startsWith(QLatin1String("sponsor.")))
+                            ofSponsor << cell.mid(8);
+                        else
+                            own << cell;
+                    }
+                    if (gen) {
+                        RecipientGENInfo r = genModel;
+                        RecipientGENInfo1 s;
+                        s.setSponCheck(true);
+                        r.setPK(-1);
+                        r.setCorrected(false);
+                        r.setSSN(ssn);
+                        QVERIFY(assign(r, own.join(QLatin1Char(';'))));
+                        QVERIFY(assign(s, ofSponsor.join(QLatin1Char(';'))));
+                        QVERIFY(db.insertGENRecipientInfo(r));
+                        QVERIFY(db.insertGENRecipientInfo_2(r, s, r.getPK()));
+                        c.key = r.getPK();
+                    } else {
+                        RecipientALEInfo r = aleModel;
+                        r.setPK(-1);
+                        r.setCorrected(false);
+                        r.setSSN(ssn);
+                        QVERIFY(assign(r, own.join(QLatin1Char(';'))));
+                        QVERIFY(db.insertALERecipientInfo(r));
+                        c.key = r.getPK();
+                    }
+                    cases << c;
+                }
+            }
+            QVERIFY(t.commit());
+        }
+
+        QStringList faults;
+        QList<int> filedKeys;
+        for (const Case& c : cases) {
+            QStringList messages;
+            QList<PageModel> pages;
+            if (gen) {
+                const RecipientGENInfo r = db.getGENRecipientInfo(c.key);
+                const RecipientGENInfo1 s = db.getGENRecipientInfo1(c.key);
+                messages = fw::rules::check1095B(r, s);
+                pages = FormPages::form1095B(filer, r, s);
+            } else {
+                const RecipientALEInfo r = db.getALERecipientInfo(c.key);
+                messages = fw::rules::check1095C(r);
+                pages = FormPages::form1095C(aleEmployer, r);
+            }
+            QString fault = checkRules(c, messages);
+            const AirPlan plan = planMessageFile(family, MessageJob{&db, employer, {c.key}, false, QString()});
+            if (fault.isEmpty() && expected(c.field, c.variant) == Verdict::Refused) {
+                if (plan.writable.contains(c.key))
+                    fault = QStringLiteral("the check files it");
+            } else if (fault.isEmpty()) {
+                fault = checkNotes(c, plan);
+                if (fault.isEmpty())
+                    fault = checkPrinted(c, pages);
+                filedKeys << c.key;
+            }
+            if (!fault.isEmpty())
+                faults << caseName(c) + QStringLiteral(" (\"") + c.value + QStringLiteral("\"): ") + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(cases.size(), (gen ? 11 + 54 : 8 + 54) * int(Variant::Count));
+
+        // Every value accepted, filed together in one file.
+        MessageJob job{&db, employer, filedKeys, false, QString()};
+        const AirPlan plan = planMessageFile(family, job);
+        QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems.lines()).join('\n')));
+        QCOMPARE(plan.writable, filedKeys);
+        const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
+        const MessageOutcome out = saveMessageFile(family, folder + QLatin1Char('/') + name, job, plan.writable);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QFile file(out.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray xml = file.readAll();
+        for (const Case& c : cases)
+            if (filedKeys.contains(c.key))
+                if (const QString fault = checkFiled(c, xml); !fault.isEmpty())
+                    faults << caseName(c) + QStringLiteral(": ") + fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.path);
+    }
+
+    // The transmittals' fields: each case is the employer as stored, checked
+    // with its recipients; each accepted one written to a file of its own.
+    void transmittals_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("1094-B") << int(Form::B94);
+        QTest::newRow("1094-C") << int(Form::C94);
+    }
+    void transmittals()
+    {
+        QFETCH(int, form);
+        const Form f = Form(form);
+        const bool gen = f == Form::B94;
+        const Family family = gen ? Family::GEN : Family::ALE;
+        const QString folder = m_dir.filePath(gen ? QStringLiteral("B94") : QStringLiteral("C94"));
+        QVERIFY(QDir().mkpath(folder));
+        airtest::World w;
+        airtest::makeWorld(w, folder + QStringLiteral("/Every 2025.db"));
+        CompanyDatabase& db = *w.db;
+        const int employer = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        const CompanyGENInfo genModel = db.getCompanyInfo(w.genKey);
+        const CompanyALEInfo aleModel = db.getCompanyALEInfo(w.aleKey);
+        const RecipientGENInfo recipient = db.getGENRecipientInfo(keys.first());
+        const RecipientGENInfo1 sponsor = db.getGENRecipientInfo1(keys.first());
+
+        QStringList faults, written;
+        int count = 0, n = 0;
+        for (const Field& field : allFields()) {
+            if (field.form != f)
+                continue;
+            for (int v = 0; v < int(Variant::Count); ++v, ++count) {
+                const Case c{field, Variant(v), valueOf(field, Variant(v))};
+                const QString cells = field.context + QLatin1Char(';') + field.field + QLatin1Char('=') + c.value;
+                QStringList messages;
+                QList<PageModel> pages;
+                if (gen) {
+                    CompanyGENInfo e = genModel;
+                    QVERIFY(assign(e, cells.mid(cells.startsWith(QLatin1Char(';')) ? 1 : 0)));
+                    QVERIFY(db.updateCompanyInfo(e));
+                    const CompanyGENInfo stored = db.getCompanyInfo(employer);
+                    messages = fw::rules::check1094B(stored);
+                    pages = FormPages::form1094B(stored, int(keys.size())) + FormPages::form1095B(stored, recipient, sponsor);
+                } else {
+                    CompanyALEInfo e = aleModel;
+                    QVERIFY(assign(e, cells.mid(cells.startsWith(QLatin1Char(';')) ? 1 : 0)));
+                    QVERIFY(db.updateCompanyALEInfo(e));
+                    const CompanyALEInfo stored = db.getCompanyALEInfo(employer);
+                    messages = fw::rules::check1094C(stored);
+                    pages = FormPages::form1094C(stored, int(keys.size()));
+                }
+                QString fault = checkRules(c, messages);
+                MessageJob job{&db, employer, keys, false, QString()};
+                const AirPlan plan = planMessageFile(family, job);
+                if (fault.isEmpty() && expected(field, c.variant) == Verdict::Refused) {
+                    if (plan.blocking.isEmpty())
+                        fault = QStringLiteral("the check files it");
+                } else if (fault.isEmpty()) {
+                    fault = checkNotes(c, plan);
+                    if (fault.isEmpty())
+                        fault = checkPrinted(c, pages);
+                    if (fault.isEmpty()) {
+                        const QString sub = folder + QStringLiteral("/%1").arg(++n);
+                        QDir().mkpath(sub);
+                        const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
+                        const MessageOutcome out = saveMessageFile(family, sub + QLatin1Char('/') + name, job, plan.writable);
+                        QFile file(out.path);
+                        if (!out.ok || !file.open(QIODevice::ReadOnly))
+                            fault = QStringLiteral("not written: ") + out.error;
+                        else
+                            fault = checkFiled(c, file.readAll());
+                        written << out.path;
+                    }
+                }
+                if (!fault.isEmpty())
+                    faults << caseName(c) + QStringLiteral(" (\"") + c.value + QStringLiteral("\"): ") + fault;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(count, (gen ? 12 : 13 + 30) * int(Variant::Count));
+        const QString missing = airtest::missingSchemas();
+        if (!missing.isEmpty()) {
+            if (airtest::schemasRequired())
+                QFAIL(qPrintable(missing));
+            QSKIP(qPrintable(missing));
+        }
+        QCOMPARE(validateAll(gen ? Doc::MessageB : Doc::MessageC, written), QString());
+    }
+};
+
+FW_TEST_MAIN(TestEveryField)
+#include "tst_everyfield.moc"

@@ -1,0 +1,16 @@
+#pragma once
+// A database file as a program killed in the middle of a change leaves it:
+// its journal beside it ("hot"), and pages of the change already written
+// into the file. Readers that may not write the file cannot roll it back.
+
+#include <QString>
+
+namespace fw::test {
+
+// A child process runs change (SQL statements) in one transaction, on a
+// cache so small that the changed pages reach the file, and is killed
+// before it commits. True when the journal stayed and a read-only reader is
+// refused for it (SQLITE_READONLY_ROLLBACK), as after a crash.
+bool leaveHotJournal(const QString& path, const QString& change);
+
+} // namespace fw::test
