@@ -428,6 +428,14 @@ bool AppDatabase::SetRecentDatabaseInfo()
     return SetRecentDatabaseInfo(databaseInfo());
 }
 
+bool AppDatabase::ReleaseRecentDatabaseInfo(const QString& path)
+{
+    if (!m_db.isOpen())
+        return false;
+    return execCommitted(QStringLiteral("update recentDatabase set path = ?, name = ?, year = ? where path = ?;"),
+                         {QStringLiteral(""), QStringLiteral(""), 0, path});
+}
+
 // ---- Prior-year list and mark -------------------------------------------
 
 bool AppDatabase::InsertPriorYearInfo(const databaseInfo& entry)
@@ -529,6 +537,17 @@ bool AppDatabase::LoadFolderPath(int kind, QString& folder)
         return false;
     folder = s.text(QStringLiteral("pathString"));
     return true;
+}
+
+QList<QPair<int, QString>> AppDatabase::SelectFolderPaths()
+{
+    QList<QPair<int, QString>> folders;
+    if (!m_db.isOpen())
+        return folders;
+    fw::sql::Statement s = m_db.prepare(QStringLiteral("select folderType, pathString from folderPaths;"));
+    while (s.next())
+        folders.append({s.toInt(0), s.text(1)});
+    return folders;
 }
 
 bool AppDatabase::InsertCloudBackupInfo(const databaseInfo& entry)

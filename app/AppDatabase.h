@@ -8,6 +8,7 @@
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -61,6 +62,11 @@ public:
     bool GetRecentDatabaseInfo(databaseInfo& entry);
     bool SetRecentDatabaseInfo(const databaseInfo& entry);
     bool SetRecentDatabaseInfo(); // records that none is known
+    // The row earlier versions kept for every account of a shared folder,
+    // now each account's own (fw::AccountSettings): once an account has
+    // taken it over, it names no database for the next one, unless another
+    // account wrote another database there meanwhile.
+    bool ReleaseRecentDatabaseInfo(const QString& path);
 
     // Prior-year list and mark.
     bool InsertPriorYearInfo(const databaseInfo& entry);
@@ -76,6 +82,8 @@ public:
     // Folders and cloud backup.
     bool SaveFolderPath(int kind, const QString& folder);
     bool LoadFolderPath(int kind, QString& folder);
+    // Every remembered folder: kind and folder.
+    QList<QPair<int, QString>> SelectFolderPaths();
     bool InsertCloudBackupInfo(const databaseInfo& entry);
     int GetCloudBackupInfo(databaseInfo& entry);
     bool DeleteCloudBackupInfo(const databaseInfo& entry);

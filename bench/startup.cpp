@@ -13,6 +13,7 @@
 // Usage: bench_startup [N] [pairs]   (default 40000 10)
 
 #include "app/AppDatabase.h"
+#include "app/AccountSettings.h"
 #include "app/FennowickDir.h"
 #include "app/Preferences.h"
 #include "app/databaseInfo.h"
@@ -87,12 +88,16 @@ Spread spreadOf(QList<double> v)
     return {n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2, v.first(), v.last()};
 }
 
+// The database the account worked in last, which its start opens (none:
+// nothing to open).
 bool setRecent(const QString& appDbPath, const databaseInfo* entry)
 {
     AppDatabase a;
-    if (!a.Init(appDbPath, false))
+    Preferences prefs;
+    if (!a.Init(appDbPath, false) || !prefs.init(Preferences::defaultLocation()))
         return false;
-    return entry ? a.SetRecentDatabaseInfo(*entry) : a.SetRecentDatabaseInfo();
+    fw::AccountSettings account(&prefs, &a);
+    return entry ? account.setRecentDatabase(*entry) : account.forgetRecentDatabase();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // other windows it opens.
 
 #include "dashboard/AppDelegate.h"
+#include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -88,7 +89,19 @@ AppDelegate::AppDelegate(QWidget* parent) : QMainWindow(parent)
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
     applicationWillFinishLaunching();
+    restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::restoreAccountChoices()
+{
+    // This login account's own: where its window was, how it sorts.
+    fw::AccountSettings account = fw::accountSettings();
+    CompanySort = account.value(kEmployerSortSetting) == QLatin1String("1") ? 1 : 0;
+    recipientSort_ = account.value(kEmployeeSortSetting) == QLatin1String("1") ? 1 : 0;
+    Sort_Emp_Ascen->setChecked(recipientSort_ == 0);
+    Sort_Emp_Desc->setChecked(recipientSort_ == 1);
+    fw::placeWindow(this, kMainWindowPlace);
 }
 
 AppDelegate::~AppDelegate()
@@ -191,7 +204,11 @@ bool AppDelegate::applicationDidFinishLaunching()
     // start.
     dashboard::showFamilyIn(CompanyType, fw::FormFamily::GEN);
     AllStatus->setCurrentIndex(0);
-    if (!OpenRecentDatabase(-1, false, false) || !hasOpenDatabase())
+    m_launching = true;
+    m_heldAtLaunch.clear();
+    const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
+    m_launching = false;
+    if (!opened)
         FillCompanyList(shownFamily());
     Refresh();
     EnableMenus(false);
@@ -209,6 +226,19 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
     if (hooks().tellLeftByStoppedRuns)
         hooks().tellLeftByStoppedRuns();
+    if (!m_heldAtLaunch.isEmpty()) {
+        // Once, over the window, which works without it meanwhile.
+        const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
+        const QString name = recent ? recent->name() : QString();
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Your last database was not opened."),
+            QStringLiteral("The database you worked in last, %1, was not opened. %2\n\nFennowick 1095 starts without "
+                           "a database open. Open it from Open Database in the File menu once it is free, or open "
+                           "another one.")
+                .arg(name.isEmpty() ? QStringLiteral("(no name)") : name, m_heldAtLaunch),
+            4, appTitle(), 0x100, false);
+        m_heldAtLaunch.clear();
+    }
     EnableMenus(true);
     Refresh();
     if (hooks().launched)
@@ -246,6 +276,7 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
 
 void AppDelegate::applicationWillTerminate()
 {
+    fw::keepPlace(this, kMainWindowPlace);
     CloseFrames();
 }
 
@@ -270,6 +301,7 @@ void AppDelegate::closeEvent(QCloseEvent* e)
         return;
     }
     CloseFrames();
+    fw::keepPlace(this, kMainWindowPlace);
     e->accept();
 }
 

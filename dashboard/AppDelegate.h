@@ -29,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class fwDatabase;
+class CompanyDatabase;
 
 
 class AppDelegate : public QMainWindow, public AppDelegateLink {
@@ -188,6 +189,12 @@ public:
 
 private:
     void runIntegrityCheck(const QString& path);
+    // Tells why the file at path was not opened (the open one was left as
+    // it was); at the start, a last database another copy holds is kept for
+    // one note once the window is up.
+    void tellNotOpened(const fw::Failure& why, const QString& notOpened);
+    bool m_launching = false;
+    QString m_heldAtLaunch;
 
 public:
     bool OpenDB();
@@ -280,6 +287,11 @@ private:
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();
     void setSort(int which, int order);
+    // The sort orders and the window's place this login account left.
+    void restoreAccountChoices();
+    static inline const QString kEmployerSortSetting = QStringLiteral("Sort_Employers");
+    static inline const QString kEmployeeSortSetting = QStringLiteral("Sort_Employees");
+    static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
     bool recipientEditorAvailable(fw::FormFamily family) const;
     bool employerEditorAvailable(fw::FormFamily family) const;
     void convertEmployer(bool toAle);

@@ -1,6 +1,7 @@
 // The employer and employee lists: filling, searching, sorting, choosing.
 
 #include "dashboard/AppDelegate.h"
+#include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -216,10 +217,6 @@ void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
         });
         if (!read)
             shown = {};
-        // The shown rows of all the employer's recipients: "Employee 3 of 2,009".
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        EmployeeCount->setText(read ? QStringLiteral(" Employee %1 of %2").arg(us.toString(shown.size()), us.toString(all))
-                                    : QStringLiteral(" The employees could not be read."));
         // The rows are pieces of the one text the list was read into.
         RowTexts rows(shown.texts);
         QList<int> keys;
@@ -234,6 +231,11 @@ void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
             keys.append(r.key);
         }
         reloadTable(Emp_Sel, rows, keys);
+        // The rows the list shows (after the search and the status filter) of
+        // all the employer's recipients: "Employee 3 of 2,009".
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        EmployeeCount->setText(read ? QStringLiteral(" Employee %1 of %2").arg(us.toString(keys.size()), us.toString(all))
+                                    : QStringLiteral(" The employees could not be read."));
         // Whoever the new list no longer shows is no longer chosen.
         publishChosenEmployees();
         // A list that could not be read is read again at the next fill.
@@ -382,6 +384,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Comp_Desc->setChecked(false);
         CompanySort = order;
         loginInfo.setCompanySort(order);
+        fw::accountSettings().setValue(kEmployerSortSetting, QString::number(order));
         // Each list keeps its choice by key as it is read again.
         FillCompanyList(shownFamily());
         SelectCompany();
@@ -391,6 +394,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
         loginInfo.setRecipientSort(order);
+        fw::accountSettings().setValue(kEmployeeSortSetting, QString::number(order));
         FillRecipientList(shownFamily());
         SelectRecipient();
     }

@@ -1,6 +1,7 @@
 // The open company database: opening, closing and creating one.
 
 #include "dashboard/AppDelegate.h"
+#include "app/AccountSettings.h"
 #include "app/Teller.h"
 #include "dashboard/AppDelegateShared.h"
 #include "dashboard/UpgradeJob.h"
@@ -134,15 +135,41 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this);
     if (upgrade.cancelled())
         return false;
-    if (fw::tellFailure(upgrade, QStringLiteral("Unable to open database."), notOpened))
+    if (upgrade.state == fw::JobOutcome::State::NotOpened || upgrade.state == fw::JobOutcome::State::Failed) {
+        tellNotOpened(upgrade.failure, notOpened);
         return false;
+    }
+    // Whatever refuses the file (another copy or account working in it, a
+    // lock, damage, a newer version, a folder that cannot be written)
+    // refuses it before anything of the open one changes: that file stays
+    // open, with its lists, its choice and its searches as they were.
+    std::shared_ptr<fw::sql::FileClaim> claim;
+    {
+        CompanyDatabase trial;
+        if (!trial.Init(path, true, true, true, entry->name())) {
+            tellNotOpened(trial.failure(), notOpened);
+            return false;
+        }
+        // Held through the switch: no other copy takes the file meanwhile.
+        claim = fw::sql::FileClaim::take(path, nullptr, nullptr);
+        trial.Close();
+    }
+    // The open file's claim too, should it have to come back.
+    const std::shared_ptr<fw::sql::FileClaim> previousClaim =
+        previous.IsNull() ? nullptr : fw::sql::FileClaim::take(previous.path(), nullptr, nullptr);
     CloseDatabase(false, false);
     if (!db.Init(path, true, true, true, entry->name())) {
+        // The file changed since it was tried (it went, or another program
+        // damaged it): the one open before comes back, listed as it was.
         const fw::Failure why = db.failure();
-        if (!previous.IsNull() && fw::fileAccess().exists(previous.path()))
-            db.Init(previous.path(), false, false, false, previous.name());
+        if (!previous.IsNull() && fw::fileAccess().exists(previous.path())
+            && db.Init(previous.path(), true, false, false, previous.name())) {
+            showFamilyOfEmployers();
+            FillCompanyList(shownFamily());
+            chooseTheEmployer();
+        }
         Refresh();
-        fw::tellFailure(why, QStringLiteral("Unable to open database."), notOpened);
+        tellNotOpened(why, notOpened);
         return false;
     }
     itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
@@ -153,7 +180,8 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     RecipientFilterString.clear();
     // A backup copy opened as a database is a working database from now on.
     db.SetBackup(0);
-    dashboard::appDb().SetRecentDatabaseInfo(*entry);
+    // This account's last database: another account's start never opens it.
+    fw::accountSettings().setRecentDatabase(*entry);
     resetLoginInfo();
     if (dashboard::hasOtherAccounts()) {
         LoginDialog login(this);
@@ -174,6 +202,17 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     Refresh();
     checkOpenedDatabase(path);
     return true;
+}
+
+void AppDelegate::tellNotOpened(const fw::Failure& why, const QString& notOpened)
+{
+    // At the start, the last database held by another copy or account is
+    // told once, when the window is up, and the window starts without it.
+    if (m_launching && why.reason == fw::Failure::Reason::InUse) {
+        m_heldAtLaunch = why.words;
+        return;
+    }
+    fw::tellFailure(why, QStringLiteral("Unable to open database."), notOpened);
 }
 
 void AppDelegate::checkOpenedDatabase(const QString& path)
@@ -246,10 +285,9 @@ bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
 {
     Q_UNUSED(flag1);
     Q_UNUSED(flag2);
-    AppDatabase& app = dashboard::appDb();
-    if (!app.IsReady())
+    if (!dashboard::appDb().IsReady())
         return false;
-    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
     if (!recent)
         return false;
     return OpenDatabase(recent, unused, false);

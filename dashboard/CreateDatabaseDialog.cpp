@@ -1,4 +1,5 @@
 #include "dashboard/CreateDatabaseDialog.h"
+#include "app/AccountSettings.h"
 
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
@@ -84,8 +85,7 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget* parent) : ModalWindow(Cancel
 
     QString start = dashboard::configYearDir();
     QString remembered;
-    if (dashboard::appDb().IsReady() && dashboard::appDb().LoadFolderPath(FolderKind, remembered)
-        && fw::fileAccess().exists(remembered))
+    if (fw::accountSettings().loadFolderPath(FolderKind, remembered) && fw::fileAccess().exists(remembered))
         start = remembered;
     dir = yearFolderOf(start);
 
@@ -197,8 +197,7 @@ void CreateDatabaseDialog::Choose_Dir()
     dashboard::setConfigBaseDir(chosen);
     dir = yearFolderOf(chosen);
     rebuildPath(dir, Comp_Name->text().trimmed());
-    if (dashboard::appDb().IsReady())
-        dashboard::appDb().SaveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen);
+    fw::accountSettings().saveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen);
     showFolder(dir);
 }
 

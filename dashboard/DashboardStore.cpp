@@ -1,4 +1,5 @@
 #include "dashboard/DashboardStore.h"
+#include "app/AccountSettings.h"
 
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
@@ -80,11 +81,9 @@ std::optional<databaseInfo> preselectedDatabase()
         e.setYear(db.GetYear());
         return e;
     }
-    if (appDb().IsReady()) {
-        databaseInfo e;
-        appDb().GetRecentDatabaseInfo(e);
-        return e;
-    }
+    // This account's own last database, never another's.
+    if (appDb().IsReady())
+        return fw::accountSettings().recentDatabase().value_or(databaseInfo());
     return std::nullopt;
 }
 

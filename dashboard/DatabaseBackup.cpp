@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseBackup.h"
+#include "app/AccountSettings.h"
 #include "platform/SharedFolder.h"
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
@@ -152,11 +153,10 @@ bool reopenRecentDatabase()
 {
     if (AppDelegateLink* main = appDelegate())
         return main->OpenRecentDatabase(-1, false, false);
-    AppDatabase& app = dashboard::appDb();
-    databaseInfo recent;
-    if (!app.IsReady() || !app.GetRecentDatabaseInfo(recent))
+    const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
+    if (!recent)
         return false;
-    return dashboard::companyDb().Init(recent.path(), true, true, true, recent.name());
+    return dashboard::companyDb().Init(recent->path(), true, true, true, recent->name());
 }
 
 void refreshMain()

@@ -1,4 +1,5 @@
 #include "dashboard/DatabaseManagerDialog.h"
+#include "app/AccountSettings.h"
 #include "dashboard/UpgradeJob.h"
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
@@ -521,7 +522,8 @@ void DatabaseManagerDialog::CloseDbManager()
 void DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath)
 {
     AppDatabase& app = dashboard::appDb();
-    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
+    fw::AccountSettings account = fw::accountSettings();
+    const std::optional<databaseInfo> recent = account.recentDatabase();
     databaseInfo old = *dbInfo;
     old.setPath(oldPath);
     app.DeleteDatabaseInfo(old);
@@ -530,7 +532,7 @@ void DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QStrin
     updated.setPath(newPath);
     app.InsertDatabaseInfo(updated);
     if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
-        app.SetRecentDatabaseInfo(updated);
+        account.setRecentDatabase(updated);
     dbInfo = updated;
     RefreshListAndSelect(updated);
 }
@@ -777,11 +779,11 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
             }
         }
     }
-    AppDatabase& app = dashboard::appDb();
-    const std::optional<databaseInfo> recent = app.GetRecentDatabaseInfo();
-    app.DeleteDatabaseInfo(entry);
+    fw::AccountSettings account = fw::accountSettings();
+    const std::optional<databaseInfo> recent = account.recentDatabase();
+    dashboard::appDb().DeleteDatabaseInfo(entry);
     if (!recent || recent->path().isEmpty() || recent->path() == entry.path())
-        app.SetRecentDatabaseInfo();
+        account.forgetRecentDatabase();
     if (Selected >= 0 && Selected < infoVec.size()) {
         infoVec.removeAt(Selected);
         db_info_list.removeAt(Selected);
@@ -889,9 +891,9 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
 
 void DatabaseManagerDialog::DBManager_BtnAddDb()
 {
-    AppDatabase& app = dashboard::appDb();
+    fw::AccountSettings account = fw::accountSettings();
     QString start;
-    if (!app.IsReady() || !app.LoadFolderPath(AddFolderKind, start) || start.isEmpty())
+    if (!account.loadFolderPath(AddFolderKind, start) || start.isEmpty())
         start = configDir.GetDir();
     fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a database file to add in list.");
@@ -900,13 +902,13 @@ void DatabaseManagerDialog::DBManager_BtnAddDb()
     const QString path = fw::platform().openPanel(panel);
     if (path.isEmpty())
         return;
-    app.SaveFolderPath(AddFolderKind, path);
+    account.saveFolderPath(AddFolderKind, path);
     const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
     selectedtoadd_high1 = r ? r->path() : QString();
     if (!r)
         return;
     if (!r->name().isEmpty())
-        app.InsertDatabaseInfo(*r);
+        dashboard::appDb().InsertDatabaseInfo(*r);
     RefreshListAndSelect(*r);
 }
 

@@ -1,4 +1,5 @@
 #include "dashboard/ImportPriorYearDialog.h"
+#include "app/AccountSettings.h"
 #include "app/Teller.h"
 
 #include "app/AppDatabase.h"
@@ -358,13 +359,14 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
     panel.title = QStringLiteral("Add Prior Year Database to List");
     panel.allowedTypes = {QStringLiteral("db")};
     QString folder;
-    if (app.LoadFolderPath(kPriorYearFolderKind, folder))
+    fw::AccountSettings account = fw::accountSettings();
+    if (account.loadFolderPath(kPriorYearFolderKind, folder))
         panel.directory = folder;
     const QString path = fw::platform().openPanel(panel);
     if (path.isEmpty())
         return;
     if (!locating)
-        app.SaveFolderPath(kPriorYearFolderKind, fwDatabaseHelpers::folderOf(path));
+        account.saveFolderPath(kPriorYearFolderKind, fwDatabaseHelpers::folderOf(path));
 
     std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, caption);
     if (!checked || checked->name().isEmpty()) {

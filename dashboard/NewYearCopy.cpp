@@ -1,4 +1,5 @@
 #include "dashboard/NewYearCopy.h"
+#include "app/AccountSettings.h"
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
@@ -140,11 +141,14 @@ void startClean(CompanyGENInfo& c)
 
 // The transmitter's name, TIN, address, contact and settings go on; what
 // was about last year's filing does not: the new year's first filing is an
-// original, not a replacement of a rejected one, and last year's receipt IDs
-// name no filing of this year. (The message file's name, size and UUID and
-// the original receipt ID are not copied at all.)
+// original, not a test (last year's last run may have been one) nor a
+// replacement of a rejected one, and last year's receipt IDs name no filing
+// of this year. (The message file's name, size and UUID and the original
+// receipt ID are not copied at all.) A test database still files tests only:
+// the E-File window ticks the box for it.
 void startClean(E_FileInfo& t)
 {
+    t.setIsTest(false);
     t.setIsResubmit(false);
     t.setIsResubmit1(false);
     t.setRecipitId(QString());
@@ -687,11 +691,9 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         gone.setPath(path);
         gone.setYear(kThisYear);
         app.DeleteDatabaseInfo(gone);
-        databaseInfo recent;
-        if (app.GetRecentDatabaseInfo(recent) && recent.path() == path) {
-            recent.Nullify();
-            app.SetRecentDatabaseInfo(recent);
-        }
+        fw::AccountSettings account = fw::accountSettings();
+        if (const std::optional<databaseInfo> recent = account.recentDatabase(); recent && recent->path() == path)
+            account.forgetRecentDatabase();
     }
 
     databaseInfo listed;

@@ -58,8 +58,6 @@ public:
     // per kind not shown for everyone "and N more <people>: <finding>".
     QStringList lines() const;
     QString text() const;
-    // The lines' text contains s (tests, and the first look of a caller).
-    bool contains(const QString& s) const { return text().contains(s); }
 
 private:
     struct Kind {

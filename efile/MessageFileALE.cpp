@@ -254,11 +254,15 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
             const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName);
             if (member.isEmpty())
                 continue;
+            // Named as the form and the employer window number them: Part IV's
+            // lines 36 to 65.
+            const int line = 36 + k;
             e.raw(QLatin1StringView("<p1:OtherALEMembersGrp>"));
-            writeBusinessName(e, c.*cols.memberName[k], QStringLiteral("the other group member %1's").arg(k));
+            writeBusinessName(e, c.*cols.memberName[k],
+                              QStringLiteral("the other group member on line %1's").arg(line));
             e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
             writeEIN(e, QStringLiteral("<p2:EIN>"), c.*cols.memberEIN[k],
-                     QStringLiteral("the other group member %1's").arg(member), true);
+                     QStringLiteral("the other group member on line %1 (%2)'s").arg(line).arg(member), true);
             e.raw(QLatin1StringView("</p1:OtherALEMembersGrp>"));
         }
     }

@@ -191,6 +191,20 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
     if (!o.unchosenColumns.isEmpty())
         text += QLatin1Char(' ') + unchosenText(o);
+    if (!o.columnsPastTheFile.isEmpty()) {
+        constexpr qsizetype kNamed = 10;
+        QStringList named = o.columnsPastTheFile.first(std::min(kNamed, o.columnsPastTheFile.size()));
+        if (o.columnsPastTheFile.size() > kNamed)
+            named << QStringLiteral("%1 more").arg(o.columnsPastTheFile.size() - kNamed);
+        text += QStringLiteral(" The file's rows have %1 cells, fewer than the %2 columns chosen: the last %3 (%4) "
+                               "%5 empty for every %6.")
+                    .arg(o.fileColumns)
+                    .arg(o.fileColumns + o.columnsPastTheFile.size())
+                    .arg(o.columnsPastTheFile.size())
+                    .arg(named.join(QStringLiteral(", ")),
+                         o.columnsPastTheFile.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         peopleOf(kind).one);
+    }
     if (o.headingSkipped)
         // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
         text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
@@ -353,6 +367,15 @@ public:
         if (!readFileShape(text, m_setup.separator, shape, m_progress))
             return cancelled();
         m_fileColumns = shape.columns;
+        // One cell a row where several columns were chosen: the file may
+        // hold another separator than its kind says, and would be read as
+        // nothing but first names.
+        if (m_fileColumns == 1 && m_positions.size() > 1) {
+            if (const QChar other = otherSeparator(text, m_setup.separator); !other.isNull()) {
+                refuse(fileName, ReadProblem::OtherSeparator, 0, other);
+                return ended(ImportEnd::NoData);
+            }
+        }
         switch (readFirstLine(text, out)) {
         case Choice::Made:
             break;
@@ -364,6 +387,8 @@ public:
         out.fileColumns = m_fileColumns;
         for (qsizetype c = m_positions.size(); c < m_fileColumns; ++c)
             out.unchosenColumns << int(c + 1);
+        for (qsizetype c = m_fileColumns; c > 0 && c < m_positions.size(); ++c)
+            out.columnsPastTheFile << m_setup.selected.at(c);
 
         // The employees on file by SSN, dashes left out.
         struct OnFile {
@@ -1073,10 +1098,10 @@ private:
     static ImportOutcome ended(ImportEnd end) { return endedWith(end); }
     static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
-    void refuse(const QString& fileName, ReadProblem problem, int line = 0)
+    void refuse(const QString& fileName, ReadProblem problem, int line = 0, QChar found = QChar())
     {
         m_ask.message(kUnableTitle,
-                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line));
+                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line, found));
     }
 
     CompanyDatabase& m_db;

@@ -62,6 +62,8 @@ struct ImportOutcome {
     // caption was chosen for (from 1), each named once in the completion box.
     int fileColumns = 0;
     QList<int> unchosenColumns;
+    // The captions chosen past the file's last column: empty for everyone.
+    QStringList columnsPastTheFile;
 };
 
 // Runs the whole import against the open company database: the required

@@ -206,13 +206,18 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
+    QChar found; // the separator the file holds instead of its kind's
     if (problem == ReadProblem::None) {
         // Its first row as a spreadsheet reads it, against the cells the
         // file's rows hold.
         FileShape shape;
         readFileShape(text, setup.separator, shape);
         lines = firstImportLine(text, setup.separator, &openQuoteLine, shape.columns);
-        if (openQuoteLine > 0)
+        if (shape.columns == 1 && positions.size() > 1)
+            found = otherSeparator(text, setup.separator);
+        if (!found.isNull())
+            problem = ReadProblem::OtherSeparator;
+        else if (openQuoteLine > 0)
             problem = ReadProblem::OpenQuote;
         else if (lines.isEmpty())
             problem = ReadProblem::Empty;
@@ -224,7 +229,8 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
                     problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
-                                   problem == ReadProblem::CutLastLine ? lines.first().number : openQuoteLine));
+                                   problem == ReadProblem::CutLastLine ? lines.first().number : openQuoteLine,
+                                   found));
         out.end = EmployerImportEnd::NoData;
         return out;
     }

@@ -18,6 +18,11 @@ namespace {
 // Bytes decoded per step while checking and cutting.
 constexpr qsizetype kDecodeBytes = 1024 * 1024;
 
+QChar separatorChar(Separator separator)
+{
+    return separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t');
+}
+
 bool isBlankChar(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -84,9 +89,9 @@ class LineCutter {
 public:
     // Hands each record to the sink, or only its count of cells to the
     // counter (what reads the file's shape needs no more), whichever is given.
-    LineCutter(Separator separator, int columns, const LineSink* sink, const CellCounter* counter = nullptr)
-        : m_separator(separator == Separator::Comma ? QLatin1Char(',') : QLatin1Char('\t')),
-          m_breakInCell(separator == Separator::Comma ? QLatin1Char(' ') : QLatin1Char('\n')), m_columns(columns),
+    LineCutter(QChar separator, int columns, const LineSink* sink, const CellCounter* counter = nullptr)
+        : m_separator(separator),
+          m_breakInCell(separator == QLatin1Char('\t') ? QLatin1Char('\n') : QLatin1Char(' ')), m_columns(columns),
           m_countOnly(counter != nullptr), m_sink(sink), m_counter(counter)
     {
     }
@@ -243,10 +248,11 @@ private:
                 }
                 break;
             case State::Unquoted: {
-                // The rest of the value, up to its separator.
-                qsizetype end = line.indexOf(m_separator, i);
-                if (end < 0)
-                    end = line.size();
+                // The rest of the value, up to its separator. (Values are
+                // short: a plain loop beats a call to search.)
+                qsizetype end = i;
+                while (end < line.size() && line.at(end) != m_separator)
+                    ++end;
                 addRun(c, line.sliced(i, end - i));
                 if (end < line.size())
                     endField(c);
@@ -255,12 +261,10 @@ private:
             }
             case State::Quoted: {
                 // Up to the next quote, which closes the value or doubles.
-                qsizetype end = line.indexOf(QLatin1Char('"'), i);
-                if (end < 0)
-                    end = line.size();
-                const QStringView run = line.sliced(i, end - i);
-                c.quotedSeparators += int(run.count(m_separator));
-                addRun(c, run);
+                qsizetype end = i;
+                for (; end < line.size() && line.at(end) != QLatin1Char('"'); ++end)
+                    c.quotedSeparators += line.at(end) == m_separator ? 1 : 0;
+                addRun(c, line.sliced(i, end - i));
                 if (end < line.size())
                     c.state = State::QuoteInQuoted;
                 i = end;
@@ -582,8 +586,18 @@ ReadProblem recheckImportFile(const ImportText& text)
     return f.read(1).isEmpty() ? ReadProblem::None : ReadProblem::Changed;
 }
 
+namespace {
+
+QString separatorName(QChar c)
+{
+    return c == QLatin1Char(',') ? QStringLiteral("commas") : c == QLatin1Char('\t') ? QStringLiteral("tabs")
+                                                                                    : QStringLiteral("semicolons");
+}
+
+} // namespace
+
 QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
-                       int line)
+                       int line, QChar found)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fileName);
     const QString stillWritten = QStringLiteral("as a file does that was cut short or is still being written, so "
@@ -621,6 +635,19 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
         return QStringLiteral("%1 ends without a line end in line %2, which holds fewer values than the columns "
                               "chosen, %3")
             .arg(file, QString::number(line), stillWritten);
+    case ReadProblem::OtherSeparator: {
+        const QString lead = QStringLiteral("%1 holds values separated by %2, not by %3, so nothing of it was "
+                                            "imported. ")
+                                 .arg(file, separatorName(found), separatorName(separatorChar(separator)));
+        if (found == QLatin1Char(','))
+            return lead + QStringLiteral("Import it with Import CSV, or save it again from the spreadsheet as "
+                                         "tab-delimited text, and import it again.");
+        if (found == QLatin1Char('\t'))
+            return lead + QStringLiteral("Import it with Import TXT, or save it again from the spreadsheet as CSV "
+                                         "(comma-separated), and import it again.");
+        return lead + QStringLiteral("Save it again from the spreadsheet as CSV with commas between its values, or as "
+                                     "tab-delimited text (.txt), and import it again.");
+    }
     case ReadProblem::TooLarge:
         return QStringLiteral("%1 is larger than %2 MB, the most an import reads, so nothing of it was imported. "
                               "Split it into smaller files and import each.")
@@ -631,7 +658,7 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
 
 namespace {
 
-bool cutText(const ImportText& text, Separator separator, const LineSink* sink, const CellCounter* counter,
+bool cutText(const ImportText& text, QChar separator, const LineSink* sink, const CellCounter* counter,
              fw::JobProgress* progress, int* openQuoteLine, int columns)
 {
     if (openQuoteLine)
@@ -659,7 +686,7 @@ bool cutText(const ImportText& text, Separator separator, const LineSink* sink, 
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink, fw::JobProgress* progress,
                        int* openQuoteLine, int columns)
 {
-    return cutText(text, separator, &sink, nullptr, progress, openQuoteLine, columns);
+    return cutText(text, separatorChar(separator), &sink, nullptr, progress, openQuoteLine, columns);
 }
 
 QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns)
@@ -675,7 +702,9 @@ QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, 
     return lines;
 }
 
-bool readFileShape(const ImportText& text, Separator separator, FileShape& shape, fw::JobProgress* progress)
+namespace {
+
+bool shapeWith(const ImportText& text, QChar separator, FileShape& shape, fw::JobProgress* progress)
 {
     shape = FileShape();
     QHash<int, int> rowsByCells;
@@ -702,6 +731,24 @@ bool readFileShape(const ImportText& text, Separator separator, FileShape& shape
         }
     }
     return read;
+}
+
+} // namespace
+
+bool readFileShape(const ImportText& text, Separator separator, FileShape& shape, fw::JobProgress* progress)
+{
+    return shapeWith(text, separatorChar(separator), shape, progress);
+}
+
+QChar otherSeparator(const ImportText& text, Separator separator)
+{
+    const QChar declared = separatorChar(separator);
+    for (QChar other : {QLatin1Char(','), QLatin1Char('\t'), QLatin1Char(';')}) {
+        FileShape shape;
+        if (other != declared && shapeWith(text, other, shape, nullptr) && shape.columns > 1)
+            return other;
+    }
+    return QChar();
 }
 
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine, int columns)

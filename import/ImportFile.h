@@ -28,6 +28,7 @@ enum class ReadProblem {
     OpenQuote,  // it ends inside a quoted value: cut short or still being written
     CutLastLine, // its last line has no line end and fewer values than the columns: cut short or being written
     TooLarge,   // larger than kMaxImportBytes
+    OtherSeparator, // its values are separated by another character than the kind of file says
     Cancelled,  // the user cancelled the reading
 };
 
@@ -68,9 +69,10 @@ ReadProblem recheckImportFile(const ImportText& text);
 // The message that tells the user why nothing of the file was imported,
 // opening with what happened: `fileName` as shown, `what` the things the
 // file should have held ("employees"), the separator naming the format to
-// save again in. "" for None and Cancelled.
+// save again in; `found` the separator the file holds (OtherSeparator).
+// "" for None and Cancelled.
 QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
-                       int line = 0);
+                       int line = 0, QChar found = QChar());
 
 struct ImportLine {
     int number = 0; // line number in the file, from 1
@@ -130,6 +132,10 @@ struct FileShape {
 // False when progress was cancelled.
 bool readFileShape(const ImportText& text, Separator separator, FileShape& shape,
                    fw::JobProgress* progress = nullptr);
+// For a file whose rows hold none of the separator its kind says: the one
+// they hold instead (a comma, a tab or a semicolon, as spreadsheets of some
+// countries write their CSV), null when there is none.
+QChar otherSeparator(const ImportText& text, Separator separator);
 // Only the first line that holds anything (employer files).
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr,
                                   int columns = 0);

@@ -1,4 +1,5 @@
 #include "editors/common/EditorBase.h"
+#include "app/AccountSettings.h"
 
 #include "app/LengthLimit.h"
 #include "app/RecordAccess.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -401,9 +403,17 @@ void EditorBase::showEvent(QShowEvent* e)
 {
     if (!m_fitted) {
         m_fitted = true;
-        fitOnScreen(this);
+        if (!placeWindow(this, QString::fromLatin1(metaObject()->className())))
+            fitOnScreen(this);
     }
     QWidget::showEvent(e);
+}
+
+void EditorBase::hideEvent(QHideEvent* e)
+{
+    if (isWindow() && !e->spontaneous())
+        keepPlace(this, QString::fromLatin1(metaObject()->className()));
+    QWidget::hideEvent(e);
 }
 
 void EditorBase::closeEvent(QCloseEvent* e)

@@ -176,8 +176,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    // The first show fits the window on its screen (fitOnScreen).
+    // The first show puts the window where this account left it last, and
+    // fits it on its screen (fitOnScreen); hiding it remembers the place.
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- report-back to the main window after a stored record: it lists the

@@ -110,8 +110,29 @@ bool ssnOk(const QString& text)
     return Utils().isValidTaxID1(text) && fw::ssnCanBeIssued(text);
 }
 
+namespace {
+
+// Eight digits alone: a spreadsheet that took the SSN for a number dropped
+// its leading zero (012-34-5678 shows as 12345678). The SSN it then was, or
+// "" when even with the zero it could not be one.
+QString withDroppedZero(const QString& ssn)
+{
+    const QString t = ssn.trimmed();
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    const QString padded = QLatin1Char('0') + t;
+    const QString dashed = padded.left(3) + QLatin1Char('-') + padded.mid(3, 2) + QLatin1Char('-') + padded.mid(5);
+    return ssnOk(dashed) ? dashed : QString();
+}
+
+} // namespace
+
 QString ssnMessage(const QString& label, const QString& ssn, const QString& formText)
 {
+    if (const QString padded = withDroppedZero(ssn); !padded.isEmpty())
+        return QStringLiteral("%1: %2 has 8 digits, one short of an SSN: a spreadsheet may have dropped its leading "
+                              "zero. Enter all nine digits (%3, if that is the SSN).")
+            .arg(label, ssn.trimmed(), padded);
     if (ssn.isEmpty() || !Utils().isValidTaxID1(ssn))
         return formText;
     const QString why = fw::ssnUnissuedReason(ssn);

@@ -32,7 +32,9 @@ bool birthDateOk(const QString& text);
 // An SSN written as nine digits or 123-45-6789 that could have been issued.
 bool ssnOk(const QString& text);
 // The message of an SSN field that fails ssnOk: formText when the SSN is
-// not written as one, else "<label>: <ssn> cannot be an SSN: <why>.".
+// not written as one, else "<label>: <ssn> cannot be an SSN: <why>.". Eight
+// digits alone are told as an SSN that may have lost its leading zero in a
+// spreadsheet, with the nine digits it would then be.
 QString ssnMessage(const QString& label, const QString& ssn, const QString& formText);
 // A US ZIP of an address in state as fw::usZip takes it: five digits, ZIP+4
 // with or without its dash, blanks around allowed, and four digits only

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileFrameController.h"
+#include "app/AccountSettings.h"
 
 #include "editors/forms/FieldRules.h"
 #include "editors/forms/TransmitterRules.h"
@@ -133,7 +134,8 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     buttons->addWidget(Create_btn);
     outer->addLayout(buttons);
     resize(520, 640);
-    fw::fitOnScreen(this);
+    if (!fw::placeWindow(this, objectName()))
+        fw::fitOnScreen(this);
 
     // Cuts on leaving a field guard texts that arrive other than by typing.
     const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},          {TIN, 11},         {TName, kName},
@@ -396,6 +398,7 @@ void EFileFrameController::closeEvent(QCloseEvent* e)
 {
     // Nothing is saved on closing: the row is written only by Create.
     e->accept();
+    fw::keepPlace(this, objectName());
     if (AppDelegateLink* d = appDelegate())
         d->setEfileframe(nullptr);
     m_closing = true;

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileJobs.h"
+#include "app/AccountSettings.h"
 #include "app/Teller.h"
 
 #include "app/AppDatabase.h"
@@ -210,8 +211,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
     const QString path = askPath(folder, freeMessageName(family, folder, tcc));
     if (path.isEmpty())
         return;
-    if (AppDatabase* app = appDatabaseOfDBH())
-        app->SaveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath());
+    fw::accountSettings().saveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath());
     const QString badName = fw::efile::messageFileNameProblem(family, path);
     if (!badName.isEmpty()) {
         unableToSave(badName);

@@ -33,7 +33,10 @@ class JobProgress;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 19;
+    static constexpr int kCurrentVersion = 20;
+    // From this version on the transmitter's TIN is stored enciphered, as
+    // every other taxpayer number is; before it, in clear.
+    static constexpr int kTransmitterTinEnciphered = 20;
 
     CompanyDatabase();
     ~CompanyDatabase();
@@ -441,6 +444,10 @@ private:
     bool clearMark(const QString& table, const QString& column);
     // code: SQLite's result of the statement that failed (a full disk is told as such).
     void reportUpgradeFailure(int version, const fw::sql::Database::Failure& failure);
+    // Whether this file keeps the transmitter's TIN enciphered (its version
+    // says; a file opened without the upgrade keeps its own way).
+    bool transmitterTinEnciphered();
+    bool encipherTransmitterTins();
 
     // Statement helpers.
     bool run(const QString& sql, std::initializer_list<QVariant> values = {});

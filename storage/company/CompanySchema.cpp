@@ -581,6 +581,10 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         return countryName_GenRecipient() && countryName_AleRecipient();
     case 19:
         return addColumn(QStringLiteral("database"), QStringLiteral("Test_File"), kInt, QVariant(), false);
+    case 20:
+        // The transmitter's TIN, kept in clear until now, is enciphered as
+        // every other taxpayer number.
+        return encipherTransmitterTins();
     default:
         return false;
     }

@@ -5,6 +5,9 @@
 
 #include "storage/company/fwDatabase.h"
 
+#include <QList>
+#include <QPair>
+
 E_FileInfo CompanyDatabase::getEFileInfo(int key)
 {
     E_FileInfo info;
@@ -25,7 +28,7 @@ bool CompanyDatabase::readEFileInfo(int key, E_FileInfo& info)
     auto flag = [&s](const char* c) { return fwDatabase::intToBool(s.toInt(QString::fromLatin1(c))); };
     info.setPk(s.toInt(QStringLiteral("pk")));
     info.setTCC(text("controlCode"));
-    info.setTIN(text("tin"));
+    info.setTIN(transmitterTinEnciphered() ? fwDatabase::Decrypt(text("tin")) : text("tin"));
     info.setName(text("name"));
     info.setCompany(text("company"));
     info.setAddress(text("address"));
@@ -60,7 +63,8 @@ bool CompanyDatabase::updateEFileInfo(E_FileInfo& info)
             existing = s.toInt(QStringLiteral("pk"));
         }
     }
-    const QVariant values[] = {info.TCC(), info.TIN(), info.name(), info.company(), info.address(), info.city(),
+    const QString tin = transmitterTinEnciphered() ? fwDatabase::Encrypt(info.TIN()) : info.TIN();
+    const QVariant values[] = {info.TCC(), tin, info.name(), info.company(), info.address(), info.city(),
                                info.state(), info.zip(), info.contact(), info.contact1(), info.phone(),
                                info.email(), fwDatabase::boolToInt(info.isTest()),
                                fwDatabase::boolToInt(info.isCombinedFedState()), info.RecipitId(),
@@ -92,6 +96,33 @@ bool CompanyDatabase::updateEFileInfo(E_FileInfo& info)
         return t.commit();
     t.rollback();
     return false;
+}
+
+bool CompanyDatabase::transmitterTinEnciphered()
+{
+    return intQuery(QStringLiteral("select current_version from database;"), {}, kCurrentVersion)
+        >= kTransmitterTinEnciphered;
+}
+
+bool CompanyDatabase::encipherTransmitterTins()
+{
+    // Every row, whatever its key: older files may keep the transmitter
+    // under the employer's key.
+    QList<QPair<int, QString>> rows;
+    {
+        fw::sql::Statement s = m_db->prepare(QStringLiteral("select pk, tin from transmitter;"));
+        if (!s.isValid())
+            return false;
+        while (s.next())
+            if (!s.isNull(1))
+                rows.append({s.toInt(0), s.text(1)});
+        if (s.failed())
+            return false;
+    }
+    for (const auto& [key, tin] : rows)
+        if (!run(QStringLiteral("update transmitter set tin = ? where pk = ?;"), {fwDatabase::Encrypt(tin), key}))
+            return false;
+    return true;
 }
 
 void CompanyDatabase::UpdateOrgRecipitId(const QString& recipitId, int key)

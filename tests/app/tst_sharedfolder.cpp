@@ -15,17 +15,14 @@
 #include "platform/SharedFolder.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "tests/support/LoginAccount.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QPushButton>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <QtTest>
 
@@ -60,33 +57,7 @@ ino_t inodeOf(const QString& path)
 
 // ---- the account's side: one copy of the program driven line by line ------
 
-// Every question is answered by the first title of the script found on its
-// window (a button's text or object name), else by OK, Yes or the exit
-// button, so that no start can wait for a person.
-void answerFromScript(fw::test::ScriptedPlatform& platform, const std::shared_ptr<QStringList>& script)
-{
-    for (int i = 0; i < 40; ++i)
-        platform.answerModal([script](QWidget* w) {
-            const QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
-            auto click = [&](const QString& title) {
-                for (QPushButton* b : buttons)
-                    if (b->isVisible() && b->isEnabled() && (b->text() == title || b->objectName() == title)) {
-                        b->click();
-                        return true;
-                    }
-                return false;
-            };
-            for (qsizetype k = 0; k < script->size(); ++k)
-                if (click(script->at(k))) {
-                    script->removeAt(k);
-                    return 0;
-                }
-            for (const char* fallback : {"OK", "Yes", "Exit Fennowick 1095", "Close"})
-                if (click(QString::fromLatin1(fallback)))
-                    return 0;
-            return 0;
-        });
-}
+using fw::test::answerFromScript;
 
 QString oneLine(QString text)
 {
@@ -179,73 +150,13 @@ int accountStep(int argc, char* argv[])
 
 // ---- the test's side --------------------------------------------------------
 
-// A copy of the program run by another login account (setpriv to uid, in the
-// office group), with a home of its own.
-class Account {
+// A copy of the program run by another login account of the office group.
+class Account : public fw::test::LoginAccount {
 public:
-    Account(uid_t uid, const QString& root)
-    {
-        const QString home = root + QStringLiteral("/home-") + QString::number(uid);
-        QDir().mkpath(home + QStringLiteral("/.config"));
-        QDir().mkpath(home + QStringLiteral("/run"));
-        for (const QString& d : {home, home + QStringLiteral("/.config"), home + QStringLiteral("/run")}) {
-            ::chown(QFile::encodeName(d).constData(), uid, uid);
-            ::chmod(QFile::encodeName(d).constData(), 0700);
-        }
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.info=false;qt.*=false"));
-        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                         QStringLiteral("--groups=%1").arg(kOffice), QStringLiteral("--"),
-                         QCoreApplication::applicationFilePath(), QStringLiteral("account_step")});
-        m_process.waitForStarted(10000);
-    }
-    ~Account()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-    // The lines of the answer to one command (without "done").
-    QStringList ask(const QStringList& fields)
-    {
-        m_process.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
-        QStringList lines;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-                if (line == QLatin1String("done"))
-                    return lines;
-                lines << line;
-            }
-            if (!m_process.waitForReadyRead(1000) && m_process.state() != QProcess::Running)
-                break;
-        }
-        lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_process.readAllStandardError());
-        return lines;
-    }
-
-private:
-    QProcess m_process;
+    Account(uid_t uid, const QString& root) : LoginAccount(uid, kOffice, root, "account_step") {}
 };
 
-bool anyLine(const QStringList& lines, const QString& start, const QString& containing = QString())
-{
-    for (const QString& l : lines)
-        if (l.startsWith(start) && l.contains(containing))
-            return true;
-    return false;
-}
+using fw::test::anyLine;
 
 // Every name in the folder tree below folder, with its inode.
 QMap<QString, ino_t> namesBelow(const QString& folder)
@@ -262,7 +173,7 @@ QMap<QString, ino_t> namesBelow(const QString& folder)
 
 bool canRunAccounts()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    return fw::test::LoginAccount::available();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // through the storage.
 
 #include "app/AppDatabase.h"
+#include "app/AccountSettings.h"
+#include "app/Preferences.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -94,6 +96,11 @@ public:
         setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
         if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
+        // This account's own settings (its last database, its folders).
+        auto prefs = std::make_unique<Preferences>();
+        if (!prefs->init(Preferences::defaultLocation()))
+            qFatal("preferences database");
+        setStartupPrefs(std::move(prefs));
     }
     ~World()
     {

@@ -161,7 +161,7 @@ private slots:
         openPath = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         kit::World::makeFile(openPath, QStringLiteral("Acme"));
         addEmployer(openPath, QStringLiteral("Acme Inc"), QStringLiteral("12-3456789"));
-        world->app().SetRecentDatabaseInfo(world->catalogue(openPath, QStringLiteral("Acme")));
+        fw::accountSettings().setRecentDatabase(world->catalogue(openPath, QStringLiteral("Acme")));
         QVERIFY(db().Init(openPath, true, true, true, QStringLiteral("Acme")));
     }
 

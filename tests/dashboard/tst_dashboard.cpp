@@ -1,7 +1,9 @@
 // The main window with fixture company databases made through the storage:
 // lists, states, editors, opening, closing, creating and deleting.
 
+#include "app/AccountSettings.h"
 #include "app/AppDatabase.h"
+#include "app/Preferences.h"
 #include "app/BackgroundTask.h"
 #include "app/Teller.h"
 #include "app/AppMessageBoxes.h"
@@ -44,6 +46,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -414,6 +417,10 @@ private slots:
         ControlledTempDir = configDir.GetConfigDir();
         setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
         QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        // This account's own settings (its last database, sort orders).
+        auto prefs = std::make_unique<Preferences>();
+        QVERIFY(prefs->init(Preferences::defaultLocation()));
+        setStartupPrefs(std::move(prefs));
     }
 
     void cleanup()
@@ -440,7 +447,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(bool, patchOpened);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        app().SetRecentDatabaseInfo(e);
+        fw::accountSettings().setRecentDatabase(e);
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
@@ -964,15 +971,28 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Smith, John ")});
 
-        // The status filter hides rows but leaves the count line.
+        // The status filter narrows the first number as the search does:
+        // the count is of the rows the list shows.
         w.FilterEmp_Text->clear();
         w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), (QList<QString>{QStringLiteral("Adams"), QStringLiteral("Brown, Ann Q")}));
-        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 2 of 3"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Brown, Ann Q")});
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.AllStatus->setCurrentText(QStringLiteral("Voided"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 0 of 3"));
+        // The search and the filter together.
+        w.FilterEmp_Text->setText(QStringLiteral("Adams"));
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Printed"));
+        w.AllStatusChanged();
+        QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 3"));
+        w.FilterEmp_Text->clear();
+        w.EmpFilterBtn();
 
         // Descending order reverses the rows and is kept for the user.
         w.AllStatus->setCurrentIndex(0);
@@ -2012,7 +2032,7 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(loginInfo.getName(), QStringLiteral("Ambient"));
         QCOMPARE(inUseOnDisk(e.path()), 1);
-        QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), e.path());
         QVERIFY(!w.Context_B->isEnabled());
         // The same path again: nothing closes or reopens.
         QVERIFY(w.OpenDatabase(e));
@@ -2085,7 +2105,7 @@ private slots:
             QCOMPARE(env->platform().alerts.first().informativeText, QStringLiteral("Invalid Login, Please try again"));
             QVERIFY(w.Context_B->isEnabled());
             // Still the most recent database: the next launch asks again.
-            QCOMPARE(app().GetRecentDatabaseInfo()->path(), e.path());
+            QCOMPARE(fw::accountSettings().recentDatabase()->path(), e.path());
         }
     }
 
@@ -2146,6 +2166,151 @@ private slots:
         env->platform().answerModalClick(QStringLiteral("Cancel"));
         QVERIFY(!w.OpenDB());
         QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+    }
+
+    // An open refused for any reason changes nothing in the window: the
+    // file open before stays open, its lists, choice and search as they
+    // were, and the box says why the other was not opened.
+    void refusedOpenKeepsTheOpenFile_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another copy works in it") << "held" << "is open in another window of Fennowick 1095";
+        QTest::newRow("damaged") << "damaged" << "The file is damaged, cut short or is not a database.";
+        QTest::newRow("a newer version's") << "newer" << "The database version does not match the code version.";
+    }
+
+    void refusedOpenKeepsTheOpenFile()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, told);
+        const databaseInfo cedar =
+            makeDatabase(QStringLiteral("Cedar"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}, {"Brown", "Bea", ""}});
+        const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
+        std::unique_ptr<fw::test::Child> holder;
+        if (refusal == QLatin1String("held")) {
+            holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
+                CompanyDatabase other;
+                if (!other.Init(gulf.path(), true, true, true, QString()))
+                    return 1;
+                channel.say("working");
+                channel.waitForGo();
+                return 0;
+            });
+            QCOMPARE(holder->nextLine(), QByteArray("working"));
+        } else if (refusal == QLatin1String("damaged")) {
+            QFile f(gulf.path());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'x'));
+        } else {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(gulf.path(), fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
+                             {CompanyDatabase::kCurrentVersion + 1}));
+        }
+        const QByteArray gulfBefore = fw::test::fileBytes(gulf.path());
+
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(cedar));
+        w.FilterEmp_Text->setText(QStringLiteral("s"));
+        w.EmpFilterBtn();
+        selectRecipients(w, {1});
+        QVERIFY(on(w, "Update_Emp_B"));
+        const QString title = w.Db_name->text(), path = w.Db_Path->text(), count = w.EmployeeCount->text();
+        const QStringList employers = fw::test::rowTexts(w.Empr_Sel), employees = fw::test::rowTexts(w.Emp_Sel);
+        const QStringList chosen = fw::test::selectedRowTexts(w.Emp_Sel);
+        QCOMPARE(employees.size(), 2);
+        QCOMPARE(chosen.size(), 1);
+
+        env->platform().answerModalCode(2);
+        QVERIFY(!w.OpenDatabase(gulf));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        // Read back from the window: nothing moved.
+        QCOMPARE(w.Db_name->text(), title);
+        QCOMPARE(w.Db_Path->text(), path);
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), employers);
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), employees);
+        QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), chosen);
+        QCOMPARE(w.EmployeeCount->text(), count);
+        QCOMPARE(w.FilterEmp_Text->text(), QStringLiteral("s"));
+        QCOMPARE(dashboard::companyDb().GetPath(), cedar.path());
+        QCOMPARE(inUseOnDisk(cedar.path()), 1);
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), cedar.path());
+        QVERIFY(on(w, "Update_Emp_B"));
+        QCOMPARE(fw::test::fileBytes(gulf.path()), gulfBefore);
+        if (holder) {
+            holder->go();
+            QCOMPARE(holder->finish(), 0);
+        }
+    }
+
+    // The last database held by another copy at the start: the window comes
+    // up without it, working, and says so once, after the information
+    // window; it stays this account's last database.
+    void lastDatabaseHeldAtStartIsToldOnce()
+    {
+        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
+        QVERIFY(fw::accountSettings().setRecentDatabase(gulf));
+        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
+            CompanyDatabase other;
+            if (!other.Init(gulf.path(), true, true, true, QString()))
+                return 1;
+            channel.say("working");
+            channel.waitForGo();
+            return 0;
+        });
+        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        FirstRunOfTheYear = true;
+        AppDelegate w;
+        env->platform().answerModalCode(10000);
+        env->platform().answerModalCode(2);
+        QVERIFY(w.applicationDidFinishLaunching());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
+        const QString shown = env->platform().modals.last().texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("Your last database was not opened."))
+                     && shown.contains(QStringLiteral("Gulf"))
+                     && shown.contains(QStringLiteral("is open in another window of Fennowick 1095"))
+                     && !shown.contains(QStringLiteral("Unable to open database.")),
+                 qPrintable(shown));
+        QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
+        QVERIFY(on(w, "FM_OpenDB"));
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), gulf.path());
+        holder.go();
+        QCOMPARE(holder.finish(), 0);
+        // Free again: the next start opens it, with no word.
+        AppDelegate again;
+        FirstRunOfTheYear = false;
+        QVERIFY(again.applicationDidFinishLaunching());
+        QCOMPARE(env->platform().modals.size(), 2);
+        QCOMPARE(dashboard::companyDb().GetPath(), gulf.path());
+    }
+
+    // The sort orders and the main window's place are this account's: a
+    // window made later starts with them.
+    void sortAndPlaceAreTheAccounts()
+    {
+        const QRect place(60, 70, 700, 500);
+        {
+            AppDelegate w;
+            QCOMPARE(w.recipientSort(), 0);
+            w.Sort_Emp_Desc_A();
+            w.Sort_Comp_Desc_A();
+            w.setGeometry(place);
+            w.close();
+        }
+        AppDelegate again;
+        QCOMPARE(again.recipientSort(), 1);
+        QCOMPARE(again.companySort(), 1);
+        QVERIFY(again.Sort_Emp_Desc->isChecked() && !again.Sort_Emp_Ascen->isChecked());
+        QCOMPARE(again.geometry(), place);
+        again.Sort_Emp_Ascen_A();
+        AppDelegate third;
+        QCOMPARE(third.recipientSort(), 0);
     }
 
     // A listed file that is damaged, cut short or not a company database is
@@ -2337,13 +2502,13 @@ private slots:
     {
         AppDelegate w;
         // Nothing recorded.
-        QVERIFY(app().SetRecentDatabaseInfo());
+        QVERIFY(fw::accountSettings().forgetRecentDatabase());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
-        QVERIFY(app().SetRecentDatabaseInfo(e));
+        QVERIFY(fw::accountSettings().setRecentDatabase(e));
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         QVERIFY(!dashboard::companyDb().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
@@ -2469,7 +2634,7 @@ private slots:
         // first listed one that can be opened is highlighted, and Return
         // opens it.
         w.CloseDatabase(false, false);
-        QVERIFY(dashboard::appDb().SetRecentDatabaseInfo());
+        QVERIFY(fw::accountSettings().forgetRecentDatabase());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none;
         QCOMPARE(none.selected(), 1);

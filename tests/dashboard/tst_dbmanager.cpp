@@ -298,7 +298,7 @@ private slots:
         configDir.SetBaseDir(world->path(QStringLiteral("2025/my docs #1/")));
         QVERIFY(configDir.Init());
         const databaseInfo a = make(QStringLiteral("Alpha"));
-        world->app().SetRecentDatabaseInfo(a);
+        fw::accountSettings().setRecentDatabase(a);
         kit::World::makeFile(yearDir() + QStringLiteral("Taken 2025.db"), QStringLiteral("Other"));
         if (underscores)
             world->env->writeFile(
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().path(), newPath);
         QCOMPARE(list.first().name(), newName);
-        QCOMPARE(world->app().GetRecentDatabaseInfo()->path(), newPath);
+        QCOMPARE(fw::accountSettings().recentDatabase()->path(), newPath);
         QCOMPARE(m.GetDatabaseInfo()->path(), newPath);
     }
 
@@ -443,7 +443,7 @@ private slots:
         QFETCH(bool, fileKept);
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const databaseInfo b = make(QStringLiteral("Beta"));
-        world->app().SetRecentDatabaseInfo(a);
+        fw::accountSettings().setRecentDatabase(a);
         for (int x : answers)
             world->boxes.answers << x;
         DatabaseManagerDialog m;
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(world->cataloguePaths().contains(b.path()));
         if (!listed) {
             // It was the most recent database: the record is cleared.
-            QVERIFY(world->app().GetRecentDatabaseInfo().value_or(databaseInfo()).path().isEmpty());
+            QVERIFY(!fw::accountSettings().recentDatabase());
             QCOMPARE(m.selected(), -1);
             QCOMPARE(m.rows().size(), 1);
         }
@@ -527,10 +527,12 @@ private slots:
         }
         if (year > 0 && year != 2025)
             QVERIFY(world->boxes.boxes.first().details.endsWith(path));
-        // The remembered place for adding is the chosen file.
+        // The remembered place for adding is the chosen file, this
+        // account's own: the office's configuration keeps none.
         QString remembered;
-        QVERIFY(world->app().LoadFolderPath(2, remembered));
+        QVERIFY(fw::accountSettings().loadFolderPath(2, remembered));
         QCOMPARE(remembered, path);
+        QVERIFY(!world->app().LoadFolderPath(2, remembered));
     }
 
     // The check of a file to add is a job on a copy, brought up to date

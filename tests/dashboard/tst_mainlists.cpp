@@ -244,7 +244,6 @@ private slots:
                     ale = db.execRecipientALEListQuery(search, sort, 2, 0, employers);
                     all = db.execRecipientALEListQuery(QString(), sort, 2, 0, employers).size();
                 }
-                const qsizetype matching = family == 0 ? gen.size() : ale.size();
                 for (const QString& title : kTitles) {
                     w.FilterEmp_Text->setText(search);
                     w.AllStatus->setCurrentText(title);
@@ -252,7 +251,8 @@ private slots:
                     const QList<Listed> expected = family == 0 ? expectedRows(gen, title) : expectedRows(ale, title);
                     const QByteArray where = QStringLiteral("sort %1, search \"%2\", %3").arg(sort).arg(search, title).toUtf8();
                     QVERIFY2(shownRows(w) == expected, where.constData());
-                    QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(matching).arg(all),
+                    // The rows the list shows, after the search and the status filter.
+                    QVERIFY2(w.EmployeeCount->text() == QStringLiteral(" Employee %1 of %2").arg(expected.size()).arg(all),
                              where.constData());
                     listedSomewhere += int(expected.size());
                 }

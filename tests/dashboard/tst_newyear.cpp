@@ -2,6 +2,8 @@
 // and the prior-year list of the Start New Year dialog.
 
 #include "app/AppDatabase.h"
+#include "app/AccountSettings.h"
+#include "app/Preferences.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/DashboardStore.h"
@@ -231,6 +233,11 @@ private slots:
         ControlledTempDir = configDir.GetConfigDir();
         setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
         QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        // This account's own settings (its last database, its folders).
+        auto prefs = std::make_unique<Preferences>();
+        if (!prefs->init(Preferences::defaultLocation()))
+            QFAIL("preferences database");
+        setStartupPrefs(std::move(prefs));
     }
 
     void cleanup()
@@ -861,7 +868,7 @@ private slots:
         recent.setPath(newPath);
         recent.setName(QStringLiteral("Acme"));
         recent.setYear(2025);
-        app().SetRecentDatabaseInfo(recent);
+        fw::accountSettings().setRecentDatabase(recent);
 
         // The database's 2025 file makes it a restart from the first question;
         // declining the deletion leaves the file as it is.
@@ -889,9 +896,7 @@ private slots:
         QCOMPARE(probe.getGENRecipients(0).size(), 0);
         probe.Close();
         QCOMPARE(app().SelectDatabaseList().size(), 1);
-        databaseInfo nowRecent;
-        QVERIFY(app().GetRecentDatabaseInfo(nowRecent));
-        QVERIFY(nowRecent.path().isEmpty());
+        QVERIFY(!fw::accountSettings().recentDatabase());
     }
 
     void catalogueEntryOfTheSameCompanyGivesThePath()

@@ -99,6 +99,17 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
                                           << QStringList{QStringLiteral("Employee's First Name")};
     QTest::newRow("1095-C SSN none can hold") << c << QStringLiteral("SSN=000-12-3456") << false
                                               << QStringList{QStringLiteral("cannot be an SSN")};
+    // Eight digits: a spreadsheet took the SSN for a number and dropped its
+    // leading zero; the message gives the nine digits it would be.
+    QTest::newRow("1095-C SSN of eight digits")
+        << c << QStringLiteral("SSN=12345678") << false
+        << QStringList{QStringLiteral("Employee's SSN: 12345678 has 8 digits"), QStringLiteral("leading zero"),
+                       QStringLiteral("(012-34-5678, if that is the SSN)")};
+    QTest::newRow("1095-C covered SSN of eight digits")
+        << c << QStringLiteral("SSN1=98765432") << false
+        << QStringList{QStringLiteral("Covered Individual SSN18: 98765432 has 8 digits"), QStringLiteral("098-76-5432")};
+    QTest::newRow("1095-C eight digits no zero makes an SSN")
+        << c << QStringLiteral("SSN=00345678") << false << QStringList{QStringLiteral("Must be of form XXX-XX-XXXX")};
     QTest::newRow("1095-C 1E without its amount") << c << QStringLiteral("AllEmpShare=-1") << false
                                                   << QStringList{QStringLiteral("is required for offer code 1E")};
     QTest::newRow("1095-C state not chosen") << c << QStringLiteral("State=None") << false
@@ -119,6 +130,9 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
                                                       << QStringList{QStringLiteral("DOB is not required")};
     QTest::newRow("1095-B birth date no day") << b << QStringLiteral("SSN=;DOB=1980-02-30") << false
                                               << QStringList{QStringLiteral("Date of Birth: Must be a real date")};
+    QTest::newRow("1095-B SSN of eight digits")
+        << b << QStringLiteral("SSN=12345678") << false
+        << QStringList{QStringLiteral("Recipient's SSN: 12345678 has 8 digits"), QStringLiteral("012-34-5678")};
     QTest::newRow("1095-B origin not a code") << b << QStringLiteral("PolicyOrigin=Z") << false
                                               << QStringList{QStringLiteral("Origin of the Policy")};
     QTest::newRow("1095-B name without a letter") << b << QStringLiteral("Name=--") << false

@@ -147,6 +147,13 @@ private slots:
         QTest::newRow("1094-C entity 4-digit ZIP in Indiana") << c94 << "DesignZip=4630" << refused
                                                                << "is not a ZIP of IN";
         QTest::newRow("1094-C member name of 76") << c94 << "CName1=" + name75 + "x" << refused << "75";
+        // A member is named by its line on the form (Part IV: 36 to 65).
+        QTest::newRow("1094-C first member's name with , and .")
+            << c94 << "CName1=Lakeside, Inc." << noted
+            << "the other group member on line 36's name \"Lakeside, Inc.\" is filed as \"Lakeside Inc\"";
+        QTest::newRow("1094-C second member's name with , and .")
+            << c94 << "CName2=Gulf Supply, Inc.;EIN2=36-4444444" << noted
+            << "the other group member on line 37's name \"Gulf Supply, Inc.\" is filed as \"Gulf Supply Inc\"";
         QTest::newRow("1094-B name of 76") << b94 << "name1=" + name75 + "x" << refused << "75";
         QTest::newRow("1094-B contact of 21") << b94 << "contact=" + repeatedTo("May", 21) << refused << QString();
 

@@ -1,4 +1,7 @@
+#include "app/AccountSettings.h"
 #include "app/AppDatabase.h"
+#include "app/Preferences.h"
+#include "app/StartupGlobals.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/NewYearCopy.h"
@@ -206,6 +209,28 @@ private slots:
                  qPrintable(shown.right(200)));
         QCOMPARE(list.findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText(),
                  QStringLiteral("Brown, Bea: the\nnote of two lines."));
+    }
+
+    // The check's bounded lists: the heading counts the people and their
+    // problems, every person is named, the details capped.
+    void checkListCountsPeopleAndProblems()
+    {
+        fw::efile::Findings problems;
+        problems.setPeople(QStringLiteral("employee"), QStringLiteral("employees"));
+        for (int i = 0; i < 30; ++i)
+            problems.addRecord(QStringLiteral("Employee Ann Lee (SSN ending %1)").arg(4000 + i),
+                               {QStringLiteral("the SSN of the employee is not 9 digits."),
+                                QStringLiteral("the city \"Area 51\" holds \"51\".")});
+        EFileCheckList list(EFileCheckList::CanGoOn, true);
+        list.setFindings({}, problems, fw::efile::Findings(QStringLiteral("notes"), false));
+        QVERIFY2(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))
+                     ->text()
+                     .startsWith(QStringLiteral("Problems (30 employees, 60 problems): the employees named")),
+                 qPrintable(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))->text()));
+        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(shown.contains(QStringLiteral("(SSN ending %1)").arg(4000 + i)));
+        QVERIFY(shown.endsWith(QStringLiteral("and 10 more employees: the city \"Area 51\" holds \"51\".")));
     }
 
     void stateBoxFindsByCode()
@@ -608,6 +633,9 @@ private slots:
         setStartupHolder(nullptr, std::make_unique<AppDatabase>());
         DBH = holder;
         QVERIFY(appDatabaseOfDBH()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        auto prefs = std::make_unique<Preferences>();
+        QVERIFY(prefs->init(Preferences::defaultLocation()));
+        setStartupPrefs(std::move(prefs));
         QString expected = configDir.GetReportsDir();
         if (inOwnTree) {
             FennowickDir own;
@@ -649,10 +677,12 @@ private slots:
             }
             if (!cancelFirst)
                 QCOMPARE(QDir(panels.at(1).directory), QDir(chosen));
-            // A cancelled first panel remembers nothing.
+            // A cancelled first panel remembers nothing; the folder chosen is
+            // this account's, never the office's configuration's.
             remembered.clear();
-            appDatabaseOfDBH()->LoadFolderPath(5, remembered);
+            fw::accountSettings().loadFolderPath(5, remembered);
             QCOMPARE(remembered, cancelFirst ? QString() : chosen);
+            QVERIFY(!appDatabaseOfDBH()->LoadFolderPath(5, remembered));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             delete w;
         }
@@ -863,8 +893,10 @@ private slots:
 
     // Last year's file, every form printed and completed, one CORRECTED and
     // one VOID, the 1094-C corrected, and each "validated" mark the opposite
-    // of what the rules say (one record broken): the new year's copy keeps
-    // none of those marks, judges "validated" by the rules, and files.
+    // of what the rules say (one record broken), its last run a test: the
+    // new year's copy keeps none of those marks, judges "validated" by the
+    // rules, and files an original for real ("TestFileCd" P), in files the
+    // authority's schemas pass.
     void newYearStartsCleanAndFiles_data()
     {
         QTest::addColumn<int>("family");
@@ -914,21 +946,22 @@ private slots:
         QVERIFY(rulesSay.contains(true) && rulesSay.contains(false));
 
         // Last year's filing replaced a rejected one: the box is ticked and
-        // last year's receipt IDs are stored.
+        // last year's receipt IDs are stored; its last run was a test.
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setReSubmit(true);
             t.setRecipitId(QStringLiteral("1095C-24-00000042"));
+            t.setTest(true);
         });
         prior.UpdateOrgRecipitId(QStringLiteral("1095C-24-00000041"), 0);
         const E_FileInfo last = prior.getEFileInfo(0);
-        QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty());
+        QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty() && last.getTest());
 
         const QString newPath = m_dir->filePath(QStringLiteral("Next 2025.db"));
         auto made = std::make_unique<CompanyDatabase>();
         QVERIFY(made->Init(newPath, true, false, true, QStringLiteral("Next")));
         QVERIFY(newyear::fillNewYear(prior, *made, gen ? m_world.genKey : m_world.aleKey, {}, QStringLiteral("Next")));
         const E_FileInfo carried = made->getEFileInfo(0);
-        QVERIFY(!carried.getReSubmit() && !carried.getReSubmit1());
+        QVERIFY(!carried.getReSubmit() && !carried.getReSubmit1() && !carried.getTest());
         QVERIFY(carried.RecipitId().isEmpty() && carried.OrgRecipitId().isEmpty());
         QCOMPARE(carried.getTCC(), last.getTCC());
         QCOMPARE(carried.getTIN(), last.getTIN());
@@ -979,10 +1012,14 @@ private slots:
         QFile manifest(m_dir->filePath(manifests.first()));
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         const QByteArray text = manifest.readAll();
-        QVERIFY2(text.contains("<TransmissionTypeCd>O</TransmissionTypeCd>") && !text.contains("OriginalReceiptId"),
+        QVERIFY2(text.contains("<TransmissionTypeCd>O</TransmissionTypeCd>") && !text.contains("OriginalReceiptId")
+                     && text.contains("<TestFileCd>P</TestFileCd>"),
                  text.constData());
+        const QStringList messages = QDir(m_dir->path()).entryList({QStringLiteral("1094*_Request_*.xml")});
+        QCOMPARE(messages.size(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AIR_VALIDATE(Doc::Manifest, manifest.fileName());
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, m_dir->filePath(messages.first()));
     }
 
     // The closing box says how many of those chosen went into the file, and

@@ -21,6 +21,9 @@
 #include <QtTest>
 
 using namespace fw::efile;
+using airtest::Doc;
+using fw::TextKind;
+using fw::maxLength;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace fw::efile;
+using airtest::Doc;
 
 namespace {
 

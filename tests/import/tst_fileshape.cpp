@@ -226,6 +226,54 @@ private slots:
             QCOMPARE(recordText(a.at(i)), recordText(b.at(i)));
     }
 
+    // A file whose values are separated by another character than its kind
+    // says (a spreadsheet's semicolon CSV, a comma file named .txt) is
+    // refused, saying which, rather than read as one cell a row.
+    void anotherSeparatorIsRefused_data()
+    {
+        QTest::addColumn<int>("separator"); // the kind of file: 0 tab, 1 comma
+        QTest::addColumn<char>("written");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("semicolons in a CSV") << 1 << ';' << "holds values separated by semicolons, not by commas";
+        QTest::newRow("commas in a .txt") << 0 << ',' << "holds values separated by commas, not by tabs, so nothing "
+                                                         "of it was imported. Import it with Import CSV";
+        QTest::newRow("tabs in a CSV") << 1 << '\t' << "holds values separated by tabs, not by commas";
+    }
+    void anotherSeparatorIsRefused()
+    {
+        QFETCH(int, separator);
+        QFETCH(char, written);
+        QFETCH(QString, told);
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab, kAleColumns,
+                                    calcText(aleSheet(), written), q);
+        QCOMPARE(int(o.end), int(ImportEnd::NoData));
+        QCOMPARE(q.titles(), QStringList{"Unable to Import"});
+        QVERIFY2(q.messages.first().contains(told), qPrintable(q.messages.first()));
+        QCOMPARE(rowCount(*m_db, "recipient_C_1"), 0);
+    }
+
+    // A file of fewer columns than were chosen: its rows are whole, and the
+    // box says which chosen columns no row reaches.
+    void fewerColumnsThanChosen()
+    {
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, kAleColumns,
+                                    "Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111\n"
+                                    "Bob,Ray,2 Oak St,Dallas,TX,75201,400-11-2222\n",
+                                    q);
+        QCOMPARE(o.stored, 2);
+        QCOMPARE(o.fileColumns, 7);
+        const QStringList chosen = caps(ImportKind::AleEmployee, kAleColumns);
+        QVERIFY2(q.messages.constLast().contains(QStringLiteral("The file's rows have 7 cells, fewer than the 9 columns "
+                                                                "chosen: the last 2 (%1, %2) are empty for every "
+                                                                "employee.")
+                                                     .arg(chosen.at(7), chosen.at(8))),
+                 qPrintable(q.messages.constLast()));
+        QVERIFY(!std::any_of(q.errorRows.cbegin(), q.errorRows.cend(),
+                             [](const EmployeeRow& r) { return r.reason.contains(QLatin1String("cells where")); }));
+    }
+
     // A quoted line break in a file whose rows hold a column not chosen:
     // one employee, the street on two lines read as one value; the others
     // whole, and no value in another's place.

@@ -922,6 +922,11 @@ private slots:
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12-345,1A") << false
                                         << "Employee's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX.";
+        QTest::newRow("1095-C SSN a spreadsheet cut to 8 digits")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,12345678,1A")
+            << false
+            << "Employee's SSN: 12345678 has 8 digits, one short of an SSN: a spreadsheet may have dropped its "
+               "leading zero. Enter all nine digits (012-34-5678, if that is the SSN).";
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
         QTest::newRow("1095-B birth date instead of SSN")

@@ -5,6 +5,7 @@
 // reader of a file's layout.
 
 #include "platform/MessageBoxService.h"
+#include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
 
@@ -361,14 +362,14 @@ inline QStringList layoutOf(const QString& path)
 // Writes a file with the layout of `version`, its database row and the two
 // built-in accounts. `leaveOut` names "table.column" entries to omit and
 // whole tables ("table") to leave out.
-// The layout is that of `version` (clamped to 1..19) unless `layoutVersion`
+// The layout is that of `version` (clamped to 1..the current version) unless `layoutVersion`
 // is given.
 inline void makeFixture(const QString& path, int version, const QStringList& leaveOut = {}, int layoutVersion = -1)
 {
     fw::sql::Database db;
     QVERIFY(db.open(path));
     if (layoutVersion < 0)
-        layoutVersion = qBound(1, version, 19);
+        layoutVersion = qBound(1, version, CompanyDatabase::kCurrentVersion);
     for (const Table& t : formatTables()) {
         if (t.step > layoutVersion || leaveOut.contains(t.name))
             continue;

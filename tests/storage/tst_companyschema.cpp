@@ -25,7 +25,7 @@ private slots:
         cdb.Close();
 
         const QStringList layout = layoutOf(path);
-        COMPARE_LAYOUT(layout, expectedLayout(19));
+        COMPARE_LAYOUT(layout, expectedLayout(CompanyDatabase::kCurrentVersion));
         // The counts the format names, as a second check on the transcription:
         // its nine indexes, the program's read indexes beside them, 26 tables.
         const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
@@ -54,7 +54,7 @@ private slots:
         fw::sql::Statement row = db.prepare(QStringLiteral("select * from database"));
         QVERIFY(row.next());
         QCOMPARE(row.toInt(QStringLiteral("pk")), 0);
-        QCOMPARE(row.toInt(QStringLiteral("current_version")), 19);
+        QCOMPARE(row.toInt(QStringLiteral("current_version")), CompanyDatabase::kCurrentVersion);
         QCOMPARE(row.toInt(QStringLiteral("in_use")), 0);
         QCOMPARE(row.toInt(QStringLiteral("year")), 0);
         QCOMPARE(row.value(row.columnIndex(QStringLiteral("name"))), QVariant(QString()));
@@ -124,17 +124,17 @@ private slots:
         RecordingBoxes boxes;
         const QString path = env.path(QStringLiteral("old.db"));
         makeFixture(path, version, leaveOut);
-        QCOMPARE(layoutOf(path) == expectedLayout(19, false), version == 19 && leaveOut.isEmpty());
+        QCOMPARE(layoutOf(path) == expectedLayout(CompanyDatabase::kCurrentVersion, false), version >= 19 && leaveOut.isEmpty());
 
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, true, true, true, QString()));
         cdb.Close();
         // A transmitter that lacks only ReSubmit1 gets it after OrgRecipitId.
         if (leaveOut == QStringList{QStringLiteral("transmitter.ReSubmit1")})
-            COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(19)));
+            COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(CompanyDatabase::kCurrentVersion)));
         else
-            COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
-        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+            COMPARE_LAYOUT(layoutOf(path), expectedLayout(CompanyDatabase::kCurrentVersion));
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), CompanyDatabase::kCurrentVersion);
         QCOMPARE(valueOf(path, QStringLiteral("select count(*) from logins")).toInt(), 2);
         QVERIFY(boxes.calls.isEmpty());
     }
@@ -159,7 +159,7 @@ private slots:
         // A current file written without the indexes (an older program's)
         // gets them when it is opened.
         const QString path = env.path(QStringLiteral("current.db"));
-        makeFixture(path, 19);
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + sql);
@@ -191,7 +191,7 @@ private slots:
         TestEnv env;
         // A file written without the index (an older program's) gets it when opened.
         const QString path = env.path(QStringLiteral("current.db"));
-        makeFixture(path, 19);
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         QList<int> keys; // the same name three times, then one before it
@@ -250,7 +250,7 @@ private slots:
     {
         TestEnv env;
         const QString path = env.path(QStringLiteral("current.db"));
-        makeFixture(path, 19);
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         RecipientALEInfo ale;
@@ -338,7 +338,7 @@ private slots:
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         cdb.Close();
-        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(CompanyDatabase::kCurrentVersion));
 
         fw::sql::Database db;
         QVERIFY(db.open(path, fw::sql::Database::Mode::ReadOnly));
@@ -449,7 +449,7 @@ private slots:
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         cdb.Close();
-        COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(19)));
+        COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(CompanyDatabase::kCurrentVersion)));
         QCOMPARE(valueOf(path, QStringLiteral("select OrgRecipitId from transmitter where pk = 0")).toString(),
                  QStringLiteral("1095C-25-00000123"));
         // A value that was there before the repair is kept.
@@ -494,7 +494,7 @@ private slots:
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         cdb.Close();
-        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(CompanyDatabase::kCurrentVersion));
         QVERIFY(valueOf(path, QStringLiteral("select Test_File from database")).isNull());
         QCOMPARE(valueOf(path, QStringLiteral("select SubmissionID from companies_B")).toInt(), 4);
         QCOMPARE(valueOf(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("CA"));
@@ -511,7 +511,7 @@ private slots:
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, false, true, true, QString()));
         cdb.Close();
-        COMPARE_LAYOUT(layoutOf(path), expectedLayout(19));
+        COMPARE_LAYOUT(layoutOf(path), expectedLayout(CompanyDatabase::kCurrentVersion));
         QCOMPARE(valueOf(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")).toString(), QStringLiteral("US"));
         QCOMPARE(valueOf(path, QStringLiteral("select Issuer_State from Companies_B_Issuer")).toString(), QString());
         // The data passes of steps 15 to 18: state codes become list entries,
@@ -536,11 +536,11 @@ private slots:
             CompanyDatabase cdb;
             QVERIFY(cdb.Init(p, false, true, true, QString()));
             cdb.Close();
-            COMPARE_LAYOUT(layoutOf(p), expectedLayout(19));
+            COMPARE_LAYOUT(layoutOf(p), expectedLayout(CompanyDatabase::kCurrentVersion));
             QCOMPARE(valueOf(p, QStringLiteral("select group_concat(name) from (select name from logins order by pk)")).toString(),
                      QStringLiteral("kqt3862,Ambient"));
             QCOMPARE(valueOf(p, QStringLiteral("select count(*) from database")).toInt(), 1);
-            QCOMPARE(valueOf(p, QStringLiteral("select current_version from database")).toInt(), 19);
+            QCOMPARE(valueOf(p, QStringLiteral("select current_version from database")).toInt(), CompanyDatabase::kCurrentVersion);
         }
         QCOMPARE(valueOf(path, QStringLiteral("select contact1 || SubmissionID || '/' || Record_Id from companies_B")).toString(),
                  QStringLiteral("Bob5/9"));
@@ -549,7 +549,7 @@ private slots:
     void unknownVersionIsRefusedUnchanged_data()
     {
         QTest::addColumn<int>("version");
-        QTest::newRow("20") << 20;
+        QTest::newRow("one past the current") << CompanyDatabase::kCurrentVersion + 1;
         QTest::newRow("-1") << -1;
     }
 

@@ -1,8 +1,11 @@
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -86,8 +89,9 @@ private slots:
             QCOMPARE(back.fieldValue(QString::fromLatin1(f.name)), e.fieldValue(QString::fromLatin1(f.name)));
         }
         QCOMPARE(back.OrgRecipitId(), QString());
-        // The transmitter's TIN is kept in clear.
-        QCOMPARE(valueOf(m_path, QStringLiteral("select tin from transmitter")).toString(), QStringLiteral("12-3456789"));
+        // Enciphered at rest, as every taxpayer number.
+        QCOMPARE(valueOf(m_path, QStringLiteral("select tin from transmitter")).toString(),
+                 fwDatabase::Encrypt(QStringLiteral("12-3456789")));
 
         m_db->UpdateOrgRecipitId(QStringLiteral("1095C-25-00000001"), 0);
         m_db->UpdateFileName(0, QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
@@ -139,6 +143,63 @@ private slots:
         QCOMPARE(e.isResubmit(), read);
         QCOMPARE(e.isResubmit1(), read);
         QCOMPARE(e.state_not_us_check(), read);
+    }
+
+    // The transmitter's TIN is not readable in the file by anyone who
+    // opens it with sqlite3: in a new file, in a file of the version that
+    // kept it in clear once opened for work (brought up to date), and that
+    // older file read as it stands (the prior year Start New Year reads)
+    // still gives the TIN.
+    void transmitterTinIsEncipheredAtRest_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a new file") << "new";
+        QTest::newRow("an older file opened for work") << "upgraded";
+        QTest::newRow("an older file read as it stands") << "read only";
+    }
+
+    void transmitterTinIsEncipheredAtRest()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("needs the sqlite3 program");
+        QFETCH(QString, file);
+        const QString tin = QStringLiteral("59-3456789");
+        E_FileInfo e = sample();
+        e.setTIN(tin);
+        QVERIFY(m_db->updateEFileInfo(e));
+        m_db->Close();
+        const auto sqlite3 = [this](const QString& sql) {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {m_path, sql});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        if (file != QLatin1String("new")) {
+            // The file as the version before kept it: the TIN in clear.
+            QCOMPARE(sqlite3(QStringLiteral("update database set current_version = 19; "
+                                            "update transmitter set tin = '%1'; select tin from transmitter;")
+                                 .arg(tin)),
+                     tin);
+        }
+        CompanyDatabase reader;
+        if (file == QLatin1String("read only"))
+            QVERIFY(reader.openReadOnly(m_path));
+        else
+            QVERIFY(reader.Init(m_path, true, true, true, QString()));
+        QCOMPARE(reader.getEFileInfo(0).getTIN(), tin);
+        reader.Close();
+
+        const QString stored = sqlite3(QStringLiteral("select tin from transmitter;"));
+        const QString version = sqlite3(QStringLiteral("select current_version from database;"));
+        if (file == QLatin1String("read only")) {
+            // Read, never changed.
+            QCOMPARE(stored, tin);
+            QCOMPARE(version, QStringLiteral("19"));
+            return;
+        }
+        QCOMPARE(version, QString::number(CompanyDatabase::kCurrentVersion));
+        QVERIFY2(!stored.isEmpty() && !stored.contains(QStringLiteral("3456789")), qPrintable(stored));
+        QCOMPARE(fwDatabase::Decrypt(stored), tin);
     }
 
     void identifierDefaults()

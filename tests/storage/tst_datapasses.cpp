@@ -88,7 +88,7 @@ private slots:
             CompanyDatabase db;
             QVERIFY(db.Init(path, true, true, true, QString()));
         }
-        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), CompanyDatabase::kCurrentVersion);
         QCOMPARE(at(path, QStringLiteral("select state from companies_B")), QStringLiteral("Texas-TX"));
         QCOMPARE(at(path, QStringLiteral("select Issuer_State from Companies_B_Issuer")), QStringLiteral("New York-NY"));
         QCOMPARE(at(path, QStringLiteral("select country from companies_B")), QStringLiteral("US"));
@@ -139,7 +139,7 @@ private slots:
             CompanyDatabase db;
             QVERIFY(db.Init(path, true, true, true, QString()));
         }
-        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), CompanyDatabase::kCurrentVersion);
         // Only the country passes run again: the issuer keeps "CA".
         QCOMPARE(at(path, QStringLiteral("select country from companies_B")), QStringLiteral("US"));
         QCOMPARE(at(path, QStringLiteral("select Issuer_country from Companies_B_Issuer")), QStringLiteral("CA"));
@@ -202,7 +202,7 @@ private slots:
             CompanyDatabase db;
             QVERIFY(db.Init(path, true, true, true, QString()));
         }
-        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), 19);
+        QCOMPARE(valueOf(path, QStringLiteral("select current_version from database")).toInt(), CompanyDatabase::kCurrentVersion);
         QCOMPARE(at(path, QStringLiteral("select State from recipient_C_1 where pk = 0")),
                  QStringLiteral("Virgin Islands-VI"));
     }

@@ -1,0 +1,213 @@
+#include "app/AccountSettings.h"
+
+#include "app/AppDatabase.h"
+#include "app/Preferences.h"
+#include "app/ScreenFit.h"
+#include "app/StartupGlobals.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+namespace fw {
+
+namespace {
+
+const QString kTable = QStringLiteral("Account_Values");
+// Rows of the account as a whole have no configuration database.
+const QString kAccountWide = QStringLiteral("");
+
+const QString kRecentPath = QStringLiteral("Recent_Path");
+const QString kRecentName = QStringLiteral("Recent_Name");
+const QString kRecentYear = QStringLiteral("Recent_Year");
+const QString kTakenOver = QStringLiteral("Taken_Over");
+
+QString folderName(int kind) { return QStringLiteral("Folder_%1").arg(kind); }
+
+// The table is made by the first write: the preferences database's own
+// version stays 1, and an earlier version of the program, which knows only
+// its three tables, reads that file as before.
+bool makeTable(fw::sql::Database& db)
+{
+    return db.exec(QStringLiteral("create table if not exists Account_Values (scope TEXT NOT NULL, name TEXT NOT NULL, "
+                                  "val TEXT, primary key (scope, name));"));
+}
+
+// A null QString when no row is kept.
+QString readRow(fw::sql::Database& db, const QString& scope, const QString& name)
+{
+    if (!db.tableExists(kTable))
+        return QString();
+    fw::sql::Statement s = db.prepare(QStringLiteral("select val from Account_Values where scope = ? and name = ?;"));
+    s.bind(1, scope).bind(2, name);
+    if (!s.next())
+        return QString();
+    return s.isNull(0) ? QStringLiteral("") : s.text(0);
+}
+
+bool writeRow(fw::sql::Database& db, const QString& scope, const QString& name, const QString& value)
+{
+    return makeTable(db)
+        && db.exec(QStringLiteral("insert into Account_Values (scope, name, val) values (?, ?, ?) "
+                                  "on conflict (scope, name) do update set val = excluded.val;"),
+                   {scope, name, value.isNull() ? QStringLiteral("") : value});
+}
+
+} // namespace
+
+AccountSettings::AccountSettings(Preferences* prefs, AppDatabase* shared)
+    : m_prefs(prefs && prefs->db().isOpen() ? prefs : nullptr), m_shared(shared)
+{
+    if (shared && !shared->filePath().isEmpty())
+        m_scope = QDir::cleanPath(QFileInfo(shared->filePath()).absoluteFilePath());
+}
+
+void AccountSettings::takeOverShared()
+{
+    if (!m_prefs || m_scope.isEmpty())
+        return;
+    fw::sql::Database& db = m_prefs->db();
+    if (!readRow(db, m_scope, kTakenOver).isNull())
+        return;
+    // Without the configuration database there is nothing to take over yet.
+    if (!m_shared || !m_shared->IsReady())
+        return;
+    const std::optional<databaseInfo> recent = m_shared->GetRecentDatabaseInfo();
+    const QList<QPair<int, QString>> folders = m_shared->SelectFolderPaths();
+    const bool takesRecent = recent && !recent->path().isEmpty();
+    fw::sql::Transaction t(db);
+    bool ok = t.ok() && makeTable(db);
+    if (ok && takesRecent)
+        ok = writeRow(db, m_scope, kRecentPath, recent->path()) && writeRow(db, m_scope, kRecentName, recent->name())
+            && writeRow(db, m_scope, kRecentYear, QString::number(recent->year()));
+    for (const auto& [kind, folder] : folders)
+        ok = ok && writeRow(db, m_scope, folderName(kind), folder);
+    ok = ok && writeRow(db, m_scope, kTakenOver, QStringLiteral("1"));
+    if (!ok || !t.commit()) {
+        // Nothing kept: the next start takes it over again.
+        qCWarning(fwLog) << "the account's settings could not take over the shared ones";
+        return;
+    }
+    // Kept here first, then no longer offered to the next account that
+    // starts; the other account's file is never opened at its start.
+    if (takesRecent)
+        m_shared->ReleaseRecentDatabaseInfo(recent->path());
+}
+
+std::optional<databaseInfo> AccountSettings::recentDatabase()
+{
+    if (!m_prefs || m_scope.isEmpty())
+        return std::nullopt;
+    takeOverShared();
+    fw::sql::Database& db = m_prefs->db();
+    const QString path = readRow(db, m_scope, kRecentPath);
+    if (path.isEmpty())
+        return std::nullopt;
+    databaseInfo e;
+    e.setPath(path);
+    e.setName(readRow(db, m_scope, kRecentName));
+    e.setYear(readRow(db, m_scope, kRecentYear).toInt());
+    e.setImported(false);
+    return e;
+}
+
+bool AccountSettings::setRecentDatabase(const databaseInfo& entry)
+{
+    if (!m_prefs || m_scope.isEmpty())
+        return false;
+    takeOverShared();
+    fw::sql::Database& db = m_prefs->db();
+    fw::sql::Transaction t(db);
+    const bool ok = t.ok() && writeRow(db, m_scope, kRecentPath, entry.path())
+        && writeRow(db, m_scope, kRecentName, entry.name())
+        && writeRow(db, m_scope, kRecentYear, QString::number(entry.year()));
+    return ok && t.commit();
+}
+
+bool AccountSettings::forgetRecentDatabase()
+{
+    return setRecentDatabase(databaseInfo());
+}
+
+bool AccountSettings::loadFolderPath(int kind, QString& folder)
+{
+    if (!m_prefs || m_scope.isEmpty())
+        return false;
+    takeOverShared();
+    const QString kept = readRow(m_prefs->db(), m_scope, folderName(kind));
+    if (kept.isNull())
+        return false;
+    folder = kept;
+    return true;
+}
+
+bool AccountSettings::saveFolderPath(int kind, const QString& folder)
+{
+    if (!m_prefs || m_scope.isEmpty())
+        return false;
+    takeOverShared();
+    return writeRow(m_prefs->db(), m_scope, folderName(kind), folder);
+}
+
+QString AccountSettings::value(const QString& name)
+{
+    return m_prefs ? readRow(m_prefs->db(), kAccountWide, name) : QString();
+}
+
+bool AccountSettings::setValue(const QString& name, const QString& value)
+{
+    return m_prefs && writeRow(m_prefs->db(), kAccountWide, name, value);
+}
+
+AccountSettings accountSettings()
+{
+    return AccountSettings(Prefs, appDatabaseOfDBH());
+}
+
+namespace {
+
+QString placeName(const QString& name) { return QStringLiteral("Place_") + name; }
+
+} // namespace
+
+bool placeWindow(QWidget* window, const QString& name)
+{
+    if (!window)
+        return false;
+    // "x,y,width,height" of the window's content, and ",max" when it was
+    // left maximized.
+    const QStringList f = accountSettings().value(placeName(name)).split(QLatin1Char(','));
+    if (f.size() < 4)
+        return false;
+    bool ok[4] = {};
+    const QRect r(f[0].toInt(&ok[0]), f[1].toInt(&ok[1]), f[2].toInt(&ok[2]), f[3].toInt(&ok[3]));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || r.width() <= 0 || r.height() <= 0)
+        return false;
+    window->setGeometry(r);
+    // Another screen, or a smaller one, since: whole on this one.
+    fitOnScreen(window);
+    if (f.size() > 4 && f[4] == QLatin1String("max"))
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void keepPlace(const QWidget* window, const QString& name)
+{
+    if (!window)
+        return;
+    const bool max = window->isMaximized();
+    const QRect r = max ? window->normalGeometry() : window->geometry();
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    accountSettings().setValue(placeName(name), QStringLiteral("%1,%2,%3,%4%5")
+                                                    .arg(r.x())
+                                                    .arg(r.y())
+                                                    .arg(r.width())
+                                                    .arg(r.height())
+                                                    .arg(max ? QStringLiteral(",max") : QString()));
+}
+
+} // namespace fw

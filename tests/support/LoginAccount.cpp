@@ -1,0 +1,108 @@
+#include "tests/support/LoginAccount.h"
+
+#include "tests/support/ScriptedPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw::test {
+
+LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const char* step)
+{
+    m_home = root + QStringLiteral("/home-") + QString::number(uid);
+    QDir().mkpath(m_home + QStringLiteral("/.config"));
+    QDir().mkpath(m_home + QStringLiteral("/run"));
+    for (const QString& d : {m_home, m_home + QStringLiteral("/.config"), m_home + QStringLiteral("/run")}) {
+        ::chown(QFile::encodeName(d).constData(), uid, uid);
+        ::chmod(QFile::encodeName(d).constData(), 0700);
+    }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), m_home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.info=false;qt.*=false"));
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                     QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath(), QString::fromLatin1(step)});
+    m_process.waitForStarted(10000);
+}
+
+LoginAccount::~LoginAccount()
+{
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+}
+
+QStringList LoginAccount::ask(const QStringList& fields)
+{
+    m_process.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+    QStringList lines;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+            if (line == QLatin1String("done"))
+                return lines;
+            lines << line;
+        }
+        if (!m_process.waitForReadyRead(1000) && m_process.state() != QProcess::Running)
+            break;
+    }
+    lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_process.readAllStandardError());
+    return lines;
+}
+
+bool LoginAccount::available()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+void answerFromScript(ScriptedPlatform& platform, const std::shared_ptr<QStringList>& script)
+{
+    for (int i = 0; i < 40; ++i)
+        platform.answerModal([script](QWidget* w) {
+            const QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
+            auto click = [&](const QString& title) {
+                for (QPushButton* b : buttons)
+                    if (b->isVisible() && b->isEnabled() && (b->text() == title || b->objectName() == title)) {
+                        b->click();
+                        return true;
+                    }
+                return false;
+            };
+            for (qsizetype k = 0; k < script->size(); ++k)
+                if (click(script->at(k))) {
+                    script->removeAt(k);
+                    return 0;
+                }
+            for (const char* fallback : {"OK", "Yes", "Exit Fennowick 1095", "Close"})
+                if (click(QString::fromLatin1(fallback)))
+                    return 0;
+            return 0;
+        });
+}
+
+bool anyLine(const QStringList& lines, const QString& start, const QString& containing)
+{
+    for (const QString& l : lines)
+        if (l.startsWith(start) && l.contains(containing))
+            return true;
+    return false;
+}
+
+} // namespace fw::test
