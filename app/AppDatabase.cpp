@@ -1,4 +1,5 @@
 #include "app/AppDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
@@ -147,9 +148,11 @@ bool AppDatabase::runStep(int version, const char* versionSql, const std::functi
 {
     // Each step commits whole with its version, or not at all, so a failed
     // or interrupted upgrade resumes from the last version reached.
+    const fw::sql::FailureWatch watch(m_db);
     fw::sql::Transaction t(m_db);
     if (!t.ok() || !body() || !m_db.exec(sqlText(versionSql), {version}) || !t.commit()) {
-        m_stepError = m_db.lastError();
+        // What failed in words, a full disk with its folder.
+        m_stepError = fw::storage::failureOf(m_db.path(), watch, m_db.lastError()).words;
         return false;
     }
     return true;

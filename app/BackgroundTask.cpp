@@ -106,7 +106,13 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
     return !cancelled;
 }
 
-bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
+namespace {
+
+// runJob's window side, for a worker already started: the windows disabled,
+// the busy cursor and, after half a second, the progress window, until the
+// worker has ended. Answers false when the job was cancelled before it kept
+// its work.
+bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<QThread> t, QWidget* parent)
 {
     // The windows are disabled before anything else, and stay so until the
     // job has ended, questions included: the progress window shows only
@@ -187,9 +193,9 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     later.start(kShowProgressAfterMs);
 
     // The worker deletes itself once finished, possibly inside the loop below.
-    QPointer<QThread> t = startWorker(std::move(work));
     QEventLoop loop;
-    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
+    if (t)
+        QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     if (t && !t->isFinished())
         loop.exec();
@@ -200,70 +206,90 @@ bool runJob(const QString& title, JobProgress& progress, std::function<void()> w
     return !progress.stopped();
 }
 
+} // namespace
+
+bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
+{
+    return waitWithProgress(title, progress, startWorker(std::move(work)), parent);
+}
+
 struct JobContextAccess {
     static void setCompany(JobContext& c, CompanyDatabase* db) { c.m_company = db; }
     static void setPreferences(JobContext& c, Preferences* p) { c.m_preferences = p; }
 };
 
-JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
-                  std::function<void(JobContext&)> work, QWidget* parent)
-{
+// What a job with its file leaves for the window side: whether the file
+// opened, and the failure the work met.
+struct FileJobEnd {
     JobOutcome outcome;
     bool opened = true;
-    const bool finished = runJob(
-        title, progress,
-        [&] {
-            JobContext context(progress);
-            switch (file.kind) {
-            case JobFile::Kind::None:
-                work(context);
-                outcome.failure = context.failure();
-                return;
-            case JobFile::Kind::Company:
-            case JobFile::Kind::ReadOnlyCompany:
-            case JobFile::Kind::UpgradedCompany: {
-                CompanyDatabase own;
-                const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
-                if (file.kind == JobFile::Kind::ReadOnlyCompany) {
-                    opened = own.openReadOnly(file.path);
-                } else {
-                    own.setJobProgress(&progress);
-                    opened = own.Init(file.path, false, false, upgrade, QString());
-                    own.setJobProgress(nullptr);
-                    // The upgrade refuses a newer file itself; a job never
-                    // writes tables this program does not know.
-                    opened = opened && !own.refuseUnknownVersion();
-                }
-                if (!opened) {
-                    outcome.failure = own.failure();
-                    return;
-                }
-                JobContextAccess::setCompany(context, &own);
-                work(context);
-                own.Close();
-                outcome.failure = context.failure();
-                return;
+};
+
+namespace {
+
+// The work of a job that names its file: the file opened on the job's
+// thread, handed to the work in its context, and closed when it returns.
+std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::function<void(JobContext&)> work,
+                               FileJobEnd& end)
+{
+    return [file, &progress, work = std::move(work), &end] {
+        JobOutcome& outcome = end.outcome;
+        bool& opened = end.opened;
+        JobContext context(progress);
+        switch (file.kind) {
+        case JobFile::Kind::None:
+            work(context);
+            outcome.failure = context.failure();
+            return;
+        case JobFile::Kind::Company:
+        case JobFile::Kind::ReadOnlyCompany:
+        case JobFile::Kind::UpgradedCompany: {
+            CompanyDatabase own;
+            const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
+            if (file.kind == JobFile::Kind::ReadOnlyCompany) {
+                opened = own.openReadOnly(file.path);
+            } else {
+                own.setJobProgress(&progress);
+                opened = own.Init(file.path, false, false, upgrade, QString());
+                own.setJobProgress(nullptr);
+                // The upgrade refuses a newer file itself; a job never
+                // writes tables this program does not know.
+                opened = opened && !own.refuseUnknownVersion();
             }
-            case JobFile::Kind::Preferences: {
-                Preferences own;
-                opened = own.initForJob(file.path) && own.db().isOpen();
-                if (!opened) {
-                    outcome.failure = own.openFailure();
-                    return;
-                }
-                JobContextAccess::setPreferences(context, &own);
-                work(context);
-                own.Close();
-                outcome.failure = context.failure();
+            if (!opened) {
+                outcome.failure = own.failure();
                 return;
             }
+            JobContextAccess::setCompany(context, &own);
+            work(context);
+            own.Close();
+            outcome.failure = context.failure();
+            return;
+        }
+        case JobFile::Kind::Preferences: {
+            Preferences own;
+            opened = own.initForJob(file.path) && own.db().isOpen();
+            if (!opened) {
+                outcome.failure = own.openFailure();
+                return;
             }
-        },
-        parent);
+            JobContextAccess::setPreferences(context, &own);
+            work(context);
+            own.Close();
+            outcome.failure = context.failure();
+            return;
+        }
+        }
+    };
+}
+
+JobOutcome outcomeOf(bool finished, FileJobEnd& end)
+{
+    JobOutcome outcome = end.outcome;
     // An upgrade cancelled part way leaves the file unopened: that is a Cancel.
     if (!finished)
         outcome.state = JobOutcome::State::Cancelled;
-    else if (!opened)
+    else if (!end.opened)
         outcome.state = JobOutcome::State::NotOpened;
     else if (outcome.failure.failed())
         outcome.state = JobOutcome::State::Failed;
@@ -271,6 +297,52 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
     if (outcome.state == JobOutcome::State::Cancelled)
         outcome.failure = {};
     return outcome;
+}
+
+} // namespace
+
+JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
+                  std::function<void(JobContext&)> work, QWidget* parent)
+{
+    FileJobEnd end;
+    const bool finished = runJob(title, progress, withFile(file, progress, std::move(work), end), parent);
+    return outcomeOf(finished, end);
+}
+
+struct BackgroundJob::State {
+    FileJobEnd end;
+    QPointer<QThread> thread;
+    bool finished = false;
+};
+
+BackgroundJob::BackgroundJob(JobProgress& progress, const JobFile& file, std::function<void(JobContext&)> work)
+    : m_progress(progress), m_state(std::make_unique<State>())
+{
+    m_state->thread = startWorker(withFile(file, progress, std::move(work), m_state->end));
+}
+
+BackgroundJob::~BackgroundJob()
+{
+    if (m_state->finished)
+        return;
+    // Not waited for: the work stops at its next look at Cancel, and ends
+    // before what it writes into goes.
+    m_progress.cancel();
+    if (m_state->thread)
+        m_state->thread->wait();
+}
+
+JobOutcome BackgroundJob::finish(const QString& title, QWidget* parent)
+{
+    Q_ASSERT(!m_state->finished);
+    m_state->finished = true;
+    // Already ended: nothing to show, not even the busy cursor.
+    bool done = true;
+    if (m_state->thread && !m_state->thread->isFinished())
+        done = waitWithProgress(title, m_progress, m_state->thread, parent);
+    else if (m_state->thread)
+        m_state->thread->wait();
+    return outcomeOf(done && !m_progress.stopped(), m_state->end);
 }
 
 void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)

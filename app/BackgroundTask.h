@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Preferences;
 class QObject;
@@ -97,6 +98,32 @@ private:
 // app/Teller.h).
 JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
                   std::function<void(JobContext&)> work, QWidget* parent = nullptr);
+
+// A job started at once and waited for later, for a command that asks the
+// user something meanwhile (the print panel while the records are checked):
+// its file opened on its thread as runJob's. Until finish() nothing is shown
+// of it and no window is disabled, so the command asks in a modal window;
+// a question the work asks meanwhile comes over that window. finish() is
+// runJob's window side from then on (windows disabled, busy cursor,
+// progress and Cancel after half a second; nothing when the job has ended
+// by then) and answers as runJob does. A job not finished is cancelled and
+// waited for when the object goes, so everything the work writes into must
+// outlive the object, and progress with it.
+class BackgroundJob {
+public:
+    BackgroundJob(JobProgress& progress, const JobFile& file, std::function<void(JobContext&)> work);
+    ~BackgroundJob();
+    BackgroundJob(const BackgroundJob&) = delete;
+    BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+    // Once only.
+    JobOutcome finish(const QString& title, QWidget* parent = nullptr);
+
+private:
+    struct State;
+    JobProgress& m_progress;
+    std::unique_ptr<State> m_state;
+};
 
 // Runs work on a worker thread and returns at once; done then runs on the
 // main thread, unless context has gone by then.

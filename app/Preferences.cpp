@@ -68,6 +68,7 @@ bool Preferences::init(const QString& location, bool)
     m_isReady = false;
     m_db.close();
     m_lastError.clear();
+    m_madeFailure = {};
     m_location = location;
 
     QDir().mkpath(QFileInfo(location).absolutePath());
@@ -80,8 +81,13 @@ bool Preferences::init(const QString& location, bool)
     const QVariant count =
         m_db.scalar(QStringLiteral("select count(*) from sqlite_master where name =?;"), {QStringLiteral("version")});
     if (count.toInt() == 0) {
-        if (!update(true))
+        const fw::sql::FailureWatch watch(m_db);
+        if (!update(true)) {
             qCWarning(fwLog) << "preferences database could not be created";
+            // Every later write fails for want of its tables: this is why.
+            m_madeFailure = fw::storage::failureOf(location, watch,
+                                                   QStringLiteral("The preferences database could not be made."));
+        }
     } else if (!update(false)) {
         m_lastError = QStringLiteral("Invalid database version.");
         m_db.close();
@@ -89,6 +95,15 @@ bool Preferences::init(const QString& location, bool)
     }
     m_isReady = true;
     return true;
+}
+
+fw::Failure Preferences::writeFailure() const
+{
+    if (m_madeFailure.failed())
+        return m_madeFailure;
+    if (!m_db.isOpen())
+        return openFailure();
+    return fw::storage::failureOf(m_location, m_db.lastFailure());
 }
 
 fw::Failure Preferences::openFailure() const

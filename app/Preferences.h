@@ -54,6 +54,10 @@ public:
     fw::Failure openFailure() const;
     fw::sql::Database& db() { return m_db; }
 
+    // Why the last write did not reach the file, whole (a full disk with
+    // its folder, a file that may not be written): when the database could
+    // not be made, why it could not.
+    fw::Failure writeFailure() const;
     // Each answers NO when its write did not reach the file.
     bool InsertAppDetails(const QString& name, int year, const QString& path);
     QString selectAppDetails(const QString& name, int year);
@@ -98,6 +102,7 @@ private:
     bool m_quiet = false;
     bool m_isReady = false;
     QString m_lastError;
+    fw::Failure m_madeFailure; // why the new file's tables could not be made
     QString m_location;
     QString m_App_name;
     int m_App_year = 0;

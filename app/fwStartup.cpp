@@ -129,14 +129,21 @@ void showAppDatabaseUnreadable()
 
 // The data directory is settled but the preferences database refused to
 // remember it: the next start would ask for it again without saying why.
-void showFolderNotRecorded(const QString& folder)
+void showFolderNotRecorded(const QString& folder, const fw::Failure& why)
 {
+    // Access is asked for only where access is what is missing: a full
+    // disk is named with its folder.
+    using R = fw::Failure::Reason;
+    const bool access = !why.failed() || why.reason == R::ReadOnly || why.reason == R::NoAccess || why.reason == R::Other;
     showError(QStringLiteral("Unable to record the data directory."),
               QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
                   + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
+                  + (why.failed() ? QStringLiteral("\n\n") + why.words : QString())
                   + QStringLiteral("\n\nFennowick 1095 will run, but it will ask for the data directory again at "
-                                   "the next start. Please have a system administrator provide you with Read & "
-                                   "Write access for that file."));
+                                   "the next start.")
+                  + (access ? QStringLiteral(" Please have a system administrator provide you with Read & Write access "
+                                             "for that file.")
+                            : QString()));
 }
 
 // A new year's application database could not be given its year or emptied
@@ -348,7 +355,7 @@ bool fwStartup::InitConfigInfo()
                 // same row would cost a commit before the window shows.
                 if (Prefs && Prefs->selectAppDetails(ProductKey, ThisYear) != configDir.GetDir()
                     && !Prefs->InsertAppDetails(ProductKey, ThisYear, configDir.GetDir()))
-                    showFolderNotRecorded(configDir.GetDir());
+                    showFolderNotRecorded(configDir.GetDir(), Prefs->writeFailure());
                 return true;
             }
             appDbFailed = true;

@@ -2,7 +2,9 @@
 // (13 covered individuals, every month filled) is opened in the main window
 // offscreen, all of them chosen, and Print Forms run:
 //  - the time from the command to the print panel (the panel answers at
-//    once), at each N;
+//    once), at each N, and from the command to the first statement saved
+//    to a file with the panel answered at once (the rule check's verdict
+//    awaited after the panel, against the floor of reading the rows);
 //  - the paper path: the chosen pages composed into the job's PDF and that
 //    PDF handed to the print system (a real queue when FW_BENCH_QUEUE names
 //    one, e.g. a cups-pdf queue; else the hand-off reads the PDF whole), in
@@ -63,10 +65,12 @@ public:
     int handedPages = 0;
     QString error;
 
-    bool doChoosePrint(const fw::PrintSetup&, fw::PrintChoice* c) override
+    bool doChoosePrint(const fw::PrintSetup& setup, fw::PrintChoice* c) override
     {
         panelAt = clock.nsecsElapsed() / 1e9;
         *c = choice;
+        // A Pages text is read as the real panel reads it.
+        fw::applyPageList(*c, setup);
         return accept;
     }
     bool sendToPrinter(const fw::PrintChoice& c, const QString& pdf, const QString& title, QString* why) override
@@ -134,12 +138,15 @@ bool makeDatabase(const QString& path, int n, int failingPercent)
 
 struct Figures {
     QList<double> panel; // each command to the panel, the first after opening first
+    QList<double> saved; // command to the first statement saved, the panel answered at once
     int pages = 0;
     double paperSeconds = 0;
 };
 
-// Runs Print Forms for all employees through the main window: once to the
-// panel and back (Cancel), once to the print system.
+// Runs Print Forms for all employees through the main window: five times to
+// the panel and back (Cancel); three times to the first statement's pages
+// saved to a file, the panel answered at once (the check's wait after the
+// panel, then three pages composed); once to the print system.
 Figures run(BenchPlatform& platform, const QString& path, bool paper)
 {
     databaseInfo e;
@@ -166,12 +173,27 @@ Figures run(BenchPlatform& platform, const QString& path, bool paper)
         platform.clock.start();
         w.PrintformsforEmployee();
         if (platform.panelAt < 0)
-            bench::cannotMeasure("bench_print", QStringLiteral("the print panel did not come after the command (an "
-                                                               "error list? the bench's records fail the rules)"));
+            bench::cannotMeasure("bench_print", QStringLiteral("the print panel did not come after the command"));
         f.panel << platform.panelAt;
     }
+    platform.accept = true;
+    const QString file = path + QStringLiteral(".first.pdf");
+    for (int k = 0; k < 3; ++k) {
+        QFile::remove(file);
+        platform.choice = fw::PrintChoice();
+        platform.choice.toFile = true;
+        platform.choice.fileName = file;
+        platform.choice.pageList = QStringLiteral("1-3");
+        platform.clock.start();
+        w.PrintformsforEmployee();
+        f.saved << platform.clock.nsecsElapsed() / 1e9;
+        QPdfDocument doc;
+        doc.load(file);
+        if (doc.pageCount() != 3)
+            bench::cannotMeasure("bench_print", QStringLiteral("the first statement was not saved (an error list? "
+                                                               "the bench's records fail the rules)"));
+    }
     if (paper) {
-        platform.accept = true;
         platform.choice = fw::PrintChoice();
         platform.choice.printer = QStringLiteral("bench");
         platform.clock.start();
@@ -342,12 +364,16 @@ int main(int argc, char** argv)
                 const Figures f = run(platform, path, paper);
                 QList<double> again = f.panel.mid(1);
                 std::sort(again.begin(), again.end());
+                QList<double> saved = f.saved;
+                std::sort(saved.begin(), saved.end());
                 const double floorS = plainReadMs(path) / 1e3;
                 std::printf("%6d employees: command to print panel %.3f s the first time, then median %.3f s "
-                            "(%.3f-%.3f s over %lld; goal under 1 s at 40000); floor (the rows read through "
-                            "plain sqlite3, one thread) %.3f s: %.2fx\n",
+                            "(%.3f-%.3f s over %lld; goal under 1 s at 40000); command to the first statement "
+                            "saved, the panel answered at once, median %.3f s (%.3f-%.3f s over %lld); floor (the "
+                            "rows read through plain sqlite3, one thread) %.3f s: %.2fx\n",
                             n, f.panel.first(), again.at(again.size() / 2), again.first(), again.last(),
-                            qlonglong(again.size()), floorS, again.at(again.size() / 2) / floorS);
+                            qlonglong(again.size()), saved.at(saved.size() / 2), saved.first(), saved.last(),
+                            qlonglong(saved.size()), floorS, saved.at(saved.size() / 2) / floorS);
                 if (paper) {
                     std::printf("  paper path (job PDF handed to the print system): %d pages in %.2f s, %.0f "
                                 "pages/s\n",

@@ -359,36 +359,46 @@ static QStringList recipientErrors(fw::FormFamily family, int employer, const QS
 }
 
 // The form's rules on the chosen records as stored (a flag set by an older
-// version may be stale). Many records take a moment: a job, with progress
-// and Cancel, on a connection of its own. Nothing when cancelled, or when
-// the file or some records could not be read (then the user is told why:
-// a record not read is neither passed nor listed as failing).
-static std::optional<dashboard::RecipientsChecked> checkChosenRecipients(QWidget* parent, const QString& dbPath,
-                                                                         fw::FormFamily family,
-                                                                         const QList<int>& keys)
-{
-    dashboard::RecipientsChecked check;
-    fw::JobProgress progress;
-    progress.setLabel(family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
-                                                    : QStringLiteral("Checking the chosen recipients..."));
-    const fw::JobOutcome job = fw::runJob(
-        QStringLiteral("Print Forms for Employee"), progress, fw::JobFile::company(dbPath),
-        [&](fw::JobContext& context) {
-            check = dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress());
-        },
-        parent);
-    if (job.state == fw::JobOutcome::State::Cancelled || progress.cancelled())
-        return std::nullopt;
-    const QString what = QStringLiteral("The company database could not be read to check the chosen forms before "
-                                        "printing, so nothing was printed.");
-    if (fw::tellFailure(job, QStringLiteral("Unable to print the forms."), what))
-        return std::nullopt;
-    if (check.unread.failed()) {
-        fw::tellFailure(check.unread, QStringLiteral("Unable to print the forms."), what);
-        return std::nullopt;
+// version may be stale). Many records take a moment: a job on a connection
+// of its own, started with the command so that it runs while the user is in
+// the print panel, and waited for (with progress and Cancel) only when the
+// print needs its verdict, before anything is composed.
+class ChosenRecipientsCheck {
+public:
+    ChosenRecipientsCheck(const QString& dbPath, fw::FormFamily family, const QList<int>& keys)
+        : m_job(m_progress, fw::JobFile::company(dbPath), [this, family, keys](fw::JobContext& context) {
+            m_check = dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress());
+        })
+    {
+        m_progress.setLabel(family == fw::FormFamily::ALE ? QStringLiteral("Checking the chosen employees...")
+                                                          : QStringLiteral("Checking the chosen recipients..."));
     }
-    return check;
-}
+
+    // Nothing when cancelled, or when the file or some records could not be
+    // read (then the user is told why: a record not read is neither passed
+    // nor listed as failing).
+    std::optional<dashboard::RecipientsChecked> verdict(QWidget* parent)
+    {
+        const fw::JobOutcome job = m_job.finish(QStringLiteral("Print Forms for Employee"), parent);
+        if (job.state == fw::JobOutcome::State::Cancelled || m_progress.cancelled())
+            return std::nullopt;
+        const QString what = QStringLiteral("The company database could not be read to check the chosen forms "
+                                            "before printing, so nothing was printed.");
+        if (fw::tellFailure(job, QStringLiteral("Unable to print the forms."), what))
+            return std::nullopt;
+        if (m_check.unread.failed()) {
+            fw::tellFailure(m_check.unread, QStringLiteral("Unable to print the forms."), what);
+            return std::nullopt;
+        }
+        return m_check;
+    }
+
+private:
+    fw::JobProgress m_progress;
+    dashboard::RecipientsChecked m_check;
+    // Last: a check not waited for ends before what it writes into goes.
+    fw::BackgroundJob m_job;
+};
 
 bool AppDelegate::goOnDespite(const QStringList& errors)
 {
@@ -444,18 +454,27 @@ void AppDelegate::PrintformsforEmployee()
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
-        const std::optional<dashboard::RecipientsChecked> check =
-            checkChosenRecipients(this, db.filePath(), *family, recipients);
-        if (check && goOnDespite(employerErrors(db, *family, keys.at(0)) + recipientErrors(*family, keys.at(0), check->failing, check->ssnEnding))) {
-            FormJob::Request request;
-            request.form = fw::statementOf(*family);
-            request.employer = keys.at(0);
-            request.recipients = recipients;
-            // Every record read: the print panel can show the exact page count.
-            if (check->pages.read == recipients.size())
-                request.continuations = check->pages.continuations;
-            FormPrintJobs::printForms(request);
-        }
+        // The check starts now and the print panel comes meanwhile: nothing is
+        // composed, printed or marked before its verdict, and a record that
+        // fails is listed as before, once the panel is answered.
+        ChosenRecipientsCheck check(db.filePath(), *family, recipients);
+        FormJob::Request request;
+        request.form = fw::statementOf(*family);
+        request.employer = keys.at(0);
+        request.recipients = recipients;
+        FormPrintJobs::printForms(request, [&] {
+            FormPrintJobs::Verdict v;
+            const std::optional<dashboard::RecipientsChecked> found = check.verdict(this);
+            if (!found
+                || !goOnDespite(employerErrors(db, *family, keys.at(0))
+                                + recipientErrors(*family, keys.at(0), found->failing, found->ssnEnding)))
+                return v;
+            v.goOn = true;
+            // Every record read: the document's exact page count is known.
+            if (found->pages.read == recipients.size())
+                v.continuations = found->pages.continuations;
+            return v;
+        });
     }
     EnableMenus(true);
     Refresh();

@@ -1,4 +1,5 @@
 #include "dashboard/PrintChecks.h"
+#include "print/FormJob.h"
 
 #include "editors/forms/FormRules.h"
 #include "platform/JobProgress.h"
@@ -47,6 +48,10 @@ BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<i
 {
     BatchResult out;
     const bool ale = family == fw::FormFamily::ALE;
+    // The verdicts of a value far beyond every field's limit are the same
+    // on what any box could show of it: a crafted value of hundreds of
+    // millions of characters costs no more than that.
+    const FormJob::ShownTextOnly shown(db.db());
     out.read = ale ? db.getALERecipientInfos(batch, read.employees)
                    : db.getGENRecipientInfos(batch, read.recipients, read.sponsors);
     if (!out.read)

@@ -1,4 +1,5 @@
 #include "print/FormJob.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include "platform/JobProgress.h"
 #include "print/FormPages.h"
@@ -18,6 +19,14 @@
 namespace FormJob {
 
 QString title(fw::FormKind form) { return fw::formTitle(form); }
+
+ShownTextOnly::ShownTextOnly(fw::sql::Database& db) : m_db(db), m_before(db.textReadCap())
+{
+    if (m_before == 0 || m_before > kShownTextBytes)
+        db.setTextReadCap(kShownTextBytes);
+}
+
+ShownTextOnly::~ShownTextOnly() { m_db.setTextReadCap(m_before); }
 
 namespace {
 
@@ -325,6 +334,10 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
               const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error)
 {
+    // A value is read no further than any box could show of it: one of
+    // hundreds of millions of characters (a crafted file's) costs what its
+    // box shows, and the renderer cuts it with its mark all the same.
+    const ShownTextOnly shown(db.db());
     return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, QString* why) {
         if (!paint(db, request, choice, renderer, device, progress, outcome, why))
             return false;

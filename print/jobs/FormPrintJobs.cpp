@@ -118,8 +118,9 @@ std::function<void(fw::JobProgress&)>& afterDocumentKept()
 
 // The panel before anything is composed; then the job off the window's
 // thread; then the print system, and the marks once printed or saved.
-bool printForms(const FormJob::Request& request)
+bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& verdict)
 {
+    FormJob::Request request = asked;
     const QString jobTitle = FormJob::title(request.form);
     const bool perRecipient = fw::isStatement(request.form);
     if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
@@ -143,6 +144,25 @@ bool printForms(const FormJob::Request& request)
         tell(QStringLiteral("The forms were not printed."),
              choice.refusal + QStringLiteral(" Nothing was printed or saved, and no record was marked printed."));
         return false;
+    }
+    if (verdict) {
+        const Verdict v = verdict();
+        if (!v.goOn)
+            return false;
+        if (perRecipient && v.continuations >= 0 && request.continuations < 0) {
+            // The document's own page count is known now: pages typed past
+            // its end are refused as the panel refuses them.
+            request.continuations = v.continuations;
+            setup.pageCount = FormJob::pageBound(request, renderer);
+            setup.pageCountExact = true;
+            fw::applyPageList(choice, setup);
+            if (!choice.refusal.isEmpty()) {
+                tell(QStringLiteral("The forms were not printed."),
+                     choice.refusal
+                         + QStringLiteral(" Nothing was printed or saved, and no record was marked printed."));
+                return false;
+            }
+        }
     }
 
     QTemporaryDir dir(fw::scratchTemplate());

@@ -14,10 +14,23 @@ class JobProgress;
 
 namespace FormPrintJobs {
 
+// What a command's check before printing found, asked once the print panel
+// has been answered and before anything is composed: whether to go on (the
+// check told the user why not, or the user chose not to), and the
+// statements with a continuation page when every record was read (-1: not
+// known).
+struct Verdict {
+    bool goOn = false;
+    int continuations = -1;
+};
+
 // Prints the request's form. True when it was printed or saved; false when
 // the panel was cancelled, the job stopped, or it failed or was refused
-// (the user is told why).
-bool printForms(const FormJob::Request& request);
+// (the user is told why). With a verdict, the panel comes before it: the
+// panel offers the request's page count (its bound when the continuations
+// are not known yet), and the pages chosen are read again against the
+// document's own count once the verdict gives it.
+bool printForms(const FormJob::Request& request, const std::function<Verdict()>& verdict = {});
 
 // Forgets that the program's own pages were announced (tests).
 void resetSubstituteNotice();

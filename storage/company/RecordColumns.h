@@ -205,11 +205,18 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
     // column the row lacks reads as "" or 0, as RowReader answers.
     sqlite3_stmt* st = row.statement().handle();
     const int count = st ? sqlite3_column_count(st) : 0;
-    auto text = [st, count](int at) {
+    const qsizetype cap = row.statement().database() ? row.statement().database()->textReadCap() : 0;
+    auto text = [st, count, cap](int at) {
         if (at < 0 || at >= count)
             return QString(QLatin1String(""));
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
-        const int n = sqlite3_column_bytes(st, at);
+        qsizetype n = sqlite3_column_bytes(st, at);
+        if (cap > 0 && n > cap) {
+            // Cut on a character's first byte.
+            n = cap;
+            while (n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
+                --n;
+        }
         return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
     };
     auto number = [st, count](int at) { return at < 0 || at >= count ? 0 : sqlite3_column_int(st, at); };

@@ -31,6 +31,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool isValid() const { return m_stmt != nullptr; }
+    // The connection it runs on (null for a statement never prepared).
+    const Database* database() const { return m_db; }
     // The SQLite statement, for readers that walk many columns of each row.
     sqlite3_stmt* handle() const { return m_stmt; }
 
@@ -123,6 +125,12 @@ public:
     // fails with SQLITE_BUSY. Set on every open.
     static constexpr int kBusyTimeoutMs = 5000;
     void setBusyTimeout(int ms);
+    // The most bytes of one text value the record readers take from a row
+    // (0: all). A connection that only shows values (print, its check) sets
+    // it far beyond any box, so that a value of hundreds of millions of
+    // characters (a crafted file's) costs what its box shows, not its size.
+    void setTextReadCap(qsizetype bytes) { m_textReadCap = bytes; }
+    qsizetype textReadCap() const { return m_textReadCap; }
 
     Statement prepare(const QString& sql) { return Statement(*this, sql); }
     // Runs one statement with bound values. False on failure.
@@ -177,6 +185,7 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
     int m_openError = 0;
+    qsizetype m_textReadCap = 0;
     QString m_openProblem;
     // The private copy a recovered file is read from, kept while open.
     std::shared_ptr<void> m_recovered;

@@ -15,6 +15,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QThread>
+#include <QSemaphore>
+#include <QTimer>
+#include <atomic>
+#include <optional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +54,8 @@ private slots:
     void progressStepsAsideForAQuestion_data();
     void progressStepsAsideForAQuestion();
     void progressDoesNotComeBackAfterTheLastQuestion();
+    void jobStartedNowWaitedForLater_data();
+    void jobStartedNowWaitedForLater();
 
     void namePromptLayouts_data();
     void namePromptLayouts();
@@ -630,6 +636,82 @@ void TestDialogs::progressDoesNotComeBackAfterTheLastQuestion()
     }));
     QVERIFY(found);
     QCOMPARE(counter.shown, 0);
+}
+
+// A job started before a command asks something runs meanwhile with the
+// windows as they were; waiting for it is runJob's window side from then on
+// (nothing when it has ended by then), and one never waited for is
+// cancelled and has ended once it is gone.
+void TestDialogs::jobStartedNowWaitedForLater_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ended by then") << "ended";
+    QTest::newRow("still running") << "running";
+    QTest::newRow("cancelled while waited for") << "cancelled";
+    QTest::newRow("never waited for") << "dropped";
+}
+
+void TestDialogs::jobStartedNowWaitedForLater()
+{
+    QFETCH(QString, how);
+    TestEnv env;
+    QWidget main;
+    main.show();
+    fw::JobProgress progress;
+    if (how == QLatin1String("cancelled"))
+        progress.cancelWhenDoneReaches(1);
+    QSemaphore go;
+    std::atomic<bool> ended{false}, sawCancel{false};
+    QThread* ranOn = nullptr;
+    bool enabledMeanwhile = false, disabledWhileWaited = false;
+    std::optional<fw::JobOutcome> outcome;
+    {
+        fw::BackgroundJob job(progress, fw::JobFile::none(), [&](fw::JobContext& context) {
+            ranOn = QThread::currentThread();
+            go.acquire();
+            // Steps until cancelled, for the rows that cancel.
+            for (int step = 0; step < 100000 && !context.cancelled(); ++step) {
+                if (how != QLatin1String("cancelled") && how != QLatin1String("dropped"))
+                    break;
+                context.progress().advance();
+                QThread::msleep(1);
+            }
+            sawCancel = context.cancelled();
+            ended = true;
+        });
+        // The window still takes clicks while the job runs and the command asks.
+        enabledMeanwhile = main.isEnabled();
+        if (how == QLatin1String("ended")) {
+            go.release();
+            QDeadlineTimer deadline(10000);
+            while (!ended && !deadline.hasExpired())
+                QThread::msleep(1);
+            QVERIFY(ended);
+        } else if (how != QLatin1String("dropped")) {
+            // Let the job go on once its waiting has begun.
+            QTimer::singleShot(0, &main, [&] {
+                disabledWhileWaited = !main.isEnabled();
+                go.release();
+            });
+        } else {
+            go.release();
+        }
+        if (how != QLatin1String("dropped"))
+            outcome = job.finish(QStringLiteral("Checking"), &main);
+    }
+    QVERIFY(ended);
+    QVERIFY(ranOn && ranOn != qApp->thread());
+    QVERIFY(enabledMeanwhile);
+    QVERIFY(main.isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    if (how == QLatin1String("dropped")) {
+        QVERIFY(sawCancel);
+        return;
+    }
+    QVERIFY(outcome);
+    QCOMPARE(disabledWhileWaited, how != QLatin1String("ended"));
+    QCOMPARE(outcome->state == fw::JobOutcome::State::Cancelled, how == QLatin1String("cancelled"));
+    QCOMPARE(sawCancel.load(), how == QLatin1String("cancelled"));
 }
 
 FW_TEST_MAIN(TestDialogs)

@@ -10,6 +10,7 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -126,6 +127,8 @@ private slots:
     void folderNotRecordedIsReported();
     void legacyTakeOverNotWrittenIsReported();
     void newYearNotWrittenIsDropped();
+    void configurationOnAFullDiskIsNamed_data();
+    void configurationOnAFullDiskIsNamed();
 };
 
 void TestStartup::firstRunThenSecondRun()
@@ -702,6 +705,46 @@ void TestStartup::newYearNotWrittenIsDropped()
     QVERIFY(!QFileInfo::exists(appDb));
     QVERIFY(!appDatabaseOfDBH()->IsReady());
     QVERIFY(recordedFolder(2025).isEmpty());
+}
+
+// The configuration on a full disk: the data directory's (its database
+// cannot be made) or the preferences' (the data directory cannot be
+// recorded). The box says the disk is full and names its folder, never
+// SQLite's own words, and asks no one for access they have.
+void TestStartup::configurationOnAFullDiskIsNamed_data()
+{
+    QTest::addColumn<bool>("preferences"); // the preferences' folder, else the data directory's configuration
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the configuration folder") << false << "Unable to update/create the application database.";
+    QTest::newRow("the preferences folder") << true << "Unable to record the data directory.";
+}
+
+void TestStartup::configurationOnAFullDiskIsNamed()
+{
+    QFETCH(bool, preferences);
+    QFETCH(QString, caption);
+    TestEnv env;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString full = preferences ? QFileInfo(Preferences::defaultLocation()).absolutePath()
+                                     : yearDir + "__Configuration";
+    QVERIFY(QDir().mkpath(full));
+    fw::test::SmallDisk disk(full, 256 * 1024);
+    if (!disk.mounted())
+        QSKIP("needs root to mount a small disk");
+    QVERIFY(disk.fill(0));
+    p.answerModalClick("Continue"); // welcome
+    clickFinish(p);                  // set-up window: the default folder
+    for (int i = 0; i < 3; ++i)      // the boxes, then "Exit Fennowick 1095"
+        p.answerModalCode(0);
+    startProgram();
+    const auto told = std::find_if(p.modals.cbegin(), p.modals.cend(),
+                                   [&](const ShownWindow& w) { return w.texts.contains(caption); });
+    QVERIFY(told != p.modals.cend());
+    const QString said = told->texts.join('\n');
+    QVERIFY2(said.contains("The disk is full") && said.contains(QDir::toNativeSeparators(full))
+                 && !said.contains("database or disk is full") && !said.contains("Read & Write access"),
+             qPrintable(said));
 }
 
 FW_TEST_MAIN(TestStartup)

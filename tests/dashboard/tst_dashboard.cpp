@@ -1744,26 +1744,51 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
         selectRecipients(w, {0, 1, 2});
+        const auto markedPrinted = [] {
+            return dashboard::companyDb()
+                .db()
+                .scalar(QStringLiteral("select count(*) from recipient_C_1 where Printed = 1"))
+                .toInt();
+        };
+        // The check runs while the print panel is up: a Cancel there ends
+        // the print before any list; the list comes once the panel is
+        // answered, before anything is composed.
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(false);
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+        QCOMPARE(errorDialogs(), 0);
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(markedPrinted(), 0);
+        env->platform().printSetups.clear();
+        env->platform().answerPrint(true);
         if (!errors.isEmpty())
             env->platform().answerModalClick(QStringLiteral("Cancel"));
-        if (errors.isEmpty())
-            expectPrintPanel();
         w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
         if (errors.isEmpty()) {
-            QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
             QCOMPARE(errorDialogs(), 0);
+            QCOMPARE(env->platform().printedBytes.size(), 1);
+            QCOMPARE(markedPrinted(), 3);
             return;
         }
-        QVERIFY(printed().isEmpty());
-        QCOMPARE(env->platform().modals.size(), 1);
-        QCOMPARE(env->platform().modals.first().className, QStringLiteral("FormErrorDialog"));
-        QVERIFY(env->platform().modals.first().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+        // Cancel at the list: nothing composed, printed or marked.
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(markedPrinted(), 0);
+        QCOMPARE(errorDialogs(), 1);
+        QCOMPARE(env->platform().modals.last().className, QStringLiteral("FormErrorDialog"));
+        QVERIFY(env->platform().modals.last().texts.contains(errors.join(QLatin1Char('\n')) + QLatin1Char('\n')));
         QVERIFY(on(w, "FileMenu"));
         // Going on prints.
+        env->platform().answerPrint(true);
         env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
-        expectPrintPanel();
         w.PrintformsforEmployee();
-        QCOMPARE(printed(), QStringList{QStringLiteral("Form 1095-C")});
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        QCOMPARE(markedPrinted(), 3);
     }
 
     // The rule check before printing opens the file in its job; a file
@@ -1778,6 +1803,9 @@ private slots:
         selectRecipients(w, {0, 1});
         fw::test::OtherProgram other(e.path(), "exclusive");
         QVERIFY(other.holds());
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
         // Let go once the job has told its failure: the window's own reads
         // afterwards need not wait for the lock.
         env->platform().answerModal([&](QWidget*) {
@@ -1785,16 +1813,23 @@ private slots:
             return 2;
         });
         w.PrintformsforEmployee();
-        QVERIFY(env->platform().printSetups.isEmpty());
-        QCOMPARE(env->platform().modals.size(), 1);
-        const QStringList told = env->platform().modals.first().texts;
+        QVERIFY(env->platform().allAnswersUsed());
+        // The panel came while the check ran; its failure is told once the
+        // panel is answered, and nothing is composed or printed.
+        QCOMPARE(env->platform().printSetups.size(), 1);
+        QVERIFY(env->platform().printedBytes.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 2);
+        const QStringList told = env->platform().modals.last().texts;
         QVERIFY(told.contains(QStringLiteral("Unable to print the forms.")));
         QVERIFY2(told.join(' ').contains(fw::storage::kInUseWords), qPrintable(told.join(' ')));
     }
 
-    // The print panel offers the document's own page count: the check
-    // before it has read every chosen record, continuation pages included.
-    void printPanelCountsTheDocumentsPages_data()
+    // The print panel comes before the check has read the records, so it
+    // offers the most pages the document can have; once the check has read
+    // every chosen record, continuation pages included, the pages typed are
+    // read against the document's own count: one past its end is refused
+    // before anything is composed, and every page prints that document.
+    void printPagesReadAgainstTheDocumentsCount_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("continuation");
@@ -1803,7 +1838,7 @@ private slots:
         QTest::newRow("1095-C") << 1 << false;
         QTest::newRow("1095-C, 14 covered") << 1 << true;
     }
-    void printPanelCountsTheDocumentsPages()
+    void printPagesReadAgainstTheDocumentsCount()
     {
         QFETCH(int, family);
         QFETCH(bool, continuation);
@@ -1830,15 +1865,34 @@ private slots:
         w.PrintformsforEmployee();
         QCOMPARE(errorDialogs(), 0);
         QCOMPARE(env->platform().printSetups.size(), 1);
+        const fw::PrintSetup offered = env->platform().printSetups.last();
         QCOMPARE(env->platform().printedBytes.size(), 1);
         QBuffer printed(&env->platform().printedBytes.last());
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QPdfDocument doc;
         doc.load(&printed);
         QCOMPARE(doc.error(), QPdfDocument::Error::None);
-        QCOMPARE(env->platform().printSetups.last().pageCount, doc.pageCount());
+        const int pages = doc.pageCount();
         // Statements of the same length, but for the one continuation page.
-        QCOMPARE((doc.pageCount() - (continuation ? 1 : 0)) % 3, 0);
+        QCOMPARE((pages - (continuation ? 1 : 0)) % 3, 0);
+        QVERIFY(!offered.pageCountExact);
+        QVERIFY2(offered.pageCount > pages, qPrintable(QStringLiteral("%1 of %2").arg(offered.pageCount).arg(pages)));
+
+        // A page the panel allows, past the document's end.
+        fw::PrintChoice pastTheEnd;
+        pastTheEnd.printer = QStringLiteral("Scripted");
+        pastTheEnd.pageList = QString::number(pages + 1);
+        env->platform().answerPrintChoice(pastTheEnd);
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        const QString told = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(told.contains(QStringLiteral("The pages \"%1\" name page %1, but the document has %2 pages.")
+                                   .arg(pages + 1)
+                                   .arg(pages)),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("no record was marked printed")));
     }
 
     // Many records are read and checked in batches on several connections

@@ -542,12 +542,12 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 env->platform().answerModalClick(QStringLiteral("OK"));
         } else {
-            // The employees not validated are listed first, then the notice
-            // of the program's own pages, then the print panel.
-            env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+            // The notice of the program's own pages, the print panel, then
+            // the employees not validated are listed.
             FormPrintJobs::resetSubstituteNotice();
             env->platform().answerModalClick(QStringLiteral("OK"));
             env->platform().answerPrint(true);
+            env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
             // The marks the print leaves tell whom it printed.
             QVERIFY(dashboard::companyDb().db().exec(QStringLiteral("update recipient_C_1 set printed = 0;"), {}));
         }

@@ -9,6 +9,7 @@
 // file, and no value shaped as an SSN is stored outside an SSN field.
 #include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
+#include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "tests/import/ImportCaps.h"
@@ -313,6 +314,29 @@ private slots:
         QCOMPARE(all.at(2).getStreet(), QStringLiteral("3 Ash St"));
     }
 
+    // A sheet with a Notes column and a street on two lines, as LibreOffice
+    // Calc 7.4 saved it with its text cells quoted: three employees, the
+    // Notes column named once.
+    void sheetAsLibreOfficeSavedIt()
+    {
+        const QByteArray bytes =
+            "\"First Name\",\"Last Name\",\"Street\",\"City\",\"State\",\"ZIP\",\"SSN\",\"Offer 12M\",\"Contribution 12M\","
+            "\"Notes\"\n"
+            "\"Ann\",\"Lee\",\"1 Elm St\",\"Austin\",\"TX\",78701,\"400-11-1111\",\"1E\",95,\"call her, after 5\"\n"
+            "\"Bob\",\"Ray\",\"12 Elm St\nBldg B\",\"Dallas\",\"TX\",75201,\"400-11-2222\",\"1E\",95,\n"
+            "\"Cal\",\"Fox\",\"3 Ash St\",\"Waco\",\"TX\",76701,\"400-11-3333\",\"1E\",95,\n";
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, kAleColumns, bytes, q);
+        QCOMPARE(o.stored, 3);
+        QCOMPARE(o.validated, 3);
+        QVERIFY(o.headingSkipped);
+        QCOMPARE(q.messages.constLast().count(QStringLiteral("Column 10 (\"Notes\") of the file was not imported")), 1);
+        QStringList streets;
+        for (const RecipientALEInfo& r : ale())
+            streets << r.getStreet() + QLatin1Char('|') + QString::number(r.getAllEmpShare());
+        QCOMPARE(streets, (QStringList{"1 Elm St|9500", "12 Elm St Bldg B|9500", "3 Ash St|9500"}));
+    }
+
     // CR, LF, CR LF and a mix of them, each with and without a quoted line
     // break: every employee stored, the box counting every row.
     void lineEndsStoreEveryone_data()
@@ -465,6 +489,44 @@ private slots:
         QCOMPARE(q.messages.constLast().contains(QStringLiteral("It reads: %1\n")
                                                      .arg(QString::fromUtf8(first).replace(u',', QStringLiteral(" | ")))),
                  headings);
+    }
+
+    // Many ways people write a first line: a person whose SSN cell holds
+    // words is never skipped as headings, and headings with digits are
+    // never taken for a person; where the line could be either, it is asked.
+    // A person with an SSN, and headings in the captions' words, are never asked.
+    void firstLinesNeverMisjudged()
+    {
+        const QStringList withSsn = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 7});
+        const QStringList withDob = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 8});
+        const MappingContext ctx = MappingContext::make(withSsn, QString(), true);
+        auto judged = [&](const QStringList& selected, const QStringList& cells) {
+            return judgeFirstLine(cells, selected, ctx, selected.indexOf(captions(ImportKind::GenEmployee).at(7)));
+        };
+        int asked = 0, lines = 0;
+        for (const QString& ssn : {"pending", "applied for", "N/A", "none", "unknown", "TBD", ""})
+            for (const QString& zip : {"", "M5V 2T6", "SW1A 1AA", "78701", "2134"})
+                for (const QString& state : {"", "ON", "TX", "Texas"}) {
+                    const QStringList cells{"Ann", "Lee", "12 Elm Street", "Austin", state, zip, ssn};
+                    const FirstLine j = judged(withSsn, cells);
+                    QVERIFY2(j != FirstLine::Headings, qPrintable(cells.join(u',')));
+                    asked += j == FirstLine::Either ? 1 : 0;
+                    ++lines;
+                }
+        QVERIFY2(asked < lines, "a person's line with a ZIP or a state is read as one");
+        QCOMPARE(judged(withSsn, {"Ann", "Lee", "12 Elm Street", "Austin", "TX", "78701", "400-11-1111"}),
+                 FirstLine::Person);
+        for (const QString& ssn : {"SSN (9 digits)", "Social Security No. 1", "SSN#", "Social Security Number",
+                                   "Taxpayer ID 1", "TIN"})
+            for (const QString& zip : {"Zip5", "ZIP Code 1", "Postal Code", "ZIP"}) {
+                const QStringList cells{"First Name", "Last Name", "Street Address 1", "City", "State", zip, ssn};
+                QCOMPARE(judged(withSsn, cells), FirstLine::Headings);
+            }
+        for (const QString& dob : {"DOB 1", "Birth Date (YYYY-MM-DD)", "Date of Birth", "Born"})
+            for (const QString& zip : {"Zip5", "Zip Code", "Post Code 1"}) {
+                const QStringList cells{"First", "Last", "Address", "Town", "ST", zip, dob};
+                QVERIFY2(judged(withDob, cells) != FirstLine::Person, qPrintable(cells.join(u',')));
+            }
     }
 
     // Cancel in the question about the first line imports nothing.

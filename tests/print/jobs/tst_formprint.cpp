@@ -192,7 +192,53 @@ private slots:
         return texts;
     }
 
-    // The pages chosen in the panel, in the order chosen, and nothing else,
+    // A value far beyond every box (a crafted file's name or city of
+    // millions of characters) is read for print no further than any box
+    // could show of it, so that it costs what its box shows; it prints as it
+    // would whole, cut at its box with the mark. Other readers of the
+    // connection read it whole.
+    void valueFarBeyondEveryBoxIsReadOnlyAsFarAsShown()
+    {
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        const qsizetype huge = 3 * FormJob::kShownTextBytes;
+        const auto give = [&](int key, qsizetype size) {
+            RecipientALEInfo e = fx.world.db().getALERecipientInfo(key);
+            e.setCity(QString(size, QLatin1Char('C')));
+            e.setLName(QStringLiteral("Worker ") + QString(size, QLatin1Char('L')));
+            QVERIFY(fx.world.db().updateALERecipientInfo(e));
+        };
+        give(fx.employees.at(0), huge);
+        // Its twin, stored as far as a print reads it.
+        int twin = -1;
+        {
+            const FormJob::ShownTextOnly shown(fx.world.db().db());
+            RecipientALEInfo cut = fx.world.db().getALERecipientInfo(fx.employees.at(0));
+            QCOMPARE(cut.getCity().size(), FormJob::kShownTextBytes);
+            cut.setPK(-1);
+            QVERIFY(fx.world.db().insertALERecipientInfo(cut));
+            twin = cut.getPK();
+        }
+        QCOMPARE(fx.world.db().getALERecipientInfo(fx.employees.at(0)).getCity().size(), huge);
+
+        FormRenderer renderer;
+        fw::JobProgress progress;
+        const QString pdf = fx.world.path(QStringLiteral("huge.pdf"));
+        QString error;
+        QVERIFY2(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0), twin}},
+                                   FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
+                 qPrintable(error));
+        QCOMPARE(fx.world.db().db().textReadCap(), qsizetype(0));
+        const QStringList pages = pageTexts(pdf);
+        QCOMPARE(pages.size() % 2, 0);
+        const qsizetype each = pages.size() / 2;
+        QVERIFY(pages.first().contains(QStringLiteral("CCCC")));
+        QVERIFY(pages.first().contains(QStringLiteral("\u2026")));
+        QCOMPARE(pages.mid(0, each), pages.mid(each, each));
+    }
+
+    // The pages chosen in the panel, in the order chosen, and nothing else,    // The pages chosen in the panel, in the order chosen, and nothing else,
     // on paper (through the print system) and to a file; only the employees
     // every page of whom went out are marked. Employees 1 and 2 have pages
     // 1-4 and 5-8, employee 3 pages 9-13 (a continuation page).
