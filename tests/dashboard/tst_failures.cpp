@@ -44,7 +44,7 @@ struct Told {
 
 // Everything in folder, hidden files too, but the filler of a small disk
 // and the claim notes this program keeps beside files it claimed.
-QStringList filesIn(const QString& folder)
+QStringList leftIn(const QString& folder)
 {
     QStringList out;
     for (const QString& f :
@@ -57,7 +57,7 @@ QStringList filesIn(const QString& folder)
 }
 
 // A company file with one 1094-B employer and two recipients.
-void makeCompany(const QString& path, const QString& name, int year = 2025)
+void companyWithPeople(const QString& path, const QString& name, int year = 2025)
 {
     kit::World::makeFile(path, name, year);
     CompanyDatabase db;
@@ -193,9 +193,9 @@ private slots:
         const QString yearFolder = locked + QStringLiteral("/data/Fennowick/1095/2025");
         QDir().mkpath(locked + QStringLiteral("/target"));
         QDir().mkpath(yearFolder);
-        makeCompany(locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Secret"));
+        companyWithPeople(locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Secret"));
         const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
-        makeCompany(theirs, QStringLiteral("Acme"));
+        companyWithPeople(theirs, QStringLiteral("Acme"));
         QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
         fw::test::openFolderToChild(locked, false);
         for (const QString& f : {locked + QStringLiteral("/target"), locked + QStringLiteral("/own"), yearFolder,
@@ -224,9 +224,9 @@ private slots:
         QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("Totals: 7 passed, 0 failed")), qPrintable(out));
         // Nothing was made in root's folders, and root's file is as it was.
-        QCOMPARE(filesIn(locked + QStringLiteral("/target")), QStringList());
-        QCOMPARE(filesIn(yearFolder), QStringList());
-        QCOMPARE(filesIn(locked + QStringLiteral("/own")), QStringList{QStringLiteral("Acme 2025.db")});
+        QCOMPARE(leftIn(locked + QStringLiteral("/target")), QStringList());
+        QCOMPARE(leftIn(yearFolder), QStringList());
+        QCOMPARE(leftIn(locked + QStringLiteral("/own")), QStringList{QStringLiteral("Acme 2025.db")});
         QCOMPARE(fw::test::fileBytes(locked + QStringLiteral("/Secret 2025.db")), secretBefore);
     }
 };
@@ -251,7 +251,7 @@ class TestFailuresAsAccount : public QObject {
     QString ownFile()
     {
         const QString path = configDir.GetDir() + QStringLiteral("Mine 2025.db");
-        makeCompany(path, QStringLiteral("Mine"));
+        companyWithPeople(path, QStringLiteral("Mine"));
         world->app().SetRecentDatabaseInfo(world->catalogue(path, QStringLiteral("Mine")));
         return path;
     }
@@ -330,7 +330,7 @@ private slots:
     void startNewYearInAFolderOfAnotherAccount()
     {
         const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
-        makeCompany(prior, QStringLiteral("Acme"), 2024);
+        companyWithPeople(prior, QStringLiteral("Acme"), 2024);
         configDir.SetBaseDir(locked + QStringLiteral("/data/"));
         databaseInfo entry;
         entry.setName(QStringLiteral("Acme"));
@@ -354,7 +354,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // The Database Manager's Move copies the file into the chosen folder.
         {QStringLiteral("Move (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.world->catalogue(source, QStringLiteral("Acme"));
              const QString target = t.smallFolder();
              if (target.isEmpty() || !t.trouble(how, target))
@@ -364,7 +364,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              DatabaseManagerDialog m;
              t.chooseIn(m, source);
              m.DBManager_BtnMoveDB();
-             QStringList left = filesIn(target);
+             QStringList left = leftIn(target);
              if (fw::test::fileBytes(source) != before)
                  left << QStringLiteral("the source changed");
              if (!t.world->cataloguePaths().contains(source))
@@ -373,7 +373,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Move (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.world->catalogue(source, QStringLiteral("Acme"));
              const QString target = t.world->path(QStringLiteral("target"));
              QDir().mkpath(target);
@@ -382,7 +382,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              DatabaseManagerDialog m;
              t.chooseIn(m, source);
              m.DBManager_BtnMoveDB();
-             QStringList left = filesIn(target);
+             QStringList left = leftIn(target);
              if (!t.world->cataloguePaths().contains(source))
                  left << QStringLiteral("the catalogue moved");
              return {t.said(), left};
@@ -393,7 +393,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString source = folder + QStringLiteral("/Acme 2025.db");
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.world->catalogue(source, QStringLiteral("Acme"));
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
@@ -406,7 +406,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              DatabaseManagerDialog m;
              t.chooseIn(m, source);
              m.DBManager_BtnRenameDB();
-             QStringList left = filesIn(folder);
+             QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (kit::World::read(source).name != QLatin1String("Acme"))
                  left << QStringLiteral("the stored name changed");
@@ -414,7 +414,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Rename (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.world->catalogue(source, QStringLiteral("Acme"));
              t.trouble(how, source);
              t.world->platform().answerModal([](QWidget* w) {
@@ -438,7 +438,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // Remove with its file: the file is opened once to see no one works in it.
         {QStringLiteral("Delete (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.world->catalogue(source, QStringLiteral("Acme"));
              t.trouble(how, source);
              // Remove from the list? Yes. Delete the file too? Yes. The
@@ -461,7 +461,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // Add Database copies the file aside to read it.
         {QStringLiteral("Add Database (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = t.world->path(QStringLiteral("elsewhere/Acme 2025.db"));
-             makeCompany(source, QStringLiteral("Acme"));
+             companyWithPeople(source, QStringLiteral("Acme"));
              t.trouble(how, source);
              t.world->platform().answerOpenPanel(source);
              DatabaseManagerDialog m;
@@ -474,7 +474,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // Backup writes the copy where the user chose.
         {QStringLiteral("Backup (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(open, QStringLiteral("Acme"));
+             companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
              if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
@@ -484,11 +484,11 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
              DatabaseBackup::OnBackup();
-             return {t.said(), filesIn(target)};
+             return {t.said(), leftIn(target)};
          }},
         {QStringLiteral("Backup (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(open, QStringLiteral("Acme"));
+             companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
              if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
@@ -500,17 +500,17 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              DatabaseBackup::OnBackup();
              const QString said = t.said();
              t.other->release();
-             return {said, filesIn(target)};
+             return {said, leftIn(target)};
          }},
         // Restore reads the backup chosen and replaces the open file.
         {QStringLiteral("Restore (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString backup = t.world->path(QStringLiteral("backups/Acme backup.db"));
-             makeCompany(backup, QStringLiteral("Acme"));
+             companyWithPeople(backup, QStringLiteral("Acme"));
              const QString folder = t.smallFolder();
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString open = folder + QStringLiteral("/Acme 2025.db");
-             makeCompany(open, QStringLiteral("Acme"));
+             companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
              if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")) || !t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
@@ -518,7 +518,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.world->boxes.answers << 2; // no backup first
              t.world->platform().answerOpenPanel(backup);
              DatabaseBackup::Restore_DB();
-             QStringList left = filesIn(folder);
+             QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (fw::test::fileBytes(open) != before)
                  left << QStringLiteral("the open file changed");
@@ -526,9 +526,9 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Restore (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString backup = t.world->path(QStringLiteral("backups/Acme backup.db"));
-             makeCompany(backup, QStringLiteral("Acme"));
+             companyWithPeople(backup, QStringLiteral("Acme"));
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(open, QStringLiteral("Acme"));
+             companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
              if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
@@ -545,7 +545,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // Start New Year makes the new file in the year's folder.
         {QStringLiteral("Start New Year (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
-             makeCompany(prior, QStringLiteral("Acme"), 2024);
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              const QString base = t.smallFolder();
              if (base.isEmpty())
                  return {QStringLiteral("skip"), {}};
@@ -557,23 +557,23 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              entry.setPath(prior);
              entry.setYear(2024);
              NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
-             return {t.said(), filesIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
+             return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
          }},
         {QStringLiteral("Start New Year (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
-             makeCompany(prior, QStringLiteral("Acme"), 2024);
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
              databaseInfo entry;
              entry.setName(QStringLiteral("Acme"));
              entry.setPath(prior);
              entry.setYear(2024);
              NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
-             return {t.said(), filesIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
+             return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
          }},
         // Import Prior Year's check copies the file aside to read it.
         {QStringLiteral("Import Prior Year (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
-             makeCompany(prior, QStringLiteral("Acme"), 2024);
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
              ImportPriorYearDialog dialog;
              const std::optional<databaseInfo> checked =
@@ -589,7 +589,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString path = folder + QStringLiteral("/Acme 2025.db");
-             makeCompany(path, QStringLiteral("Acme"));
+             companyWithPeople(path, QStringLiteral("Acme"));
              const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
@@ -604,7 +604,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Open (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(path, QStringLiteral("Acme"));
+             companyWithPeople(path, QStringLiteral("Acme"));
              const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
              t.trouble(how, path);
              AppDelegate w;
@@ -619,7 +619,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString path = folder + QStringLiteral("/Acme 2025.db");
-             makeCompany(path, QStringLiteral("Acme"));
+             companyWithPeople(path, QStringLiteral("Acme"));
              const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
              AppDelegate w;
              if (!w.OpenDatabase(e) || !t.trouble(how, folder))
@@ -633,7 +633,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Conversion (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             makeCompany(path, QStringLiteral("Acme"));
+             companyWithPeople(path, QStringLiteral("Acme"));
              const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
              AppDelegate w;
              if (!w.OpenDatabase(e))
