@@ -65,6 +65,23 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
     return ok;
 }
 
+bool fwDatabaseHelpers::CanReadFile(const QString& path, bool report, const QString& headline,
+                                    const QString& explanation)
+{
+    const fw::FileAccess& fs = fw::fileAccess();
+    // A file behind a folder this account may not enter is named by it.
+    const QString whose = fw::accessProblem(path, fw::Need::Read);
+    if (whose.isEmpty() && (!fs.exists(path) || fs.isReadable(path)))
+        return true;
+    if (report && !headline.isEmpty()) {
+        errorBox(headline, lead(explanation)
+                     + (whose.isEmpty() ? QStringLiteral("You may not read the file:\n\n    ") + path
+                                              + QStringLiteral("\n\nAsk a system administrator for access to it.")
+                                        : whose));
+    }
+    return false;
+}
+
 QString fwDatabaseHelpers::AccessProblem(const QString& path)
 {
     const fw::FileAccess& fs = fw::fileAccess();

@@ -24,6 +24,13 @@ public:
     // can be read and written.
     static bool CanCreateFile(const QString& path, bool report, const QString& headline,
                               const QString& explanation);
+    // YES when an existing file can be read (a missing one is left to the
+    // command to name): what a command that only reads a database needs, a
+    // restore's backup or last year's file. One a crash left in the middle
+    // of a change is read as last saved from a private copy where this
+    // account may not write it, so no write access is asked for.
+    static bool CanReadFile(const QString& path, bool report, const QString& headline,
+                            const QString& explanation);
 
     // Why the database at path cannot be opened for work, in words for the
     // user ("" when it can): the file or its folder cannot be read or written.

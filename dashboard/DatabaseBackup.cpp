@@ -450,8 +450,8 @@ void DatabaseBackup::Restore_DB()
                                  4, backupAppTitle(), 0x200, false);
         return;
     }
-    if (!fwDatabaseHelpers::CanAccessFile(chosen, true, kRestoreFailed,
-                                          QStringLiteral("Unable to access the database backup.")))
+    if (!fwDatabaseHelpers::CanReadFile(chosen, true, kRestoreFailed,
+                                        QStringLiteral("Unable to access the database backup.")))
         return;
 
     // The scratch copy lives in a private folder of its own and goes with it.

@@ -177,8 +177,8 @@ void ImportPriorYearDialog::RefreshButtonsAndText()
                 4, kImportPriorTitle, 0x200, false);
             return;
         }
-        dbAccess = fwDatabaseHelpers::CanAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
-                                                    QString());
+        dbAccess = fwDatabaseHelpers::CanReadFile(path, true, QStringLiteral("Unable to access the selected database."),
+                                                  QString());
     }
     if (haveEntry && dbVec.at(selection).imported()) {
         StartNewYear_Btn->setText(QStringLiteral("Restart 2025"));
@@ -383,7 +383,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
 std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QString& path, const QString& caption)
 {
     databaseInfo entry;
-    if (!fwDatabaseHelpers::CanAccessFile(path, true, caption, QStringLiteral("Unable to access the database file.")))
+    if (!fwDatabaseHelpers::CanReadFile(path, true, caption, QStringLiteral("Unable to access the database file.")))
         return entry;
     QFile::remove(newyear::temporaryCopyPath()); // left by an earlier version
     newyear::ScratchCopy scratch;

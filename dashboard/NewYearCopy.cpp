@@ -383,7 +383,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
 
     const QString headline = QStringLiteral("Unable to start new year");
     const QString accessText = QStringLiteral("Unable to access create/access the temporary database file.");
-    if (!fwDatabaseHelpers::CanAccessFile(entry.path(), true, headline, accessText))
+    if (!fwDatabaseHelpers::CanReadFile(entry.path(), true, headline, accessText))
         return false;
     removeTemporaryCopy();
     ScratchCopy scratch;

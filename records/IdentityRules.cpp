@@ -11,6 +11,7 @@ QString specialFold(char16_t u)
 {
     switch (u) {
     case u'ß': return QStringLiteral("ss");
+    case u'\u1E9E': return QStringLiteral("SS"); // capital sharp s, of names typed in capitals
     case u'Æ': return QStringLiteral("AE");
     case u'æ': return QStringLiteral("ae");
     case u'Œ': return QStringLiteral("OE");
@@ -24,6 +25,10 @@ QString specialFold(char16_t u)
     case u'Þ': return QStringLiteral("TH");
     case u'þ': return QStringLiteral("th");
     case u'ı': return QStringLiteral("i");
+    case u'Ħ': return QStringLiteral("H");
+    case u'ħ': return QStringLiteral("h");
+    case u'Ŧ': return QStringLiteral("T");
+    case u'ŧ': return QStringLiteral("t");
     case u'‘': case u'’': case u'ʼ': return QStringLiteral("'");
     case u'‐': case u'‑': case u'‒': case u'–': case u'—': return QStringLiteral("-");
     case 0x00A0: case u'\t': case u'\r': case u'\n': return QStringLiteral(" ");
@@ -72,10 +77,15 @@ QString latinFold(const QString& text)
             out.append(special);
             continue;
         }
-        // Canonical decomposition: keep the ASCII base letter, drop the marks.
-        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD))
+        // Canonical decomposition: keep the base letter, drop the marks. A
+        // base of its own kind ("\u01FC" is "\u00C6" with an acute) folds as
+        // that letter does.
+        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD)) {
             if (d.unicode() < 0x80)
                 out.append(d);
+            else
+                out.append(specialFold(d.unicode()));
+        }
     }
     return out;
 }

@@ -721,9 +721,19 @@ private slots:
 
     // A backup that a program killed in the middle of a change left with
     // its journal is restored as of its last commit: neither called damaged
-    // nor restored with the change half made.
+    // nor restored with the change half made. Restore only reads the
+    // backup, so one this account may only read (a colleague's, in a folder
+    // it may not write) is restored too.
+    void backupACrashLeftIsRestoredAsLastSaved_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("backup this account may write") << false;
+        QTest::newRow("backup this account may only read") << true;
+    }
+
     void backupACrashLeftIsRestoredAsLastSaved()
     {
+        QFETCH(bool, readOnly);
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         QVERIFY(DatabaseBackup::OnBackup());
@@ -731,6 +741,8 @@ private slots:
         QVERIFY(fw::test::leaveHotJournal(proposed(), QStringLiteral("update companies_B set name = 'Half';"
                                                                      "create table filler (b); insert into filler "
                                                                      "values (randomblob(300000));")));
+        if (readOnly)
+            world->access.notWritable << proposed() << backupsDir();
         world->boxes.boxes.clear();
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());

@@ -3,6 +3,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/AccountSettings.h"
+#include "app/FileAccess.h"
 #include "app/Preferences.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -1367,16 +1369,22 @@ private slots:
     // its last commit: chosen in the list it shows its employers, and the
     // new year starts from it with its people as they were before the
     // killed change; nothing calls it damaged.
+    // Last year's file is only read, so one this account may only read (a
+    // colleague's, in a folder it may not write) is listed and started too.
     void priorFileACrashLeftIsReadAsLastSaved_data()
     {
         QTest::addColumn<bool>("start"); // Start New Year, else choose it in the list
-        QTest::newRow("chosen in the list") << false;
-        QTest::newRow("new year started") << true;
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("chosen in the list") << false << false;
+        QTest::newRow("new year started") << true << false;
+        QTest::newRow("chosen in the list, read-only for this account") << false << true;
+        QTest::newRow("new year started, read-only for this account") << true << true;
     }
 
     void priorFileACrashLeftIsReadAsLastSaved()
     {
         QFETCH(bool, start);
+        QFETCH(bool, readOnly);
         const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
             CompanyGENInfo c = genEmployer();
             QVERIFY(db.insertCompanyInfo(c));
@@ -1389,6 +1397,19 @@ private slots:
         const QString killedChange = QStringLiteral("delete from recipient_B_1; update companies_B set name = 'Half';"
                                                     "create table filler (b); insert into filler values "
                                                     "(randomblob(300000));");
+        // The suite may run as root, where the file system refuses nothing.
+        struct ReadOnlyFor : fw::FileAccess {
+            QStringList paths;
+            bool isWritable(const QString& p) const override
+            {
+                return !paths.contains(p) && fw::FileAccess::isWritable(p);
+            }
+        } access;
+        if (readOnly) {
+            access.paths << path << QFileInfo(path).absolutePath();
+            fw::setFileAccess(&access);
+        }
+        const auto restore = qScopeGuard([] { fw::setFileAccess(nullptr); });
         if (!start) {
             ImportPriorYearDialog dialog;
             env->platform().answerOpenPanel(path);

@@ -1,3 +1,4 @@
+#include "records/FilingText.h"
 #include "records/IdentityRules.h"
 
 #include "tests/support/TestMain.h"
@@ -90,11 +91,29 @@ private slots:
         QCOMPARE(fw::nameHasLetter(name), hasLetter);
     }
 
+    // Every Latin letter has its plain form, also where it is written in
+    // capitals or as a letter of its own with a mark; the rules refuse a
+    // letter without one as a letter the file cannot carry.
+    void fold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("accents, ligature, stroke") << QString::fromUtf8("Zoë Ærø Łódź straße") << "Zoe AEro Lodz strasse";
+        QTest::newRow("typographic punctuation") << QString::fromUtf8("O’Brien–Smith") << "O'Brien-Smith";
+        QTest::newRow("no Latin letter") << QString::fromUtf8("王 Li") << " Li";
+        QTest::newRow("capital sharp s") << QString::fromUtf8("GROẞ") << "GROSS";
+        QTest::newRow("ash with a mark") << QString::fromUtf8("Ǽsa Ǣ ǽ") << "AEsa AE ae";
+        QTest::newRow("slashed o with a mark") << QString::fromUtf8("Ǿrsted ǿ") << "Orsted o";
+        QTest::newRow("h and t with a stroke") << QString::fromUtf8("Ħal Għargħur Ŧŧ") << "Hal Gharghur Tt";
+    }
     void fold()
     {
-        QCOMPARE(fw::latinFold(QString::fromUtf8("Zoë Ærø Łódź straße")), QStringLiteral("Zoe AEro Lodz strasse"));
-        QCOMPARE(fw::latinFold(QString::fromUtf8("O’Brien–Smith")), QStringLiteral("O'Brien-Smith"));
-        QCOMPARE(fw::latinFold(QString::fromUtf8("王 Li")), QStringLiteral(" Li"));
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(fw::latinFold(text), folded);
+        // What folds to plain letters is filed with a note, never refused.
+        if (fw::nameHasLetter(text) && folded.trimmed() == folded)
+            QCOMPARE(fw::filingProblem(text, fw::TextKind::BusinessName), QString());
     }
 };
 
