@@ -6,13 +6,17 @@
 #include "app/CommonName.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
+#include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/NewYearCopy.h"
+#include "efile/ui/EFileFrameController.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
@@ -22,7 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -77,6 +84,77 @@ void companyWithPeople(const QString& path, const QString& name, int year = 2025
             qFatal("fixture recipient");
     }
     db.Close();
+}
+
+// A company file the e-file can file from: a 1094-C employer with its
+// employees and a transmitter the check accepts. Answers the employer's key
+// and its employees.
+std::pair<int, QList<int>> companyToFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    airtest::World made;
+    airtest::buildWorld(made, path);
+    if (!made.db || made.aleKey < 0)
+        qFatal("fixture %s", qPrintable(path));
+    E_FileInfo t = airtest::transmitter();
+    t.setPhone(QStringLiteral("217-555-1234"));
+    // Some employees are corrections of an earlier filing.
+    t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+    made.db->updateEFileInfo(t);
+    made.db->SetName(QStringLiteral("Air"));
+    made.db->SetYear(2025);
+    made.db->Close();
+    return {made.aleKey, made.aleEmployees};
+}
+
+// Opens the company file at path and runs the E-File window's Create for
+// its 1094-C employer into folder (the panels take the names proposed),
+// going on past the check's notes; trouble, set up once the window has read
+// the file (false: the row is skipped), is let go before the file is read
+// again. Answers the last box, or the check's list when it stopped the run,
+// and what was left in folder or in the company file.
+Told efileRun(kit::World& world, const QString& path, const QString& folder, const std::function<bool()>& trouble,
+              const std::function<void()>& letGo = {})
+{
+    const auto [employer, employees] = companyToFile(path);
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.Init(path, true, true, true, QStringLiteral("Air")))
+        qFatal("open database");
+    const int submission = db.getCompanyALEInfo(employer).getSubmissionID();
+    fw::test::CountingMainWindow main;
+    main.employers = {employer};
+    main.employees = employees;
+    main.family = fw::FormFamily::ALE;
+    QPointer<EFileFrameController> w = new EFileFrameController;
+    w->show();
+    if (!trouble()) {
+        delete w;
+        return {QStringLiteral("skip"), {}};
+    }
+    QString listed;
+    world.platform().answerModal([&listed](QWidget* list) {
+        listed = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        if (auto* go = list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway")); go && go->isVisibleTo(list)) {
+            listed.clear();
+            go->click();
+        }
+        return 0;
+    });
+    world.platform().answerSavePanelProposed(folder);
+    world.platform().answerSavePanelProposed(folder);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Create_btn")), Qt::LeftButton);
+    Told told;
+    if (!world.boxes.boxes.isEmpty())
+        told.said = world.boxes.boxes.last().caption + QStringLiteral(" | ") + world.boxes.boxes.last().details;
+    else
+        told.said = listed;
+    delete w;
+    if (letGo)
+        letGo();
+    told.left = leftIn(folder);
+    if (db.getCompanyALEInfo(employer).getSubmissionID() != submission)
+        told.left << QStringLiteral("the filing numbers moved");
+    return told;
 }
 
 } // namespace
@@ -172,7 +250,7 @@ private slots:
                          && !told.said.contains(QLatin1String("Read & Write")),
                      qPrintable(told.said));
         }
-        QCOMPARE(told.left, QStringList());
+        QVERIFY2(told.left.isEmpty(), qPrintable(told.left.join(QStringLiteral(", "))));
     }
 
     // A folder or file of another account that this one may not write is
@@ -222,7 +300,7 @@ private slots:
         QVERIFY(account.waitForFinished(300000));
         const QString out = QString::fromUtf8(account.readAll());
         QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
-        QVERIFY2(out.contains(QLatin1String("Totals: 7 passed, 0 failed")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("Totals: 8 passed, 0 failed")), qPrintable(out));
         // Nothing was made in root's folders, and root's file is as it was.
         QCOMPARE(leftIn(locked + QStringLiteral("/target")), QStringList());
         QCOMPARE(leftIn(yearFolder), QStringList());
@@ -325,6 +403,14 @@ private slots:
         AppDelegate w;
         QVERIFY(!w.OpenDatabase(e));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+    }
+
+    void efileIntoAFolderOfAnotherAccount()
+    {
+        const Told told = efileRun(*world, configDir.GetDir() + QStringLiteral("Air 2025.db"),
+                                   locked + QStringLiteral("/target"), [] { return true; });
+        QVERIFY2(namesOwnerAndGroup(told.said), qPrintable(told.said));
+        QCOMPARE(told.left, QStringList());
     }
 
     void startNewYearInAFolderOfAnotherAccount()
@@ -648,6 +734,56 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (dashboard::companyDb().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
                  left << QStringLiteral("people were converted");
              return {said, left};
+         }},
+        // Create Database makes a new company file in the year's folder.
+        {QStringLiteral("Create Database (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString base = t.smallFolder();
+             if (base.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             configDir.SetBaseDir(base + QStringLiteral("/"));
+             if (!configDir.Init() || !t.trouble(how, base))
+                 return {QStringLiteral("skip"), {}};
+             CreateDatabaseDialog d;
+             d.Comp_Name->setText(QStringLiteral("Acme"));
+             d.Create_DB();
+             QStringList left = leftIn(configDir.GetDir()).filter(QStringLiteral(".db"));
+             if (!d.GetDatabaseInfo().IsNull() || !t.world->cataloguePaths().isEmpty())
+                 left << QStringLiteral("the file was catalogued");
+             return {t.said(), left};
+         }},
+        // The e-file writes its two files where the user chose and stores
+        // the filing numbers in the company file.
+        {QStringLiteral("E-File (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             return efileRun(*t.world, configDir.GetDir() + QStringLiteral("Air 2025.db"), folder,
+                             [&] { return t.trouble(how, folder); });
+         }},
+        {QStringLiteral("E-File, the company file's disk (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             Told told = efileRun(*t.world, folder + QStringLiteral("/Air 2025.db"), reports,
+                                  [&] { return t.trouble(how, folder); });
+             told.left << leftIn(folder).filter(QStringLiteral("journal"));
+             return told;
+         }},
+        {QStringLiteral("E-File (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             const QString path = configDir.GetDir() + QStringLiteral("Air 2025.db");
+             return efileRun(*t.world, path, reports, [&] { return t.trouble(how, path); },
+                             [&] { t.other->release(); });
+         }},
+        {QStringLiteral("E-File, another program writing (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             const QString path = configDir.GetDir() + QStringLiteral("Air 2025.db");
+             return efileRun(*t.world, path, reports, [&] { return t.trouble(how, path, "immediate"); },
+                             [&] { t.other->release(); });
          }},
     };
     return all;
