@@ -418,6 +418,9 @@ void EFileFrameController::closeEvent(QCloseEvent* e)
 
 void EFileFrameController::CreateEFile()
 {
+    // The main window's menus stay off while the run's questions, panels
+    // and jobs are up.
+    const fw::MenusHeld held;
     // 1. Validate, or go on despite the errors; a row that passed but
     // could not be stored has been told and stops the run.
     m_saveFailed = false;

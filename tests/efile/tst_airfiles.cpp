@@ -2140,7 +2140,10 @@ private slots:
         QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
                                      .arg(manifestFileName(Family::ALE, name), locked)),
                  qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("The folder cannot be written.")), qPrintable(said));
+        // The folder is named with its owner and group.
+        QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("(group \""))
+                     && said.contains(QStringLiteral("may not make files in it")),
+                 qPrintable(said));
         QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(stored(Family::ALE, w), before);
     }

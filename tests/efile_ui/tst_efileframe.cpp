@@ -540,7 +540,10 @@ private slots:
         // Every record is filed; the names the file spells otherwise are
         // named as notes, apart from any problem.
         QString problems, notes, caption;
+        // The main window's menus are held while the run's questions are up.
+        int heldAtTheList = 0;
         m_env->platform().answerModal([&](QWidget* list) {
+            heldAtTheList = m_main->menuHolds;
             problems = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
             notes = list->findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText();
             caption = list->findChild<QLabel*>(QStringLiteral("caption"))->text();
@@ -551,6 +554,8 @@ private slots:
         m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
+        QVERIFY(heldAtTheList >= 1);
+        QCOMPARE(m_main->menuHolds, 0);
         QCOMPARE(problems, QString());
         QVERIFY2(notes.contains(gen ? QStringLiteral("the last name of the recipient \"Muñoz Ortíz\" is filed as \"Munoz Ortiz\"")
                                     : QStringLiteral("the first name of the employee \"Zoë\" is filed as \"Zoe\"")),
