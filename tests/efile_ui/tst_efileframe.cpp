@@ -1092,6 +1092,37 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Return presses Create E-File, the button drawn as the default, from a
+    // field or a box; on a button it presses that button. No employer is
+    // chosen, so Create answers with its box.
+    void returnPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("field") << QStringLiteral("TCC") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << QStringLiteral("TZip") << int(Qt::Key_Enter) << true;
+        QTest::newRow("check box") << QStringLiteral("Test") << int(Qt::Key_Return) << true;
+        QTest::newRow("Cancel button") << QStringLiteral("Cancel_btn") << int(Qt::Key_Return) << false;
+    }
+    void returnPressesTheDefaultButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, created);
+        auto* w = new EFileFrameController;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, Qt::Key(key), mods);
+        QCOMPARE(boxCaptions(), created ? QStringList{QStringLiteral("No employer is selected.")} : QStringList());
+        QCOMPARE(w->isVisible(), created);
+        delete w;
+    }
+
     // Runs one E-File with both panels answered in the test's folder; the
     // names the panels proposed.
     QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
