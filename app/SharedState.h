@@ -52,7 +52,8 @@ public:
     virtual void showSavedEmployer(fw::FormFamily family, int key) = 0;
     virtual void showSavedEmployee(fw::FormFamily family, int key) = 0;
     // A modal question over the main window is up (false) or answered
-    // (true): its menus are off while it is up.
+    // (true): its menus are off while it is up. The holds are counted, so
+    // every false is answered by one true (fw::MenusHeld pairs them).
     virtual void EnableMenus(bool flag) = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
     virtual bool CloseDatabase(bool backup, bool confirm) = 0;
@@ -74,6 +75,29 @@ public:
 };
 AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned
+
+namespace fw {
+// Holds the main window's menus off while it lives (a command's questions
+// and jobs): one hold of the count, released by this object alone.
+class MenusHeld {
+public:
+    MenusHeld() : m_main(appDelegate())
+    {
+        if (m_main)
+            m_main->EnableMenus(false);
+    }
+    ~MenusHeld()
+    {
+        if (m_main && appDelegate() == m_main)
+            m_main->EnableMenus(true);
+    }
+    MenusHeld(const MenusHeld&) = delete;
+    MenusHeld& operator=(const MenusHeld&) = delete;
+
+private:
+    AppDelegateLink* m_main;
+};
+} // namespace fw
 
 // Puts the globals above back to their start values (tests).
 void resetSharedState();

@@ -118,8 +118,12 @@ bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QS
     const QString folder = folderOf(path);
     const bool ok = !fs.exists(folder) || readWrite(folder);
     if (!ok && report && !headline.isEmpty()) {
-        errorBox(headline, lead(explanation) + Remedy
-                               + QStringLiteral("directory and all of its contents:\n\n    ") + folder);
+        // Whose folder it is, where the system can say.
+        const QString whose = fw::folderAccessProblem(folder);
+        errorBox(headline, lead(explanation)
+                     + (whose.isEmpty()
+                            ? Remedy + QStringLiteral("directory and all of its contents:\n\n    ") + folder
+                            : whose));
     }
     return ok;
 }

@@ -159,8 +159,6 @@ void AppDelegate::applicationWillFinishLaunching()
     QString shortTitle = appTitle();
     shortTitle.replace(kThisYearText, QString());
     About_1095->setText(QStringLiteral("&About ") + shortTitle.trimmed());
-    for (QAction* a : {IncreaseFont, DecreaseFont})
-        a->setEnabled(true);
     setWindowTitle(appTitle());
     if (!mes_view)
         mes_view = new fwDatabase;
@@ -169,7 +167,6 @@ void AppDelegate::applicationWillFinishLaunching()
     m_takenEmployers.clear();
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});
-    Update_Empr_B->setEnabled(false);
 
     // The pop-ups are filled again once launched; filling them now keeps the
     // lists usable for a window that is driven before that.

@@ -154,8 +154,13 @@ public:
     dashboard::WindowFacts windowFacts() const;
     void applyCommandState();
     // A modal question is up (false) or has been answered (true): the menus
-    // are off while it is up.
+    // are off while any is up. Counted: a question inside another releases
+    // its own hold only.
     void EnableMenus(bool flag) override;
+    int menuHolds() const { return m_menuHolds; }
+    // True while applyCommandState sets the controls (tests watch that no
+    // control is turned on or off at any other moment).
+    bool applyingCommandState() const { return m_applying; }
     // While one is alive a modal command holds the window: the commands are off.
     class CommandsHeld {
     public:
@@ -250,7 +255,7 @@ private:
     void buildWindow();
     void buildMenus();
     QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());
-    // Sets a control's state; a command whose window has not come yet stays off.
+    // Sets a control's state (only the applier calls it).
     void setOn(QObject* control, bool on);
     bool isOn(QObject* control) const;
     // Holds an editor (or none) and watches it open and close.
@@ -329,7 +334,8 @@ private:
     // The control of each command, found by name once the window is built.
     std::array<QPointer<QObject>, dashboard::kCommandCount> m_commandControls{};
     int m_commandsHeld = 0;
-    bool m_menusHeld = false;
+    int m_menuHolds = 0;
+    bool m_applying = false;
     RowTextModel* m_employerRows = nullptr;
     RowTextModel* m_recipientRows = nullptr;
 
@@ -388,12 +394,11 @@ public:
     QAction* Download_Cloudbackup = nullptr;
     QAction* IncreaseFont = nullptr;
     QAction* DecreaseFont = nullptr;
+    QAction* CopyItem = nullptr;
+    QAction* PasteItem = nullptr;
     QAction* FindItem = nullptr;
     QAction* Sort_Comp_Ascen = nullptr;
     QAction* Sort_Comp_Desc = nullptr;
     QAction* Sort_Emp_Ascen = nullptr;
     QAction* Sort_Emp_Desc = nullptr;
-
-private:
-    QHash<QObject*, std::function<bool()>> m_available;
 };

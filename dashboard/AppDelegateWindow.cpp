@@ -208,11 +208,6 @@ void AppDelegate::buildWindow()
     New_Emp_B = button("New_Emp_B", tr("New"));
     Update_Emp_B = button("Update_Emp_B", tr("Update"));
     Del_Emp_B = button("Del_Emp_B", tr("Delete"));
-    // A company database holds its one employer from its creation; nothing
-    // turns these two on.
-    // The others wait for a database and a selection.
-    for (QPushButton* b : {New_Empr_B, Update_Empr_B, Del_Empr_B, New_Emp_B, Update_Emp_B, Del_Emp_B})
-        b->setEnabled(false);
 
     // Layout.
     auto* header = new QVBoxLayout;
@@ -338,12 +333,6 @@ void AppDelegate::buildWindow()
     connect(Filter_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmprFilterBtn);
     connect(FilterEmp_Text, &QLineEdit::returnPressed, this, &AppDelegate::EmpFilterBtn);
     connect(Context_B, &QPushButton::clicked, this, &AppDelegate::Context_Btn);
-
-    // The list buttons open editors that may not have come yet.
-    m_available.insert(New_Empr_B, [this] { return shownFamily() && employerEditorAvailable(*shownFamily()); });
-    m_available.insert(Update_Empr_B, [this] { return shownFamily() && employerEditorAvailable(*shownFamily()); });
-    m_available.insert(New_Emp_B, [this] { return shownFamily() && recipientEditorAvailable(*shownFamily()); });
-    m_available.insert(Update_Emp_B, [this] { return shownFamily() && recipientEditorAvailable(*shownFamily()); });
 }
 
 QAction* AppDelegate::item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)())
@@ -362,10 +351,12 @@ void AppDelegate::buildMenus()
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    // A menu item that runs a hook of a later subsystem when one is installed.
+    // A menu item that runs a hook of a later subsystem when one is
+    // installed, with the menus held while its questions and jobs run.
     auto hookItem = [this](QMenu* m, const char* name, const QString& title, std::function<void()> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
         connect(a, &QAction::triggered, this, [hook] {
+            const fw::MenusHeld held;
             if (hooks().*hook)
                 (hooks().*hook)();
         });
@@ -385,10 +376,11 @@ void AppDelegate::buildMenus()
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
-        EnableMenus(false);
-        if (hooks().importPriorYearBox)
-            hooks().importPriorYearBox();
-        EnableMenus(true);
+        {
+            const fw::MenusHeld held;
+            if (hooks().importPriorYearBox)
+                hooks().importPriorYearBox();
+        }
         Refresh();
     });
     FileMenu->addSeparator();
@@ -423,14 +415,14 @@ void AppDelegate::buildMenus()
                 QMetaObject::invokeMethod(f, slot);
         };
     };
-    auto* copy = Editmenu->addAction(tr("&Copy"));
-    copy->setObjectName(QStringLiteral("Copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, onFocus("copy"));
-    auto* paste = Editmenu->addAction(tr("&Paste"));
-    paste->setObjectName(QStringLiteral("Paste"));
-    paste->setShortcut(QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, onFocus("paste"));
+    CopyItem = Editmenu->addAction(tr("&Copy"));
+    CopyItem->setObjectName(QStringLiteral("Copy"));
+    CopyItem->setShortcut(QKeySequence::Copy);
+    connect(CopyItem, &QAction::triggered, this, onFocus("copy"));
+    PasteItem = Editmenu->addAction(tr("&Paste"));
+    PasteItem->setObjectName(QStringLiteral("Paste"));
+    PasteItem->setShortcut(QKeySequence::Paste);
+    connect(PasteItem, &QAction::triggered, this, onFocus("paste"));
     Editmenu->addSeparator();
     FindItem = item(Editmenu, "Find", tr("&Find..."), &AppDelegate::FindInLists);
     FindItem->setShortcuts(standardKeys(QKeySequence::Find));
@@ -459,20 +451,6 @@ void AppDelegate::buildMenus()
     About_1095 = item(Help_menu, "About_1095", tr("&About"), nullptr);
     About_1095->setMenuRole(QAction::AboutRole);
 
-    // Commands whose windows come with other parts of the program.
-    auto hookOn = [this](QAction* a, auto member) {
-        m_available.insert(a, [member] { return bool(hooks().*member); });
-    };
-    hookOn(ImportEmployer, &Hooks::importEmployer);
-    hookOn(ImportEmployeeItem, &Hooks::runEmployeeImport);
-    hookOn(ImportPriorYear, &Hooks::importPriorYearBox);
-    hookOn(Backup_DB, &Hooks::backupDatabase);
-    hookOn(Restore_DB, &Hooks::restoreDatabase);
-    hookOn(Download_Cloudbackup, &Hooks::downloadCloudBackup);
-    hookOn(EFileItem, &Hooks::makeEFileFrame);
-    hookOn(AdminItem, &Hooks::runAdminDialog);
-    hookOn(DB_Manager_P, &Hooks::runDatabaseManager);
-
     // Every command has its control; the window sets them all in one place.
     for (std::size_t i = 0; i < dashboard::kCommandCount; ++i) {
         const char* name = dashboard::controlName(dashboard::Command(i));
@@ -484,11 +462,6 @@ void AppDelegate::buildMenus()
 
 void AppDelegate::setOn(QObject* control, bool on)
 {
-    if (on) {
-        auto it = m_available.constFind(control);
-        if (it != m_available.constEnd() && !it.value()())
-            on = false;
-    }
     if (auto* a = qobject_cast<QAction*>(control))
         a->setEnabled(on);
     else if (auto* m = qobject_cast<QMenu*>(control)) {
@@ -561,24 +534,38 @@ dashboard::WindowFacts AppDelegate::windowFacts() const
 {
     dashboard::WindowFacts f;
     f.databaseOpen = hasOpenDatabase();
-    if (f.databaseOpen) {
-        databaseInfo e;
-        dashboard::appDb().GetCloudBackupInfo(e);
-        f.cloudBackup = e.CloudCheck() == 1;
-    }
+    // Only the flag: the stored account and address are not decrypted at
+    // every key that moves the choice.
+    if (f.databaseOpen)
+        f.cloudBackup = dashboard::appDb().SelectCloudBackup();
     f.shownFamily = shownFamily();
     f.chosenEmployers = int(m_takenEmployers.size());
     f.chosenEmployersFamily = m_takenEmployersFamily;
     f.chosenEmployees = m_chosenEmployeeCount;
     f.editorOpen = anEditorOpen();
     f.commandRunning = m_commandsHeld > 0;
-    f.menusHeld = m_menusHeld;
+    f.menusHeld = m_menuHolds > 0;
+    // The windows the commands open, as installed.
+    const Hooks& h = hooks();
+    dashboard::Installed& has = f.installed;
+    has.employerEditor = f.shownFamily && employerEditorAvailable(*f.shownFamily);
+    has.employeeEditor = f.shownFamily && recipientEditorAvailable(*f.shownFamily);
+    has.eFile = bool(h.makeEFileFrame);
+    has.employeeImport = bool(h.runEmployeeImport);
+    has.employerImport = bool(h.importEmployer);
+    has.userAccounts = bool(h.runAdminDialog);
+    has.databaseManager = bool(h.runDatabaseManager);
+    has.startNewYear = bool(h.importPriorYearBox);
+    has.backup = bool(h.backupDatabase);
+    has.restore = bool(h.restoreDatabase);
+    has.cloudDownload = bool(h.downloadCloudBackup);
     return f;
 }
 
 void AppDelegate::applyCommandState()
 {
     const dashboard::CommandStates states = dashboard::commandStates(windowFacts());
+    const QScopedValueRollback applying(m_applying, true);
     for (std::size_t i = 0; i < dashboard::kCommandCount; ++i) {
         if (QObject* c = m_commandControls[i])
             setOn(c, states.on[i]);
@@ -587,7 +574,11 @@ void AppDelegate::applyCommandState()
 
 void AppDelegate::EnableMenus(bool flag)
 {
-    m_menusHeld = !flag;
+    // One hold per question up; an answer releases its own hold only.
+    if (!flag)
+        ++m_menuHolds;
+    else if (m_menuHolds > 0)
+        --m_menuHolds;
     applyCommandState();
 }
 

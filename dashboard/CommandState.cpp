@@ -40,6 +40,11 @@ const char* controlName(Command c)
     case Command::EmployerList: return "Empr_Sel";
     case Command::EmployeeList: return "Emp_Sel";
     case Command::ContextButton: return "Context_B";
+    case Command::Copy: return "Copy";
+    case Command::Paste: return "Paste";
+    case Command::Find: return "Find";
+    case Command::IncreaseFont: return "IncreaseFont";
+    case Command::DecreaseFont: return "DecreaseFont";
     case Command::FileMenu: return "FileMenu";
     case Command::EditMenu: return "Editmenu";
     case Command::ViewMenu: return "ViewMenu";
@@ -57,6 +62,7 @@ CommandStates commandStates(const WindowFacts& f)
 {
     using C = Command;
     CommandStates s;
+    const Installed& has = f.installed;
     const bool open = f.databaseOpen;
     // A command acts on the employers taken in only while their family is shown.
     const bool employer = open && f.chosenEmployers > 0 && f.shownFamily && f.chosenEmployersFamily == f.shownFamily;
@@ -64,54 +70,66 @@ CommandStates commandStates(const WindowFacts& f)
     const bool employees = employer && f.chosenEmployees > 0;
     const bool free = !f.commandRunning;
     // While an employer or employee window is open, nothing opens, changes or
-    // deletes a record under it: its typing would be lost.
+    // deletes a record under it (its typing would be lost), and nothing
+    // reorders or refills the lists (its Next and Previous follow them).
     const bool changes = free && !f.editorOpen;
+    const bool refill = open && !f.editorOpen;
 
     s[C::CreateDatabase] = free;
     s[C::OpenDatabase] = free;
     s[C::CloseDatabase] = free && open;
-    s[C::DatabaseManager] = free;
-    s[C::ImportEmployer] = changes;
-    s[C::ImportEmployees] = changes && employer;
-    s[C::StartNewYear] = changes;
+    s[C::DatabaseManager] = free && has.databaseManager;
+    s[C::ImportEmployer] = changes && has.employerImport;
+    s[C::ImportEmployees] = changes && employer && has.employeeImport;
+    s[C::StartNewYear] = changes && has.startNewYear;
     // Backup and Restore say why they cannot act without an open database.
-    s[C::Backup] = free;
-    s[C::Restore] = free;
+    s[C::Backup] = free && has.backup;
+    s[C::Restore] = free && has.restore;
     // The user accounts live in the company file.
-    s[C::UserAccounts] = free && open;
-    s[C::DownloadCloudBackup] = free && open && f.cloudBackup;
+    s[C::UserAccounts] = free && open && has.userAccounts;
+    s[C::DownloadCloudBackup] = free && open && f.cloudBackup && has.cloudDownload;
     // A test database keeps Print on: choosing it says why nothing prints.
     s[C::PrintForEmployer] = free && employer;
     s[C::PrintForEmployees] = free && employees;
-    s[C::EFile] = free && employer;
+    s[C::EFile] = free && employer && has.eFile;
     s[C::ConvertGENtoALE] = changes && employer;
     s[C::ConvertALEtoGEN] = changes && employer;
     // The employer list holds the one employer of the file: nothing to sort.
     s[C::SortEmployersAscending] = false;
     s[C::SortEmployersDescending] = false;
-    s[C::SortEmployeesAscending] = free && open;
-    s[C::SortEmployeesDescending] = free && open;
+    s[C::SortEmployeesAscending] = free && refill;
+    s[C::SortEmployeesDescending] = free && refill;
 
     // A company file holds its one employer from its creation: new employers
     // come with new files, and the employer goes with its file.
     s[C::NewEmployer] = false;
     s[C::DeleteEmployer] = false;
-    s[C::UpdateEmployer] = changes && employer;
-    s[C::NewEmployee] = changes && oneEmployer;
-    s[C::UpdateEmployee] = changes && employees;
+    s[C::UpdateEmployer] = changes && employer && has.employerEditor;
+    s[C::NewEmployee] = changes && oneEmployer && has.employeeEditor;
+    s[C::UpdateEmployee] = changes && employees && has.employeeEditor;
     s[C::DeleteEmployees] = changes && employees;
 
-    // The lists stay usable under an editor; what refills them does not.
-    // Without a file there is nothing to search.
-    s[C::FormType] = open && !f.editorOpen;
-    s[C::StatusFilter] = open && !f.editorOpen;
-    s[C::EmployerSearch] = open && !f.editorOpen;
-    s[C::EmployerSearchButton] = open && !f.editorOpen;
-    s[C::EmployeeSearch] = open && !f.editorOpen;
-    s[C::EmployeeSearchButton] = open && !f.editorOpen;
-    s[C::EmployerList] = open;
+    // The employee list stays usable under an editor (a choice there
+    // refills nothing); the employer list, the family, the status filter
+    // and the searches refill the lists, and are off. Without a file there
+    // is nothing to search.
+    s[C::FormType] = refill;
+    s[C::StatusFilter] = refill;
+    s[C::EmployerSearch] = refill;
+    s[C::EmployerSearchButton] = refill;
+    s[C::EmployeeSearch] = refill;
+    s[C::EmployeeSearchButton] = refill;
+    s[C::EmployerList] = refill;
     s[C::EmployeeList] = open;
     s[C::ContextButton] = !open;
+    // Find goes to a search field, which is there only to refill a list.
+    s[C::Find] = refill;
+    // Copy and Paste act on the field that has the focus; the font items
+    // are always there, as the window's own.
+    s[C::Copy] = true;
+    s[C::Paste] = true;
+    s[C::IncreaseFont] = true;
+    s[C::DecreaseFont] = true;
 
     for (C m : {C::FileMenu, C::EditMenu, C::ViewMenu, C::ToolsMenu, C::SortMenu, C::HelpMenu, C::Quit, C::About})
         s[m] = !f.menusHeld;

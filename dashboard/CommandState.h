@@ -52,6 +52,12 @@ enum class Command {
     EmployerList,
     EmployeeList,
     ContextButton,
+    // Edit and View items
+    Copy,
+    Paste,
+    Find,
+    IncreaseFont,
+    DecreaseFont,
     // The menus themselves, Quit and About
     FileMenu,
     EditMenu,
@@ -68,7 +74,26 @@ constexpr std::size_t kCommandCount = std::size_t(Command::Count);
 // The control's object name in the main window ("Update_Emp_B", "EFile").
 const char* controlName(Command c);
 
+// The windows of other parts of the program that commands open, as
+// installed (a command whose window is missing stays off): every one is there
+// in the program, some are missing in tests.
+struct Installed {
+    // The editors of the family shown.
+    bool employerEditor = true;
+    bool employeeEditor = true;
+    bool eFile = true;
+    bool employeeImport = true;
+    bool employerImport = true;
+    bool userAccounts = true;
+    bool databaseManager = true;
+    bool startNewYear = true;
+    bool backup = true;
+    bool restore = true;
+    bool cloudDownload = true;
+};
+
 struct WindowFacts {
+    Installed installed;
     bool databaseOpen = false;
     // The open database's cloud backup is set up.
     bool cloudBackup = false;
@@ -85,7 +110,8 @@ struct WindowFacts {
     // A modal command (a delete's question, an import, the user accounts)
     // holds the window.
     bool commandRunning = false;
-    // A modal question is up: the menus are off.
+    // A modal question or a job is up (held by a count, so a question inside
+    // another releases only its own hold): the menus are off.
     bool menusHeld = false;
 };
 

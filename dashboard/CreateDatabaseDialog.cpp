@@ -5,21 +5,27 @@
 #include "app/FennowickDir.h"
 #include "app/FileAccess.h"
 #include "app/LengthLimit.h"
+#include "app/Teller.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/Platform.h"
+#include "platform/SharedFolder.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
 
 namespace {
 
 const QString kDefaultName = QStringLiteral("Fennowick 1095 Database");
+const QString kNotCreated = QStringLiteral("Unable to create the 1095 Company Database.");
 
 QString yearFolderOf(const QString& base)
 {
@@ -223,10 +229,18 @@ void CreateDatabaseDialog::Create_DB()
             4, QStringLiteral("Database already exists"), 0x200, false);
         return;
     }
+    const QString notCreated = QStringLiteral("The company database was not created:\n\n    ") + path;
+    // A folder this account may not write in is named with its owner and
+    // group before anything is made there.
+    if (const QString denied = fw::folderAccessProblem(dir); !denied.isEmpty()) {
+        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, denied, dir), kNotCreated, notCreated);
+        return;
+    }
     FennowickDir tree;
     tree.SetBaseDir(dir);
     tree.SetYear(fwYears::ThisYear);
     if (!tree.Init()) {
+        const int err = errno;
         QString details = QStringLiteral(
             "Unable to initialize the Fennowick Directory.\n\n        To resolve this issue, please choose a "
             "different directory or have a system administrator provide you with Read & Write access for ");
@@ -237,14 +251,27 @@ void CreateDatabaseDialog::Create_DB()
             details += QStringLiteral("the local hard drive (usually 'Macintosh HD')");
         else
             details += QStringLiteral("the following directory:\n\n    ") + tree.GetBaseDir();
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to create the 1095 Company Database."), details, 4,
-                                 QString(), 0x200, false);
+        fw::tellFailure(fw::failureOfErrno(err, dir), kNotCreated, details);
         return;
     }
     CompanyDatabase db;
-    if (db.Init(path, true, true, true, name)) {
+    // The window stays up after a failure, so that another folder can be chosen.
+    if (!db.Init(path, true, true, true, name)) {
+        fw::tellFailure(db, kNotCreated, notCreated);
+        return;
+    }
+    {
+        // A file that could not take its name and year is not kept.
+        const fw::sql::FailureWatch watch(db.db());
         db.SetName(name);
         db.SetYear(fwYears::ThisYear);
+        if (watch.failed()) {
+            const fw::Failure why = fw::storage::failureOf(path, watch, QString());
+            db.Close();
+            QFile::remove(path);
+            fw::tellFailure(why, kNotCreated, notCreated);
+            return;
+        }
         db.Close();
         dbInfo = databaseInfo();
         dbInfo.setName(name);
@@ -255,9 +282,6 @@ void CreateDatabaseDialog::Create_DB()
         dbInfo.setTestfile(0);
         if (dashboard::appDb().IsReady())
             dashboard::appDb().InsertDatabaseInfo(dbInfo);
-    } else {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to create the 1095 Company Database."),
-                                 QStringLiteral("Unable to initialize the database."), 4, QString(), 0x200, false);
     }
     endModal(CreatedCode);
 }

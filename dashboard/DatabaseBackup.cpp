@@ -1,5 +1,6 @@
 #include "dashboard/DatabaseBackup.h"
 #include "app/AccountSettings.h"
+#include "platform/SharedFolder.h"
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
@@ -343,7 +344,14 @@ bool DatabaseBackup::OnBackup()
         }
     }
     if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
-        fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
+        // A folder this account may not write in is named with its owner
+        // and group.
+        const QString folder = fwDatabaseHelpers::folderOf(destination);
+        if (const QString whose = fw::folderAccessProblem(folder); !whose.isEmpty())
+            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder), unableCaption,
+                            QStringLiteral("No backup was made at:\n\n    ") + destination);
+        else
+            fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
         return false;
     }
 
@@ -586,10 +594,14 @@ void DatabaseBackup::Restore_DB()
     if (!ready) {
         // A disk that refused the copy (full, a quota) is told as it is: the
         // folder and why; no one is sent to ask for access they have.
+        const QString folder = fwDatabaseHelpers::folderOf(openPath);
+        const QString whose = fw::folderAccessProblem(folder);
+        const QString notCopied = QStringLiteral("Unable to copy the backup beside the currently open database. The "
+                                                 "open database was not changed.");
         if (!placed.copied() && placed.failure.failed())
-            fw::tellFailure(placed.failure, kRestoreFailed,
-                            QStringLiteral("Unable to copy the backup beside the currently open database. The open "
-                                           "database was not changed."));
+            fw::tellFailure(placed.failure, kRestoreFailed, notCopied);
+        else if (!whose.isEmpty())
+            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder), kRestoreFailed, notCopied);
         else
             fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
         return;

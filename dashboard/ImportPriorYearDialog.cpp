@@ -300,9 +300,9 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
             return;
         }
     }
+    // The menus stay held by the command that runs this window, until it ends.
     if (AppDelegateLink* d = appDelegate()) {
         d->OpenRecentDatabase(-1, false, false);
-        d->EnableMenus(true);
         d->Refresh();
     }
     m_closing = true;
@@ -319,10 +319,8 @@ bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
 
 void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
 {
-    if (AppDelegateLink* d = appDelegate()) {
-        d->EnableMenus(true);
+    if (AppDelegateLink* d = appDelegate())
         d->Refresh();
-    }
     m_closing = true;
     endModal(CloseCode);
 }
@@ -331,10 +329,8 @@ void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
 {
     // The close box does what Close does.
     if (!m_closing && inModalRun()) {
-        if (AppDelegateLink* d = appDelegate()) {
-            d->EnableMenus(true);
+        if (AppDelegateLink* d = appDelegate())
             d->Refresh();
-        }
     }
     ModalWindow::closeEvent(e);
 }

@@ -67,16 +67,19 @@ void RowTextModel::setRows(const RowTexts& rows, const QList<int>& keys)
     m_keys = keys;
     m_rowOfKey.clear();
     m_rowsOfKeysFound = false;
+    m_looksAlong = 0;
     endResetModel();
 }
 
 int RowTextModel::rowOf(int key) const
 {
     if (!m_rowsOfKeysFound) {
-        // "None" (-1) is asked at every refill: a look along the keys
-        // answers it without finding every row. Of a key listed twice the
-        // last row answers, as the table has it.
-        if (key < 0) {
+        // "None" (-1) and the one or few rows chosen are asked at every
+        // refill: a look along the keys answers each without finding every
+        // row (a table of tens of thousands costs more to build than a few
+        // looks). Of a key listed twice the last row answers, as the table
+        // has it.
+        if (key < 0 || m_looksAlong++ < kLooksBeforeTable) {
             const auto at = std::find(m_keys.crbegin(), m_keys.crend(), key);
             return at == m_keys.crend() ? -1 : int(m_keys.crend() - at) - 1;
         }

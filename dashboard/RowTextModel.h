@@ -58,8 +58,9 @@ public:
     const QList<int>& keys() const { return m_keys; }
     int keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys.at(row) : -1; }
     // The row of a key; -1 when it is not listed. The rows of the keys are
-    // found once a key is first asked for, not at every fill: a list of tens
-    // of thousands refilled with nothing chosen never needs them.
+    // found once more than a few keys are asked for, not at every fill: a
+    // list of tens of thousands refilled with nothing or one row chosen
+    // never needs them.
     int rowOf(int key) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -74,6 +75,10 @@ private:
     QList<int> m_keys;
     mutable QHash<int, int> m_rowOfKey;
     mutable bool m_rowsOfKeysFound = false;
+    // Keys found by a look along the list since the last fill; past a few,
+    // the table of rows is built.
+    static constexpr int kLooksBeforeTable = 8;
+    mutable int m_looksAlong = 0;
 };
 
 class QAbstractItemView;

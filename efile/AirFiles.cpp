@@ -472,7 +472,8 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // SHA-256 costs the run more than the rest of writing a byte does.
     file.keepQuickDigest();
     if (!file.open()) {
-        o.error = file.failure();
+        o.failure = file.asFailure();
+        o.error = o.failure.words;
         return o;
     }
     // What earlier runs left is settled first, while the company file is
@@ -484,18 +485,30 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     const fw::sql::FailureWatch watch(db.db());
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
-        o.error = QStringLiteral("The company database could not be written.");
+        // Another program writing in it, or a disk that takes no journal.
+        o.failure = fw::storage::failureOf(db.GetPath(), watch,
+                                           QStringLiteral("The company database could not be written."));
+        o.error = o.failure.words;
         return o;
     }
-    auto undo = [&](const QString& why) {
+    auto undo = [&](fw::Failure why) {
         file.cancel();
         t.rollback();
         o.ok = false;
         // A store the company file refused (a number, the identifier) says why.
-        o.error = companyFileRefused(watch) ? why + QLatin1Char(' ') + fw::storage::failureText(db.GetPath(), watch, QString())
-                                            : why;
+        if (companyFileRefused(watch)) {
+            const fw::Failure refused = fw::storage::failureOf(db.GetPath(), watch, QString());
+            why.words += QLatin1Char(' ') + fw::storage::failureText(db.GetPath(), watch, QString());
+            why.reason = refused.reason;
+            why.path = refused.path;
+            why.systemErrno = refused.systemErrno;
+            why.sqliteCode = refused.sqliteCode;
+        }
+        o.failure = why;
+        o.error = why.words;
         return o;
     };
+    auto other = [](const QString& words) { return fw::Failure::of(fw::Failure::Reason::Other, words); };
     o = writeMessageFileAt(family, &file, path, job, keys);
     if (o.ok && o.size > job.sizeLimit) {
         // The estimate let it through, yet the tax authority would refuse it.
@@ -514,15 +527,15 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     if (o.ok)
         file.finish();
     if (file.failed())
-        return undo(file.failure());
+        return undo(file.asFailure());
     if (!o.ok)
-        return undo(o.error);
+        return undo(other(o.error));
     // The bytes on the disk are the ones written, and the manifest states
     // their checksum: read back before the manifest is written and either
     // file takes its name, so that the two renames follow each other at once.
     const fw::FileDigests onDisk = readBack.valid() ? readBack.get() : fw::FileDigests();
     if (!onDisk.read || onDisk.quick != file.quickDigest())
-        return undo(changedOnDisk(path));
+        return undo(other(changedOnDisk(path)));
     o.sha256 = onDisk.sha256;
 
     std::unique_ptr<CheckedFile> manifestFile;
@@ -538,21 +551,21 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
                              && manifestFile->finish();
         if (!written) {
             o.manifestFailed = true;
-            return undo(manifestFile->failed() ? manifestFile->failure() : why);
+            return undo(manifestFile->failed() ? manifestFile->asFailure() : other(why));
         }
     }
     // A store the company file refused on the way (SQLite may then have
     // ended the transaction by itself) keeps the files from their names.
     if (companyFileRefused(watch))
-        return undo(QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
-                                   "kept."));
+        return undo(other(QStringLiteral("The filing numbers could not be stored in the company database, so no "
+                                         "file was kept.")));
     // The last moment a Cancel can be honoured: from here on the run
     // finishes, and the progress window says so.
     if (job.progress) {
         job.progress->setLabel(QStringLiteral("Finishing\u2026"));
         if (!job.progress->closeCancel()) {
             o.cancelled = true;
-            return undo(QStringLiteral("The e-file was cancelled."));
+            return undo(other(QStringLiteral("The e-file was cancelled.")));
         }
     }
     // Until its end is noted, a start after a crash looks for what the run
@@ -564,10 +577,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         QString why;
         noted = noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath, db.GetPath(), db.getUUID(0), &why);
         if (!noted)
-            return undo(QStringLiteral("The e-file keeps a journal of its runs so that a file a crash leaves "
-                                       "behind is found, and this run could not be noted in it, so no file was "
-                                       "written and no filing number changed.\n\n")
-                        + why);
+            return undo(other(QStringLiteral("The e-file keeps a journal of its runs so that a file a crash "
+                                             "leaves behind is found, and this run could not be noted in it, so no "
+                                             "file was written and no filing number changed.\n\n")
+                              + why));
     }
     struct EndNote {
         bool noted;
@@ -582,13 +595,13 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     if (noted && afterRunNotedHook())
         afterRunNotedHook()();
     if (!file.commit())
-        return undo(file.failure());
+        return undo(file.asFailure());
     if (betweenRenamesHook())
         betweenRenamesHook()();
     if (manifestFile && !manifestFile->commit()) {
         QFile::remove(path);
         o.manifestFailed = true;
-        return undo(manifestFile->failure());
+        return undo(manifestFile->asFailure());
     }
     if (beforeNumbersKeptHook())
         beforeNumbersKeptHook()();
@@ -598,10 +611,13 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         if (manifestFile)
             QFile::remove(manifestPath);
         o.ok = false;
-        o.error = QStringLiteral("The filing numbers could not be stored in the company database, so no file was "
-                                 "kept. %1 Then create the e-file again.")
-                      .arg(fw::storage::failureText(db.GetPath(), watch,
-                                                    QStringLiteral("Make sure the company database can be written.")));
+        o.failure = fw::storage::failureOf(db.GetPath(), watch, QString());
+        o.failure.words = QStringLiteral("The filing numbers could not be stored in the company database, so no file "
+                                         "was kept. %1 Then create the e-file again.")
+                              .arg(fw::storage::failureText(db.GetPath(), watch,
+                                                            QStringLiteral("Make sure the company database can be "
+                                                                           "written.")));
+        o.error = o.failure.words;
         return o;
     }
     if (afterNumbersKeptHook())

@@ -9,6 +9,7 @@
 
 #include "efile/CheckFindings.h"
 #include "platform/Digest.h"
+#include "platform/Failure.h"
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
 
@@ -93,6 +94,9 @@ AirPlan planMessageFile(Family family, const MessageJob& job);
 struct MessageOutcome {
     bool ok = false;
     QString error;       // why nothing was written
+    // Why, whole, when a file or the company file refused the run: its
+    // reason, the file or folder, and error's words (reason None otherwise).
+    fw::Failure failure;
     QString path;        // full path of the file written
     QString name;        // its file name
     qint64 size = 0;     // its size in bytes

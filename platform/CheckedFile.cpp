@@ -34,6 +34,8 @@ Failure CheckedFile::asFailure() const
     Failure f = failureOfErrno(m_errno, m_target, m_failure);
     if (m_errno == 0)
         f.reason = Failure::Reason::Other;
+    else if (m_noAccess)
+        f.reason = Failure::Reason::NoAccess;
     return f;
 }
 
@@ -123,7 +125,13 @@ bool CheckedFile::fail(int err, const QString& reason)
     if (!m_failed) {
         m_failed = true;
         m_errno = err;
-        m_failure = writeFailureMessage(m_target, err, reason, m_existed);
+        // A folder this account may not write in is named with its owner
+        // and group.
+        QString why = reason;
+        if (why.isEmpty() && (err == EACCES || err == EPERM))
+            why = folderAccessProblem(QFileInfo(m_target).absolutePath());
+        m_noAccess = reason.isEmpty() && !why.isEmpty();
+        m_failure = writeFailureMessage(m_target, err, why, m_existed);
         setErrorString(m_failure);
     }
     removeTemporary();

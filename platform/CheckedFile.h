@@ -94,6 +94,8 @@ private:
     bool m_existed = false;
     int m_errno = 0;
     QString m_failure;
+    // The folder refused this account, its owner and group named.
+    bool m_noAccess = false;
     std::unique_ptr<Sha256> m_hash;
     std::unique_ptr<QuickDigest> m_quick;
     QString m_checksum;

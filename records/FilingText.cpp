@@ -346,6 +346,23 @@ QString usStateCode(const QString& stored)
     return stateCodeOf(stored);
 }
 
+bool namesUnitedStates(const QString& country)
+{
+    if (country == QLatin1String("US"))
+        return true;
+    QString letters;
+    letters.reserve(country.size());
+    for (QChar c : country) {
+        if (c == QLatin1Char('.') || c.isSpace())
+            continue;
+        if (c.unicode() > 0x7f || !c.isLetter())
+            return false;
+        letters.append(c.toUpper());
+    }
+    return letters == QLatin1String("US") || letters == QLatin1String("USA")
+        || letters == QLatin1String("UNITEDSTATES") || letters == QLatin1String("UNITEDSTATESOFAMERICA");
+}
+
 bool zipBelongsToState(const QString& five, const QString& state)
 {
     if (five.size() != 5 || !allDigits(five))

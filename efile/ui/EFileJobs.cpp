@@ -12,6 +12,7 @@
 #include "efile/TextReport.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
@@ -29,9 +30,20 @@ namespace {
 // The remembered folder of the "Save Report" panels.
 constexpr int kReportsFolderKind = 5;
 
+const QString kUnableToSave = QStringLiteral("Unable to save file.");
+
+// A refusal of the run's own (a file name the tax authority would refuse,
+// a file too large): its words say what to do.
 void unableToSave(const QString& why)
 {
-    fwDatabase::fwMessageBox(QStringLiteral("Unable to save file."), why, 4, QString(), 0x200, false);
+    fwDatabase::fwMessageBox(kUnableToSave, why, 4, QString(), 0x200, false);
+}
+
+// A file or the company file that could not be opened or written: told by
+// its reason (in use, a full disk with its folder, no access with its owner).
+void unableToSave(const fw::Failure& why, const QString& what = QString())
+{
+    fw::tellFailure(why, kUnableToSave, what);
 }
 
 // The run's one closing box: both files, how many of the forms chosen went
@@ -48,9 +60,10 @@ void filed(Family f, const QString& text)
 // progress window. False when the command stops here: the user cancelled, or
 // the file was refused with the schema's verdict (a newer version, an
 // upgrade that failed), told here. A file not opened for another reason
-// leaves the teller's words for it in openFailure, for the check's list.
+// leaves its failure in openFailure, for the check's list or the run's box.
 bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
-                          const std::function<void(CompanyDatabase&)>& work, QString* openFailure, QWidget* parent)
+                          const std::function<void(CompanyDatabase&)>& work, fw::Failure* openFailure,
+                          QWidget* parent)
 {
     const fw::JobOutcome outcome =
         fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(open.GetPath()),
@@ -63,7 +76,7 @@ bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
             fw::tellFailure(outcome, QStringLiteral("E-File"), QString());
             return false;
         }
-        *openFailure = fw::failureMessage(outcome.failure, QString());
+        *openFailure = outcome.failure;
     }
     return true;
 }
@@ -73,7 +86,7 @@ bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
 bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan, QWidget* parent)
 {
     fw::JobProgress progress;
-    QString failure;
+    fw::Failure failure;
     const bool finished = runWithOwnConnection(
         progress, *job.db,
         [&](CompanyDatabase& own) {
@@ -83,8 +96,9 @@ bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPla
             plan = fw::efile::planMessageFile(family, check);
         },
         &failure, parent);
-    if (!failure.isEmpty())
-        plan.blocking.prepend(failure);
+    if (failure)
+        plan.blocking.prepend(fw::failureMessage(
+            failure, QStringLiteral("The company database could not be opened for the check, so nothing was filed.")));
     return finished;
 }
 
@@ -94,7 +108,7 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
     progress.setTotal(keys.size());
     progress.setLabel(QStringLiteral("Reading the selected recipients..."));
     bool corrected = false;
-    QString failure;
+    fw::Failure failure;
     const bool finished = runWithOwnConnection(
         progress, db,
         [&](CompanyDatabase& own) {
@@ -197,11 +211,13 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
     CompanyDatabase& db = *job.db;
     // A database another program holds is told before anything is asked.
     {
+        const fw::sql::FailureWatch watch(db.db());
         fw::sql::Transaction probe(db.db());
         if (!probe.ok()) {
-            unableToSave(QStringLiteral("The company database is in use by another program, so the filing numbers "
-                                        "could not be stored. To resolve this issue, close the other program and "
-                                        "create the e-file again."));
+            unableToSave(fw::storage::failureOf(db.GetPath(), watch,
+                                                QStringLiteral("The company database cannot be written.")),
+                         QStringLiteral("The filing numbers cannot be stored in the company database, so no file "
+                                        "was written."));
             return;
         }
         probe.rollback();
@@ -248,7 +264,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
     // at all.
     fw::JobProgress progress;
     fw::efile::MessageOutcome message;
-    QString failure;
+    fw::Failure failure;
     const bool ran = runWithOwnConnection(
         progress, db,
         [&](CompanyDatabase& own) {
@@ -259,8 +275,9 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
             message = fw::efile::saveEFile(family, path, manifestPath, run, keys, mj);
         },
         &failure, parent);
-    if (!failure.isEmpty()) {
-        unableToSave(failure);
+    if (failure) {
+        unableToSave(failure, QStringLiteral("The company database could not be opened for the e-file, so no file "
+                                             "was written and no filing number changed."));
         return;
     }
     // A file refused with the schema's verdict has been told; a Cancel is
@@ -276,10 +293,17 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
         return;
     }
     if (!message.ok) {
-        unableToSave(message.manifestFailed
-                         ? message.error + QStringLiteral("\n\nThe message file was discarded with it: a message file "
-                                                          "is only sent with its manifest. No filing number changed.")
-                         : message.error);
+        const QString discarded = message.manifestFailed
+            ? QStringLiteral("\n\nThe message file was discarded with it: a message file is only sent with its "
+                             "manifest. No filing number changed.")
+            : QString();
+        if (message.failure) {
+            fw::Failure why = message.failure;
+            why.words += discarded;
+            unableToSave(why);
+        } else {
+            unableToSave(message.error + discarded);
+        }
         return;
     }
     filed(family, fw::efile::filedSummary(family, message.records, job.recipientKeys, plan, path, manifestPath));

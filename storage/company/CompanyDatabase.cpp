@@ -244,13 +244,18 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         unmake();
         return false;
     }
-    auto refuse = [this](OpenReason reason, const QString& why) {
+    auto refuse = [&, this](OpenReason reason, const QString& why) {
         const bool inUse = fw::sql::isLockCode(m_db->lastErrorCode());
         m_openFailure = inUse ? fw::storage::kInUseWords : why;
         m_openReason = inUse ? OpenReason::InUse : reason;
         if (inUse)
             m_schemaProblem = SchemaProblem::None;
         m_db->close();
+        // A file made here that never became a company file (a full disk
+        // met while its tables were made) is not left behind: under the
+        // claim no one else wrote in it.
+        if (madeHere)
+            ::unlink(encodedPath.constData());
         m_claim.reset();
         return false;
     };

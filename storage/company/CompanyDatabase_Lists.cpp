@@ -72,13 +72,33 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
     // UTF-16 units than it has bytes, which bounds the room a piece needs.
     QString& texts = list.texts;
     texts.resize(bound * 24);
+    QChar* out = texts.data();
     qsizetype used = 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto room = [&](qsizetype more) {
+        if (used + more > texts.size()) {
+            texts.resize(qMax(texts.size() * 2, used + more + 256));
+            out = texts.data();
+        }
+    };
+    // Names are mostly plain ASCII, which widens byte by byte; the decoder
+    // takes over at the first byte that is not (a split at an ASCII byte
+    // decodes as the whole would).
     auto put = [&](QByteArrayView bytes) {
-        if (used + bytes.size() > texts.size())
-            texts.resize(qMax(texts.size() * 2, used + bytes.size() + 256));
-        QChar* end = utf8.appendToBuffer(texts.data() + used, bytes);
-        used = end - texts.constData();
+        room(bytes.size());
+        const char* b = bytes.data();
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+        for (; i < n && uchar(b[i]) < 0x80; ++i)
+            out[used + i] = QChar(uchar(b[i]));
+        if (i == n)
+            used += n;
+        else
+            used = utf8.appendToBuffer(out + used + i, bytes.sliced(i)) - out;
+    };
+    auto putChar = [&](char16_t c) {
+        room(1);
+        out[used++] = QChar(c);
     };
     while (s.next()) {
         RecipientListEntry& e = list.entries.emplace_back();
@@ -87,9 +107,10 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         put(s.utf8(1));
         const QByteArrayView first = s.utf8(2);
         if (!first.isEmpty()) {
-            put(", ");
+            putChar(u',');
+            putChar(u' ');
             put(first);
-            put(" ");
+            putChar(u' ');
             put(s.utf8(3));
         }
         e.textSize = used - e.textFrom;

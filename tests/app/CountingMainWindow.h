@@ -5,6 +5,8 @@
 
 #include "app/SharedState.h"
 
+#include <algorithm>
+
 namespace fw::test {
 
 class CountingMainWindow : public AppDelegateLink {
@@ -15,6 +17,8 @@ public:
     CountingMainWindow& operator=(const CountingMainWindow&) = delete;
 
     int refreshes = 0, closes = 0, reopens = 0;
+    // The menus' holds now, and the most held at once.
+    int menuHolds = 0, mostMenuHolds = 0;
     // What its lists have chosen and the family they show.
     QList<int> employers, employees;
     std::optional<fw::FormFamily> family;
@@ -30,7 +34,11 @@ public:
     void SelectRecipient() override {}
     void showSavedEmployer(fw::FormFamily, int) override {}
     void showSavedEmployee(fw::FormFamily, int) override {}
-    void EnableMenus(bool) override {}
+    void EnableMenus(bool on) override
+    {
+        menuHolds += on ? -1 : 1;
+        mostMenuHolds = std::max(mostMenuHolds, menuHolds);
+    }
     bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
     bool CloseDatabase(bool, bool) override { return ++closes, true; }
     void setCmpyGenInfo(QWidget*) override {}

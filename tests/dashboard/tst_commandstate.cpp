@@ -59,21 +59,25 @@ private slots:
 
         const QStringList menus = {"FileMenu", "Editmenu", "ViewMenu", "Tools_P", "Sort_P", "Help_menu",
                                    "Quit_1095", "About_1095"};
-        const QStringList always = {"Create_db", "FM_OpenDB", "DB_Manager_P", "Backup_DB", "Restore_DB"};
+        const QStringList always = {"Create_db", "FM_OpenDB", "DB_Manager_P", "Backup_DB", "Restore_DB",
+                                    "Copy",      "Paste",     "IncreaseFont", "DecreaseFont"};
         const QStringList closed = menus + always + QStringList{"ImportEmployer", "ImportPriorYear", "Context_B"};
         const QStringList open = without(closed, {"Context_B"})
             + QStringList{"CloseDB_FM", "Admin", "Sort_Emp_Ascen", "Sort_Emp_Desc", "CompanyType", "AllStatus",
-                          "Filter_Text", "Filter_B", "FilterEmp_Text", "Filter_Emp_B", "Empr_Sel", "Emp_Sel"};
+                          "Filter_Text", "Filter_B", "FilterEmp_Text", "Filter_Emp_B", "Empr_Sel", "Emp_Sel", "Find"};
         const QStringList employer = open
             + QStringList{"ImportEmployee", "PrintFormsForEmployer", "EFile", "ConvertGENtoALE", "ConvertALEtoGEN",
                           "Update_Empr_B", "New_Emp_B"};
         const QStringList employees = employer + QStringList{"PrintFormsForEmployee", "Update_Emp_B", "Del_Emp_B"};
         // What an open editor holds off: whatever opens, changes or deletes
-        // records, and what would refill the lists under it.
+        // records, and whatever would reorder or refill the lists under it
+        // (the sort, the family, the status filter, the searches, the
+        // employer list whose choice refills the employees).
         const QStringList editorHolds = {"ImportEmployer", "ImportEmployee", "ImportPriorYear", "ConvertGENtoALE",
                                          "ConvertALEtoGEN", "Update_Empr_B", "New_Emp_B", "Update_Emp_B",
                                          "Del_Emp_B", "CompanyType", "AllStatus", "Filter_Text", "Filter_B",
-                                         "FilterEmp_Text", "Filter_Emp_B"};
+                                         "FilterEmp_Text", "Filter_Emp_B", "Sort_Emp_Ascen", "Sort_Emp_Desc",
+                                         "Empr_Sel", "Find"};
 
         for (fw::FormFamily family : {fw::FormFamily::GEN, fw::FormFamily::ALE}) {
             const char* tag = family == fw::FormFamily::GEN ? "B" : "C";
@@ -118,10 +122,37 @@ private slots:
             row("modal command running", command,
                 menus
                     + QStringList{"CompanyType", "AllStatus", "Filter_Text", "Filter_B", "FilterEmp_Text",
-                                  "Filter_Emp_B", "Empr_Sel", "Emp_Sel"});
+                                  "Filter_Emp_B", "Empr_Sel", "Emp_Sel", "Find", "Copy", "Paste", "IncreaseFont",
+                                  "DecreaseFont"});
             WindowFacts question = f;
             question.menusHeld = true;
             row("question up", question, without(employees, menus));
+            WindowFacts editorAndQuestion = editor;
+            editorAndQuestion.menusHeld = true;
+            row("editor open, question up", editorAndQuestion, without(without(employees, editorHolds), menus));
+
+            // A window that is not installed keeps its command off, and
+            // nothing else.
+            const struct {
+                bool dashboard::Installed::*window;
+                QStringList commands;
+            } windows[] = {{&dashboard::Installed::employerEditor, {"Update_Empr_B"}},
+                           {&dashboard::Installed::employeeEditor, {"New_Emp_B", "Update_Emp_B"}},
+                           {&dashboard::Installed::eFile, {"EFile"}},
+                           {&dashboard::Installed::employeeImport, {"ImportEmployee"}},
+                           {&dashboard::Installed::employerImport, {"ImportEmployer"}},
+                           {&dashboard::Installed::userAccounts, {"Admin"}},
+                           {&dashboard::Installed::databaseManager, {"DB_Manager_P"}},
+                           {&dashboard::Installed::startNewYear, {"ImportPriorYear"}},
+                           {&dashboard::Installed::backup, {"Backup_DB"}},
+                           {&dashboard::Installed::restore, {"Restore_DB"}},
+                           {&dashboard::Installed::cloudDownload, {"Download_Cloudbackup"}}};
+            for (const auto& w : windows) {
+                WindowFacts missing = cloud;
+                missing.installed.*w.window = false;
+                QTest::addRow("%s: %s missing", tag, qPrintable(w.commands.first()))
+                    << missing << sorted(without(employees + QStringList{"Download_Cloudbackup"}, w.commands));
+            }
         }
     }
 

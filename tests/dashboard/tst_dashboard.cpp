@@ -42,6 +42,7 @@
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
+#include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
@@ -157,6 +158,61 @@ protected:
         else
             e->accept();
     }
+};
+
+// Watches every control of the main window's commands and notes one that
+// is turned on or off (by itself, not with its window) while the window is
+// not applying its command state.
+class ApplierWatch : public QObject {
+public:
+    explicit ApplierWatch(AppDelegate& w) : m_w(w)
+    {
+        for (std::size_t i = 0; i < dashboard::kCommandCount; ++i) {
+            const QString name = QString::fromLatin1(dashboard::controlName(dashboard::Command(i)));
+            if (auto* a = w.findChild<QAction*>(name)) {
+                watchAction(a, name);
+            } else if (auto* m = w.findChild<QMenu*>(name)) {
+                watchWidget(m);
+                watchAction(m->menuAction(), name);
+            } else if (auto* c = w.findChild<QWidget*>(name)) {
+                watchWidget(c);
+            }
+        }
+    }
+    QStringList outside;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange) {
+            auto* c = static_cast<QWidget*>(o);
+            // Its own switch, not its window's (a job disables every window).
+            const bool off = c->testAttribute(Qt::WA_ForceDisabled);
+            if (off != m_off.value(c) && !m_w.applyingCommandState())
+                outside << c->objectName();
+            m_off[c] = off;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void watchWidget(QWidget* c)
+    {
+        m_off[c] = c->testAttribute(Qt::WA_ForceDisabled);
+        c->installEventFilter(this);
+    }
+    void watchAction(QAction* a, const QString& name)
+    {
+        m_on[a] = a->isEnabled();
+        connect(a, &QAction::changed, this, [this, a, name] {
+            if (a->isEnabled() != m_on.value(a) && !m_w.applyingCommandState())
+                outside << name;
+            m_on[a] = a->isEnabled();
+        });
+    }
+    AppDelegate& m_w;
+    QHash<QObject*, bool> m_off;
+    QHash<QAction*, bool> m_on;
 };
 
 } // namespace
@@ -1377,9 +1433,13 @@ private slots:
         QCOMPARE(made.size(), 1);
         QCOMPARE(made.at(0).record, employer ? w.chosenEmployers().value(0) : first);
 
-        const QStringList held = {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "ImportEmployee",
-                                  "ImportEmployer", "ImportPriorYear", "ConvertGENtoALE", "ConvertALEtoGEN",
-                                  "CompanyType", "AllStatus", "FilterEmp_Text"};
+        // What would change records, and what would reorder or refill the
+        // lists the window's Next and Previous follow.
+        const QStringList held = {"Update_Emp_B",   "Del_Emp_B",     "New_Emp_B",      "Update_Empr_B",
+                                  "ImportEmployee", "ImportEmployer", "ImportPriorYear", "ConvertGENtoALE",
+                                  "ConvertALEtoGEN", "CompanyType",   "AllStatus",       "FilterEmp_Text",
+                                  "Filter_Emp_B",   "Filter_Text",    "Filter_B",        "Sort_Emp_Ascen",
+                                  "Sort_Emp_Desc",  "Empr_Sel",       "Find"};
         auto allOff = [&] {
             for (const QString& n : held) {
                 if (on(w, qPrintable(n)))
@@ -1410,6 +1470,11 @@ private slots:
         QCOMPARE(made.size(), 1);
         QCOMPARE(env->platform().modals.size(), modals);
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
+        // Sort, reached by its keys or the menu, leaves the order the
+        // window walks as it is.
+        const QStringList order = fw::test::rowTexts(w.Emp_Sel);
+        w.Sort_Emp_Desc->trigger();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), order);
         // Reading, printing and filing stay on: they change nothing.
         QVERIFY(on(w, "EFile"));
         QVERIFY(on(w, "PrintFormsForEmployee"));
@@ -1418,7 +1483,8 @@ private slots:
         // The window closes (no word from it): the commands come back at once.
         QWidget* editor = w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family)));
         QVERIFY(editor && editor->close());
-        for (const char* n : {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "CompanyType", "AllStatus"})
+        for (const char* n : {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "CompanyType", "AllStatus",
+                              "Sort_Emp_Desc", "Empr_Sel", "Find"})
             QVERIFY2(on(w, n), n);
         // A window the main window drops (after a save) holds nothing either.
         w.openEditor(employer, fw::FormFamily(family), true);
@@ -1429,6 +1495,89 @@ private slots:
         else
             w.setRecipAleInfo(nullptr), w.setRecipGenInfo(nullptr);
         QVERIFY(on(w, "Update_Emp_B"));
+    }
+
+    // No control is turned on or off but by the one applier: opening,
+    // choosing, the four editors, commands that hold the window, questions
+    // and jobs all go through it. The watch itself sees a control switched
+    // anywhere else.
+    void onlyTheApplierSwitchesControls()
+    {
+        installAllHooks();
+        AppDelegate::hooks().backupDatabase = [] {
+            fwDatabase::fwMessageBox(QStringLiteral("Backup"), QStringLiteral("asked"), 4, QString(), 0x100, false);
+        };
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Brown", "Bo", ""}, {"Adams", "Al", ""}});
+        AppDelegate w;
+        ApplierWatch watch(w);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 1});
+        for (bool employer : {true, false}) {
+            for (fw::FormFamily family : fw::kFormFamilies) {
+                w.ShowEmployer(family, w.chosenEmployers().value(0, -1));
+                w.openEditor(employer, family, false);
+                QWidget* editor = w.editor(AppDelegate::editorKind(employer, family));
+                QVERIFY(editor && editor->isVisible());
+                QVERIFY(editor->close());
+            }
+        }
+        w.ShowEmployer(fw::FormFamily::ALE, w.chosenEmployers().value(0, -1));
+        w.Admin();
+        env->platform().answerModalCode(2);
+        w.Backup_DB->trigger();
+        w.Sort_Emp_Desc->trigger();
+        w.CompanyType->setCurrentIndex(0);
+        w.CompanyTypeChanged();
+        w.CloseDatabase(false, false);
+        w.Refresh();
+        QCOMPARE(watch.outside, QStringList());
+        QCOMPARE(w.menuHolds(), 0);
+        // A control switched by itself is seen.
+        w.Update_Emp_B->setEnabled(!w.Update_Emp_B->isEnabled());
+        w.Sort_Emp_Ascen->setEnabled(!w.Sort_Emp_Ascen->isEnabled());
+        QCOMPARE(watch.outside, (QStringList{"Update_Emp_B", "Sort_Emp_Ascen"}));
+    }
+
+    // The menus are held by a count: Backup, Restore and Download Cloud
+    // Backup hold them while their questions run, and a question inside
+    // releases only its own hold.
+    void commandsHoldTheMenusWhileTheirQuestionsRun_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Backup") << "Backup_DB";
+        QTest::newRow("Restore") << "Restore_DB";
+        QTest::newRow("Download Cloud Backup") << "Download_Cloudbackup";
+    }
+
+    void commandsHoldTheMenusWhileTheirQuestionsRun()
+    {
+        QFETCH(QString, item);
+        installAllHooks();
+        AppDelegate w;
+        QStringList seen;
+        const auto run = [&w, &seen] {
+            seen << QStringLiteral("held %1").arg(w.FileMenu->isEnabled() ? 0 : w.menuHolds());
+            {
+                const fw::MenusHeld inner; // a question inside the command
+                seen << QStringLiteral("inner %1").arg(w.menuHolds());
+            }
+            seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");
+        };
+        AppDelegate::hooks().backupDatabase = run;
+        AppDelegate::hooks().restoreDatabase = run;
+        AppDelegate::hooks().downloadCloudBackup = run;
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
+        databaseInfo cloud = e;
+        cloud.setCloudCheck(1);
+        QVERIFY(dashboard::appDb().InsertCloudBackupInfo(cloud));
+        QVERIFY(w.OpenDatabase(e));
+        QAction* a = w.findChild<QAction*>(item);
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QCOMPARE(seen, (QStringList{"held 1", "inner 2", "after inner 1 off"}));
+        QCOMPARE(w.menuHolds(), 0);
+        QVERIFY(w.FileMenu->isEnabled());
     }
 
     void refreshAfterSaveSelectsNewRow()

@@ -1310,16 +1310,24 @@ private slots:
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("ssn");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("B removed") << int(Family::GEN) << true << "A recipient is no longer in the company database.";
-        QTest::newRow("B spoiled") << int(Family::GEN) << false << "the SSN of the recipient is not 9 digits.";
-        QTest::newRow("C removed") << int(Family::ALE) << true << "An employee is no longer in the company database.";
-        QTest::newRow("C spoiled") << int(Family::ALE) << false << "the SSN of the employee is not 9 digits.";
+        // Eight digits are told as the rules tell them: a leading zero lost.
+        const QString lostZero = QStringLiteral("12345678 of the %1 has 8 digits, one short of an SSN: a spreadsheet may "
+                                                "have dropped its leading zero. Enter all nine digits (012-34-5678, if "
+                                                "that is the SSN).");
+        QTest::newRow("B removed") << int(Family::GEN) << true << "1234" << "A recipient is no longer in the company database.";
+        QTest::newRow("B spoiled") << int(Family::GEN) << false << "1234" << "the SSN of the recipient is not 9 digits.";
+        QTest::newRow("B spoiled, 8 digits") << int(Family::GEN) << false << "12345678" << lostZero.arg("recipient");
+        QTest::newRow("C removed") << int(Family::ALE) << true << "1234" << "An employee is no longer in the company database.";
+        QTest::newRow("C spoiled") << int(Family::ALE) << false << "1234" << "the SSN of the employee is not 9 digits.";
+        QTest::newRow("C spoiled, 8 digits") << int(Family::ALE) << false << "12345678" << lostZero.arg("employee");
     }
     void changedAfterTheCheck()
     {
         QFETCH(int, family);
         QFETCH(bool, removed);
+        QFETCH(QString, ssn);
         QFETCH(QString, reason);
         const Family f = Family(family);
         const bool gen = f == Family::GEN;
@@ -1335,11 +1343,11 @@ private slots:
         const int last = plan.writable.last();
         if (gen) {
             RecipientGENInfo r = db.getGENRecipientInfo(last);
-            r.setSSN(QStringLiteral("1234"));
+            r.setSSN(ssn);
             QVERIFY(removed ? db.deleteGENRecipient(r) : db.updateGENRecipientInfo(r));
         } else {
             RecipientALEInfo r = db.getALERecipientInfo(last);
-            r.setSSN(QStringLiteral("1234"));
+            r.setSSN(ssn);
             QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
         }
         auto counters = [&] {
@@ -2167,7 +2175,10 @@ private slots:
         QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
                                      .arg(manifestFileName(Family::ALE, name), locked)),
                  qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("The folder cannot be written.")), qPrintable(said));
+        // The folder is named with its owner and group.
+        QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("(group \""))
+                     && said.contains(QStringLiteral("may not make files in it")),
+                 qPrintable(said));
         QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(stored(Family::ALE, w), before);
     }

@@ -168,7 +168,10 @@ private slots:
             return writeFileChecked(path, "new", &error) ? QStringLiteral("written") : error;
         });
         openFolderToChild(folder, true);
-        QVERIFY2(said.contains(QStringLiteral("The folder cannot be written.")), qPrintable(said));
+        // The folder is named with its owner and group.
+        QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("(group \""))
+                     && said.contains(QStringLiteral("may not make files in it")),
+                 qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("\"out.xml\"")) && said.contains(folder), qPrintable(said));
         QCOMPARE(fileBytes(path), QByteArrayLiteral("earlier"));
     }

@@ -242,6 +242,51 @@ private slots:
         cdb.Close();
     }
 
+    // A list row is "last, first middle" (or the last name alone) decoded
+    // from the stored text whatever its letters: plain ASCII, letters with
+    // marks after or before it, scripts of several bytes and characters
+    // outside the BMP, in a list long enough to outgrow the room made first.
+    void listRowTextsAreTheNamesAsStored()
+    {
+        struct Row {
+            const char16_t *last, *first, *middle, *shown;
+        };
+        const Row rows[] = {
+            {u"Smith", u"John", u"Q", u"Smith, John Q"},
+            {u"Adams", u"", u"X", u"Adams"},
+            {u"Jones", u"Ann", u"", u"Jones, Ann "},
+            {u"M\u00fcller", u"Zo\u00eb", u"\u00c9", u"M\u00fcller, Zo\u00eb \u00c9"},
+            {u"\u00d8deg\u00e5rd", u"\u00c5sa", u"", u"\u00d8deg\u00e5rd, \u00c5sa "},
+            {u"\u5c71\u7530", u"\u592a\u90ce", u"B", u"\u5c71\u7530, \u592a\u90ce B"},
+            {u"Smith\U0001F600x", u"A\U0001D518", u"", u"Smith\U0001F600x, A\U0001D518 "},
+            {u"O'Brien-\u00d1and\u00fa Jr", u"Mary Ann", u"de la", u"O'Brien-\u00d1and\u00fa Jr, Mary Ann de la"},
+        };
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QHash<int, QString> expected;
+        QVERIFY(cdb.db().begin());
+        for (int copy = 0; copy < 400; ++copy) {
+            for (const Row& row : rows) {
+                RecipientALEInfo r;
+                r.setLName(QString::fromUtf16(row.last));
+                r.setName(QString::fromUtf16(row.first));
+                r.setMName(QString::fromUtf16(row.middle));
+                r.setCompany_FK(0);
+                QVERIFY(cdb.insertALERecipientInfo(r));
+                expected.insert(r.getPK(), QString::fromUtf16(row.shown));
+            }
+        }
+        QVERIFY(cdb.db().commit());
+        const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
+        QCOMPARE(list.size(), expected.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            QCOMPARE(list.text(i).toString(), expected.value(list.entries.at(i).key));
+        cdb.Close();
+    }
+
     // Reading and writing one employee (the import's overwrite and the
     // editors' save) must find each child row through the recipient key's
     // index: with the employer's index SQLite reads every employee of the

@@ -1,0 +1,826 @@
+// Every command that could not act says the true reason, on real small
+// disks and with files another program holds: a full disk is named with its
+// folder, a file in use is "in use, try again", and nothing is left behind
+// where the command would have written.
+
+#include "app/CommonName.h"
+#include "app/SharedState.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DatabaseBackup.h"
+#include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/ImportPriorYearDialog.h"
+#include "dashboard/NewYearCopy.h"
+#include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileWindows.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "tests/app/CountingMainWindow.h"
+#include "tests/dashboard/MaintenanceKit.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/support/FailingWrites.h"
+#include "tests/support/OtherProgram.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Trouble { DiskFull, InUse };
+
+// One command's failure: what it told last, and what it left where it
+// would have written.
+struct Told {
+    QString said;
+    QStringList left;
+};
+
+// Everything in folder, hidden files too, but the filler of a small disk
+// and the claim notes this program keeps beside files it claimed.
+QStringList leftIn(const QString& folder)
+{
+    QStringList out;
+    for (const QString& f :
+         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (f != QLatin1String(".filler") && !(f.startsWith(QLatin1String(".fw1095-")) && f.endsWith(QLatin1String(".lock"))))
+            out << f;
+    }
+    out.sort();
+    return out;
+}
+
+// A company file with one 1094-B employer and two recipients.
+void companyWithPeople(const QString& path, const QString& name, int year = 2025)
+{
+    kit::World::makeFile(path, name, year);
+    CompanyDatabase db;
+    if (!db.Init(path, false, false, false, QString()))
+        qFatal("fixture %s", qPrintable(path));
+    CompanyGENInfo c;
+    c.setName1(name + QStringLiteral(" Inc"));
+    c.setTaxID1(QStringLiteral("12-3456789"));
+    if (!db.insertCompanyInfo(c))
+        qFatal("fixture employer");
+    for (const char* last : {"Adams", "Brown"}) {
+        RecipientGENInfo r;
+        r.setLName(QLatin1String(last));
+        r.setName(QStringLiteral("Al"));
+        r.setCompany_FK(c.getPK());
+        if (!db.insertGENRecipientInfo(r))
+            qFatal("fixture recipient");
+    }
+    db.Close();
+}
+
+// A company file the e-file can file from: a 1094-C employer with its
+// employees and a transmitter the check accepts. Answers the employer's key
+// and its employees.
+std::pair<int, QList<int>> companyToFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    airtest::World made;
+    airtest::buildWorld(made, path);
+    if (!made.db || made.aleKey < 0)
+        qFatal("fixture %s", qPrintable(path));
+    E_FileInfo t = airtest::transmitter();
+    t.setPhone(QStringLiteral("217-555-1234"));
+    // Some employees are corrections of an earlier filing.
+    t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+    made.db->updateEFileInfo(t);
+    made.db->SetName(QStringLiteral("Air"));
+    made.db->SetYear(2025);
+    made.db->Close();
+    return {made.aleKey, made.aleEmployees};
+}
+
+// Opens the company file at path and runs the E-File window's Create for
+// its 1094-C employer into folder (the panels take the names proposed),
+// going on past the check's notes; trouble, set up once the window has read
+// the file (false: the row is skipped), is let go before the file is read
+// again. Answers the last box, or the check's list when it stopped the run,
+// and what was left in folder or in the company file.
+Told efileRun(kit::World& world, const QString& path, const QString& folder, const std::function<bool()>& trouble,
+              const std::function<void()>& letGo = {})
+{
+    const auto [employer, employees] = companyToFile(path);
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.Init(path, true, true, true, QStringLiteral("Air")))
+        qFatal("open database");
+    const int submission = db.getCompanyALEInfo(employer).getSubmissionID();
+    fw::test::CountingMainWindow main;
+    main.employers = {employer};
+    main.employees = employees;
+    main.family = fw::FormFamily::ALE;
+    QPointer<EFileFrameController> w = new EFileFrameController;
+    w->show();
+    if (!trouble()) {
+        delete w;
+        return {QStringLiteral("skip"), {}};
+    }
+    QString listed;
+    world.platform().answerModal([&listed](QWidget* list) {
+        listed = qobject_cast<EFileCheckList*>(list)->shownText(QStringLiteral("ErrorView"));
+        if (auto* go = list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway")); go && go->isVisibleTo(list)) {
+            listed.clear();
+            go->click();
+        }
+        return 0;
+    });
+    world.platform().answerSavePanelProposed(folder);
+    world.platform().answerSavePanelProposed(folder);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Create_btn")), Qt::LeftButton);
+    Told told;
+    if (!world.boxes.boxes.isEmpty())
+        told.said = world.boxes.boxes.last().caption + QStringLiteral(" | ") + world.boxes.boxes.last().details;
+    else
+        told.said = listed;
+    delete w;
+    if (letGo)
+        letGo();
+    told.left = leftIn(folder);
+    if (db.getCompanyALEInfo(employer).getSubmissionID() != submission)
+        told.left << QStringLiteral("the filing numbers moved");
+    return told;
+}
+
+} // namespace
+
+class TestFailures : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<kit::World> world;
+    std::unique_ptr<fw::test::SmallDisk> disk;
+    std::unique_ptr<fw::test::OtherProgram> other;
+
+    QString said() const
+    {
+        if (world->boxes.boxes.isEmpty())
+            return QString();
+        const kit::Box& b = world->boxes.boxes.last();
+        return b.caption + QStringLiteral(" | ") + b.details;
+    }
+
+    // The trouble set up on path: its disk (a small one, filled) or another
+    // program holding it. False (the row skipped) without root for a disk.
+    bool trouble(Trouble t, const QString& path, const char* lock = "exclusive")
+    {
+        if (t == Trouble::InUse) {
+            other = std::make_unique<fw::test::OtherProgram>(path, lock);
+            return other->holds();
+        }
+        return disk && disk->fill(4096);
+    }
+
+    // A folder on a small disk of its own (filled later by trouble()).
+    QString smallFolder()
+    {
+        disk = std::make_unique<fw::test::SmallDisk>(world->path(QStringLiteral("small")), 1024 * 1024);
+        return disk->mounted() ? disk->folder() : QString();
+    }
+
+    void chooseIn(DatabaseManagerDialog& m, const QString& path)
+    {
+        for (int i = 0; i < m.entries().size(); ++i) {
+            if (m.entries().at(i).path() == path && m.selected() != i) {
+                m.DbList->clearSelection();
+                m.DbList->selectRow(i);
+                m.DBM_ListSel();
+            }
+        }
+    }
+
+    // The cases: each sets its trouble up and runs its command.
+    using Case = std::function<Told(TestFailures&, Trouble)>;
+    static const QList<QPair<QString, Case>>& cases();
+
+private slots:
+    void init()
+    {
+        world = std::make_unique<kit::World>();
+        // The page check after an open waits a moment; not in these cases.
+        AppDelegate::integrityCheckDelayMs() = 1 << 30;
+    }
+
+    void cleanup()
+    {
+        other.reset(); // a program not let go by its case ends with it
+        dashboard::companyDb().Close();
+        world.reset();
+        disk.reset();
+    }
+
+    void commandsSayTheTrueReason_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("trouble");
+        for (int i = 0; i < cases().size(); ++i) {
+            const QString& name = cases().at(i).first;
+            const bool needsDisk = !name.endsWith(QLatin1String("(in use)"));
+            QTest::addRow("%s", qPrintable(name)) << i << int(needsDisk ? Trouble::DiskFull : Trouble::InUse);
+        }
+    }
+
+    void commandsSayTheTrueReason()
+    {
+        QFETCH(int, which);
+        QFETCH(int, trouble);
+        const Told told = cases().at(which).second(*this, Trouble(trouble));
+        if (told.said == QLatin1String("skip"))
+            QSKIP("needs root to mount a small disk");
+        if (Trouble(trouble) == Trouble::DiskFull) {
+            QVERIFY2(told.said.contains(QLatin1String("disk is full")) && told.said.contains(disk->folder()),
+                     qPrintable(told.said));
+        } else {
+            QVERIFY2(told.said.contains(QLatin1String("in use")) && told.said.contains(QLatin1String("try again"))
+                         && !told.said.contains(QLatin1String("damaged"))
+                         && !told.said.contains(QLatin1String("Read & Write")),
+                     qPrintable(told.said));
+        }
+        QVERIFY2(told.left.isEmpty(), qPrintable(told.left.join(QStringLiteral(", "))));
+    }
+
+    // A folder or file of another account that this one may not write is
+    // named with its owner and group, and nothing is left there: the
+    // commands run as an unprivileged account (the cases of
+    // TestFailuresAsAccount) against folders and files root keeps.
+    void commandsNameOwnerAndGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the program as another account");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("needs setpriv");
+        QFileInfo temp(QDir::tempPath());
+        if (!(temp.permissions() & QFileDevice::ExeOther))
+            QSKIP("the temporary folder is private to this account");
+        // Root's folders and files: not writable by the other account.
+        const QString locked = world->path(QStringLiteral("locked"));
+        const QString yearFolder = locked + QStringLiteral("/data/Fennowick/1095/2025");
+        QDir().mkpath(locked + QStringLiteral("/target"));
+        QDir().mkpath(yearFolder);
+        companyWithPeople(locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Secret"));
+        const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
+        companyWithPeople(theirs, QStringLiteral("Acme"));
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+        fw::test::openFolderToChild(locked, false);
+        for (const QString& f : {locked + QStringLiteral("/target"), locked + QStringLiteral("/own"), yearFolder,
+                                 locked + QStringLiteral("/data"), locked + QStringLiteral("/data/Fennowick"),
+                                 locked + QStringLiteral("/data/Fennowick/1095")})
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0755) == 0);
+        const QByteArray secretBefore = fw::test::fileBytes(locked + QStringLiteral("/Secret 2025.db"));
+        // The other account's own temporary folder.
+        const QString shared = world->path(QStringLiteral("account"));
+        QDir().mkpath(shared);
+        fw::test::openFolderToChild(shared, true);
+
+        QProcess account;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), shared);
+        env.insert(QStringLiteral("FW_LOCKED"), locked);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        account.setProcessEnvironment(env);
+        account.setProcessChannelMode(QProcess::MergedChannels);
+        account.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                       QStringLiteral("failures_as_account")});
+        QVERIFY(account.waitForFinished(300000));
+        const QString out = QString::fromUtf8(account.readAll());
+        QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("Totals: 11 passed, 0 failed")), qPrintable(out));
+        // Nothing was made in root's folders, and root's file is as it was.
+        QCOMPARE(leftIn(locked + QStringLiteral("/target")), QStringList());
+        QCOMPARE(leftIn(yearFolder), QStringList());
+        QCOMPARE(leftIn(locked + QStringLiteral("/own")), QStringList{QStringLiteral("Acme 2025.db")});
+        QCOMPARE(fw::test::fileBytes(locked + QStringLiteral("/Secret 2025.db")), secretBefore);
+    }
+};
+
+// The same commands as an unprivileged account, against the folders and
+// files root made for it (FW_LOCKED): each says whose folder or file it is.
+class TestFailuresAsAccount : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<kit::World> world;
+    QString locked = qEnvironmentVariable("FW_LOCKED");
+
+    QString said() const
+    {
+        QStringList all;
+        for (const kit::Box& b : world->boxes.boxes)
+            all << b.caption + QStringLiteral(" | ") + b.details;
+        return all.join(QStringLiteral("\n"));
+    }
+
+    // A file of this account's own, listed.
+    QString ownFile()
+    {
+        const QString path = configDir.GetDir() + QStringLiteral("Mine 2025.db");
+        companyWithPeople(path, QStringLiteral("Mine"));
+        world->app().SetRecentDatabaseInfo(world->catalogue(path, QStringLiteral("Mine")));
+        return path;
+    }
+
+    void choose(DatabaseManagerDialog& m, const QString& path)
+    {
+        for (int i = 0; i < m.entries().size(); ++i)
+            if (m.entries().at(i).path() == path && m.selected() != i) {
+                m.DbList->selectRow(i);
+                m.DBM_ListSel();
+            }
+    }
+
+    // Whose folder or file: root's, named with its group, and this account's.
+    static bool namesOwnerAndGroup(const QString& said)
+    {
+        return said.contains(QLatin1String("belongs to the user \"root\" (group \"root\")"))
+            && said.contains(QLatin1String("\"nobody\""));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(!locked.isEmpty());
+        world = std::make_unique<kit::World>();
+        AppDelegate::integrityCheckDelayMs() = 1 << 30;
+    }
+
+    void cleanup()
+    {
+        dashboard::companyDb().Close();
+        world.reset();
+    }
+
+    void moveIntoAFolderOfAnotherAccount()
+    {
+        const QString mine = ownFile();
+        world->platform().answerFolderPanel(locked + QStringLiteral("/target"));
+        DatabaseManagerDialog m;
+        choose(m, mine);
+        m.DBManager_BtnMoveDB();
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QVERIFY(QFile::exists(mine));
+    }
+
+    void renameInAFolderOfAnotherAccount()
+    {
+        const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
+        world->catalogue(theirs, QStringLiteral("Acme"));
+        DatabaseManagerDialog m;
+        choose(m, theirs);
+        // Not choosable: the file cannot be changed, and it is said why.
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QCOMPARE(m.selected(), -1);
+        QVERIFY(!m.Rename_DB->isEnabled());
+    }
+
+    void backupIntoAFolderOfAnotherAccount()
+    {
+        const QString mine = ownFile();
+        QVERIFY(dashboard::companyDb().Init(mine, true, true, true, QStringLiteral("Mine")));
+        world->platform().answerModalClick(QStringLiteral("Continue"));
+        world->platform().answerSavePanel(locked + QStringLiteral("/target/Mine backup.db"));
+        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+    }
+
+    void openAFileOfAnotherAccount()
+    {
+        const databaseInfo e = world->catalogue(locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Secret"));
+        AppDelegate w;
+        QVERIFY(!w.OpenDatabase(e));
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+    }
+
+    void efileIntoAFolderOfAnotherAccount()
+    {
+        const Told told = efileRun(*world, configDir.GetDir() + QStringLiteral("Air 2025.db"),
+                                   locked + QStringLiteral("/target"), [] { return true; });
+        QVERIFY2(namesOwnerAndGroup(told.said), qPrintable(told.said));
+        QCOMPARE(told.left, QStringList());
+    }
+
+    // Add Database, Import Prior Year and Restore read a file root keeps
+    // to itself.
+    void addAFileOfAnotherAccount()
+    {
+        world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QVERIFY(world->cataloguePaths().isEmpty());
+    }
+
+    void importPriorYearFromAFileOfAnotherAccount()
+    {
+        ImportPriorYearDialog dialog;
+        const std::optional<databaseInfo> checked = dialog.VerifyDatabaseToAdd(
+            locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Unable to add database to list."));
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QVERIFY(!checked || checked->name().isEmpty());
+    }
+
+    void restoreFromABackupOfAnotherAccount()
+    {
+        const QString mine = ownFile();
+        QVERIFY(dashboard::companyDb().Init(mine, true, true, true, QStringLiteral("Mine")));
+        const QByteArray before = fw::test::fileBytes(mine);
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
+        DatabaseBackup::Restore_DB();
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QCOMPARE(fw::test::fileBytes(mine), before);
+    }
+
+    void startNewYearInAFolderOfAnotherAccount()
+    {
+        const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
+        companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+        configDir.SetBaseDir(locked + QStringLiteral("/data/"));
+        databaseInfo entry;
+        entry.setName(QStringLiteral("Acme"));
+        entry.setPath(prior);
+        entry.setYear(2024);
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+    }
+};
+
+[[maybe_unused]] const bool kAccountRegistered =
+    fw::test::registerTest("failures_as_account", [](int argc, char* argv[]) -> int {
+        QApplication app(argc, argv);
+        TestFailuresAsAccount tc;
+        return QTest::qExec(&tc, argc, argv);
+    });
+
+const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
+{
+    static const QList<QPair<QString, Case>> all = {
+        // The Database Manager's Move copies the file into the chosen folder.
+        {QStringLiteral("Move (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.world->catalogue(source, QStringLiteral("Acme"));
+             const QString target = t.smallFolder();
+             if (target.isEmpty() || !t.trouble(how, target))
+                 return {QStringLiteral("skip"), {}};
+             const QByteArray before = fw::test::fileBytes(source);
+             t.world->platform().answerFolderPanel(target);
+             DatabaseManagerDialog m;
+             t.chooseIn(m, source);
+             m.DBManager_BtnMoveDB();
+             QStringList left = leftIn(target);
+             if (fw::test::fileBytes(source) != before)
+                 left << QStringLiteral("the source changed");
+             if (!t.world->cataloguePaths().contains(source))
+                 left << QStringLiteral("the catalogue moved");
+             return {t.said(), left};
+         }},
+        {QStringLiteral("Move (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.world->catalogue(source, QStringLiteral("Acme"));
+             const QString target = t.world->path(QStringLiteral("target"));
+             QDir().mkpath(target);
+             t.trouble(how, source);
+             t.world->platform().answerFolderPanel(target);
+             DatabaseManagerDialog m;
+             t.chooseIn(m, source);
+             m.DBManager_BtnMoveDB();
+             QStringList left = leftIn(target);
+             if (!t.world->cataloguePaths().contains(source))
+                 left << QStringLiteral("the catalogue moved");
+             return {t.said(), left};
+         }},
+        // Rename stores the new name in the file, then renames it.
+        {QStringLiteral("Rename (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString source = folder + QStringLiteral("/Acme 2025.db");
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.world->catalogue(source, QStringLiteral("Acme"));
+             if (!t.trouble(how, folder))
+                 return {QStringLiteral("skip"), {}};
+             t.world->platform().answerModal([](QWidget* w) {
+                 auto* prompt = static_cast<CommonName*>(w);
+                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+                 prompt->Ok_Click();
+                 return -1;
+             });
+             DatabaseManagerDialog m;
+             t.chooseIn(m, source);
+             m.DBManager_BtnRenameDB();
+             QStringList left = leftIn(folder);
+             left.removeAll(QStringLiteral("Acme 2025.db"));
+             if (kit::World::read(source).name != QLatin1String("Acme"))
+                 left << QStringLiteral("the stored name changed");
+             return {t.said(), left};
+         }},
+        {QStringLiteral("Rename (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.trouble(how, source);
+             t.world->platform().answerModal([](QWidget* w) {
+                 auto* prompt = static_cast<CommonName*>(w);
+                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+                 prompt->Ok_Click();
+                 return -1;
+             });
+             DatabaseManagerDialog m;
+             t.chooseIn(m, source);
+             m.DBManager_BtnRenameDB();
+             const QString said = t.said();
+             t.other->release();
+             QStringList left;
+             if (!QFile::exists(source) || QFile::exists(configDir.GetDir() + QStringLiteral("Zenith 2025.db")))
+                 left << QStringLiteral("the file was renamed");
+             if (kit::World::read(source).name != QLatin1String("Acme"))
+                 left << QStringLiteral("the stored name changed");
+             return {said, left};
+         }},
+        // Remove with its file: the file is opened once to see no one works in it.
+        {QStringLiteral("Delete (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.trouble(how, source);
+             // Remove from the list? Yes. Delete the file too? Yes. The
+             // failure told (OK). Remove from the list anyway? No.
+             t.world->boxes.answers << 2 << 2 << 2 << 16;
+             DatabaseManagerDialog m;
+             t.chooseIn(m, source);
+             m.DBManager_BtnRemoveDB();
+             QString said;
+             for (const kit::Box& b : t.world->boxes.boxes)
+                 if (b.caption == QLatin1String("Unable to delete database file."))
+                     said = b.caption + QStringLiteral(" | ") + b.details;
+             QStringList left;
+             if (!QFile::exists(source))
+                 left << QStringLiteral("the file was deleted");
+             if (!t.world->cataloguePaths().contains(source))
+                 left << QStringLiteral("the entry was removed");
+             return {said, left};
+         }},
+        // Add Database copies the file aside to read it.
+        {QStringLiteral("Add Database (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = t.world->path(QStringLiteral("elsewhere/Acme 2025.db"));
+             companyWithPeople(source, QStringLiteral("Acme"));
+             t.trouble(how, source);
+             t.world->platform().answerOpenPanel(source);
+             DatabaseManagerDialog m;
+             m.DBManager_BtnAddDb();
+             QStringList left;
+             if (t.world->cataloguePaths().contains(source))
+                 left << QStringLiteral("the file was added");
+             return {t.said(), left};
+         }},
+        // Backup writes the copy where the user chose.
+        {QStringLiteral("Backup (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(open, QStringLiteral("Acme"));
+             t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
+             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+                 qFatal("open database");
+             const QString target = t.smallFolder();
+             if (target.isEmpty() || !t.trouble(how, target))
+                 return {QStringLiteral("skip"), {}};
+             t.world->platform().answerModalClick(QStringLiteral("Continue"));
+             t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
+             DatabaseBackup::OnBackup();
+             return {t.said(), leftIn(target)};
+         }},
+        {QStringLiteral("Backup (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(open, QStringLiteral("Acme"));
+             t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
+             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+                 qFatal("open database");
+             const QString target = t.world->path(QStringLiteral("backups"));
+             QDir().mkpath(target);
+             t.trouble(how, open);
+             t.world->platform().answerModalClick(QStringLiteral("Continue"));
+             t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
+             DatabaseBackup::OnBackup();
+             const QString said = t.said();
+             t.other->release();
+             return {said, leftIn(target)};
+         }},
+        // Restore reads the backup chosen and replaces the open file.
+        {QStringLiteral("Restore (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString backup = t.world->path(QStringLiteral("backups/Acme backup.db"));
+             companyWithPeople(backup, QStringLiteral("Acme"));
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString open = folder + QStringLiteral("/Acme 2025.db");
+             companyWithPeople(open, QStringLiteral("Acme"));
+             t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
+             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")) || !t.trouble(how, folder))
+                 return {QStringLiteral("skip"), {}};
+             const QByteArray before = fw::test::fileBytes(open);
+             t.world->boxes.answers << 2; // no backup first
+             t.world->platform().answerOpenPanel(backup);
+             DatabaseBackup::Restore_DB();
+             QStringList left = leftIn(folder);
+             left.removeAll(QStringLiteral("Acme 2025.db"));
+             if (fw::test::fileBytes(open) != before)
+                 left << QStringLiteral("the open file changed");
+             return {t.said(), left};
+         }},
+        {QStringLiteral("Restore (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString backup = t.world->path(QStringLiteral("backups/Acme backup.db"));
+             companyWithPeople(backup, QStringLiteral("Acme"));
+             const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(open, QStringLiteral("Acme"));
+             t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
+             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+                 qFatal("open database");
+             const QByteArray before = fw::test::fileBytes(open);
+             t.trouble(how, backup);
+             t.world->boxes.answers << 2; // no backup first
+             t.world->platform().answerOpenPanel(backup);
+             DatabaseBackup::Restore_DB();
+             QStringList left;
+             if (fw::test::fileBytes(open) != before)
+                 left << QStringLiteral("the open file changed");
+             return {t.said(), left};
+         }},
+        // Start New Year makes the new file in the year's folder.
+        {QStringLiteral("Start New Year (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+             const QString base = t.smallFolder();
+             if (base.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             configDir.SetBaseDir(base + QStringLiteral("/"));
+             if (!configDir.Init() || !t.trouble(how, base))
+                 return {QStringLiteral("skip"), {}};
+             databaseInfo entry;
+             entry.setName(QStringLiteral("Acme"));
+             entry.setPath(prior);
+             entry.setYear(2024);
+             NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+             return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
+         }},
+        {QStringLiteral("Start New Year (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+             t.trouble(how, prior);
+             databaseInfo entry;
+             entry.setName(QStringLiteral("Acme"));
+             entry.setPath(prior);
+             entry.setYear(2024);
+             NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+             return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
+         }},
+        // Import Prior Year's check copies the file aside to read it.
+        {QStringLiteral("Import Prior Year (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
+             companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+             t.trouble(how, prior);
+             ImportPriorYearDialog dialog;
+             const std::optional<databaseInfo> checked =
+                 dialog.VerifyDatabaseToAdd(prior, QStringLiteral("Unable to add database to list."));
+             QStringList left;
+             if (checked && !checked->name().isEmpty())
+                 left << QStringLiteral("the file was accepted");
+             return {t.said(), left};
+         }},
+        // The main window opens a file for work: it marks it in use.
+        {QStringLiteral("Open (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString path = folder + QStringLiteral("/Acme 2025.db");
+             companyWithPeople(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             if (!t.trouble(how, folder))
+                 return {QStringLiteral("skip"), {}};
+             const QByteArray before = fw::test::fileBytes(path);
+             AppDelegate w;
+             QStringList left;
+             if (w.OpenDatabase(e))
+                 left << QStringLiteral("opened");
+             if (fw::test::fileBytes(path) != before)
+                 left << QStringLiteral("the file changed");
+             return {t.said(), left};
+         }},
+        {QStringLiteral("Open (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             t.trouble(how, path);
+             AppDelegate w;
+             QStringList left;
+             if (w.OpenDatabase(e))
+                 left << QStringLiteral("opened");
+             return {t.said(), left};
+         }},
+        // A conversion writes every person of the employer anew.
+        {QStringLiteral("Conversion (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString path = folder + QStringLiteral("/Acme 2025.db");
+             companyWithPeople(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             AppDelegate w;
+             if (!w.OpenDatabase(e) || !t.trouble(how, folder))
+                 return {QStringLiteral("skip"), {}};
+             t.world->boxes.answers << 8; // Yes, convert
+             w.ConvertGENtoALE->trigger();
+             QStringList left;
+             if (dashboard::companyDb().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
+                 left << QStringLiteral("people were converted");
+             return {t.said(), left};
+         }},
+        {QStringLiteral("Conversion (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             companyWithPeople(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             AppDelegate w;
+             if (!w.OpenDatabase(e))
+                 qFatal("open database");
+             // Another program writing: the window's lists are still read.
+             t.trouble(how, path, "immediate");
+             t.world->boxes.answers << 8; // Yes, convert
+             w.ConvertGENtoALE->trigger();
+             const QString said = t.said();
+             t.other->release();
+             QStringList left;
+             if (dashboard::companyDb().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
+                 left << QStringLiteral("people were converted");
+             return {said, left};
+         }},
+        // Create Database makes a new company file in the year's folder.
+        {QStringLiteral("Create Database (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString base = t.smallFolder();
+             if (base.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             configDir.SetBaseDir(base + QStringLiteral("/"));
+             if (!configDir.Init() || !t.trouble(how, base))
+                 return {QStringLiteral("skip"), {}};
+             CreateDatabaseDialog d;
+             d.Comp_Name->setText(QStringLiteral("Acme"));
+             d.Create_DB();
+             QStringList left = leftIn(configDir.GetDir()).filter(QStringLiteral(".db"));
+             if (!d.GetDatabaseInfo().IsNull() || !t.world->cataloguePaths().isEmpty())
+                 left << QStringLiteral("the file was catalogued");
+             return {t.said(), left};
+         }},
+        // The e-file writes its two files where the user chose and stores
+        // the filing numbers in the company file.
+        {QStringLiteral("E-File (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             return efileRun(*t.world, configDir.GetDir() + QStringLiteral("Air 2025.db"), folder,
+                             [&] { return t.trouble(how, folder); });
+         }},
+        {QStringLiteral("E-File, the company file's disk (full disk)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString folder = t.smallFolder();
+             if (folder.isEmpty())
+                 return {QStringLiteral("skip"), {}};
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             Told told = efileRun(*t.world, folder + QStringLiteral("/Air 2025.db"), reports,
+                                  [&] { return t.trouble(how, folder); });
+             told.left << leftIn(folder).filter(QStringLiteral("journal"));
+             return told;
+         }},
+        {QStringLiteral("E-File (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             const QString path = configDir.GetDir() + QStringLiteral("Air 2025.db");
+             return efileRun(*t.world, path, reports, [&] { return t.trouble(how, path); },
+                             [&] { t.other->release(); });
+         }},
+        {QStringLiteral("E-File, another program writing (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString reports = t.world->path(QStringLiteral("reports"));
+             QDir().mkpath(reports);
+             const QString path = configDir.GetDir() + QStringLiteral("Air 2025.db");
+             return efileRun(*t.world, path, reports, [&] { return t.trouble(how, path, "immediate"); },
+                             [&] { t.other->release(); });
+         }},
+    };
+    return all;
+}
+
+FW_TEST_MAIN(TestFailures)
+#include "tst_failures.moc"
