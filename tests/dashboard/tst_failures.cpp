@@ -256,12 +256,24 @@ private slots:
 
     // Seeing that no other program works in a file before it is deleted
     // writes nothing and brings nothing up to date: a file a newer version
-    // made, which this one may not open for work, can still be deleted.
-    void deleteAFileOfANewerVersion()
+    // made, which this one may not open for work, or a damaged one, can
+    // still be deleted.
+    void deleteAFileOfANewerVersionOrDamaged_data()
     {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("newer version") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void deleteAFileOfANewerVersionOrDamaged()
+    {
+        QFETCH(bool, damaged);
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         companyWithPeople(source, QStringLiteral("Acme"));
-        {
+        if (damaged) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.write(QByteArray(100, 'x')) == 100); // the header overwritten
+        } else {
             fw::sql::Database file;
             QVERIFY(file.open(source, fw::sql::Database::Mode::ReadWrite));
             QVERIFY(file.exec(QStringLiteral("update database set current_version = 999;")));
