@@ -1,4 +1,5 @@
 #include "app/PrintPreview.h"
+#include "app/Teller.h"
 #include "platform/ScratchArea.h"
 
 #include "platform/Log.h"
@@ -6,6 +7,9 @@
 #include "platform/Platform.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,6 +23,7 @@
 
 namespace {
 constexpr double ViewWidth = 850.0;
+const QString kNotPrinted = QStringLiteral("Unable to print the message.");
 }
 
 PrintPreview::PrintPreview(QWidget* parent)
@@ -102,13 +107,27 @@ bool PrintPreview::Print_text()
         m_tmp = std::make_unique<QTemporaryDir>(fw::scratchTemplate());
         if (!m_tmp->isValid()) {
             qCWarning(fwLog) << "Print preview: no temporary folder for the print";
+            const QString folder = QFileInfo(m_tmp->path()).absolutePath();
             m_tmp.reset();
+            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::Other,
+                                            QStringLiteral("No temporary folder could be made for the print in "
+                                                           "\"%1\".")
+                                                .arg(QDir::toNativeSeparators(folder)),
+                                            folder),
+                            kNotPrinted, QString());
             return false;
         }
     }
     const QString path = m_tmp->filePath(QStringLiteral("preview-%1.pdf").arg(++m_printed));
     if (!writePdf(m_view->toPlainText(), path)) {
         qCWarning(fwLog) << "Print preview: the PDF could not be written";
+        QFile::remove(path);
+        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::Other,
+                                        QStringLiteral("The pages could not be written to a temporary file in the "
+                                                       "folder \"%1\".")
+                                            .arg(QDir::toNativeSeparators(m_tmp->path())),
+                                        m_tmp->path()),
+                        kNotPrinted, QString());
         return false;
     }
     m_lastPdf = path;

@@ -257,7 +257,7 @@ void CreateDatabaseDialog::Create_DB()
     CompanyDatabase db;
     // The window stays up after a failure, so that another folder can be chosen.
     if (!db.Init(path, true, true, true, name)) {
-        fw::tellFailure(db.failure(), kNotCreated, notCreated);
+        fw::tellFailure(db, kNotCreated, notCreated);
         return;
     }
     {

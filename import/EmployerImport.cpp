@@ -5,11 +5,15 @@
 #include "platform/SharedFolder.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -164,22 +168,29 @@ struct AleEmployerFamily {
 
 QString creationFailedText(const QString& folder)
 {
-    return QStringLiteral("The company database could not be created in the folder \"%1\". Nothing was imported. "
-                          "To resolve this issue, make sure that you may write in that folder and that the disk has "
-                          "free space, then import again.")
+    return QStringLiteral("The company database could not be created in the folder \"%1\". Nothing was imported.")
         .arg(QDir::toNativeSeparators(folder));
 }
 
 // Makes the new file exclusively (never an existing one), following its
-// folder (owner-only, or its shared group).
-bool createExclusively(const QString& path)
+// folder (owner-only, or its shared group); why it could not, when not.
+fw::Failure createExclusively(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    fw::followFolder(int(f.handle()), QFileInfo(path).absolutePath());
-    f.close();
-    return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        const int err = errno;
+        const QString folder = QFileInfo(path).absolutePath();
+        // A folder of another account is named with its owner and group.
+        if (err == EACCES || err == EPERM) {
+            if (const QString denied = fw::folderAccessProblem(folder); !denied.isEmpty())
+                return fw::Failure::of(fw::Failure::Reason::NoAccess, denied, folder);
+        }
+        return fw::failureOfErrno(err, path);
+    }
+    fw::followFolder(fd, QFileInfo(path).absolutePath());
+    ::close(fd);
+    return {};
 }
 
 // A first line of column headings, as a spreadsheet saved with its heading
@@ -342,20 +353,33 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         out.end = EmployerImportEnd::OpenDatabaseKept;
         return out;
     }
-    bool ok = createExclusively(target);
-    if (ok) {
+    fw::Failure why = createExclusively(target);
+    if (!why) {
         CompanyDatabase db;
-        ok = db.Init(target, true, true, true, name) && db.IsReady();
-        ok = ok && F::store(db, r);
-        ok = ok && db.SetYear(2025) && db.SetBackup(0) && db.SetName(stem);
+        if (!db.Init(target, true, true, true, name) || !db.IsReady()) {
+            why = db.failure();
+        } else {
+            // SetName and its siblings answer yes whatever befell them: the
+            // watch sees every statement.
+            const fw::sql::FailureWatch watch(db.db());
+            const bool stored = F::store(db, r);
+            db.SetYear(2025);
+            db.SetBackup(0);
+            db.SetName(stem);
+            if (!stored || watch.failed())
+                why = fw::storage::failureOf(target, watch,
+                                             QStringLiteral("The employer could not be stored in the new company "
+                                                            "database."));
+        }
         db.Close();
-        if (!ok)
+        if (why)
             QFile::remove(target);
     }
-    if (!ok) {
+    if (why) {
         qCWarning(fwLog) << "employer import: the new company database could not be created";
-        ask.message(QStringLiteral("Import Failed"), creationFailedText(setup.yearFolder));
+        ask.failed(QStringLiteral("Import Failed"), creationFailedText(setup.yearFolder), why);
         out.end = EmployerImportEnd::CreateFailed;
+        out.failure = why;
         return out;
     }
     if (setup.addToCatalogue && !setup.addToCatalogue(target, stem))

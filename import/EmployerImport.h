@@ -7,6 +7,7 @@
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportQuestions.h"
+#include "platform/Failure.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 
@@ -53,6 +54,8 @@ enum class EmployerImportEnd {
 struct EmployerOutcome {
     EmployerImportEnd end = EmployerImportEnd::NoFile;
     QString path; // the new file when completed
+    // CreateFailed: why the file could not be made or written.
+    Failure failure;
 };
 
 EmployerOutcome runEmployerImport(const EmployerImportSetup& setup, ImportQuestions& ask);

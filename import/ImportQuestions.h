@@ -3,6 +3,7 @@
 // the platform's panels and the program's boxes; tests answer from a script.
 
 #include "import/ImportFile.h"
+#include "platform/Failure.h"
 
 #include <QList>
 #include <QString>
@@ -45,6 +46,12 @@ public:
     // true: headings, the line is skipped; false: it is imported;
     // nothing: Cancel, nothing is imported.
     virtual std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) = 0;
+    // A file that could not be made or written: what the run could not do,
+    // and why (the window tells it by its reason, app/Teller.h).
+    virtual void failed(const QString& title, const QString& what, const Failure& why)
+    {
+        message(title, why.words.isEmpty() ? what : what + QStringLiteral("\n\n") + why.words);
+    }
     // The platform's critical alert with one OK button.
     virtual void alert(const QString& title, const QString& text) { message(title, text); }
     // The conflict dialog: the rows chosen for overwriting after OK (indexes

@@ -1,6 +1,7 @@
 #include "import/ui/WindowQuestions.h"
 
 #include "app/FormErrorDialog.h"
+#include "app/Teller.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "import/ui/ImportErrorDlg.h"
 #include "platform/Platform.h"
@@ -22,6 +23,11 @@ QString WindowQuestions::chooseFile(Separator separator)
 void WindowQuestions::message(const QString& title, const QString& text)
 {
     fwDatabase::NewMessageDialog(QString(), text, 4, title, false, false);
+}
+
+void WindowQuestions::failed(const QString& title, const QString& what, const Failure& why)
+{
+    fw::tellFailure(why, title, what);
 }
 
 bool WindowQuestions::askYesNo(const QString& title, const QString& text, bool errorIcon)

@@ -12,6 +12,7 @@
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/NewYearCopy.h"
 #include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileWindows.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "tests/app/CountingMainWindow.h"
@@ -133,7 +134,7 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
     }
     QString listed;
     world.platform().answerModal([&listed](QWidget* list) {
-        listed = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        listed = qobject_cast<EFileCheckList*>(list)->shownText(QStringLiteral("ErrorView"));
         if (auto* go = list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway")); go && go->isVisibleTo(list)) {
             listed.clear();
             go->click();
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(account.waitForFinished(300000));
         const QString out = QString::fromUtf8(account.readAll());
         QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
-        QVERIFY2(out.contains(QLatin1String("Totals: 8 passed, 0 failed")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("Totals: 11 passed, 0 failed")), qPrintable(out));
         // Nothing was made in root's folders, and root's file is as it was.
         QCOMPARE(leftIn(locked + QStringLiteral("/target")), QStringList());
         QCOMPARE(leftIn(yearFolder), QStringList());
@@ -411,6 +412,38 @@ private slots:
                                    locked + QStringLiteral("/target"), [] { return true; });
         QVERIFY2(namesOwnerAndGroup(told.said), qPrintable(told.said));
         QCOMPARE(told.left, QStringList());
+    }
+
+    // Add Database, Import Prior Year and Restore read a file root keeps
+    // to itself.
+    void addAFileOfAnotherAccount()
+    {
+        world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QVERIFY(world->cataloguePaths().isEmpty());
+    }
+
+    void importPriorYearFromAFileOfAnotherAccount()
+    {
+        ImportPriorYearDialog dialog;
+        const std::optional<databaseInfo> checked = dialog.VerifyDatabaseToAdd(
+            locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Unable to add database to list."));
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QVERIFY(!checked || checked->name().isEmpty());
+    }
+
+    void restoreFromABackupOfAnotherAccount()
+    {
+        const QString mine = ownFile();
+        QVERIFY(dashboard::companyDb().Init(mine, true, true, true, QStringLiteral("Mine")));
+        const QByteArray before = fw::test::fileBytes(mine);
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
+        DatabaseBackup::Restore_DB();
+        QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
+        QCOMPARE(fw::test::fileBytes(mine), before);
     }
 
     void startNewYearInAFolderOfAnotherAccount()

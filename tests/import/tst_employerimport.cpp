@@ -6,6 +6,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/import/ImportCaps.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -317,6 +318,7 @@ private slots:
         QTest::newRow("no name column") << 6 << "Unable to Import" << int(EmployerImportEnd::MissingCaption);
         QTest::newRow("cut inside a quote") << 7 << "Unable to Import" << int(EmployerImportEnd::NoData);
         QTest::newRow("cut before its last column") << 8 << "Unable to Import" << int(EmployerImportEnd::NoData);
+        QTest::newRow("full disk") << 9 << "Import Failed" << int(EmployerImportEnd::CreateFailed);
     }
     void refusalsLeaveNoFileAndNoCatalogueRow()
     {
@@ -360,6 +362,13 @@ private slots:
         }
         if (what == 8)
             bytes = "Acme"; // no line end, the street column not reached
+        std::unique_ptr<fw::test::SmallDisk> disk;
+        if (what == 9) {
+            disk = std::make_unique<fw::test::SmallDisk>(m_env->path(QStringLiteral("small")), 1024 * 1024);
+            if (!disk->mounted() || !disk->fill(4096))
+                QSKIP("needs root to mount a small disk");
+            s.yearFolder = disk->folder() + QLatin1Char('/');
+        }
         a.file = m_env->writeFile(QStringLiteral("e.txt"), bytes);
         const EmployerOutcome o = runEmployerImport(s, a);
         QCOMPARE(int(o.end), end);
@@ -380,6 +389,14 @@ private slots:
         if (what == 8)
             QVERIFY2(a.shown.first().contains(QLatin1String("\"e.txt\" ends without a line end in line 1")),
                      qPrintable(a.shown.first()));
+        if (what == 9) {
+            // The true reason, with the folder; nothing made there.
+            QVERIFY2(a.shown.first().contains(QLatin1String("disk is full"))
+                         && a.shown.first().contains(disk->folder()),
+                     qPrintable(a.shown.first()));
+            QCOMPARE(o.failure.reason, fw::Failure::Reason::DiskFull);
+            QCOMPARE(QDir(disk->folder()).entryList(QDir::Files), QStringList());
+        }
     }
 };
 

@@ -84,7 +84,10 @@ bool looksLikeFamilyNumber(const QString& line)
         R"(|\b(family|Family|fam)\w*\s*(==|!=)\s*-?\d)"
         R"(|getType\(\)\s*(==|!=)\s*\d|setType\(\s*\d|\.type\s*(==|!=)\s*\d)"
         R"(|\b(CompanyType|refferencefordropdown)->(setCurrentIndex|currentIndex)\b)"
-        R"(|\b(employerType|recipientType|familyOfEmployerType|familyOfRecipientType)\(\s*-?\d)"));
+        R"(|\b(employerType|recipientType|familyOfEmployerType|familyOfRecipientType)\(\s*-?\d)"
+        // A number cast to a family, or a family to a number.
+        R"(|static_cast<(fw::)?(efile::)?(FormFamily|Family)>|\b(FormFamily|Family)\s*[({]\s*-?\d)"
+        R"(|(static_cast<int>|\bint)\s*\(\s*\*?(family|fam|formFamily|shownFamily\(\))\s*\))"));
     return pattern.match(line).hasMatch();
 }
 
@@ -632,10 +635,14 @@ void tst_records::familyNumberFinder_data()
     QTest::newRow("navigation type") << "if (m_nav.at(i).type == 2)" << true;
     QTest::newRow("pop-up by position") << "CompanyType->setCurrentIndex(family);" << true;
     QTest::newRow("conversion of a literal") << "fw::familyOfEmployerType(1)" << true;
+    QTest::newRow("number cast to a family") << "const auto f = static_cast<fw::FormFamily>(index);" << true;
+    QTest::newRow("family made of a number") << "fw::efile::Family(1)" << true;
+    QTest::newRow("family cast to a number") << "settings.setValue(key, int(family));" << true;
     QTest::newRow("typed fill") << "d->FillCompanyList(fw::FormFamily::GEN);" << false;
     QTest::newRow("typed compare") << "if (family == fw::FormFamily::ALE)" << false;
     QTest::newRow("stored type by family") << "r.setType(fw::recipientType(fw::FormFamily::ALE));" << false;
     QTest::newRow("other numbers") << "const int count = 12; row == 1;" << false;
+    QTest::newRow("other casts") << "int(rows.size()); static_cast<int>(kind); fw::FormFamily family;" << false;
 }
 
 void tst_records::familyNumberFinder()
@@ -651,32 +658,31 @@ void tst_records::familyNumberFinder()
 // conversions, print or e-file.
 void tst_records::familyNumbersOnlyAtStorageEdge()
 {
-    const QStringList folders = {QStringLiteral("app"),    QStringLiteral("dashboard"), QStringLiteral("editors"),
-                                 QStringLiteral("efile"),  QStringLiteral("import"),    QStringLiteral("convert"),
-                                 QStringLiteral("print"),  QStringLiteral("records"),   QStringLiteral("platform")};
-    QStringList found;
-    int files = 0;
-    for (const QString& folder : folders) {
-        QDirIterator it(QStringLiteral(FW_SOURCE_DIR "/") + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+    const QDir root(QStringLiteral(FW_SOURCE_DIR));
+    // The program's start, which wires the windows of both families, and
+    // every folder but storage/.
+    QStringList paths = {root.filePath(QStringLiteral("main.cpp"))};
+    for (const char* folder : {"app", "dashboard", "editors", "efile", "import", "convert", "print", "records",
+                               "platform", "legacy"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.endsWith(QLatin1String("/records/FormFamily.h")))
-                continue;
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            ++files;
-            const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-            for (int i = 0; i < lines.size(); ++i) {
-                if (looksLikeFamilyNumber(lines.at(i)))
-                    found << QStringLiteral("%1:%2: %3")
-                                 .arg(QDir(QStringLiteral(FW_SOURCE_DIR)).relativeFilePath(path))
-                                 .arg(i + 1)
-                                 .arg(lines.at(i).trimmed());
-            }
+            if (!path.endsWith(QLatin1String("/records/FormFamily.h")))
+                paths << path;
         }
     }
-    QVERIFY(files > 200);
+    QStringList found;
+    for (const QString& path : paths) {
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (looksLikeFamilyNumber(lines.at(i)))
+                found << QStringLiteral("%1:%2: %3").arg(root.relativeFilePath(path)).arg(i + 1).arg(lines.at(i).trimmed());
+        }
+    }
+    QVERIFY(paths.size() > 200);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
