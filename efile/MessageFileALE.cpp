@@ -420,7 +420,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
             e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
         e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
     writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));

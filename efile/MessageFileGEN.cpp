@@ -273,7 +273,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
             e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
         e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
     writePersonName(e, kGenP1, rec[F::Name], rec[F::MName], rec[F::LName], QStringLiteral("recipient"));
