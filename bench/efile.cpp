@@ -29,11 +29,13 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
-#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
 using namespace fw::efile;
@@ -82,6 +84,27 @@ double peakSinceResetMB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
+}
+
+// Sends a command to `perf record --control` through the fifos the
+// environment names, and waits for its answer; nothing without them.
+void perfControl(const char* command)
+{
+    const QByteArray ctl = qgetenv("FW_BENCH_PERF_CTL"), ack = qgetenv("FW_BENCH_PERF_ACK");
+    if (ctl.isEmpty() || ack.isEmpty())
+        return;
+    // Plain descriptors: the answer is shorter than any buffer a QFile would fill.
+    const int c = ::open(ctl.constData(), O_WRONLY), a = ::open(ack.constData(), O_RDONLY);
+    const QByteArray line = QByteArray(command) + '\n';
+    char answer[16];
+    const bool ok = c >= 0 && a >= 0 && ::write(c, line.constData(), size_t(line.size())) == line.size()
+                    && ::read(a, answer, sizeof answer) > 0;
+    if (c >= 0)
+        ::close(c);
+    if (a >= 0)
+        ::close(a);
+    if (!ok)
+        bench::cannotMeasure("bench_efile", QStringLiteral("perf did not answer on its control fifos"));
 }
 
 E_FileInfo transmitter()
@@ -260,11 +283,17 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const double cpu0 = cpuSeconds();
     const auto us0 = userSystem();
     clock.restart();
-    // Under callgrind --collect-atstart=no, the instructions the writer's
-    // calling thread runs: a figure the machine's load does not move.
-    CALLGRIND_TOGGLE_COLLECT;
+    // Under callgrind, the part named "writer" counts the instructions of
+    // every thread of the writer: a figure the machine's load does not move
+    // (though valgrind's CPU lacks the SHA instructions, so the digest counts
+    // several times what it costs). Under `perf record --control
+    // fifo:CTL,ACK -D -1`, FW_BENCH_PERF_CTL=CTL and FW_BENCH_PERF_ACK=ACK
+    // sample the writer alone.
+    perfControl("enable");
+    CALLGRIND_DUMP_STATS_AT("before the writer");
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
-    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT("writer");
+    perfControl("disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
     const auto us1 = userSystem();

@@ -1,9 +1,10 @@
 // The main window with large employers: company databases of 1,000, 10,000
-// and 40,000 recipients of each family (13 covered individuals each, every
-// month filled; 1095-C monthly lines filled), each made inside one
-// transaction, opened through the main window's open path offscreen. Each
+// and 40,000 recipients of each family, of the shapes real files hold
+// (bench/BenchShapes.h), each made inside one transaction, opened through
+// the main window's open path offscreen. Each
 // list operation is timed until the event loop is idle (the median of three
-// rounds), beside its floor (the median of three runs): the
+// rounds), in wall time and in the process's CPU time, beside its floor (the
+// median of five runs): the
 // SQL the operation runs now, through plain sqlite3 prepared statements in the
 // same process, every row stepped and every column read. The floor of the
 // full-record query the lists used before ("select *") is shown beside it.
@@ -52,7 +53,14 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <cstdio>
 #include <algorithm>
@@ -120,14 +128,88 @@ void waitIdle()
     QObject::disconnect(c);
 }
 
-double timeUntilIdle(const std::function<void()>& op)
+// What an operation cost: wall time, and the CPU time of the process (every
+// thread), in ms. On a shared machine the wall time follows the load; the
+// CPU time much less so.
+struct Cost {
+    double ms = 0, cpu = 0;
+    double faults = 0; // first touches of fresh memory (minor page faults)
+    Cost operator/(double n) const { return {ms / n, cpu / n, faults / n}; }
+};
+
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Profiling one operation: only the operations whose names start with
+// FW_BENCH_PROFILE are counted ("floor" for the SQL floors), under callgrind
+// (--collect-atstart=no) or under perf record when FW_BENCH_PERF_CTL and
+// FW_BENCH_PERF_ACK name its control and acknowledgement fifos
+// (perf record -D -1 --control fifo:CTL,ACK).
+const char* g_operation = "";
+
+bool profiled()
+{
+    static const QByteArray wanted = qgetenv("FW_BENCH_PROFILE");
+    return !wanted.isEmpty() && QByteArray(g_operation).startsWith(wanted);
+}
+
+void toggleProfile(bool on)
+{
+    CALLGRIND_TOGGLE_COLLECT;
+    static const QByteArray ctl = qgetenv("FW_BENCH_PERF_CTL"), ack = qgetenv("FW_BENCH_PERF_ACK");
+    if (ctl.isEmpty())
+        return;
+    static const int ctlFd = ::open(ctl.constData(), O_WRONLY), ackFd = ::open(ack.constData(), O_RDONLY);
+    const QByteArray command = on ? "enable\n" : "disable\n";
+    char reply[8];
+    if (ctlFd < 0 || ::write(ctlFd, command.constData(), size_t(command.size())) != command.size()
+        || (ackFd >= 0 && ::read(ackFd, reply, sizeof reply) <= 0))
+        failed("perf's control fifo could not be used");
+}
+
+Cost timeUntilIdle(const std::function<void()>& op)
 {
     waitIdle();
     QElapsedTimer t;
+    const double cpu0 = processCpuMs();
+    const long faults0 = minorFaults();
+    const bool collect = profiled();
     t.start();
+    if (collect)
+        toggleProfile(true);
     op();
     waitIdle();
-    return t.nsecsElapsed() / 1e6;
+    if (collect)
+        toggleProfile(false);
+    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0)};
+}
+
+// The median of each part.
+Cost median(QList<Cost> costs)
+{
+    if (costs.isEmpty())
+        return {-1, -1, 0};
+    QList<double> ms, cpu, faults;
+    for (const Cost& c : costs) {
+        ms << c.ms;
+        cpu << c.cpu;
+        faults << c.faults;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(faults.begin(), faults.end());
+    return {ms.at(ms.size() / 2), cpu.at(cpu.size() / 2), faults.at(faults.size() / 2)};
 }
 
 // A plain table view of the same rows and size (a list model of the row
@@ -147,26 +229,28 @@ public:
         m_view.show();
         waitIdle();
     }
-    double press()
+    Cost press()
     {
         m_view.activateWindow();
         m_view.clearSelection();
         m_view.setFocus();
         waitIdle();
-        const double ms = timeUntilIdle([&] { QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier); });
+        g_operation = "plain select all";
+        const Cost c = timeUntilIdle([&] { QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier); });
         if (m_view.selectionModel()->selectedRows().size() != m_rows)
             failed("plain view: Ctrl+A did not choose every row");
-        return ms;
+        return c;
     }
     // The mean of `keys` Down keys from the first row, each taken in before
     // the next, as the window's are timed.
-    double down(int keys)
+    Cost down(int keys)
     {
         m_view.activateWindow();
         m_view.setFocus();
         m_view.selectRow(0);
         waitIdle();
-        const double ms = timeUntilIdle([&] {
+        g_operation = "plain Down";
+        const Cost c = timeUntilIdle([&] {
             for (int i = 0; i < keys; ++i) {
                 QTest::keyClick(&m_view, Qt::Key_Down);
                 QCoreApplication::processEvents();
@@ -174,7 +258,7 @@ public:
         });
         if (m_view.currentIndex().row() != std::min(keys, m_rows - 1))
             failed("plain view: Down did not move one row a key");
-        return ms / keys;
+        return c / keys;
     }
 
 private:
@@ -192,16 +276,23 @@ struct Query {
     QList<QVariant> values;
 };
 
-double floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
+Cost floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
 {
     QElapsedTimer t;
+    const double cpu0 = processCpuMs();
+    const long faults0 = minorFaults();
+    const bool collect = profiled();
     t.start();
+    if (collect)
+        toggleProfile(true);
     int rows = 0;
     for (const Query& q : queries) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, q.sql.constData(), int(q.sql.size()), &s, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(db));
-            return -1;
+            if (collect)
+                toggleProfile(false);
+            return {-1, -1, 0};
         }
         for (int i = 0; i < q.values.size(); ++i) {
             const QVariant& v = q.values.at(i);
@@ -225,19 +316,20 @@ double floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
         }
         sqlite3_finalize(s);
     }
+    if (collect)
+        toggleProfile(false);
     if (rowsOut)
         *rowsOut = rows;
-    return t.nsecsElapsed() / 1e6;
+    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0)};
 }
 
-// The median of three runs, as the operations are measured.
-double bestFloor(sqlite3* db, const QList<Query>& queries)
+// The median of five runs.
+Cost bestFloor(sqlite3* db, const QList<Query>& queries)
 {
-    QList<double> runs;
-    for (int i = 0; i < 3; ++i)
+    QList<Cost> runs;
+    for (int i = 0; i < 5; ++i)
         runs << floorOf(db, queries);
-    std::sort(runs.begin(), runs.end());
-    return runs.at(1);
+    return median(runs);
 }
 
 int measure(int family, const QString& path)
@@ -254,9 +346,9 @@ int measure(int family, const QString& path)
 
     struct Line {
         const char* what;
-        double ms;
-        double floorMs; // the SQL the operation runs now; < 0: none
-        double oldFloorMs;
+        Cost cost;
+        Cost floor; // the SQL the operation runs now, or a plain view's; < 0: none
+        Cost oldFloor;
     };
     QList<Line> lines;
     int shownRows = 0;
@@ -269,7 +361,7 @@ int measure(int family, const QString& path)
         w.CompanyType->setCurrentIndex(family);
         w.CompanyTypeChanged();
         waitIdle();
-        const double openMs = timeUntilIdle([&] {
+        const Cost openCost = timeUntilIdle([&] {
             if (!w.OpenDatabase(e))
                 failed("the main window did not open the database");
         });
@@ -291,15 +383,17 @@ int measure(int family, const QString& path)
         const QList<Query> list = {{listSql, {QStringLiteral("%%"), employer}}};
         const QList<Query> search = {{listSql, {QStringLiteral("%ller%"), employer}},
                                      {countSql, {QStringLiteral("%%"), employer}}};
-        const double listFloor = bestFloor(raw, list);
+        g_operation = "floor of the list";
+        const Cost listFloor = bestFloor(raw, list);
+        g_operation = "";
         int fileRows = -1;
         floorOf(raw, list, &fileRows);
-        const double searchFloor = bestFloor(raw, search);
-        const double oldList = bestFloor(raw, {{oldSql, {QStringLiteral("%%"), employer}}});
-        const double oldSearch = bestFloor(raw, {{oldSql, {QStringLiteral("%ller%"), employer}}});
+        const Cost searchFloor = bestFloor(raw, search);
+        const Cost oldList = bestFloor(raw, {{oldSql, {QStringLiteral("%%"), employer}}});
+        const Cost oldSearch = bestFloor(raw, {{oldSql, {QStringLiteral("%ller%"), employer}}});
         sqlite3_close(raw);
 
-        lines.append({"open the database", openMs, -1, -1});
+        lines.append({"open the database", openCost, {-1, -1}, {-1, -1}});
         // Three rounds of the operations; each figure is the median of its
         // three runs (the first run of the first click, on memory the process
         // has never touched, is shown on its own line).
@@ -307,8 +401,8 @@ int measure(int family, const QString& path)
         struct Op {
             const char* what;
             std::function<void()> run;
-            double floorMs, oldFloorMs;
-            QList<double> ms;
+            Cost floor, oldFloor;
+            QList<Cost> costs;
             // Run untimed before each timing, as the floor's own set-up is.
             std::function<void()> prepare = {};
         };
@@ -345,7 +439,7 @@ int measure(int family, const QString& path)
              listFloor, oldList, {}},
             // As in the plain view: the window is active, the list has the
             // focus and nothing is chosen before the key.
-            {"select all (Ctrl+A)", [&] { QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier); }, -1, oldList,
+            {"select all (Ctrl+A)", [&] { QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier); }, {-1, -1}, oldList,
              {},
              [&] {
                  w.activateWindow();
@@ -359,16 +453,17 @@ int measure(int family, const QString& path)
                  w.Emp_table();
                  waitIdle();
              },
-             -1, oldList, {}},
+             {-1, -1}, oldList, {}},
         };
         QString searchCount;
         int filtered = 0, selectedAll = 0;
-        double firstClick = -1;
+        Cost firstClick{-1, -1};
         std::unique_ptr<PlainView> plain;
-        QList<double> plainMs, plainDownMs;
+        QList<Cost> plainMs, plainDownMs;
         for (int round = 0; round < 3; ++round) {
             for (qsizetype k = 0; k < ops.size(); ++k) {
                 Op& op = ops[k];
+                g_operation = op.what;
                 if (QByteArray(op.what).startsWith("select all")) {
                     // The list shows every row again by now; the plain view
                     // shows the same rows.
@@ -377,7 +472,8 @@ int measure(int family, const QString& path)
                     for (int i = 0; i < kSelectAllPresses; ++i) {
                         op.prepare();
                         waitIdle();
-                        op.ms << timeUntilIdle(op.run);
+                        g_operation = op.what;
+                        op.costs << timeUntilIdle(op.run);
                         plainMs << plain->press();
                     }
                     w.activateWindow();
@@ -387,7 +483,7 @@ int measure(int family, const QString& path)
                     // One key costs too little to time alone: a run of them,
                     // each taken in before the next.
                     const int keys = 100;
-                    op.ms << timeUntilIdle([&] {
+                    op.costs << timeUntilIdle([&] {
                         for (int i = 0; i < keys; ++i) {
                             QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
                             QCoreApplication::processEvents();
@@ -404,10 +500,10 @@ int measure(int family, const QString& path)
                         op.prepare();
                         waitIdle();
                     }
-                    op.ms << timeUntilIdle(op.run);
+                    op.costs << timeUntilIdle(op.run);
                 }
                 if (round == 0 && k == 0) {
-                    firstClick = op.ms.last();
+                    firstClick = op.costs.last();
                     shownRows = fw::test::rowCount(w.Emp_Sel);
                 }
                 if (k == 1)
@@ -419,33 +515,33 @@ int measure(int family, const QString& path)
             }
         }
         // The Ctrl+A and Down lines' floors are a plain table view's, not SQL.
-        std::sort(plainMs.begin(), plainMs.end());
-        std::sort(plainDownMs.begin(), plainDownMs.end());
         for (Op& op : ops) {
             if (QByteArray(op.what).startsWith("select all") && !plainMs.isEmpty())
-                op.floorMs = plainMs.at(plainMs.size() / 2);
+                op.floor = median(plainMs);
             if (QByteArray(op.what).startsWith("one Down") && !plainDownMs.isEmpty())
-                op.floorMs = plainDownMs.at(plainDownMs.size() / 2);
+                op.floor = median(plainDownMs);
         }
         lines.append({"first click after opening", firstClick, listFloor, oldList});
-        for (Op& op : ops) {
-            std::sort(op.ms.begin(), op.ms.end());
-            lines.append({op.what, op.ms.at(op.ms.size() / 2), op.floorMs, op.oldFloorMs});
-        }
+        for (Op& op : ops)
+            lines.append({op.what, median(op.costs), op.floor, op.oldFloor});
         const bool downOk = w.chosenEmployees().size() == 1 && fw::test::currentRow(w.Emp_Sel) == 100;
 
         std::printf("%s: %d listed, search line \"%s\", NOT Printed %d, Ctrl+A selects %d, Down %s\n",
                     family == 0 ? "1095-B" : "1095-C", shownRows, qPrintable(searchCount.trimmed()),
                     filtered, selectedAll, downOk ? "moves one row a key" : "FAILED");
-        std::printf("  %-36s %10s %10s %7s %14s %7s\n", "operation", "ms", "floor ms", "ratio", "select* floor", "ratio");
+        // Each line: wall ms and CPU ms of the operation, of its floor, and
+        // the ratios of both (wall / CPU); then the old query's floor.
+        std::printf("  %-36s %8s %8s %7s %10s %10s %15s %14s %7s\n", "operation", "ms", "cpu ms", "faults", "floor ms",
+                    "floor cpu", "ratio wall/cpu", "select* floor", "ratio");
         for (const Line& l : lines) {
-            std::printf("  %-36s %10.1f", l.what, l.ms);
-            if (l.floorMs >= 0)
-                std::printf(" %10.1f %6.2fx", l.floorMs, l.ms / qMax(0.01, l.floorMs));
+            std::printf("  %-36s %8.2f %8.2f %7.0f", l.what, l.cost.ms, l.cost.cpu, l.cost.faults);
+            if (l.floor.ms >= 0)
+                std::printf(" %10.2f %10.2f %7.2fx/%5.2fx", l.floor.ms, l.floor.cpu, l.cost.ms / qMax(0.01, l.floor.ms),
+                            l.cost.cpu / qMax(0.01, l.floor.cpu));
             else
-                std::printf(" %10s %7s", "-", "-");
-            if (l.oldFloorMs >= 0)
-                std::printf(" %14.1f %6.2fx", l.oldFloorMs, l.ms / qMax(0.01, l.oldFloorMs));
+                std::printf(" %10s %10s %15s", "-", "-", "-");
+            if (l.oldFloor.ms >= 0)
+                std::printf(" %14.1f %6.2fx", l.oldFloor.ms, l.cost.ms / qMax(0.01, l.oldFloor.ms));
             std::printf("\n");
         }
         std::printf("  peak memory, database open and listed: %.1f MiB\n", bench::peakKiB() / 1024.0);

@@ -6,14 +6,16 @@
 // libraries). Flat means the 40,000 figure is at most 1.3 times the 10,000 one.
 // Start New Year judges every employee by this year's rules: it runs on
 // files where none, 10% and all of the employees fail them too, and the
-// ratio to the file where none fails is printed (goal at most 1.2).
+// ratio to the file where none fails is printed (goal at most 1.2), of the
+// CPU time (user and system, the figure a loaded machine moves least) and
+// of the time, each the median of `runs` copies (default 3).
 //
-//   bench_passes              the whole table
+//   bench_passes [runs]       the whole table
 //   bench_passes make N FILE [PERCENT]
 //                             (inner) a company file with N employees, PERCENT
 //                             of them failing the rules (default none)
-//   bench_passes convert FILE (inner) one conversion, prints "ms peakKiB"
-//   bench_passes newyear FILE (inner) one new year's copy, prints "ms peakKiB"
+//   bench_passes convert FILE (inner) one conversion, prints "ms cpuMs peakKiB"
+//   bench_passes newyear FILE (inner) one new year's copy, prints "ms cpuMs peakKiB"
 
 #include "bench/BenchSupport.h"
 #include "convert/FamilyConversion.h"
@@ -23,9 +25,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -59,23 +64,44 @@ int newYear(const QString& path)
     CompanyDatabase prior;
     if (!newyear::openReadOnly(prior, path))
         return 1;
+    // Each copy made afresh: the runs of one file write the same new file.
     const QString made = path + QStringLiteral(".new");
+    QFile::remove(made);
     CompanyDatabase next;
     if (!next.Init(made, true, false, true, QStringLiteral("Acme")))
         return 1;
     return newyear::fillNewYear(prior, next, 0, {}, QStringLiteral("Acme")) ? 0 : 1;
 }
 
-// Runs one inner pass in a fresh process; answers {ms, peak KiB}.
-std::pair<double, long> measure(const QString& what, const QString& path)
+// This process's user and system CPU so far, in ms.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Measured {
+    double ms = -1, cpuMs = -1;
+    long kib = -1;
+};
+
+// Runs one inner pass in a fresh process.
+Measured measure(const QString& what, const QString& path)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {what, path});
     p.waitForFinished(-1);
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (p.exitCode() != 0 || parts.size() != 2)
-        return {-1, -1};
-    return {parts.at(0).toDouble(), parts.at(1).toLong()};
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || parts.size() != 3)
+        return {};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toLong()};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
 }
 
 } // namespace
@@ -91,59 +117,75 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == QLatin1String("make"))
         return makeFile(args.at(2).toInt(), args.at(3), args.size() > 4 ? args.at(4).toInt() : 0) ? 0 : 1;
-    if (args.size() == 3) {
+    if (args.size() == 3 && (args.at(1) == QLatin1String("convert") || args.at(1) == QLatin1String("newyear"))) {
+        const double cpu0 = cpuMs();
         QElapsedTimer t;
         t.start();
         const int rc = args.at(1) == QLatin1String("convert") ? convert(args.at(2)) : newYear(args.at(2));
-        std::printf("%.0f %ld\n", double(t.elapsed()), bench::peakKiB());
+        std::printf("%.0f %.0f %ld\n", double(t.elapsed()), cpuMs() - cpu0, bench::peakKiB());
         return rc;
     }
+    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
 
     QTemporaryDir dir;
     const int sizes[] = {10000, 40000};
     const int shares[] = {0, 10, 100};
     double peaks[2][2] = {};
-    double newYearMs[2][3] = {};
-    std::printf("%-10s %-9s %-16s %10s %12s\n", "employees", "failing", "pass", "ms", "peak MiB");
+    double newYearMs[2][3] = {}, newYearCpu[2][3] = {};
+    std::printf("Passes over every employee, load average %s; Start New Year the median of %d runs\n",
+                qPrintable(bench::loadAverage()), runs);
+    std::printf("%-10s %-9s %-16s %10s %10s %12s\n", "employees", "failing", "pass", "ms", "CPU ms", "peak MiB");
     for (int s = 0; s < 2; ++s) {
         const int n = sizes[s];
+        QString files[3];
         for (int f = 0; f < 3; ++f) {
-            const int share = shares[f];
-            const QString file = dir.filePath(QStringLiteral("Acme %1 %2.db").arg(n).arg(share));
-            const QString convertCopy = file + QStringLiteral(".convert.db");
+            files[f] = dir.filePath(QStringLiteral("Acme %1 %2.db").arg(n).arg(shares[f]));
             if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                                  {QStringLiteral("make"), QString::number(n), file, QString::number(share)})
-                    != 0
-                || !QFile::copy(file, convertCopy)) {
-                std::fprintf(stderr, "could not make the company file of %d employees\n", n);
-                return 1;
+                                  {QStringLiteral("make"), QString::number(n), files[f], QString::number(shares[f])})
+                != 0)
+                bench::cannotMeasure("bench_passes",
+                                     QStringLiteral("the company file of %1 employees could not be made").arg(n));
+        }
+        const auto pass = [n](const char* name, const QString& what, const QString& path) {
+            const Measured m = measure(what, path);
+            if (m.kib < 0)
+                bench::cannotMeasure("bench_passes",
+                                     QStringLiteral("%1 of %2 employees failed").arg(QLatin1String(name)).arg(n));
+            return m;
+        };
+        // The conversion judges no rule: once, on a copy of the file where none fails.
+        const QString convertCopy = files[0] + QStringLiteral(".convert.db");
+        if (!QFile::copy(files[0], convertCopy))
+            bench::cannotMeasure("bench_passes", QStringLiteral("the company file could not be copied"));
+        const Measured converted = pass("conversion", QStringLiteral("convert"), convertCopy);
+        peaks[s][0] = converted.kib / 1024.0;
+        std::printf("%-10d %-9s %-16s %10.0f %10.0f %12.1f\n", n, "0%", "conversion", converted.ms, converted.cpuMs,
+                    converted.kib / 1024.0);
+        // The files' copies taken in turn, run after run: a change of the
+        // machine's load falls on every share alike.
+        QList<double> times[3], cpus[3];
+        long kib[3] = {};
+        for (int run = 0; run < runs; ++run)
+            for (int f = 0; f < 3; ++f) {
+                const Measured m = pass("start new year", QStringLiteral("newyear"), files[f]);
+                times[f] << m.ms;
+                cpus[f] << m.cpuMs;
+                kib[f] = std::max(kib[f], m.kib);
             }
-            // The conversion judges no rule: once, on the file where none fails.
-            const struct {
-                const char* name;
-                QString what, path;
-            } passes[] = {{"conversion", QStringLiteral("convert"), convertCopy},
-                          {"start new year", QStringLiteral("newyear"), file}};
-            for (int p = share == 0 ? 0 : 1; p < 2; ++p) {
-                const auto [ms, kib] = measure(passes[p].what, passes[p].path);
-                if (kib < 0) {
-                    std::fprintf(stderr, "%s of %d employees failed\n", passes[p].name, n);
-                    return 1;
-                }
-                if (share == 0)
-                    peaks[s][p] = kib / 1024.0;
-                if (p == 1)
-                    newYearMs[s][f] = ms;
-                std::printf("%-10d %-9s %-16s %10.0f %12.1f\n", n, qPrintable(QStringLiteral("%1%").arg(share)),
-                            passes[p].name, ms, kib / 1024.0);
-            }
+        peaks[s][1] = kib[0] / 1024.0;
+        for (int f = 0; f < 3; ++f) {
+            newYearMs[s][f] = median(times[f]);
+            newYearCpu[s][f] = median(cpus[f]);
+            std::printf("%-10d %-9s %-16s %10.0f %10.0f %12.1f\n", n, qPrintable(QStringLiteral("%1%").arg(shares[f])),
+                        "start new year", newYearMs[s][f], newYearCpu[s][f], kib[f] / 1024.0);
         }
     }
     std::printf("40,000 / 10,000 peak: conversion %.2fx, start new year %.2fx (flat: at most 1.30x)\n",
                 peaks[1][0] / peaks[0][0], peaks[1][1] / peaks[0][1]);
     for (int s = 0; s < 2; ++s)
-        std::printf("start new year at %d: 10%% failing %.2fx, all failing %.2fx the file where none fails (goal "
-                    "at most 1.20x)\n",
-                    sizes[s], newYearMs[s][1] / newYearMs[s][0], newYearMs[s][2] / newYearMs[s][0]);
+        std::printf("start new year at %d: CPU 10%% failing %.2fx, all failing %.2fx the file where none fails "
+                    "(goal at most 1.20x); time %.2fx, %.2fx\n",
+                    sizes[s], newYearCpu[s][1] / newYearCpu[s][0], newYearCpu[s][2] / newYearCpu[s][0],
+                    newYearMs[s][1] / newYearMs[s][0], newYearMs[s][2] / newYearMs[s][0]);
     return 0;
 }

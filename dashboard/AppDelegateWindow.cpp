@@ -534,11 +534,10 @@ dashboard::WindowFacts AppDelegate::windowFacts() const
 {
     dashboard::WindowFacts f;
     f.databaseOpen = hasOpenDatabase();
-    if (f.databaseOpen) {
-        databaseInfo e;
-        dashboard::appDb().GetCloudBackupInfo(e);
-        f.cloudBackup = e.CloudCheck() == 1;
-    }
+    // Only the flag: the stored account and address are not decrypted at
+    // every key that moves the choice.
+    if (f.databaseOpen)
+        f.cloudBackup = dashboard::appDb().SelectCloudBackup();
     f.shownFamily = shownFamily();
     f.chosenEmployers = int(m_takenEmployers.size());
     f.chosenEmployersFamily = m_takenEmployersFamily;

@@ -12,11 +12,6 @@ RowTexts::RowTexts(const QStringList& rows)
         append(r);
 }
 
-void RowTexts::appendPiece(qsizetype from, qsizetype size)
-{
-    m_spans.append({from, size});
-}
-
 void RowTexts::append(QStringView row)
 {
     m_spans.append({m_text.size(), row.size()});
@@ -25,7 +20,7 @@ void RowTexts::append(QStringView row)
 
 QStringView RowTexts::view(qsizetype row) const
 {
-    const Span& s = m_spans.at(row);
+    const fw::TextSpan& s = m_spans.at(row);
     return QStringView(m_text).mid(s.from, s.size);
 }
 
@@ -67,16 +62,19 @@ void RowTextModel::setRows(const RowTexts& rows, const QList<int>& keys)
     m_keys = keys;
     m_rowOfKey.clear();
     m_rowsOfKeysFound = false;
+    m_looksAlong = 0;
     endResetModel();
 }
 
 int RowTextModel::rowOf(int key) const
 {
     if (!m_rowsOfKeysFound) {
-        // "None" (-1) is asked at every refill: a look along the keys
-        // answers it without finding every row. Of a key listed twice the
-        // last row answers, as the table has it.
-        if (key < 0) {
+        // "None" (-1) and the one or few rows chosen are asked at every
+        // refill: a look along the keys answers each without finding every
+        // row (a table of tens of thousands costs more to build than a few
+        // looks). Of a key listed twice the last row answers, as the table
+        // has it.
+        if (key < 0 || m_looksAlong++ < kLooksBeforeTable) {
             const auto at = std::find(m_keys.crbegin(), m_keys.crend(), key);
             return at == m_keys.crend() ? -1 : int(m_keys.crend() - at) - 1;
         }

@@ -12,16 +12,18 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "storage/company/TextSpan.h"
+
 class RowTexts {
 public:
     RowTexts() = default;
     RowTexts(const QStringList& rows);
-    // Rows that are pieces of this text (shared, not copied).
-    explicit RowTexts(const QString& text) : m_text(text) {}
+    // Rows that are pieces of this text (text and pieces shared, not copied).
+    explicit RowTexts(const QString& text, const QList<fw::TextSpan>& pieces = {}) : m_text(text), m_spans(pieces) {}
 
     void reserve(qsizetype rows) { m_spans.reserve(rows); }
     // A row that is a piece of the text given at construction.
-    void appendPiece(qsizetype from, qsizetype size);
+    void appendPiece(fw::TextSpan piece) { m_spans.append(piece); }
     void append(QStringView row);
 
     qsizetype size() const { return m_spans.size(); }
@@ -35,11 +37,8 @@ public:
     QStringList toList() const;
 
 private:
-    struct Span {
-        qsizetype from, size;
-    };
     QString m_text;
-    QList<Span> m_spans;
+    QList<fw::TextSpan> m_spans;
 };
 
 class RowTextModel : public QAbstractTableModel {
@@ -58,8 +57,9 @@ public:
     const QList<int>& keys() const { return m_keys; }
     int keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys.at(row) : -1; }
     // The row of a key; -1 when it is not listed. The rows of the keys are
-    // found once a key is first asked for, not at every fill: a list of tens
-    // of thousands refilled with nothing chosen never needs them.
+    // found once more than a few keys are asked for, not at every fill: a
+    // list of tens of thousands refilled with nothing or one row chosen
+    // never needs them.
     int rowOf(int key) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -74,6 +74,10 @@ private:
     QList<int> m_keys;
     mutable QHash<int, int> m_rowOfKey;
     mutable bool m_rowsOfKeysFound = false;
+    // Keys found by a look along the list since the last fill; past a few,
+    // the table of rows is built.
+    static constexpr int kLooksBeforeTable = 8;
+    mutable int m_looksAlong = 0;
 };
 
 class QAbstractItemView;

@@ -118,6 +118,12 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
         const UsZip zip = usZip(a.zip, a.state);
         if (city.isEmpty())
             e.problem(emptyReason(QStringLiteral("the city") + of, a.city));
+        // The US address has no place for a country: one of another land
+        // would be lost.
+        if (!fw::namesUnitedStates(a.country) && !a.country.trimmed().isEmpty())
+            e.problem(QStringLiteral("the country%1 \"%2\" is not the United States, and the file carries this "
+                                     "address as one in the US, without a country.")
+                          .arg(of, a.country.trimmed()));
         if (state.isEmpty())
             e.problem(QStringLiteral("the state%1 \"%2\" is not a US state.").arg(of, a.state));
         if (a.zip.trimmed().isEmpty())
@@ -193,12 +199,16 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
     e.el(ext, QLatin1StringView("PersonLastNm"), l);
 }
 
-void checkSsn(Emit& e, const QString& digits, const Label& whose)
+void checkSsn(Emit& e, const QString& digits, const QString& stored, const Label& whose)
 {
-    if (digits.size() != 9)
-        e.problem(QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose.text()));
-    else if (const QString why = fw::ssnUnissuedReason(digits); !why.isEmpty())
+    if (digits.size() != 9) {
+        // Eight digits are told as the rules tell them.
+        const QString why = fw::ssnDroppedZeroReason(stored);
+        e.problem(why.isEmpty() ? QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose.text())
+                                : QStringLiteral("the SSN %1 of %2 %3").arg(stored.trimmed(), whose.text(), why));
+    } else if (const QString why = fw::ssnUnissuedReason(digits); !why.isEmpty()) {
         e.problem(QStringLiteral("the SSN of %1 (ending %2) cannot be a person's: %3.").arg(whose.text(), digits.right(4), why));
+    }
 }
 
 QString personLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn)

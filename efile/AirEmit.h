@@ -189,9 +189,11 @@ void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int
 // First, middle (when any) and last name; first and last are required.
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
                      const Label& what);
-// The problem with a person's SSN (digits only), if any: not nine digits, or
-// a number no person can hold. whose reads "the employee".
-void checkSsn(Emit& e, const QString& digits, const Label& whose);
+// The problem with a person's SSN (digits only, as stored), if any: not
+// nine digits (eight told as the rules tell them: a leading zero a
+// spreadsheet may have dropped), or a number no person can hold. whose
+// reads "the employee".
+void checkSsn(Emit& e, const QString& digits, const QString& stored, const Label& whose);
 
 // Why a value the file needs came out empty: "<what> is empty." when
 // nothing is stored, else that the stored text has no character the tax

@@ -32,12 +32,17 @@ QString asciiFold(const QString& text)
 
 QString digitsOnly(const QString& text)
 {
-    if (std::all_of(text.begin(), text.end(), Utils::isDigit))
+    const auto firstOther = std::find_if_not(text.begin(), text.end(), Utils::isDigit);
+    if (firstOther == text.end())
         return text;
-    QString out;
-    for (QChar c : text)
-        if (Utils::isDigit(c))
-            out.append(c);
+    // Written into room made once: a taxpayer number of every record of a
+    // file comes through here.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (const QChar* p = text.constData(); p != text.constData() + text.size(); ++p)
+        if (Utils::isDigit(*p))
+            *d++ = *p;
+    out.truncate(d - out.constData());
     return out;
 }
 
@@ -82,8 +87,20 @@ CountryValue countryValue(const QString& stored)
 
 bool isValidBirthDate(const QString& stored)
 {
-    static const QRegularExpression shape(QStringLiteral("^[1-9][0-9]{3}-[0-9]{2}-[0-9]{2}$"));
-    return shape.match(stored).hasMatch() && QDate::fromString(stored, QStringLiteral("yyyy-MM-dd")).isValid();
+    // yyyy-MM-dd in ASCII digits, the year from 1000 on, and a day of the
+    // calendar. Read by hand: every covered individual of a file may have one.
+    if (stored.size() != 10 || stored.at(4) != u'-' || stored.at(7) != u'-')
+        return false;
+    int value[3] = {};
+    const int from[3] = {0, 5, 8}, size[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = from[part]; i < from[part] + size[part]; ++i) {
+            const char16_t u = stored.at(i).unicode();
+            if (u < u'0' || u > u'9')
+                return false;
+            value[part] = value[part] * 10 + (u - u'0');
+        }
+    return value[0] >= 1000 && QDate::isValid(value[0], value[1], value[2]);
 }
 
 bool isKnownOfferCode(const QString& code)

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
+
 namespace fw::efile {
 
 namespace {
@@ -157,22 +159,100 @@ QStringList Findings::lines() const
     return out;
 }
 
-QString Findings::text() const
+std::vector<QByteArray> Findings::textBlocks() const
 {
-    qsizetype size = 0;
-    for (const QByteArray& block : m_blocks)
-        size += block.size();
-    QString out;
-    out.reserve(size);
-    for (const QByteArray& block : m_blocks)
-        out += QString::fromUtf8(block);
+    std::vector<QByteArray> out = m_blocks;
+    QString kinds;
     for (const Kind& kind : m_kinds) {
         const qint64 more = kind.people - kind.shown;
         if (more > 0)
-            out += QStringLiteral("and %1 more %2: %3\n")
-                       .arg(number(more), more == 1 ? m_person : m_people, kind.example);
+            kinds += QStringLiteral("and %1 more %2: %3\n")
+                         .arg(number(more), more == 1 ? m_person : m_people, kind.example);
+    }
+    if (!kinds.isEmpty())
+        out.push_back(kinds.toUtf8());
+    return out;
+}
+
+QString Findings::text() const
+{
+    const std::vector<QByteArray> blocks = textBlocks();
+    qsizetype size = 0;
+    for (const QByteArray& block : blocks)
+        size += block.size();
+    QString out;
+    out.reserve(size);
+    for (const QByteArray& block : blocks)
+        out += QString::fromUtf8(block);
+    return out;
+}
+
+FindingLines::FindingLines(std::vector<QByteArray> blocks) : m_blocks(std::move(blocks))
+{
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const QByteArray& block = m_blocks[b];
+        qsizetype from = 0;
+        while (from < block.size()) {
+            qsizetype end = block.indexOf('\n', from);
+            if (end < 0)
+                end = block.size();
+            m_lines.push_back(Span{quint32(b), quint32(from), quint32(end - from)});
+            from = end + 1;
+        }
+    }
+}
+
+FindingLines FindingLines::ofText(const QString& text)
+{
+    if (text.isEmpty())
+        return FindingLines();
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    return FindingLines({bytes});
+}
+
+void FindingLines::append(const FindingLines& more)
+{
+    const quint32 shift = quint32(m_blocks.size());
+    m_blocks.insert(m_blocks.end(), more.m_blocks.begin(), more.m_blocks.end());
+    for (Span s : more.m_lines) {
+        s.block += shift;
+        m_lines.push_back(s);
+    }
+}
+
+QString FindingLines::at(qsizetype i) const
+{
+    if (i < 0 || i >= size())
+        return QString();
+    const Span& s = m_lines[size_t(i)];
+    return QString::fromUtf8(m_blocks[s.block].constData() + s.from, s.length);
+}
+
+QString FindingLines::text() const
+{
+    QString out;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += at(i);
     }
     return out;
+}
+
+std::vector<qsizetype> FindingLines::longest(int n) const
+{
+    std::vector<qsizetype> rows;
+    rows.reserve(m_lines.size());
+    for (qsizetype i = 0; i < size(); ++i)
+        rows.push_back(i);
+    const size_t k = std::min(rows.size(), size_t(qMax(0, n)));
+    std::partial_sort(rows.begin(), rows.begin() + qsizetype(k), rows.end(), [this](qsizetype a, qsizetype b) {
+        return m_lines[size_t(a)].length > m_lines[size_t(b)].length;
+    });
+    rows.resize(k);
+    return rows;
 }
 
 } // namespace fw::efile

@@ -58,6 +58,10 @@ public:
     // per kind not shown for everyone "and N more <people>: <finding>".
     QStringList lines() const;
     QString text() const;
+    // The same lines as UTF-8 blocks, each line ended by a line break: the
+    // kept blocks themselves (shared, not copied), then one of the kinds'
+    // lines. What a list reads its lines from on demand.
+    std::vector<QByteArray> textBlocks() const;
 
 private:
     struct Kind {
@@ -83,6 +87,36 @@ private:
     std::vector<Kind> m_kinds;
     qint64 m_persons = 0;
     qint64 m_count = 0;
+};
+
+// Lines of text read one at a time from UTF-8 blocks, for a list that shows
+// them: it holds where each line lies (a few bytes a line), not a text per
+// line, so a list of 200,000 lines costs little more than the blocks the
+// check keeps already, and a line is made only when it is drawn.
+class FindingLines {
+public:
+    FindingLines() = default;
+    // Lines of blocks as Findings::textBlocks gives them (shared, not copied).
+    explicit FindingLines(std::vector<QByteArray> blocks);
+    // Lines of a text, each line break ending one.
+    static FindingLines ofText(const QString& text);
+    void append(const FindingLines& more);
+
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    QString at(qsizetype i) const;
+    // The lines joined by line breaks.
+    QString text() const;
+    // Up to n lines holding the most bytes, longest first: where to measure
+    // the widest line without measuring all.
+    std::vector<qsizetype> longest(int n) const;
+
+private:
+    struct Span {
+        quint32 block = 0, from = 0, length = 0;
+    };
+    std::vector<QByteArray> m_blocks;
+    std::vector<Span> m_lines;
 };
 
 } // namespace fw::efile

@@ -193,7 +193,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
                  QStringLiteral("the designated government entity's"), true);
         if (!c.getDesignStreet().trimmed().isEmpty()) {
             e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
-            writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), QString(),
+            writeAddress(e, {c.getDesignStreet(), c.getDesignCity(), c.getDesignState(), c.getDesignZip(), c.getDesignCountry(),
                              false, QStringLiteral("the designated government entity")},
                          P1, P2);
             e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
@@ -420,7 +420,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
             e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
         e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
     writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
@@ -429,7 +429,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     if (ssn.isEmpty())
         e.problem(QStringLiteral("the employee has no SSN."));
     else
-        checkSsn(e, ssn, QStringLiteral("the employee"));
+        checkSsn(e, ssn, rec.getSSN(), QStringLiteral("the employee"));
     if (!ssn.isEmpty())
         e.el(QLatin1StringView("<p2:SSN>"), ssn);
     e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));

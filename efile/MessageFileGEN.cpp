@@ -82,7 +82,7 @@ void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStore
 {
     const QString ssn = digitsOnly(ssnStored);
     if (!ssn.isEmpty()) {
-        checkSsn(e, ssn, who);
+        checkSsn(e, ssn, ssnStored, who);
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
         e.el(ssnTag, ssn);
         return;
@@ -167,8 +167,8 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("BUSINESS_TIN"));
     writeEIN(e, QStringLiteral("<p2:EIN>"), f.getIssuerEIN(), QStringLiteral("the issuer's"), true);
     writePhone(e, QStringLiteral("<p1:ContactPhoneNum>"), f.getIssuerCtPhone(), QStringLiteral("the issuer's"));
-    const Address a{f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), QString(), false,
-                    QStringLiteral("the issuer")};
+    const Address a{f.getIssuerStreet(), f.getIssuerCity(), f.getIssuerState(), f.getIssuerZip(), f.getIssuerCountry(),
+                    false, QStringLiteral("the issuer")};
     if (!a.street.trimmed().isEmpty()) {
         e.raw(QLatin1StringView("<p1:MailingAddressGrp>"));
         writeAddress(e, a, kGenP1, kGenP2);
@@ -273,7 +273,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
             e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
         e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
     }
-    e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
+    e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
     writePersonName(e, kGenP1, rec[F::Name], rec[F::MName], rec[F::LName], QStringLiteral("recipient"));

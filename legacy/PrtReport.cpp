@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
+#include "platform/fonts/ProgramFonts.h"
 #include "print/FormJob.h"
 #include "print/PDF.h"
 
@@ -22,26 +23,11 @@ void Printer::ClosePage()
 
 namespace {
 
-// Advance widths of Helvetica (1/1000 em) for the printable ASCII characters
-// 32..126 in the standard encoding; the PDF viewer draws these widths.
-constexpr short kHelvetica[95] = {
-    278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278, // space../
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                               // 0..9
-    278, 278, 584, 584, 584, 556, 1015,                                             // :..@
-    667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, // A..P
-    778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                               // Q..Z
-    278, 278, 278, 469, 556, 222,                                                   // [..`
-    556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, 556, // a..p
-    556, 333, 500, 278, 556, 500, 722, 500, 500, 500,                               // q..z
-    334, 260, 334, 584,                                                             // {..~
-};
-
+// The advance of a character in the report's font (the program's own
+// sans, embedded), in thousandths of the size, as the document declares it.
 double unitWidth(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 32 && u <= 126)
-        return kHelvetica[u - 32];
-    return 556; // outside ASCII: an average glyph
+    return PDF::EmbeddedWidth(fw::fonts::sansFamily(), c);
 }
 
 void tell(const QString& caption, const QString& details)
@@ -92,7 +78,7 @@ QList<int> chosenPages(const fw::PrintChoice& choice, int pages, QString* why)
 
 } // namespace
 
-double PrtReport::measureHelvetica(const QString& text, int size, double maxWidth)
+double PrtReport::measureText(const QString& text, int size, double maxWidth)
 {
     // Greedy word wrap inside the box; the widest line is the measure.
     const double scale = size / 1000.0;
@@ -141,7 +127,9 @@ bool PrtReport::Open()
         return true;
     if (!m_pdf)
         m_pdf = std::make_unique<PDF>();
-    m_pdf->setFontFamily(QStringLiteral("Helvetica"));
+    // The program's own sans, carried in the document: the same pages on
+    // every computer.
+    m_pdf->setFontFamily(fw::fonts::sansFamily());
     m_pdf->setFontSize(11);
     m_pdf->setYRes(Prt.yRes);
     m_pdf->setXRes(Prt.xRes);
@@ -162,7 +150,7 @@ void PrtReport::Put(const QString& text, int column, int alignment)
             PageHeader();
     }
     int x = Prt.CharWidth * column;
-    const int width = text.isEmpty() ? 0 : int(measureHelvetica(text, 11, 310));
+    const int width = text.isEmpty() ? 0 : int(measureText(text, 11, 310));
     if (alignment == 1)
         x -= width;
     else if (alignment == 2)

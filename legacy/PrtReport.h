@@ -52,7 +52,7 @@ public:
     ~PrtReport() override;
 
     // Prepares the report: counters reset and, unless pdfFlag1 is set, the
-    // first page open in Helvetica 11. Always true.
+    // first page open in the program's sans at 11 points. Always true.
     bool Open();
     // Draws text on the current line at a character column: alignment 1
     // ends it at the column, 2 centres it there, any other starts it there.
@@ -72,9 +72,10 @@ public:
     // reports have none.
     virtual void PageHeader() {}
 
-    // Width in points of a text in Helvetica of the given size, wrapped in a
+    // Width in points of a text in the report's font (the program's sans,
+    // as the document carries it) of the given size, wrapped in a
     // box maxWidth points wide (the widest wrapped line).
-    static double measureHelvetica(const QString& text, int size, double maxWidth);
+    static double measureText(const QString& text, int size, double maxWidth);
 
     // Fields of the report base that the printer uses.
     QString title;

@@ -1,8 +1,15 @@
 #include "print/PDF.h"
 
 #include "platform/CheckedFile.h"
+#include "platform/fonts/ProgramFonts.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRawFont>
+#include <QtEndian>
+
+#include <array>
+#include <vector>
 
 namespace {
 const QByteArray kHeader = QByteArrayLiteral("%PDF-1.7");
@@ -22,7 +29,105 @@ uchar winAnsi(char32_t u)
         {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
     return extra.value(u, 0);
 }
+
+// The font numbers past the base fonts' are the embedded fonts'.
+constexpr int kEmbedded = 100;
+
+// One of the program's fonts as a document embeds it.
+struct EmbeddedFont {
+    QString family;     // as SetFont names it
+    QByteArray name;    // its BaseFont
+    QByteArray file;    // the TrueType file, compressed for FontFile2
+    qsizetype length = 0; // the file's own length
+    bool fixed = false;
+    std::array<int, 224> widths{}; // WinAnsi codes 32..255, thousandths of an em
+    int bbox[4] = {};
+    int ascent = 0, descent = 0, capHeight = 0;
+};
+
+const std::vector<EmbeddedFont>& embeddedFonts()
+{
+    static const std::vector<EmbeddedFont> fonts = [] {
+        std::vector<EmbeddedFont> out;
+        // The character of each WinAnsi code past ASCII.
+        std::array<char32_t, 256> unicode{};
+        for (char32_t u = 32; u < 0x2200; ++u)
+            if (u < 127)
+                unicode[u] = u;
+            else if (const uchar code = winAnsi(u))
+                unicode[code] = u;
+        const struct {
+            QString family, file;
+            QByteArray name;
+            bool fixed;
+        } wanted[] = {{fw::fonts::sansFamily(), QStringLiteral(":/fonts/FennowickSans.ttf"), "FennowickSans", false},
+                      {fw::fonts::monoFamily(), QStringLiteral(":/fonts/FennowickMono.ttf"), "FennowickMono", true}};
+        for (const auto& w : wanted) {
+            QFile f(w.file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray data = f.readAll();
+            // At 1000 pixels an em the design advances are in thousandths.
+            const QRawFont raw(data, 1000, QFont::PreferNoHinting);
+            const QByteArray head = raw.fontTable("head");
+            if (!raw.isValid() || head.size() < 54)
+                continue;
+            EmbeddedFont e;
+            e.family = w.family;
+            e.name = w.name;
+            e.fixed = w.fixed;
+            e.length = data.size();
+            // qCompress puts the length before a zlib stream: FlateDecode
+            // takes the stream.
+            e.file = qCompress(data, 9).mid(4);
+            const auto advance = [&raw](char32_t u) {
+                const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
+                if (glyphs.isEmpty() || glyphs.first() == 0)
+                    return -1;
+                return qRound(raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).first().x());
+            };
+            const int question = advance(U'?');
+            for (int code = 32; code < 256; ++code) {
+                const int width = unicode[code] ? advance(unicode[code]) : -1;
+                e.widths[code - 32] = width < 0 ? question : width;
+            }
+            const auto at = [&head](int offset) { return qFromBigEndian<qint16>(head.constData() + offset); };
+            const double unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+            for (int i = 0; i < 4; ++i)
+                e.bbox[i] = qRound(at(36 + 2 * i) * 1000 / unitsPerEm);
+            e.ascent = qRound(raw.ascent());
+            e.descent = -qRound(raw.descent());
+            e.capHeight = qRound(raw.capHeight());
+            out.push_back(e);
+        }
+        return out;
+    }();
+    return fonts;
+}
+
+int embeddedIndex(const QString& family)
+{
+    // Any other name is a base font's (or stands for Courier) and needs no
+    // font loaded: a document of base fonts is made without a GUI.
+    if (!family.startsWith(QLatin1String("Fennowick")))
+        return -1;
+    const std::vector<EmbeddedFont>& fonts = embeddedFonts();
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].family == family)
+            return int(i);
+    return -1;
+}
 } // namespace
+
+int PDF::EmbeddedWidth(const QString& family, QChar c)
+{
+    const int i = embeddedIndex(family);
+    if (i < 0)
+        return -1;
+    const char16_t u = c.unicode();
+    const int code = u >= 32 && u <= 126 ? u : winAnsi(u);
+    return embeddedFonts()[size_t(i)].widths[size_t((code ? code : '?') - 32)];
+}
 
 QByteArray PDF::escaped(const QString& text)
 {
@@ -123,7 +228,8 @@ int PDF::FindFont(const QString& name) const
 
 void PDF::SetFont(const QString& name, int size)
 {
-    const int base = FindFont(name);
+    const int embedded = embeddedIndex(name);
+    const int base = embedded >= 0 ? kEmbedded + embedded : FindFont(name);
     int number = m_FontIndex.indexOf(base) + 1;
     if (number == 0) {
         m_FontIndex.append(base);
@@ -177,7 +283,12 @@ QByteArray PDF::Document()
 {
     const int pages = m_Page;
     const int fonts = m_FontIndex.size();
-    const int objects = 2 * pages + fonts + 4;
+    // A base font is one object; an embedded one three (the font, its
+    // descriptor and its file).
+    int fontObjects = 0;
+    for (int index : m_FontIndex)
+        fontObjects += index >= kEmbedded ? 3 : 1;
+    const int objects = 2 * pages + fontObjects + 4;
     const QList<QByteArray> content = m_PageBuf;
 
     m_pageflag = false;
@@ -219,6 +330,41 @@ QByteArray PDF::Document()
     for (int k = 0; k < fonts; ++k) {
         NewObj();
         m_FontObj.append(m_NumObject);
+        if (m_FontIndex.at(k) >= kEmbedded) {
+            const EmbeddedFont& f = embeddedFonts()[size_t(m_FontIndex.at(k) - kEmbedded)];
+            Put("<</Type /Font");
+            Put("/Subtype /TrueType");
+            Put("/BaseFont /" + f.name);
+            Put("/FirstChar 32");
+            Put("/LastChar 255");
+            QByteArray widths = "/Widths [";
+            for (size_t i = 0; i < f.widths.size(); ++i)
+                widths += (i ? " " : "") + num(f.widths[i]);
+            Put(widths + ']');
+            Put("/FontDescriptor " + num(m_NumObject + 1) + " 0 R");
+            Put("/Encoding /WinAnsiEncoding>>");
+            Put("endobj");
+            NewObj();
+            Put("<</Type /FontDescriptor");
+            Put("/FontName /" + f.name);
+            Put("/Flags " + num(f.fixed ? 33 : 32)); // nonsymbolic; fixed pitch
+            Put("/FontBBox [" + num(f.bbox[0]) + ' ' + num(f.bbox[1]) + ' ' + num(f.bbox[2]) + ' ' + num(f.bbox[3]) + ']');
+            Put("/ItalicAngle 0");
+            Put("/Ascent " + num(f.ascent));
+            Put("/Descent " + num(f.descent));
+            Put("/CapHeight " + num(f.capHeight));
+            Put("/StemV 80");
+            Put("/FontFile2 " + num(m_NumObject + 1) + " 0 R>>");
+            Put("endobj");
+            NewObj();
+            Put("<</Length " + num(f.file.size()) + " /Length1 " + num(f.length) + " /Filter /FlateDecode>>");
+            Put("stream");
+            m_Buffer += f.file;
+            m_Buffer += '\n';
+            Put("endstream");
+            Put("endobj");
+            continue;
+        }
         Put("<</Type /Font");
         Put("/BaseFont /" + FONTS().at(m_FontIndex.at(k)).toLatin1());
         Put("/Subtype /Type1");

@@ -9,7 +9,10 @@
 // long. A document whose texts are ASCII declares its fonts in the standard
 // encoding; one with other characters declares them in WinAnsi, which the
 // base fonts draw, and a character they cannot draw prints as "?" and is
-// listed in unprintable() for the owner to tell.
+// listed in unprintable() for the owner to tell. The program's own fonts
+// (fw::fonts: "Fennowick Sans", "Fennowick Mono") are taken by their family
+// names too: they go into the document whole, as TrueType in WinAnsi with
+// their own widths, so its pages print the same on every computer.
 
 #include <QByteArray>
 #include <QList>
@@ -43,6 +46,11 @@ public:
     QByteArray Document();
 
     static const QStringList& FONTS();
+    // The advance of a character in a font the document embeds (a family of
+    // the program's own), in thousandths of the size, as the document
+    // declares it and a viewer draws it: a character it prints as "?" has
+    // the width of "?". -1 for a family it does not embed.
+    static int EmbeddedWidth(const QString& family, QChar c);
 
     // The characters of this document's texts that printed as "?", each once.
     const QString& unprintable() const { return m_unprintable; }

@@ -46,11 +46,16 @@ struct AllowedTable {
     }
 };
 
-bool allowed(QChar c, TextKind kind)
+const AllowedTable& allowedTable()
 {
     static const AllowedTable table;
+    return table;
+}
+
+bool allowed(QChar c, TextKind kind)
+{
     const char16_t u = c.unicode();
-    return u < 128 && (table.kinds[u] >> int(kind)) & 1u;
+    return u < 128 && (allowedTable().kinds[u] >> int(kind)) & 1u;
 }
 
 // Street, province and postal code must begin with a letter or digit.
@@ -77,16 +82,23 @@ bool alreadyFit(const QString& text, TextKind kind, int limit)
 {
     if (text.size() > limit)
         return false;
-    QChar previous;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace()) {
-            if (c != QLatin1Char(' ') || i == 0 || i + 1 == text.size() || previous == QLatin1Char(' '))
-                return false;
-        } else if (!allowed(c, kind)) {
-            return false;
+    // The table and the kind's bit looked up once, not per character.
+    const quint8* kinds = allowedTable().kinds;
+    const quint8 bit = quint8(1u << int(kind));
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    char16_t previous = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u < 128 && (kinds[u] & bit)) {
+            previous = u;
+            continue;
         }
-        previous = c;
+        // The table allows no blank: a plain blank is one only between
+        // others, and any other character is not allowed.
+        if (u != u' ' || i == 0 || i + 1 == n || previous == u' ')
+            return false;
+        previous = u;
     }
     return text.isEmpty() || !needsAlnumStart(kind) || Utils::isLetter(text.at(0)) || Utils::isDigit(text.at(0));
 }
@@ -332,6 +344,23 @@ constexpr ZeroRange kZeroRanges[] = {
 QString usStateCode(const QString& stored)
 {
     return stateCodeOf(stored);
+}
+
+bool namesUnitedStates(const QString& country)
+{
+    if (country == QLatin1String("US"))
+        return true;
+    QString letters;
+    letters.reserve(country.size());
+    for (QChar c : country) {
+        if (c == QLatin1Char('.') || c.isSpace())
+            continue;
+        if (c.unicode() > 0x7f || !c.isLetter())
+            return false;
+        letters.append(c.toUpper());
+    }
+    return letters == QLatin1String("US") || letters == QLatin1String("USA")
+        || letters == QLatin1String("UNITEDSTATES") || letters == QLatin1String("UNITEDSTATESOFAMERICA");
 }
 
 bool zipBelongsToState(const QString& five, const QString& state)

@@ -62,6 +62,14 @@ QString filingProblem(const FitReport& fit, TextKind kind, int room = -1);
 // state name ("texas"); "" for anything else ("None", "C9A").
 QString usStateCode(const QString& stored);
 
+// A country that names the United States: "US", "USA", "United States" or
+// "United States of America", in any letter case, with or without full
+// stops and blanks ("U.S.A."). A US address is filed without its country
+// (the file's US address has no place for one), so such an address takes
+// only these; anything else ("Canada", "C9A") would be printed and then
+// silently lost.
+bool namesUnitedStates(const QString& country);
+
 // A US ZIP as it is filed and printed. Taken: five digits, ZIP+4 with or
 // without its dash, and four digits where a spreadsheet dropped the leading
 // zero, which only ZIPs of CT, MA, ME, NH, NJ, RI, VT, PR, VI and the

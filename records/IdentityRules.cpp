@@ -137,4 +137,24 @@ bool ssnCanBeIssued(const QString& text)
     return ssnUnissuedReason(text).isEmpty();
 }
 
+QString ssnWithDroppedZero(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    const QString padded = QLatin1Char('0') + t;
+    const QString dashed = padded.left(3) + QLatin1Char('-') + padded.mid(3, 2) + QLatin1Char('-') + padded.mid(5);
+    return ssnCanBeIssued(dashed) ? dashed : QString();
+}
+
+QString ssnDroppedZeroReason(const QString& stored)
+{
+    const QString padded = ssnWithDroppedZero(stored);
+    if (padded.isEmpty())
+        return QString();
+    return QStringLiteral("has 8 digits, one short of an SSN: a spreadsheet may have dropped its leading zero. Enter "
+                          "all nine digits (%1, if that is the SSN).")
+        .arg(padded);
+}
+
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "records/StateMatch.h"
 
+#include <QHash>
+
 namespace fw {
 
 const QStringList& stateTable()
@@ -36,35 +38,50 @@ const QStringList& stateTable()
 
 int stateTableIndex(const QString& stored)
 {
-    // The records of one file mostly share a few states: the last answer is kept.
-    thread_local QString lastStored;
-    thread_local int lastIndex = -1;
-    thread_local bool known = false;
-    if (known && stored == lastStored)
-        return lastIndex;
+    // A file holds a few dozen spellings of states at most, each met again
+    // and again: the answers are kept (a bound keeps a crafted file's from
+    // growing without end).
+    thread_local QHash<QString, int> known;
+    const auto found = known.constFind(stored);
+    if (found != known.cend())
+        return *found;
     const int i = stateEntryIndex(stored, stateTable());
-    lastStored = stored;
-    lastIndex = i > 0 ? i : -1;
-    known = true;
-    return lastIndex;
+    if (known.size() >= 256)
+        known.clear();
+    known.insert(stored, i > 0 ? i : -1);
+    return i > 0 ? i : -1;
 }
+
+namespace {
+// The code and the name of each entry of the table, made once.
+struct StateParts {
+    QStringList codes, names;
+    StateParts()
+    {
+        for (const QString& e : stateTable()) {
+            const qsizetype dash = e.lastIndexOf(u'-');
+            codes << (dash < 0 ? QString() : e.mid(dash + 1));
+            names << (dash < 0 ? QString() : e.left(dash));
+        }
+    }
+};
+const StateParts& stateParts()
+{
+    static const StateParts parts;
+    return parts;
+}
+} // namespace
 
 QString stateCodeOf(const QString& stored)
 {
     const int i = stateTableIndex(stored);
-    if (i <= 0)
-        return QString();
-    const QString& e = stateTable().at(i);
-    return e.mid(e.lastIndexOf(u'-') + 1);
+    return i <= 0 ? QString() : stateParts().codes.at(i);
 }
 
 QString stateNameOf(const QString& stored)
 {
     const int i = stateTableIndex(stored);
-    if (i <= 0)
-        return QString();
-    const QString& e = stateTable().at(i);
-    return e.left(e.lastIndexOf(u'-'));
+    return i <= 0 ? QString() : stateParts().names.at(i);
 }
 
 } // namespace fw

@@ -105,7 +105,8 @@ void checkPartOne(const EmployeeFields& s, const Utils& u, Flags& f)
         f[kStatePopUpSlot] = listedState(s.state);
     const QString zip = s.zip.trimmed();
     f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
-    f[8] = countryOk(s.country);
+    // A US address is filed without its country, so it names the US.
+    f[8] = notUs ? countryOk(s.country) : usCountryOk(s.country, false);
     const QString& start = s.startMonth;
     if (!start.isEmpty())
         f[kStartMonthSlot] = u.isValidMonth(u.stringToPositiveforstartmonth(start));
@@ -310,10 +311,12 @@ QString slotText(int slot, const EmployeeFields& s)
             return fw::rules::givenFieldMessage(TextField::PostalCode, t("Employee's Postal Code"), s.zip.trimmed(),
                                     t("Employee's Postal Code: Must be at most 10 characters."));
         return fw::rules::usZipMessage(t("Employee's ZIP"), s.zip, s.state);
-    case 8:
-        return fw::rules::givenFieldMessage(TextField::Country, t("Employee's Country"), s.country,
-                                t("Employee's Country: Must be between 1 and 15 characters and it should not have any "
-                                  "numerics."));
+    case 8: {
+        const QString rule = t("Employee's Country: Must be between 1 and 15 characters and it should not have any "
+                               "numerics.");
+        return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, t("Employee's Country"), s.country, rule)
+                       : fw::rules::usCountryMessage(t("Employee's Country"), s.country, rule, true);
+    }
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
     case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");
     case kFreeStateSlot:

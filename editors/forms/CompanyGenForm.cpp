@@ -93,6 +93,7 @@ const QString kIssuerPhone = QStringLiteral("Issuer_Contact_Telno_txt");
 const QString kIssuerStreet = QStringLiteral("Issuer_Street_txt");
 const QString kIssuerCity = QStringLiteral("Issuer_CityTown");
 const QString kIssuerZip = QStringLiteral("Issuer_ZipForeignPostalCode_txt");
+const QString kIssuerCountry = QStringLiteral("Issuer_Country_txt");
 
 } // namespace
 
@@ -118,7 +119,9 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         const QString state = s.text(kStatePopup);
         f[6] = fw::rules::listedState(state);
     }
-    f[7] = fw::rules::countryOk(t(QStringLiteral("Country_txt")));
+    // A US address is filed without its country, so it names the US.
+    f[7] = notUs ? fw::rules::countryOk(t(QStringLiteral("Country_txt")))
+                 : fw::rules::usCountryOk(t(QStringLiteral("Country_txt")), false);
     f[9] = Utils().isValidPhone(t(QStringLiteral("Contact_Tel_no_txt")));
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
     f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip, s.text(kStatePopup));
@@ -139,6 +142,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         // Without its street the file carries none of the address.
         f[slot::IssuerStreet] = !fw::rules::addressHasMoreThanStreet(t(kIssuerCity), issuerState, t(kIssuerZip));
     }
+    f[slot::IssuerCountry] = fw::rules::usCountryOk(t(kIssuerCountry), true);
 
     using fw::rules::TextField;
     using fw::rules::textFieldMessage;
@@ -166,8 +170,11 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
                                            t(kMiddleName), message);
         else if (i == 10)
             r.messages << named(TextField::Province, QStringLiteral("Employer's State"), kNotUsState);
-        else if (i == 7)
+        else if (i == 7 && notUs)
             r.messages << named(TextField::Country, QStringLiteral("Employer's Country"), QStringLiteral("Country_txt"));
+        else if (i == 7)
+            r.messages << fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), t(QStringLiteral("Country_txt")),
+                                                      message, true);
         else if (i == 8 && notUs)
             r.messages << named(TextField::PostalCode, QStringLiteral("Employer's Postal Code"),
                                 QStringLiteral("Zip_ForeignPostalCode_txt"));
@@ -205,6 +212,11 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         r.messages << QStringLiteral("Issuer's State: Please select a State.");
     if (!f[slot::IssuerZip])
         r.messages << fw::rules::usZipMessage(QStringLiteral("Issuer's ZIP"), t(kIssuerZip), issuerState);
+    if (!f[slot::IssuerCountry])
+        r.messages << fw::rules::usCountryMessage(
+            QStringLiteral("Issuer's Country"), t(kIssuerCountry),
+            QStringLiteral("Issuer's Country: Must be between 1 and 15 characters and it should not have any numerics."),
+            false);
     return r;
 }
 
@@ -228,6 +240,7 @@ const QList<QPair<QString, int>>& employerColouredFields()
         {kIssuerStreet, slot::IssuerStreet},
         {kIssuerCity, slot::IssuerCity},
         {kIssuerZip, slot::IssuerZip},
+        {kIssuerCountry, slot::IssuerCountry},
     };
     return list;
 }

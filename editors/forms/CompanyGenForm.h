@@ -49,7 +49,9 @@ namespace slot {
 constexpr int IssuerName = 11, IssuerEIN = 12, IssuerPhone = 13, IssuerStreet = 14, IssuerCity = 15,
               IssuerState = 16, IssuerZip = 17;
 // The contact's middle name, filed with the contact's name.
-constexpr int ContactMiddle = 18, Count = 19;
+constexpr int ContactMiddle = 18;
+// The issuer's country: its address is filed as one in the US.
+constexpr int IssuerCountry = 19, Count = 20;
 } // namespace slot
 
 struct CompanyGenCheck {

@@ -95,6 +95,24 @@ bool countryOk(const QString& country)
         && filed(country, fw::TextKind::CountryName);
 }
 
+bool usCountryOk(const QString& country, bool mayBeEmpty)
+{
+    const QString t = country.trimmed();
+    if (t.isEmpty())
+        return mayBeEmpty;
+    return countryOk(t) && fw::namesUnitedStates(t);
+}
+
+QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage, bool canBeAbroad)
+{
+    const QString t = country.trimmed();
+    if (t.isEmpty() || !countryOk(t))
+        return givenFieldMessage(TextField::Country, label, t, ruleMessage);
+    return QStringLiteral("%1: \"%2\" is not the United States, and the file carries this address as one in the US, "
+                          "without a country: write US%3.")
+        .arg(label, t, canBeAbroad ? QStringLiteral(", or mark the address as outside the US") : QString());
+}
+
 bool listedState(const QString& title)
 {
     return fw::stateTableIndex(title) > 0;
@@ -110,29 +128,11 @@ bool ssnOk(const QString& text)
     return Utils().isValidTaxID1(text) && fw::ssnCanBeIssued(text);
 }
 
-namespace {
-
-// Eight digits alone: a spreadsheet that took the SSN for a number dropped
-// its leading zero (012-34-5678 shows as 12345678). The SSN it then was, or
-// "" when even with the zero it could not be one.
-QString withDroppedZero(const QString& ssn)
-{
-    const QString t = ssn.trimmed();
-    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return QString();
-    const QString padded = QLatin1Char('0') + t;
-    const QString dashed = padded.left(3) + QLatin1Char('-') + padded.mid(3, 2) + QLatin1Char('-') + padded.mid(5);
-    return ssnOk(dashed) ? dashed : QString();
-}
-
-} // namespace
 
 QString ssnMessage(const QString& label, const QString& ssn, const QString& formText)
 {
-    if (const QString padded = withDroppedZero(ssn); !padded.isEmpty())
-        return QStringLiteral("%1: %2 has 8 digits, one short of an SSN: a spreadsheet may have dropped its leading "
-                              "zero. Enter all nine digits (%3, if that is the SSN).")
-            .arg(label, ssn.trimmed(), padded);
+    if (const QString why = fw::ssnDroppedZeroReason(ssn); !why.isEmpty())
+        return QStringLiteral("%1: %2 %3").arg(label, ssn.trimmed(), why);
     if (ssn.isEmpty() || !Utils().isValidTaxID1(ssn))
         return formText;
     const QString why = fw::ssnUnissuedReason(ssn);

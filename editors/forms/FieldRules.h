@@ -61,6 +61,18 @@ int provinceBoxLength();
 bool provinceOk(const QString& province);
 // A country: 1 to 15 characters without digits, with letters the file takes.
 bool countryOk(const QString& country);
+// The country of an address the file carries as one in the US (an
+// employer's or a person's when not marked as abroad, the issuer's, a
+// sponsoring employer's, the government entity's): that address has no
+// place for a country, so it must name the United States
+// (fw::namesUnitedStates) as countryOk takes it, or be empty where the
+// address may be left without one.
+bool usCountryOk(const QString& country, bool mayBeEmpty);
+// The message of a country that fails usCountryOk: the country rule's own
+// (ruleMessage, or the cause textFieldMessage names) while it fails that,
+// else that it is not the United States; canBeAbroad adds that the
+// address can be marked as outside the US.
+QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage, bool canBeAbroad);
 // A contact person's first or last name: letters, blanks and . , - ', at most 20.
 bool contactNameOk(const QString& name);
 // A middle name: may be empty; else a name as personNameOk takes it (a

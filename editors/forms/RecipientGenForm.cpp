@@ -379,6 +379,7 @@ RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInf
     f.sponsorCity = sponsor.getSCity();
     f.sponsorState = sponsor.getSState();
     f.sponsorZip = sponsor.getSZip();
+    f.sponsorCountry = sponsor.getSCountry();
     const RowMembers& t = rowMembers();
     for (int k = 1; k <= kRows; ++k)
         for (int p = 0; p < 5; ++p)
@@ -410,6 +411,7 @@ RecipientFields recipientFields(const FormSnapshot& s)
     f.sponsorCity = s.text(QStringLiteral("EmprCity"));
     f.sponsorState = s.text(QStringLiteral("EmprState"));
     f.sponsorZip = s.text(QStringLiteral("EmprZIP"));
+    f.sponsorCountry = s.text(QStringLiteral("EmprCountry"));
     for (int k = 1; k <= kRows; ++k)
         for (int p = 0; p < 5; ++p)
             f.row[p][k] = s.text(rowText(p, k));
@@ -417,6 +419,21 @@ RecipientFields recipientFields(const FormSnapshot& s)
 }
 
 RecipientGenCheck validateRecipientGen(const FormSnapshot& s) { return validateRecipientGen(recipientFields(s)); }
+
+namespace {
+// A sponsor of its own with an EIN or an address but no name: the
+// statement would print them, and the file carries the sponsor only with
+// its name. (The country the window puts there, "US", alone is nothing.)
+bool sponsorWithoutName(const RecipientFields& s)
+{
+    if (s.selfInsured || s.sponsorIsFiler)
+        return false;
+    const QString state = s.sponsorState.trimmed();
+    return !s.sponsorEin.trimmed().isEmpty() || !s.sponsorStreet.trimmed().isEmpty()
+        || !s.sponsorCity.trimmed().isEmpty() || !s.sponsorZip.trimmed().isEmpty()
+        || !(state.isEmpty() || state == QLatin1String("None"));
+}
+} // namespace
 
 RecipientGenFlags recipientGenFlags(const RecipientFields& s)
 {
@@ -454,11 +471,12 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     const QString zip = u.removeSpace(s.zip);
     f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
     const QString country = u.removeSpace(s.country);
-    f[9] = countryOk(country);
+    // A US address is filed without its country, so it names the US.
+    f[9] = notUs ? countryOk(country) : usCountryOk(country, false);
     f[10] = u.isValidPolicy(s.origin);
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
     const QString sponsor = u.removeSpace(s.sponsorName);
-    f[11] = sponsor.isEmpty() || businessNameOk(sponsor);
+    f[11] = sponsor.isEmpty() ? !sponsorWithoutName(s) : businessNameOk(sponsor);
     // The sponsor of its own is filed with its EIN and, when it has a street,
     // its US address: the file's limits hold for them too.
     if (!s.selfInsured && !s.sponsorIsFiler && !fw::fitText(sponsor, fw::TextKind::BusinessName).isEmpty()) {
@@ -474,6 +492,10 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
             f[kSponsorStreetSlot] = !addressHasMoreThanStreet(s.sponsorCity, s.sponsorState, s.sponsorZip);
         }
     }
+    // The sponsor of its own is printed with its country; the file carries
+    // its address as one in the US.
+    if (!s.selfInsured && !s.sponsorIsFiler && !sponsor.isEmpty())
+        f[kSponsorCountrySlot] = usCountryOk(s.sponsorCountry, true);
 
     for (int k = 1; k <= kRows; ++k) {
         const QString& cf = s.row[0][k];
@@ -552,9 +574,12 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                                                "file takes it."));
     });
     add(f[9], [&] {
-        return fw::rules::givenFieldMessage(TextField::Country, QStringLiteral("Recipient's Country"), u.removeSpace(s.country),
-                                QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should "
-                                               "not have any numerics."));
+        const QString rule = QStringLiteral("Recipient's Country: Must be between 1 and 15 characters and it should "
+                                            "not have any numerics.");
+        return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, QStringLiteral("Recipient's Country"),
+                                                      u.removeSpace(s.country), rule)
+                       : fw::rules::usCountryMessage(QStringLiteral("Recipient's Country"), u.removeSpace(s.country),
+                                                     rule, true);
     });
     add(f[8], [&] {
         return s.notUs ? fw::rules::givenFieldMessage(TextField::PostalCode, QStringLiteral("Recipient's Postal Code"),
@@ -564,6 +589,9 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     });
     add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
     add(f[11], [&] {
+        if (u.removeSpace(s.sponsorName).isEmpty())
+            return QStringLiteral("Employer Sponsoring Coverage's Name is empty, so its EIN and address would be "
+                                  "printed but left out of the file: enter the name, or empty them.");
         return fw::rules::givenFieldMessage(TextField::BusinessName, QStringLiteral("Employer Sponsoring Coverage's Name"),
                                 u.removeSpace(s.sponsorName),
                                 QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of "
@@ -591,6 +619,13 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     add(f[kSponsorZipSlot], [&] {
         return fw::rules::usZipMessage(QStringLiteral("Employer Sponsoring Coverage's ZIP"), u.removeSpace(s.sponsorZip),
                                        s.sponsorState);
+    });
+    add(f[kSponsorCountrySlot], [&] {
+        return fw::rules::usCountryMessage(QStringLiteral("Employer Sponsoring Coverage's Country"),
+                                           u.removeSpace(s.sponsorCountry),
+                                           QStringLiteral("Employer Sponsoring Coverage's Country: Must be between 1 "
+                                                          "and 15 characters and it should not have any numerics."),
+                                           false);
     });
     for (int k = 1; k <= kRows; ++k) {
         // Row 15's name messages have always been written without the full stop.
@@ -647,7 +682,7 @@ const QList<QPair<QString, int>>& recipientColouredFields()
             {QStringLiteral("ID_HealthCov"), 10},
             {QStringLiteral("EmprEIN"), kSponsorEinSlot},       {QStringLiteral("EmprAddr"), kSponsorStreetSlot},
             {QStringLiteral("EmprCity"), kSponsorCitySlot},     {QStringLiteral("EmprState"), kSponsorStateSlot},
-            {QStringLiteral("EmprZIP"), kSponsorZipSlot},
+            {QStringLiteral("EmprZIP"), kSponsorZipSlot},       {QStringLiteral("EmprCountry"), kSponsorCountrySlot},
         };
         for (int k = 1; k <= kRows; ++k) {
             l.append({rowName(QStringLiteral("Fname"), k), firstNameSlot(k)});

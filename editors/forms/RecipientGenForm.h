@@ -1,7 +1,7 @@
 #pragma once
 // The 1095-B recipient window without widgets: the names and typing limits of
 // its 117 text fields and 239 boxes, the transfers between the records and a
-// snapshot of the window, the 109 validation slots with their messages, and
+// snapshot of the window, the 110 validation slots with their messages, and
 // the instruction text.
 
 #include "editors/forms/GenFormSnapshot.h"
@@ -67,11 +67,14 @@ enum class RowBoxes { Months, AllYear, Untouched };
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
 
 // One pass/fail slot per rule; true = passed.
-using RecipientGenFlags = std::array<bool, 109>;
+using RecipientGenFlags = std::array<bool, 110>;
 // The sponsoring employer's EIN, street, city, state and ZIP, checked as the
 // file carries them when the recipient names a sponsor of its own.
 constexpr int kSponsorEinSlot = 86, kSponsorStreetSlot = 87, kSponsorCitySlot = 88, kSponsorStateSlot = 89,
               kSponsorZipSlot = 90;
+// Its country, whenever the statement shows the sponsor: its address is
+// filed as one in the US.
+constexpr int kSponsorCountrySlot = 109;
 bool passed(const RecipientGenFlags& flags);
 
 struct RecipientGenCheck {
@@ -96,7 +99,7 @@ struct RecipientFields {
     // Part II: the sponsor filed with the recipient when it is not self-insured
     // coverage and the sponsor is not the employer filing.
     bool selfInsured = false, sponsorIsFiler = false;
-    QString sponsorEin, sponsorStreet, sponsorCity, sponsorState, sponsorZip;
+    QString sponsorEin, sponsorStreet, sponsorCity, sponsorState, sponsorZip, sponsorCountry;
     QString row[5][recipient::kRows + 1]; // rowTextPrefixes' columns, rows 1..18
 };
 RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);

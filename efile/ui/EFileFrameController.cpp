@@ -391,6 +391,18 @@ void EFileFrameController::keyPressEvent(QKeyEvent* e)
         EFile_Cancel();
         return;
     }
+    // Return presses the button that has the focus, else Create E-File,
+    // which is drawn as the default: a plain window has no dialog to do it.
+    const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (isReturn && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused ? focused : Create_btn;
+        if (target->isEnabled() && target->isVisible()) {
+            e->accept();
+            target->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(e);
 }
 

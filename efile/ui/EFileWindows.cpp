@@ -5,14 +5,23 @@
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 
+#include <QAbstractListModel>
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 QString testcompmess;
 
@@ -85,6 +94,48 @@ void HowToEFile::HowEFile_Close() { endModal(CloseCode); }
 
 // ---- what the run's check found ---------------------------------------------------
 
+// The lines of one list, made as they are drawn. Every row has the size of
+// the widest line, so the list lays out nothing per row and scrolls
+// sideways to the end of the longest.
+class CheckLinesModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setLines(fw::efile::FindingLines lines, const QFontMetrics& metrics)
+    {
+        beginResetModel();
+        m_lines = std::move(lines);
+        int widest = 0;
+        // Of the lines with the most bytes, the widest drawn: measuring all
+        // of 200,000 would cost what the list saves.
+        for (qsizetype row : m_lines.longest(64))
+            widest = qMax(widest, metrics.horizontalAdvance(m_lines.at(row)));
+        m_rowSize = QSize(widest + 2 * metrics.averageCharWidth() + 16, metrics.height() + 4);
+        endResetModel();
+    }
+    const fw::efile::FindingLines& lines() const { return m_lines; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(qMin<qsizetype>(m_lines.size(), std::numeric_limits<int>::max()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole: return m_lines.at(index.row());
+        case Qt::SizeHintRole: return m_rowSize;
+        default: return {};
+        }
+    }
+
+private:
+    fw::efile::FindingLines m_lines;
+    QSize m_rowSize;
+};
+
 EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
     : ModalWindow(CancelCode, parent), m_mode(mode), m_people(employees ? QStringLiteral("employees")
                                                                        : QStringLiteral("recipients"))
@@ -98,18 +149,43 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
     layout->addWidget(m_caption);
     // Problems and notes apart: the first say who is left out, the second
     // what is filed changed.
-    auto section = [&](const char* name, QLabel*& heading, QPlainTextEdit*& view) {
+    auto section = [&](const char* name, QLabel*& heading, QListView*& view, CheckLinesModel*& model) {
         heading = new QLabel(this);
         heading->setObjectName(QLatin1String(name) + QStringLiteral("Heading"));
         heading->setWordWrap(true);
         layout->addWidget(heading);
-        view = new QPlainTextEdit(this);
+        view = new QListView(this);
         view->setObjectName(QLatin1String(name));
-        view->setReadOnly(true);
+        model = new CheckLinesModel(view);
+        view->setModel(model);
+        view->setUniformItemSizes(true);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setTextElideMode(Qt::ElideNone);
+        // The chosen lines (Ctrl+A: all) copy as text, to paste into a mail
+        // or a note of what to correct.
+        auto* copy = new QAction(QStringLiteral("Copy"), view);
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        connect(copy, &QAction::triggered, view, [view, model] {
+            QModelIndexList chosen = view->selectionModel()->selectedRows();
+            std::sort(chosen.begin(), chosen.end(),
+                      [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+            QString text;
+            for (const QModelIndex& index : chosen)
+                text += model->lines().at(index.row()) + QLatin1Char('\n');
+            QGuiApplication::clipboard()->setText(text);
+        });
+        auto* all = new QAction(QStringLiteral("Select All"), view);
+        connect(all, &QAction::triggered, view, &QAbstractItemView::selectAll);
+        view->addAction(copy);
+        view->addAction(all);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
         layout->addWidget(view, 1);
     };
-    section("ErrorView", m_problemHeading, m_problems);
-    section("NoteView", m_noteHeading, m_notes);
+    section("ErrorView", m_problemHeading, m_problems, m_problemLines);
+    section("NoteView", m_noteHeading, m_notes, m_noteLines);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (mode == Blocked) {
@@ -135,22 +211,23 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
 void EFileCheckList::setLists(const QStringList& problems, const QStringList& notes)
 {
     // Values as stored may be of any length; the lists show each cut.
-    setTexts(fw::shownLines(problems), fw::shownLines(notes), QString());
+    setTexts(fw::efile::FindingLines::ofText(fw::shownLines(problems)),
+             fw::efile::FindingLines::ofText(fw::shownLines(notes)), QString());
+}
+
+QString EFileCheckList::shownText(const QString& list) const
+{
+    const CheckLinesModel* model = list == QLatin1String("NoteView") ? m_noteLines : m_problemLines;
+    return model->lines().text();
 }
 
 void EFileCheckList::setFindings(const QStringList& blocking, const fw::efile::Findings& problems,
                                  const fw::efile::Findings& notes)
 {
-    // The findings' lines are cut already; only the run's own are not.
-    QString shown = fw::shownLines(blocking);
-    if (!shown.isEmpty() && !problems.isEmpty())
-        shown += QLatin1Char('\n');
-    QString found = problems.text();
-    if (found.endsWith(QLatin1Char('\n')))
-        found.chop(1);
-    QString noted = notes.text();
-    if (noted.endsWith(QLatin1Char('\n')))
-        noted.chop(1);
+    // The findings' lines are cut already; only the run's own are not. The
+    // list reads them from the check's own blocks, as they are drawn.
+    fw::efile::FindingLines shown = fw::efile::FindingLines::ofText(fw::shownLines(blocking));
+    shown.append(fw::efile::FindingLines(problems.textBlocks()));
     const QLocale english(QLocale::English);
     const QString counts = problems.people() == 0
         ? QString()
@@ -159,17 +236,19 @@ void EFileCheckList::setFindings(const QStringList& blocking, const fw::efile::F
                    problems.people() == 1 ? m_people.left(m_people.size() - 1) : m_people,
                    english.toString(problems.count()),
                    problems.count() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
-    setTexts(shown + found, noted, counts);
+    setTexts(std::move(shown), fw::efile::FindingLines(notes.textBlocks()), counts);
 }
 
-void EFileCheckList::setTexts(const QString& problems, const QString& notes, const QString& counts)
+void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::FindingLines noteLines,
+                              const QString& counts)
 {
-    m_problems->setPlainText(problems);
-    m_notes->setPlainText(notes);
-    m_problemHeading->setVisible(!problems.isEmpty());
-    m_problems->setVisible(!problems.isEmpty());
-    m_noteHeading->setVisible(!notes.isEmpty());
-    m_notes->setVisible(!notes.isEmpty());
+    const bool problems = !problemLines.isEmpty(), notes = !noteLines.isEmpty();
+    m_problemLines->setLines(std::move(problemLines), m_problems->fontMetrics());
+    m_noteLines->setLines(std::move(noteLines), m_notes->fontMetrics());
+    m_problemHeading->setVisible(problems);
+    m_problems->setVisible(problems);
+    m_noteHeading->setVisible(notes);
+    m_notes->setVisible(notes);
     if (m_mode == Blocked) {
         m_caption->setText(QStringLiteral("The e-file cannot be created. Correct the data below and press Create "
                                           "E-File again; nothing was written and no filing number changed."));
@@ -178,7 +257,7 @@ void EFileCheckList::setTexts(const QString& problems, const QString& notes, con
         return;
     }
     m_caption->setText(
-        problems.isEmpty()
+        !problems
             ? QStringLiteral("Every %1 selected can be filed; some values are filed changed to fit the file, as "
                              "named below. Continue Anyway files them so; Cancel lets you correct them first.")
                   .arg(m_people.left(m_people.size() - 1))

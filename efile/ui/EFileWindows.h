@@ -11,7 +11,9 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPlainTextEdit;
+class CheckLinesModel;
 
 // The text typed in the last test-company prompt; "" until the first one.
 extern QString testcompmess;
@@ -51,16 +53,23 @@ public:
     void setFindings(const QStringList& blocking, const fw::efile::Findings& problems,
                      const fw::efile::Findings& notes);
 
+    // The lines a list shows, joined by line breaks ("ErrorView", "NoteView").
+    QString shownText(const QString& list) const;
+
 private:
-    void setTexts(const QString& problems, const QString& notes, const QString& counts);
+    void setTexts(fw::efile::FindingLines problems, fw::efile::FindingLines notes, const QString& counts);
 
     Mode m_mode;
     QString m_people;
     QLabel* m_caption = nullptr;
     QLabel* m_problemHeading = nullptr;
     QLabel* m_noteHeading = nullptr;
-    QPlainTextEdit* m_problems = nullptr;
-    QPlainTextEdit* m_notes = nullptr;
+    // Lists, not text boxes: a check of 200,000 people lists as many lines,
+    // which a list draws only where shown.
+    QListView* m_problems = nullptr;
+    QListView* m_notes = nullptr;
+    CheckLinesModel* m_problemLines = nullptr;
+    CheckLinesModel* m_noteLines = nullptr;
 };
 
 class TestFileComp : public ModalWindow {

@@ -65,45 +65,72 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         if (rows->next())
             bound = qBound(0, rows->toInt(0), 1 << 20);
     }
-    list.entries.reserve(bound);
+    list.keys.reserve(bound);
+    list.spans.reserve(bound);
+    list.statuses.reserve(bound);
     // Every text is decoded straight into the one string of the list; a
     // string per row made tens of thousands of small allocations on fresh
     // memory, the largest cost of a first fill. UTF-8 never decodes to more
     // UTF-16 units than it has bytes, which bounds the room a piece needs.
     QString& texts = list.texts;
     texts.resize(bound * 24);
+    QChar* out = texts.data();
     qsizetype used = 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto room = [&](qsizetype more) {
+        if (used + more > texts.size()) {
+            texts.resize(qMax(texts.size() * 2, used + more + 256));
+            out = texts.data();
+        }
+    };
+    // Names are mostly plain ASCII, which widens byte by byte; the decoder
+    // takes over at the first byte that is not (a split at an ASCII byte
+    // decodes as the whole would).
     auto put = [&](QByteArrayView bytes) {
-        if (used + bytes.size() > texts.size())
-            texts.resize(qMax(texts.size() * 2, used + bytes.size() + 256));
-        QChar* end = utf8.appendToBuffer(texts.data() + used, bytes);
-        used = end - texts.constData();
+        room(bytes.size());
+        const char* b = bytes.data();
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+        for (; i < n && uchar(b[i]) < 0x80; ++i)
+            out[used + i] = QChar(uchar(b[i]));
+        if (i == n)
+            used += n;
+        else
+            used = utf8.appendToBuffer(out + used + i, bytes.sliced(i)) - out;
+    };
+    auto putChar = [&](char16_t c) {
+        room(1);
+        out[used++] = QChar(c);
     };
     while (s.next()) {
-        RecipientListEntry& e = list.entries.emplace_back();
-        e.key = s.toInt(0);
-        e.textFrom = used;
+        list.keys.append(s.toInt(0));
+        const qsizetype from = used;
         put(s.utf8(1));
         const QByteArrayView first = s.utf8(2);
         if (!first.isEmpty()) {
-            put(", ");
+            putChar(u',');
+            putChar(u' ');
             put(first);
-            put(" ");
+            putChar(u' ');
             put(s.utf8(3));
         }
-        e.textSize = used - e.textFrom;
+        list.spans.append({from, used - from});
         // Flags read as set when not 0, as the record readers read them.
-        e.voided = s.toInt(4) != 0;
-        e.printed = s.toInt(5) != 0;
-        e.completed = s.toInt(6) != 0;
-        e.validated = s.toInt(7) != 0;
-        e.corrected = s.toInt(8) != 0;
+        list.statuses.append(quint8((s.toInt(4) != 0 ? RecipientList::Voided : 0)
+                                    | (s.toInt(5) != 0 ? RecipientList::Printed : 0)
+                                    | (s.toInt(6) != 0 ? RecipientList::Completed : 0)
+                                    | (s.toInt(7) != 0 ? RecipientList::Validated : 0)
+                                    | (s.toInt(8) != 0 ? RecipientList::Corrected : 0)));
     }
     texts.truncate(used);
     // A search that kept few rows gives back the room made for all of them.
     if (texts.capacity() > 2 * used + 1024)
         texts.squeeze();
+    if (list.keys.capacity() > 2 * list.keys.size() + 1024) {
+        list.keys.squeeze();
+        list.spans.squeeze();
+        list.statuses.squeeze();
+    }
     if (s.failed())
         qCWarning(fwLog) << "recipient list read failed";
     return list;

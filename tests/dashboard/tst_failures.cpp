@@ -12,6 +12,7 @@
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/NewYearCopy.h"
 #include "efile/ui/EFileFrameController.h"
+#include "efile/ui/EFileWindows.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/Sqlite.h"
@@ -134,7 +135,7 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
     }
     QString listed;
     world.platform().answerModal([&listed](QWidget* list) {
-        listed = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        listed = qobject_cast<EFileCheckList*>(list)->shownText(QStringLiteral("ErrorView"));
         if (auto* go = list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway")); go && go->isVisibleTo(list)) {
             listed.clear();
             go->click();

@@ -287,6 +287,36 @@ private slots:
         QCOMPARE(fw::efile::fitText(text, TextKind(kind)), expected);
     }
 
+    // A birth date the file takes: yyyy-MM-dd of a real day from the year
+    // 1000 on, nothing around it; read without the date parser, every
+    // record's covered individuals having one, so each edge is pinned here.
+    void birthDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        const QList<std::pair<const char*, bool>> cases = {
+            {"2020-02-29", true},   {"2000-02-29", true},   {"1900-02-29", false},  {"2019-02-29", false},
+            {"2019-02-30", false},  {"2019-04-31", false},  {"2019-04-30", true},   {"2019-12-31", true},
+            {"2019-13-01", false},  {"2019-00-10", false},  {"2019-01-00", false},  {"2019-01-32", false},
+            {"1000-01-01", true},   {"0999-01-01", false},  {"9999-12-31", true},   {"2019-1-01", false},
+            {"2019-01-1", false},   {"2019/01/01", false},  {" 2019-01-01", false}, {"2019-01-01 ", false},
+            {"2019-01-01\n", false}, {"20190101", false},  {"", false},            {"2019-01-01T00", false},
+            {"+019-01-01", false},  {"2019-0a-01", false},  {"2019--1-01", false},
+        };
+        for (const auto& [text, taken] : cases)
+            QTest::newRow(QByteArray(text).replace('\n', "\\n").constData()) << QString::fromLatin1(text) << taken;
+        // Digits of other scripts are no date's.
+        QTest::newRow("full-width digits") << QStringLiteral("\uFF12\uFF10\uFF11\uFF19-01-01") << false;
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("2019-\u0660\u0661-01") << false;
+    }
+
+    void birthDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QCOMPARE(isValidBirthDate(text), taken);
+    }
+
     void codesAndPatterns()
     {
         QCOMPARE(usStateCode(QStringLiteral("Alabama-AL")), QStringLiteral("AL"));
@@ -300,9 +330,6 @@ private slots:
         QCOMPARE(countryValue(QStringLiteral("C.A.")).code, QStringLiteral("CA"));
         QCOMPARE(countryValue(QStringLiteral("Canada")).name, QStringLiteral("Canada"));
         QVERIFY(countryValue(QStringLiteral("")).isEmpty());
-        QVERIFY(isValidBirthDate(QStringLiteral("2020-02-29")));
-        QVERIFY(!isValidBirthDate(QStringLiteral("2019-02-30")));
-        QVERIFY(!isValidBirthDate(QStringLiteral("0999-01-01")));
         QVERIFY(isValidTcc(QStringLiteral("BB12C")));
         QVERIFY(!isValidTcc(QStringLiteral("BA12C"))); // a vowel
         QVERIFY(!isValidTcc(QStringLiteral("bb12c"))); // lower case
@@ -1283,16 +1310,24 @@ private slots:
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("ssn");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("B removed") << int(Family::GEN) << true << "A recipient is no longer in the company database.";
-        QTest::newRow("B spoiled") << int(Family::GEN) << false << "the SSN of the recipient is not 9 digits.";
-        QTest::newRow("C removed") << int(Family::ALE) << true << "An employee is no longer in the company database.";
-        QTest::newRow("C spoiled") << int(Family::ALE) << false << "the SSN of the employee is not 9 digits.";
+        // Eight digits are told as the rules tell them: a leading zero lost.
+        const QString lostZero = QStringLiteral("12345678 of the %1 has 8 digits, one short of an SSN: a spreadsheet may "
+                                                "have dropped its leading zero. Enter all nine digits (012-34-5678, if "
+                                                "that is the SSN).");
+        QTest::newRow("B removed") << int(Family::GEN) << true << "1234" << "A recipient is no longer in the company database.";
+        QTest::newRow("B spoiled") << int(Family::GEN) << false << "1234" << "the SSN of the recipient is not 9 digits.";
+        QTest::newRow("B spoiled, 8 digits") << int(Family::GEN) << false << "12345678" << lostZero.arg("recipient");
+        QTest::newRow("C removed") << int(Family::ALE) << true << "1234" << "An employee is no longer in the company database.";
+        QTest::newRow("C spoiled") << int(Family::ALE) << false << "1234" << "the SSN of the employee is not 9 digits.";
+        QTest::newRow("C spoiled, 8 digits") << int(Family::ALE) << false << "12345678" << lostZero.arg("employee");
     }
     void changedAfterTheCheck()
     {
         QFETCH(int, family);
         QFETCH(bool, removed);
+        QFETCH(QString, ssn);
         QFETCH(QString, reason);
         const Family f = Family(family);
         const bool gen = f == Family::GEN;
@@ -1308,11 +1343,11 @@ private slots:
         const int last = plan.writable.last();
         if (gen) {
             RecipientGENInfo r = db.getGENRecipientInfo(last);
-            r.setSSN(QStringLiteral("1234"));
+            r.setSSN(ssn);
             QVERIFY(removed ? db.deleteGENRecipient(r) : db.updateGENRecipientInfo(r));
         } else {
             RecipientALEInfo r = db.getALERecipientInfo(last);
-            r.setSSN(QStringLiteral("1234"));
+            r.setSSN(ssn);
             QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
         }
         auto counters = [&] {

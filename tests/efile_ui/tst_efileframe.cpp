@@ -39,6 +39,20 @@
 using fw::test::TestEnv;
 using airtest::Doc;
 
+namespace {
+// What a list window of the run shows: the check's problems then its notes,
+// or an error list's text.
+QString listedText(QWidget* window)
+{
+    if (auto* check = qobject_cast<EFileCheckList*>(window))
+        return check->shownText(QStringLiteral("ErrorView")) + QLatin1Char('\n') + check->shownText(QStringLiteral("NoteView"));
+    QStringList texts;
+    for (auto* view : window->findChildren<QPlainTextEdit*>())
+        texts << view->toPlainText();
+    return texts.join(QLatin1Char('\n'));
+}
+} // namespace
+
 class TestEFileFrame : public QObject {
     Q_OBJECT
 
@@ -201,13 +215,13 @@ private slots:
         problem.clear();
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        const QString shown = list.shownText(QStringLiteral("ErrorView"));
         QVERIFY(shown.size() < 2 * fw::kShownLineChars);
         QVERIFY(shown.startsWith(QStringLiteral("Employee \"Smithnnn")));
         QVERIFY2(shown.contains(QStringLiteral("… (%1 more characters not shown)\nAdams, Ann: the ZIP code is missing.")
                                     .arg(length - fw::kShownLineChars)),
                  qPrintable(shown.right(200)));
-        QCOMPARE(list.findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText(),
+        QCOMPARE(list.shownText(QStringLiteral("NoteView")),
                  QStringLiteral("Brown, Bea: the\nnote of two lines."));
     }
 
@@ -227,7 +241,7 @@ private slots:
                      ->text()
                      .startsWith(QStringLiteral("Problems (30 employees, 60 problems): the employees named")),
                  qPrintable(list.findChild<QLabel*>(QStringLiteral("ErrorViewHeading"))->text()));
-        const QString shown = list.findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
+        const QString shown = list.shownText(QStringLiteral("ErrorView"));
         for (int i = 0; i < 30; ++i)
             QVERIFY(shown.contains(QStringLiteral("(SSN ending %1)").arg(4000 + i)));
         QVERIFY(shown.endsWith(QStringLiteral("and 10 more employees: the city \"Area 51\" holds \"51\".")));
@@ -331,7 +345,7 @@ private slots:
         QString text;
         m_env->platform().answerAlert(1001); // Continue Anyway
         m_env->platform().answerModal([&](QWidget* list) -> int {
-            text = list->findChild<QPlainTextEdit*>()->toPlainText();
+            text = listedText(list);
             list->findChild<QPushButton*>()->click();
             return 0;
         });
@@ -544,8 +558,8 @@ private slots:
         int heldAtTheList = 0;
         m_env->platform().answerModal([&](QWidget* list) {
             heldAtTheList = m_main->menuHolds;
-            problems = list->findChild<QPlainTextEdit*>(QStringLiteral("ErrorView"))->toPlainText();
-            notes = list->findChild<QPlainTextEdit*>(QStringLiteral("NoteView"))->toPlainText();
+            problems = qobject_cast<EFileCheckList*>(list)->shownText(QStringLiteral("ErrorView"));
+            notes = qobject_cast<EFileCheckList*>(list)->shownText(QStringLiteral("NoteView"));
             caption = list->findChild<QLabel*>(QStringLiteral("caption"))->text();
             list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
             return 0;
@@ -878,8 +892,7 @@ private slots:
         w->show();
         QStringList listed;
         m_env->platform().answerModal([&listed](QWidget* list) -> int {
-            for (auto* view : list->findChildren<QPlainTextEdit*>())
-                listed << view->toPlainText();
+            listed << listedText(list);
             return FormErrorDialog::CancelCode;
         });
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -1079,6 +1092,37 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Return presses Create E-File, the button drawn as the default, from a
+    // field or a box; on a button it presses that button. No employer is
+    // chosen, so Create answers with its box.
+    void returnPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("field") << QStringLiteral("TCC") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << QStringLiteral("TZip") << int(Qt::Key_Enter) << true;
+        QTest::newRow("check box") << QStringLiteral("Test") << int(Qt::Key_Return) << true;
+        QTest::newRow("Cancel button") << QStringLiteral("Cancel_btn") << int(Qt::Key_Return) << false;
+    }
+    void returnPressesTheDefaultButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, created);
+        auto* w = new EFileFrameController;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, Qt::Key(key), mods);
+        QCOMPARE(boxCaptions(), created ? QStringList{QStringLiteral("No employer is selected.")} : QStringList());
+        QCOMPARE(w->isVisible(), created);
+        delete w;
+    }
+
     // Runs one E-File with both panels answered in the test's folder; the
     // names the panels proposed.
     QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
@@ -1177,7 +1221,7 @@ private slots:
         QString text;
         QStringList buttons;
         m_env->platform().answerModal([&](QWidget* list) -> int {
-            text = list->findChild<QPlainTextEdit*>()->toPlainText();
+            text = listedText(list);
             for (QPushButton* b : list->findChildren<QPushButton*>())
                 buttons << b->text();
             list->findChild<QPushButton*>()->click();

@@ -64,6 +64,9 @@ struct Field {
     int limit;       // the most characters the rules take
     QString label;   // how the rules' messages name it
     QString context; // "Field=value;..." stored first: a foreign address, a sponsor, a covered row
+    // The country of an address filed as one in the US, which has no place
+    // for it: only a name of the US is taken (usAddressCountries).
+    bool usOnly = false;
 };
 
 // A text of exactly n characters of the unit repeated, never ending in a blank.
@@ -133,6 +136,9 @@ QString valueOf(const Field& f, Variant v)
 // What the rules and the file make of a variant in a field of the kind.
 Verdict expected(const Field& f, Variant v)
 {
+    // No variant names the United States.
+    if (f.usOnly)
+        return Verdict::Refused;
     const bool postal = f.kind == TextKind::PostalCode;
     switch (v) {
     case Variant::AtLimit:
@@ -180,6 +186,9 @@ QList<Field> allFields()
     using K = TextKind;
     auto add = [&out](Form form, const QString& field, K kind, int limit, const QString& label,
                       const QString& context = QString()) { out.append({form, field, kind, limit, label, context}); };
+    auto addUs = [&out](Form form, const QString& field, const QString& label, const QString& context = QString()) {
+        out.append({form, field, K::CountryName, 15, label, context, true});
+    };
 
     // 1094-B: the employer, its contact and the issuer every 1095-B names.
     add(Form::B94, "name1", K::BusinessName, 75, "Employer's Name");
@@ -194,6 +203,8 @@ QList<Field> allFields()
     add(Form::B94, "IssuerName", K::BusinessName, 75, "Issuer's Name");
     add(Form::B94, "IssuerStreet", K::Street, street, "Issuer's Street Address");
     add(Form::B94, "IssuerCity", K::City, 22, "Issuer's City");
+    addUs(Form::B94, "Country1", "Employer's Country");
+    addUs(Form::B94, "IssuerCountry", "Issuer's Country");
 
     // 1094-C: the employer, its contact, the government entity and the
     // thirty other members of the group.
@@ -210,6 +221,8 @@ QList<Field> allFields()
     add(Form::C94, "DesignCity", K::City, 22, "City of Designated Government Entity");
     add(Form::C94, "DesignCtName", K::PersonName, 20, "Contact Person of Designated Government First Name");
     add(Form::C94, "DesignCtLName", K::PersonName, 20, "Contact Person of Designated Government Last Name");
+    addUs(Form::C94, "Country1", "Employer's Country");
+    addUs(Form::C94, "DesignCountry", "Country of Designated Government Entity");
     for (int k = 1; k <= 30; ++k)
         add(Form::C94, QStringLiteral("CName%1").arg(k), K::BusinessName, 75,
             QStringLiteral("Aggregated ALE Name%1").arg(35 + k), QStringLiteral("EIN%1=36-555555%2").arg(k).arg(k % 10));
@@ -230,6 +243,8 @@ QList<Field> allFields()
     add(Form::B95, "sponsor.SName", K::BusinessName, 75, "Employer Sponsoring Coverage's Name", sponsor);
     add(Form::B95, "sponsor.SStreet", K::Street, street, "Employer Sponsoring Coverage's Address", sponsor);
     add(Form::B95, "sponsor.SCity", K::City, 22, "Employer Sponsoring Coverage's City", sponsor);
+    addUs(Form::B95, "Country1", "Recipient's Country");
+    addUs(Form::B95, "sponsor.SCountry", "Employer Sponsoring Coverage's Country", sponsor);
     // 1095-C: the employee and every covered row.
     add(Form::C95, "Name", K::PersonName, 20, "Employee's First Name");
     add(Form::C95, "MName", K::PersonName, 20, "Employee's Middle Name");
@@ -239,6 +254,7 @@ QList<Field> allFields()
     add(Form::C95, "State", K::Province, 17, "Employee's State", c95Abroad);
     add(Form::C95, "Country1", K::CountryName, 15, "Employee's Country", c95Abroad);
     add(Form::C95, "Zip", K::PostalCode, 10, "Employee's Postal Code", c95Abroad);
+    addUs(Form::C95, "Country1", "Employee's Country");
     for (int k = 1; k <= 18; ++k) {
         const QString row = QStringLiteral("CName%1=Kid;CMName%1=;CLName%1=Lee;SSN%1=;DOB%1=2015-05-05;All%1=1").arg(k);
         for (const auto& [stem, part] : {std::pair{"CName", "First"}, {"CMName", "Middle"}, {"CLName", "Last"}}) {
@@ -481,7 +497,7 @@ private slots:
                 faults << caseName(c) + QStringLiteral(" (\"") + c.value + QStringLiteral("\"): ") + fault;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QCOMPARE(cases.size(), (gen ? 11 + 54 : 8 + 54) * int(Variant::Count));
+        QCOMPARE(cases.size(), (gen ? 13 + 54 : 9 + 54) * int(Variant::Count));
 
         // Every value accepted, filed together in one file.
         MessageJob job{&db, employer, filedKeys, false, QString()};
@@ -581,7 +597,7 @@ private slots:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QCOMPARE(count, (gen ? 12 : 13 + 30) * int(Variant::Count));
+        QCOMPARE(count, (gen ? 14 : 15 + 30) * int(Variant::Count));
         const QString missing = airtest::missingSchemas();
         if (!missing.isEmpty()) {
             if (airtest::schemasRequired())
@@ -589,6 +605,136 @@ private slots:
             QSKIP(qPrintable(missing));
         }
         QCOMPARE(validateAll(gen ? Doc::MessageB : Doc::MessageC, written), QString());
+    }
+
+    // A US address is filed without its country: one that names the US (or
+    // none, where the address may go without) is taken, filed as a US
+    // address and printed as stored; any other is refused by the rules,
+    // named, and never filed.
+    void usAddressCountries_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("cells"); // "Field=value;...", "sponsor." for the sponsoring employer's
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("accepted");
+        const QString sponsor = QStringLiteral("sponsor.sponcheck=0;sponsor.SName=Lakeside Clinic Group;"
+                                               "sponsor.SEIN=36-7777777;sponsor.SStreet=12 Shore Dr;sponsor.SCity=Toledo;"
+                                               "sponsor.SState=Ohio-OH;sponsor.SZip=43604;");
+        const struct {
+            Form form;
+            const char* tag;
+            QString field, context;
+            bool mayBeEmpty;
+        } places[] = {
+            {Form::B94, "1094-B employer", "Country1", "", false},
+            {Form::B94, "1094-B issuer", "IssuerCountry", "", true},
+            {Form::C94, "1094-C employer", "Country1", "", false},
+            {Form::C94, "1094-C government entity", "DesignCountry", "IsDesign=1;", false},
+            {Form::B95, "1095-B recipient", "Country1", "", false},
+            {Form::B95, "1095-B sponsor", "sponsor.SCountry", sponsor, true},
+            {Form::C95, "1095-C employee", "Country1", "", false},
+        };
+        for (const auto& p : places)
+            for (const auto& [value, ok] : {std::pair{"US", true}, {"U.S.A.", true}, {"united states", true},
+                                            {"", p.mayBeEmpty}, {"Canada", false}, {"USSR", false}})
+                QTest::addRow("%s \"%s\"", p.tag, value)
+                    << int(p.form) << p.context + p.field + QLatin1Char('=') + QLatin1String(value)
+                    << QString::fromLatin1(value) << ok;
+    }
+    void usAddressCountries()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, cells);
+        QFETCH(QString, country);
+        QFETCH(bool, accepted);
+        const Form f = Form(form);
+        const bool gen = f == Form::B94 || f == Form::B95;
+        const Family family = gen ? Family::GEN : Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Countries 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int employer = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        QStringList own, ofSponsor;
+        for (const QString& cell : cells.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (cell.startsWith(QLatin1String("sponsor.")))
+                ofSponsor << cell.mid(8);
+            else
+                own << cell;
+        }
+        QStringList messages;
+        QList<PageModel> pages;
+        switch (f) {
+        case Form::B94: {
+            CompanyGENInfo c = db.getCompanyInfo(employer);
+            QVERIFY(assign(c, own.join(QLatin1Char(';'))));
+            QVERIFY(db.updateCompanyInfo(c));
+            const CompanyGENInfo stored = db.getCompanyInfo(employer);
+            messages = fw::rules::check1094B(stored);
+            pages = FormPages::form1094B(stored, int(keys.size()))
+                    + FormPages::form1095B(stored, db.getGENRecipientInfo(keys.first()),
+                                           db.getGENRecipientInfo1(keys.first()));
+            break;
+        }
+        case Form::C94: {
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            QVERIFY(assign(c, own.join(QLatin1Char(';'))));
+            QVERIFY(db.updateCompanyALEInfo(c));
+            const CompanyALEInfo stored = db.getCompanyALEInfo(employer);
+            messages = fw::rules::check1094C(stored);
+            pages = FormPages::form1094C(stored, int(keys.size()));
+            break;
+        }
+        case Form::B95: {
+            RecipientGENInfo r = db.getGENRecipientInfo(keys.first());
+            RecipientGENInfo1 s = db.getGENRecipientInfo1(keys.first());
+            QVERIFY(assign(r, own.join(QLatin1Char(';'))));
+            QVERIFY(assign(s, ofSponsor.join(QLatin1Char(';'))));
+            QVERIFY(db.updateGENRecipientInfo(r, &s));
+            const RecipientGENInfo stored = db.getGENRecipientInfo(keys.first());
+            const RecipientGENInfo1 storedSponsor = db.getGENRecipientInfo1(keys.first());
+            messages = fw::rules::check1095B(stored, storedSponsor);
+            pages = FormPages::form1095B(db.getCompanyInfo(employer), stored, storedSponsor);
+            break;
+        }
+        case Form::C95: {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            QVERIFY(assign(r, own.join(QLatin1Char(';'))));
+            QVERIFY(db.updateALERecipientInfo(r));
+            const RecipientALEInfo stored = db.getALERecipientInfo(keys.first());
+            messages = fw::rules::check1095C(stored);
+            pages = FormPages::form1095C(db.getCompanyALEInfo(employer), stored);
+            break;
+        }
+        }
+        MessageJob job{&db, employer, keys, false, QString()};
+        const AirPlan plan = planMessageFile(family, job);
+        const bool employerForm = f == Form::B94 || f == Form::C94;
+        if (!accepted) {
+            QVERIFY2(!messages.isEmpty(), "the rules take a country a US address cannot carry");
+            if (!country.isEmpty())
+                QVERIFY2(messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"%1\" is not the United States").arg(country)),
+                         qPrintable(messages.join(QLatin1Char('\n'))));
+            QVERIFY2(employerForm ? !plan.blocking.isEmpty() : !plan.writable.contains(keys.first()),
+                     "a country the rules refuse is filed");
+            return;
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QVERIFY2(plan.blocking.isEmpty() && plan.problems.isEmpty(),
+                 qPrintable((plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'))));
+        QCOMPARE(plan.writable, keys);
+        if (!country.isEmpty()) {
+            bool printed = false;
+            for (const PageModel& page : pages)
+                for (const PlacedText& t : page.texts)
+                    printed = printed || t.text.startsWith(country + QLatin1Char(' '));
+            QVERIFY2(printed, "the country is not printed as stored");
+        }
+        const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
+        const MessageOutcome out = saveMessageFile(family, dir.filePath(name), job, plan.writable);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.path);
     }
 };
 

@@ -47,7 +47,7 @@ struct Boxes : fw::MessageBoxService {
 
 using PageRanges = QList<QPair<int, int>>;
 
-int reportWidth(const QString& text) { return int(PrtReport::measureHelvetica(text, 11, 310)); }
+int reportWidth(const QString& text) { return int(PrtReport::measureText(text, 11, 310)); }
 
 } // namespace
 
@@ -304,11 +304,11 @@ private slots:
 
     void measureWrapsAtTheBox()
     {
-        QCOMPARE(PrtReport::measureHelvetica(QString(), 11, 310), 0.0);
-        QCOMPARE(PrtReport::measureHelvetica(QStringLiteral("AA"), 10, 310), 13.34);
-        QCOMPARE(PrtReport::measureHelvetica(QStringLiteral("a b"), 10, 310), 5.56 + 2.78 + 5.56);
-        QCOMPARE(PrtReport::measureHelvetica(QString(200, QLatin1Char('m')), 11, 310), 310.0);
-        const double words = PrtReport::measureHelvetica(QStringLiteral("word ").repeated(40), 11, 310);
+        QCOMPARE(PrtReport::measureText(QString(), 11, 310), 0.0);
+        QCOMPARE(PrtReport::measureText(QStringLiteral("AA"), 10, 310), 13.34);
+        QCOMPARE(PrtReport::measureText(QStringLiteral("a b"), 10, 310), 5.56 + 2.78 + 5.56);
+        QCOMPARE(PrtReport::measureText(QString(200, QLatin1Char('m')), 11, 310), 310.0);
+        const double words = PrtReport::measureText(QStringLiteral("word ").repeated(40), 11, 310);
         QVERIFY(words <= 310 && words > 250);
     }
 
@@ -352,6 +352,10 @@ private slots:
         // page 2, baseline 176 from the top.
         QVERIFY(second.contains(QStringLiteral("End of report")));
         QVERIFY(platform().printedBytes.value(0).contains("BT 30 616 Td (End of report) Tj ET\n"));
+        // Set in the program's own sans, carried in the document, as the
+        // forms are: no standard font a computer would pick for it.
+        if (pdftools::have(QStringLiteral("pdffonts")))
+            QCOMPARE(pdftools::fonts(path), QStringList{QStringLiteral("FennowickSans yes")});
     }
 };
 

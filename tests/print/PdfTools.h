@@ -73,4 +73,24 @@ inline QList<Word> words(const QString& pdf)
     return out;
 }
 
+// The fonts pdffonts lists, as "name embedded" ("FennowickSans yes")
+// without the subset prefix.
+inline QStringList fonts(const QString& pdf)
+{
+    const Run r = run(QStringLiteral("pdffonts"), {pdf});
+    QStringList out;
+    const QList<QByteArray> lines = r.out.split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines.at(i).simplified().split(' ');
+        if (cells.size() < 5)
+            continue;
+        QByteArray name = cells.first();
+        if (const qsizetype plus = name.indexOf('+'); plus == 6)
+            name = name.mid(plus + 1);
+        // Columns from the right: object, generation, uni, sub, emb.
+        out << QString::fromLatin1(name + ' ' + cells.at(cells.size() - 5));
+    }
+    return out;
+}
+
 } // namespace pdftools

@@ -223,9 +223,7 @@ private slots:
             &run);
         const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily(family), QString(), sortOrder, {0});
         sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
-        QList<int> listed;
-        for (const auto& e : list.entries)
-            listed << e.key;
+        const QList<int> listed = list.keys;
         QList<int> expected{keys.at(3), keys.at(0), keys.at(1), keys.at(2)};
         if (sortOrder == 1)
             std::reverse(expected.begin(), expected.end());
@@ -239,6 +237,51 @@ private slots:
         const QString detail = details.join(QLatin1Char(';'));
         QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX ") + index), qPrintable(detail));
         QVERIFY2(!detail.contains(QLatin1String("TEMP B-TREE")), qPrintable(detail));
+        cdb.Close();
+    }
+
+    // A list row is "last, first middle" (or the last name alone) decoded
+    // from the stored text whatever its letters: plain ASCII, letters with
+    // marks after or before it, scripts of several bytes and characters
+    // outside the BMP, in a list long enough to outgrow the room made first.
+    void listRowTextsAreTheNamesAsStored()
+    {
+        struct Row {
+            const char16_t *last, *first, *middle, *shown;
+        };
+        const Row rows[] = {
+            {u"Smith", u"John", u"Q", u"Smith, John Q"},
+            {u"Adams", u"", u"X", u"Adams"},
+            {u"Jones", u"Ann", u"", u"Jones, Ann "},
+            {u"M\u00fcller", u"Zo\u00eb", u"\u00c9", u"M\u00fcller, Zo\u00eb \u00c9"},
+            {u"\u00d8deg\u00e5rd", u"\u00c5sa", u"", u"\u00d8deg\u00e5rd, \u00c5sa "},
+            {u"\u5c71\u7530", u"\u592a\u90ce", u"B", u"\u5c71\u7530, \u592a\u90ce B"},
+            {u"Smith\U0001F600x", u"A\U0001D518", u"", u"Smith\U0001F600x, A\U0001D518 "},
+            {u"O'Brien-\u00d1and\u00fa Jr", u"Mary Ann", u"de la", u"O'Brien-\u00d1and\u00fa Jr, Mary Ann de la"},
+        };
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QHash<int, QString> expected;
+        QVERIFY(cdb.db().begin());
+        for (int copy = 0; copy < 400; ++copy) {
+            for (const Row& row : rows) {
+                RecipientALEInfo r;
+                r.setLName(QString::fromUtf16(row.last));
+                r.setName(QString::fromUtf16(row.first));
+                r.setMName(QString::fromUtf16(row.middle));
+                r.setCompany_FK(0);
+                QVERIFY(cdb.insertALERecipientInfo(r));
+                expected.insert(r.getPK(), QString::fromUtf16(row.shown));
+            }
+        }
+        QVERIFY(cdb.db().commit());
+        const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
+        QCOMPARE(list.size(), expected.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            QCOMPARE(list.text(i).toString(), expected.value(list.keys.at(i)));
         cdb.Close();
     }
 

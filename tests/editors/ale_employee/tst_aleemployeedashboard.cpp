@@ -105,6 +105,8 @@ private slots:
         for (const auto& [name, text] : typed) {
             QLineEdit* f = editor->findChild<QLineEdit*>(QString::fromLatin1(name));
             f->setFocus();
+            // Typed over what a new employee's window puts there (the country "US").
+            f->selectAll();
             QTest::keyClicks(f, QString::fromLatin1(text));
         }
         editor->findChild<QComboBox*>("State")->setCurrentText("Ohio-OH");

@@ -111,24 +111,6 @@ QStringList measures()
     return out;
 }
 
-// The fonts pdffonts lists, as "name embedded" without the subset prefix.
-QStringList pdfFonts(const QString& pdf)
-{
-    const pdftools::Run r = pdftools::run(QStringLiteral("pdffonts"), {pdf});
-    QStringList fonts;
-    const QList<QByteArray> lines = r.out.split('\n');
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QList<QByteArray> cells = lines.at(i).simplified().split(' ');
-        if (cells.size() < 5)
-            continue;
-        QByteArray name = cells.first();
-        if (const qsizetype plus = name.indexOf('+'); plus == 6)
-            name = name.mid(plus + 1);
-        // Columns from the right: object, generation, uni, sub, emb.
-        fonts << QString::fromLatin1(name + ' ' + cells.at(cells.size() - 5));
-    }
-    return fonts;
-}
 
 } // namespace
 
@@ -263,7 +245,7 @@ private slots:
             // FW_PRINT_SNAPSHOT keeps them, to look at.
             if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
                 QFile::copy(dir.filePath(name), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + u'.' + name);
-            const QStringList fonts = pdfFonts(dir.filePath(name));
+            const QStringList fonts = pdftools::fonts(dir.filePath(name));
             QVERIFY2(fonts.contains(ours.first()), qPrintable(name + u' ' + fonts.join(u',')));
             for (const QString& font : fonts)
                 QVERIFY2(ours.contains(font), qPrintable(name + u' ' + font));
