@@ -615,6 +615,7 @@ bool AppDatabase::SelectCloudBackup()
 {
     if (connectionMissing(QStringLiteral("Unable to select from  preferences database. "), QStringLiteral("")))
         return false;
-    fw::sql::Statement s = m_db.prepare(QStringLiteral("select * from preferences ;"));
-    return s.next() && s.toInt(QStringLiteral("Cloud_Check")) == 1;
+    // Asked at every change of the main window's choice: parsed once.
+    fw::sql::CachedStatement s(m_db, QStringLiteral("select Cloud_Check from preferences;"));
+    return s->next() && s->toInt(0) == 1;
 }

@@ -253,9 +253,7 @@ double ruleCheckCost(const QString& path, int n, int failingPercent)
     if (!db.db().open(path, fw::sql::Database::Mode::ReadOnly))
         bench::cannotMeasure("bench_print", QStringLiteral("could not open the database to read"));
     const CompanyDatabase::RecipientList list = db.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
-    QList<int> keys;
-    for (const auto& entry : list.entries)
-        keys << entry.key;
+    QList<int> keys = list.keys;
     std::sort(keys.begin(), keys.end());
     // Batch by batch into the same records, as the check job reads: the
     // memory holds one batch, whatever the file's size.
@@ -308,8 +306,7 @@ void pdfWriter(const QString& path, int n)
     db.Init(path, false, false, false, QString());
     const CompanyDatabase::RecipientList list = db.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
     FormJob::Request request{fw::FormKind::Statement1095C, 0, {}};
-    for (const auto& entry : list.entries)
-        request.recipients << entry.key;
+    request.recipients << list.keys;
     FormRenderer renderer;
     fw::JobProgress progress;
     QString error;

@@ -347,11 +347,11 @@ static QStringList recipientErrors(fw::FormFamily family, int employer, const QS
         return errors; // no need to read the sorted list
     const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, {employer}, QString(), 0);
     for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
-        if (!failing.contains(list.entries.at(row).key))
+        if (!failing.contains(list.keys.at(row)))
             continue;
         if (errors.isEmpty())
             errors << QStringLiteral("EMPLOYEE WITH ERRORS:");
-        const QString ending = ssnEnding.value(list.entries.at(row).key);
+        const QString ending = ssnEnding.value(list.keys.at(row));
         errors << (ending.isEmpty() ? list.text(row).toString()
                                     : list.text(row).trimmed().toString() + QStringLiteral(" (SSN ending %1)").arg(ending));
     }

@@ -77,18 +77,14 @@ public:
             }
         }
     }
-    bool accepts(const CompanyDatabase::RecipientListEntry& r) const
+    bool acceptsAll() const { return m_all; }
+    bool accepts(const CompanyDatabase::RecipientList& list, qsizetype row) const
     {
         if (m_all)
             return true;
-        switch (m_flag) {
-        case 0: return r.voided == m_wanted;
-        case 1: return r.printed == m_wanted;
-        case 2: return r.completed == m_wanted;
-        case 3: return r.validated == m_wanted;
-        case 4: return r.corrected == m_wanted;
-        }
-        return false;
+        using L = CompanyDatabase::RecipientList;
+        static const L::Status kFlags[] = {L::Voided, L::Printed, L::Completed, L::Validated, L::Corrected};
+        return m_flag >= 0 && list.has(row, kFlags[m_flag]) == m_wanted;
     }
 
 private:
@@ -217,18 +213,20 @@ void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
         });
         if (!read)
             shown = {};
-        // The rows are pieces of the one text the list was read into.
-        RowTexts rows(shown.texts);
-        QList<int> keys;
-        rows.reserve(shown.size());
-        keys.reserve(shown.size());
+        // The rows are pieces of the one text the list was read into; every
+        // row shown, the list's own keys and pieces are shown as they are.
         const StatusFilter status(AllStatus->currentText());
-        for (int i = 0; i < shown.size(); ++i) {
-            const CompanyDatabase::RecipientListEntry& r = shown.entries.at(i);
-            if (!status.accepts(r))
-                continue;
-            rows.appendPiece(r.textFrom, r.textSize);
-            keys.append(r.key);
+        RowTexts rows(shown.texts, status.acceptsAll() ? shown.spans : QList<fw::TextSpan>());
+        QList<int> keys = status.acceptsAll() ? shown.keys : QList<int>();
+        if (!status.acceptsAll()) {
+            rows.reserve(shown.size());
+            keys.reserve(shown.size());
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (!status.accepts(shown, i))
+                    continue;
+                rows.appendPiece(shown.spans.at(i));
+                keys.append(shown.keys.at(i));
+            }
         }
         reloadTable(Emp_Sel, rows, keys);
         // The rows the list shows (after the search and the status filter) of

@@ -12,11 +12,6 @@ RowTexts::RowTexts(const QStringList& rows)
         append(r);
 }
 
-void RowTexts::appendPiece(qsizetype from, qsizetype size)
-{
-    m_spans.append({from, size});
-}
-
 void RowTexts::append(QStringView row)
 {
     m_spans.append({m_text.size(), row.size()});
@@ -25,7 +20,7 @@ void RowTexts::append(QStringView row)
 
 QStringView RowTexts::view(qsizetype row) const
 {
-    const Span& s = m_spans.at(row);
+    const fw::TextSpan& s = m_spans.at(row);
     return QStringView(m_text).mid(s.from, s.size);
 }
 

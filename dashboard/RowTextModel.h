@@ -12,16 +12,18 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "storage/company/TextSpan.h"
+
 class RowTexts {
 public:
     RowTexts() = default;
     RowTexts(const QStringList& rows);
-    // Rows that are pieces of this text (shared, not copied).
-    explicit RowTexts(const QString& text) : m_text(text) {}
+    // Rows that are pieces of this text (text and pieces shared, not copied).
+    explicit RowTexts(const QString& text, const QList<fw::TextSpan>& pieces = {}) : m_text(text), m_spans(pieces) {}
 
     void reserve(qsizetype rows) { m_spans.reserve(rows); }
     // A row that is a piece of the text given at construction.
-    void appendPiece(qsizetype from, qsizetype size);
+    void appendPiece(fw::TextSpan piece) { m_spans.append(piece); }
     void append(QStringView row);
 
     qsizetype size() const { return m_spans.size(); }
@@ -35,11 +37,8 @@ public:
     QStringList toList() const;
 
 private:
-    struct Span {
-        qsizetype from, size;
-    };
     QString m_text;
-    QList<Span> m_spans;
+    QList<fw::TextSpan> m_spans;
 };
 
 class RowTextModel : public QAbstractTableModel {

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace fw::import {
 
 namespace {
@@ -191,6 +193,30 @@ fw::Failure createExclusively(const QString& path)
     return {};
 }
 
+// A first line of column headings, as a spreadsheet saved with its heading
+// row writes it: every cell under a column of numbers (the EINs, ZIPs and
+// telephones) that holds anything holds words, a caption or text without a
+// digit, where an employer's line holds numbers.
+bool readsAsHeadings(const QStringList& fields, const QList<int>& positions, ImportKind kind)
+{
+    const QStringList& all = captions(kind);
+    int words = 0;
+    const qsizetype count = std::min(fields.size(), positions.size());
+    for (qsizetype c = 0; c < count; ++c) {
+        const QString caption = all.value(positions.at(c));
+        const bool numbers = caption.contains(QLatin1String("EIN")) || caption.contains(QLatin1String("ZIP"))
+                             || caption.contains(QLatin1String("telephone"));
+        const QString cell = fields.at(c).trimmed();
+        if (!numbers || cell.isEmpty())
+            continue;
+        const bool digit = std::any_of(cell.cbegin(), cell.cend(), [](QChar ch) { return ch.isDigit(); });
+        if (digit && !all.contains(cell, Qt::CaseInsensitive))
+            return false;
+        ++words;
+    }
+    return words > 0;
+}
+
 template <class F>
 EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask, const MappingContext& ctx)
 {
@@ -217,6 +243,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
+    QString heading; // a first line of column headings, skipped
     QChar found; // the separator the file holds instead of its kind's
     if (problem == ReadProblem::None) {
         // Its first row as a spreadsheet reads it, against the cells the
@@ -224,6 +251,24 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         FileShape shape;
         readFileShape(text, setup.separator, shape);
         lines = firstImportLine(text, setup.separator, &openQuoteLine, shape.columns);
+        // A first line of column headings is skipped when a line follows it:
+        // the employer is that line.
+        if (openQuoteLine == 0 && !lines.isEmpty() && readsAsHeadings(lines.first().fields, positions, kind)) {
+            QList<ImportLine> two;
+            int open = 0;
+            forEachImportLine(
+                text, setup.separator,
+                [&two](ImportLine&& l) {
+                    two << std::move(l);
+                    return two.size() < 2;
+                },
+                nullptr, &open, shape.columns);
+            if (two.size() == 2) {
+                heading = two.first().fields.join(QStringLiteral(" | "));
+                lines = {two.at(1)};
+                openQuoteLine = open;
+            }
+        }
         if (shape.columns == 1 && positions.size() > 1)
             found = otherSeparator(text, setup.separator);
         if (!found.isNull())
@@ -342,7 +387,11 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
                     QStringLiteral("The company database \"%1\" was created, but it could not be entered in the list "
                                    "of databases. To resolve this issue, add it with Find Database.")
                         .arg(file));
-    ask.message(QStringLiteral("Import Complete"), F::completeText());
+    ask.message(QStringLiteral("Import Complete"),
+                heading.isEmpty() ? F::completeText()
+                                  : QStringLiteral("The first line of the file holds column headings and was not "
+                                                   "imported. It reads: %1\n%2")
+                                        .arg(heading, F::completeText()));
     out.end = EmployerImportEnd::Completed;
     out.path = target;
     return out;

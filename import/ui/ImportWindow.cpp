@@ -74,7 +74,7 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
                                    "is one %1; a first line of column headings is skipped.")
                         .arg(peopleOf(kind).one)
                   : QStringLiteral("Add the fields your file holds, in the order of its columns. The first line of "
-                                   "the file is the employer; the file has no heading line."),
+                                   "the file is the employer, or the line after a first line of column headings."),
         this);
     intro->setObjectName(QStringLiteral("IntroText"));
     intro->setWordWrap(true);

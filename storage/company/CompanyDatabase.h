@@ -16,6 +16,7 @@
 #include "records/UserInfo.h"
 #include "platform/Failure.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/company/TextSpan.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
@@ -292,25 +293,28 @@ public:
     // The main window's recipient lists (family 0: 1095-B, 1: 1095-C): the
     // rows execRecipientGENListQuery / execRecipientALEListQuery give, in the
     // same order, with only what a list row shows and its status filter reads.
-    struct RecipientListEntry {
-        int key = -1;
-        // Where the row text is in the list's texts.
-        qsizetype textFrom = 0, textSize = 0;
-        bool voided = false, printed = false, completed = false, validated = false, corrected = false;
-    };
+    //
+    // Kept as columns (one list of keys, one of text spans, one of status
+    // flags), not a record per row: a list window shows the keys and spans
+    // as they are, sharing them, with no copy made row by row.
     struct RecipientList {
+        // A row's status flags (set when the stored value is not 0).
+        enum Status : quint8 { Voided = 1, Printed = 2, Completed = 4, Validated = 8, Corrected = 16 };
         // The row texts one after the other (one string for the whole list,
         // not one per row). A row text is the last name, or "last, first
         // middle" when the first name is not empty (an empty middle name
         // leaves the blank).
         QString texts;
-        QList<RecipientListEntry> entries;
-        qsizetype size() const { return entries.size(); }
+        QList<int> keys;
+        QList<fw::TextSpan> spans; // where each row's text is in texts
+        QList<quint8> statuses;    // each row's Status flags
+        qsizetype size() const { return keys.size(); }
         QStringView text(qsizetype row) const
         {
-            const RecipientListEntry& e = entries.at(row);
-            return QStringView(texts).mid(e.textFrom, e.textSize);
+            const fw::TextSpan& s = spans.at(row);
+            return QStringView(texts).mid(s.from, s.size);
         }
+        bool has(qsizetype row, Status flag) const { return statuses.at(row) & flag; }
     };
     RecipientList recipientListEntries(fw::FormFamily family, const QString& search, int sortOrder,
                                        const QList<int>& selectedCompanies);

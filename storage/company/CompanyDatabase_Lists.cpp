@@ -65,7 +65,9 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         if (rows->next())
             bound = qBound(0, rows->toInt(0), 1 << 20);
     }
-    list.entries.reserve(bound);
+    list.keys.reserve(bound);
+    list.spans.reserve(bound);
+    list.statuses.reserve(bound);
     // Every text is decoded straight into the one string of the list; a
     // string per row made tens of thousands of small allocations on fresh
     // memory, the largest cost of a first fill. UTF-8 never decodes to more
@@ -101,9 +103,8 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         out[used++] = QChar(c);
     };
     while (s.next()) {
-        RecipientListEntry& e = list.entries.emplace_back();
-        e.key = s.toInt(0);
-        e.textFrom = used;
+        list.keys.append(s.toInt(0));
+        const qsizetype from = used;
         put(s.utf8(1));
         const QByteArrayView first = s.utf8(2);
         if (!first.isEmpty()) {
@@ -113,18 +114,23 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
             putChar(u' ');
             put(s.utf8(3));
         }
-        e.textSize = used - e.textFrom;
+        list.spans.append({from, used - from});
         // Flags read as set when not 0, as the record readers read them.
-        e.voided = s.toInt(4) != 0;
-        e.printed = s.toInt(5) != 0;
-        e.completed = s.toInt(6) != 0;
-        e.validated = s.toInt(7) != 0;
-        e.corrected = s.toInt(8) != 0;
+        list.statuses.append(quint8((s.toInt(4) != 0 ? RecipientList::Voided : 0)
+                                    | (s.toInt(5) != 0 ? RecipientList::Printed : 0)
+                                    | (s.toInt(6) != 0 ? RecipientList::Completed : 0)
+                                    | (s.toInt(7) != 0 ? RecipientList::Validated : 0)
+                                    | (s.toInt(8) != 0 ? RecipientList::Corrected : 0)));
     }
     texts.truncate(used);
     // A search that kept few rows gives back the room made for all of them.
     if (texts.capacity() > 2 * used + 1024)
         texts.squeeze();
+    if (list.keys.capacity() > 2 * list.keys.size() + 1024) {
+        list.keys.squeeze();
+        list.spans.squeeze();
+        list.statuses.squeeze();
+    }
     if (s.failed())
         qCWarning(fwLog) << "recipient list read failed";
     return list;

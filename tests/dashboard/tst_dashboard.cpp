@@ -1947,10 +1947,10 @@ private slots:
         };
         const CompanyDatabase::RecipientList list = db.recipientListEntries(family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, QString(), 0, {0});
         QCOMPARE(list.size(), people.size());
-        for (const auto& entry : list.entries) {
-            keys << entry.key;
-            if (oneByOne(entry.key))
-                expected.insert(entry.key);
+        for (int key : list.keys) {
+            keys << key;
+            if (oneByOne(key))
+                expected.insert(key);
         }
         QVERIFY(expected.size() >= bad.size());
         QCOMPARE(continuations, 2);
@@ -1967,7 +1967,7 @@ private slots:
         QCOMPARE(progress.done(), keys.size());
 
         // A key given twice is one record, read once.
-        const int changed = list.entries.at(700).key;
+        const int changed = list.keys.at(700);
         QVERIFY(!expected.contains(changed));
         const dashboard::RecipientsChecked twice = dashboard::recipientsFailingRules(db, f, {changed, changed});
         QVERIFY(twice.failing.isEmpty());

@@ -563,9 +563,11 @@ private slots:
             return;
         }
         QList<int> printed;
-        for (const auto& row : dashboard::companyDb().recipientListEntries(fw::FormFamily::ALE, QString(), 0, w.chosenEmployers()).entries)
-            if (row.printed)
-                printed << row.key;
+        const CompanyDatabase::RecipientList list =
+            dashboard::companyDb().recipientListEntries(fw::FormFamily::ALE, QString(), 0, w.chosenEmployers());
+        for (qsizetype row = 0; row < list.size(); ++row)
+            if (list.has(row, CompanyDatabase::RecipientList::Printed))
+                printed << list.keys.at(row);
         QCOMPARE(sorted(printed), highlighted);
         QCOMPARE(sorted(filed), highlighted);
         QVERIFY(!opened.isEmpty());

@@ -253,6 +253,57 @@ private slots:
             QVERIFY(!db.getCompanyALEInfo(0).getValidated());
     }
 
+    // A sheet saved with its heading row: the employer is the line after it,
+    // and the completion box names the headings. A first line whose number
+    // cells hold numbers is the employer, as is a line of words alone.
+    void headingLineIsSkipped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("B headings as LibreOffice writes them")
+            << 0 << 0 << QByteArray("\"Employer Name\"\t\"EIN\"\t\"Street\"\t\"ZIP\"\n\"Acme Health\"\t\"12-3456789\"\t\"1 Elm St\"\t78701\n")
+            << "Acme Health" << "Employer Name | EIN | Street | ZIP";
+        QTest::newRow("C the window's own captions, CR line ends")
+            << 1 << 1
+            << QByteArray("1.Name of ALE Member (Employer),2.Employer identification number (EIN),3.Street address "
+                          "(including room or suite no.),6a.ZIP or foreign postal code\rAcme Health,12-3456789,1 Elm "
+                          "St,78701\r")
+            << "Acme Health"
+            << "1.Name of ALE Member (Employer) | 2.Employer identification number (EIN) | 3.Street address "
+               "(including room or suite no.) | 6a.ZIP or foreign postal code";
+        QTest::newRow("C employer first, a second line ignored")
+            << 1 << 0 << QByteArray("Acme Health\t12-3456789\t1 Elm St\t78701\nOther\t98-7654321\t2 Oak\t73301\n")
+            << "Acme Health" << QString();
+        QTest::newRow("B an employer whose EIN is to come")
+            << 0 << 1 << QByteArray("Acme Health,applied for,1 Elm St,\n") << "Acme Health" << QString();
+    }
+    void headingLineIsSkipped()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, separator);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, heading);
+        const ImportKind k = kind ? ImportKind::AleEmployer : ImportKind::GenEmployer;
+        const QStringList selected = caps(k, {0, 1, 2, kind ? 5 : 5});
+        Answers a;
+        a.file = m_env->writeFile(QStringLiteral("employer.") + (separator ? "csv" : "txt"), bytes);
+        const EmployerOutcome o = runEmployerImport(setup(k, Separator(separator), selected), a);
+        QCOMPARE(int(o.end), int(EmployerImportEnd::Completed));
+        QCOMPARE(o.path, m_env->path(QStringLiteral("2025/%1 2025.db").arg(name)));
+        CompanyDatabase db;
+        QVERIFY(db.Init(o.path, false, false, false, QString()));
+        const QString street = kind ? db.getCompanyALEInfo(0).getStreet() : db.getCompanyInfo(0).getAddress();
+        QCOMPARE(street, QStringLiteral("1 Elm St"));
+        const QString done = a.shown.last();
+        QVERIFY2(done.startsWith(QStringLiteral("Import Complete|")), qPrintable(done));
+        QCOMPARE(done.contains(QStringLiteral("column headings and was not imported. It reads: ") + heading + "\n"),
+                 !heading.isEmpty());
+    }
+
     void refusalsLeaveNoFileAndNoCatalogueRow_data()
     {
         QTest::addColumn<int>("what");

@@ -223,9 +223,7 @@ private slots:
             &run);
         const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily(family), QString(), sortOrder, {0});
         sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
-        QList<int> listed;
-        for (const auto& e : list.entries)
-            listed << e.key;
+        const QList<int> listed = list.keys;
         QList<int> expected{keys.at(3), keys.at(0), keys.at(1), keys.at(2)};
         if (sortOrder == 1)
             std::reverse(expected.begin(), expected.end());
@@ -283,7 +281,7 @@ private slots:
         const CompanyDatabase::RecipientList list = cdb.recipientListEntries(fw::FormFamily::ALE, QString(), 0, {0});
         QCOMPARE(list.size(), expected.size());
         for (qsizetype i = 0; i < list.size(); ++i)
-            QCOMPARE(list.text(i).toString(), expected.value(list.entries.at(i).key));
+            QCOMPARE(list.text(i).toString(), expected.value(list.keys.at(i)));
         cdb.Close();
     }
 
