@@ -88,6 +88,16 @@ void companyWithPeople(const QString& path, const QString& name, int year = 2025
     db.Close();
 }
 
+// Start New Year from a 2024 company file of one employer "Acme".
+bool startNewYearFrom(const QString& prior)
+{
+    databaseInfo entry;
+    entry.setName(QStringLiteral("Acme"));
+    entry.setPath(prior);
+    entry.setYear(2024);
+    return NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+}
+
 // A company file the e-file can file from: a 1094-C employer with its
 // employees and a transmitter the check accepts. Answers the employer's key
 // and its employees.
@@ -486,11 +496,7 @@ private slots:
         const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
         companyWithPeople(prior, QStringLiteral("Acme"), 2024);
         configDir.SetBaseDir(locked + QStringLiteral("/data/"));
-        databaseInfo entry;
-        entry.setName(QStringLiteral("Acme"));
-        entry.setPath(prior);
-        entry.setYear(2024);
-        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QVERIFY(!startNewYearFrom(prior));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
     }
 };
@@ -706,22 +712,14 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              configDir.SetBaseDir(base + QStringLiteral("/"));
              if (!configDir.Init() || !t.trouble(how, base))
                  return {QStringLiteral("skip"), {}};
-             databaseInfo entry;
-             entry.setName(QStringLiteral("Acme"));
-             entry.setPath(prior);
-             entry.setYear(2024);
-             NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+             startNewYearFrom(prior);
              return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
          }},
         {QStringLiteral("Start New Year (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
              companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
-             databaseInfo entry;
-             entry.setName(QStringLiteral("Acme"));
-             entry.setPath(prior);
-             entry.setYear(2024);
-             NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+             startNewYearFrom(prior);
              return {t.said(), leftIn(configDir.GetDir()).filter(QStringLiteral(".db"))};
          }},
         // Import Prior Year's check copies the file aside to read it.
