@@ -48,6 +48,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QLocale>
@@ -163,6 +164,9 @@ void AppDelegate::buildWindow()
         t->setSelectionMode(mode);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setAlternatingRowColors(true);
+        // The scroll bar moves at every row the keys pass: filled first, it
+        // is repainted alone, not with the frames and the group box under it.
+        t->verticalScrollBar()->setAutoFillBackground(true);
         return t;
     };
 

@@ -25,6 +25,7 @@
 #include "storage/company/JobOutcome.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/Sqlite.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
@@ -434,6 +435,35 @@ fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QStri
                       this);
 }
 
+fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
+{
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Reading the database..."));
+    return fw::runJob(QStringLiteral("Remove Database"), progress, fw::JobFile::none(),
+                      [&](fw::JobContext& context) {
+                          const auto inUse = [&] {
+                              context.fail(fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseWords, path));
+                          };
+                          fw::sql::Database file;
+                          // A file SQLite cannot read is held by no one the way
+                          // a database is: only a lock stops the delete.
+                          if (!file.open(path, fw::sql::Database::Mode::ReadWrite)) {
+                              if (fw::sql::isLockCode(file.openErrorCode()))
+                                  inUse();
+                              return;
+                          }
+                          // A writer's lock, taken and given back: no page and
+                          // no journal is written.
+                          if (!file.exec(QStringLiteral("begin immediate;"))) {
+                              if (fw::sql::isLockCode(file.lastErrorCode()))
+                                  inUse();
+                              return;
+                          }
+                          file.exec(QStringLiteral("rollback;"));
+                      },
+                      this);
+}
+
 QStringList DatabaseManagerDialog::madeFolders(const FennowickDir& tree)
 {
     QStringList missing;
@@ -743,11 +773,10 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
             const QString notDeleted = QStringLiteral("The database file was not deleted:\n\n    ") + entry.path();
             std::shared_ptr<fw::sql::FileClaim> claim;
             if (ConfirmFileChange(false)) {
-                // Opened once (in a job) to see that no one works in it: a
-                // file another program holds is "in use, try again".
+                // Looked at once (in a job) to see that no one works in it:
+                // a file another program holds is "in use, try again".
                 claim = claimForChange(entry.path(), cannotDelete, notDeleted);
-                const fw::JobOutcome opened =
-                    claim ? storeName(entry.path(), QString(), QStringLiteral("Remove Database")) : fw::JobOutcome();
+                const fw::JobOutcome opened = claim ? heldByAnotherProgram(entry.path()) : fw::JobOutcome();
                 if (claim && opened.done()) {
                     const int sure = message(
                         QStringLiteral("Permanently delete?"),

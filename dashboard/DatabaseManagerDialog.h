@@ -102,6 +102,10 @@ private:
     // the way) and, when name is given, stores it as the database's name;
     // answers how the job ended, with the failure it met.
     fw::JobOutcome storeName(const QString& path, const QString& name, const QString& title);
+    // Whether another program holds the file at path (Failed, in use), seen
+    // in a job without writing anything: a file on a full disk, of a newer
+    // version or damaged may still be deleted.
+    fw::JobOutcome heldByAnotherProgram(const QString& path);
     // The folders of the program's tree under a folder that do not exist
     // yet, and their removal (those still empty) when a move does not finish.
     static QStringList madeFolders(const FennowickDir& tree);

@@ -7,6 +7,8 @@
 // A batch written goes back to the reading thread to be freed: its many small
 // texts were allocated there, and freeing them on the other thread makes the
 // two contend for the allocator's lock, which slows the read both wait for.
+// With `reuse`, a batch written is filled again instead, its memory kept: a
+// batch's read must then set or empty everything the batch holds.
 
 #include <QtGlobal>
 
@@ -24,7 +26,7 @@ namespace fw::efile::detail {
 // everything either side stored is then visible to the caller.
 template <class Batch>
 void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch&)>& read,
-                    const std::function<bool(Batch&)>& write, qsizetype ahead = 2)
+                    const std::function<bool(Batch&)>& write, qsizetype ahead = 2, bool reuse = false)
 {
     std::mutex lock;
     std::condition_variable changed;
@@ -59,12 +61,17 @@ void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch
     });
 
     for (qsizetype i = 0; i < batches; ++i) {
+        Batch batch;
         {
             std::deque<Batch> written; // freed here, outside the lock
-            std::lock_guard<std::mutex> held(lock);
-            written.swap(done);
+            {
+                std::lock_guard<std::mutex> held(lock);
+                written.swap(done);
+            }
+            // Memory already touched: fresh memory costs a page fault every 4 KB.
+            if (reuse && !written.empty())
+                batch = std::move(written.front());
         }
-        Batch batch;
         const bool ok = read(i, batch);
         std::unique_lock<std::mutex> held(lock);
         if (!ok) {

@@ -15,6 +15,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace fw::efile {
@@ -557,7 +558,8 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         },
         [&](GENBatch& b) {
             // The records of a batch are made on a few cores, each a run of
-            // them into a text of its own, and written in their order.
+            // them, and written in their order: the first run straight into
+            // the file, each other into a text of its own.
             const qsizetype n = b.keys.size();
             for (GENPart& part : parts)
                 part.from = part.to = part.made = n; // none of this batch
@@ -569,11 +571,19 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                 part.anyCorrected = false;
                 part.problems.clear();
                 part.bytes.resize(0);
-                QBuffer buffer(&part.bytes);
-                buffer.open(QIODevice::WriteOnly);
-                TextReport sink(&buffer);
-                sink.Open();
-                Emit pe(&sink, &part.problems);
+                // The first run is made on the writing thread and its records
+                // come first: they go to the file as they are made. Only the
+                // others wait in memory for it (fresh memory costs a page
+                // fault every 4 KB).
+                std::optional<QBuffer> buffer;
+                std::optional<TextReport> sink;
+                if (w > 0) {
+                    buffer.emplace(&part.bytes);
+                    buffer->open(QIODevice::WriteOnly);
+                    sink.emplace(&*buffer);
+                    sink->Open();
+                }
+                Emit pe(w == 0 ? &out : &*sink, &part.problems);
                 GENRecipient rec;
                 for (qsizetype k = part.from; k < part.to; ++k) {
                     rec.load(b.rows, b.rows.recipients[size_t(k)]);
@@ -584,13 +594,15 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                     ++part.made;
                     part.anyCorrected = part.anyCorrected || rec.corrected;
                 }
-                sink.Close();
+                if (sink)
+                    sink->Close();
             }, kBatch / kParts, 1);
             for (qsizetype w = 0; w < kParts; ++w) {
                 GENPart& part = parts[size_t(w)];
                 if (part.from >= n)
                     break;
-                out.PutBytes(part.bytes);
+                if (w > 0)
+                    out.PutBytes(part.bytes);
                 o.anyCorrected = o.anyCorrected || part.anyCorrected;
                 for (qsizetype k = part.from; k < part.made; ++k) {
                     ++o.records;
@@ -607,7 +619,8 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                     break;
             }
             return true;
-        });
+        },
+        2, true); // each batch's read sets all it holds
     finishMessage(o, e, out, problems, gone, QStringLiteral("A recipient"), keys.size(),
                   [&] { return db.UpdateRecordId_B(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094BUpstreamDetail>"),

@@ -118,7 +118,9 @@ FileDigests digestsOfFile(const QString& path)
         return out;
     Sha256 h;
     QuickDigest quick;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    // Small enough to stay in the core's cache between the two digests, and
+    // to cost few first touches of fresh memory (a page fault every 4 KB).
+    QByteArray buffer(1 << 17, Qt::Uninitialized);
     for (;;) {
         const qint64 n = f.read(buffer.data(), buffer.size());
         if (n < 0)

@@ -420,6 +420,21 @@ RecipientFields recipientFields(const FormSnapshot& s)
 
 RecipientGenCheck validateRecipientGen(const FormSnapshot& s) { return validateRecipientGen(recipientFields(s)); }
 
+namespace {
+// A sponsor of its own with an EIN or an address but no name: the
+// statement would print them, and the file carries the sponsor only with
+// its name. (The country the window puts there, "US", alone is nothing.)
+bool sponsorWithoutName(const RecipientFields& s)
+{
+    if (s.selfInsured || s.sponsorIsFiler)
+        return false;
+    const QString state = s.sponsorState.trimmed();
+    return !s.sponsorEin.trimmed().isEmpty() || !s.sponsorStreet.trimmed().isEmpty()
+        || !s.sponsorCity.trimmed().isEmpty() || !s.sponsorZip.trimmed().isEmpty()
+        || !(state.isEmpty() || state == QLatin1String("None"));
+}
+} // namespace
+
 RecipientGenFlags recipientGenFlags(const RecipientFields& s)
 {
     const Utils u;
@@ -461,7 +476,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     f[10] = u.isValidPolicy(s.origin);
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
     const QString sponsor = u.removeSpace(s.sponsorName);
-    f[11] = sponsor.isEmpty() || businessNameOk(sponsor);
+    f[11] = sponsor.isEmpty() ? !sponsorWithoutName(s) : businessNameOk(sponsor);
     // The sponsor of its own is filed with its EIN and, when it has a street,
     // its US address: the file's limits hold for them too.
     if (!s.selfInsured && !s.sponsorIsFiler && !fw::fitText(sponsor, fw::TextKind::BusinessName).isEmpty()) {
@@ -574,6 +589,9 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     });
     add(f[10], fixed("Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or 'a' to 'g'."));
     add(f[11], [&] {
+        if (u.removeSpace(s.sponsorName).isEmpty())
+            return QStringLiteral("Employer Sponsoring Coverage's Name is empty, so its EIN and address would be "
+                                  "printed but left out of the file: enter the name, or empty them.");
         return fw::rules::givenFieldMessage(TextField::BusinessName, QStringLiteral("Employer Sponsoring Coverage's Name"),
                                 u.removeSpace(s.sponsorName),
                                 QStringLiteral("Employer Sponsoring Coverage's Name: Must be at most 75 characters of "

@@ -15,6 +15,7 @@
 #include "efile/ui/EFileWindows.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
@@ -252,6 +253,40 @@ private slots:
                      qPrintable(told.said));
         }
         QVERIFY2(told.left.isEmpty(), qPrintable(told.left.join(QStringLiteral(", "))));
+    }
+
+    // Seeing that no other program works in a file before it is deleted
+    // writes nothing and brings nothing up to date: a file a newer version
+    // made, which this one may not open for work, or a damaged one, can
+    // still be deleted.
+    void deleteAFileOfANewerVersionOrDamaged_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("newer version") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void deleteAFileOfANewerVersionOrDamaged()
+    {
+        QFETCH(bool, damaged);
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        companyWithPeople(source, QStringLiteral("Acme"));
+        if (damaged) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.write(QByteArray(100, 'x')) == 100); // the header overwritten
+        } else {
+            fw::sql::Database file;
+            QVERIFY(file.open(source, fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(file.exec(QStringLiteral("update database set current_version = 999;")));
+        }
+        world->catalogue(source, QStringLiteral("Acme"));
+        // Remove from the list? Yes. Delete the file too? Yes. Sure? Yes.
+        world->boxes.answers << 2 << 2 << 2;
+        DatabaseManagerDialog m;
+        chooseIn(m, source);
+        m.DBManager_BtnRemoveDB();
+        QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
+        QVERIFY(!world->cataloguePaths().contains(source));
     }
 
     // A folder or file of another account that this one may not write is

@@ -169,6 +169,16 @@ private slots:
         QTest::newRow("1095-B sponsor ZIP+4 without its dash")
             << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=436041234" << noted
             << "ZIP 436041234 is filed and printed as 43604-1234";
+        // Without its name the file carries none of the sponsor, though the
+        // statement would print its EIN and address.
+        QTest::newRow("1095-B sponsor with an EIN and no name")
+            << b95 << "sponsor:sponcheck=0;sponsor:SName=;sponsor:SEIN=36-7777777" << refused
+            << "Employer Sponsoring Coverage's Name is empty";
+        QTest::newRow("1095-B sponsor with a street and no name")
+            << b95 << "sponsor:sponcheck=0;sponsor:SName=;sponsor:SStreet=12 Shore Dr" << refused
+            << "Employer Sponsoring Coverage's Name is empty";
+        QTest::newRow("1095-B sponsor with the country US alone")
+            << b95 << "sponsor:sponcheck=0;sponsor:SName=;sponsor:SCountry=US" << filed << QString();
         QTest::newRow("1095-B sponsor street with full stops")
             << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=43604;sponsor:SStreet=12 N. Shore Dr." << noted
             << "is filed as \"12 N Shore Dr\"";
