@@ -41,6 +41,17 @@ QString trimBlanksAndTabs(const QString& text)
     return text.mid(b, e - b);
 }
 
+// The employer's street: the third caption of both families' lists, which
+// the employer's line needs whether or not the file has its column.
+constexpr int kStreetPosition = 2;
+
+QString einReason(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("is empty");
+    return QStringLiteral("\"%1\" is not an EIN: use 9 digits, with or without the dash, as 12-3456789").arg(text);
+}
+
 struct AleMonthGroup {
     bool CompanyALEInfo::*cover;
     bool CompanyALEInfo::*coverNo;
@@ -109,13 +120,13 @@ struct GenEmployerFamily {
     {
         mapGenEmployerField(r, pos, text, ctx, line, payroll);
     }
-    static void finish(Record& r, const LineState& line, bool payroll)
+    static void finish(Record& r, LineState& line, bool payroll)
     {
         if (r.getCountry().isEmpty())
             r.setCountry(QStringLiteral("US"));
         if (r.getIssuerCountry().isEmpty())
             r.setIssuerCountry(QStringLiteral("US"));
-        check(r, lengthOk(r.getAddress(), 1, 40));
+        checkLength(r, line, kStreetPosition, r.getAddress(), 1, 40);
         if (!payroll && r.getaddress_gencomp_notus())
             r.setState(line.hadState ? line.stateText : QString());
     }
@@ -148,13 +159,13 @@ struct AleEmployerFamily {
     {
         mapAleEmployerField(r, pos, text, ctx, line, payroll);
     }
-    static void finish(Record& r, const LineState& line, bool payroll)
+    static void finish(Record& r, LineState& line, bool payroll)
     {
         if (r.getCountry().isEmpty())
             r.setCountry(QStringLiteral("US"));
         if (r.getDesignCountry().isEmpty())
             r.setDesignCountry(QStringLiteral("US"));
-        check(r, lengthOk(r.getStreet(), 1, 40));
+        checkLength(r, line, kStreetPosition, r.getStreet(), 1, 40);
         if (!payroll && r.getaddress_Alecomp_notus())
             r.setState(line.hadState ? line.stateText : QString());
     }
@@ -315,7 +326,12 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         out.end = cancel ? EmployerImportEnd::NamelessCancelled : EmployerImportEnd::NamelessSkipped;
         return out;
     }
-    if (!r.getValidated() && !ask.continueEmployerErrors({r.getName()})) {
+    // The error list names the employer, then each value that failed, its
+    // column and why.
+    QStringList errors{r.getName()};
+    for (const FieldFailure& f : state.failures)
+        errors << QStringLiteral("    %1: %2").arg(captions(kind).value(f.position), f.reason);
+    if (!r.getValidated() && !ask.continueEmployerErrors(errors)) {
         out.end = EmployerImportEnd::ErrorListCancelled;
         return out;
     }
@@ -414,11 +430,11 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
     switch (position) {
     case 0:
         r.setName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 1:
         r.setTaxID1(text.trimmed());
-        check(r, u.isValidTaxID(text.trimmed()));
+        check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
         return;
     case 2:
         r.setAddress(text);
@@ -437,21 +453,21 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         return;
     case 7:
         r.setContact(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 8:
         r.setContactmiddle(text);
         return;
     case 9:
         r.setContact1(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 10:
         r.setIssuerName(text);
         return;
     case 11:
         r.setIssuerEIN(text.trimmed());
-        check(r, u.isValidTaxID(text.trimmed()));
+        check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
         return;
     case 12:
         r.setIssuerCtPhone(text.trimmed());
@@ -477,7 +493,7 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
     case 19: {
         const BoxValue b = boxValue(text);
         r.setaddress_gencomp_notus(b.on);
-        check(r, b.ok);
+        check(r, line, position, b.ok, [&] { return boxReason(text); });
         return;
     }
     default:
@@ -493,10 +509,10 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         const AleMonthGroup& g = aleMonthGroups().at((position - 25) / 5);
         switch ((position - 25) % 5) {
         case 0:
-            setBox(r, g.cover, text);
+            setBox(r, line, position, g.cover, text);
             return;
         case 1:
-            setBox(r, g.coverNo, text);
+            setBox(r, line, position, g.coverNo, text);
             return;
         case 2:
             r.*g.count = text.trimmed();
@@ -505,7 +521,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
             r.*g.total = text.trimmed();
             return;
         default:
-            setBox(r, g.agg, text);
+            setBox(r, line, position, g.agg, text);
             return;
         }
     }
@@ -513,21 +529,21 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         const AleMember& m = aleMembers().at((position - 90) / 2);
         if ((position - 90) % 2 == 0) {
             r.*m.name = text;
-            check(r, lengthOk(text, 1, 40));
+            checkLength(r, line, position, text, 1, 40);
         } else {
             r.*m.ein = text.trimmed();
-            check(r, u.isValidTaxID(text.trimmed()));
+            check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
         }
         return;
     }
     switch (position) {
     case 0:
         r.setName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 1:
         r.setEIN(text.trimmed());
-        check(r, u.isValidTaxID(text.trimmed()));
+        check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
         return;
     case 2:
         r.setStreet(text);
@@ -546,19 +562,19 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         return;
     case 7:
         r.setContact(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 8:
         r.setContact1(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 10:
         r.setDesignName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 11:
         r.setDesignEIN(text.trimmed());
-        check(r, u.isValidTaxID(text.trimmed()));
+        check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
         return;
     case 12:
         r.setDesignStreet(text);
@@ -574,11 +590,11 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         return;
     case 16:
         r.setDesignCtName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 17:
         r.setDesignCtLName(text);
-        check(r, lengthOk(text, 1, 40));
+        checkLength(r, line, position, text, 1, 40);
         return;
     case 18:
         r.setDesignCtPhone(text.trimmed());
@@ -622,7 +638,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
     default:
         return;
     }
-    check(r, b.ok);
+    check(r, line, position, b.ok, [&] { return boxReason(text); });
 }
 
 QString employerNameInUse(const QList<CatalogueFile>& catalogue, const QString& name)

@@ -304,6 +304,43 @@ private slots:
                  !heading.isEmpty());
     }
 
+    // The error list before an employer is stored names each failed value's
+    // column and why, under the employer's name.
+    void errorListNamesEachFault_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("B EIN and a missing street")
+            << 0 << QList<int>{0, 1} << QByteArray("Acme\t12-34\n")
+            << QStringList{"Acme",
+                           "    Employer identification number(EIN): \"12-34\" is not an EIN: use 9 digits, with or "
+                           "without the dash, as 12-3456789",
+                           "    Street address (including room or suite no.): is empty"};
+        QTest::newRow("C a box and a monthly box")
+            << 1 << QList<int>{0, 2, 19, 30} << QByteArray("Acme\t1 Elm St\tX\tyes\n")
+            << QStringList{"Acme",
+                           "    19.Authoritative Transmittal for ALE Member, check if yes: \"X\" is not a check mark: "
+                           "use 1 for ticked, 0 or nothing for not ticked",
+                           "    Essential Coverage Offer Jan If Yes: \"yes\" is not a check mark: use 1 for ticked, 0 "
+                           "or nothing for not ticked"};
+    }
+    void errorListNamesEachFault()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, positions);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, errors);
+        const ImportKind k = kind ? ImportKind::AleEmployer : ImportKind::GenEmployer;
+        Answers a;
+        a.continueErrors = false;
+        a.file = m_env->writeFile(QStringLiteral("employer.txt"), bytes);
+        const EmployerOutcome o = runEmployerImport(setup(k, Separator::Tab, caps(k, positions)), a);
+        QCOMPARE(int(o.end), int(EmployerImportEnd::ErrorListCancelled));
+        QCOMPARE(a.errorNames, errors);
+    }
+
     void refusalsLeaveNoFileAndNoCatalogueRow_data()
     {
         QTest::addColumn<int>("what");
