@@ -186,6 +186,13 @@ class TestFailures : public QObject {
         return b.caption + QStringLiteral(" | ") + b.details;
     }
 
+    // A company file of "Acme" at path with its two people, in the list of databases.
+    databaseInfo acme(const QString& path)
+    {
+        companyWithPeople(path, QStringLiteral("Acme"));
+        return world->catalogue(path, QStringLiteral("Acme"));
+    }
+
     // The trouble set up on path: its disk (a small one, filled) or another
     // program holding it. False (the row skipped) without root for a disk.
     bool trouble(Trouble t, const QString& path, const char* lock = "exclusive")
@@ -514,8 +521,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // The Database Manager's Move copies the file into the chosen folder.
         {QStringLiteral("Move (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(source, QStringLiteral("Acme"));
-             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.acme(source);
              const QString target = t.smallFolder();
              if (target.isEmpty() || !t.trouble(how, target))
                  return {QStringLiteral("skip"), {}};
@@ -533,8 +539,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Move (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(source, QStringLiteral("Acme"));
-             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.acme(source);
              const QString target = t.world->path(QStringLiteral("target"));
              QDir().mkpath(target);
              t.trouble(how, source);
@@ -553,8 +558,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString source = folder + QStringLiteral("/Acme 2025.db");
-             companyWithPeople(source, QStringLiteral("Acme"));
-             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.acme(source);
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
              t.world->platform().answerModal([](QWidget* w) {
@@ -574,8 +578,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Rename (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(source, QStringLiteral("Acme"));
-             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.acme(source);
              t.trouble(how, source);
              t.world->platform().answerModal([](QWidget* w) {
                  auto* prompt = static_cast<CommonName*>(w);
@@ -598,8 +601,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
         // Remove with its file: the file is opened once to see no one works in it.
         {QStringLiteral("Delete (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(source, QStringLiteral("Acme"));
-             t.world->catalogue(source, QStringLiteral("Acme"));
+             t.acme(source);
              t.trouble(how, source);
              // Remove from the list? Yes. Delete the file too? Yes. The
              // failure told (OK). Remove from the list anyway? No.
@@ -741,8 +743,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString path = folder + QStringLiteral("/Acme 2025.db");
-             companyWithPeople(path, QStringLiteral("Acme"));
-             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.acme(path);
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
              const QByteArray before = fw::test::fileBytes(path);
@@ -756,8 +757,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Open (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(path, QStringLiteral("Acme"));
-             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.acme(path);
              t.trouble(how, path);
              AppDelegate w;
              QStringList left;
@@ -771,8 +771,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (folder.isEmpty())
                  return {QStringLiteral("skip"), {}};
              const QString path = folder + QStringLiteral("/Acme 2025.db");
-             companyWithPeople(path, QStringLiteral("Acme"));
-             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.acme(path);
              AppDelegate w;
              if (!w.OpenDatabase(e) || !t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
@@ -785,8 +784,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
          }},
         {QStringLiteral("Conversion (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-             companyWithPeople(path, QStringLiteral("Acme"));
-             const databaseInfo e = t.world->catalogue(path, QStringLiteral("Acme"));
+             const databaseInfo e = t.acme(path);
              AppDelegate w;
              if (!w.OpenDatabase(e))
                  qFatal("open database");

@@ -45,6 +45,12 @@ inline bool schemasRequired()
     return qEnvironmentVariableIntValue("FW_REQUIRE_AIR_SCHEMAS") != 0;
 }
 
+// The moment every AIR test writes at, so file names and stamps compare.
+inline QDateTime fixedTime()
+{
+    return QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC);
+}
+
 enum class Doc { MessageB, MessageC, Manifest };
 
 // "" when the file validates against the official schema; xmllint's words otherwise.
@@ -79,6 +85,17 @@ inline QString validate(Doc doc, const QString& path)
             QSKIP(qPrintable(airMissing_));                                                                            \
         }                                                                                                              \
         QCOMPARE(airtest::validate(doc, path), QString());                                                             \
+    } while (false)
+
+// The start of a test that writes AIR files: a home of its own in env, the
+// schemas when the run requires them, and the fixed clock. The caller
+// includes platform/Clock.h and tests/support/TestEnv.h.
+#define AIR_START(env)                                                                                                 \
+    do {                                                                                                               \
+        env = std::make_unique<fw::test::TestEnv>();                                                                   \
+        if (airtest::schemasRequired())                                                                                \
+            QVERIFY2(airtest::missingSchemas().isEmpty(), qPrintable(airtest::missingSchemas()));                      \
+        fw::Clock::setFixed(airtest::fixedTime());                                                                     \
     } while (false)
 
 namespace airtest {

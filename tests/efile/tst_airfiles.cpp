@@ -74,7 +74,7 @@ class TestAirFiles : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<fw::test::TestEnv> m_env;
 
-    static QDateTime fixedTime() { return QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC); }
+    static QDateTime fixedTime() { return airtest::fixedTime(); }
 
     // Plans and writes one family's message file and manifest in dir.
     // planned false: every key is written as stored, past the form's rules,
@@ -136,10 +136,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_env = std::make_unique<fw::test::TestEnv>();
-        if (airtest::schemasRequired())
-            QVERIFY2(airtest::missingSchemas().isEmpty(), qPrintable(airtest::missingSchemas()));
-        fw::Clock::setFixed(fixedTime());
+        AIR_START(m_env);
     }
     void cleanupTestCase()
     {

@@ -57,10 +57,7 @@ class TestRulesAgree : public QObject {
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<fw::test::TestEnv>();
-        if (airtest::schemasRequired())
-            QVERIFY2(airtest::missingSchemas().isEmpty(), qPrintable(airtest::missingSchemas()));
-        fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
+        AIR_START(m_env);
     }
 
     void verdictAndFilingAgree_data()

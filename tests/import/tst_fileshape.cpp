@@ -504,9 +504,9 @@ private slots:
             return judgeFirstLine(cells, selected, ctx, selected.indexOf(captions(ImportKind::GenEmployee).at(7)));
         };
         int asked = 0, lines = 0;
-        for (const QString& ssn : {"pending", "applied for", "N/A", "none", "unknown", "TBD", ""})
-            for (const QString& zip : {"", "M5V 2T6", "SW1A 1AA", "78701", "2134"})
-                for (const QString& state : {"", "ON", "TX", "Texas"}) {
+        for (const char* ssn : {"pending", "applied for", "N/A", "none", "unknown", "TBD", ""})
+            for (const char* zip : {"", "M5V 2T6", "SW1A 1AA", "78701", "2134"})
+                for (const char* state : {"", "ON", "TX", "Texas"}) {
                     const QStringList cells{"Ann", "Lee", "12 Elm Street", "Austin", state, zip, ssn};
                     const FirstLine j = judged(withSsn, cells);
                     QVERIFY2(j != FirstLine::Headings, qPrintable(cells.join(u',')));
@@ -516,14 +516,14 @@ private slots:
         QVERIFY2(asked < lines, "a person's line with a ZIP or a state is read as one");
         QCOMPARE(judged(withSsn, {"Ann", "Lee", "12 Elm Street", "Austin", "TX", "78701", "400-11-1111"}),
                  FirstLine::Person);
-        for (const QString& ssn : {"SSN (9 digits)", "Social Security No. 1", "SSN#", "Social Security Number",
+        for (const char* ssn : {"SSN (9 digits)", "Social Security No. 1", "SSN#", "Social Security Number",
                                    "Taxpayer ID 1", "TIN"})
-            for (const QString& zip : {"Zip5", "ZIP Code 1", "Postal Code", "ZIP"}) {
+            for (const char* zip : {"Zip5", "ZIP Code 1", "Postal Code", "ZIP"}) {
                 const QStringList cells{"First Name", "Last Name", "Street Address 1", "City", "State", zip, ssn};
                 QCOMPARE(judged(withSsn, cells), FirstLine::Headings);
             }
-        for (const QString& dob : {"DOB 1", "Birth Date (YYYY-MM-DD)", "Date of Birth", "Born"})
-            for (const QString& zip : {"Zip5", "Zip Code", "Post Code 1"}) {
+        for (const char* dob : {"DOB 1", "Birth Date (YYYY-MM-DD)", "Date of Birth", "Born"})
+            for (const char* zip : {"Zip5", "Zip Code", "Post Code 1"}) {
                 const QStringList cells{"First", "Last", "Address", "Town", "ST", zip, dob};
                 QVERIFY2(judged(withDob, cells) != FirstLine::Person, qPrintable(cells.join(u',')));
             }
