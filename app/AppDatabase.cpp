@@ -326,6 +326,15 @@ bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
     return m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()});
 }
 
+fw::Failure AppDatabase::listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const
+{
+    // What happened first, then why (a full disk with its folder).
+    fw::Failure f = fw::storage::failureOf(m_filePath, watch, unchanged);
+    if (watch.failed())
+        f.words = unchanged + QLatin1Char(' ') + f.words;
+    return f;
+}
+
 fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry)
 {
     const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
@@ -336,7 +345,9 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     const fw::sql::FailureWatch watch(m_db);
     {
         fw::sql::Transaction t(m_db);
-        const bool written = t.ok()
+        const bool written = t.ok() && (!m_db.tableExists(QStringLiteral("pendingList"))
+                                        || m_db.exec(QStringLiteral("delete from pendingList where path = ?;"),
+                                                     {entry.path()}))
             && (oldPath.isEmpty()
                 || m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {oldPath}))
             && m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()})
@@ -345,12 +356,8 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
                          {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(),
                           entry.testfile()})
             && t.commit();
-        if (!written) {
-            fw::Failure f = fw::storage::failureOf(m_filePath, watch, unchanged);
-            if (watch.failed())
-                f.words = unchanged + QLatin1Char(' ') + f.words;
-            return f;
-        }
+        if (!written)
+            return listUnchanged(watch, unchanged);
     }
     // Read back: the list on the disk is what is told.
     const auto listed = [&](const QString& path) {
@@ -364,6 +371,61 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
                                                      "does not read back as written.")
                                           .arg(QDir::toNativeSeparators(m_filePath)));
     return {};
+}
+
+fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databaseInfo& entry)
+{
+    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
+                                             "prepared for the change, so nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(m_filePath));
+    if (!m_db.isOpen())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+    const fw::sql::FailureWatch watch(m_db);
+    fw::sql::Transaction t(m_db);
+    // Made when first needed: a list of an earlier version has none.
+    const bool written = t.ok()
+        && m_db.exec(QStringLiteral("create table if not exists pendingList (path TEXT, name TEXT, year INT, oldPath "
+                                    "TEXT, Fed_Id TEXT, Company_Name TEXT, Test_File INT);"))
+        && m_db.exec(QStringLiteral("delete from pendingList where path = ?;"), {entry.path()})
+        && m_db.exec(QStringLiteral("insert into pendingList (path, name, year, oldPath, Fed_Id, Company_Name, "
+                                    "Test_File) values (?, ?, ?, ?, ?, ?, ?);"),
+                     {entry.path(), entry.name(), entry.year(), oldPath, entry.Fed_Id(), entry.Company_Name(),
+                      entry.testfile()})
+        && t.commit();
+    return written ? fw::Failure() : listUnchanged(watch, unchanged);
+}
+
+void AppDatabase::DropPendingListing(const QString& path)
+{
+    if (m_db.isOpen() && m_db.tableExists(QStringLiteral("pendingList")))
+        execCommitted(QStringLiteral("delete from pendingList where path = ?;"), {path});
+}
+
+QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
+{
+    QList<PendingListing> out;
+    if (!m_db.isOpen() || !m_db.tableExists(QStringLiteral("pendingList")))
+        return out;
+    fw::sql::Statement s = m_db.prepare(
+        QStringLiteral("select path, name, year, oldPath, Fed_Id, Company_Name, Test_File from pendingList;"));
+    while (s.next()) {
+        PendingListing p;
+        p.entry.setPath(s.text(0));
+        p.entry.setName(s.text(1));
+        p.entry.setYear(s.toInt(2));
+        p.oldPath = s.text(3);
+        p.entry.setFed_Id(s.text(4));
+        p.entry.setCompany_Name(s.text(5));
+        p.entry.setTestfile(s.toInt(6));
+        out << p;
+    }
+    return out;
+}
+
+bool AppDatabase::IsListed(const QString& path)
+{
+    return m_db.isOpen()
+        && m_db.scalar(QStringLiteral("select count(*) from databaseList where path = ?;"), {path}).toInt() > 0;
 }
 
 QList<databaseInfo> AppDatabase::selectList(const QString& sql)
