@@ -251,6 +251,24 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
         }
         e.raw(QLatin1StringView("</p1:ALEMemberInformationGrp>"));
     }
+    // What the record holds of parts its lines leave out is told, not
+    // dropped unseen: the printed form leaves it out too.
+    if (c.getIsGroup() && !parts.partIV) {
+        bool named = false;
+        for (int k = 0; k < 30 && !named; ++k)
+            named = !fitText(c.*cols.memberName[k], TextKind::BusinessName).isEmpty();
+        if (named)
+            e.note(QStringLiteral("Part IV (the other members of the aggregated group) is not filed or printed: it "
+                                  "belongs to the authoritative transmittal, and line 19 is not ticked."));
+    }
+    if (parts.partIII && !parts.aggregatedColumn) {
+        bool marked = false;
+        for (int m = 0; m < 13 && !marked; ++m)
+            marked = c.*cols.agg[m];
+        if (marked)
+            e.note(QStringLiteral("Part III's column (d) (aggregated group indicator) is not filed or printed: line "
+                                  "21 does not say \"Yes\"."));
+    }
     if (parts.partIV) {
         for (int k = 0; k < 30; ++k) {
             const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName);

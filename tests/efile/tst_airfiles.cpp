@@ -826,10 +826,16 @@ private slots:
         QTest::addColumn<int>("line21"); // 0 empty, 1 Yes, 2 No
         QTest::addColumn<bool>("partIII"); // and line 20
         QTest::addColumn<bool>("partIV");  // and column (d)
-        QTest::newRow("completed") << true << 1 << true << true;
-        QTest::newRow("line 21 No") << true << 2 << true << false;
-        QTest::newRow("line 21 empty") << true << 0 << true << false;
-        QTest::newRow("line 19 off") << false << 1 << false << false;
+        QTest::addColumn<QStringList>("notes"); // what is told of the parts the record holds besides
+        const QString noPartIV = QStringLiteral("Employer: Part IV (the other members of the aggregated group) is not "
+                                                "filed or printed: it belongs to the authoritative transmittal, and "
+                                                "line 19 is not ticked.");
+        const QString noColumnD = QStringLiteral("Employer: Part III's column (d) (aggregated group indicator) is not "
+                                                 "filed or printed: line 21 does not say \"Yes\".");
+        QTest::newRow("completed") << true << 1 << true << true << QStringList{};
+        QTest::newRow("line 21 No") << true << 2 << true << false << QStringList{noColumnD};
+        QTest::newRow("line 21 empty") << true << 0 << true << false << QStringList{noColumnD};
+        QTest::newRow("line 19 off") << false << 1 << false << false << QStringList{noPartIV};
     }
     void transmittalFilesWhatItsLinesComplete()
     {
@@ -837,6 +843,7 @@ private slots:
         QFETCH(int, line21);
         QFETCH(bool, partIII);
         QFETCH(bool, partIV);
+        QFETCH(QStringList, notes);
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Parts 2025.db")));
@@ -847,6 +854,9 @@ private slots:
         c.setIsGroup(line21 == 1);
         c.setIsGroupNo(line21 == 2);
         QVERIFY(w.db->updateCompanyALEInfo(c));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QCOMPARE(plan.notes.lines().filter(QStringLiteral("is not filed or printed")), notes);
         const Written out = writeBoth(Family::ALE, w, dir.path(), w.aleEmployees);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QFile message(out.message.path);

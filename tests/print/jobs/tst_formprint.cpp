@@ -1612,6 +1612,9 @@ private slots:
         QCOMPARE(person.size(), fw::rules::kPersonName);
         QCOMPARE(member.size(), fw::rules::kBusinessName);
         CompanyALEInfo ale;
+        // The authoritative transmittal of a group's member prints Part IV.
+        ale.setIsMember(true);
+        ale.setIsGroup(true);
         ale.setName(member);
         ale.setDesignName(member);
         ale.setCName1(member);
@@ -1795,6 +1798,10 @@ private slots:
         ale.setDesignCtName(text(20));
         ale.setDesignCtLName(text(20));
         ale.setDesignCtPhone(phone);
+        // The authoritative transmittal of a group's member prints lines 20
+        // and Parts III and IV.
+        ale.setIsMember(true);
+        ale.setIsGroup(true);
         ale.setNoOFAdd(99999);
         ale.setAllCount(digits(6));
         ale.setAllTotal(digits(6));
