@@ -27,7 +27,7 @@ perl -ne '
     printf "%9.3f  %s  %s\n", $time, $test, $name;
   }' "$reports"/*.xml > "$reports/rows.txt" || true
 echo "Slowest test functions (seconds, test, function(row)):"
-sort -rn "$reports/rows.txt" | head -n "$count"
+sort -rn "$reports/rows.txt" | sed -n "1,${count}p"
 echo "Slowest tests (seconds, test, sum of its functions):"
-awk '{ t[$2] += $1 } END { for (k in t) printf "%9.3f  %s\n", t[k], k }' "$reports/rows.txt" | sort -rn | head -n "$count"
+awk '{ t[$2] += $1 } END { for (k in t) printf "%9.3f  %s\n", t[k], k }' "$reports/rows.txt" | sort -rn | sed -n "1,${count}p"
 exit "$status"
