@@ -120,7 +120,7 @@ class TestFileShape : public QObject {
         const ImportOutcome o = runEmployeeImport(db ? *db : *m_db, employerZeroSetup(kind, sep, caps(kind, columns)), q);
         if (o.end == ImportEnd::Completed) {
             const int rows = int(splitImportLines(decodeImportBytes(bytes), sep, o.fileColumns).size())
-                - (o.headingSkipped ? 1 : 0);
+                - int(o.skipped.size());
             const QString counts = QStringLiteral("Import Complete|%1 new %2(s) imported, %3 %2(s) on file "
                                                   "overwritten, %4 line(s) left out.")
                                        .arg(o.stored)
