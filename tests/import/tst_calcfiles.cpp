@@ -25,29 +25,6 @@ using namespace fw::import;
 
 namespace calcfiles {
 
-// A sheet as LibreOffice Calc saves it as text with the separator chosen in
-// its Save As: every row written to the last column in use (an empty row as
-// separators alone), a cell quoted only when it holds the separator, a quote
-// or a line break (its quotes doubled).
-QByteArray sheetText(const QList<QStringList>& rows, char sep, const QByteArray& rowEnd = "\n")
-{
-    qsizetype width = 0;
-    for (const QStringList& r : rows)
-        width = std::max(width, r.size());
-    QByteArray out;
-    for (const QStringList& r : rows) {
-        QByteArrayList cells;
-        for (qsizetype c = 0; c < width; ++c) {
-            QByteArray cell = r.value(c).toUtf8();
-            if (cell.contains(sep) || cell.contains('"') || cell.contains('\n') || cell.contains('\r'))
-                cell = '"' + cell.replace("\"", "\"\"") + '"';
-            cells << cell;
-        }
-        out += cells.join(sep) + rowEnd;
-    }
-    return out;
-}
-
 // The same sheet saved with fixed column widths: each cell padded with
 // blanks to its column's width, numbers to the right, no separator.
 QByteArray fixedWidthText(const QList<QStringList>& rows)
@@ -129,17 +106,7 @@ class TestCalcFiles : public QObject {
     template <class R>
     QList<R> stored(CompanyDatabase* db = nullptr)
     {
-        CompanyDatabase& d = db ? *db : *m_db;
-        QList<R> all;
-        if constexpr (std::is_same_v<R, RecipientALEInfo>) {
-            for (const RecipientALEInfo& r : d.getALERecipients(0))
-                all << d.getALERecipientInfo(r.getPK());
-        } else {
-            for (const RecipientGENInfo& r : d.getGENRecipients(0))
-                all << d.getGENRecipientInfo(r.getPK());
-        }
-        std::sort(all.begin(), all.end(), [](const R& a, const R& b) { return a.getName() < b.getName(); });
-        return all;
+        return storedEmployees<R>(db ? *db : *m_db);
     }
     // A field of each stored employee of the family, "name=value", by name.
     QStringList storedValues(ImportKind kind, const QString& field, CompanyDatabase* db = nullptr)
@@ -192,16 +159,16 @@ private slots:
         QTest::addColumn<int>("separator"); // the kind of file: 0 tab (.txt), 1 comma (.csv)
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("told");
-        QTest::newRow("colons, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ':')
+        QTest::newRow("colons, CSV") << 1 << calcText(calcfiles::aleSheet(), ':')
                                      << "holds values separated by colons, not by commas, so nothing of it was imported";
-        QTest::newRow("colons, .txt") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), ':')
+        QTest::newRow("colons, .txt") << 0 << calcText(calcfiles::aleSheet(), ':')
                                       << "holds values separated by colons, not by tabs";
-        QTest::newRow("blanks, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ' ') << "holds values separated by blanks, not by commas";
-        QTest::newRow("blanks, .txt, CR LF") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), ' ', "\r\n")
+        QTest::newRow("blanks, CSV") << 1 << calcText(calcfiles::aleSheet(), ' ') << "holds values separated by blanks, not by commas";
+        QTest::newRow("blanks, .txt, CR LF") << 0 << calcText(calcfiles::aleSheet(), ' ', "\r\n")
                                              << "holds values separated by blanks, not by tabs";
-        QTest::newRow("|, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), '|')
+        QTest::newRow("|, CSV") << 1 << calcText(calcfiles::aleSheet(), '|')
                                 << "holds values separated by \"|\" characters, not by commas";
-        QTest::newRow("|, .txt") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), '|')
+        QTest::newRow("|, .txt") << 0 << calcText(calcfiles::aleSheet(), '|')
                                  << "holds values separated by \"|\" characters, not by tabs";
         QTest::newRow("fixed width, CSV") << 1 << calcfiles::fixedWidthText(calcfiles::aleSheet())
                                           << "holds its values in columns of fixed width, padded with blanks, not "
@@ -211,8 +178,8 @@ private slots:
                                               "separated by tabs";
         // Its amounts' commas part every row in two: still a colon file.
         QTest::newRow("colons, a comma in every amount")
-            << 1 << calcfiles::sheetText(calcfiles::aleSheet(QStringLiteral("1,234.56")), ':') << "holds values separated by colons";
-        QTest::newRow("semicolons, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ';')
+            << 1 << calcText(calcfiles::aleSheet(QStringLiteral("1,234.56")), ':') << "holds values separated by colons";
+        QTest::newRow("semicolons, CSV") << 1 << calcText(calcfiles::aleSheet(), ';')
                                          << "holds values separated by semicolons, not by commas";
     }
     void otherLayoutsAreRefused()
@@ -310,7 +277,7 @@ private slots:
         emptied[0][column] = QString();
 
         ScriptedQuestions q;
-        const ImportOutcome o = run(k, Separator::Comma, columns, calcfiles::sheetText(sheet, ','), q);
+        const ImportOutcome o = run(k, Separator::Comma, columns, calcText(sheet, ','), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 2);
         QCOMPARE(o.validated, 1);
@@ -330,7 +297,7 @@ private slots:
         CompanyDatabase other;
         QVERIFY(m_template.openCopy(other, m_env->path(QStringLiteral("Other 2025.db"))));
         ScriptedQuestions q2;
-        QCOMPARE(run(k, Separator::Comma, columns, calcfiles::sheetText(emptied, ','), q2, &other).stored, 2);
+        QCOMPARE(run(k, Separator::Comma, columns, calcText(emptied, ','), q2, &other).stored, 2);
         for (const QString& field : fieldsSetByColumn(k, columns.at(column))) {
             const QStringList got = storedValues(k, field), want = storedValues(k, field, &other);
             QCOMPARE(got, want);
@@ -484,7 +451,7 @@ private slots:
         if (ssn >= 0)
             second[ssn] = QStringLiteral("400-11-9999");
         ScriptedQuestions q; // no answer queued: a question would cancel
-        const ImportOutcome o = run(k, Separator::Comma, columns, calcfiles::sheetText({first, second}, ','), q);
+        const ImportOutcome o = run(k, Separator::Comma, columns, calcText({first, second}, ','), q);
         QCOMPARE(q.firstLineShown, QStringList{});
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 2);
@@ -536,7 +503,7 @@ private slots:
             QVERIFY(m_template.openCopy(db, m_env->path(QStringLiteral("Titles %1 2025.db").arg(separator))));
             ScriptedQuestions q;
             const ImportOutcome o = run(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab,
-                                        calcfiles::kAle, calcfiles::sheetText(sheet, separator ? ',' : '\t'), q, &db);
+                                        calcfiles::kAle, calcText(sheet, separator ? ',' : '\t'), q, &db);
             QCOMPARE(int(o.end), int(ImportEnd::Completed));
             QCOMPARE(q.firstLineShown, QStringList{});
             QStringList got;
@@ -571,7 +538,7 @@ private slots:
         ScriptedQuestions q;
         q.firstLineAnswers = {title};
         const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, calcfiles::kAle,
-                                    calcfiles::sheetText(sheet, ','), q);
+                                    calcText(sheet, ','), q);
         QCOMPARE(q.firstLineShown, QStringList{"Employees |  |  |  |  |  |  |  | "});
         QCOMPARE(o.stored, title ? 3 : 4);
         QCOMPARE(o.skipped.size(), title ? 1 : 0);
@@ -727,7 +694,7 @@ private slots:
             {"Cal", "Fox", "3 Ash St", "#N/A", "TX", "76701", "400-11-3333", "1E", "95.00", "a"},
             {"", "Doe", "4 Fir St", "Tyler", "TX", "75701", "400-11-4444", "1E", "95.00", "b"},
             {"Eve", "Orr", "5 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00", "c"}};
-        QByteArray bytes = calcfiles::sheetText(sheet, separator ? ',' : '\t');
+        QByteArray bytes = calcText(sheet, separator ? ',' : '\t');
         bytes.replace("\n", rowEnd); // the cells' line breaks as the rows' own
         ScriptedQuestions q;
         q.yesNoAnswers = {false}; // the row without a first name is skipped
