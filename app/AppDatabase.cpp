@@ -31,7 +31,9 @@ void readListing(const fw::sql::Statement& s, databaseInfo& e)
 void readCatalogueEntry(const fw::sql::Statement& s, databaseInfo& e)
 {
     readListing(s, e);
-    e.setFed_Id(s.text(QStringLiteral("Fed_Id")));
+    // Enciphered as in the company files: the list is readable by every
+    // member of a shared folder's group.
+    e.setFed_Id(fwDatabase::Decrypt(s.text(QStringLiteral("Fed_Id"))));
     e.setCompany_Name(s.text(QStringLiteral("Company_Name")));
     e.setTestfile(s.toInt(QStringLiteral("Test_File")));
 }
@@ -252,6 +254,28 @@ bool AppDatabase::update(bool create)
             return stop();
         version = 6;
     }
+    if (version == 6) {
+        // The employers' EINs the list kept in clear are enciphered.
+        if (!runStep(7, "update database set current_version = ?;", [&] {
+                QList<QPair<QString, QString>> clear;
+                {
+                    fw::sql::Statement s = m_db.prepare(
+                        QStringLiteral("select path, Fed_Id from databaseList where Fed_Id is not null and Fed_Id <> '';"));
+                    while (s.next())
+                        clear << qMakePair(s.text(0), s.text(1));
+                    if (!s.isValid() || s.failed())
+                        return false;
+                }
+                for (const auto& [path, ein] : clear) {
+                    if (!m_db.exec(QStringLiteral("update databaseList set Fed_Id = ? where path = ?;"),
+                                   {fwDatabase::Encrypt(ein), path}))
+                        return false;
+                }
+                return true;
+            }))
+            return stop();
+        version = 7;
+    }
     return version == CurrentVersion;
 }
 
@@ -306,7 +330,8 @@ bool AppDatabase::InsertDatabaseInfo(const databaseInfo& entry)
     }
     if (!m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id,Company_Name,Test_File) values "
                                   "(?, ?, ?, ?, ?, ?);"),
-                   {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(), entry.testfile()}))
+                   {entry.path(), entry.name(), entry.year(), fwDatabase::Encrypt(entry.Fed_Id()), entry.Company_Name(),
+                    entry.testfile()}))
         return false;
     return t.commit();
 }
@@ -316,7 +341,8 @@ bool AppDatabase::UpdateDatabaseInfo(const databaseInfo& entry)
     if (connectionMissing(QStringLiteral("Unable to update database listing. "), appTitle()))
         return false;
     return execCommitted(QStringLiteral("update databaseList set Fed_Id= ?,Company_Name=?,Test_File=? where path = ? and year = ?;"),
-                         {entry.Fed_Id(), entry.Company_Name(), entry.testfile(), entry.path(), entry.year()});
+                         {fwDatabase::Encrypt(entry.Fed_Id()), entry.Company_Name(), entry.testfile(), entry.path(),
+                          entry.year()});
 }
 
 bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
@@ -353,8 +379,8 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
             && m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()})
             && m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id, Company_Name, Test_File) "
                                         "values (?, ?, ?, ?, ?, ?);"),
-                         {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(),
-                          entry.testfile()})
+                         {entry.path(), entry.name(), entry.year(), fwDatabase::Encrypt(entry.Fed_Id()),
+                          entry.Company_Name(), entry.testfile()})
             && t.commit();
         if (!written)
             return listUnchanged(watch, unchanged);
@@ -389,7 +415,8 @@ fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databa
         && m_db.exec(QStringLiteral("delete from pendingList where path = ?;"), {entry.path()})
         && m_db.exec(QStringLiteral("insert into pendingList (path, name, year, oldPath, Fed_Id, Company_Name, "
                                     "Test_File) values (?, ?, ?, ?, ?, ?, ?);"),
-                     {entry.path(), entry.name(), entry.year(), oldPath, entry.Fed_Id(), entry.Company_Name(),
+                     {entry.path(), entry.name(), entry.year(), oldPath, fwDatabase::Encrypt(entry.Fed_Id()),
+                      entry.Company_Name(),
                       entry.testfile()})
         && t.commit();
     return written ? fw::Failure() : listUnchanged(watch, unchanged);
@@ -414,7 +441,7 @@ QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
         p.entry.setName(s.text(1));
         p.entry.setYear(s.toInt(2));
         p.oldPath = s.text(3);
-        p.entry.setFed_Id(s.text(4));
+        p.entry.setFed_Id(fwDatabase::Decrypt(s.text(4)));
         p.entry.setCompany_Name(s.text(5));
         p.entry.setTestfile(s.toInt(6));
         out << p;

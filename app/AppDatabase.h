@@ -17,7 +17,7 @@
 
 class AppDatabase {
 public:
-    static constexpr int CurrentVersion = 6;
+    static constexpr int CurrentVersion = 7;
 
     AppDatabase() = default;
     AppDatabase(const AppDatabase&) = delete;
