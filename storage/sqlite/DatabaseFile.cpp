@@ -357,8 +357,9 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
     // A copy that cannot fit is refused before it fills the disk.
     if (const qint64 free = fw::freeBytes(folder); free >= 0 && QFileInfo(source).size() > free)
         return failure(FileCopy::State::WriteFailed, noRoomInTemporaryFolder(source, path, ENOSPC));
+    // A copy reads the file as of its last commit and leaves it as it is.
     Database from;
-    if (!from.open(source, Database::Mode::ReadOnly)) {
+    if (!from.open(source, Database::Mode::ReadUnchanged)) {
         const Failure why = unreadableFile(source, from.openErrorCode(), from.openProblem());
         return failure(why.reason == Failure::Reason::InUse ? FileCopy::State::InUse
                                                             : FileCopy::State::SourceUnreadable,
@@ -697,7 +698,7 @@ QString notRecovered(const QString& path, const QString& why)
 
 } // namespace
 
-Recovery recoverHotJournal(const QString& path)
+Recovery recoverHotJournal(const QString& path, bool inPlace)
 {
     Recovery r;
     const QString file = QFileInfo(path).canonicalFilePath();
@@ -708,7 +709,7 @@ Recovery recoverHotJournal(const QString& path)
     const QString name = QFileInfo(path).fileName();
     // In place, where this account may write the file and its folder: under
     // the program's claim, so that no copy of it works in the file meanwhile.
-    if (fw::accessProblem(file, fw::Need::ReadWrite).isEmpty()) {
+    if (inPlace && fw::accessProblem(file, fw::Need::ReadWrite).isEmpty()) {
         FileClaim::Holder holder;
         QString refused;
         const std::shared_ptr<FileClaim> claim = FileClaim::take(file, &holder, &refused);

@@ -65,7 +65,9 @@ struct Recovery {
     QString why;      // in words for the user, when in use or failed
     std::shared_ptr<void> copyFolder; // holds the private copy while kept
 };
-Recovery recoverHotJournal(const QString& path);
+// inPlace false: only ever on a private copy (a reader that promised not to
+// change the file).
+Recovery recoverHotJournal(const QString& path, bool inPlace = true);
 
 // What a full page check found.
 struct FileCheck {

@@ -395,7 +395,8 @@ bool Database::open(const QString& path, Mode mode)
     switch (mode) {
     case Mode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case Mode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
+    case Mode::ReadOnly:
+    case Mode::ReadUnchanged: flags = SQLITE_OPEN_READONLY; break;
     }
     if (!openHandle(path, path, flags))
         return false;
@@ -407,8 +408,8 @@ bool Database::open(const QString& path, Mode mode)
     }
     if (readable())
         return true;
-    if (m_openError == SQLITE_READONLY_ROLLBACK && mode == Mode::ReadOnly)
-        return openRecovered(path);
+    if (m_openError == SQLITE_READONLY_ROLLBACK && (mode == Mode::ReadOnly || mode == Mode::ReadUnchanged))
+        return openRecovered(path, mode == Mode::ReadOnly);
     return false;
 }
 
@@ -451,9 +452,9 @@ bool Database::readable()
 
 // A hot journal stops every reader that may not write: the file is brought
 // back to its last commit first, and read from where that was done.
-bool Database::openRecovered(const QString& path)
+bool Database::openRecovered(const QString& path, bool inPlace)
 {
-    const Recovery recovery = recoverHotJournal(path);
+    const Recovery recovery = recoverHotJournal(path, inPlace);
     if (recovery.state == Recovery::State::InUse || recovery.state == Recovery::State::Failed) {
         m_openError = recovery.state == Recovery::State::InUse ? SQLITE_BUSY : SQLITE_READONLY_ROLLBACK;
         m_openProblem = recovery.why;

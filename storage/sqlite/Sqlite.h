@@ -81,7 +81,10 @@ private:
 
 class Database {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    // ReadUnchanged: ReadOnly for a reader that promises never to change the
+    // file (a copy made to be read): a journal a crash left is played back
+    // on a private copy, never in place.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, ReadUnchanged };
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -173,7 +176,7 @@ private:
     bool openHandle(const QString& file, const QString& path, int flags);
     // Whether the open file reads as a database; closed with the code if not.
     bool readable();
-    bool openRecovered(const QString& path);
+    bool openRecovered(const QString& path, bool inPlace);
     struct CacheEntry {
         std::unique_ptr<Statement> statement;
         bool inUse = false;

@@ -490,6 +490,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Acme 2025.db")));
     }
 
+    // Add Database only reads the file it is given: one a program killed in
+    // the middle of a change left with its journal is read as of its last
+    // commit from a private copy, and the file and its journal stay byte for
+    // byte as they were.
+    void addingAnUnfinishedFileLeavesItAsItWas()
+    {
+        const QString path = world->path(QStringLiteral("elsewhere/Acme 2025.db"));
+        placing::company(path, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("delete from recipient_B_1; create table filler (b); "
+                                                               "insert into filler values (randomblob(300000));")));
+        const QString journal = path + QStringLiteral("-journal");
+        const QByteArray fileBefore = fw::test::fileBytes(path);
+        const QByteArray journalBefore = fw::test::fileBytes(journal);
+        world->platform().answerOpenPanel(path);
+        DatabaseManagerDialog m;
+        m.DBManager_BtnAddDb();
+        QVERIFY2(world->cataloguePaths().contains(path), qPrintable(said()));
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+        QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+    }
+
     // Start New Year with the temporary folder's disk too small for a copy
     // of the prior year: the temporary folder is named (the one the user
     // knows, not the run's own inside it) with the room the copy needs, the
