@@ -84,6 +84,16 @@ AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {
+// A window beside the editors that holds changes to the open file (the
+// E-File window): the main window asks it, instead of closing it, before it
+// lets go of the file. False when it stays open (Cancel, or a save that
+// failed).
+class ClosesBeforeSwitch {
+public:
+    virtual ~ClosesBeforeSwitch() = default;
+    virtual bool closeBeforeSwitch() = 0;
+};
+
 // Holds the main window's menus off while it lives (a command's questions
 // and jobs): one hold of the count, released by this object alone.
 class MenusHeld {

@@ -423,26 +423,32 @@ void EFileFrameController::keyPressEvent(QKeyEvent* e)
 
 void EFileFrameController::closeEvent(QCloseEvent* e)
 {
-    // Cancel and Esc drop what was typed; a close from elsewhere (the
-    // title bar, or the main window switching files) asks first, and Save
-    // writes the row into the file the window was opened on.
-    if (!m_closing && m_readable && changed()) {
-        const fw::MenusHeld held;
-        const int answer = fwDatabase::fwMessageBox(
-            QStringLiteral("Save before closing?"),
-            QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
-                           "before closing?"),
-            26, QStringLiteral("E-File"), 1024, false);
-        if (answer == 8 || (answer == 2 && !saveRow())) { // Cancel, or a save that did not store
-            e->ignore();
-            return;
-        }
-    }
+    // Nothing is saved on closing: the row is written only by Create (and
+    // by Save when the main window lets go of the file, closeBeforeSwitch).
     e->accept();
     fw::keepPlace(this, objectName());
     if (AppDelegateLink* d = appDelegate())
         d->setEfileframe(nullptr);
     m_closing = true;
+}
+
+bool EFileFrameController::closeBeforeSwitch()
+{
+    if (m_closing)
+        return true;
+    if (m_readable && changed()) {
+        const fw::MenusHeld held;
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Save before closing?"),
+            QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
+                           "them before the company file is closed?"),
+            26, QStringLiteral("E-File"), 1024, false);
+        if (answer == 8 || (answer == 2 && !saveRow())) // Cancel, or a save that did not store
+            return false;
+    }
+    fw::keepPlace(this, objectName());
+    closeWindow();
+    return true;
 }
 
 void EFileFrameController::CreateEFile()

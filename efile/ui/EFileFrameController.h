@@ -3,6 +3,7 @@
 // (its one transmitter row) and the Create command that runs the e-file run.
 // Non-modal; the main window holds it while it is open.
 
+#include "app/SharedState.h"
 #include "records/E_FileInfo.h"
 #include "storage/company/DatabaseHolder.h"
 
@@ -17,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class HowToEFile;
 
-class EFileFrameController : public QWidget {
+class EFileFrameController : public QWidget, public fw::ClosesBeforeSwitch {
     Q_OBJECT
 public:
     // Fields in the order of their validity slots.
@@ -54,6 +55,9 @@ public:
     // The fields differ from what the window showed when it opened or last
     // stored.
     bool changed();
+    // The main window lets go of the file: changes are offered for saving
+    // into the file the window was opened on; false when it stays open.
+    bool closeBeforeSwitch() override;
     // The company file the window was opened on (see fw::CompanyFile).
     const fw::CompanyFile& file() const { return m_file; }
 
