@@ -10,6 +10,7 @@
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
+#include "storage/company/Utf8Text.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QBuffer>
@@ -180,18 +181,9 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
 
-// The text of UTF-8 bytes into s. A recipient's texts are made again for
-// every record: plain ASCII (nearly every value) goes into the memory s
-// already holds, once nothing else shares it, instead of fresh memory.
-void assignUtf8(QString& s, const char* p, qsizetype n)
-{
-    const QLatin1StringView bytes(p, n);
-    // Assigning Latin-1 reuses s's memory when it is s's alone and large enough.
-    if (QtPrivate::isAscii(bytes))
-        s = bytes;
-    else
-        s = QString::fromUtf8(p, n);
-}
+// A recipient's texts are made again for every record, into the memory
+// they already hold.
+using fw::storage::assignUtf8;
 
 // One 1095-B recipient as the file writes it, its texts made from the bytes
 // read on the thread that writes.
