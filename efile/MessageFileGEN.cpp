@@ -69,11 +69,14 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
 
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose)
 {
-    const QString phone = digitsOnly(stored);
+    const fw::FiledDigits filed = fw::filedDigits(stored);
+    const QString& phone = filed.digits;
     if (phone.isEmpty())
         return;
     if (!isValidPhoneDigits(phone))
         e.problem(QStringLiteral("%1 telephone number \"%2\" does not have 10 to 30 digits.").arg(whose, stored));
+    else if (filed.changed)
+        e.note(QStringLiteral("%1 telephone number \"%2\" is filed as \"%3\", its digits alone.").arg(whose, stored, phone));
     e.el(tag, phone);
 }
 
@@ -457,6 +460,8 @@ AirPlan planGEN(const MessageJob& job)
                                     b.records.at(i).getLName(), rec[GENRecipient::Rows::SSN]);
                         for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
                             e.problem(failed);
+                        for (const QString& note : fw::rules::notes1095B(b.records.at(i)))
+                            e.note(note);
                     }
                     e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                 });

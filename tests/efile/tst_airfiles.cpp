@@ -557,7 +557,7 @@ private slots:
             QCOMPARE(gen ? db.getRec_RecordID(keys[i], key) : db.getRec_RecordID1(keys[i], key), r0 + i);
             QCOMPARE(gen ? db.getRec_SubmissionID(keys[i], key) : db.getRec_SubmissionID1(keys[i], key), s0);
         }
-        QCOMPARE(db.getFile_Size(0), int(out.message.size));
+        QCOMPARE(db.getFile_Size(0), out.message.size);
         QCOMPARE(db.getFilePath(0), out.message.path);
         QCOMPARE(db.getFileName(0), out.message.name);
         QCOMPARE(db.getUUID(0), QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"));
