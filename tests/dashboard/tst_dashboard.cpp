@@ -1997,6 +1997,55 @@ private slots:
         QCOMPARE(pagesOf(env->platform().printedBytes.last()), whole.mid(first - 1));
     }
 
+    // A name the program's fonts cannot draw (Chinese letters, which the
+    // rules refuse) prints only after Continue Anyway and then the print's
+    // own question, which names it with its page and box: Cancel there
+    // prints and marks nothing; Print Anyway prints it with "?" and marks.
+    void printNamesWhatTheFontsCannotDraw_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("answer");
+        for (int family : {0, 1})
+            for (const char* answer : {"Cancel", "Print Anyway"})
+                QTest::addRow("%s, %s", family == 0 ? "1095-B" : "1095-C", answer) << family << answer;
+    }
+    void printNamesWhatTheFontsCannotDraw()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, answer);
+        const QString chinese = QStringLiteral("\u5c71\u7530");
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}});
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [&](auto& r) { r.setName(chinese); }));
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0});
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        env->platform().answerModalClick(answer);
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(errorDialogs(), 1);
+        const QString asked = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(asked.contains(QStringLiteral("Some values cannot be printed as they are.")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("page 1 (%1 Adams), %2: %1")
+                                    .arg(chinese, family == 0 ? QStringLiteral("1 Name of responsible "
+                                                                               "individual\u2013First name")
+                                                              : QStringLiteral("1 Name of employee (first name)"))),
+                 qPrintable(asked));
+        const bool printed = answer == QLatin1String("Print Anyway");
+        QCOMPARE(env->platform().printedBytes.size(), printed ? 1 : 0);
+        QCOMPARE(dashboard::companyDb()
+                     .db()
+                     .scalar(QStringLiteral("select count(*) from %1 where printed = 1")
+                                 .arg(family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1")))
+                     .toInt(),
+                 printed ? 1 : 0);
+    }
+
     // Many records are read and checked in batches on several connections
     // at once: the failing keys and the continuation pages are exactly those
     // of the records read one by one, wherever they fall (first and last
