@@ -312,6 +312,19 @@ private:
         return written;
     }
 
+    // Gives the recipient of that last name one covered person more than
+    // the statement's own page holds: a continuation page.
+    static bool giveContinuationPage(const QString& path, int family, const QString& last)
+    {
+        const int row = family == 0 ? 7 : 14;
+        return editRecipient(path, family, last, [row, &last](auto& r) {
+            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
+            r.setFieldValue(QStringLiteral("CLName%1").arg(row), last);
+            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
+            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
+        });
+    }
+
     int inUseOnDisk(const QString& path)
     {
         CompanyDatabase probe;
@@ -1844,16 +1857,8 @@ private slots:
         QFETCH(bool, continuation);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        if (continuation) {
-            // One person more than the statement's own page holds.
-            const int row = family == 0 ? 7 : 14;
-            QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-                r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-                r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-                r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-                r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-            }));
-        }
+        if (continuation)
+            QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1923,13 +1928,7 @@ private slots:
         QFETCH(QStringList, marked);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        const int row = family == 0 ? 7 : 14; // one person more than the statement's own page holds
-        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-            r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-        }));
+        QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));

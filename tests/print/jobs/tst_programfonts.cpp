@@ -101,6 +101,36 @@ void fillCompany(printkit::World& world, int* gen, int* ale, QList<int>* recipie
     *employees = {e.getPK()};
 }
 
+// The environment of a child test run under a fontconfig of its own,
+// written into folder, which the child learns by outEnv; empty when the
+// file could not be written.
+QProcessEnvironment fontsEnvironment(const QString& folder, const QByteArray& config, const char* outEnv)
+{
+    const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly) || f.write(config) != config.size())
+        return {};
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+    env.insert(QString::fromLatin1(outEnv), folder);
+    return env;
+}
+
+// Runs one test function of this file in a child with env; true when it
+// passed, with what it said.
+bool runChild(const QProcessEnvironment& env, const char* function, QString* said)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("tst_programfonts"), QString::fromLatin1(function)});
+    const bool finished = child.waitForFinished(600000);
+    *said = QString::fromUtf8(child.readAll());
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 // What fitting, the smallest size and the free-space check measure, one
 // line each: equal lines mean equal pages.
 QStringList measures()
@@ -260,15 +290,9 @@ private slots:
                 QSKIP("poppler-utils and fontconfig are needed (scripts/setup.sh installs them)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-        {
-            QFile f(conf);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(decoyConfig(dir.filePath(QStringLiteral("cache"))));
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        env.insert(QString::fromLatin1(kOutEnv), dir.path());
+        const QProcessEnvironment env = fontsEnvironment(dir.path(), decoyConfig(dir.filePath(QStringLiteral("cache"))),
+                                                         kOutEnv);
+        QVERIFY(!env.isEmpty());
         // The decoy is what fontconfig itself answers for these families.
         QProcess match;
         match.setProcessEnvironment(env);
@@ -277,14 +301,8 @@ private slots:
         QVERIFY(match.waitForFinished(60000));
         QVERIFY2(match.readAllStandardOutput().startsWith(kDecoy), "the decoy font is not installed");
 
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("tst_programfonts"), QStringLiteral("printsInTheProgramsFontsWhateverTheComputerHas")});
-        QVERIFY(child.waitForFinished(600000));
-        const QByteArray said = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+        QString said;
+        QVERIFY2(runChild(env, "printsInTheProgramsFontsWhateverTheComputerHas", &said), qPrintable(said));
 
         const QStringList ours{QStringLiteral("FennowickSans yes"), QStringLiteral("FennowickSans-Bold yes"),
                                QStringLiteral("FennowickMono yes")};
@@ -324,15 +342,9 @@ private slots:
                 QSKIP("poppler-utils and fontconfig are needed (scripts/setup.sh installs them)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-        {
-            QFile f(conf);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(noFontsConfig(dir.filePath(QStringLiteral("cache"))));
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        env.insert(QString::fromLatin1(kNoFontsOutEnv), dir.path());
+        const QProcessEnvironment env =
+            fontsEnvironment(dir.path(), noFontsConfig(dir.filePath(QStringLiteral("cache"))), kNoFontsOutEnv);
+        QVERIFY(!env.isEmpty());
         // fontconfig itself lists no font.
         QProcess list;
         list.setProcessEnvironment(env);
@@ -340,15 +352,8 @@ private slots:
         QVERIFY(list.waitForFinished(60000));
         QCOMPARE(list.readAllStandardOutput().trimmed(), QByteArray());
 
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("tst_programfonts"),
-                     QStringLiteral("valuesTheFontsLackAreToldAndMarkedWithoutSystemFonts")});
-        QVERIFY(child.waitForFinished(600000));
-        const QByteArray said = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+        QString said;
+        QVERIFY2(runChild(env, "valuesTheFontsLackAreToldAndMarkedWithoutSystemFonts", &said), qPrintable(said));
 
         QFile told(dir.filePath(QStringLiteral("told.txt")));
         QVERIFY(told.open(QIODevice::ReadOnly));
