@@ -259,8 +259,10 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     if (fw::tellFailure(job,
                         choice.toFile ? QStringLiteral("Unable to save the forms.")
                                       : QStringLiteral("Unable to print the forms."),
-                        QStringLiteral("The company database could not be opened for printing, so nothing was "
-                                       "printed.")))
+                        choice.toFile ? QStringLiteral("The company database could not be opened for printing, so "
+                                                       "nothing was saved.")
+                                      : QStringLiteral("The company database could not be opened for printing, so "
+                                                       "nothing was printed.")))
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
@@ -282,7 +284,8 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";
         // Otherwise the user would take them for not yet printed.
-        tell(QStringLiteral("The forms were printed but not marked printed."),
+        tell(choice.toFile ? QStringLiteral("The forms were saved but not marked printed.")
+                           : QStringLiteral("The forms were printed but not marked printed."),
              QStringLiteral("The company database could not store the printed mark of the printed records. ")
                  + fw::storage::failureText(db->GetPath(), watch,
                                             QStringLiteral("To resolve this issue, make sure the company database "

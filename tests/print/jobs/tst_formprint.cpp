@@ -921,22 +921,36 @@ private slots:
 
     // The marks of a job are one transaction: a mark that cannot be stored
     // (here only the second employee's) leaves every record unmarked, and the
-    // user is told.
+    // user is told, as the forms went: printed or saved.
+    void marksAreOneTransaction_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("paper") << false << "The forms were printed but not marked printed.";
+        QTest::newRow("file") << true << "The forms were saved but not marked printed.";
+    }
     void marksAreOneTransaction()
     {
+        QFETCH(bool, toFile);
+        QFETCH(QString, caption);
         Fixture fx;
         QVERIFY(fx.world.db().db().exec(QStringLiteral("create trigger nomark before update on recipient_C_1 "
                                                        "when old.pk = %1 begin select raise(abort, 'read-only'); end;")
                                             .arg(fx.employees.at(1)),
                                         {}));
-        fx.world.platform().answerPrint(true);
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("marks.pdf")) : QString();
+        fx.world.platform().answerPrintChoice(c);
         QVERIFY(fx.printEmployees());
+        QCOMPARE(QFileInfo::exists(fx.world.path(QStringLiteral("marks.pdf"))), toFile);
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
-        bool told = false;
+        QStringList captions;
         for (const printkit::Box& b : fx.world.boxes.boxes)
-            told = told || b.caption == QStringLiteral("The forms were printed but not marked printed.");
-        QVERIFY(told);
+            captions << b.caption;
+        QVERIFY2(captions.contains(caption), qPrintable(captions.join(u'|')));
         // Without the obstacle the same marks are stored together.
         QVERIFY(fx.world.db().db().exec(QStringLiteral("drop trigger nomark;"), {}));
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
