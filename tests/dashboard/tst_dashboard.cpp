@@ -312,6 +312,19 @@ private:
         return written;
     }
 
+    // Gives the recipient of that last name one covered person more than
+    // the statement's own page holds: a continuation page.
+    static bool giveContinuationPage(const QString& path, int family, const QString& last)
+    {
+        const int row = family == 0 ? 7 : 14;
+        return editRecipient(path, family, last, [row, &last](auto& r) {
+            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
+            r.setFieldValue(QStringLiteral("CLName%1").arg(row), last);
+            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
+            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
+        });
+    }
+
     int inUseOnDisk(const QString& path)
     {
         CompanyDatabase probe;
@@ -1844,16 +1857,8 @@ private slots:
         QFETCH(bool, continuation);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        if (continuation) {
-            // One person more than the statement's own page holds.
-            const int row = family == 0 ? 7 : 14;
-            QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-                r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-                r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-                r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-                r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-            }));
-        }
+        if (continuation)
+            QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1923,13 +1928,7 @@ private slots:
         QFETCH(QStringList, marked);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        const int row = family == 0 ? 7 : 14; // one person more than the statement's own page holds
-        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-            r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-        }));
+        QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1995,6 +1994,55 @@ private slots:
         }
         QCOMPARE(env->platform().printedBytes.size(), 2);
         QCOMPARE(pagesOf(env->platform().printedBytes.last()), whole.mid(first - 1));
+    }
+
+    // A name the program's fonts cannot draw (Chinese letters, which the
+    // rules refuse) prints only after Continue Anyway and then the print's
+    // own question, which names it with its page and box: Cancel there
+    // prints and marks nothing; Print Anyway prints it with "?" and marks.
+    void printNamesWhatTheFontsCannotDraw_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("answer");
+        for (int family : {0, 1})
+            for (const char* answer : {"Cancel", "Print Anyway"})
+                QTest::addRow("%s, %s", family == 0 ? "1095-B" : "1095-C", answer) << family << answer;
+    }
+    void printNamesWhatTheFontsCannotDraw()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, answer);
+        const QString chinese = QStringLiteral("\u5c71\u7530");
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}});
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [&](auto& r) { r.setName(chinese); }));
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0});
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        env->platform().answerModalClick(answer);
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(errorDialogs(), 1);
+        const QString asked = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(asked.contains(QStringLiteral("Some values cannot be printed as they are.")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("page 1 (%1 Adams), %2: %1")
+                                    .arg(chinese, family == 0 ? QStringLiteral("1 Name of responsible "
+                                                                               "individual\u2013First name")
+                                                              : QStringLiteral("1 Name of employee (first name)"))),
+                 qPrintable(asked));
+        const bool printed = answer == QLatin1String("Print Anyway");
+        QCOMPARE(env->platform().printedBytes.size(), printed ? 1 : 0);
+        QCOMPARE(dashboard::companyDb()
+                     .db()
+                     .scalar(QStringLiteral("select count(*) from %1 where printed = 1")
+                                 .arg(family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1")))
+                     .toInt(),
+                 printed ? 1 : 0);
     }
 
     // Many records are read and checked in batches on several connections
