@@ -2,6 +2,7 @@
 // other windows it opens.
 
 #include "dashboard/AppDelegate.h"
+#include "dashboard/LostDatabases.h"
 #include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
@@ -204,6 +205,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     // start.
     dashboard::showFamilyIn(CompanyType, fw::FormFamily::GEN);
     AllStatus->setCurrentIndex(0);
+    // A company file a stopped run put in place and never listed is offered
+    // back before the last database opens (it may be that one, renamed).
+    dashboard::offerLostDatabases();
     m_launching = true;
     m_heldAtLaunch.clear();
     const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();

@@ -170,6 +170,13 @@ Failure journalInTheWay(const QString& path);
 // a folder): such a name is never opened as a journal.
 Failure oddJournal(const QString& path);
 
+// Copies source through SQLite's backup API into path, a new file in this
+// run's private folder (fw::scratchDir), which no one else can reach. A copy
+// the folder's disk cannot take is refused before it starts, and one that
+// meets a full disk is removed; both name the temporary folder (the
+// system's, not the run's own) and the room the copy needs.
+FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* progress = nullptr);
+
 // SideCopy in one go: copies source, lets prepare change and check the
 // private copy (it answers no failure to accept, else why not: Refused),
 // then puts it in target's place. On any failure an earlier file named
