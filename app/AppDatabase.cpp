@@ -31,7 +31,9 @@ void readListing(const fw::sql::Statement& s, databaseInfo& e)
 void readCatalogueEntry(const fw::sql::Statement& s, databaseInfo& e)
 {
     readListing(s, e);
-    e.setFed_Id(s.text(QStringLiteral("Fed_Id")));
+    // Enciphered as in the company files: the list is readable by every
+    // member of a shared folder's group.
+    e.setFed_Id(fwDatabase::Decrypt(s.text(QStringLiteral("Fed_Id"))));
     e.setCompany_Name(s.text(QStringLiteral("Company_Name")));
     e.setTestfile(s.toInt(QStringLiteral("Test_File")));
 }
@@ -252,6 +254,28 @@ bool AppDatabase::update(bool create)
             return stop();
         version = 6;
     }
+    if (version == 6) {
+        // The employers' EINs the list kept in clear are enciphered.
+        if (!runStep(7, "update database set current_version = ?;", [&] {
+                QList<QPair<QString, QString>> clear;
+                {
+                    fw::sql::Statement s = m_db.prepare(
+                        QStringLiteral("select path, Fed_Id from databaseList where Fed_Id is not null and Fed_Id <> '';"));
+                    while (s.next())
+                        clear << qMakePair(s.text(0), s.text(1));
+                    if (!s.isValid() || s.failed())
+                        return false;
+                }
+                for (const auto& [path, ein] : clear) {
+                    if (!m_db.exec(QStringLiteral("update databaseList set Fed_Id = ? where path = ?;"),
+                                   {fwDatabase::Encrypt(ein), path}))
+                        return false;
+                }
+                return true;
+            }))
+            return stop();
+        version = 7;
+    }
     return version == CurrentVersion;
 }
 
@@ -306,7 +330,8 @@ bool AppDatabase::InsertDatabaseInfo(const databaseInfo& entry)
     }
     if (!m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id,Company_Name,Test_File) values "
                                   "(?, ?, ?, ?, ?, ?);"),
-                   {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(), entry.testfile()}))
+                   {entry.path(), entry.name(), entry.year(), fwDatabase::Encrypt(entry.Fed_Id()), entry.Company_Name(),
+                    entry.testfile()}))
         return false;
     return t.commit();
 }
@@ -316,7 +341,8 @@ bool AppDatabase::UpdateDatabaseInfo(const databaseInfo& entry)
     if (connectionMissing(QStringLiteral("Unable to update database listing. "), appTitle()))
         return false;
     return execCommitted(QStringLiteral("update databaseList set Fed_Id= ?,Company_Name=?,Test_File=? where path = ? and year = ?;"),
-                         {entry.Fed_Id(), entry.Company_Name(), entry.testfile(), entry.path(), entry.year()});
+                         {fwDatabase::Encrypt(entry.Fed_Id()), entry.Company_Name(), entry.testfile(), entry.path(),
+                          entry.year()});
 }
 
 bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
@@ -324,6 +350,15 @@ bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
     if (connectionMissing(QStringLiteral("Unable to delete database listing. "), QStringLiteral("")))
         return false;
     return m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()});
+}
+
+fw::Failure AppDatabase::listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const
+{
+    // What happened first, then why (a full disk with its folder).
+    fw::Failure f = fw::storage::failureOf(m_filePath, watch, unchanged);
+    if (watch.failed())
+        f.words = unchanged + QLatin1Char(' ') + f.words;
+    return f;
 }
 
 fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry)
@@ -336,21 +371,19 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     const fw::sql::FailureWatch watch(m_db);
     {
         fw::sql::Transaction t(m_db);
-        const bool written = t.ok()
+        const bool written = t.ok() && (!m_db.tableExists(QStringLiteral("pendingList"))
+                                        || m_db.exec(QStringLiteral("delete from pendingList where path = ?;"),
+                                                     {entry.path()}))
             && (oldPath.isEmpty()
                 || m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {oldPath}))
             && m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()})
             && m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id, Company_Name, Test_File) "
                                         "values (?, ?, ?, ?, ?, ?);"),
-                         {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(),
-                          entry.testfile()})
+                         {entry.path(), entry.name(), entry.year(), fwDatabase::Encrypt(entry.Fed_Id()),
+                          entry.Company_Name(), entry.testfile()})
             && t.commit();
-        if (!written) {
-            fw::Failure f = fw::storage::failureOf(m_filePath, watch, unchanged);
-            if (watch.failed())
-                f.words = unchanged + QLatin1Char(' ') + f.words;
-            return f;
-        }
+        if (!written)
+            return listUnchanged(watch, unchanged);
     }
     // Read back: the list on the disk is what is told.
     const auto listed = [&](const QString& path) {
@@ -364,6 +397,62 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
                                                      "does not read back as written.")
                                           .arg(QDir::toNativeSeparators(m_filePath)));
     return {};
+}
+
+fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databaseInfo& entry)
+{
+    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
+                                             "prepared for the change, so nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(m_filePath));
+    if (!m_db.isOpen())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+    const fw::sql::FailureWatch watch(m_db);
+    fw::sql::Transaction t(m_db);
+    // Made when first needed: a list of an earlier version has none.
+    const bool written = t.ok()
+        && m_db.exec(QStringLiteral("create table if not exists pendingList (path TEXT, name TEXT, year INT, oldPath "
+                                    "TEXT, Fed_Id TEXT, Company_Name TEXT, Test_File INT);"))
+        && m_db.exec(QStringLiteral("delete from pendingList where path = ?;"), {entry.path()})
+        && m_db.exec(QStringLiteral("insert into pendingList (path, name, year, oldPath, Fed_Id, Company_Name, "
+                                    "Test_File) values (?, ?, ?, ?, ?, ?, ?);"),
+                     {entry.path(), entry.name(), entry.year(), oldPath, fwDatabase::Encrypt(entry.Fed_Id()),
+                      entry.Company_Name(),
+                      entry.testfile()})
+        && t.commit();
+    return written ? fw::Failure() : listUnchanged(watch, unchanged);
+}
+
+void AppDatabase::DropPendingListing(const QString& path)
+{
+    if (m_db.isOpen() && m_db.tableExists(QStringLiteral("pendingList")))
+        execCommitted(QStringLiteral("delete from pendingList where path = ?;"), {path});
+}
+
+QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
+{
+    QList<PendingListing> out;
+    if (!m_db.isOpen() || !m_db.tableExists(QStringLiteral("pendingList")))
+        return out;
+    fw::sql::Statement s = m_db.prepare(
+        QStringLiteral("select path, name, year, oldPath, Fed_Id, Company_Name, Test_File from pendingList;"));
+    while (s.next()) {
+        PendingListing p;
+        p.entry.setPath(s.text(0));
+        p.entry.setName(s.text(1));
+        p.entry.setYear(s.toInt(2));
+        p.oldPath = s.text(3);
+        p.entry.setFed_Id(fwDatabase::Decrypt(s.text(4)));
+        p.entry.setCompany_Name(s.text(5));
+        p.entry.setTestfile(s.toInt(6));
+        out << p;
+    }
+    return out;
+}
+
+bool AppDatabase::IsListed(const QString& path)
+{
+    return m_db.isOpen()
+        && m_db.scalar(QStringLiteral("select count(*) from databaseList where path = ?;"), {path}).toInt() > 0;
 }
 
 QList<databaseInfo> AppDatabase::selectList(const QString& sql)

@@ -17,7 +17,7 @@
 
 class AppDatabase {
 public:
-    static constexpr int CurrentVersion = 6;
+    static constexpr int CurrentVersion = 7;
 
     AppDatabase() = default;
     AppDatabase(const AppDatabase&) = delete;
@@ -58,6 +58,19 @@ public:
     // path, and oldPath no more; else why, in words for the user (a full
     // disk with its folder), with the list as it was.
     fw::Failure ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry);
+    // A file about to be put at entry's path (renamed, moved, made), noted
+    // before the file is touched, so that a run stopped between the file and
+    // the list (a kill, a power cut) leaves its entry to be offered back at
+    // the next start. ReplaceDatabaseInfo forgets it in the same transaction.
+    // None when noted; else why, in words for the user.
+    fw::Failure NotePendingListing(const QString& oldPath, const databaseInfo& entry);
+    void DropPendingListing(const QString& path);
+    struct PendingListing {
+        QString oldPath;
+        databaseInfo entry;
+    };
+    QList<PendingListing> PendingListings();
+    bool IsListed(const QString& path);
     QList<databaseInfo> SelectDatabaseList();
     QList<databaseInfo> SelectDatabaseList_nontestfiledbs();
     bool SelectDatabaseInfo(databaseInfo& entry, const QString& name);
@@ -103,6 +116,8 @@ private:
     bool connectionMissing(const QString& text, const QString& title, bool lineBreak = true);
     QList<databaseInfo> selectList(const QString& sql);
     bool execCommitted(const QString& sql, std::initializer_list<QVariant> values = {});
+    // A change of the list that did not land: unchanged, then the reason.
+    fw::Failure listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const;
 
     QString m_filePath;
     bool m_isReady = false;

@@ -6,11 +6,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-bool Download = false;
-
 bool data::DownloadFile(const QString& address, const QString& destinationPath, bool, bool, bool)
 {
-    Download = false;
+    m_downloaded = false;
     m_destination = destinationPath;
     m_failure.clear();
     m_notWritten = false;
@@ -47,7 +45,7 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
         m_notWritten = true;
         return false;
     }
-    Download = true;
+    m_downloaded = true;
     qCInfo(fwLog) << "Download Complete";
     return true;
 }

@@ -6,9 +6,6 @@
 
 #include <QString>
 
-// Cleared at the start of each download; nothing reads it.
-extern bool Download;
-
 class data {
 public:
     // Five thousand seconds: the version database and patch archives are
@@ -23,6 +20,10 @@ public:
                       bool = false, bool = false);
 
     const QString& destination() const { return m_destination; }
+    // Whether the last download lay whole at its destination. Kept by each
+    // download, not in a global: the update check downloads on a worker
+    // thread while the window's thread may download a patch.
+    bool downloaded() const { return m_downloaded; }
     // Why the last download failed, for the user; "" after a success.
     const QString& failure() const { return m_failure; }
     // Whether the file arrived but the disk refused it (failure() then names
@@ -36,5 +37,6 @@ private:
     QString m_destination;
     QString m_failure;
     bool m_notWritten = false;
+    bool m_downloaded = false;
     fw::HttpReply m_downloadResponse;
 };

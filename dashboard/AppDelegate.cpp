@@ -2,6 +2,7 @@
 // other windows it opens.
 
 #include "dashboard/AppDelegate.h"
+#include "dashboard/LostDatabases.h"
 #include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
@@ -204,6 +205,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     // start.
     dashboard::showFamilyIn(CompanyType, fw::FormFamily::GEN);
     AllStatus->setCurrentIndex(0);
+    // A company file a stopped run put in place and never listed is offered
+    // back before the last database opens (it may be that one, renamed).
+    dashboard::offerLostDatabases();
     m_launching = true;
     m_heldAtLaunch.clear();
     const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
@@ -255,17 +259,14 @@ bool AppDelegate::CloseFrames()
         ErrorDlg->close();
         ErrorDlg = nullptr;
     }
-    if (CmpyGenInfo) {
-        // Through its own close, so unsaved changes are offered for saving.
-        CmpyGenInfo->close();
-        if (CmpyGenInfo && !CmpyGenInfo->isVisible())
-            CmpyGenInfo = nullptr;
-    }
+    // Every editor and the E-File window, through their own close, so
+    // unsaved changes are offered for saving.
+    const bool closed = CloseEditors();
     if (DBManager) {
         DBManager->close();
         DBManager = nullptr;
     }
-    return true;
+    return closed;
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
@@ -284,6 +285,11 @@ bool AppDelegate::CloseEditors()
 {
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
         if (*w && (*w)->isVisible()) {
+            if (auto* asks = dynamic_cast<fw::ClosesBeforeSwitch*>(w->data())) {
+                if (!asks->closeBeforeSwitch())
+                    return false;
+                continue;
+            }
             (*w)->close();
             if (*w && (*w)->isVisible())
                 return false;

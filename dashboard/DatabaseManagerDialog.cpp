@@ -549,6 +549,20 @@ void DatabaseManagerDialog::CloseDbManager()
     endModal(CloseCode);
 }
 
+std::function<void(const QString&)>& DatabaseManagerDialog::stepDone()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+namespace {
+void step(const char* what)
+{
+    if (DatabaseManagerDialog::stepDone())
+        DatabaseManagerDialog::stepDone()(QLatin1String(what));
+}
+} // namespace
+
 fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName,
                                                    const QString& newPath)
 {
@@ -633,16 +647,32 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     const auto claim = claimForChange(oldPath, kRenameFailed, notRenamed);
     if (!claim)
         return;
+    // The list learns of the new name before the file changes, so that a
+    // run stopped between the file and the list is offered back at the next
+    // start; a list that cannot note it stops the rename here.
+    AppDatabase& app = dashboard::appDb();
+    databaseInfo renamed = entry;
+    renamed.setName(newName);
+    renamed.setPath(newPath);
+    if (const fw::Failure unnoted = app.NotePendingListing(oldPath, renamed); unnoted.failed()) {
+        tell(unnoted, kRenameFailed, notRenamed);
+        return;
+    }
+    step("noted");
     // The new name goes into the file first, in a job (an older file is
     // brought up to date on the way): a file another program holds is "in
     // use, try again", a full disk names its folder.
     const fw::JobOutcome named = storeName(oldPath, newName, QStringLiteral("Rename Database"));
-    if (named.cancelled())
+    if (named.cancelled()) {
+        app.DropPendingListing(newPath);
         return;
+    }
     if (!named.done()) {
+        app.DropPendingListing(newPath);
         tell(named.failure, kRenameFailed, notRenamed);
         return;
     }
+    step("named");
     if (newPath != oldPath) {
         // The new name is taken only while free, and with no journal at its
         // journal's name: a file put there meanwhile is never replaced.
@@ -655,10 +685,12 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         }
         if (why.failed()) {
             // The file keeps its old name inside as well as outside.
+            app.DropPendingListing(newPath);
             storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
             tell(why, kRenameFailed, notRenamed);
             return;
         }
+        step("placed");
     }
     // The list follows the file in one step; a list that cannot take it
     // gives the file its old name back, so the two agree.
@@ -666,14 +698,17 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         if (newPath != oldPath && fw::placeWithoutReplacing(newPath, oldPath) != 0) {
             tell(unlisted, kRenameFailed,
                  QStringLiteral("The database was renamed, but the list of databases could not take its new name, "
-                                "and the file could not take its old name back. Use 'Add Database to List' to list "
-                                "it again:\n\n    ")
+                                "and the file could not take its old name back. It is offered back to the list at "
+                                "the next start, or use 'Add Database to List' to list it again:\n\n    ")
                      + newPath);
             return;
         }
+        app.DropPendingListing(newPath);
         storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
         tell(unlisted, kRenameFailed, notRenamed);
+        return;
     }
+    step("listed");
 }
 
 void DatabaseManagerDialog::DBManager_BtnMoveDB()
@@ -724,16 +759,30 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     }
 
+    // The list learns of the copy's place before it is made (offered back at
+    // the next start if the run stops before the list names it).
+    AppDatabase& app = dashboard::appDb();
+    databaseInfo moved = entry;
+    moved.setPath(destination);
+    if (const fw::Failure unnoted = app.NotePendingListing(oldPath, moved); unnoted.failed()) {
+        tell(unnoted, kMoveFailed, notMoved);
+        return;
+    }
+    step("noted");
+
     // The whole-file copy is a job, with progress and Cancel, through
     // SQLite; it is written beside its name and takes the name only whole,
     // so a full disk or a Cancel leaves nothing in the chosen folder.
     const fw::sql::FileCopy copied = dashboard::copyAsJob(QStringLiteral("Move Database"), oldPath, destination, this);
+    if (!copied.copied())
+        app.DropPendingListing(destination);
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return;
     if (!copied.copied()) {
         tell(copied.failure, kMoveFailed, notMoved);
         return;
     }
+    step("copied");
 
     // The program's folders go under the chosen one once the copy is there;
     // folders that cannot be made take the copy back with them.
@@ -743,6 +792,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     if (!target.Init()) {
         const int err = errno;
         QFile::remove(destination);
+        app.DropPendingListing(destination);
         removeMadeFolders(target, before);
         QString place;
         if (fw::fileAccess().isDir(target.GetFennowickDir()))
@@ -760,16 +810,20 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
                  + place);
         return;
     }
+    step("folders");
     // The list names the copy before the original goes; a list that cannot
     // take it keeps the original listed, and the copy goes.
     if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination); unlisted.failed()) {
         ::unlink(QFile::encodeName(destination).constData());
         removeMadeFolders(target, before);
+        app.DropPendingListing(destination);
         tell(unlisted, kMoveFailed,
              notMoved + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath);
         return;
     }
+    step("listed");
     const bool deleted = removeDatabaseFile(oldPath);
+    step("deleted");
     message(QStringLiteral("Successfully moved database."),
             deleted ? QString()
                     : QStringLiteral("The database was successfully copied to the new location, however, Fennowick "

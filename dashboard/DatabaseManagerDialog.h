@@ -66,6 +66,10 @@ public:
     int selected() const { return Selected; }
     const QList<DBList_Model>& rows() const { return db_info_list; }
     const QList<databaseInfo>& entries() const { return infoVec; }
+    // Tests: called after each step of Rename and Move that leaves the file
+    // or the list changed ("noted", "named", "placed", "copied", "folders",
+    // "listed", "deleted"), to stop the run there.
+    static std::function<void(const QString& step)>& stepDone();
 
     QTableWidget* DbList = nullptr;
     QLineEdit* DBManger_TxtPath = nullptr;
@@ -92,8 +96,6 @@ private:
     // Makes row (-1 for none) the choice without the unselecting of a second
     // click; with none, the previous choice stays.
     void takeRow(int row);
-    // Replaces the selected entry's catalogue row by one with the new name
-    // and path, keeping the recent record pointed at it.
     // Lists the chosen file under its new name and path in one checked
     // step; none when the list and the file agree, else why (nothing listed
     // changed).

@@ -400,7 +400,15 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
                                            "\n\n    ")
         + entry.path();
     if (!copied.copied()) {
-        fw::tellFailure(copied.failure, QStringLiteral("Unable to start new year."), notRead);
+        // Only a file that could not be read is blamed: a temporary folder
+        // without room is named as such, with the room the copy needs.
+        const bool unread = copied.state == fw::sql::FileCopy::State::SourceUnreadable
+            || copied.state == fw::sql::FileCopy::State::InUse;
+        fw::tellFailure(copied.failure, QStringLiteral("Unable to start new year."),
+                        unread ? notRead
+                               : QStringLiteral("No new year was started: the prior year database could not be "
+                                                "copied to be read. It is as it was:\n\n    ")
+                                   + entry.path());
         return false;
     }
 
@@ -617,6 +625,15 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                         QStringLiteral("The new year database was not made, and nothing was written:\n\n    ") + path);
         return false;
     }
+    databaseInfo listed;
+    listed.setPath(path);
+    listed.setName(stem);
+    listed.setYear(kThisYear);
+    listed.setImported(true);
+    listed.setFed_Id(fedId);
+    listed.setCompany_Name(companyName);
+    listed.setTestfile(0);
+
     const QString building = side.path();
 
     // The copy is a job: the prior-year file read (runJob opens it to read
@@ -683,7 +700,17 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
         return false;
     }
+    // Noted in the list before the file takes its name: a run stopped
+    // between the file and the list offers it back at the next start.
+    if (const fw::Failure unnoted = app.NotePendingListing(QString(), listed); unnoted.failed()) {
+        removeTemporaryCopy();
+        fw::tellFailure(unnoted, QStringLiteral("Unable to start new year."),
+                        QStringLiteral("The new year database was not put in place:\n\n    ") + path
+                            + (exists ? QStringLiteral("\n\n") + leftAsItWas.trimmed() : QString()));
+        return false;
+    }
     if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
+        app.DropPendingListing(path);
         removeTemporaryCopy();
         fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),
                         QStringLiteral("The new year database could not take its name:\n\n    ") + path
@@ -692,24 +719,19 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         return false;
     }
     if (entry.imported()) {
-        databaseInfo gone;
-        gone.setPath(path);
-        gone.setYear(kThisYear);
-        app.DeleteDatabaseInfo(gone);
         fw::AccountSettings account = fw::accountSettings();
         if (const std::optional<databaseInfo> recent = account.recentDatabase(); recent && recent->path() == path)
             account.forgetRecentDatabase();
     }
-
-    databaseInfo listed;
-    listed.setPath(path);
-    listed.setName(stem);
-    listed.setYear(kThisYear);
-    listed.setImported(true);
-    listed.setFed_Id(fedId);
-    listed.setCompany_Name(companyName);
-    listed.setTestfile(0);
-    app.InsertDatabaseInfo(listed);
+    // Listed once, at its path, in one checked step (an earlier entry of
+    // that path replaced); success is told only once the list agrees.
+    if (const fw::Failure unlisted = app.ReplaceDatabaseInfo(path, listed); unlisted.failed()) {
+        fw::tellFailure(unlisted, QStringLiteral("Unable to start new year."),
+                        QStringLiteral("The new year database was made, but the list of databases could not take it; "
+                                       "it is offered to the list again at the next start:\n\n    ")
+                            + path);
+        return false;
+    }
 
     m_lastNewPath = path;
     m_newPaths << path;

@@ -3,8 +3,12 @@
 #include "app/BackgroundTask.h"
 #include "app/fwDatabaseHelpers.h"
 #include "platform/JobProgress.h"
+#include "platform/ScratchArea.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace dashboard {
 
@@ -30,7 +34,18 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
     progress.setLabel(QStringLiteral("Copying the database..."));
     fw::sql::FileCopy copied;
     fw::runJob(title, progress, [&] {
-        copied = fw::sql::copyDatabaseFile(source, target, {}, &progress);
+        // A copy to read, in this run's own folder (no one else can reach
+        // it), is made there directly: one copy, not a copy and its staged
+        // twin, on the temporary folder's disk.
+        const QString run = fw::runFolder();
+        if (!run.isEmpty() && !QFileInfo::exists(target)
+            && QFileInfo(target).absoluteFilePath().startsWith(QFileInfo(run).absoluteFilePath() + QLatin1Char('/'))) {
+            copied = fw::sql::copyPrivately(source, target, &progress);
+            if (!copied.copied())
+                QFile::remove(target);
+        } else {
+            copied = fw::sql::copyDatabaseFile(source, target, {}, &progress);
+        }
         // Whole under its name: a Cancel from now on is too late to keep nothing.
         if (copied.copied())
             progress.setCommitted();

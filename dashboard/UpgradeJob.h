@@ -30,7 +30,11 @@ fw::JobOutcome withUpgradedFile(const QString& title, const QString& path,
 
 // Copies a whole database file (through SQLite's backup API, so the source
 // may be open in another program) as a job, with progress and Cancel: a
-// large file never holds the window. Cancelled keeps nothing at target.
+// large file never holds the window. Cancelled keeps nothing at target. A
+// target in this run's private folder (a copy made to be read: Start New
+// Year, Import Prior Year, Add Database) is written directly, so the
+// temporary folder holds one copy, and a temporary folder without room is
+// named as such with the room the copy needs.
 // progress is the job's (made here when none is given).
 fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const QString& target, QWidget* parent,
                             fw::JobProgress* progress = nullptr);

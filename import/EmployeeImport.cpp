@@ -837,14 +837,10 @@ private:
                     return true;
                 if (line.fields == m_headingCells || m_judge.judge(line.fields) == FirstLine::Headings) {
                     for (const ImportLine& t : std::as_const(titles)) {
-                        if (std::count_if(t.fields.cbegin(), t.fields.cend(),
-                                          [](const QString& f) { return !f.trimmed().isEmpty(); })
-                                == 1
-                            || titleWithinHeadings(t.fields, line.fields)) {
+                        if (titleOfHeadings(t.fields, line.fields))
                             skip({t.row, true, t.fields}, out);
-                        } else {
+                        else
                             person(t);
-                        }
                     }
                     titles.clear();
                     skip({line.row, false, line.fields}, out);
@@ -1019,8 +1015,8 @@ private:
         // end counted too: a value held a separator, or one is missing, and
         // values may stand in other columns. Its cells past the chosen
         // columns are stored nowhere, and the employee is never validated.
-        // (A quote not closed on its line says why itself.)
-        // (A number cut in two says why itself.)
+        // (A quote not closed on its line, and a number cut in two, say why
+        // themselves.)
         if (const qsizetype cells = line.fields.size() - (cut >= 0 ? 1 : 0);
             m_rowCells > 0 && cells != m_rowCells && line.quote != ImportLine::Quote::NotClosed) {
             r.setValidated(false);

@@ -48,6 +48,38 @@ int stopWhenCancelled(void* p)
 }
 } // namespace
 
+Failure::Reason reasonOf(int sqliteCode, int systemErrno)
+{
+    using R = Failure::Reason;
+    const int primary = sqliteCode & 0xff;
+    if (isLockCode(sqliteCode))
+        return R::InUse;
+    if (primary == SQLITE_FULL)
+        return R::DiskFull;
+    // Only the numbers that say why a write was refused: SQLite keeps the
+    // last one met, which may be an earlier look for a journal that is not there.
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return reasonOfErrno(systemErrno);
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_READONLY: return R::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return R::NoAccess;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return R::Damaged;
+    case SQLITE_TOOBIG: return R::TooLarge;
+    default: return R::Other;
+    }
+}
+
 Failure unreadableFile(const QString& path, int openCode, const QString& problem)
 {
     Failure f;
@@ -248,21 +280,30 @@ bool journalStat(const QString& path, struct stat* st)
 
 } // namespace
 
+namespace {
+// What stands at path's journal name, told in words (%1 the file's name, %2
+// its folder, %3 what stands there) about that name.
+Failure journalNameTaken(const QString& path, const struct stat& st, const QString& words)
+{
+    const QFileInfo info(path);
+    return Failure::of(Failure::Reason::Other,
+                       words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
+                       path + QStringLiteral("-journal"));
+}
+} // namespace
+
 Failure journalInTheWay(const QString& path)
 {
     struct stat st {};
     if (!journalStat(path, &st))
         return {};
-    const QFileInfo info(path);
-    return Failure::of(
-        Failure::Reason::Other,
+    return journalNameTaken(
+        path, st,
         QStringLiteral("The name \"%1-journal\" in the folder \"%2\" is taken by %3, and a database put at "
                        "\"%1\" would take it for the record of its own unfinished change. So nothing was written "
                        "there and no file was replaced. It may be left by a program that stopped in the middle of a "
                        "change to a file of that name, or put there by someone else: move it away (or delete it "
-                       "once you are sure no file needs it), then try again.")
-            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
-        path + QStringLiteral("-journal"));
+                       "once you are sure no file needs it), then try again."));
 }
 
 Failure oddJournal(const QString& path)
@@ -270,15 +311,12 @@ Failure oddJournal(const QString& path)
     struct stat st {};
     if (!journalStat(path, &st) || S_ISREG(st.st_mode))
         return {};
-    const QFileInfo info(path);
-    return Failure::of(
-        Failure::Reason::Other,
+    return journalNameTaken(
+        path, st,
         QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1-journal\", where its journal is kept, is "
                        "taken by %3, which is no journal. It was not opened, the database was not opened either, "
                        "and nothing was changed. Move it away (or ask whoever shares the folder, or a system "
-                       "administrator, to), then try again.")
-            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
-        path + QStringLiteral("-journal"));
+                       "administrator, to), then try again."));
 }
 
 SideCopy::SideCopy(const QString& target, Place place)
@@ -309,8 +347,6 @@ Failure SideCopy::targetProblem() const
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
 {
-    const QString folder = m_private ? m_private->path() : folderOf(m_target);
-    const QString shownFolder = QDir::toNativeSeparators(folder);
     if (m_path.isEmpty())
         return failure(FileCopy::State::WriteFailed, m_noPrivate);
     if (m_staged)
@@ -318,6 +354,41 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
                        Failure::of(Failure::Reason::Other, QStringLiteral("The copy was already put beside its place.")));
     if (const Failure taken = targetProblem(); taken.failed())
         return failure(FileCopy::State::Refused, taken);
+    return copyPrivately(source, m_path, progress);
+}
+
+namespace {
+
+// The temporary folder as the user knows it (the system's, or TMPDIR), not
+// this run's folder inside it, which is gone once the run ends.
+QString temporaryFolderShown() { return QDir::toNativeSeparators(QDir::tempPath()); }
+
+QString megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
+
+Failure noRoomInTemporaryFolder(const QString& source, const QString& privatePath, int err)
+{
+    const qint64 needed = QFileInfo(source).size();
+    const qint64 free = fw::freeBytes(folderOf(privatePath));
+    Failure f = failureOfErrno(err, QDir::tempPath());
+    f.reason = err == EDQUOT ? f.reason : Failure::Reason::DiskFull;
+    f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 copies a database before it reads "
+                             "it, has no room for a copy of \"%2\": the copy needs about %3 MB%4. Nothing was "
+                             "changed. Make room on that disk (or set TMPDIR to a folder on a disk with room), then "
+                             "try again.")
+                  .arg(temporaryFolderShown(), QFileInfo(source).fileName(), megabytes(needed),
+                       free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free)) : QString());
+    return f;
+}
+
+} // namespace
+
+FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* progress)
+{
+    const QString folder = folderOf(path);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    // A copy that cannot fit is refused before it fills the disk.
+    if (const qint64 free = fw::freeBytes(folder); free >= 0 && QFileInfo(source).size() > free)
+        return failure(FileCopy::State::WriteFailed, noRoomInTemporaryFolder(source, path, ENOSPC));
     Database from;
     if (!from.open(source, Database::Mode::ReadOnly)) {
         const Failure why = unreadableFile(source, from.openErrorCode(), from.openProblem());
@@ -326,7 +397,7 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
                        why);
     }
     Database to;
-    if (!to.open(m_path, Database::Mode::ReadWriteCreate))
+    if (!to.open(path, Database::Mode::ReadWriteCreate))
         return failure(FileCopy::State::WriteFailed,
                        writeRefused(to, folder,
                                     QStringLiteral("The copy could not be made in the folder \"%1\" (%2).")
@@ -377,10 +448,14 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
             f.sqliteCode = stepRc;
             return failure(FileCopy::State::SourceUnreadable, f);
         }
-        return failure(FileCopy::State::WriteFailed,
-                       writeRefused(to, folder,
-                                    QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
-                                        .arg(shownFolder, systemReason(to))));
+        Failure refused = writeRefused(to, folder,
+                                       QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
+                                           .arg(shownFolder, systemReason(to)));
+        to.close();
+        ::unlink(encoded(path).constData());
+        if (refused.reason == Failure::Reason::DiskFull && path.startsWith(fw::runFolder() + QLatin1Char('/')))
+            refused = noRoomInTemporaryFolder(source, path, ENOSPC);
+        return failure(FileCopy::State::WriteFailed, refused);
     }
     return FileCopy{FileCopy::State::Copied, {}};
 }

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(app.Init(path, true));
         QVERIFY(app.IsReady());
         QCOMPARE(app.filePath(), path);
-        QCOMPARE(app.GetVersion(false), 6);
+        QCOMPARE(app.GetVersion(false), 7);
         QVERIFY(app.verifySchema());
         QVERIFY(boxes.boxes.isEmpty());
         const QFileDevice::Permissions perms = QFile::permissions(path);
@@ -104,7 +104,7 @@ private slots:
         fw::sql::Statement row = app.db().prepare("select * from database;");
         QVERIFY(row.next());
         QCOMPARE(row.toInt("pk"), 0);
-        QCOMPARE(row.toInt("current_version"), 6);
+        QCOMPARE(row.toInt("current_version"), 7);
         QCOMPARE(row.toInt("year"), 0);
         QCOMPARE(row.text("name"), QString(""));
         QCOMPARE(row.toInt("isPriorYear"), 0);
@@ -121,7 +121,41 @@ private slots:
         app.Close();
         QVERIFY(!app.IsReady());
         QVERIFY(app.Init(path, true));
-        QCOMPARE(app.GetVersion(true), 6);
+        QCOMPARE(app.GetVersion(true), 7);
+    }
+
+    // The employers' EINs in the list are kept enciphered, as in the company
+    // files: written so, read back in clear, and a list of the version that
+    // kept them in clear enciphers them once opened.
+    void einsAreEncipheredAndOlderListsUpgraded()
+    {
+        TestEnv env;
+        RecordingBoxes boxes;
+        const QString path = env.path("Fennowick_1095_2025.db");
+        const QString ein = QStringLiteral("12-3456789");
+        {
+            AppDatabase app;
+            QVERIFY(app.Init(path, true));
+            databaseInfo e;
+            e.setPath(QStringLiteral("/d/Acme 2025.db"));
+            e.setName(QStringLiteral("Acme"));
+            e.setYear(2025);
+            e.setFed_Id(ein);
+            QVERIFY(app.InsertDatabaseInfo(e));
+            const QString stored = app.db().scalar("select Fed_Id from databaseList;").toString();
+            QVERIFY(!stored.isEmpty() && !stored.contains(QStringLiteral("3456789")));
+            QCOMPARE(app.SelectDatabaseList().value(0).Fed_Id(), ein);
+            // As the earlier version left it: in clear.
+            QVERIFY(app.db().exec("update databaseList set Fed_Id = ?;", {ein}));
+            QVERIFY(app.db().exec("update database set current_version = 6;"));
+        }
+        AppDatabase app;
+        QVERIFY(app.Init(path, true));
+        QCOMPARE(app.GetVersion(true), AppDatabase::CurrentVersion);
+        const QString stored = app.db().scalar("select Fed_Id from databaseList;").toString();
+        QVERIFY(!stored.isEmpty() && !stored.contains(QStringLiteral("3456789")));
+        QCOMPARE(app.SelectDatabaseList().value(0).Fed_Id(), ein);
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void upgradesVersion1()
@@ -138,7 +172,7 @@ private slots:
 
         AppDatabase app;
         QVERIFY(app.Init(path, true));
-        QCOMPARE(app.GetVersion(true), 6);
+        QCOMPARE(app.GetVersion(true), 7);
         QVERIFY(boxes.boxes.isEmpty());
 
         const QList<databaseInfo> list = app.SelectDatabaseList();
@@ -172,7 +206,7 @@ private slots:
 
         AppDatabase app;
         QVERIFY(app.Init(path, true));
-        QCOMPARE(app.GetVersion(true), 6);
+        QCOMPARE(app.GetVersion(true), 7);
         // The step that removed switched-on accounts lies before version 3.
         QCOMPARE(app.db().scalar("select count(*) from preferences where Cloud_Check = 1;").toInt(), 1);
         QVERIFY(app.SelectCloudBackup());
@@ -189,7 +223,7 @@ private slots:
         QTest::addColumn<QStringList>("fixture");
         QTest::addColumn<QString>("reason");
         const QString title = fw::InstallSettings::current().appTitle;
-        QTest::newRow("version 7") << (QStringList(v3Tables()) << "insert into database values (0, 7, 0, 2030, '', 0);")
+        QTest::newRow("version 8") << (QStringList(v3Tables()) << "insert into database values (0, 8, 0, 2030, '', 0);")
                                    << "Invalid database version. Database is for a newer version of Fennowick 1095.\n\n"
                                       "            To resolve this issue, please make sure you are running the most "
                                       "recent version of "
@@ -284,7 +318,7 @@ private slots:
         makeFile(path, fixture);
         AppDatabase app;
         QVERIFY(app.Init(path, true));
-        QCOMPARE(app.GetVersion(true), 6);
+        QCOMPARE(app.GetVersion(true), 7);
         QVERIFY(boxes.boxes.isEmpty());
     }
 

@@ -161,7 +161,7 @@ void TestStartup::firstRunThenSecondRun()
     const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
     QVERIFY(QFileInfo::exists(appDb));
     QVERIFY(appDatabaseOfDBH()->IsReady());
-    QCOMPARE(appDatabaseOfDBH()->GetVersion(true), 6);
+    QCOMPARE(appDatabaseOfDBH()->GetVersion(true), 7);
     QVERIFY(appDatabaseOfDBH()->SelectDatabaseList().isEmpty());
     QCOMPARE(appDatabaseOfDBH()->db().scalar("select year from database;").toInt(), 2025);
     // A new year records the empty entry: known, but naming no database.
@@ -248,7 +248,7 @@ void TestStartup::priorYearTakenOver()
     }
     AppDatabase* app = appDatabaseOfDBH();
     QCOMPARE(app->filePath(), yearDir + "__Configuration/Fennowick_1095_2025.db");
-    QCOMPARE(app->GetVersion(true), 6);
+    QCOMPARE(app->GetVersion(true), 7);
     QVERIFY(app->SelectDatabaseList().isEmpty()); // no catalogue carried over
     QString folder;
     QVERIFY(app->LoadFolderPath(3, folder));
@@ -275,7 +275,7 @@ void TestStartup::priorYearTakenOver()
     fw::sql::Database old;
     QVERIFY(old.open(priorDb, fw::sql::Database::Mode::ReadOnly));
     QCOMPARE(old.scalar("select isPriorYear from database;").toInt(), 1);
-    QCOMPARE(old.scalar("select current_version from database;").toInt(), 6);
+    QCOMPARE(old.scalar("select current_version from database;").toInt(), 7);
     QCOMPARE(old.scalar("select count(*) from databaseList;").toInt(), 4);
 }
 

@@ -392,7 +392,7 @@ void TestUpdate::urlDownload()
     QFile f(dest);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), contents);
-    QCOMPARE(Download, answer);
+    QCOMPARE(d.downloaded(), answer);
     QCOMPARE(d.failure().isEmpty(), answer);
     QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     if (answer) // a download is owner-only, like every file of the program
@@ -422,7 +422,7 @@ void TestUpdate::brokenTransfersAreNotSaved()
     const QString dest = w.env.writeFile(QStringLiteral("out/target.bin"), "earlier");
     data d;
     QVERIFY(!d.DownloadFile(w.server.baseUrl() + QStringLiteral("cut"), dest));
-    QVERIFY(!Download);
+    QVERIFY(!d.downloaded());
     QVERIFY(!d.downloadResponse().error.isEmpty());
     QFile f(dest);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -12,6 +12,8 @@
 #include "app/StartupGlobals.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/MessageBoxService.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
@@ -126,6 +128,31 @@ public:
         db.SetYear(year);
         db.SetBackup(backup ? 1 : 0);
         db.SetInUse(0);
+        db.Close();
+    }
+
+    // A company file with one 1094-B employer "<name> Inc" and a 1095-B
+    // recipient "Al <last>" for each of people.
+    static void makeFileWithPeople(const QString& path, const QString& name, const QStringList& people,
+                                   int year = 2025)
+    {
+        makeFile(path, name, year);
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, false, QString()))
+            qFatal("fixture %s", qPrintable(path));
+        CompanyGENInfo c;
+        c.setName1(name + QStringLiteral(" Inc"));
+        c.setTaxID1(QStringLiteral("12-3456789"));
+        if (!db.insertCompanyInfo(c))
+            qFatal("fixture employer");
+        for (const QString& last : people) {
+            RecipientGENInfo r;
+            r.setLName(last);
+            r.setName(QStringLiteral("Al"));
+            r.setCompany_FK(c.getPK());
+            if (!db.insertGENRecipientInfo(r))
+                qFatal("fixture recipient");
+        }
         db.Close();
     }
 

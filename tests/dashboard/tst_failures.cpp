@@ -69,24 +69,7 @@ QStringList leftIn(const QString& folder)
 // A company file with one 1094-B employer and two recipients.
 void companyWithPeople(const QString& path, const QString& name, int year = 2025)
 {
-    kit::World::makeFile(path, name, year);
-    CompanyDatabase db;
-    if (!db.Init(path, false, false, false, QString()))
-        qFatal("fixture %s", qPrintable(path));
-    CompanyGENInfo c;
-    c.setName1(name + QStringLiteral(" Inc"));
-    c.setTaxID1(QStringLiteral("12-3456789"));
-    if (!db.insertCompanyInfo(c))
-        qFatal("fixture employer");
-    for (const char* last : {"Adams", "Brown"}) {
-        RecipientGENInfo r;
-        r.setLName(QLatin1String(last));
-        r.setName(QStringLiteral("Al"));
-        r.setCompany_FK(c.getPK());
-        if (!db.insertGENRecipientInfo(r))
-            qFatal("fixture recipient");
-    }
-    db.Close();
+    kit::World::makeFileWithPeople(path, name, {QStringLiteral("Adams"), QStringLiteral("Brown")}, year);
 }
 
 // Start New Year from a 2024 company file of one employer "Acme".

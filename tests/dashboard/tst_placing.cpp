@@ -11,6 +11,7 @@
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/LostDatabases.h"
 #include "dashboard/NewYearCopy.h"
 #include "platform/SideFile.h"
 #include "records/CompanyGENInfo.h"
@@ -19,13 +20,16 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/HotJournal.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <functional>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,24 +42,7 @@ enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
 // A company file of one 1094-B employer and its people.
 void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
 {
-    kit::World::makeFile(path, name, year);
-    CompanyDatabase db;
-    if (!db.Init(path, false, false, false, QString()))
-        qFatal("fixture %s", qPrintable(path));
-    CompanyGENInfo c;
-    c.setName1(name + QStringLiteral(" Inc"));
-    c.setTaxID1(QStringLiteral("12-3456789"));
-    if (!db.insertCompanyInfo(c))
-        qFatal("fixture employer");
-    for (const QString& last : people) {
-        RecipientGENInfo r;
-        r.setLName(last);
-        r.setName(QStringLiteral("Al"));
-        r.setCompany_FK(c.getPK());
-        if (!db.insertGENRecipientInfo(r))
-            qFatal("fixture recipient");
-    }
-    db.Close();
+    kit::World::makeFileWithPeople(path, name, people, year);
 }
 
 // The file passes the full page check, and how many people it holds (-1
@@ -105,6 +92,39 @@ Standing standing(const QString& path)
     return s;
 }
 
+// Chooses the entry of path in the Database Manager's list, as a click does.
+void chooseIn(DatabaseManagerDialog& m, const QString& path)
+{
+    for (int i = 0; i < m.entries().size(); ++i) {
+        if (m.entries().at(i).path() == path && m.selected() != i) {
+            m.DbList->clearSelection();
+            m.DbList->selectRow(i);
+            m.DBM_ListSel();
+        }
+    }
+}
+
+// Runs the Database Manager's Rename ("Zenith") or Move (into folder) of
+// the file at source, as the window's buttons do.
+void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
+{
+    if (command == QLatin1String("rename"))
+        world.platform().answerModal([](QWidget* w) {
+            auto* prompt = static_cast<CommonName*>(w);
+            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+            prompt->Ok_Click();
+            return -1;
+        });
+    else
+        world.platform().answerFolderPanel(folder);
+    DatabaseManagerDialog m;
+    chooseIn(m, source);
+    if (command == QLatin1String("rename"))
+        m.DBManager_BtnRenameDB();
+    else
+        m.DBManager_BtnMoveDB();
+}
+
 } // namespace placing
 
 
@@ -120,17 +140,6 @@ class TestPlacing : public QObject {
         for (const kit::Box& b : world->boxes.boxes)
             all << b.caption + QStringLiteral(" | ") + b.details;
         return all.join(QStringLiteral("\n"));
-    }
-
-    void chooseIn(DatabaseManagerDialog& m, const QString& path)
-    {
-        for (int i = 0; i < m.entries().size(); ++i) {
-            if (m.entries().at(i).path() == path && m.selected() != i) {
-                m.DbList->clearSelection();
-                m.DbList->selectRow(i);
-                m.DBM_ListSel();
-            }
-        }
     }
 
     // A journal a program killed in the middle of a change left, of a file
@@ -269,25 +278,12 @@ private slots:
         }
         bool claimedSuccess = false;
         switch (c) {
-        case placing::Cmd::Move: {
-            world->platform().answerFolderPanel(QFileInfo(target).absolutePath());
-            DatabaseManagerDialog m;
-            chooseIn(m, source);
-            m.DBManager_BtnMoveDB();
+        case placing::Cmd::Move:
+            placing::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
             break;
-        }
-        case placing::Cmd::Rename: {
-            world->platform().answerModal([](QWidget* w) {
-                auto* prompt = static_cast<CommonName*>(w);
-                prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                prompt->Ok_Click();
-                return -1;
-            });
-            DatabaseManagerDialog m;
-            chooseIn(m, source);
-            m.DBManager_BtnRenameDB();
+        case placing::Cmd::Rename:
+            placing::runListCommand(*world, QStringLiteral("rename"), source, QString());
             break;
-        }
         case placing::Cmd::NewYear: {
             databaseInfo entry;
             entry.setName(QStringLiteral("Acme"));
@@ -381,7 +377,173 @@ private slots:
         QVERIFY(QFile::remove(journal));
         QCOMPARE(placing::soundPeople(path), 1);
     }
+
+    // A Rename or Move killed after each of its steps (in a process of its
+    // own, SIGKILL), then a start: the file is listed exactly once, at the
+    // path where it is, whole.
+    void killedBetweenStepsListsTheFileOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"noted", "named", "placed", "listed"})
+            QTest::addRow("Rename, killed once %s", step) << QStringLiteral("rename") << QString::fromLatin1(step);
+        for (const char* step : {"noted", "copied", "folders", "listed", "deleted"})
+            QTest::addRow("Move, killed once %s", step) << QStringLiteral("move") << QString::fromLatin1(step);
+    }
+
+    void killedBetweenStepsListsTheFileOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, step);
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
+        const QString folder = world->path(QStringLiteral("target"));
+        QDir().mkpath(folder);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
+        env.insert(QStringLiteral("FW_KILL_LIST"), world->app().filePath());
+        env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
+        env.insert(QStringLiteral("FW_KILL_STEP"), step);
+        env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
+        env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
+        QVERIFY(child.waitForFinished(300000));
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAll().constData());
+
+        // The next start.
+        world->boxes.boxes.clear();
+        dashboard::offerLostDatabases();
+        const QStringList listed = world->cataloguePaths();
+        QVERIFY2(listed.size() == 1, qPrintable(listed.join(QStringLiteral(", "))));
+        QCOMPARE(placing::soundPeople(listed.first()), 2);
+        const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
+        const QString moved = folder + QStringLiteral("/Acme 2025.db");
+        const QString other = command == QLatin1String("rename") ? renamed : moved;
+        // Where the file is: its old path while it still stands there.
+        const QString truePath = QFileInfo::exists(source) && !(step == QLatin1String("listed") && command == QLatin1String("move"))
+            ? source
+            : other;
+        QCOMPARE(listed.first(), truePath);
+        // Offered back only when the list had lost it.
+        const bool lost = command == QLatin1String("rename") && step == QLatin1String("placed");
+        QCOMPARE(world->boxes.boxes.size(), lost ? 1 : 0);
+        // Nothing is offered at the start after.
+        world->boxes.boxes.clear();
+        QCOMPARE(dashboard::offerLostDatabases(), 0);
+        QCOMPARE(world->boxes.boxes.size(), 0);
+    }
+
+    // The configuration's disk full before a Rename or Move, or filled while
+    // it works (once the file is in place): the command says why and the
+    // file is listed once, where it is, under its old name.
+    void fullConfigurationDiskListsTheFileOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fillAt");
+        QTest::newRow("Rename, full before") << QStringLiteral("rename") << QString();
+        QTest::newRow("Rename, full once placed") << QStringLiteral("rename") << QStringLiteral("placed");
+        QTest::newRow("Move, full before") << QStringLiteral("move") << QString();
+        QTest::newRow("Move, full once copied") << QStringLiteral("move") << QStringLiteral("folders");
+    }
+
+    void fullConfigurationDiskListsTheFileOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fillAt);
+        fw::test::SmallDisk disk(world->path(QStringLiteral("config")), 512 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        const QString list = disk.folder() + QStringLiteral("/Fennowick_1095_2025.db");
+        // Closed before the disk goes, however the test ends.
+        const auto closeList = qScopeGuard([] { dashboard::appDb().Close(); });
+        QVERIFY(dashboard::appDb().Init(list, false));
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
+        const QString folder = world->path(QStringLiteral("target"));
+        QDir().mkpath(folder);
+        bool filled = false;
+        if (fillAt.isEmpty())
+            QVERIFY(disk.fill(0));
+        else
+            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
+                if (step == fillAt)
+                    filled = disk.fill(0);
+            };
+        placing::runListCommand(*world, command, source, folder);
+        DatabaseManagerDialog::stepDone() = {};
+        QVERIFY(fillAt.isEmpty() || filled);
+        const QString told = said();
+        QVERIFY2(told.contains(QLatin1String("disk is full")) && told.contains(disk.folder())
+                     && !told.contains(QLatin1String("Success")),
+                 qPrintable(told));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
+        QCOMPARE(placing::soundPeople(source), 2);
+        QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
+        QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Zenith 2025.db")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Acme 2025.db")));
+    }
+
+    // Start New Year with the temporary folder's disk too small for a copy
+    // of the prior year: the temporary folder is named (the one the user
+    // knows, not the run's own inside it) with the room the copy needs, the
+    // prior year's file is not blamed, and nothing is made.
+    void fullTemporaryFolderIsNamed()
+    {
+        const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
+        placing::company(prior, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")}, 2024);
+        fw::test::SmallDisk disk(world->path(QStringLiteral("tmp")), 256 * 1024);
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small disk");
+        QVERIFY(disk.fill(32 * 1024));
+        QVERIFY(QFileInfo(prior).size() > 32 * 1024);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.folder()));
+        const auto restore = qScopeGuard([&] {
+            if (tmpdir.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdir);
+        });
+        databaseInfo entry;
+        entry.setName(QStringLiteral("Acme"));
+        entry.setPath(prior);
+        entry.setYear(2024);
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        const QString told = said();
+        QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder()))
+                     && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))
+                     && !told.contains(QLatin1String("could not be read")),
+                 qPrintable(told));
+        QCOMPARE(placing::soundPeople(prior), 2);
+        QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
+    }
 };
+
+// The child of killedBetweenStepsListsTheFileOnce: runs the command on the
+// parent's files and list, and kills itself once the step is done.
+[[maybe_unused]] const bool kKilledRegistered =
+    fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
+        QApplication app(argc, argv);
+        kit::World world;
+        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
+        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
+            return 3;
+        const QString step = qEnvironmentVariable("FW_KILL_STEP");
+        DatabaseManagerDialog::stepDone() = [step](const QString& done) {
+            if (done == step)
+                ::raise(SIGKILL);
+        };
+        placing::runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
+                                qEnvironmentVariable("FW_KILL_FOLDER"));
+        return 4; // the step never came
+    });
 
 FW_TEST_MAIN(TestPlacing)
 #include "tst_placing.moc"
