@@ -410,8 +410,9 @@ public:
     QString getFileName(int key);
     void UpdateFilePath(int key, const QString& path);
     QString getFilePath(int key);
-    void UpdateFile_Size(int key, int size);
-    int getFile_Size(int key);
+    // The message file's size in bytes, whole: a large file passes what an int holds.
+    void UpdateFile_Size(int key, qint64 size);
+    qint64 getFile_Size(int key);
     void UpdateUUID(int key, const QString& uuid);
     QString getUUID(int key);
 
