@@ -9,6 +9,7 @@
 #include "efile/FieldAccess.h"
 #include "records/IchraOffer.h"
 #include "records/OfferColumns.h"
+#include "records/TransmittalParts.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -211,9 +212,10 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     }
 
     e.num(QLatin1StringView("<p1:Form1095CAttachedCnt>"), count);
+    const fw::Transmittal1094CParts parts = fw::completedParts(c);
     e.num(QLatin1StringView("<p1:AuthoritativeTransmittalInd>"), c.getIsMember() ? 1 : 0);
-    if (c.getIsMember() && c.getNoOFAdd() > 0)
-        e.el(QLatin1StringView("<p1:TotalForm1095CALEMemberCnt>"), QString::number(c.getNoOFAdd()));
+    if (parts.line20)
+        e.el(QLatin1StringView("<p1:TotalForm1095CALEMemberCnt>"), QString::number(*parts.line20));
     e.num(QLatin1StringView("<p1:AggregatedGroupMemberCd>"),
           (c.getIsGroup() ? 1 : 0) + (c.getIsGroupNo() ? 2 : 0));
     if (c.getQualify())
@@ -221,7 +223,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     if (c.getPercentage())
         e.num(QLatin1StringView("<p1:NinetyEightPctOfferMethodInd>"), 1);
 
-    if (c.getIsMember()) {
+    if (parts.partIII) {
         e.raw(QLatin1StringView("<p1:ALEMemberInformationGrp>"));
         for (int m = 0; m < 13; ++m) {
             const bool yes = c.*cols.cover[m];
@@ -230,7 +232,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
             const QString fte = countValue(e, c.*cols.count[m], column + QStringLiteral(" full-time employee count"));
             const QString total = countValue(e, c.*cols.total[m], column + QStringLiteral(" total employee count"));
             const bool sec = !filterString(c.*cols.sec[m], 1000).isEmpty();
-            const bool agg = c.*cols.agg[m];
+            const bool agg = parts.aggregatedColumn && c.*cols.agg[m];
             const bool open = sec || !total.isEmpty() || !fte.isEmpty() || yes || agg || (m == 0 && no);
             if (!open)
                 continue;
@@ -249,7 +251,25 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
         }
         e.raw(QLatin1StringView("</p1:ALEMemberInformationGrp>"));
     }
-    if (c.getIsGroup()) {
+    // What the record holds of parts its lines leave out is told, not
+    // dropped unseen: the printed form leaves it out too.
+    if (c.getIsGroup() && !parts.partIV) {
+        bool named = false;
+        for (int k = 0; k < 30 && !named; ++k)
+            named = !fitText(c.*cols.memberName[k], TextKind::BusinessName).isEmpty();
+        if (named)
+            e.note(QStringLiteral("Part IV (the other members of the aggregated group) is not filed or printed: it "
+                                  "belongs to the authoritative transmittal, and line 19 is not ticked."));
+    }
+    if (parts.partIII && !parts.aggregatedColumn) {
+        bool marked = false;
+        for (int m = 0; m < 13 && !marked; ++m)
+            marked = c.*cols.agg[m];
+        if (marked)
+            e.note(QStringLiteral("Part III's column (d) (aggregated group indicator) is not filed or printed: line "
+                                  "21 does not say \"Yes\"."));
+    }
+    if (parts.partIV) {
         for (int k = 0; k < 30; ++k) {
             const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName);
             if (member.isEmpty())
@@ -533,8 +553,8 @@ AirPlan planALE(const MessageJob& job)
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, ALEBatch& b) {
             b.keys = unique.mid(i * kBatch, kBatch);
-            b.recs = db.getALERecipientInfos(b.keys);
-            unread = b.recs.size() != b.keys.size();
+            // Every covered individual the rules judge; nothing more of Part III.
+            unread = !db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::InUse);
             return !unread;
         },
         [&](ALEBatch& b) {
@@ -560,7 +580,8 @@ AirPlan planALE(const MessageJob& job)
                 });
             stopped = !goOn; // the run stops here, nothing was touched
             return goOn;
-        });
+        },
+        2, true); // each batch's read sets all it holds
     if (unread) {
         plan.blocking << QStringLiteral("The employees could not be read from the company database.");
         return plan;
@@ -615,8 +636,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
         [&](qsizetype i, ALEBatch& b) {
             b.keys = keys.mid(i * kBatch, kBatch);
             b.firstRecordId = firstRecordId + int(i * kBatch);
-            b.recs = db.getALERecipientInfos(b.keys);
-            if (b.recs.size() != b.keys.size()) {
+            // The individuals the file carries, those with both names.
+            if (!db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::Named)) {
                 o.error = QStringLiteral("The employees could not be read from the company database.");
                 return false;
             }
@@ -650,7 +671,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                 }
             }
             return true;
-        });
+        },
+        2, true); // each batch's read sets all it holds
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

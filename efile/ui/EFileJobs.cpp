@@ -120,7 +120,10 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
                     for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
                         corrected = corrected || r.corrected;
                 } else {
-                    for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
+                    // The flag is the employee row's: Part III is not read.
+                    QList<RecipientALEInfo> records;
+                    own.readALEFilingRecords(batch, records, CompanyDatabase::ALECovered::None);
+                    for (const RecipientALEInfo& r : records)
                         corrected = corrected || r.getCorrected();
                 }
                 progress.advance(batch.size());
