@@ -225,7 +225,7 @@ private slots:
         match.setProcessEnvironment(env);
         match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family}"),
                                                  QStringLiteral("Arial")});
-        QVERIFY(match.waitForFinished(-1));
+        QVERIFY(match.waitForFinished(60000));
         QVERIFY2(match.readAllStandardOutput().startsWith(kDecoy), "the decoy font is not installed");
 
         QProcess child;
@@ -233,7 +233,7 @@ private slots:
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("tst_programfonts"), QStringLiteral("printsInTheProgramsFontsWhateverTheComputerHas")});
-        QVERIFY(child.waitForFinished(-1));
+        QVERIFY(child.waitForFinished(600000));
         const QByteArray said = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
 
