@@ -264,12 +264,17 @@ private:
             qFatal("fixture database");
         db.SetName(name);
         db.SetYear(2025);
+        // One commit: a thousand people each committed on their own waited
+        // on the disk for most of a minute on a busy machine.
+        fw::sql::Transaction all(db.db());
         if (family == 0)
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyInfo,
                         &CompanyDatabase::insertGENRecipientInfo);
         else
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyALEInfo,
                         &CompanyDatabase::insertALERecipientInfo);
+        if (!all.commit())
+            qFatal("fixture database");
         db.Close();
         databaseInfo e;
         e.setName(name);
