@@ -117,11 +117,13 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
                 if (family == Family::GEN) {
                     fw::storage::GENFilingRows rows;
                     fw::storage::readGENFilingRows(own.db(), batch, rows);
+                    // A void form is not filed, so it corrects nothing.
                     for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
-                        corrected = corrected || r.corrected;
+                        corrected = corrected || (r.corrected && fw::efile::neverFiledReason(r.voided).isEmpty());
                 } else {
                     for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
-                        corrected = corrected || r.getCorrected();
+                        corrected = corrected
+                                    || (r.getCorrected() && fw::efile::neverFiledReason(r.getVoided()).isEmpty());
                 }
                 progress.advance(batch.size());
             }
