@@ -108,20 +108,34 @@ class TestAirFiles : public QObject {
         return out;
     }
 
-    // Changes the first recipient of the family in the world's file; edit
-    // takes either record type.
+    // Changes the recipient of that key of the family in the world's file;
+    // edit takes either record type.
     template <class Edit>
-    static bool editFirst(Family f, airtest::World& w, const Edit& edit)
+    static bool editRecord(Family f, airtest::World& w, int key, const Edit& edit)
     {
         CompanyDatabase& db = *w.db;
         if (f == Family::GEN) {
-            RecipientGENInfo r = db.getGENRecipientInfo(w.genRecipients.first());
+            RecipientGENInfo r = db.getGENRecipientInfo(key);
             edit(r);
             return db.updateGENRecipientInfo(r);
         }
-        RecipientALEInfo r = db.getALERecipientInfo(w.aleEmployees.first());
+        RecipientALEInfo r = db.getALERecipientInfo(key);
         edit(r);
         return db.updateALERecipientInfo(r);
+    }
+    template <class Edit>
+    static bool editFirst(Family f, airtest::World& w, const Edit& edit)
+    {
+        return editRecord(f, w, f == Family::GEN ? w.genRecipients.first() : w.aleEmployees.first(), edit);
+    }
+
+    // The employer's submission number and record counter.
+    static QList<int> filingCounters(Family f, airtest::World& w)
+    {
+        CompanyDatabase& db = *w.db;
+        return f == Family::GEN ? QList<int>{db.getSubmissionId(w.genKey), db.gettheRecordID(w.genKey)}
+                                : QList<int>{db.getCompanyALEInfo(w.aleKey).getSubmissionID(),
+                                             db.gettheRecordID1(w.aleKey)};
     }
 
     // The two families, as the rows of a test's data.
@@ -1075,21 +1089,12 @@ private slots:
         for (int i = 0; i < keys.size(); ++i) {
             const bool isVoid = i == 0;
             const bool corrected = isVoid ? voidCorrected : (kind == QLatin1String("C") && i == keys.size() - 1);
-            if (gen) {
-                RecipientGENInfo r = db.getGENRecipientInfo(keys[i]);
+            QVERIFY(editRecord(f, w, keys[i], [&](auto& r) {
                 r.setVoided(isVoid);
                 r.setCorrected(corrected);
-                QVERIFY(db.updateGENRecipientInfo(r));
                 if (isVoid)
                     voidLast = r.getLName();
-            } else {
-                RecipientALEInfo r = db.getALERecipientInfo(keys[i]);
-                r.setVoided(isVoid);
-                r.setCorrected(corrected);
-                QVERIFY(db.updateALERecipientInfo(r));
-                if (isVoid)
-                    voidLast = r.getLName();
-            }
+            }));
         }
         if (!gen) {
             CompanyALEInfo c = db.getCompanyALEInfo(company);
@@ -1159,22 +1164,9 @@ private slots:
         CompanyDatabase& db = *w.db;
         const int company = gen ? w.genKey : w.aleKey;
         const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
-        for (int key : keys) {
-            if (gen) {
-                RecipientGENInfo r = db.getGENRecipientInfo(key);
-                r.setVoided(true);
-                QVERIFY(db.updateGENRecipientInfo(r));
-            } else {
-                RecipientALEInfo r = db.getALERecipientInfo(key);
-                r.setVoided(true);
-                QVERIFY(db.updateALERecipientInfo(r));
-            }
-        }
-        const auto counters = [&] {
-            return gen ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company)}
-                       : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(), db.gettheRecordID1(company)};
-        };
-        const QList<int> before = counters();
+        for (int key : keys)
+            QVERIFY(editRecord(f, w, key, [](auto& r) { r.setVoided(true); }));
+        const QList<int> before = filingCounters(f, w);
         MessageJob job{&db, company, keys, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY(!plan.canGoOn());
@@ -1193,7 +1185,7 @@ private slots:
         QVERIFY(!out.message.ok);
         QVERIFY(out.message.error.contains(QStringLiteral("is marked VOID")));
         QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
-        QCOMPARE(counters(), before);
+        QCOMPARE(filingCounters(f, w), before);
     }
 
     void manifestOnlyForAWrittenFile()
@@ -1510,18 +1502,14 @@ private slots:
             voiding ? r.setVoided(true) : r.setSSN(ssn);
             QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
         }
-        auto counters = [&] {
-            return gen ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company)}
-                       : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(), db.gettheRecordID1(company)};
-        };
-        const QList<int> before = counters();
+        const QList<int> before = filingCounters(f, w);
         const QString path = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
         const MessageOutcome o = saveMessageFile(f, path, job, plan.writable);
         QVERIFY(!o.ok);
         QVERIFY2(o.error.contains(reason), qPrintable(o.error));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
-        QCOMPARE(counters(), before);
+        QCOMPARE(filingCounters(f, w), before);
         QCOMPARE(db.getFileName(0), QString());
     }
 
