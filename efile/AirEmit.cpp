@@ -202,7 +202,7 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
 void checkSsn(Emit& e, const QString& digits, const QString& stored, const Label& whose)
 {
     if (digits.size() != 9) {
-        // Eight digits are told as the rules tell them.
+        // Seven or eight digits are told as the rules tell them.
         const QString why = fw::ssnDroppedZeroReason(stored);
         e.problem(why.isEmpty() ? QStringLiteral("the SSN of %1 is not 9 digits.").arg(whose.text())
                                 : QStringLiteral("the SSN %1 of %2 %3").arg(stored.trimmed(), whose.text(), why));

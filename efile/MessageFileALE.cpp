@@ -9,6 +9,7 @@
 #include "efile/FieldAccess.h"
 #include "records/IchraOffer.h"
 #include "records/OfferColumns.h"
+#include "records/TransmittalParts.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -211,9 +212,10 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     }
 
     e.num(QLatin1StringView("<p1:Form1095CAttachedCnt>"), count);
+    const fw::Transmittal1094CParts parts = fw::completedParts(c);
     e.num(QLatin1StringView("<p1:AuthoritativeTransmittalInd>"), c.getIsMember() ? 1 : 0);
-    if (c.getIsMember() && c.getNoOFAdd() > 0)
-        e.el(QLatin1StringView("<p1:TotalForm1095CALEMemberCnt>"), QString::number(c.getNoOFAdd()));
+    if (parts.line20)
+        e.el(QLatin1StringView("<p1:TotalForm1095CALEMemberCnt>"), QString::number(*parts.line20));
     e.num(QLatin1StringView("<p1:AggregatedGroupMemberCd>"),
           (c.getIsGroup() ? 1 : 0) + (c.getIsGroupNo() ? 2 : 0));
     if (c.getQualify())
@@ -221,7 +223,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     if (c.getPercentage())
         e.num(QLatin1StringView("<p1:NinetyEightPctOfferMethodInd>"), 1);
 
-    if (c.getIsMember()) {
+    if (parts.partIII) {
         e.raw(QLatin1StringView("<p1:ALEMemberInformationGrp>"));
         for (int m = 0; m < 13; ++m) {
             const bool yes = c.*cols.cover[m];
@@ -230,7 +232,7 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
             const QString fte = countValue(e, c.*cols.count[m], column + QStringLiteral(" full-time employee count"));
             const QString total = countValue(e, c.*cols.total[m], column + QStringLiteral(" total employee count"));
             const bool sec = !filterString(c.*cols.sec[m], 1000).isEmpty();
-            const bool agg = c.*cols.agg[m];
+            const bool agg = parts.aggregatedColumn && c.*cols.agg[m];
             const bool open = sec || !total.isEmpty() || !fte.isEmpty() || yes || agg || (m == 0 && no);
             if (!open)
                 continue;
@@ -249,7 +251,25 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
         }
         e.raw(QLatin1StringView("</p1:ALEMemberInformationGrp>"));
     }
-    if (c.getIsGroup()) {
+    // What the record holds of parts its lines leave out is told, not
+    // dropped unseen: the printed form leaves it out too.
+    if (c.getIsGroup() && !parts.partIV) {
+        bool named = false;
+        for (int k = 0; k < 30 && !named; ++k)
+            named = !fitText(c.*cols.memberName[k], TextKind::BusinessName).isEmpty();
+        if (named)
+            e.note(QStringLiteral("Part IV (the other members of the aggregated group) is not filed or printed: it "
+                                  "belongs to the authoritative transmittal, and line 19 is not ticked."));
+    }
+    if (parts.partIII && !parts.aggregatedColumn) {
+        bool marked = false;
+        for (int m = 0; m < 13 && !marked; ++m)
+            marked = c.*cols.agg[m];
+        if (marked)
+            e.note(QStringLiteral("Part III's column (d) (aggregated group indicator) is not filed or printed: line "
+                                  "21 does not say \"Yes\"."));
+    }
+    if (parts.partIV) {
         for (int k = 0; k < 30; ++k) {
             const QString member = fitText(c.*cols.memberName[k], TextKind::BusinessName);
             if (member.isEmpty())

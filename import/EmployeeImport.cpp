@@ -24,6 +24,7 @@ const QString kUnableTitle = QStringLiteral("Unable to Import");
 // The caption positions of the first name and the SSN, alike in both families.
 constexpr int kFirstNamePosition = 0;
 constexpr int kSsnPosition = 7;
+constexpr int kZipPosition = 6;
 
 // What differs between the two families.
 struct GenFamily {
@@ -333,7 +334,8 @@ public:
         : m_db(db), m_setup(setup), m_ask(ask), m_progress(progress),
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
           m_positions(selectedPositions(setup.selected, captions(F::kind))),
-          m_nameColumn(m_positions.indexOf(kFirstNamePosition)), m_ssnColumn(m_positions.indexOf(kSsnPosition))
+          m_nameColumn(m_positions.indexOf(kFirstNamePosition)), m_ssnColumn(m_positions.indexOf(kSsnPosition)),
+          m_zipColumn(m_positions.indexOf(kZipPosition))
     {
         // Which chosen columns hold an SSN, and which a ZIP (where nine digits are a ZIP+4).
         m_columnKinds.reserve(m_positions.size());
@@ -367,12 +369,13 @@ public:
         if (!readFileShape(text, m_setup.separator, shape, m_progress))
             return cancelled();
         m_fileColumns = shape.columns;
-        // One cell a row where several columns were chosen: the file may
-        // hold another separator than its kind says, and would be read as
-        // nothing but first names.
-        if (m_fileColumns == 1 && m_positions.size() > 1) {
-            if (const QChar other = otherSeparator(text, m_setup.separator); !other.isNull()) {
-                refuse(fileName, ReadProblem::OtherSeparator, 0, other);
+        // Fewer cells a row than columns chosen: the file may hold another
+        // separator than its kind says, or none, and would be read as
+        // people whose names hold whole rows.
+        if (m_fileColumns < m_positions.size() && m_positions.size() > 1) {
+            if (const OtherLayout other = otherLayout(text, m_setup.separator, shape, int(m_positions.size())); other.found()) {
+                refuse(fileName, other.fixedWidth ? ReadProblem::FixedWidth : ReadProblem::OtherSeparator, 0,
+                       other.separator);
                 return ended(ImportEnd::NoData);
             }
         }
@@ -395,6 +398,7 @@ public:
             int key;
             QString name;
             QString dob;
+            QString ssn; // as stored
         };
         QHash<QString, QList<OnFile>> onFile;
         // And by name, those without an SSN, for the lines without one: a
@@ -404,9 +408,10 @@ public:
         qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
             ++storedCount;
-            const QString key = ssnKey(s.ssn);
+            // An SSN a spreadsheet cut short is matched with its zeros given back.
+            const QString key = ssnMatchKey(s.ssn);
             // Birth dates compared as dates, however each is written.
-            const OnFile entry{s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob)};
+            const OnFile entry{s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob), s.ssn};
             if (!key.isEmpty())
                 onFile[key].append(entry);
             else
@@ -538,7 +543,8 @@ public:
                 return false;
             LineState state = lineState();
             applyLine(over, line, state);
-            const EmployeeRow who{line.number, fullName(over), lastFour(over.getSSN()), QString(), QString()};
+            keepZerosOnFile(over, line, match.key, match.ssn, match.name, state);
+            const EmployeeRow who{line.row, fullName(over), lastFour(over.getSSN()), QString(), QString()};
             listFieldFailures(who, state);
             Conflict& c = conflicts.emplace_back();
             c.storedKey = match.key;
@@ -579,10 +585,10 @@ public:
                 // A last line without its line end that is short of the
                 // columns is a file cut short or still being written.
                 if (!line.ended && line.fields.size() < m_fileColumns) {
-                    cutLine = line.number;
+                    cutLine = line.row;
                     return true; // the last line: the reading ends, and tells whether it is in a quote
                 }
-                if (line.number == m_headingLine)
+                if (line.row == m_headingLine)
                     return true;
                 anyLine = true;
                 // A value shaped as an SSN in another column: the line's
@@ -592,7 +598,7 @@ public:
                     ++out.misplaced;
                     return true;
                 }
-                if (const auto left = leftOut.constFind(line.number); left != leftOut.cend()) {
+                if (const auto left = leftOut.constFind(line.row); left != leftOut.cend()) {
                     ++(left.value() ? out.duplicates : out.noLineOfSsn);
                     return true;
                 }
@@ -600,7 +606,7 @@ public:
                 auto skipNameless = [&](bool nameless) {
                     if (!nameless)
                         return false;
-                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.number),
+                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.row),
                                        F::noNameErrorIcon(m_setup.separator)))
                         cancelledAtLine = true;
                     else
@@ -616,7 +622,7 @@ public:
                         Record r;
                         LineState state = lineState();
                         applyLine(r, line, state);
-                        listAmbiguous({line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                        listAmbiguous({line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
                                       QStringLiteral("%1 %2 on file have this SSN (%3): the line is not imported, "
                                                      "and none of them is changed")
                                           .arg(match->size())
@@ -631,12 +637,13 @@ public:
                 applyLine(r, line, state);
                 if (skipNameless(r.getName().isEmpty()))
                     return !cancelledAtLine;
+                noteShortZip(line, state);
                 if (key.isEmpty()) {
                     if (const QList<OnFile> named = byName(r); !named.isEmpty()) {
                         for (const OnFile& f : named)
-                            linesFitting[f.key] << line.number;
+                            linesFitting[f.key] << line.row;
                         if (named.size() > 1) {
-                            listAmbiguous({line.number, fullName(r), QString(), QString(), QString()},
+                            listAmbiguous({line.row, fullName(r), QString(), QString(), QString()},
                                           QStringLiteral("no SSN, and %1 %2 on file without one fit this line (%3): "
                                                          "the line is not imported, and none of them is changed. "
                                                          "Give the line its SSN, then import it again")
@@ -648,7 +655,7 @@ public:
                         return ok;
                     }
                 }
-                const EmployeeRow who{line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()};
+                const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
                 listFieldFailures(who, state);
                 const bool valid = editorPasses(who, state, r);
                 r.setCompany_FK(m_setup.employerKey);
@@ -814,16 +821,16 @@ private:
                     return false;
                 // Neither the headings nor a line that is not stored for its
                 // values' places has a person's SSN.
-                if (line.number == m_headingLine || misplacedSsnColumn(line) >= 0)
+                if (line.row == m_headingLine || misplacedSsnColumn(line) >= 0)
                     return true;
                 const QString key = lineSsnKey(line);
-                const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.number);
+                const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.row);
                 if (earlier > 0) {
                     QList<int>& group = groups[key];
                     if (group.isEmpty())
                         group << earlier;
-                    group << line.number;
-                    shared << earlier << line.number;
+                    group << line.row;
+                    shared << earlier << line.row;
                 }
                 return true;
             },
@@ -836,8 +843,8 @@ private:
         forEachImportLine(
             text, m_setup.separator,
             [&](ImportLine&& line) {
-                if (shared.contains(line.number))
-                    lines.insert(line.number, std::move(line));
+                if (shared.contains(line.row))
+                    lines.insert(line.row, std::move(line));
                 return true;
             },
             nullptr, nullptr, columns);
@@ -911,8 +918,20 @@ private:
     {
         r.setValidated(true);
         const qsizetype count = std::min(line.fields.size(), m_positions.size());
-        for (qsizetype c = 0; c < count; ++c)
-            F::map(r, m_positions.at(c), line.fields.at(c), m_ctx, state);
+        for (qsizetype c = 0; c < count; ++c) {
+            const QString& cell = line.fields.at(c);
+            if (spreadsheetError(cell)) {
+                // Refused, and the field left as an empty cell leaves it.
+                r.setValidated(false);
+                state.failures.append(
+                    {m_positions.at(c),
+                     state.wantReasons ? QStringLiteral("line %1: %2").arg(line.row).arg(spreadsheetErrorReason(cell))
+                                       : QString()});
+                F::map(r, m_positions.at(c), QString(), m_ctx, state);
+                continue;
+            }
+            F::map(r, m_positions.at(c), cell, m_ctx, state);
+        }
         F::finish(r, state);
         // More or fewer cells than the file's rows hold, empty ones at the
         // end counted too: a value held a separator, or one is missing, and
@@ -945,7 +964,7 @@ private:
     void listMisplaced(ErrorList& failures, const ImportLine& line, qsizetype column)
     {
         if (failures.full()) {
-            failures.unlisted(line.number);
+            failures.unlisted(line.row);
             return;
         }
         auto masked = [](const QString& value) { return QStringLiteral("***-**-") + lastFour(value); };
@@ -958,12 +977,12 @@ private:
         LineState state;
         state.wantReasons = false;
         applyLine(r, shown, state);
-        failures.add({line.number, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+        failures.add({line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
                      captions(F::kind).value(m_positions.at(column)),
                      QStringLiteral("line %1: the value here reads as an SSN (%2), which belongs in an SSN column "
                                     "only: the line's values do not fit their columns, so it is not imported. Check "
                                     "the line for a separator too many or too few, then import it again")
-                         .arg(line.number)
+                         .arg(line.row)
                          .arg(masked(line.fields.at(column))));
     }
 
@@ -987,9 +1006,9 @@ private:
         case FirstLine::Either: {
             const People people = peopleOf(F::kind);
             const std::optional<bool> answer = m_ask.firstLineIsHeadings(
-                QStringLiteral("Is the first line of the file a line of column headings, or a %1? Headings are "
-                               "skipped; a %1 is imported. The line reads:")
-                    .arg(people.one),
+                QStringLiteral("Is the first line of the file a line of column headings, or %1? Headings are "
+                               "skipped; %1 is imported. The line reads:")
+                    .arg(people.aOne),
                 shown);
             if (!answer)
                 return Choice::Refused;
@@ -998,7 +1017,7 @@ private:
         }
         }
         if (headings) {
-            m_headingLine = line.number;
+            m_headingLine = line.row;
             out.headingSkipped = true;
             out.heading = shown;
             out.headingCells = line.fields;
@@ -1026,24 +1045,22 @@ private:
                 {position, state.wantReasons ? QStringLiteral("line %1: the quote opened in %2 is not closed on that "
                                                               "line; it is read as a character, and the line as "
                                                               "one %3 of its own")
-                                                   .arg(line.number)
+                                                   .arg(line.row)
                                                    .arg(where(), peopleOf(F::kind).one)
                                              : QString()});
             return;
         }
         if (state.wantReasons)
-            state.notes.append({position, QStringLiteral("line %1: the quoted value in %2 runs on to line %3, as a "
-                                                         "spreadsheet writes a line break in a cell: read as one "
-                                                         "value")
-                                              .arg(line.number)
-                                              .arg(where())
-                                              .arg(line.lastLine)});
+            state.notes.append({position, QStringLiteral("line %1: the quoted value in %2 holds a line break, as a "
+                                                         "spreadsheet writes one in a cell: read as one value")
+                                              .arg(line.row)
+                                              .arg(where())});
     }
 
     QString shapeReason(const ImportLine& line, qsizetype cells) const
     {
         const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
-                                 .arg(line.number)
+                                 .arg(line.row)
                                  .arg(cells)
                                  .arg(m_fileColumns);
         if (cells > m_fileColumns)
@@ -1058,7 +1075,75 @@ private:
     QString lineSsnKey(const ImportLine& line) const
     {
         const qsizetype c = m_ssnColumn;
-        return c < 0 || c >= line.fields.size() ? QString() : ssnKey(line.fields.at(c));
+        if (c < 0 || c >= line.fields.size() || spreadsheetError(line.fields.at(c)))
+            return QString();
+        return ssnMatchKey(line.fields.at(c));
+    }
+
+    // A ZIP of 3 or 4 digits, or a ZIP+4 of 8, all digits: what a
+    // spreadsheet leaves of one that began with zeros. The digits with the
+    // zeros given back, "" for any other text.
+    static QString zipWithDroppedZeros(const QString& zip)
+    {
+        if ((zip.size() != 3 && zip.size() != 4 && zip.size() != 8)
+            || !std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
+            return QString();
+        return QString((zip.size() == 8 ? 9 : 5) - zip.size(), QLatin1Char('0')) + zip;
+    }
+
+    // The list says what a ZIP cut short by a spreadsheet may have been,
+    // where the form's rules do not (they tell four digits themselves).
+    void noteShortZip(const ImportLine& line, LineState& state) const
+    {
+        if (!state.wantReasons || m_zipColumn < 0 || m_zipColumn >= line.fields.size())
+            return;
+        const QString zip = line.fields.at(m_zipColumn).trimmed();
+        const QString padded = zipWithDroppedZeros(zip);
+        if (padded.isEmpty() || zip.size() == 4)
+            return;
+        state.notes.append({kZipPosition, QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a "
+                                                         "spreadsheet: %3, if that is the ZIP")
+                                              .arg(line.row)
+                                              .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-')
+                                                                                 + padded.mid(5)
+                                                                           : padded)});
+    }
+
+    // An employee on file matched by an SSN a spreadsheet cut short, or
+    // whose ZIP it cut short: the value on file, which the line's is with
+    // its zeros given back, is kept rather than the shorter, and the list
+    // says what was taken.
+    void keepZerosOnFile(Record& over, const ImportLine& line, int key, const QString& storedSsn,
+                         const QString& storedName, LineState& state)
+    {
+        auto cell = [&line](qsizetype c) { return c >= 0 && c < line.fields.size() ? line.fields.at(c) : QString(); };
+        bool restored = false;
+        const QString written = cell(m_ssnColumn).trimmed();
+        ssnMatchKey(written, &restored);
+        if (restored) {
+            F::map(over, kSsnPosition, storedSsn, m_ctx, state);
+            state.notes.append({kSsnPosition, QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of %4 on "
+                                                             "file: a spreadsheet dropped its leading zeros")
+                                                  .arg(line.row)
+                                                  .arg(written, storedSsn.trimmed(), storedName)});
+        }
+        const QString zip = cell(m_zipColumn).trimmed();
+        const QString padded = zipWithDroppedZeros(zip);
+        if (padded.isEmpty())
+            return;
+        // Read whole only for such a ZIP, which few lines have.
+        const QString storedZip = F::readStored(m_db, key, {}, m_stored) ? m_stored.getZip().trimmed() : QString();
+        QString digits = storedZip;
+        digits.remove(QLatin1Char('-'));
+        if (digits != padded) {
+            noteShortZip(line, state);
+            return;
+        }
+        over.setZip(storedZip);
+        state.notes.append({kZipPosition, QStringLiteral("line %1: the ZIP %2 is taken as %3, as on file: a "
+                                                         "spreadsheet dropped its leading zeros")
+                                              .arg(line.row)
+                                              .arg(zip, storedZip)});
     }
 
     // Whether the line leaves the first name empty, as applying it would.
@@ -1068,7 +1153,8 @@ private:
         if (c < 0 || c >= line.fields.size())
             return true;
         LineState state;
-        F::map(m_nameScratch, kFirstNamePosition, line.fields.at(c), m_ctx, state);
+        const QString& cell = line.fields.at(c);
+        F::map(m_nameScratch, kFirstNamePosition, spreadsheetError(cell) ? QString() : cell, m_ctx, state);
         return m_nameScratch.getName().isEmpty();
     }
 
@@ -1112,12 +1198,14 @@ private:
     QList<int> m_positions;
     qsizetype m_nameColumn = -1; // where the first name and the SSN stand in a line
     qsizetype m_ssnColumn = -1;
+    qsizetype m_zipColumn = -1;
     static constexpr char kOtherColumn = 0, kSsnColumn = 1, kZipColumn = 2;
     QList<char> m_columnKinds; // of each chosen column
     int m_fileColumns = 0;     // the cells the file's rows hold
     int m_headingLine = 0;     // the line of headings skipped, 0 for none
     Record m_over; // the employee on file being overwritten; its memory serves the next
     Record m_nameScratch;
+    Record m_stored; // an employee on file read whole
     QStringList m_setFields;
 };
 

@@ -4,6 +4,7 @@
 
 #include "import/ImportCaptions.h"
 #include "import/RecordMembers.h"
+#include "records/IdentityRules.h"
 #include "records/Utils.h"
 
 #include <QDate>
@@ -221,6 +222,46 @@ QString ssnKey(const QString& ssn)
     QString key = ssn.trimmed();
     key.remove(QLatin1Char('-'));
     return key;
+}
+
+QString ssnMatchKey(const QString& ssn, bool* restored)
+{
+    QString key = ssnKey(ssn);
+    const QString padded = key.size() == 7 || key.size() == 8 ? fw::ssnWithDroppedZero(key) : QString();
+    if (restored)
+        *restored = !padded.isEmpty();
+    if (!padded.isEmpty())
+        key = ssnKey(padded);
+    return key;
+}
+
+bool spreadsheetError(QStringView text)
+{
+    // Called for every cell of every line: most are over at the first character.
+    if (text.size() < 4)
+        return false;
+    const QChar first = text.front();
+    if (first != u'#' && first != u'E' && first != u' ' && first != u'\t')
+        return false;
+    text = text.trimmed();
+    if (text.startsWith(u'#')) {
+        static const QStringList kErrors = {QStringLiteral("#N/A"),   QStringLiteral("#VALUE!"), QStringLiteral("#REF!"),
+                                            QStringLiteral("#DIV/0!"), QStringLiteral("#NAME?"), QStringLiteral("#NUM!"),
+                                            QStringLiteral("#NULL!")};
+        return std::any_of(kErrors.cbegin(), kErrors.cend(),
+                           [text](const QString& e) { return text.compare(e, Qt::CaseInsensitive) == 0; });
+    }
+    // "Err:502": three digits after the word.
+    return text.size() == 7 && text.startsWith(QLatin1String("Err:"))
+        && std::all_of(text.begin() + 4, text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QString spreadsheetErrorReason(const QString& text)
+{
+    return QStringLiteral("\"%1\" is a spreadsheet's error value, not a value: the formula of this cell failed in "
+                          "the sheet, so the field is left empty. Mend the cell in the sheet, save the file again and "
+                          "import it again")
+        .arg(text.trimmed());
 }
 
 bool ssnShaped(QStringView text, bool inZipColumn)

@@ -119,6 +119,20 @@ void setBox(R& r, LineState& line, int position, bool R::*member, const QString&
 // SSNs written either way.
 QString ssnKey(const QString& ssn);
 
+// The key an SSN of a line is matched by: ssnKey, with the leading zeros a
+// spreadsheet dropped given back (seven or eight digits alone that are an
+// SSN once padded, fw::ssnWithDroppedZero), so that 12345678 in a file
+// finds 012-34-5678 on file. `restored` tells whether zeros were given back.
+QString ssnMatchKey(const QString& ssn, bool* restored = nullptr);
+
+// A spreadsheet's error value, blanks around it aside: what a cell shows
+// whose formula failed (#N/A, #VALUE!, #REF!, #DIV/0!, #NAME?, #NUM!,
+// #NULL!, and "Err:502" as some spreadsheets write them). It is no value of
+// any column: the imports refuse it, naming the column, and leave the field
+// as an empty cell leaves it.
+bool spreadsheetError(QStringView text);
+QString spreadsheetErrorReason(const QString& text);
+
 // Whether a value reads as an SSN: nine digits, or 3-2-4 digits with dashes
 // or blanks between, blanks around it aside. In a ZIP column nine digits are
 // a ZIP+4, so only the grouped forms count there.

@@ -280,9 +280,13 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
                 openQuoteLine = open;
             }
         }
-        if (shape.columns == 1 && positions.size() > 1)
-            found = otherSeparator(text, setup.separator);
-        if (!found.isNull())
+        OtherLayout other;
+        if (shape.columns < positions.size() && positions.size() > 1)
+            other = otherLayout(text, setup.separator, shape, int(positions.size()));
+        found = other.separator;
+        if (other.fixedWidth)
+            problem = ReadProblem::FixedWidth;
+        else if (!found.isNull())
             problem = ReadProblem::OtherSeparator;
         else if (openQuoteLine > 0)
             problem = ReadProblem::OpenQuote;
@@ -296,7 +300,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
                     problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
-                                   problem == ReadProblem::CutLastLine ? lines.first().number : openQuoteLine,
+                                   problem == ReadProblem::CutLastLine ? lines.first().row : openQuoteLine,
                                    found));
         out.end = EmployerImportEnd::NoData;
         return out;
@@ -311,8 +315,19 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         while (fields.size() < positions.size())
             fields << QString(); // the payroll layout has all seven columns
     const qsizetype count = std::min(fields.size(), positions.size());
-    for (qsizetype c = 0; c < count; ++c)
-        F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
+    for (qsizetype c = 0; c < count; ++c) {
+        // A spreadsheet's error value is refused, the field left as an empty cell leaves it.
+        if (!spreadsheetError(fields.at(c))) {
+            F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
+            continue;
+        }
+        // Its one reason: what the empty field's own check says is left out.
+        const qsizetype failures = state.failures.size();
+        F::map(r, positions.at(c), QString(), ctx, state, setup.payroll);
+        state.failures.resize(failures);
+        r.setValidated(false);
+        state.failures.append({positions.at(c), spreadsheetErrorReason(fields.at(c))});
+    }
     F::finish(r, state, setup.payroll);
     // A quote read as a character because it was not closed on its line
     // may be a stray one: the employer is not validated.
@@ -321,7 +336,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
 
     const QString name = trimBlanksAndTabs(r.getName());
     if (name.isEmpty()) {
-        const bool cancel = ask.askYesNo(QStringLiteral("Import Error"), F::namelessText(line.number, setup.separator),
+        const bool cancel = ask.askYesNo(QStringLiteral("Import Error"), F::namelessText(line.row, setup.separator),
                                          true);
         out.end = cancel ? EmployerImportEnd::NamelessCancelled : EmployerImportEnd::NamelessSkipped;
         return out;

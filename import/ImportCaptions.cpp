@@ -4,11 +4,19 @@ namespace fw::import {
 
 People peopleOf(ImportKind kind)
 {
-    if (kind == ImportKind::GenEmployee)
+    switch (kind) {
+    case ImportKind::GenEmployee:
         return {QStringLiteral("recipient"), QStringLiteral("recipients"), QStringLiteral("Recipient"),
-                QStringLiteral("Recipients")};
+                QStringLiteral("Recipients"), QStringLiteral("a recipient")};
+    case ImportKind::GenEmployer:
+    case ImportKind::AleEmployer:
+        return {QStringLiteral("employer"), QStringLiteral("employers"), QStringLiteral("Employer"),
+                QStringLiteral("Employers"), QStringLiteral("an employer")};
+    case ImportKind::AleEmployee:
+        break;
+    }
     return {QStringLiteral("employee"), QStringLiteral("employees"), QStringLiteral("Employee"),
-            QStringLiteral("Employees")};
+            QStringLiteral("Employees"), QStringLiteral("an employee")};
 }
 
 const QStringList& monthWords()

@@ -26,12 +26,14 @@ QString requiredCaption(ImportKind kind);
 bool addAllAppends(ImportKind kind);
 
 // How the texts of an import name the people it brings in: the 1095-B forms
-// are of recipients (responsible individuals), the 1095-C forms of employees.
+// are of recipients (responsible individuals), the 1095-C forms of
+// employees; an employer import brings in an employer.
 struct People {
     QString one;  // "recipient"
     QString many; // "recipients"
     QString One;  // "Recipient"
     QString Many; // "Recipients"
+    QString aOne; // "a recipient", "an employee"
 };
 People peopleOf(ImportKind kind);
 

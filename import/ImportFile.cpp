@@ -149,7 +149,7 @@ public:
         return settle(true);
     }
 
-    // The line where a quote opened that the text never closed, 0 for none.
+    // The row where a quote opened that the text never closed, 0 for none.
     int openQuoteLine() const { return m_openQuoteLine; }
 
 private:
@@ -388,9 +388,10 @@ private:
                     // end: a file cut short or still being written.
                     const Pending p = std::move(m_pending.front());
                     m_pending.clear();
-                    m_openQuoteLine = p.number;
                     Cells asRead = std::exchange(m_cells, Cells());
-                    return handOn(asRead, p.number, p.number, false, ImportLine::Quote::None, -1);
+                    const bool goOn = handOn(asRead, p.number, p.number, false, ImportLine::Quote::None, -1);
+                    m_openQuoteLine = m_row;
+                    return goOn;
                 }
                 const bool noCell = m_cells.textAfterQuote || m_cells.badQuoteAt >= 0
                     || m_cells.fieldSize > kLongestCell || swallowsALine() || (open && atEnd)
@@ -434,6 +435,7 @@ private:
 
     bool handOn(Cells& c, int number, int lastLine, bool ended, ImportLine::Quote quote, int quoteField)
     {
+        ++m_row; // a blank row is a row of the sheet too
         endField(c);
         c.quoteAt = -1;
         c.badQuoteAt = -1;
@@ -447,6 +449,7 @@ private:
         }
         ImportLine line;
         line.number = number;
+        line.row = m_row;
         line.lastLine = lastLine;
         line.ended = ended;
         line.quote = quote;
@@ -469,7 +472,8 @@ private:
     std::deque<Pending> m_pending; // the lines of a record whose quoted value runs on
     int m_quoteField = -1;         // where that value stands
     int m_number = 1;              // the physical line read next
-    int m_openQuoteLine = 0;
+    int m_row = 0;                 // the sheet's rows handed on so far
+    int m_openQuoteLine = 0;       // the row of a quote never closed
 };
 
 } // namespace
@@ -590,8 +594,15 @@ namespace {
 
 QString separatorName(QChar c)
 {
-    return c == QLatin1Char(',') ? QStringLiteral("commas") : c == QLatin1Char('\t') ? QStringLiteral("tabs")
-                                                                                    : QStringLiteral("semicolons");
+    switch (c.unicode()) {
+    case u',': return QStringLiteral("commas");
+    case u'\t': return QStringLiteral("tabs");
+    case u';': return QStringLiteral("semicolons");
+    case u':': return QStringLiteral("colons");
+    case u'|': return QStringLiteral("\"|\" characters");
+    case u' ': return QStringLiteral("blanks");
+    default: return QStringLiteral("\"%1\" characters").arg(c);
+    }
 }
 
 } // namespace
@@ -600,6 +611,8 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
                        int line, QChar found)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fileName);
+    const QString saveAgain = QStringLiteral("Save it again from the spreadsheet as CSV with commas between its "
+                                             "values, or as tab-delimited text (.txt), and import it again.");
     const QString stillWritten = QStringLiteral("as a file does that was cut short or is still being written, so "
                                                 "nothing of it was imported. Wait until the program that writes it "
                                                 "has finished, or save the whole file again, then import it again.");
@@ -645,9 +658,13 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
         if (found == QLatin1Char('\t'))
             return lead + QStringLiteral("Import it with Import TXT, or save it again from the spreadsheet as CSV "
                                          "(comma-separated), and import it again.");
-        return lead + QStringLiteral("Save it again from the spreadsheet as CSV with commas between its values, or as "
-                                     "tab-delimited text (.txt), and import it again.");
+        return lead + saveAgain;
     }
+    case ReadProblem::FixedWidth:
+        return QStringLiteral("%1 holds its values in columns of fixed width, padded with blanks, not separated by "
+                              "%2, so nothing of it was imported. ")
+                   .arg(file, separatorName(separatorChar(separator)))
+            + saveAgain;
     case ReadProblem::TooLarge:
         return QStringLiteral("%1 is larger than %2 MB, the most an import reads, so nothing of it was imported. "
                               "Split it into smaller files and import each.")
@@ -723,14 +740,53 @@ bool shapeWith(const ImportText& text, QChar separator, FileShape& shape, fw::Jo
     // On a tie the fewer cells: a row with a cell too many (a separator in
     // a value) is then the one listed, never the one whose values stand in
     // their columns.
-    int most = 0;
     for (auto it = rowsByCells.cbegin(); it != rowsByCells.cend(); ++it) {
-        if (it.value() > most || (it.value() == most && it.key() < shape.columns)) {
-            most = it.value();
+        if (it.value() > shape.rows || (it.value() == shape.rows && it.key() < shape.columns)) {
+            shape.rows = it.value();
             shape.columns = it.key();
         }
     }
     return read;
+}
+
+// Whether the rows stand in columns of fixed width: two rows or more, each
+// as long as the others, with a position blank in every row that parts
+// text on both sides of it, as a spreadsheet writes each cell padded to
+// its column's width.
+bool fixedWidthRows(const ImportText& text)
+{
+    QList<QString> rows;
+    constexpr qsizetype kRowsLooked = 200;
+    bool sameLength = true;
+    const LineSink collect = [&](ImportLine&& line) {
+        const QString row = line.fields.value(0);
+        if (!rows.isEmpty() && row.size() != rows.first().size())
+            sameLength = false;
+        rows << row;
+        return sameLength && rows.size() < kRowsLooked;
+    };
+    // A character no text holds as its separator: each row one cell.
+    cutText(text, QChar(0xFFFF), &collect, nullptr, nullptr, nullptr, 0);
+    if (!sameLength || rows.size() < 2)
+        return false;
+    const qsizetype width = rows.first().size();
+    auto blankInEvery = [&rows](qsizetype at) {
+        return std::all_of(rows.cbegin(), rows.cend(), [at](const QString& r) { return r.at(at) == u' '; });
+    };
+    bool textBefore = false;
+    for (qsizetype at = 0; at < width; ++at) {
+        if (!blankInEvery(at)) {
+            textBefore = true;
+            continue;
+        }
+        if (!textBefore)
+            continue;
+        for (qsizetype after = at + 1; after < width; ++after)
+            if (!blankInEvery(after))
+                return true;
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -740,15 +796,37 @@ bool readFileShape(const ImportText& text, Separator separator, FileShape& shape
     return shapeWith(text, separatorChar(separator), shape, progress);
 }
 
-QChar otherSeparator(const ImportText& text, Separator separator)
+OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen)
 {
-    const QChar declared = separatorChar(separator);
-    for (QChar other : {QLatin1Char(','), QLatin1Char('\t'), QLatin1Char(';')}) {
-        FileShape shape;
-        if (other != declared && shapeWith(text, other, shape, nullptr) && shape.columns > 1)
-            return other;
+    OtherLayout out;
+    if (shape.rows == 0 || shape.columns >= chosen)
+        return out;
+    if (shape.columns <= 1 && fixedWidthRows(text)) {
+        out.fixedWidth = true;
+        return out;
     }
-    return QChar();
+    // Rows of one cell: the character that parts most rows in one count (a
+    // blank last, since text holds blanks). Rows its kind's separator parts
+    // already are another layout only where one gives every column chosen,
+    // and never by blanks, which values hold.
+    const QChar declared = separatorChar(separator);
+    FileShape best;
+    for (QChar other : {QLatin1Char(','), QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(':'), QLatin1Char('|'),
+                        QLatin1Char(' ')}) {
+        if (other == declared || (shape.columns > 1 && other == QLatin1Char(' ')))
+            continue;
+        // Half the rows will do: a row empty but for its separators (as a
+        // spreadsheet writes an empty row) is no row of the other's.
+        FileShape s;
+        if (!shapeWith(text, other, s, nullptr) || s.columns < (shape.columns > 1 ? chosen : 2)
+            || 2 * s.rows < shape.rows)
+            continue;
+        if (out.separator.isNull() || s.rows > best.rows) {
+            out.separator = other;
+            best = s;
+        }
+    }
+    return out;
 }
 
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine, int columns)

@@ -29,6 +29,7 @@ enum class ReadProblem {
     CutLastLine, // its last line has no line end and fewer values than the columns: cut short or being written
     TooLarge,   // larger than kMaxImportBytes
     OtherSeparator, // its values are separated by another character than the kind of file says
+    FixedWidth,     // its values stand in columns of fixed width, with no separator
     Cancelled,  // the user cancelled the reading
 };
 
@@ -75,7 +76,10 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
                        int line = 0, QChar found = QChar());
 
 struct ImportLine {
-    int number = 0; // line number in the file, from 1
+    int number = 0; // physical line number in the file, from 1
+    // The row of the sheet, from 1, as the spreadsheet numbers it: a blank
+    // row counts, a quoted cell's line breaks do not. What messages name.
+    int row = 0;
     QStringList fields;
     bool ended = true; // false for a last line the file ends in without a line end
     // A quote that opened a value and did not close it on the value's line.
@@ -114,7 +118,7 @@ using LineSink = std::function<bool(ImportLine&&)>;
 // Answers false when the sink stopped or progress was cancelled; progress
 // counts the bytes decoded. A text whose last line has no line end and
 // opens a quoted value it never closes hands that line on all the same and
-// sets openQuoteLine (when given) to its number, 0 otherwise: a file cut
+// sets openQuoteLine (when given) to its row, 0 otherwise: a file cut
 // short or still being written ends so, and is not to be stored. (A quote
 // that opened on an earlier line and runs to the end of the text is read
 // as a character.)
@@ -128,14 +132,26 @@ QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, 
 // closes, so the count is what a spreadsheet shows.
 struct FileShape {
     int columns = 0; // what most rows hold; on a tie, the fewer
+    int rows = 0;    // the rows that hold that many
 };
 // False when progress was cancelled.
 bool readFileShape(const ImportText& text, Separator separator, FileShape& shape,
                    fw::JobProgress* progress = nullptr);
-// For a file whose rows hold none of the separator its kind says: the one
-// they hold instead (a comma, a tab or a semicolon, as spreadsheets of some
-// countries write their CSV), null when there is none.
-QChar otherSeparator(const ImportText& text, Separator separator);
+
+// How a file's rows are laid out when not as its kind says.
+struct OtherLayout {
+    QChar separator;         // the character between its values; null when none
+    bool fixedWidth = false; // values padded with blanks into columns of fixed width
+    bool found() const { return fixedWidth || !separator.isNull(); }
+};
+// For a file whose rows hold fewer cells by its kind's separator (`shape`)
+// than the columns chosen: the layout its rows have instead. Rows of one
+// cell: columns of fixed width, or another separator that parts them (a
+// comma, a tab, a semicolon, a colon, "|" or a blank, as a spreadsheet's
+// Save As offers them), in at least as many rows. Rows the kind's
+// separator parts already: another separator (not a blank) that gives
+// every column chosen. Nothing found when the file is as its kind says.
+OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen);
 // Only the first line that holds anything (employer files).
 QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr,
                                   int columns = 0);

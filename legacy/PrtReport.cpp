@@ -46,10 +46,10 @@ QList<int> chosenPages(const fw::PrintChoice& choice, int pages, QString* why)
     for (const auto& r : choice.ranges)
         last = std::max({last, r.first, r.second});
     if (last > pages) {
-        *why = QStringLiteral("The report has %1 pages, so page %2 does not exist. Nothing was printed; choose pages "
-                              "from 1 to %1.")
-                   .arg(pages)
-                   .arg(last);
+        *why = QStringLiteral("The report has %1, so page %2 does not exist. %3")
+                   .arg(fw::pagesText(pages))
+                   .arg(last)
+                   .arg(fw::choosePagesText(pages));
         return {};
     }
     QList<int> order;
@@ -57,7 +57,9 @@ QList<int> chosenPages(const fw::PrintChoice& choice, int pages, QString* why)
         if (FormJob::chosen(choice, p))
             order << p;
     if (order.isEmpty()) {
-        *why = QStringLiteral("None of the pages chosen is a page of the report, so nothing was printed.");
+        *why = QStringLiteral("None of the pages chosen is a page of the report, which has %1. Choose other pages, "
+                              "or All.")
+                   .arg(fw::pagesText(pages));
         return {};
     }
     const bool twoSided = !choice.toFile && choice.sides != fw::PrintChoice::Sides::One;
@@ -206,17 +208,19 @@ bool PrtReport::Close()
     fw::PrintChoice choice;
     if (!fw::platform().choosePrint(setup, &choice))
         return false;
-    if (!choice.refusal.isEmpty()) {
-        tell(QStringLiteral("The report was not printed."),
-             choice.refusal + QStringLiteral(" Nothing was printed or saved."));
+    // A choice not taken is told as where the report was going: a file is
+    // not saved, paper not printed.
+    const auto refuse = [&](const QString& why) {
+        tell(choice.toFile ? QStringLiteral("The report was not saved.") : QStringLiteral("The report was not printed."),
+             why + (choice.toFile ? QStringLiteral(" Nothing was saved.") : QStringLiteral(" Nothing was printed.")));
         return false;
-    }
+    };
+    if (!choice.refusal.isEmpty())
+        return refuse(choice.refusal);
     QString why;
     const QList<int> pages = chosenPages(choice, m_pdf->Page(), &why);
-    if (pages.isEmpty()) {
-        tell(QStringLiteral("The report was not printed."), why);
-        return false;
-    }
+    if (pages.isEmpty())
+        return refuse(why);
     m_pdf->KeepPages(pages);
 
     const QString path = choice.toFile ? choice.fileName : documentPath();

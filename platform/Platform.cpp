@@ -82,7 +82,17 @@ bool readNumber(const QString& item, qsizetype& at, Number* n)
 
 } // namespace
 
-PageListReading readPageList(const QString& text, const PrintSetup& setup)
+QString pagesText(qint64 pages)
+{
+    return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+}
+
+QString choosePagesText(qint64 pages)
+{
+    return pages == 1 ? QStringLiteral("Choose page 1.") : QStringLiteral("Choose pages from 1 to %1.").arg(pages);
+}
+
+PageListReading readPageList(const QString& text, const PrintSetup& setup, bool toTheEnd)
 {
     PageListReading out;
     const QString typed = text.trimmed();
@@ -128,15 +138,17 @@ PageListReading readPageList(const QString& text, const PrintSetup& setup)
             return refuse(QStringLiteral("The pages \"%1\" name the range %2, which runs backwards. Type the first "
                                          "page first, such as %3-%4.")
                               .arg(typed, named, last.digits, first.digits));
-        if (last.value > pages)
+        const QString choose = choosePagesText(pages);
+        if (toTheEnd && first.value > pages)
+            return refuse(QStringLiteral("The pages from %1 to %2 begin past the end of the document, which has %3. %4")
+                              .arg(first.digits, last.digits, pagesText(pages), choose));
+        if (last.value > pages && !toTheEnd)
             return refuse((setup.pageCountExact
-                               ? QStringLiteral("The pages \"%1\" name page %2, but the document has %3 pages. "
-                                                "Choose pages from 1 to %3.")
-                               : QStringLiteral("The pages \"%1\" name page %2, but the document has at most %3 "
-                                                "pages. Choose pages from 1 to %3."))
-                              .arg(typed, last.digits)
-                              .arg(pages));
-        out.ranges << qMakePair(int(first.value), int(last.value));
+                               ? QStringLiteral("The pages \"%1\" name page %2, but the document has %3. %4")
+                               : QStringLiteral("The pages \"%1\" name page %2, but the document has at most %3. "
+                                                "%4"))
+                              .arg(typed, last.digits, pagesText(pages), choose));
+        out.ranges << qMakePair(int(first.value), int(std::min(last.value, pages)));
     }
     return out;
 }
@@ -145,7 +157,7 @@ void applyPageList(PrintChoice& choice, const PrintSetup& setup)
 {
     if (!choice.pageList)
         return;
-    const PageListReading pages = readPageList(*choice.pageList, setup);
+    const PageListReading pages = readPageList(*choice.pageList, setup, choice.pagesFromTo);
     choice.ranges = pages.ranges;
     if (!pages.refusal.isEmpty())
         choice.refusal = pages.refusal;

@@ -66,6 +66,11 @@ struct PrintChoice {
     // The Pages text as typed when pages were chosen by number; none when
     // every page was chosen.
     std::optional<QString> pageList;
+    // The pages were chosen with the panel's From and To boxes, not typed.
+    // The panel may offer more pages than the document turns out to have
+    // (its count is not known yet): a To past the document's end means its
+    // end, as the boxes would have stopped there.
+    bool pagesFromTo = false;
     PageSet pageSet = PageSet::All;
     bool reverse = false;
     int copies = 1;
@@ -197,15 +202,22 @@ private:
 // separated by commas, blanks allowed around each. A text that cannot be
 // read, a page 0, a range that runs backwards or a page past the document's
 // end gives no ranges and a refusal that names the text and says what to
-// type.
+// type. With toTheEnd (the From and To boxes) a range that runs past the
+// end stops at it; one that starts past it is still refused.
 struct PageListReading {
     QList<QPair<int, int>> ranges;
     QString refusal;
 };
-PageListReading readPageList(const QString& text, const PrintSetup& setup);
+PageListReading readPageList(const QString& text, const PrintSetup& setup, bool toTheEnd = false);
 // A print panel's choice with its Pages text read: the ranges, or the
 // choice refused.
 void applyPageList(PrintChoice& choice, const PrintSetup& setup);
+
+// A count of pages in words: "1 page", "34 pages".
+QString pagesText(qint64 pages);
+// What to choose in a document of that many pages: "Choose page 1.",
+// "Choose pages from 1 to 34."
+QString choosePagesText(qint64 pages);
 
 // The options the print system receives for a choice: the program composes
 // the chosen pages itself, so no page selection is passed on; copies,

@@ -123,6 +123,16 @@ int pagesChosen(const fw::PrintChoice& c, int pages)
     return n * (c.toFile ? std::max(1, c.copies) : 1);
 }
 
+QString noPageChosen(const fw::PrintChoice& c, int pages)
+{
+    const QString set = c.pageSet == fw::PrintChoice::PageSet::Even  ? QStringLiteral(" even")
+                        : c.pageSet == fw::PrintChoice::PageSet::Odd ? QStringLiteral(" odd")
+                                                                     : QString();
+    const QString have = pages > 0 ? QStringLiteral(", which have %1").arg(fw::pagesText(pages)) : QString();
+    return QStringLiteral("None of the%1 pages chosen is a page of these forms%2. Choose other pages, or All.")
+        .arg(set, have);
+}
+
 namespace {
 
 // Each kind of page a document of the form holds (every page, further and
@@ -311,13 +321,14 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
         return fail(QStringLiteral("The document of the forms could not be finished."));
     if (counted)
         result.documentPages = first[n];
-    if (counted && last > result.documentPages)
-        return fail(QStringLiteral("The forms chosen have %1 pages, so page %2 does not exist. Nothing was printed; "
-                                   "choose pages from 1 to %1.")
-                        .arg(result.documentPages)
-                        .arg(last));
+    // From and To stop at the document's end; a page typed past it is refused.
+    if (counted && last > result.documentPages && !choice.pagesFromTo)
+        return fail(QStringLiteral("The forms chosen have %1, so page %2 does not exist. %3")
+                        .arg(fw::pagesText(result.documentPages))
+                        .arg(last)
+                        .arg(fw::choosePagesText(result.documentPages)));
     if (out.pages() == 0)
-        return fail(QStringLiteral("None of the pages chosen is a page of these forms, so nothing was printed."));
+        return fail(noPageChosen(choice, counted ? result.documentPages : 0));
     result.composed = out.pages();
     for (int i = 0; i < n; ++i)
         if (sizes[i] > 0 && taken[i] == sizes[i]) {

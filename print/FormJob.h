@@ -66,6 +66,9 @@ bool chosen(const fw::PrintChoice& choice, int page);
 // How many pages a job composes of a document of `pages` pages: those
 // chosen, times the copies a file holds.
 int pagesChosen(const fw::PrintChoice& choice, int pages);
+// Why a choice takes no page of a document of `pages` pages (odd or even
+// pages of one that has none), and what to choose instead.
+QString noPageChosen(const fw::PrintChoice& choice, int pages);
 // The least a PDF of pages of the form takes, so that a disk with less free
 // is found before anything is composed. Measured on what the renderer
 // writes, with the program's own fonts: each kind of page of the form

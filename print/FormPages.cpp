@@ -7,6 +7,7 @@
 #include "records/IdentityRules.h"
 #include "records/OfferColumns.h"
 #include "records/StateMatch.h"
+#include "records/TransmittalParts.h"
 #include "records/Utils.h"
 
 namespace {
@@ -357,24 +358,27 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
     p1.place(15, c.getDesignCtName() + QLatin1Char(' ') + c.getDesignCtLName());
     p1.place(16, c.getDesignCtPhone());
     p1.place(17, QString::number(recipientCount));
+    // The form prints what its lines say is completed, as it is filed.
+    const fw::Transmittal1094CParts parts = fw::completedParts(c);
     p1.placeBox(18, c.getIsMember());
-    p1.place(19, QString::number(c.getNoOFAdd() == -1 ? 0 : c.getNoOFAdd()));
+    if (parts.line20)
+        p1.place(19, QString::number(*parts.line20));
     p1.placeBox(20, c.getIsGroup());
     p1.placeBox(21, c.getIsGroupNo());
     p1.placeBox(22, c.getQualify());
     p1.placeBox(23, c.getPercentage());
 
     FormPage p2(QStringLiteral("f1094c_2"), fmt, 2);
-    for (int row = 0; row < 13; ++row) {
+    for (int row = 0; parts.partIII && row < 13; ++row) {
         p2.placeBox(5 * row + 0, flag(c, monthField(row, "Cover")));
         p2.placeBox(5 * row + 1, flag(c, monthField(row, "CoverNo")));
         p2.place(5 * row + 2, text(c, monthField(row, "Count")));
         p2.place(5 * row + 3, text(c, monthField(row, "Total")));
-        p2.placeBox(5 * row + 4, flag(c, monthField(row, "Agg")));
+        p2.placeBox(5 * row + 4, parts.aggregatedColumn && flag(c, monthField(row, "Agg")));
     }
 
     FormPage p3(QStringLiteral("f1094c_3"), fmt, 3);
-    for (int k = 1; k <= 30; ++k) {
+    for (int k = 1; parts.partIV && k <= 30; ++k) {
         p3.place(2 * k - 2, text(c, numbered("CName", k)));
         p3.place(2 * k - 1, text(c, numbered("EIN", k)));
     }

@@ -140,9 +140,10 @@ bool ssnCanBeIssued(const QString& text)
 QString ssnWithDroppedZero(const QString& stored)
 {
     const QString t = stored.trimmed();
-    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if ((t.size() != 8 && t.size() != 7)
+        || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return QString();
-    const QString padded = QLatin1Char('0') + t;
+    const QString padded = QString(9 - t.size(), QLatin1Char('0')) + t;
     const QString dashed = padded.left(3) + QLatin1Char('-') + padded.mid(3, 2) + QLatin1Char('-') + padded.mid(5);
     return ssnCanBeIssued(dashed) ? dashed : QString();
 }
@@ -152,6 +153,10 @@ QString ssnDroppedZeroReason(const QString& stored)
     const QString padded = ssnWithDroppedZero(stored);
     if (padded.isEmpty())
         return QString();
+    if (stored.trimmed().size() == 7)
+        return QStringLiteral("has 7 digits, two short of an SSN: a spreadsheet may have dropped its leading zeros. "
+                              "Enter all nine digits (%1, if that is the SSN).")
+            .arg(padded);
     return QStringLiteral("has 8 digits, one short of an SSN: a spreadsheet may have dropped its leading zero. Enter "
                           "all nine digits (%1, if that is the SSN).")
         .arg(padded);

@@ -17,14 +17,16 @@ bool ssnCanBeIssued(const QString& number);
 // Why number cannot be a person's, in a few plain words ("it begins with
 // 666"); "" when it can be.
 QString ssnUnissuedReason(const QString& number);
-// Eight digits alone: a spreadsheet that took the SSN for a number dropped
-// its leading zero (012-34-5678 shows as 12345678). The SSN it then was
-// ("012-34-5678"), or "" when the text is not eight digits alone or could
-// not be an SSN even with the zero.
+// Eight or seven digits alone: a spreadsheet that took the SSN for a
+// number dropped its leading zeros (012-34-5678 shows as 12345678,
+// 001-23-4567 as 1234567). The SSN it then was ("012-34-5678"), or "" when
+// the text is not such digits alone or could not be an SSN even with the
+// zeros.
 QString ssnWithDroppedZero(const QString& stored);
 // Why such a text is no SSN, said after it ("has 8 digits, one short of an
 // SSN: a spreadsheet may have dropped its leading zero. Enter all nine
-// digits (012-34-5678, if that is the SSN)."); "" when ssnWithDroppedZero
+// digits (012-34-5678, if that is the SSN)."; seven digits are two short,
+// their zeros); "" when ssnWithDroppedZero
 // finds none. The rules and the e-file writer both say it so.
 QString ssnDroppedZeroReason(const QString& stored);
 

@@ -571,6 +571,7 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
         if (runs.isEmpty())
             runs << QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
         c.pageList = runs.join(QLatin1Char(','));
+        c.pagesFromTo = true;
     }
     if (printer.printRange() == QPrinter::Selection || printer.printRange() == QPrinter::CurrentPage)
         c.refusal = QStringLiteral("The forms have no selection or current page to print. Choose All or the pages "

@@ -89,19 +89,34 @@ QString paperWriteFailure(const QString& error, const QString& folder)
     return reason.arg(where) + QStringLiteral(" Nothing was printed, and no record was marked printed.");
 }
 
+// What a job stopped before its end left undone, by where the forms were
+// going: a file is not saved, paper not printed.
+QString nothingDone(const fw::PrintChoice& choice)
+{
+    return choice.toFile ? QStringLiteral(" Nothing was saved, and no record was marked printed.")
+                         : QStringLiteral(" Nothing was printed, and no record was marked printed.");
+}
+
+// A choice the job does not take, told before anything is composed.
+void tellRefused(const fw::PrintChoice& choice, const QString& why)
+{
+    tell(choice.toFile ? QStringLiteral("The forms were not saved.") : QStringLiteral("The forms were not printed."),
+         why + nothingDone(choice));
+}
+
 // The message of a job that did not finish: each cause with its own remedy.
-QString failureMessage(const QString& error, bool toFile, const QString& tempFolder)
+QString failureMessage(const QString& error, const fw::PrintChoice& choice, const QString& tempFolder)
 {
     // A document the disk refused: a kept file is told as it is (file,
     // folder, reason); the paper job's own document as the temporary folder's.
     if (fw::isWriteFailureMessage(error))
-        return toFile ? error : paperWriteFailure(error, tempFolder);
+        return choice.toFile ? error : paperWriteFailure(error, tempFolder);
     if (error.startsWith(QLatin1String("The blank form page")))
         return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
                                       "remove the page that cannot be read: the program then prints its own.")
                            .arg(FormRenderer::defaultFormsFolder());
     // The pages chosen, the kind of form: the message says what to do.
-    return error;
+    return error + nothingDone(choice);
 }
 
 } // namespace
@@ -141,8 +156,7 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     if (!fw::platform().choosePrint(setup, &choice))
         return false;
     if (!choice.refusal.isEmpty()) {
-        tell(QStringLiteral("The forms were not printed."),
-             choice.refusal + QStringLiteral(" Nothing was printed or saved, and no record was marked printed."));
+        tellRefused(choice, choice.refusal);
         return false;
     }
     if (verdict) {
@@ -157,9 +171,7 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
             setup.pageCountExact = true;
             fw::applyPageList(choice, setup);
             if (!choice.refusal.isEmpty()) {
-                tell(QStringLiteral("The forms were not printed."),
-                     choice.refusal
-                         + QStringLiteral(" Nothing was printed or saved, and no record was marked printed."));
+                tellRefused(choice, choice.refusal);
                 return false;
             }
         }
@@ -178,6 +190,11 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     // after: the least the pages chosen take.
     const QString folder = QFileInfo(path).absolutePath();
     const int pages = FormJob::pagesChosen(choice, setup.pageCount);
+    // Odd or even pages of a document that has none of them.
+    if (pages == 0 && setup.pageCountExact) {
+        tellRefused(choice, FormJob::noPageChosen(choice, setup.pageCount));
+        return false;
+    }
     const qint64 needed = FormJob::leastSize(request.form, renderer).of(pages);
     const qint64 free = fw::freeBytes(folder);
     if (free >= 0 && free < needed) {
@@ -186,16 +203,16 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
         // folder, which the message names as such.
         const QString full =
             choice.toFile
-                ? QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the %3 pages chosen need at "
-                                 "least %4. Nothing was saved, and no record was marked printed.")
+                ? QStringLiteral("The disk is full: the folder \"%1\" has %2 free, and the pages chosen (%3) need "
+                                 "at least %4.")
                       .arg(QDir::toNativeSeparators(folder))
                 : QStringLiteral("The disk of the temporary folder (%1), where the print document is made before it "
-                                 "goes to the printer, is full: it has %2 free, and the %3 pages chosen need at "
-                                 "least %4. Nothing was printed, and no record was marked printed.")
+                                 "goes to the printer, is full: it has %2 free, and the pages chosen (%3) need at "
+                                 "least %4.")
                       .arg(QDir::toNativeSeparators(QDir::tempPath()));
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             full.arg(c.formattedDataSize(free), QString::number(pages), c.formattedDataSize(needed)) +
-                 QStringLiteral(" To resolve this issue, free some space on that disk, then try again."));
+             full.arg(c.formattedDataSize(free), fw::pagesText(pages), c.formattedDataSize(needed)) + nothingDone(choice)
+                 + QStringLiteral(" To resolve this issue, free some space on that disk, then try again."));
         return false;
     }
     CompanyDatabase* db = DBH->companyDatabase();
@@ -225,7 +242,7 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             failureMessage(error, choice.toFile, QDir::tempPath()));
+             failureMessage(error, choice, QDir::tempPath()));
         return false;
     }
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {

@@ -1895,6 +1895,108 @@ private slots:
         QVERIFY(told.contains(QStringLiteral("no record was marked printed")));
     }
 
+    // The print panel comes before the check has read the records, so its
+    // From and To offer more pages than the document turns out to have: a
+    // To past the end (or at it) prints to the end, exactly those pages,
+    // and marks only the statements all of whose pages went out; a From past
+    // the end prints nothing. Adams, Burr (a continuation page) and Cole.
+    void printFromToStopsAtTheDocumentsEnd_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("from"); // "Cole": Cole's first page; "Burr+1": Burr's second; "past": the end's next
+        QTest::addColumn<QString>("to");   // "end": the document's last page; "bound": the panel's last
+        QTest::addColumn<QStringList>("marked");
+        for (int family : {0, 1}) {
+            const char* form = family == 0 ? "1095-B" : "1095-C";
+            QTest::addRow("%s: Cole's to the end", form) << family << "Cole" << "end" << QStringList{"Cole"};
+            QTest::addRow("%s: Cole's to past the end", form) << family << "Cole" << "bound" << QStringList{"Cole"};
+            QTest::addRow("%s: part of Burr's to past the end", form)
+                << family << "Burr+1" << "bound" << QStringList{"Cole"};
+            QTest::addRow("%s: from past the end", form) << family << "past" << "bound" << QStringList{};
+        }
+    }
+    void printFromToStopsAtTheDocumentsEnd()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, marked);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
+                                            {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        const int row = family == 0 ? 7 : 14; // one person more than the statement's own page holds
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
+            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
+            r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
+            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
+            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
+        }));
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0, 1, 2});
+        const auto pagesOf = [](QByteArray& bytes) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QPdfDocument doc;
+            doc.load(&buffer);
+            QStringList texts;
+            for (int i = 0; i < doc.pageCount(); ++i)
+                texts << doc.getAllText(i).text();
+            return texts;
+        };
+        const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const auto markedPrinted = [&] {
+            QStringList names;
+            fw::sql::Statement q(dashboard::companyDb().db(),
+                                 QStringLiteral("select Lname from %1 where printed = 1 order by Lname").arg(table));
+            while (q.next())
+                names << q.text(0);
+            return names;
+        };
+        // The whole document, for its pages; then no mark is left.
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        w.PrintformsforEmployee();
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        const QStringList whole = pagesOf(env->platform().printedBytes.last());
+        const int pages = int(whole.size());
+        QCOMPARE((pages - 1) % 3, 0);
+        const int own = (pages - 1) / 3;
+        const fw::PrintSetup offered = env->platform().printSetups.last();
+        QVERIFY(!offered.pageCountExact);
+        QVERIFY(offered.pageCount > pages);
+        QVERIFY(dashboard::companyDb().db().exec(QStringLiteral("update %1 set printed = 0").arg(table)));
+
+        const int first = from == QLatin1String("Cole") ? 2 * own + 2 : from == QLatin1String("Burr+1") ? own + 2 : pages + 1;
+        const int last = to == QLatin1String("end") ? pages : offered.pageCount;
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        c.pageList = QStringLiteral("%1-%2").arg(first).arg(last);
+        c.pagesFromTo = true;
+        env->platform().answerPrintChoice(c);
+        if (first > pages)
+            env->platform().answerModalClick(QStringLiteral("OK"));
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(markedPrinted(), marked);
+        if (first > pages) {
+            QCOMPARE(env->platform().printedBytes.size(), 1);
+            const QString told = env->platform().modals.last().texts.join(QLatin1Char(' '));
+            QVERIFY2(told.contains(QStringLiteral("The forms were not printed.")), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("The pages from %1 to %2 begin past the end of the document, "
+                                                  "which has %3 pages.")
+                                       .arg(first)
+                                       .arg(last)
+                                       .arg(pages)),
+                     qPrintable(told));
+            return;
+        }
+        QCOMPARE(env->platform().printedBytes.size(), 2);
+        QCOMPARE(pagesOf(env->platform().printedBytes.last()), whole.mid(first - 1));
+    }
+
     // Many records are read and checked in batches on several connections
     // at once: the failing keys and the continuation pages are exactly those
     // of the records read one by one, wherever they fall (first and last

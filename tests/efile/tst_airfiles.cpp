@@ -831,6 +831,61 @@ private slots:
         AIR_VALIDATE(Doc::MessageC, out.message.path);
     }
 
+    // The 1094-C files what its lines say is completed, as it prints:
+    // line 20 and Parts III and IV only on the authoritative transmittal
+    // (line 19), Part IV and column (d) only with line 21 "Yes".
+    void transmittalFilesWhatItsLinesComplete_data()
+    {
+        QTest::addColumn<bool>("line19");
+        QTest::addColumn<int>("line21"); // 0 empty, 1 Yes, 2 No
+        QTest::addColumn<bool>("partIII"); // and line 20
+        QTest::addColumn<bool>("partIV");  // and column (d)
+        QTest::addColumn<QStringList>("notes"); // what is told of the parts the record holds besides
+        const QString noPartIV = QStringLiteral("Employer: Part IV (the other members of the aggregated group) is not "
+                                                "filed or printed: it belongs to the authoritative transmittal, and "
+                                                "line 19 is not ticked.");
+        const QString noColumnD = QStringLiteral("Employer: Part III's column (d) (aggregated group indicator) is not "
+                                                 "filed or printed: line 21 does not say \"Yes\".");
+        QTest::newRow("completed") << true << 1 << true << true << QStringList{};
+        QTest::newRow("line 21 No") << true << 2 << true << false << QStringList{noColumnD};
+        QTest::newRow("line 21 empty") << true << 0 << true << false << QStringList{noColumnD};
+        QTest::newRow("line 19 off") << false << 1 << false << false << QStringList{noPartIV};
+    }
+    void transmittalFilesWhatItsLinesComplete()
+    {
+        QFETCH(bool, line19);
+        QFETCH(int, line21);
+        QFETCH(bool, partIII);
+        QFETCH(bool, partIV);
+        QFETCH(QStringList, notes);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Parts 2025.db")));
+        CompanyALEInfo c = w.db->getCompanyALEInfo(w.aleKey);
+        QVERIFY(c.getMarAgg());
+        QVERIFY(!c.getName1().isEmpty());
+        c.setIsMember(line19);
+        c.setIsGroup(line21 == 1);
+        c.setIsGroupNo(line21 == 2);
+        QVERIFY(w.db->updateCompanyALEInfo(c));
+        MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        QCOMPARE(plan.notes.lines().filter(QStringLiteral("is not filed or printed")), notes);
+        const Written out = writeBoth(Family::ALE, w, dir.path(), w.aleEmployees);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QFile message(out.message.path);
+        QVERIFY(message.open(QIODevice::ReadOnly));
+        const QByteArray xml = message.readAll();
+        QCOMPARE(xml.contains("<p1:AuthoritativeTransmittalInd>1</p1:AuthoritativeTransmittalInd>"), line19);
+        QCOMPARE(xml.contains("<p1:TotalForm1095CALEMemberCnt>"), partIII);
+        QCOMPARE(xml.contains("<p1:ALEMemberInformationGrp>"), partIII);
+        QCOMPARE(xml.contains("<p1:AggregatedGroupInd>"), partIV);
+        QCOMPARE(xml.contains("<p1:OtherALEMembersGrp>"), partIV);
+        QVERIFY(xml.contains("<p1:AggregatedGroupMemberCd>" + QByteArray::number(line21)
+                             + "</p1:AggregatedGroupMemberCd>"));
+        AIR_VALIDATE(Doc::MessageC, out.message.path);
+    }
+
     // An age the form does not ask for is counted, not noted once per
     // employee: thousands of such employees make one line, after the notes
     // of single employees, which stay in view; one left out is not counted.

@@ -31,8 +31,10 @@ public:
     // with none queued, the run is cancelled (and the test sees it).
     QList<bool> firstLineAnswers;
     QStringList firstLineShown; // each line shown with the question
-    std::optional<bool> firstLineIsHeadings(const QString&, const QString& line) override
+    QStringList firstLineQuestions;
+    std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) override
     {
+        firstLineQuestions << question;
         firstLineShown << line;
         return firstLineAnswers.isEmpty() ? std::nullopt : std::optional<bool>(firstLineAnswers.takeFirst());
     }

@@ -325,6 +325,18 @@ private slots:
                            "use 1 for ticked, 0 or nothing for not ticked",
                            "    Essential Coverage Offer Jan If Yes: \"yes\" is not a check mark: use 1 for ticked, 0 "
                            "or nothing for not ticked"};
+        // A spreadsheet's error value is refused with its one reason, the
+        // field left empty.
+        const QString errorValue = QStringLiteral(" is a spreadsheet's error value, not a value: the formula of this "
+                                                  "cell failed in the sheet, so the field is left empty. Mend the "
+                                                  "cell in the sheet, save the file again and import it again");
+        QTest::newRow("B an error value in the city")
+            << 0 << QList<int>{0, 2, 3} << QByteArray("Acme\t1 Elm St\t#N/A\n")
+            << QStringList{"Acme", "    City or town: \"#N/A\"" + errorValue};
+        QTest::newRow("C error values in an EIN and a member's name")
+            << 1 << QList<int>{0, 1, 2, 90} << QByteArray("Acme\t#VALUE!\t1 Elm St\t#REF!\n")
+            << QStringList{"Acme", "    2.Employer identification number (EIN): \"#VALUE!\"" + errorValue,
+                           "    Name1: \"#REF!\"" + errorValue};
     }
     void errorListNamesEachFault()
     {

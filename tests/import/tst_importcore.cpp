@@ -876,7 +876,7 @@ private slots:
         // The editor's checks may list what the file lacks; a quoted line
         // break is listed as read.
         const QString runsOn = QStringLiteral("line 1: the quoted value in Street address (including apartment no.) "
-                                              "runs on to line 2");
+                                              "holds a line break");
         bool listedRunsOn = false;
         for (const EmployeeRow& r : q.errorRows) {
             listedRunsOn = listedRunsOn || r.reason.startsWith(runsOn);

@@ -157,7 +157,7 @@ private slots:
             << QByteArray("Ann,Lee,\"1 A St\r\nApt 2\",Austin,TX,75001,100100001,1A\r\n"
                           "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n")
             << QStringList{"Ann|Lee|1 A St Apt 2|100100001", "Ben|Ray|2 B St|100100002"}
-            << QStringLiteral("1|%1|line 1: the quoted value in %1 runs on to line 2").arg(street) << 2;
+            << QStringLiteral("1|%1|line 1: the quoted value in %1 holds a line break").arg(street) << 2;
     }
     void quotesNeverJoinPeople()
     {

@@ -206,7 +206,7 @@ private slots:
             c.refusal = QStringLiteral("No.");
             platform().answerPrintChoice(c);
             QVERIFY(!r.Close());
-            QCOMPARE(boxes.details.value(2), QStringLiteral("No. Nothing was printed or saved."));
+            QCOMPARE(boxes.details.value(2), QStringLiteral("No. Nothing was printed."));
             QCOMPARE(platform().printedFiles.size(), 1);
         }
     }
@@ -230,15 +230,27 @@ private slots:
         QTest::addColumn<bool>("toFile");
         QTest::addColumn<int>("copies");
         QTest::addColumn<QList<int>>("pages"); // the footers' page numbers, in order; empty: refused
+        QTest::addColumn<QString>("told");     // the refusal's words
         using R = PageRanges;
-        QTest::newRow("all") << R{} << 0 << false << false << 1 << QList<int>{1, 2, 3};
-        QTest::newRow("range") << R{{2, 3}} << 0 << false << false << 1 << QList<int>{2, 3};
-        QTest::newRow("even") << R{} << 2 << false << false << 1 << QList<int>{2};
-        QTest::newRow("reverse") << R{} << 0 << true << false << 1 << QList<int>{3, 2, 1};
-        QTest::newRow("file copies") << R{{3, 3}} << 0 << false << true << 2 << QList<int>{3, 3};
-        QTest::newRow("printer copies") << R{{1, 1}} << 0 << false << false << 2 << QList<int>{1};
-        QTest::newRow("past the end") << R{{2, 4}} << 0 << false << false << 1 << QList<int>{};
-        QTest::newRow("none chosen") << R{{2, 2}} << 1 << false << false << 1 << QList<int>{};
+        QTest::newRow("all") << R{} << 0 << false << false << 1 << QList<int>{1, 2, 3} << QString();
+        QTest::newRow("range") << R{{2, 3}} << 0 << false << false << 1 << QList<int>{2, 3} << QString();
+        QTest::newRow("even") << R{} << 2 << false << false << 1 << QList<int>{2} << QString();
+        QTest::newRow("reverse") << R{} << 0 << true << false << 1 << QList<int>{3, 2, 1} << QString();
+        QTest::newRow("file copies") << R{{3, 3}} << 0 << false << true << 2 << QList<int>{3, 3} << QString();
+        QTest::newRow("printer copies") << R{{1, 1}} << 0 << false << false << 2 << QList<int>{1} << QString();
+        QTest::newRow("past the end") << R{{2, 4}} << 0 << false << false << 1 << QList<int>{}
+                                      << "The report has 3 pages, so page 4 does not exist. Choose pages from 1 to "
+                                         "3. Nothing was printed.";
+        QTest::newRow("past the end, to a file")
+            << R{{2, 4}} << 0 << false << true << 1 << QList<int>{}
+            << "The report has 3 pages, so page 4 does not exist. Choose pages from 1 to 3. Nothing was saved.";
+        QTest::newRow("none chosen") << R{{2, 2}} << 1 << false << false << 1 << QList<int>{}
+                                     << "None of the pages chosen is a page of the report, which has 3 pages. Choose "
+                                        "other pages, or All. Nothing was printed.";
+        QTest::newRow("none chosen, to a file")
+            << R{{2, 2}} << 1 << false << true << 1 << QList<int>{}
+            << "None of the pages chosen is a page of the report, which has 3 pages. Choose other pages, or All. "
+               "Nothing was saved.";
     }
     void chosenPages()
     {
@@ -248,6 +260,7 @@ private slots:
         QFETCH(bool, toFile);
         QFETCH(int, copies);
         QFETCH(QList<int>, pages);
+        QFETCH(QString, told);
         PrtReport r(config);
         r.title = QStringLiteral("T");
         QVERIFY(r.Open());
@@ -270,7 +283,9 @@ private slots:
         QCOMPARE(r.Close(), !pages.isEmpty());
         QVERIFY(QDir(config).isEmpty());
         if (pages.isEmpty()) {
-            QCOMPARE(boxes.captions, QStringList{QStringLiteral("The report was not printed.")});
+            QCOMPARE(boxes.captions, QStringList{toFile ? QStringLiteral("The report was not saved.")
+                                                        : QStringLiteral("The report was not printed.")});
+            QCOMPARE(boxes.details, QStringList{told});
             QVERIFY(platform().printedFiles.isEmpty());
             QVERIFY(!QFileInfo::exists(env->path(QStringLiteral("chosen.pdf"))));
             return;

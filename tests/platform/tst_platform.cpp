@@ -254,6 +254,8 @@ private slots:
         else
             QVERIFY2(c.refusal.contains(refused), qPrintable(c.refusal));
         QCOMPARE(c.pageList.has_value(), !pages.isEmpty());
+        // From and To are told from a typed text: they stop at the document's end.
+        QCOMPARE(c.pagesFromTo, pages.startsWith(QLatin1String("from ")));
         QVERIFY(c.toFile);
         QCOMPARE(c.fileName, target);
         QStringList got;
@@ -267,6 +269,62 @@ private slots:
             QCOMPARE(c.collate, collate);
         QVERIFY(c.paperWidth > 500 && c.paperHeight > c.paperWidth);
         QVERIFY(!c.paperName.isEmpty());
+    }
+
+    // A page choice read against the document: a page typed past its end
+    // is refused, a To of the From and To boxes past it stops at it (the
+    // panel offered more pages than the document has), a From past it is
+    // refused; the counts are told in words ("1 page").
+    void pagesReadAgainstTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<bool>("fromTo");
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<QString>("refusal"); // whole; empty: none
+        QTest::newRow("From/To past the end") << "30-40" << 34 << true << true << "30-34" << "";
+        QTest::newRow("From/To at the end") << "30-34" << 34 << true << true << "30-34" << "";
+        QTest::newRow("From/To on the last page") << "34-34" << 34 << true << true << "34-34" << "";
+        QTest::newRow("From/To within the bound") << "17-24" << 24 << false << true << "17-24" << "";
+        QTest::newRow("From past the end")
+            << "35-40" << 34 << true << true << ""
+            << "The pages from 35 to 40 begin past the end of the document, which has 34 pages. Choose pages from 1 "
+               "to 34.";
+        QTest::newRow("From past a one-page end")
+            << "2-3" << 1 << true << true << ""
+            << "The pages from 2 to 3 begin past the end of the document, which has 1 page. Choose page 1.";
+        QTest::newRow("typed past the end")
+            << "30-40" << 34 << true << false << ""
+            << "The pages \"30-40\" name page 40, but the document has 34 pages. Choose pages from 1 to 34.";
+        QTest::newRow("typed past a one-page end")
+            << "2" << 1 << true << false << ""
+            << "The pages \"2\" name page 2, but the document has 1 page. Choose page 1.";
+        QTest::newRow("typed past a bound of one page")
+            << "2" << 1 << false << false << ""
+            << "The pages \"2\" name page 2, but the document has at most 1 page. Choose page 1.";
+        QTest::newRow("typed at the end") << "1,34" << 34 << true << false << "1-1 34-34" << "";
+    }
+    void pagesReadAgainstTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(bool, exact);
+        QFETCH(bool, fromTo);
+        QFETCH(QString, ranges);
+        QFETCH(QString, refusal);
+        fw::PrintSetup setup;
+        setup.pageCount = count;
+        setup.pageCountExact = exact;
+        fw::PrintChoice c;
+        c.pageList = text;
+        c.pagesFromTo = fromTo;
+        fw::applyPageList(c, setup);
+        QCOMPARE(c.refusal, refusal);
+        QStringList got;
+        for (const auto& r : c.ranges)
+            got << QStringLiteral("%1-%2").arg(r.first).arg(r.second);
+        QCOMPARE(got.join(QLatin1Char(' ')), ranges);
     }
 
     // A queue's default paper as the print system defines it: the paper set

@@ -207,6 +207,7 @@ private slots:
         CompanyALEInfo c;
         c.setState(QStringLiteral("TX"));
         c.setNoOFAdd(-1);
+        c.setIsMember(true);
         c.setIsGroup(true);
         c.setIsGroupNo(true);
         c.setJanCover(true);
@@ -220,7 +221,8 @@ private slots:
         QCOMPARE(p1.at(14), Nothing); // no entity: no country line
         QCOMPARE(p1.at(15), S(" "));
         QCOMPARE(p1.at(17), S("5"));
-        QCOMPARE(p1.at(19), S("0"));
+        QCOMPARE(p1.at(18), S("X"));
+        QCOMPARE(p1.at(19), Nothing); // nothing entered: blank, not "0"
         QCOMPARE(p1.at(20), S("X"));
         QCOMPARE(p1.at(21), S("X"));
         QCOMPARE(p1.at(22), Nothing);
@@ -245,6 +247,69 @@ private slots:
         QCOMPARE(again.at(14), S("US "));
         QCOMPARE(again.at(5), S("Baja-BC"));
         QCOMPARE(again.at(17), S("0"));
+    }
+
+    // The 1094-C prints what its lines say is completed, as it is filed:
+    // line 20 and Parts III and IV with line 19 ticked, Part IV and Part
+    // III's column (d) with line 21 "Yes" besides. Whatever else the record
+    // holds is left blank.
+    void form1094CPrintsOnlyWhatIsCompleted_data()
+    {
+        QTest::addColumn<bool>("line19");
+        QTest::addColumn<int>("line21");  // 0 neither box, 1 Yes, 2 No
+        QTest::addColumn<int>("line20");  // as stored (-1: nothing entered)
+        QTest::addColumn<QString>("shown20"); // empty: nothing placed
+        QTest::addColumn<bool>("partIII");
+        QTest::addColumn<bool>("partIV"); // and column (d)
+        QTest::newRow("authoritative, in a group") << true << 1 << 40 << "40" << true << true;
+        QTest::newRow("authoritative, line 21 No") << true << 2 << 40 << "40" << true << false;
+        QTest::newRow("authoritative, line 21 empty") << true << 0 << 40 << "40" << true << false;
+        QTest::newRow("authoritative, line 20 empty") << true << 1 << -1 << "" << true << true;
+        QTest::newRow("authoritative, line 20 zero") << true << 1 << 0 << "" << true << true;
+        QTest::newRow("line 19 off, line 21 Yes") << false << 1 << 40 << "" << false << false;
+        QTest::newRow("line 19 off, line 21 No") << false << 2 << 40 << "" << false << false;
+    }
+    void form1094CPrintsOnlyWhatIsCompleted()
+    {
+        QFETCH(bool, line19);
+        QFETCH(int, line21);
+        QFETCH(int, line20);
+        QFETCH(QString, shown20);
+        QFETCH(bool, partIII);
+        QFETCH(bool, partIV);
+        CompanyALEInfo c;
+        c.setIsMember(line19);
+        c.setIsGroup(line21 == 1);
+        c.setIsGroupNo(line21 == 2);
+        c.setNoOFAdd(line20);
+        c.setAllCover(true);
+        c.setAllCount(QStringLiteral("12"));
+        c.setAllTotal(QStringLiteral("30"));
+        c.setAllAgg(true);
+        c.setMarAgg(true);
+        c.setCName1(QStringLiteral("Member One"));
+        c.setEIN1(QStringLiteral("98-7654321"));
+        c.setCName30(QStringLiteral("Member Thirty"));
+        const QList<PageModel> pages = FormPages::form1094C(c, 3);
+        const PageModel& p1 = pages.at(0);
+        QCOMPARE(p1.at(18), line19 ? S("X") : Nothing);
+        QCOMPARE(p1.at(19), shown20.isEmpty() ? Nothing : std::optional<QString>(shown20));
+        // Line 21 is filed as ticked, so it prints as ticked.
+        QCOMPARE(p1.at(20), line21 == 1 ? S("X") : Nothing);
+        QCOMPARE(p1.at(21), line21 == 2 ? S("X") : Nothing);
+        const PageModel& p2 = pages.at(1);
+        QCOMPARE(p2.at(0), partIII ? S("X") : Nothing);
+        QCOMPARE(p2.at(2), partIII ? S("12") : Nothing);
+        QCOMPARE(p2.at(3), partIII ? S("30") : Nothing);
+        QCOMPARE(p2.at(4), partIV ? S("X") : Nothing);
+        QCOMPARE(p2.at(5 * 3 + 4), partIV ? S("X") : Nothing); // March
+        if (!partIII)
+            QVERIFY(p2.texts.isEmpty());
+        const PageModel& p3 = pages.at(2);
+        QCOMPARE(p3.at(0), partIV ? S("Member One") : Nothing);
+        QCOMPARE(p3.at(1), partIV ? S("98-7654321") : Nothing);
+        QCOMPARE(p3.at(58), partIV ? S("Member Thirty") : Nothing);
+        QCOMPARE(p3.texts.isEmpty(), !partIV);
     }
 
     void form1095CAllColumn_data()

@@ -588,6 +588,9 @@ void TestAleEmployerWindow::longNamesGoWhole()
     world.editMode();
     CompanyAleInfoDetails w(world.choice);
     type(&w, "Firstname", name);
+    // Part IV belongs to the authoritative transmittal of a group's member.
+    if (!box(&w, "IsAuthorize")->isChecked())
+        box(&w, "IsAuthorize")->click();
     box(&w, "IsGroup")->click();
     type(&w, "Name1", member);
     type(&w, "EIN1", "36-3333333");

@@ -391,7 +391,8 @@ private slots:
         QVERIFY(fx.world.platform().printSetups.last().pageCountExact);
         if (pages.isEmpty()) {
             QVERIFY(!printed);
-            QCOMPARE(fx.world.boxes.boxes.last().caption, QStringLiteral("The forms were not printed."));
+            QCOMPARE(fx.world.boxes.boxes.last().caption, toFile ? QStringLiteral("The forms were not saved.")
+                                                                  : QStringLiteral("The forms were not printed."));
             const QString details = fx.world.boxes.boxes.last().details;
             QVERIFY2(details.contains(QStringLiteral("\"%1\"").arg(text.trimmed())) || text.trimmed().isEmpty(),
                      qPrintable(details));
@@ -484,6 +485,161 @@ private slots:
         QVERIFY2(fx.world.boxes.boxes.last().details.contains(told), qPrintable(fx.world.boxes.boxes.last().details));
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
+    }
+
+    // A choice that prints nothing says so as the user chose the forms'
+    // way: a file "not saved", paper "not printed", and a count of pages in
+    // words ("1 page"), for transmittals and statements alike.
+    void refusalsSayWhatHappened_data()
+    {
+        QTest::addColumn<int>("form"); // 0: 1094-B, 1: 1094-C, 2: 1095-C
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("pageList"); // null: none typed
+        QTest::addColumn<Ranges>("ranges");
+        QTest::addColumn<int>("pageSet");
+        QTest::addColumn<QString>("refusal"); // the panel's own
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("details");
+        using Set = fw::PrintChoice::PageSet;
+        const QString notSaved = QStringLiteral("The forms were not saved.");
+        const QString notPrinted = QStringLiteral("The forms were not printed.");
+        const QString savedNothing = QStringLiteral(" Nothing was saved, and no record was marked printed.");
+        const QString printedNothing = QStringLiteral(" Nothing was printed, and no record was marked printed.");
+        const QString noEven = QStringLiteral("None of the even pages chosen is a page of these forms, which have 1 "
+                                              "page. Choose other pages, or All.");
+        QTest::newRow("1094-B even pages, file") << 0 << true << QString() << Ranges{} << int(Set::Even) << QString()
+                                                 << notSaved << noEven + savedNothing;
+        QTest::newRow("1094-B even pages, paper") << 0 << false << QString() << Ranges{} << int(Set::Even)
+                                                  << QString() << notPrinted << noEven + printedNothing;
+        const QString page2 =
+            QStringLiteral("The pages \"2\" name page 2, but the document has 1 page. Choose page 1.");
+        QTest::newRow("1094-B page 2, file") << 0 << true << "2" << Ranges{} << int(Set::All) << QString() << notSaved
+                                             << page2 + savedNothing;
+        QTest::newRow("1094-B page 2, paper") << 0 << false << "2" << Ranges{} << int(Set::All) << QString()
+                                              << notPrinted << page2 + printedNothing;
+        QTest::newRow("1094-C page 4, file")
+            << 1 << true << "4" << Ranges{} << int(Set::All) << QString() << notSaved
+            << QStringLiteral("The pages \"4\" name page 4, but the document has 3 pages. Choose pages from 1 to "
+                              "3.") + savedNothing;
+        // Pages the panel let through that the composed document lacks.
+        const QString page14 = QStringLiteral("The forms chosen have 13 pages, so page 14 does not exist. Choose "
+                                              "pages from 1 to 13.");
+        QTest::newRow("1095-C page 14, file") << 2 << true << QString() << Ranges{{12, 14}} << int(Set::All)
+                                              << QString() << QStringLiteral("Unable to save the forms.")
+                                              << page14 + savedNothing;
+        QTest::newRow("1095-C page 14, paper") << 2 << false << QString() << Ranges{{12, 14}} << int(Set::All)
+                                               << QString() << QStringLiteral("Unable to print the forms.")
+                                               << page14 + printedNothing;
+        const QString twoSided = QStringLiteral("A PDF file has no two-sided pages. Choose one-sided, or a printer.");
+        QTest::newRow("1095-C refused in the panel, file") << 2 << true << QString() << Ranges{} << int(Set::All)
+                                                           << twoSided << notSaved << twoSided + savedNothing;
+    }
+    void refusalsSayWhatHappened()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, toFile);
+        QFETCH(QString, pageList);
+        QFETCH(Ranges, ranges);
+        QFETCH(int, pageSet);
+        QFETCH(QString, refusal);
+        QFETCH(QString, caption);
+        QFETCH(QString, details);
+        Fixture fx;
+        CompanyGENInfo gen;
+        gen.setName(QStringLiteral("Provider"));
+        fx.world.db().insertCompanyInfo(gen);
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        if (!pageList.isNull())
+            c.pageList = pageList;
+        c.ranges = ranges;
+        c.pageSet = fw::PrintChoice::PageSet(pageSet);
+        c.refusal = refusal;
+        fx.world.platform().answerPrintChoice(c);
+        const FormJob::Request request = form == 0   ? FormJob::Request{fw::FormKind::Transmittal1094B, gen.getPK(), {}}
+                                         : form == 1 ? FormJob::Request{fw::FormKind::Transmittal1094C, fx.employer, {}}
+                                                     : FormJob::Request{fw::FormKind::Statement1095C, fx.employer,
+                                                                        fx.employees};
+        fx.world.boxes.boxes.clear();
+        QVERIFY(!FormPrintJobs::printForms(request));
+        QVERIFY(!fx.world.boxes.boxes.isEmpty());
+        QCOMPARE(fx.world.boxes.boxes.last().caption, caption);
+        QCOMPARE(fx.world.boxes.boxes.last().details, details);
+        QVERIFY(fx.world.platform().printedFiles.isEmpty());
+        QVERIFY(!QFileInfo::exists(fx.world.path(QStringLiteral("chosen.pdf"))));
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
+        QVERIFY(!fx.world.db().getCompanyALEInfo(fx.employer).getPrinted());
+    }
+
+    // The printed 1094-C is the return of a paper filer: it holds what its
+    // lines say is completed, as the filing does. Line 20, Part III and
+    // Part IV only with line 19 ticked; Part IV and Part III's column (d)
+    // only with line 21 "Yes"; line 20 left empty prints blank, not "0".
+    void transmittal1094CPrintsWhatItsLinesComplete_data()
+    {
+        QTest::addColumn<bool>("line19");
+        QTest::addColumn<int>("line21"); // 0 empty, 1 Yes, 2 No
+        QTest::addColumn<int>("line20"); // -1: nothing entered
+        QTest::addColumn<bool>("showsLine20");
+        QTest::addColumn<bool>("partIII");
+        QTest::addColumn<bool>("partIV"); // and column (d)
+        QTest::newRow("completed") << true << 1 << 1250 << true << true << true;
+        QTest::newRow("line 19 off") << false << 1 << 1250 << false << false << false;
+        QTest::newRow("line 21 No") << true << 2 << 1250 << true << true << false;
+        QTest::newRow("line 21 empty") << true << 0 << 1250 << true << true << false;
+        QTest::newRow("line 20 empty") << true << 1 << -1 << false << true << true;
+    }
+    void transmittal1094CPrintsWhatItsLinesComplete()
+    {
+        QFETCH(bool, line19);
+        QFETCH(int, line21);
+        QFETCH(int, line20);
+        QFETCH(bool, showsLine20);
+        QFETCH(bool, partIII);
+        QFETCH(bool, partIV);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        Fixture fx;
+        CompanyALEInfo c = fx.world.db().getCompanyALEInfo(fx.employer);
+        c.setIsMember(line19);
+        c.setIsGroup(line21 == 1);
+        c.setIsGroupNo(line21 == 2);
+        c.setNoOFAdd(line20);
+        c.setAllCover(true);
+        c.setAllCount(QStringLiteral("417"));
+        c.setAllTotal(QStringLiteral("523"));
+        c.setAllAgg(true);
+        c.setCName1(QStringLiteral("Quillfeather Logistics"));
+        c.setEIN1(QStringLiteral("98-7654321"));
+        QVERIFY(fx.world.db().updateCompanyALEInfo(c));
+        fw::PrintChoice choice;
+        choice.toFile = true;
+        choice.fileName = fx.world.path(QStringLiteral("1094c.pdf"));
+        fx.world.platform().answerPrintChoice(choice);
+        QVERIFY(fx.printEmployer());
+        const QList<pdftools::Word> words = pdftools::words(choice.fileName);
+        const auto on = [&](int page, const QString& text) {
+            int n = 0;
+            for (const pdftools::Word& w : words)
+                n += w.page == page && w.text == text ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(pdftools::pages(choice.fileName), 3);
+        QCOMPARE(on(1, QStringLiteral("1250")), showsLine20 ? 1 : 0);
+        QCOMPARE(on(1, QStringLiteral("0")), 0);
+        QCOMPARE(on(2, QStringLiteral("417")), partIII ? 1 : 0);
+        QCOMPARE(on(2, QStringLiteral("523")), partIII ? 1 : 0);
+        // Column (a)'s Yes and column (d)'s marks.
+        QCOMPARE(on(2, QStringLiteral("X")), (partIII ? 1 : 0) + (partIV ? 1 : 0));
+        QCOMPARE(on(3, QStringLiteral("Quillfeather")), partIV ? 1 : 0);
+        QCOMPARE(on(3, QStringLiteral("98-7654321")), partIV ? 1 : 0);
+        if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+            QFile::copy(choice.fileName, qEnvironmentVariable("FW_PRINT_SNAPSHOT") + u'.'
+                                             + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')
+                                             + QStringLiteral(".1094c.pdf"));
     }
 
     // A queue's own paper on a computer whose paper is another, through the
@@ -1456,6 +1612,9 @@ private slots:
         QCOMPARE(person.size(), fw::rules::kPersonName);
         QCOMPARE(member.size(), fw::rules::kBusinessName);
         CompanyALEInfo ale;
+        // The authoritative transmittal of a group's member prints Part IV.
+        ale.setIsMember(true);
+        ale.setIsGroup(true);
         ale.setName(member);
         ale.setDesignName(member);
         ale.setCName1(member);
@@ -1639,6 +1798,10 @@ private slots:
         ale.setDesignCtName(text(20));
         ale.setDesignCtLName(text(20));
         ale.setDesignCtPhone(phone);
+        // The authoritative transmittal of a group's member prints lines 20
+        // and Parts III and IV.
+        ale.setIsMember(true);
+        ale.setIsGroup(true);
         ale.setNoOFAdd(99999);
         ale.setAllCount(digits(6));
         ale.setAllTotal(digits(6));
