@@ -5,6 +5,7 @@
 #include "platform/InstallSettings.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QDir>
 #include <QStringList>
 #include <functional>
 
@@ -61,7 +62,9 @@ bool AppDatabase::Init(const QString& path, bool showErrors)
     // A file that cannot be opened or made is not a usable configuration
     // store; saying so lets the start-up offer new configuration files.
     if (!m_db.open(path, fw::sql::Database::Mode::ReadWriteCreate))
-        return fail(QStringLiteral("Unable to open the application database."), showErrors);
+        return fail(m_db.openProblem().isEmpty() ? QStringLiteral("Unable to open the application database.")
+                                                 : m_db.openProblem(),
+                    showErrors);
 
     const QVariant count =
         m_db.scalar(QStringLiteral("select count(*) from sqlite_master where name =?;"), {QStringLiteral("database")});
@@ -321,6 +324,46 @@ bool AppDatabase::DeleteDatabaseInfo(const databaseInfo& entry)
     if (connectionMissing(QStringLiteral("Unable to delete database listing. "), QStringLiteral("")))
         return false;
     return m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()});
+}
+
+fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry)
+{
+    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
+                                             "changed; it is as it was.")
+                                  .arg(QDir::toNativeSeparators(m_filePath));
+    if (!m_db.isOpen())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+    const fw::sql::FailureWatch watch(m_db);
+    {
+        fw::sql::Transaction t(m_db);
+        const bool written = t.ok()
+            && (oldPath.isEmpty()
+                || m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {oldPath}))
+            && m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {entry.path()})
+            && m_db.exec(QStringLiteral("insert into databaseList (path, name, year, Fed_Id, Company_Name, Test_File) "
+                                        "values (?, ?, ?, ?, ?, ?);"),
+                         {entry.path(), entry.name(), entry.year(), entry.Fed_Id(), entry.Company_Name(),
+                          entry.testfile()})
+            && t.commit();
+        if (!written) {
+            fw::Failure f = fw::storage::failureOf(m_filePath, watch, unchanged);
+            if (watch.failed())
+                f.words = unchanged + QLatin1Char(' ') + f.words;
+            return f;
+        }
+    }
+    // Read back: the list on the disk is what is told.
+    const auto listed = [&](const QString& path) {
+        return m_db.scalar(QStringLiteral("select count(*) from databaseList where path = ?;"), {path});
+    };
+    const QVariant now = listed(entry.path());
+    const QVariant before = oldPath.isEmpty() || oldPath == entry.path() ? QVariant(0) : listed(oldPath);
+    if (!now.isValid() || now.toInt() != 1 || !before.isValid() || before.toInt() != 0)
+        return fw::storage::failureOf(m_filePath, watch,
+                                      QStringLiteral("The list of databases in the configuration database \"%1\" "
+                                                     "does not read back as written.")
+                                          .arg(QDir::toNativeSeparators(m_filePath)));
+    return {};
 }
 
 QList<databaseInfo> AppDatabase::selectList(const QString& sql)

@@ -5,6 +5,7 @@
 // when opened.
 
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
@@ -51,6 +52,12 @@ public:
     bool InsertDatabaseInfo(const databaseInfo& entry);
     bool UpdateDatabaseInfo(const databaseInfo& entry);
     bool DeleteDatabaseInfo(const databaseInfo& entry);
+    // Lists entry at its path in place of whatever was listed at oldPath
+    // and at that path ("" oldPath: adds it), in one transaction, and reads
+    // the list back: none when the file is then listed exactly once, at its
+    // path, and oldPath no more; else why, in words for the user (a full
+    // disk with its folder), with the list as it was.
+    fw::Failure ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry);
     QList<databaseInfo> SelectDatabaseList();
     QList<databaseInfo> SelectDatabaseList_nontestfiledbs();
     bool SelectDatabaseInfo(databaseInfo& entry, const QString& name);

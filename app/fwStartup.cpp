@@ -398,6 +398,13 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
             return false;
         }
     }
+    // A pipe or link at its journal's name is told as it is, never waited
+    // on, and the file is not set aside for it: it is not damaged.
+    if (const fw::Failure odd = fw::sql::oddJournal(path); odd.failed()) {
+        g_configNotAccessible = true;
+        showAppDatabaseNotAccessible(odd.words);
+        return false;
+    }
     if (existed && !fs.isReadable(path)) {
         g_configNotAccessible = true;
         showAppDatabaseUnreadable();

@@ -313,26 +313,33 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const double manifestS = clock.elapsed() / 1000.0;
     const double peak = peakSinceResetMB();
 
-    // The read of the same records as the check makes it: the bound the
-    // check is measured against.
+    // The read of the same records as the check makes it, its batches
+    // filled again as the check's are: the bound the check is measured
+    // against, in wall and in CPU time.
     const double readCpu0 = cpuSeconds();
     clock.restart();
-    for (qsizetype from = 0; from < keys.size(); from += 500) {
-        const QList<int> batch = keys.mid(from, 500);
-        if (family == Family::GEN) {
-            fw::storage::GENFilingRows rows;
-            fw::storage::readGENFilingRows(db.db(), batch, rows);
-            QList<RecipientGENInfo> records;
-            QList<RecipientGENInfo1> sponsors;
-            db.getGENRecipientInfos(batch, records, sponsors);
-        } else {
-            db.getALERecipientInfos(batch);
+    {
+        fw::storage::GENFilingRows rows;
+        QList<RecipientGENInfo> records;
+        QList<RecipientGENInfo1> sponsors;
+        QList<RecipientALEInfo> employees;
+        for (qsizetype from = 0; from < keys.size(); from += 500) {
+            const QList<int> batch = keys.mid(from, 500);
+            if (family == Family::GEN) {
+                fw::storage::readGENFilingRows(db.db(), batch, rows);
+                db.getGENRecipientInfos(batch, records, sponsors);
+            } else {
+                // The check reads what the rules judge: Part III's rows in use.
+                db.readALEFilingRecords(batch, employees, CompanyDatabase::ALECovered::InUse);
+            }
         }
     }
     const double readDbS = clock.elapsed() / 1000.0;
+    const double readDbCpu = cpuSeconds() - readCpu0;
     std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores); read of the same records %.2f s (%.2f s CPU); "
-                "check %.2fx the read\n",
-                label, planS, planCpu, readDbS, cpuSeconds() - readCpu0, planS / qMax(0.001, readDbS));
+                "check %.2fx the read (CPU %.2fx)\n",
+                label, planS, planCpu, readDbS, readDbCpu, planS / qMax(0.001, readDbS),
+                planCpu / qMax(0.001, readDbCpu));
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();

@@ -250,7 +250,9 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
                 progress->closeCancel();
             return fw::Failure();
         },
-        progress);
+        // Replaces only the file the user chose to replace, as it was when
+        // looked at.
+        progress, fw::sql::SideCopy::Place::OverFound);
     if (copied.copied() && progress)
         progress->setCommitted();
     return copied;
@@ -447,6 +449,13 @@ void DatabaseBackup::Restore_DB()
                                      4, QStringLiteral("Restore Database"), false, false);
         return;
     }
+    // Anything at the open file's journal name would be played into the
+    // restored file: told before anything is read or written.
+    if (const fw::Failure inTheWay = fw::sql::journalInTheWay(db.GetPath()); inTheWay.failed()) {
+        fw::tellFailure(inTheWay, kRestoreFailed,
+                        QStringLiteral("Nothing was restored, and the open database was not changed."));
+        return;
+    }
     // The backup to restore is chosen first, so that the backup of the
     // current information offered next can never be written over it.
     fw::PanelRequest panel;
@@ -604,7 +613,7 @@ void DatabaseBackup::Restore_DB()
 
     // The replacement is made and checked whole, written beside the open
     // file, and only then takes the open file's place.
-    fw::sql::SideCopy side(openPath);
+    fw::sql::SideCopy side(openPath, fw::sql::SideCopy::Place::OverFound);
     bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
     fw::sql::FileCopy placed;
     if (ready) {

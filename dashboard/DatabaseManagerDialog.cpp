@@ -549,22 +549,22 @@ void DatabaseManagerDialog::CloseDbManager()
     endModal(CloseCode);
 }
 
-void DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath)
+fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName,
+                                                   const QString& newPath)
 {
     AppDatabase& app = dashboard::appDb();
     fw::AccountSettings account = fw::accountSettings();
     const std::optional<databaseInfo> recent = account.recentDatabase();
-    databaseInfo old = *dbInfo;
-    old.setPath(oldPath);
-    app.DeleteDatabaseInfo(old);
     databaseInfo updated = *dbInfo;
     updated.setName(newName);
     updated.setPath(newPath);
-    app.InsertDatabaseInfo(updated);
+    if (const fw::Failure failed = app.ReplaceDatabaseInfo(oldPath, updated); failed.failed())
+        return failed;
     if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
         account.setRecentDatabase(updated);
     dbInfo = updated;
     RefreshListAndSelect(updated);
+    return {};
 }
 
 void DatabaseManagerDialog::DBManager_BtnRenameDB()
@@ -626,6 +626,10 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         return;
 
     const QString notRenamed = QStringLiteral("The database was not renamed:\n\n    ") + oldPath;
+    if (const fw::Failure inTheWay = fw::sql::journalInTheWay(newPath); newPath != oldPath && inTheWay.failed()) {
+        tell(inTheWay, kRenameFailed, notRenamed);
+        return;
+    }
     const auto claim = claimForChange(oldPath, kRenameFailed, notRenamed);
     if (!claim)
         return;
@@ -639,15 +643,37 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         tell(named.failure, kRenameFailed, notRenamed);
         return;
     }
-    if (newPath != oldPath && ::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData())
-                                  != 0) {
-        const fw::Failure why = fw::failureOfErrno(errno, fwDatabaseHelpers::folderOf(oldPath));
-        // The file keeps its old name inside as well as outside.
-        storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
-        tell(why, kRenameFailed, notRenamed);
-        return;
+    if (newPath != oldPath) {
+        // The new name is taken only while free, and with no journal at its
+        // journal's name: a file put there meanwhile is never replaced.
+        fw::Failure why = fw::sql::journalInTheWay(newPath);
+        if (!why.failed()) {
+            if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
+                why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath);
+            else if (err != 0)
+                why = fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
+        }
+        if (why.failed()) {
+            // The file keeps its old name inside as well as outside.
+            storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
+            tell(why, kRenameFailed, notRenamed);
+            return;
+        }
     }
-    updateCatalogue(oldPath, newName, newPath);
+    // The list follows the file in one step; a list that cannot take it
+    // gives the file its old name back, so the two agree.
+    if (const fw::Failure unlisted = updateCatalogue(oldPath, newName, newPath); unlisted.failed()) {
+        if (newPath != oldPath && fw::placeWithoutReplacing(newPath, oldPath) != 0) {
+            tell(unlisted, kRenameFailed,
+                 QStringLiteral("The database was renamed, but the list of databases could not take its new name, "
+                                "and the file could not take its old name back. Use 'Add Database to List' to list "
+                                "it again:\n\n    ")
+                     + newPath);
+            return;
+        }
+        storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
+        tell(unlisted, kRenameFailed, notRenamed);
+    }
 }
 
 void DatabaseManagerDialog::DBManager_BtnMoveDB()
@@ -734,8 +760,16 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
                  + place);
         return;
     }
+    // The list names the copy before the original goes; a list that cannot
+    // take it keeps the original listed, and the copy goes.
+    if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination); unlisted.failed()) {
+        ::unlink(QFile::encodeName(destination).constData());
+        removeMadeFolders(target, before);
+        tell(unlisted, kMoveFailed,
+             notMoved + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath);
+        return;
+    }
     const bool deleted = removeDatabaseFile(oldPath);
-    updateCatalogue(oldPath, entry.name(), destination);
     message(QStringLiteral("Successfully moved database."),
             deleted ? QString()
                     : QStringLiteral("The database was successfully copied to the new location, however, Fennowick "

@@ -94,7 +94,10 @@ private:
     void takeRow(int row);
     // Replaces the selected entry's catalogue row by one with the new name
     // and path, keeping the recent record pointed at it.
-    void updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
+    // Lists the chosen file under its new name and path in one checked
+    // step; none when the list and the file agree, else why (nothing listed
+    // changed).
+    fw::Failure updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
     QString relocationInstructions(const QString& name) const;
     // Tells a failure with the buttons held, as the manager's messages are.
     void tell(const fw::Failure& failure, const QString& caption, const QString& what);

@@ -602,11 +602,19 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         removeTemporaryCopy();
         return false;
     }
-    fw::sql::SideCopy side(path);
+    // A restart replaces the file asked about, as it is now; a new start
+    // replaces nothing, so a file put at its name meanwhile is kept.
+    fw::sql::SideCopy side(path, exists ? fw::sql::SideCopy::Place::OverFound : fw::sql::SideCopy::Place::New);
     if (side.path().isEmpty()) {
         removeTemporaryCopy();
         fw::tellFailure(side.unavailable(), QStringLiteral("Unable to start new year."),
                         QStringLiteral("Unable to create the new year database file."));
+        return false;
+    }
+    if (const fw::Failure taken = side.targetProblem(); taken.failed()) {
+        removeTemporaryCopy();
+        fw::tellFailure(taken, QStringLiteral("Unable to start new year."),
+                        QStringLiteral("The new year database was not made, and nothing was written:\n\n    ") + path);
         return false;
     }
     const QString building = side.path();
@@ -675,9 +683,6 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
         return false;
     }
-    // A journal the replaced file left would be played into the new one.
-    if (exists)
-        QFile::remove(path + QStringLiteral("-journal"));
     if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
         removeTemporaryCopy();
         fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),

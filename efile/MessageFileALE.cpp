@@ -555,8 +555,8 @@ AirPlan planALE(const MessageJob& job)
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, ALEBatch& b) {
             b.keys = unique.mid(i * kBatch, kBatch);
-            b.recs = db.getALERecipientInfos(b.keys);
-            unread = b.recs.size() != b.keys.size();
+            // Every covered individual the rules judge; nothing more of Part III.
+            unread = !db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::InUse);
             return !unread;
         },
         [&](ALEBatch& b) {
@@ -582,7 +582,8 @@ AirPlan planALE(const MessageJob& job)
                 });
             stopped = !goOn; // the run stops here, nothing was touched
             return goOn;
-        });
+        },
+        2, true); // each batch's read sets all it holds
     if (unread) {
         plan.blocking << QStringLiteral("The employees could not be read from the company database.");
         return plan;
@@ -635,8 +636,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
         [&](qsizetype i, ALEBatch& b) {
             b.keys = keys.mid(i * kBatch, kBatch);
             b.firstRecordId = firstRecordId + int(i * kBatch);
-            b.recs = db.getALERecipientInfos(b.keys);
-            if (b.recs.size() != b.keys.size()) {
+            // The individuals the file carries, those with both names.
+            if (!db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::Named)) {
                 o.error = QStringLiteral("The employees could not be read from the company database.");
                 return false;
             }
@@ -670,7 +671,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                 }
             }
             return true;
-        });
+        },
+        2, true); // each batch's read sets all it holds
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

@@ -206,10 +206,8 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
                          o.columnsPastTheFile.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                          peopleOf(kind).one);
     }
-    if (o.headingSkipped)
-        // The heading stands on a line of its own: its last cell would otherwise run into the next sentence.
-        text += QStringLiteral(" The first line of the file holds column headings and was not imported. It reads: %1\n")
-                    .arg(o.heading);
+    if (!o.skipped.isEmpty())
+        text += QLatin1Char(' ') + skippedRowsText(o.skipped);
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char(' ');
     // The main window's command is named for employees; its button reads "Update".
@@ -335,7 +333,8 @@ public:
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
           m_positions(selectedPositions(setup.selected, captions(F::kind))),
           m_nameColumn(m_positions.indexOf(kFirstNamePosition)), m_ssnColumn(m_positions.indexOf(kSsnPosition)),
-          m_zipColumn(m_positions.indexOf(kZipPosition))
+          m_zipColumn(m_positions.indexOf(kZipPosition)), m_judge(setup.selected, m_ctx, m_ssnColumn),
+          m_lastIsAmount(!m_positions.isEmpty() && amountColumn(F::kind, m_positions.constLast()))
     {
         // Which chosen columns hold an SSN, and which a ZIP (where nine digits are a ZIP+4).
         m_columnKinds.reserve(m_positions.size());
@@ -387,8 +386,10 @@ public:
         case Choice::Refused:
             return ended(ImportEnd::FirstLineCancelled);
         }
+        if (!surveyRows(text, out))
+            return cancelled();
         out.fileColumns = m_fileColumns;
-        for (qsizetype c = m_positions.size(); c < m_fileColumns; ++c)
+        for (qsizetype c = m_positions.size(); c < m_rowCells; ++c)
             out.unchosenColumns << int(c + 1);
         for (qsizetype c = m_fileColumns; c > 0 && c < m_positions.size(); ++c)
             out.columnsPastTheFile << m_setup.selected.at(c);
@@ -588,7 +589,7 @@ public:
                     cutLine = line.row;
                     return true; // the last line: the reading ends, and tells whether it is in a quote
                 }
-                if (line.row == m_headingLine)
+                if (m_skipped.contains(line.row))
                     return true;
                 anyLine = true;
                 // A value shaped as an SSN in another column: the line's
@@ -797,8 +798,105 @@ public:
 private:
     enum class Choice { Made, Cancelled, Refused };
 
-    // The lines that share an SSN with another line: found in a first
-    // read, read again whole when there are any, and shown; `leftOut` gets
+    // One read of every row before anything is stored: the rows of a
+    // second export joined on (its title rows and headings) are skipped and
+    // named; the cells a person's row holds are counted, a number cut in two
+    // at a comma the file did not quote counting as one cell; and the rows
+    // that share an SSN are found. False for the progress window's Cancel.
+    bool surveyRows(const ImportText& text, ImportOutcome& out)
+    {
+        setPhase(QStringLiteral("Looking for lines with the same SSN..."), text);
+        SsnLines seen;
+        QHash<int, int> rowsByCells;
+        int cutRows = 0;
+        auto person = [&](const ImportLine& line) {
+            const bool cut = cutAmountColumn(line) >= 0;
+            cutRows += cut ? 1 : 0;
+            ++rowsByCells[int(line.fields.size()) - (cut ? 1 : 0)];
+            // A line that is not stored for its values' places has no person's SSN.
+            if (m_ssnColumn < 0 || misplacedSsnColumn(line) >= 0)
+                return;
+            const QString key = lineSsnKey(line);
+            const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.row);
+            if (earlier > 0) {
+                QList<int>& group = m_ssnGroups[key];
+                if (group.isEmpty())
+                    group << earlier;
+                group << line.row;
+                m_sharedRows << earlier << line.row;
+            }
+        };
+        // Rows that may be titles, held until the row after them says.
+        QList<ImportLine> titles;
+        const bool read = forEachImportLine(
+            text, m_setup.separator,
+            [&](ImportLine&& line) {
+                if (m_progress && m_progress->cancelled())
+                    return false;
+                if (m_skipped.contains(line.row))
+                    return true;
+                if (line.fields == m_headingCells || m_judge.judge(line.fields) == FirstLine::Headings) {
+                    for (const ImportLine& t : std::as_const(titles)) {
+                        if (std::count_if(t.fields.cbegin(), t.fields.cend(),
+                                          [](const QString& f) { return !f.trimmed().isEmpty(); })
+                                == 1
+                            || titleWithinHeadings(t.fields, line.fields)) {
+                            skip({t.row, true, t.fields}, out);
+                        } else {
+                            person(t);
+                        }
+                    }
+                    titles.clear();
+                    skip({line.row, false, line.fields}, out);
+                    return true;
+                }
+                if (titles.size() < kMaxTitleRows && m_judge.titleLike(line.fields)) {
+                    titles << std::move(line);
+                    return true;
+                }
+                for (const ImportLine& t : std::as_const(titles))
+                    person(t);
+                titles.clear();
+                person(line);
+                return true;
+            },
+            m_progress, nullptr, m_fileColumns);
+        for (const ImportLine& t : std::as_const(titles))
+            person(t);
+        // Most rows a number cut in two: the file's rows are the cells they
+        // hold without it (on a tie, the fewer).
+        m_rowCells = m_fileColumns;
+        if (cutRows > 0) {
+            int most = 0;
+            for (auto it = rowsByCells.cbegin(); it != rowsByCells.cend(); ++it)
+                if (it.value() > most || (it.value() == most && it.key() < m_rowCells)) {
+                    most = it.value();
+                    m_rowCells = it.key();
+                }
+        }
+        return read;
+    }
+
+    void skip(const SkippedRow& row, ImportOutcome& out)
+    {
+        m_skipped.insert(row.row);
+        out.skipped.append(row);
+    }
+
+    // The last column chosen, when it holds an amount that the line's next
+    // cell, in a column no field was chosen for, continues: "1" then
+    // "234.56", "9" then "50", a comma the file did not quote having cut
+    // the number in two. -1 otherwise.
+    qsizetype cutAmountColumn(const ImportLine& line) const
+    {
+        const qsizetype last = m_positions.size() - 1;
+        if (!m_lastIsAmount || line.fields.size() <= m_positions.size())
+            return -1;
+        return continuesNumber(line.fields.at(last), line.fields.at(last + 1)) ? last : -1;
+    }
+
+    // The lines that share an SSN with another line: found in the survey,
+    // read again whole when there are any, and shown; `leftOut` gets
     // the lines not taken, each with whether another line of its SSN is
     // taken instead. The line preselected of each SSN is the last that can
     // be stored (one with a first name); when the user chooses one that
@@ -807,38 +905,13 @@ private:
     // window's Cancel.
     Choice chooseAmongDuplicates(const ImportText& text, QHash<int, bool>& leftOut)
     {
-        if (m_ssnColumn < 0)
-            return Choice::Made;
-        setPhase(QStringLiteral("Looking for lines with the same SSN..."), text);
-        SsnLines seen;
-        QHash<QString, QList<int>> groups; // by SSN, the lines that have it
-        QSet<int> shared;
+        const QHash<QString, QList<int>>& groups = m_ssnGroups; // by SSN, the lines that have it
+        const QSet<int>& shared = m_sharedRows;
         const int columns = m_fileColumns;
-        const bool read = forEachImportLine(
-            text, m_setup.separator,
-            [&](ImportLine&& line) {
-                if (m_progress && m_progress->cancelled())
-                    return false;
-                // Neither the headings nor a line that is not stored for its
-                // values' places has a person's SSN.
-                if (line.row == m_headingLine || misplacedSsnColumn(line) >= 0)
-                    return true;
-                const QString key = lineSsnKey(line);
-                const int earlier = key.isEmpty() ? 0 : seen.earlierLine(key, line.row);
-                if (earlier > 0) {
-                    QList<int>& group = groups[key];
-                    if (group.isEmpty())
-                        group << earlier;
-                    group << line.row;
-                    shared << earlier << line.row;
-                }
-                return true;
-            },
-            m_progress, nullptr, columns);
-        if (!read)
-            return Choice::Cancelled;
         if (groups.isEmpty())
             return Choice::Made;
+        if (m_progress && m_progress->cancelled())
+            return Choice::Cancelled;
         QHash<int, ImportLine> lines;
         forEachImportLine(
             text, m_setup.separator,
@@ -918,8 +991,17 @@ private:
     {
         r.setValidated(true);
         const qsizetype count = std::min(line.fields.size(), m_positions.size());
+        const qsizetype cut = cutAmountColumn(line);
         for (qsizetype c = 0; c < count; ++c) {
             const QString& cell = line.fields.at(c);
+            if (c == cut) {
+                // Never stored smaller than the file wrote it: not at all.
+                r.setValidated(false);
+                state.failures.append(
+                    {m_positions.at(c), state.wantReasons ? cutReason(line, c) : QString()});
+                F::map(r, m_positions.at(c), QString(), m_ctx, state);
+                continue;
+            }
             if (spreadsheetError(cell)) {
                 // Refused, and the field left as an empty cell leaves it.
                 r.setValidated(false);
@@ -938,8 +1020,9 @@ private:
         // values may stand in other columns. Its cells past the chosen
         // columns are stored nowhere, and the employee is never validated.
         // (A quote not closed on its line says why itself.)
-        if (const qsizetype cells = line.fields.size();
-            m_fileColumns > 0 && cells != m_fileColumns && line.quote != ImportLine::Quote::NotClosed) {
+        // (A number cut in two says why itself.)
+        if (const qsizetype cells = line.fields.size() - (cut >= 0 ? 1 : 0);
+            m_rowCells > 0 && cells != m_rowCells && line.quote != ImportLine::Quote::NotClosed) {
             r.setValidated(false);
             state.failures.append({-1, state.wantReasons ? shapeReason(line, cells) : QString()});
         }
@@ -986,42 +1069,28 @@ private:
                          .arg(masked(line.fields.at(column))));
     }
 
-    // The first line: headings, a person, or, where it could be either,
-    // what the user says, with the line shown whole. Headings are skipped,
-    // and their cells may count the file's columns.
+    // The rows before the people: titles and a row of headings are
+    // skipped; a row that could be headings or a person is the user's to
+    // say, shown whole. The headings' cells may count the file's columns.
     Choice readFirstLine(const ImportText& text, ImportOutcome& out)
     {
-        const QList<ImportLine> first = firstImportLine(text, m_setup.separator, nullptr, m_fileColumns);
-        if (first.isEmpty())
-            return Choice::Made;
-        const ImportLine& line = first.first();
-        const QString shown = line.fields.join(QStringLiteral(" | "));
-        bool headings = false;
-        switch (judgeFirstLine(line.fields, m_setup.selected, m_ctx, m_ssnColumn)) {
-        case FirstLine::Person:
-            break;
-        case FirstLine::Headings:
-            headings = true;
-            break;
-        case FirstLine::Either: {
-            const People people = peopleOf(F::kind);
-            const std::optional<bool> answer = m_ask.firstLineIsHeadings(
-                QStringLiteral("Is the first line of the file a line of column headings, or %1? Headings are "
-                               "skipped; %1 is imported. The line reads:")
-                    .arg(people.aOne),
-                shown);
-            if (!answer)
-                return Choice::Refused;
-            headings = *answer;
-            break;
-        }
-        }
-        if (headings) {
-            m_headingLine = line.row;
+        const QList<ImportLine> first = firstImportRows(text, m_setup.separator, kMaxTitleRows + 2, nullptr, m_fileColumns);
+        const std::optional<QList<SkippedRow>> skipped =
+            rowsBeforeTheData(first, m_judge, int(m_positions.size()), [this](const ImportLine& row) {
+                return m_ask.firstLineIsHeadings(headingsQuestion(row.row, peopleOf(F::kind).aOne),
+                                                 row.fields.join(QStringLiteral(" | ")));
+            });
+        if (!skipped)
+            return Choice::Refused;
+        for (const SkippedRow& row : *skipped) {
+            skip(row, out);
+            if (row.title)
+                continue;
             out.headingSkipped = true;
-            out.heading = shown;
-            out.headingCells = line.fields;
-            m_fileColumns = std::max(m_fileColumns, int(line.fields.size()));
+            out.heading = row.cells.join(QStringLiteral(" | "));
+            out.headingCells = row.cells;
+            m_headingCells = row.cells;
+            m_fileColumns = std::max(m_fileColumns, int(row.cells.size()));
         }
         return Choice::Made;
     }
@@ -1062,12 +1131,21 @@ private:
         const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
                                  .arg(line.row)
                                  .arg(cells)
-                                 .arg(m_fileColumns);
-        if (cells > m_fileColumns)
+                                 .arg(m_rowCells);
+        if (cells > m_rowCells)
             return lead + QStringLiteral("is there %1 in a value?")
                               .arg(m_setup.separator == Separator::Comma ? QStringLiteral("an unquoted comma")
                                                                          : QStringLiteral("an unquoted tab"));
         return lead + QStringLiteral("is a value or a separator missing? The cells it lacks are read as empty");
+    }
+
+    // A line whose amount a comma cut in two: its cells, then the amount.
+    QString cutReason(const ImportLine& line, qsizetype column) const
+    {
+        const QString why = cutNumberReason(line.fields.at(column), line.fields.at(column + 1));
+        if (line.fields.size() != m_rowCells)
+            return shapeReason(line, line.fields.size()) + QLatin1Char(' ') + why;
+        return QStringLiteral("line %1: %2").arg(line.row).arg(why);
     }
 
     // The line's SSN as the record would hold it, dashes left out: what
@@ -1199,10 +1277,17 @@ private:
     qsizetype m_nameColumn = -1; // where the first name and the SSN stand in a line
     qsizetype m_ssnColumn = -1;
     qsizetype m_zipColumn = -1;
+    RowJudge m_judge;
+    bool m_lastIsAmount = false; // the last column chosen holds amounts
     static constexpr char kOtherColumn = 0, kSsnColumn = 1, kZipColumn = 2;
     QList<char> m_columnKinds; // of each chosen column
     int m_fileColumns = 0;     // the cells the file's rows hold
-    int m_headingLine = 0;     // the line of headings skipped, 0 for none
+    QSet<int> m_skipped;       // the rows of titles and headings, by row
+    QStringList m_headingCells; // the first row of headings skipped
+    int m_rowCells = 0;        // the cells a person's row holds: the file's, less a number cut in two
+    // The SSNs that rows share (by their match key), and those rows.
+    QHash<QString, QList<int>> m_ssnGroups;
+    QSet<int> m_sharedRows;
     Record m_over; // the employee on file being overwritten; its memory serves the next
     Record m_nameScratch;
     Record m_stored; // an employee on file read whole

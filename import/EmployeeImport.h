@@ -4,6 +4,7 @@
 // conflicts with those on file, overwriting of the chosen ones and the
 // completion box. Widget-free; questions go through ImportQuestions.
 
+#include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportQuestions.h"
@@ -55,8 +56,11 @@ struct ImportOutcome {
     int nameless = 0;    // no first name
     int misplaced = 0;   // a value shaped as an SSN outside an SSN column: its values do not fit their columns
     int leftOut() const { return duplicates + noLineOfSsn + notChosen + ambiguous + nameless + misplaced; }
-    bool headingSkipped = false;
-    QString heading; // that first line's cells, as shown in the completion box
+    // The rows that hold no one: titles and column headings, at the top
+    // and where a second export was joined on, each named in the box.
+    QList<SkippedRow> skipped;
+    bool headingSkipped = false; // of those, a row of headings above the people
+    QString heading; // its cells, as shown in the completion box
     QStringList headingCells;
     // The file's own shape: the cells its rows hold, and its columns no
     // caption was chosen for (from 1), each named once in the completion box.

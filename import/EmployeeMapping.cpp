@@ -264,6 +264,49 @@ QString spreadsheetErrorReason(const QString& text)
         .arg(text.trimmed());
 }
 
+bool continuesNumber(QStringView number, QStringView next)
+{
+    auto digits = [](QStringView t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    };
+    number = number.trimmed();
+    next = next.trimmed();
+    if (number.startsWith(u'-'))
+        number = number.sliced(1);
+    if (number.startsWith(u'$'))
+        number = number.sliced(1).trimmed();
+    if (!digits(number))
+        return false;
+    const qsizetype point = next.indexOf(u'.');
+    const QStringView whole = point < 0 ? next : next.left(point);
+    if (point >= 0) {
+        const QStringView cents = next.sliced(point + 1);
+        return number.size() <= 3 && whole.size() == 3 && digits(whole) && cents.size() <= 2
+            && (cents.isEmpty() || digits(cents));
+    }
+    return digits(next) && (next.size() <= 2 || (next.size() == 3 && number.size() <= 3));
+}
+
+QString cutNumberReason(const QString& number, const QString& next)
+{
+    return QStringLiteral("the amount %1 is followed by %2 in a column no field was chosen for: is it %1,%2 written "
+                          "with a comma the file does not quote? The amount is not imported. Put it in quotes or "
+                          "write it without the comma, then import the line again")
+        .arg(number.trimmed(), next.trimmed());
+}
+
+bool amountColumn(ImportKind kind, int position)
+{
+    switch (kind) {
+    case ImportKind::AleEmployee:
+        return position >= 10 && position <= 61 && (position - 10) % 4 == 1;
+    case ImportKind::AleEmployer:
+        return position == 20 || (position >= 25 && position <= 89 && ((position - 25) % 5 == 2 || (position - 25) % 5 == 3));
+    default:
+        return false;
+    }
+}
+
 bool ssnShaped(QStringView text, bool inZipColumn)
 {
     // Called for every cell of every line: most are too short to look at.

@@ -133,6 +133,18 @@ QString ssnMatchKey(const QString& ssn, bool* restored = nullptr);
 bool spreadsheetError(QStringView text);
 QString spreadsheetErrorReason(const QString& text);
 
+// Whether `next`, the cell after `number`, reads as the rest of it, cut
+// off at a comma the file did not quote: "1" then "234" or "234.56" (a
+// thousands comma), "9" then "50" (a decimal comma).
+bool continuesNumber(QStringView number, QStringView next);
+// Why a line whose amount was so cut in two is listed: the two cells, read
+// as what they were ("the amount 1 and the cell after it, 234.56, read as
+// 1,234.56 cut in two ...").
+QString cutNumberReason(const QString& number, const QString& next);
+// Whether the column at a caption position holds an amount or a count,
+// which such a comma cuts: the 1095-C's contributions, the 1094-C's counts.
+bool amountColumn(ImportKind kind, int position);
+
 // Whether a value reads as an SSN: nine digits, or 3-2-4 digits with dashes
 // or blanks between, blanks around it aside. In a ZIP column nine digits are
 // a ZIP+4, so only the grouped forms count there.

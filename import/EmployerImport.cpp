@@ -44,6 +44,8 @@ QString trimBlanksAndTabs(const QString& text)
 // The employer's street: the third caption of both families' lists, which
 // the employer's line needs whether or not the file has its column.
 constexpr int kStreetPosition = 2;
+// And the EIN, the second of both.
+constexpr int kEinPosition = 1;
 
 QString einReason(const QString& text)
 {
@@ -204,30 +206,6 @@ fw::Failure createExclusively(const QString& path)
     return {};
 }
 
-// A first line of column headings, as a spreadsheet saved with its heading
-// row writes it: every cell under a column of numbers (the EINs, ZIPs and
-// telephones) that holds anything holds words, a caption or text without a
-// digit, where an employer's line holds numbers.
-bool readsAsHeadings(const QStringList& fields, const QList<int>& positions, ImportKind kind)
-{
-    const QStringList& all = captions(kind);
-    int words = 0;
-    const qsizetype count = std::min(fields.size(), positions.size());
-    for (qsizetype c = 0; c < count; ++c) {
-        const QString caption = all.value(positions.at(c));
-        const bool numbers = caption.contains(QLatin1String("EIN")) || caption.contains(QLatin1String("ZIP"))
-                             || caption.contains(QLatin1String("telephone"));
-        const QString cell = fields.at(c).trimmed();
-        if (!numbers || cell.isEmpty())
-            continue;
-        const bool digit = std::any_of(cell.cbegin(), cell.cend(), [](QChar ch) { return ch.isDigit(); });
-        if (digit && !all.contains(cell, Qt::CaseInsensitive))
-            return false;
-        ++words;
-    }
-    return words > 0;
-}
-
 template <class F>
 EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask, const MappingContext& ctx)
 {
@@ -254,36 +232,41 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
     int openQuoteLine = 0;
-    QString heading; // a first line of column headings, skipped
+    QList<SkippedRow> skipped; // titles and column headings above the employer
     QChar found; // the separator the file holds instead of its kind's
     if (problem == ReadProblem::None) {
-        // Its first row as a spreadsheet reads it, against the cells the
+        // Its first rows as a spreadsheet reads them, against the cells the
         // file's rows hold.
         FileShape shape;
         readFileShape(text, setup.separator, shape);
-        lines = firstImportLine(text, setup.separator, &openQuoteLine, shape.columns);
-        // A first line of column headings is skipped when a line follows it:
-        // the employer is that line.
-        if (openQuoteLine == 0 && !lines.isEmpty() && readsAsHeadings(lines.first().fields, positions, kind)) {
-            QList<ImportLine> two;
-            int open = 0;
-            forEachImportLine(
-                text, setup.separator,
-                [&two](ImportLine&& l) {
-                    two << std::move(l);
-                    return two.size() < 2;
-                },
-                nullptr, &open, shape.columns);
-            if (two.size() == 2) {
-                heading = two.first().fields.join(QStringLiteral(" | "));
-                lines = {two.at(1)};
-                openQuoteLine = open;
-            }
-        }
+        const QList<ImportLine> first =
+            firstImportRows(text, setup.separator, kMaxTitleRows + 2, &openQuoteLine, shape.columns);
         OtherLayout other;
         if (shape.columns < positions.size() && positions.size() > 1)
             other = otherLayout(text, setup.separator, shape, int(positions.size()));
         found = other.separator;
+        // Titles and a row of headings are skipped, as the employee imports
+        // skip them, when a row follows: the employer is the first row after
+        // them. A file of one row is the employer.
+        if (!other.found() && openQuoteLine == 0 && first.size() > 1) {
+            const RowJudge judge(selected, ctx, positions.indexOf(kEinPosition));
+            const std::optional<QList<SkippedRow>> before =
+                rowsBeforeTheData(first, judge, int(positions.size()), [&](const ImportLine& row) {
+                    return ask.firstLineIsHeadings(headingsQuestion(row.row, peopleOf(kind).aOne),
+                                                   row.fields.join(QStringLiteral(" | ")));
+                });
+            if (!before) {
+                out.end = EmployerImportEnd::FirstLineCancelled;
+                return out;
+            }
+            skipped = *before;
+        }
+        for (const ImportLine& row : std::as_const(first)) {
+            if (std::none_of(skipped.cbegin(), skipped.cend(), [&row](const SkippedRow& s) { return s.row == row.row; })) {
+                lines = {row};
+                break;
+            }
+        }
         if (other.fixedWidth)
             problem = ReadProblem::FixedWidth;
         else if (!found.isNull())
@@ -315,7 +298,18 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         while (fields.size() < positions.size())
             fields << QString(); // the payroll layout has all seven columns
     const qsizetype count = std::min(fields.size(), positions.size());
+    // A count cut in two at a comma the file did not quote is never stored smaller: not at all.
+    const qsizetype cut = line.fields.size() > positions.size() && amountColumn(kind, positions.constLast())
+            && continuesNumber(line.fields.at(positions.size() - 1), line.fields.at(positions.size()))
+        ? positions.size() - 1
+        : -1;
     for (qsizetype c = 0; c < count; ++c) {
+        if (c == cut) {
+            F::map(r, positions.at(c), QString(), ctx, state, setup.payroll);
+            r.setValidated(false);
+            state.failures.append({positions.at(c), QStringLiteral("line %1: %2").arg(line.row).arg(cutNumberReason(fields.at(c), fields.at(c + 1)))});
+            continue;
+        }
         // A spreadsheet's error value is refused, the field left as an empty cell leaves it.
         if (!spreadsheetError(fields.at(c))) {
             F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
@@ -418,11 +412,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
                     QStringLiteral("The company database \"%1\" was created, but it could not be entered in the list "
                                    "of databases. To resolve this issue, add it with Find Database.")
                         .arg(file));
-    ask.message(QStringLiteral("Import Complete"),
-                heading.isEmpty() ? F::completeText()
-                                  : QStringLiteral("The first line of the file holds column headings and was not "
-                                                   "imported. It reads: %1\n%2")
-                                        .arg(heading, F::completeText()));
+    ask.message(QStringLiteral("Import Complete"), skippedRowsText(skipped) + F::completeText());
     out.end = EmployerImportEnd::Completed;
     out.path = target;
     return out;

@@ -4,6 +4,7 @@
 // application database's catalogue once the file exists and holds it.
 
 #include "import/EmployeeMapping.h"
+#include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportQuestions.h"
@@ -41,6 +42,7 @@ enum class EmployerImportEnd {
     MissingCaption,
     NoFile,
     NoData,
+    FirstLineCancelled, // Cancel in the question whether a row is column headings
     NamelessCancelled, // Yes at the nameless-employer question
     NamelessSkipped,
     ErrorListCancelled,

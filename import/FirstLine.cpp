@@ -3,10 +3,17 @@
 #include "import/ImportCaptions.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fw::import {
 
+// What a column holds, from its caption.
+enum class FirstLineColumn { Other, FirstName, Middle, LastName, Street, City, State, Zip, Ssn, Date, Origin, Box,
+                             Country, Offer, Amount, SafeHarbor, Month, Age, Name, Ein, Phone, Count };
+
 namespace {
+
+using Column = FirstLineColumn;
 
 QString squeezed(const QString& text)
 {
@@ -83,17 +90,6 @@ bool isWords(QStringView field, bool* longDigitRun)
     return letters >= 3 && letters > digits;
 }
 
-// Whether a caption's column holds numbers: ZIP codes, SSNs, dates,
-// amounts, ages and months.
-bool numberColumn(const QString& caption)
-{
-    const QString c = squeezed(caption);
-    return c.startsWith(QLatin1String("ssn")) || c.startsWith(QLatin1String("dob"))
-        || c.contains(QLatin1String("zip")) || c.contains(QLatin1String("socialsecurity"))
-        || c.contains(QLatin1String("dateofbirth")) || c.contains(QLatin1String("contribution"))
-        || c == QLatin1String("employeeage") || c.startsWith(QLatin1String("planstartmonth"));
-}
-
 // A cell of a number column that reads as such a value: a digit and fewer
 // than three letters ("2134", "1980-02-03", "$95.00", "9,50"), where a
 // heading has words ("ZIP 5", "Contribution 12M").
@@ -108,32 +104,26 @@ bool numberValue(QStringView cell)
     return digit && letters < 3;
 }
 
-bool headingsOfTheirOwn(const QStringList& fields, const QStringList& selected, qsizetype count, qsizetype ssnColumn)
+
+// A caption without the number of the form's line it is for ("6a.ZIP or
+// foreign postal code", "20.Total number of Forms ...").
+QStringView captionWords(const QString& caption)
 {
-    if (ssnColumn < 0 || ssnColumn >= count)
-        return false;
-    const QString ssn = fields.at(ssnColumn).trimmed();
-    if (ssn.isEmpty() || std::any_of(ssn.begin(), ssn.end(), [](QChar c) { return c.isDigit(); }))
-        return false;
-    qsizetype filled = 0, words = 0;
-    bool longDigitRun = false;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QStringView f = QStringView(fields.at(i)).trimmed();
-        if (f.isEmpty())
-            continue;
-        // A value of its column's kind makes the line a record.
-        if (numberColumn(selected.at(i)) && numberValue(f))
-            return false;
-        ++filled;
-        words += isWords(f, &longDigitRun) ? 1 : 0;
-    }
-    return !longDigitRun && 2 * words > filled;
+    qsizetype i = 0;
+    while (i < caption.size() && caption.at(i).isDigit())
+        ++i;
+    if (i == 0)
+        return caption;
+    if (i + 1 < caption.size() && caption.at(i).isLetter() && caption.at(i + 1) == u'.')
+        ++i;
+    return i < caption.size() && caption.at(i) == u'.' ? QStringView(caption).sliced(i + 1) : QStringView(caption);
 }
 
-
-// What a column holds, from its caption.
-enum class Column { Other, FirstName, Middle, LastName, Street, City, State, Zip, Ssn, Date, Origin, Box, Country,
-                    Offer, Amount, SafeHarbor, Month, Age };
+bool digitsAfter(const QString& squeezedCaption, qsizetype from)
+{
+    return squeezedCaption.size() > from
+        && std::all_of(squeezedCaption.begin() + from, squeezedCaption.end(), [](QChar c) { return c.isDigit(); });
+}
 
 bool monthBox(const QString& squeezedCaption)
 {
@@ -148,7 +138,7 @@ bool monthBox(const QString& squeezedCaption)
 
 Column columnOf(const QString& caption)
 {
-    const QString c = squeezed(caption);
+    const QString c = squeezed(captionWords(caption).toString());
     auto starts = [&c](const char* s) { return c.startsWith(QLatin1String(s)); };
     if (starts("firstname"))
         return Column::FirstName;
@@ -170,6 +160,19 @@ Column columnOf(const QString& caption)
         return Column::Date;
     if (starts("enterletter"))
         return Column::Origin;
+    // The employers' own.
+    if (starts("employersname") || starts("nameof") || c == QLatin1String("name")
+        || (starts("name") && digitsAfter(c, 4)))
+        return Column::Name;
+    if (starts("employeridentificationnumber") || (starts("ein") && digitsAfter(c, 3)))
+        return Column::Ein;
+    if (c.contains(QLatin1String("telephone")))
+        return Column::Phone;
+    if (starts("fulltimeemployeecount") || starts("totalemployeecount") || starts("totalnumberofforms"))
+        return Column::Count;
+    if (c.contains(QLatin1String("checkif")) || starts("essentialcoverageoffer") || starts("aggregatedgroup")
+        || c == QLatin1String("ifno") || c.contains(QLatin1String("offermethod")))
+        return Column::Box;
     if (starts("offerofcoverage"))
         return Column::Offer;
     if (starts("employeerequiredcontribution"))
@@ -218,6 +221,12 @@ HeadingWords headingWords(Column column)
     case Column::SafeHarbor: return {"safe|harbor|harbour|relief|section|code|line16|4980", ""};
     case Column::Month: return {"month|plan|start", ""};
     case Column::Age: return {"age", ""};
+    case Column::Name:
+        return {"", "name|employer|employername|employersname|company|companyname|business|businessname|"
+                    "organization|organisation|legalname|membername|alemember|entity|entityname"};
+    case Column::Ein: return {"ein|identification|taxid|employerid|taxpayer", "id|tin|number|no|idnumber"};
+    case Column::Phone: return {"phone|tel|contact", ""};
+    case Column::Count: return {"count|total|number|employees|fulltime|forms", ""};
     case Column::Other: break;
     }
     return {"", ""};
@@ -290,34 +299,134 @@ bool valueOfColumn(const QString& cell, Column column, const MappingContext& ctx
         return ctx.stateByFolded.contains(t.toCaseFolded());
     case Column::Country:
         return t == QLatin1String("US") || t == QLatin1String("USA");
+    case Column::Ein:
+    case Column::Phone:
+        return letters == 0 && digits >= 4;
+    case Column::Count:
+        return letters == 0 && digits > 0;
     default:
         return false;
     }
 }
 
+bool onlyOf(QStringView t, const char* others)
+{
+    return std::all_of(t.begin(), t.end(), [others](QChar c) {
+        return c.isDigit() || (c.unicode() < 0x80 && std::strchr(others, char(c.unicode())) != nullptr);
+    });
+}
+
+// Whether a cell reads as a value no heading of its column ever is: an SSN
+// or EIN of seven to nine digits (a spreadsheet may have dropped leading
+// zeros), a ZIP or ZIP+4 (three or four digits where zeros were dropped), a
+// date, an amount, a telephone number, a count, a code of the column's list.
+bool strongValueOfColumn(const QString& cell, Column column, const MappingContext& ctx)
+{
+    const QString t = cell.trimmed();
+    if (t.isEmpty())
+        return false;
+    int digits = 0;
+    for (QChar c : t)
+        digits += c.isDigit() ? 1 : 0;
+    switch (column) {
+    case Column::Ssn:
+    case Column::Ein:
+        return digits >= 7 && digits <= 9 && onlyOf(t, "- ");
+    case Column::Zip:
+        return (digits == 3 || digits == 4 || digits == 5 || digits == 8 || digits == 9) && onlyOf(t, "-")
+            && t.count(u'-') <= 1;
+    case Column::Date:
+        return digits > 0 && importDate(t).isValid();
+    case Column::Amount:
+        return digits > 0 && amountCents(t) >= 0;
+    case Column::Phone:
+        return digits >= 7 && onlyOf(t, " -()+.");
+    case Column::Count:
+        return digits > 0 && onlyOf(t, ",");
+    case Column::Offer:
+        return ctx.coverage.indexOf(t.toUpper()) > 0;
+    case Column::SafeHarbor:
+        return ctx.section.indexOf(t.toUpper()) > 0;
+    default:
+        return false;
+    }
+}
+
+// Whether a column holds numbers: ZIP codes, SSNs, EINs, dates, amounts,
+// telephone numbers, counts, ages and months.
+bool numberColumn(Column column)
+{
+    switch (column) {
+    case Column::Ssn:
+    case Column::Ein:
+    case Column::Zip:
+    case Column::Date:
+    case Column::Amount:
+    case Column::Phone:
+    case Column::Count:
+    case Column::Age:
+    case Column::Month:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype filledCells(const QStringList& fields)
+{
+    return std::count_if(fields.cbegin(), fields.cend(), [](const QString& f) { return !f.trimmed().isEmpty(); });
+}
+
 } // namespace
 
-FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected, const MappingContext& ctx,
-                         qsizetype ssnColumn)
+struct RowJudge::Columns {
+    QStringList captions;
+    QList<Column> kinds;
+};
+
+RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsizetype idColumn)
+    : m_ctx(ctx), m_columns(new Columns), m_idColumn(idColumn)
 {
-    const qsizetype count = std::min(fields.size(), selected.size());
+    m_columns->captions = selected;
+    for (const QString& caption : selected)
+        m_columns->kinds << columnOf(caption);
+}
+
+RowJudge::~RowJudge()
+{
+    delete m_columns;
+}
+
+FirstLine RowJudge::judge(const QStringList& fields) const
+{
+    const QList<Column>& kinds = m_columns->kinds;
+    const QStringList& selected = m_columns->captions;
+    const qsizetype count = std::min(fields.size(), kinds.size());
+    // A value no heading is makes the row data: the SSN or EIN first, which
+    // most rows hold.
+    const qsizetype id = m_idColumn >= 0 && m_idColumn < count ? m_idColumn : -1;
+    if (id >= 0 && strongValueOfColumn(fields.at(id), kinds.at(id), m_ctx))
+        return FirstLine::Person;
+    for (qsizetype i = 0; i < count; ++i)
+        if (i != id && strongValueOfColumn(fields.at(i), kinds.at(i), m_ctx))
+            return FirstLine::Person;
     int filled = 0, named = 0, headings = 0, values = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const QString& cell = fields.at(i);
         if (cell.trimmed().isEmpty())
             continue;
         ++filled;
-        const Column column = columnOf(selected.at(i));
+        const Column column = kinds.at(i);
         const bool names = fieldNamesCaption(cell, selected.at(i));
         named += names ? 1 : 0;
         if (names || headingOfColumn(cell, column))
             ++headings;
-        else if (valueOfColumn(cell, column, ctx))
+        else if (valueOfColumn(cell, column, m_ctx))
             ++values;
     }
     if (filled == 0)
         return FirstLine::Person;
-    const bool ownWords = headingsOfTheirOwn(fields, selected, count, ssnColumn);
+    const bool ownWords = headingsOfTheirOwn(fields, count, id);
     if (values == 0) {
         if (headings == filled || (ownWords && 2 * headings > filled))
             return FirstLine::Headings;
@@ -328,6 +437,153 @@ FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected,
     if (headings == 0 || (named < 2 && headings <= 1 && headings < values))
         return FirstLine::Person;
     return FirstLine::Either;
+}
+
+// Mostly words of their own, the SSN or EIN cell words without a digit,
+// and no value of a number column: a heading row as people write one.
+bool RowJudge::headingsOfTheirOwn(const QStringList& fields, qsizetype count, qsizetype id) const
+{
+    if (id < 0)
+        return false;
+    const QString idCell = fields.at(id).trimmed();
+    if (idCell.isEmpty() || std::any_of(idCell.begin(), idCell.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    qsizetype filled = 0, words = 0;
+    bool longDigitRun = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView f = QStringView(fields.at(i)).trimmed();
+        if (f.isEmpty())
+            continue;
+        // A value of its column's kind makes the line a record.
+        if (numberColumn(m_columns->kinds.at(i)) && numberValue(f))
+            return false;
+        ++filled;
+        words += isWords(f, &longDigitRun) ? 1 : 0;
+    }
+    return !longDigitRun && 2 * words > filled;
+}
+
+bool RowJudge::titleLike(const QStringList& fields) const
+{
+    const QList<Column>& kinds = m_columns->kinds;
+    const qsizetype count = std::min(fields.size(), kinds.size());
+    qsizetype filled = 0;
+    bool words = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& cell = fields.at(i);
+        if (cell.trimmed().isEmpty())
+            continue;
+        ++filled;
+        if (strongValueOfColumn(cell, kinds.at(i), m_ctx))
+            return false;
+        words = words && std::any_of(cell.begin(), cell.end(), [](QChar c) { return c.isLetter(); })
+            && !valueOfColumn(cell, kinds.at(i), m_ctx);
+    }
+    // Cells past the columns chosen hold nothing a title would.
+    for (qsizetype i = count; i < fields.size(); ++i)
+        if (!fields.at(i).trimmed().isEmpty())
+            return false;
+    return filled == 1 || (filled > 1 && words);
+}
+
+FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected, const MappingContext& ctx,
+                         qsizetype idColumn)
+{
+    return RowJudge(selected, ctx, idColumn).judge(fields);
+}
+
+bool titleWithinHeadings(const QStringList& title, const QStringList& headings)
+{
+    for (qsizetype i = 0; i < title.size(); ++i)
+        if (!title.at(i).trimmed().isEmpty() && headings.value(i).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
+                                                   int columnsChosen, const AskHeadings& ask)
+{
+    QList<const ImportLine*> titles;
+    // The titles above a row of headings, and the headings.
+    auto skipTo = [&titles](const ImportLine& headings) {
+        QList<SkippedRow> out;
+        for (const ImportLine* t : std::as_const(titles))
+            if (filledCells(t->fields) == 1 || titleWithinHeadings(t->fields, headings.fields))
+                out.append({t->row, true, t->fields});
+        out.append({headings.row, false, headings.fields});
+        return out;
+    };
+    const ImportLine* data = nullptr; // the row the titles end at
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const ImportLine& row = first.at(i);
+        data = &row;
+        const FirstLine verdict = judge.judge(row.fields);
+        if (verdict == FirstLine::Headings)
+            return skipTo(row);
+        if (i + 1 < first.size() && titles.size() < kMaxTitleRows && judge.titleLike(row.fields)) {
+            titles << &row;
+            continue;
+        }
+        if (verdict == FirstLine::Either) {
+            const std::optional<bool> headings = ask(row);
+            if (!headings)
+                return std::nullopt;
+            if (*headings)
+                return skipTo(row);
+        }
+        break;
+    }
+    if (titles.isEmpty())
+        return QList<SkippedRow>{};
+    // No row of headings below them; the last may be one in words of its own.
+    if (titles.size() > 1 && judge.judge(titles.constLast()->fields) == FirstLine::Either) {
+        const ImportLine* last = titles.takeLast();
+        const std::optional<bool> headings = ask(*last);
+        if (!headings)
+            return std::nullopt;
+        if (*headings)
+            return skipTo(*last);
+        titles << last;
+    }
+    // The first row alone, as any first row is judged; one filled cell where
+    // more columns were chosen, above rows of more, may be a title or a person.
+    const ImportLine& top = *titles.constFirst();
+    const bool oneCell = filledCells(top.fields) == 1 && columnsChosen > 1 && data != &top
+        && filledCells(data->fields) > 1;
+    if (oneCell || judge.judge(top.fields) == FirstLine::Either) {
+        const std::optional<bool> headings = ask(top);
+        if (!headings)
+            return std::nullopt;
+        if (*headings)
+            return QList<SkippedRow>{{top.row, oneCell, top.fields}};
+    }
+    return QList<SkippedRow>{};
+}
+
+QString headingsQuestion(int row, const QString& aPerson)
+{
+    const QString which = row == 1 ? QStringLiteral("the first line") : QStringLiteral("line %1").arg(row);
+    return QStringLiteral("Is %1 of the file a line of column headings, or %2? Headings are skipped; %2 is "
+                          "imported. The line reads:")
+        .arg(which, aPerson);
+}
+
+QString skippedRowsText(const QList<SkippedRow>& skipped)
+{
+    constexpr qsizetype kNamed = 10;
+    QString text;
+    for (qsizetype i = 0; i < skipped.size() && i < kNamed; ++i) {
+        const SkippedRow& s = skipped.at(i);
+        // Each on a line of its own: its last cell would otherwise run into the next sentence.
+        text += QStringLiteral("%1 of the file holds %2 and was not imported. It reads: %3\n")
+                    .arg(s.row == 1 ? QStringLiteral("The first line") : QStringLiteral("Line %1").arg(s.row),
+                         s.title ? QStringLiteral("a title") : QStringLiteral("column headings"),
+                         s.cells.join(QStringLiteral(" | ")));
+    }
+    if (skipped.size() > kNamed)
+        text += QStringLiteral("%1 more lines of titles or column headings were not imported.\n")
+                    .arg(skipped.size() - kNamed);
+    return text;
 }
 
 } // namespace fw::import

@@ -829,14 +829,15 @@ OtherLayout otherLayout(const ImportText& text, Separator separator, const FileS
     return out;
 }
 
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine, int columns)
+QList<ImportLine> firstImportRows(const ImportText& text, Separator separator, int count, int* openQuoteLine,
+                                  int columns)
 {
     QList<ImportLine> lines;
     forEachImportLine(
         text, separator,
-        [&lines](ImportLine&& l) {
+        [&lines, count](ImportLine&& l) {
             lines << std::move(l);
-            return false;
+            return lines.size() < count;
         },
         nullptr, openQuoteLine, columns);
     return lines;

@@ -152,9 +152,9 @@ struct OtherLayout {
 // separator parts already: another separator (not a blank) that gives
 // every column chosen. Nothing found when the file is as its kind says.
 OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen);
-// Only the first line that holds anything (employer files).
-QList<ImportLine> firstImportLine(const ImportText& text, Separator separator, int* openQuoteLine = nullptr,
-                                  int columns = 0);
+// Only the first `count` rows that hold anything (a file's top).
+QList<ImportLine> firstImportRows(const ImportText& text, Separator separator, int count,
+                                  int* openQuoteLine = nullptr, int columns = 0);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

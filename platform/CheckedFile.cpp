@@ -278,6 +278,8 @@ bool CheckedFile::commit()
                                           "shares the folder, or a system administrator, to check who changes "
                                           "files there, then try again."));
         }
+        if (m_side->taken())
+            return fail(0, takenTargetWords(m_target));
         return fail(m_side->error());
     }
     m_side.reset();

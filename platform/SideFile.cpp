@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,14 @@ bool isFile(const QString& path, dev_t dev, ino_t ino)
     return ::lstat(encoded(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev
            && st.st_ino == ino;
 }
+
+bool sameEntry(const QByteArray& path, dev_t dev, ino_t ino)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
+bool renameUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
 
 void syncFolderOf(const QString& path)
 {
@@ -44,9 +53,46 @@ std::function<void(const QString&)>& SideFile::beforePuttingInPlace()
     return hook;
 }
 
-SideFile::SideFile(const QString& target)
+std::function<void(const QString&)>& SideFile::beforeTakingName()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+namespace {
+int placeNew(const QString& from, const QString& to)
+{
+    const QByteArray f = encoded(from);
+    const QByteArray t = encoded(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!renameUnsupported(errno))
+        return errno;
+    // A file system without it: a second name fails the same way when taken.
+    if (::link(f.constData(), t.constData()) != 0)
+        return errno;
+    ::unlink(f.constData());
+    return 0;
+}
+} // namespace
+
+int placeWithoutReplacing(const QString& from, const QString& to)
+{
+    if (SideFile::beforeTakingName())
+        SideFile::beforeTakingName()(to);
+    return placeNew(from, to);
+}
+
+SideFile::SideFile(const QString& target, Place place)
     : m_target(QFileInfo(target).absoluteFilePath())
 {
+    struct stat st {};
+    if (place == Place::OverFound && ::lstat(encoded(m_target).constData(), &st) == 0) {
+        m_found = true;
+        m_foundFolder = S_ISDIR(st.st_mode);
+        m_foundDev = st.st_dev;
+        m_foundIno = st.st_ino;
+    }
 }
 
 SideFile::~SideFile()
@@ -181,9 +227,54 @@ bool SideFile::putInPlace()
         return false;
     }
     const QByteArray target = encoded(m_target);
-    if (::rename(encoded(m_path).constData(), target.constData()) != 0) {
-        m_errno = errno;
+    const QByteArray side = encoded(m_path);
+    const auto taken = [&] {
+        m_taken = true;
+        m_errno = EEXIST;
+        qCWarning(fwLog) << "a file took the name a file being made was to take; it was left as it was";
         return false;
+    };
+    if (beforeTakingName())
+        beforeTakingName()(m_target);
+    if (m_foundFolder) {
+        m_errno = EISDIR;
+        return false;
+    }
+    bool exchanged = false;
+    if (m_found) {
+        // Swapped with the file looked at, which then goes; anything else
+        // found there is swapped back and kept.
+        if (::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+            exchanged = true;
+            if (!sameEntry(side, m_foundDev, m_foundIno)) {
+                ::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE);
+                syncFolderOf(m_target);
+                return taken();
+            }
+            ::unlink(side.constData());
+        } else if (errno == ENOENT && isFile(m_path, m_dev, m_ino)) {
+            // The file looked at is gone: the name is taken as a new one.
+            m_found = false;
+        } else if (renameUnsupported(errno)) {
+            if (!sameEntry(target, m_foundDev, m_foundIno))
+                return taken();
+            if (::rename(side.constData(), target.constData()) != 0) {
+                m_errno = errno;
+                return false;
+            }
+            exchanged = true;
+        } else {
+            m_errno = errno;
+            return false;
+        }
+    }
+    if (!exchanged) {
+        if (const int e = placeNew(m_path, m_target); e != 0) {
+            if (e == EEXIST)
+                return taken();
+            m_errno = e;
+            return false;
+        }
     }
     forgetSideFile(m_path);
     m_placed = true;
@@ -211,6 +302,15 @@ void SideFile::remove()
         ::unlink(encoded(m_path).constData());
     forgetSideFile(m_path);
     m_path.clear();
+}
+
+QString takenTargetWords(const QString& target)
+{
+    return QStringLiteral("While \"%1\" was being made, another file took that name in the folder \"%2\" (put "
+                          "there by someone or something else since the name was looked at). That file was not "
+                          "replaced, and what was being made was not put in its place. Look at that file and move "
+                          "it away if it is not needed, then try again.")
+        .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
 }
 
 QString replacedSideFileWords(const QString& target)

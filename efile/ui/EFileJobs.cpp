@@ -121,7 +121,10 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
                     for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
                         corrected = corrected || (r.corrected && fw::efile::neverFiledReason(r.voided).isEmpty());
                 } else {
-                    for (const RecipientALEInfo& r : own.getALERecipientInfos(batch))
+                    // The flag is the employee row's: Part III is not read.
+                    QList<RecipientALEInfo> records;
+                    own.readALEFilingRecords(batch, records, CompanyDatabase::ALECovered::None);
+                    for (const RecipientALEInfo& r : records)
                         corrected = corrected
                                     || (r.getCorrected() && fw::efile::neverFiledReason(r.getVoided()).isEmpty());
                 }

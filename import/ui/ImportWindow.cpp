@@ -71,10 +71,11 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
     const bool employees = kind == ImportKind::GenEmployee || kind == ImportKind::AleEmployee;
     auto* intro = new QLabel(
         employees ? QStringLiteral("Add the fields your file holds, in the order of its columns. Each line of the file "
-                                   "is one %1; a first line of column headings is skipped.")
+                                   "is one %1; column headings, and title rows above them, are skipped.")
                         .arg(peopleOf(kind).one)
                   : QStringLiteral("Add the fields your file holds, in the order of its columns. The first line of "
-                                   "the file is the employer, or the line after a first line of column headings."),
+                                   "the file is the employer, or the line after its column headings (and any title "
+                                   "rows above them)."),
         this);
     intro->setObjectName(QStringLiteral("IntroText"));
     intro->setWordWrap(true);

@@ -268,9 +268,11 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
         m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords
+            : !m_db->openProblem().isEmpty()                       ? m_db->openProblem()
             : QFileInfo::exists(path)                              ? kDamaged
                                                                    : QStringLiteral("The file cannot be opened.");
         m_openReason = fw::sql::isLockCode(m_db->openErrorCode()) ? OpenReason::InUse
+            : !m_db->openProblem().isEmpty()                      ? OpenReason::Other
             : QFileInfo::exists(path)                             ? OpenReason::Damaged
                                                                   : OpenReason::Missing;
         m_claim.reset();
@@ -370,7 +372,9 @@ bool CompanyDatabase::openReadOnly(const QString& path)
         m_openFailure = !m_db->openProblem().isEmpty() ? m_db->openProblem()
             : inUse                                    ? fw::storage::kInUseWords
                                                        : kDamaged;
-        m_openReason = inUse ? OpenReason::InUse : unrecovered ? OpenReason::Other : OpenReason::Damaged;
+        m_openReason = inUse                                   ? OpenReason::InUse
+            : unrecovered || !m_db->openProblem().isEmpty() ? OpenReason::Other
+                                                            : OpenReason::Damaged;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {

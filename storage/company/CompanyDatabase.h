@@ -276,6 +276,16 @@ public:
     // The same into out, in its own memory where it has room (a reader of
     // batch after batch); false when a read failed.
     bool getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out);
+    // Which covered individuals (Part III) a filing read fills: none; those
+    // with a first and a last name (what the message file carries); or every
+    // one that holds a text or a ticked box (what the form's rules judge).
+    enum class ALECovered { None, Named, InUse };
+    // The employees of a batch of keys as getALERecipientInfos reads them,
+    // but of Part III only the individuals `covered` names; the others read
+    // as an empty row does. Part III's table holds a row of 327 columns for
+    // every employee, most of them empty, and reading it whole costs more
+    // than the rest of a filing. False when a read failed.
+    bool readALEFilingRecords(const QList<int>& keys, QList<RecipientALEInfo>& out, ALECovered covered);
     // The keys of an employer's recipients of a family in key order, the
     // order of getGENRecipients / getALERecipients, for a caller that reads
     // them a batch at a time. Answers NO when the read failed.

@@ -67,6 +67,9 @@ Failure unreadableFile(const QString& path, int openCode, const QString& problem
         f.reason = Failure::Reason::Missing;
         f.words = QStringLiteral("The file \"%1\" cannot be found: it may have been moved, renamed or deleted.")
                       .arg(QDir::toNativeSeparators(path));
+    } else if ((openCode & 0xff) == SQLITE_CANTOPEN && !problem.isEmpty()) {
+        f.reason = Failure::Reason::Other;
+        f.words = problem;
     } else if ((openCode & 0xff) == SQLITE_CANTOPEN) {
         f.reason = Failure::Reason::Other;
         f.words = QStringLiteral("The file \"%1\" could not be opened (%2).")
@@ -223,8 +226,64 @@ std::function<bool(const QString&)>& syncFolder()
     return sync;
 }
 
-SideCopy::SideCopy(const QString& target)
+namespace {
+
+QString kindOfName(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("a journal (the record SQLite keeps of a change in progress)");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a pipe (FIFO)");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("a link");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    return QStringLiteral("a special file");
+}
+
+bool journalStat(const QString& path, struct stat* st)
+{
+    return ::lstat(encoded(path + QStringLiteral("-journal")).constData(), st) == 0;
+}
+
+} // namespace
+
+Failure journalInTheWay(const QString& path)
+{
+    struct stat st {};
+    if (!journalStat(path, &st))
+        return {};
+    const QFileInfo info(path);
+    return Failure::of(
+        Failure::Reason::Other,
+        QStringLiteral("The name \"%1-journal\" in the folder \"%2\" is taken by %3, and a database put at "
+                       "\"%1\" would take it for the record of its own unfinished change. So nothing was written "
+                       "there and no file was replaced. It may be left by a program that stopped in the middle of a "
+                       "change to a file of that name, or put there by someone else: move it away (or delete it "
+                       "once you are sure no file needs it), then try again.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
+        path + QStringLiteral("-journal"));
+}
+
+Failure oddJournal(const QString& path)
+{
+    struct stat st {};
+    if (!journalStat(path, &st) || S_ISREG(st.st_mode))
+        return {};
+    const QFileInfo info(path);
+    return Failure::of(
+        Failure::Reason::Other,
+        QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1-journal\", where its journal is kept, is "
+                       "taken by %3, which is no journal. It was not opened, the database was not opened either, "
+                       "and nothing was changed. Move it away (or ask whoever shares the folder, or a system "
+                       "administrator, to), then try again.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
+        path + QStringLiteral("-journal"));
+}
+
+SideCopy::SideCopy(const QString& target, Place place)
     : m_target(target)
+    , m_side(std::make_unique<fw::SideFile>(target, place))
 {
     // Copies an earlier version left beside its targets, unnoted.
     removeStaleSideFiles(folderOf(target));
@@ -240,7 +299,12 @@ SideCopy::~SideCopy() = default;
 
 QString SideCopy::stagedPath() const
 {
-    return m_side ? m_side->path() : QString();
+    return m_staged ? m_side->path() : QString();
+}
+
+Failure SideCopy::targetProblem() const
+{
+    return journalInTheWay(m_target);
 }
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
@@ -249,9 +313,11 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
     const QString shownFolder = QDir::toNativeSeparators(folder);
     if (m_path.isEmpty())
         return failure(FileCopy::State::WriteFailed, m_noPrivate);
-    if (m_side)
+    if (m_staged)
         return failure(FileCopy::State::WriteFailed,
                        Failure::of(Failure::Reason::Other, QStringLiteral("The copy was already put beside its place.")));
+    if (const Failure taken = targetProblem(); taken.failed())
+        return failure(FileCopy::State::Refused, taken);
     Database from;
     if (!from.open(source, Database::Mode::ReadOnly)) {
         const Failure why = unreadableFile(source, from.openErrorCode(), from.openProblem());
@@ -321,13 +387,15 @@ FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
 
 FileCopy SideCopy::stage(JobProgress* progress)
 {
-    if (m_side)
+    if (m_staged)
         return FileCopy{FileCopy::State::Copied, {}};
     const QString folder = folderOf(m_target);
     const QString shownFolder = QDir::toNativeSeparators(folder);
     if (m_path.isEmpty())
         return failure(FileCopy::State::WriteFailed, m_noPrivate);
-    auto side = std::make_unique<fw::SideFile>(m_target);
+    if (const Failure taken = targetProblem(); taken.failed())
+        return failure(FileCopy::State::Refused, taken);
+    fw::SideFile* side = m_side.get();
     if (!side->create()) {
         Failure f = failureOfErrno(side->error(), folder);
         if (f.reason == Failure::Reason::NoAccess) {
@@ -381,7 +449,7 @@ FileCopy SideCopy::stage(JobProgress* progress)
                        failureOfErrno(side->error(), folder,
                                       QStringLiteral("The copy could not be written in the folder \"%1\": %2.")
                                           .arg(shownFolder, errnoReason(side->error()))));
-    m_side = std::move(side);
+    m_staged = true;
     return FileCopy{FileCopy::State::Copied, {}};
 }
 
@@ -391,8 +459,14 @@ FileCopy SideCopy::commit()
     if (!staged.copied())
         return staged;
     const QString folder = folderOf(m_target);
+    // A journal put at the target's name during the copy is met here.
+    if (const Failure taken = targetProblem(); taken.failed())
+        return failure(FileCopy::State::Refused, taken);
     if (!m_side->putInPlace()) {
         const int err = m_side->error();
+        if (m_side->taken())
+            return failure(FileCopy::State::Refused,
+                           Failure::of(Failure::Reason::Other, fw::takenTargetWords(m_target), m_target));
         return failure(FileCopy::State::WriteFailed,
                        m_side->replaced()
                            ? Failure::of(Failure::Reason::Other, fw::replacedSideFileWords(m_target), folder)
@@ -410,9 +484,10 @@ FileCopy SideCopy::commit()
 }
 
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
-                          const std::function<Failure(const QString&)>& prepare, JobProgress* progress)
+                          const std::function<Failure(const QString&)>& prepare, JobProgress* progress,
+                          SideCopy::Place place)
 {
-    SideCopy side(target);
+    SideCopy side(target, place);
     FileCopy copied = side.copyFrom(source, progress);
     if (!copied.copied())
         return copied;

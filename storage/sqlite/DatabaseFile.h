@@ -15,6 +15,7 @@
 // time, and a second one is told which copy has it and since when.
 
 #include "platform/Failure.h"
+#include "platform/SideFile.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,7 +26,6 @@ class QTemporaryDir;
 
 namespace fw {
 class JobProgress;
-class SideFile;
 }
 
 namespace fw::sql {
@@ -102,9 +102,20 @@ struct FileCopy {
 // over the target. No name in the target's folder, where others of an
 // office's group may rename and plant files, is ever opened by SQLite for
 // it. Everything is gone when left without commit().
+//
+// A database put at a name meets what SQLite would take as that name's
+// journal: a journal left beside a name where no file is (a crashed file
+// deleted by hand, or one planted) would be played into the new file at its
+// first open. So anything at "<target>-journal" refuses the copy, before
+// anything is written and again before the copy takes the name. The copy
+// takes the name without replacing anything (Place::New), or replacing only
+// the file that stood there when the SideCopy was made (Place::OverFound:
+// a backup the user chose to replace, the file a restore replaces); a file
+// that appeared since is left as it was and the copy refused.
 class SideCopy {
 public:
-    explicit SideCopy(const QString& target);
+    using Place = fw::SideFile::Place;
+    explicit SideCopy(const QString& target, Place place = Place::New);
     ~SideCopy();
     SideCopy(const SideCopy&) = delete;
     SideCopy& operator=(const SideCopy&) = delete;
@@ -126,14 +137,28 @@ public:
     // Renames the staged copy over the target and syncs the folder.
     FileCopy commit();
 
+    // Why nothing may be put at the target now (its journal's name is
+    // taken): Refused, with words naming that name; none when clear.
+    Failure targetProblem() const;
+
 private:
     QString m_target;
     std::unique_ptr<QTemporaryDir> m_private;
     Failure m_noPrivate; // why no private folder could be made
     QString m_path;
     std::unique_ptr<fw::SideFile> m_side;
+    bool m_staged = false;
     bool m_committed = false;
 };
+
+// Anything at the name SQLite would open as the journal of a database at
+// path (a journal of another file, a pipe, a link, a folder): the failure,
+// in words naming it and saying nothing was written or replaced; none when
+// the name is free.
+Failure journalInTheWay(const QString& path);
+// The same for a name that is there but is no regular file (a pipe, a link,
+// a folder): such a name is never opened as a journal.
+Failure oddJournal(const QString& path);
 
 // SideCopy in one go: copies source, lets prepare change and check the
 // private copy (it answers no failure to accept, else why not: Refused),
@@ -141,7 +166,7 @@ private:
 // target stays as it was.
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
                           const std::function<Failure(const QString& copyPath)>& prepare = {},
-                          JobProgress* progress = nullptr);
+                          JobProgress* progress = nullptr, SideCopy::Place place = SideCopy::Place::New);
 
 // A side file this old was left by a run that never finished (a crash, a
 // kill); a younger one may belong to a copy another program is writing.

@@ -11,7 +11,70 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fw::sql {
+
+namespace {
+
+// SQLite opens a database's journal, its WAL files and a super-journal by
+// name. Such a name is opened only as a regular file: never through a link,
+// and never waiting on a pipe (opened without blocking, and refused when it
+// is not a regular file). The check before opening a database names what
+// stands there; this is the guard when something is put there after it.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall g_systemOpen = nullptr;
+
+bool isSideName(const char* path)
+{
+    const size_t n = std::strlen(path);
+    const auto endsWith = [&](const char* end) {
+        const size_t m = std::strlen(end);
+        return n >= m && std::memcmp(path + n - m, end, m) == 0;
+    };
+    if (endsWith("-journal") || endsWith("-wal") || endsWith("-shm"))
+        return true;
+    const char* slash = std::strrchr(path, '/');
+    return std::strstr(slash ? slash : path, "-mj") != nullptr;
+}
+
+int guardedOpen(const char* path, int flags, int mode)
+{
+    if (!isSideName(path))
+        return g_systemOpen(path, flags, mode);
+    const int fd = g_systemOpen(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void guardSideNames()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
+            return;
+        g_systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+        if (g_systemOpen)
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+    });
+}
+
+} // namespace
 
 // ---- Statement ---------------------------------------------------------
 
@@ -314,6 +377,14 @@ bool Database::open(const QString& path, Mode mode)
     m_openError = 0;
     m_openProblem.clear();
     m_recovered.reset();
+    // A pipe, a link or a folder where the journal is kept is named, never
+    // opened (a pipe would hold the open for ever).
+    if (const fw::Failure odd = oddJournal(path); odd.failed()) {
+        qCWarning(fwLog) << "database not opened: its journal's name is no regular file";
+        m_openError = SQLITE_CANTOPEN;
+        m_openProblem = odd.words;
+        return false;
+    }
     const bool existed = QFileInfo::exists(path);
     if (mode != Mode::ReadWriteCreate && !existed) {
         qCWarning(fwLog) << "database file not found; not creating it";
@@ -348,6 +419,7 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     // call: a reader of many wide rows spends a tenth to a quarter of its
     // time in that lock otherwise.
     flags |= SQLITE_OPEN_NOMUTEX;
+    guardSideNames();
     const QByteArray p = QFile::encodeName(file);
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");

@@ -252,7 +252,7 @@ void TestSharedFolder::filesFollowTheirFolder()
 void TestSharedFolder::twoAccountsShareAFolder()
 {
     if (!canRunAccounts())
-        QSKIP("needs root and setpriv to run two login accounts");
+        QSKIP(qPrintable(fw::test::LoginAccount::unavailable()));
     // Both accounts reach the world, whoever may enter the temporary folder.
     fw::test::TestEnv env(fw::test::TestEnv::Reach::OtherAccounts);
     QCOMPARE(::chmod(QFile::encodeName(env.root()).constData(), 0755), 0);
@@ -304,7 +304,7 @@ void TestSharedFolder::twoAccountsShareAFolder()
 void TestSharedFolder::ownerOnlyFolderNamesTheOwner()
 {
     if (!canRunAccounts())
-        QSKIP("needs root and setpriv to run two login accounts");
+        QSKIP(qPrintable(fw::test::LoginAccount::unavailable()));
     // Both accounts reach the world, whoever may enter the temporary folder.
     fw::test::TestEnv env(fw::test::TestEnv::Reach::OtherAccounts);
     QCOMPARE(::chmod(QFile::encodeName(env.root()).constData(), 0755), 0);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using fw::test::ShownWindow;
 using fw::test::TestEnv;
@@ -129,6 +130,8 @@ private slots:
     void newYearNotWrittenIsDropped();
     void configurationOnAFullDiskIsNamed_data();
     void configurationOnAFullDiskIsNamed();
+    void configurationJournalThatIsNoFile_data();
+    void configurationJournalThatIsNoFile();
 };
 
 void TestStartup::firstRunThenSecondRun()
@@ -745,6 +748,51 @@ void TestStartup::configurationOnAFullDiskIsNamed()
     QVERIFY2(said.contains("The disk is full") && said.contains(QDir::toNativeSeparators(full))
                  && !said.contains("database or disk is full") && !said.contains("Read & Write access"),
              qPrintable(said));
+}
+
+// A pipe or a link where the configuration database's journal is kept is
+// named at the start, never waited on, and the configuration database is
+// neither called damaged nor set aside for it.
+void TestStartup::configurationJournalThatIsNoFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe") << true;
+    QTest::newRow("a link") << false;
+}
+
+void TestStartup::configurationJournalThatIsNoFile()
+{
+    QFETCH(bool, pipe);
+    TestEnv env;
+    auto& p = env.platform();
+    const QString yearDir = fw::Folders::documents() + "/Fennowick/1095/2025/";
+    const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
+    QVERIFY(QDir().mkpath(QFileInfo(appDb).absolutePath()));
+    {
+        AppDatabase made;
+        QVERIFY(made.Init(appDb, false));
+        made.Close();
+    }
+    record(2025, yearDir);
+    const QByteArray before = fw::test::fileBytes(appDb);
+    const QString journal = appDb + "-journal";
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(env.writeFile("elsewhere/journal", QByteArray(4096, 'j')), journal));
+    for (int i = 0; i < 3; ++i) // the box, then "Exit Fennowick 1095"
+        p.answerModalCode(0);
+    startProgram();
+    QVERIFY(!p.modals.isEmpty());
+    const QString said = p.modals.first().texts.join('\n');
+    QVERIFY2(said.contains("Unable to initialize the Configuration Database.")
+                 && said.contains("Fennowick_1095_2025.db-journal") && said.contains(pipe ? "a pipe" : "a link")
+                 && !said.contains("damaged"),
+             qPrintable(said));
+    // Left where it was, whole; what stands at the journal's name too.
+    QCOMPARE(fw::test::fileBytes(appDb), before);
+    QVERIFY(pipe ? QFileInfo(journal).exists() && !QFileInfo(journal).isFile() : QFileInfo(journal).isSymLink());
+    QCOMPARE(QDir(QFileInfo(appDb).absolutePath()).entryList({"*.damaged-*"}), QStringList());
 }
 
 FW_TEST_MAIN(TestStartup)

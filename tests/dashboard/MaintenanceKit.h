@@ -79,9 +79,10 @@ public:
     ScriptedBoxes boxes;
     RefusingAccess access;
 
-    World()
+    // In the temporary folder, or where another login account may reach it.
+    explicit World(fw::test::TestEnv::Reach reach = fw::test::TestEnv::Reach::Owner)
     {
-        env = std::make_unique<fw::test::TestEnv>();
+        env = std::make_unique<fw::test::TestEnv>(reach);
         fw::setFileAccess(&access);
         resetSharedState();
         resetLoginInfo();

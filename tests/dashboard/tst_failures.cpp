@@ -20,6 +20,7 @@
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/LoginAccount.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -314,11 +315,13 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to run the program as another account");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("needs setpriv");
-        QFileInfo temp(QDir::tempPath());
-        if (!(temp.permissions() & QFileDevice::ExeOther))
-            QSKIP("the temporary folder is private to this account");
+        if (!fw::test::LoginAccount::available())
+            QSKIP(qPrintable(fw::test::LoginAccount::unavailable()));
+        // The account reaches root's folders whoever may enter the temporary
+        // folder.
+        world.reset();
+        world = std::make_unique<kit::World>(fw::test::TestEnv::Reach::OtherAccounts);
+        AppDelegate::integrityCheckDelayMs() = 1 << 30;
         // Root's folders and files: not writable by the other account.
         const QString locked = world->path(QStringLiteral("locked"));
         const QString yearFolder = locked + QStringLiteral("/data/Fennowick/1095/2025");
@@ -340,15 +343,16 @@ private slots:
         fw::test::openFolderToChild(shared, true);
 
         QProcess account;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = fw::test::otherAccountEnvironment(QProcessEnvironment::systemEnvironment());
         env.insert(QStringLiteral("TMPDIR"), shared);
         env.insert(QStringLiteral("FW_LOCKED"), locked);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         account.setProcessEnvironment(env);
         account.setProcessChannelMode(QProcess::MergedChannels);
+        account.setWorkingDirectory(shared);
         account.start(QStringLiteral("setpriv"),
                       {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                       QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                       QStringLiteral("--"), fw::test::runnableByOtherAccounts().program,
                        QStringLiteral("failures_as_account")});
         QVERIFY(account.waitForFinished(300000));
         const QString out = QString::fromUtf8(account.readAll());

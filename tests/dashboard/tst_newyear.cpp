@@ -222,10 +222,11 @@ class TestNewYear : public QObject {
         return c;
     }
 
-private slots:
-    void init()
+    // The world of one test: in the temporary folder, or where another
+    // login account may reach it.
+    void makeWorld(TestEnv::Reach reach)
     {
-        env = std::make_unique<TestEnv>();
+        env = std::make_unique<TestEnv>(reach);
         resetSharedState();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
@@ -241,6 +242,9 @@ private slots:
             QFAIL("preferences database");
         setStartupPrefs(std::move(prefs));
     }
+
+private slots:
+    void init() { makeWorld(TestEnv::Reach::Owner); }
 
     void cleanup()
     {
@@ -710,6 +714,12 @@ private slots:
         QFETCH(bool, takeOver);
         if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("needs root and setpriv to run another login account");
+        if (fw::test::reachableTempBase().isEmpty())
+            QSKIP("no folder another login account may enter (TMPDIR, /tmp, /var/tmp, /dev/shm)");
+        // The other member reaches the data folder whoever may enter the
+        // temporary folder.
+        cleanup();
+        makeWorld(TestEnv::Reach::OtherAccounts);
         const QString path = acmeWithOneRecipient();
         // The user's own company file, in a home only the user may enter.
         const QString privateFile = env->writeFile(QStringLiteral("home-user/Private 2025.db"), "the user's own work");
@@ -721,11 +731,16 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, 61000), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
         const auto asOtherMember = [](const QString& script, const QStringList& args) {
-            return QProcess::execute(QStringLiteral("setpriv"),
-                                     QStringList{QStringLiteral("--reuid=61002"), QStringLiteral("--regid=61002"),
-                                                 QStringLiteral("--groups=61000"), QStringLiteral("--"),
-                                                 QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")}
-                                         + args);
+            QProcess member;
+            // Not the test's working folder: it may be closed to the member.
+            member.setWorkingDirectory(QStringLiteral("/"));
+            member.setProcessChannelMode(QProcess::ForwardedChannels);
+            member.start(QStringLiteral("setpriv"),
+                         QStringList{QStringLiteral("--reuid=61002"), QStringLiteral("--regid=61002"),
+                                     QStringLiteral("--groups=61000"), QStringLiteral("--"), QStringLiteral("sh"),
+                                     QStringLiteral("-c"), script, QStringLiteral("sh")}
+                             + args);
+            return member.waitForFinished(-1) && member.exitStatus() == QProcess::NormalExit ? member.exitCode() : -1;
         };
         const QString onceFixed = folder + QStringLiteral("/.Acme 2025.db.new");
         QCOMPARE(asOtherMember(QStringLiteral("ln -s \"$1\" \"$2\""), {privateFile, onceFixed}), 0);

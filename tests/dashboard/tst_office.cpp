@@ -213,8 +213,9 @@ private slots:
     void init()
     {
         if (!fw::test::LoginAccount::available())
-            QSKIP("needs root and setpriv to run two login accounts");
-        m_env = std::make_unique<fw::test::TestEnv>();
+            QSKIP(qPrintable(fw::test::LoginAccount::unavailable()));
+        // Both accounts reach the world, whoever may enter the temporary folder.
+        m_env = std::make_unique<fw::test::TestEnv>(fw::test::TestEnv::Reach::OtherAccounts);
         QCOMPARE(::chmod(QFile::encodeName(m_env->root()).constData(), 0755), 0);
         m_office = m_env->path(QStringLiteral("office"));
         QVERIFY(QDir().mkpath(m_office));

@@ -30,22 +30,49 @@ enum class RecordOrigin { Editor, Import, OlderFile };
 
 // Every value of every table but the file's own header row, as
 // "table row column" -> the value as sqlite3 gives it (numbers and texts apart).
+// Two runs of sqlite3 in all, the tables and then every table's rows: a run
+// for each table made the test wait minutes on a busy machine.
 QMap<QString, QString> fileValuesBySqlite(const QString& path)
 {
     QMap<QString, QString> out;
     const auto run = [&path](const QString& sql) {
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"), path, sql});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"), path});
+        p.write(sql.toUtf8());
+        p.closeWriteChannel();
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             qFatal("sqlite3: %s", p.readAllStandardError().constData());
-        const QByteArray json = p.readAllStandardOutput();
-        return json.trimmed().isEmpty() ? QJsonArray() : QJsonDocument::fromJson(json).array();
+        return QString::fromUtf8(p.readAllStandardOutput());
     };
-    const QJsonArray tables =
-        run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'database'"));
+    const QJsonArray tables = QJsonDocument::fromJson(
+        run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'database';\n")).toUtf8())
+                                  .array();
+    // Each table's rows follow a line of its own naming it (JSON lines start
+    // with a bracket or a brace); a table without rows prints none.
+    const QLatin1String mark("#table ");
+    QString script;
     for (const QJsonValue& t : tables) {
         const QString table = t.toObject().value(QStringLiteral("name")).toString();
-        const QJsonArray rows = run(QStringLiteral("SELECT rowid AS row_id_, * FROM \"%1\" ORDER BY rowid").arg(table));
+        script += QStringLiteral(".print '%1%2'\nSELECT rowid AS row_id_, * FROM \"%2\" ORDER BY rowid;\n").arg(mark, table);
+    }
+    const QStringList lines = run(script).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size();) {
+        if (lines.at(i).isEmpty()) {
+            ++i;
+            continue;
+        }
+        if (!lines.at(i).startsWith(mark))
+            qFatal("sqlite3 printed rows of no table: %s", qPrintable(lines.at(i)));
+        const QString table = lines.at(i).mid(mark.size());
+        QString json;
+        for (++i; i < lines.size() && !lines.at(i).startsWith(mark); ++i)
+            json += lines.at(i) + QLatin1Char('\n');
+        if (json.trimmed().isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonArray rows = QJsonDocument::fromJson(json.toUtf8(), &error).array();
+        if (error.error != QJsonParseError::NoError)
+            qFatal("sqlite3 rows of %s: %s", qPrintable(table), qPrintable(error.errorString()));
         for (const QJsonValue& r : rows) {
             const QJsonObject row = r.toObject();
             const QString id = QString::number(row.value(QStringLiteral("row_id_")).toInteger());

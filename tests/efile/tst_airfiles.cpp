@@ -1,4 +1,5 @@
 #include "efile/AirFiles.h"
+#include "editors/forms/FormRules.h"
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/Clock.h"
@@ -2497,6 +2498,129 @@ private slots:
         // A table that lacks a column the file needs is a failed read, not empty recipients.
         QVERIFY(db.db().exec(QStringLiteral("alter table recipient_B_3 drop column zip;")));
         QVERIFY(!fw::storage::readGENFilingRows(db.db(), keys, rows));
+    }
+
+    // The 1095-C filing read gives every field as the full read does, but
+    // of Part III only the individuals its mode names: with both names (the
+    // file's), in use (the rules'), or none; the others read as empty.
+    void aleFilingReadHoldsWhatIsFiledAndJudged_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("named") << int(CompanyDatabase::ALECovered::Named);
+        QTest::newRow("in use") << int(CompanyDatabase::ALECovered::InUse);
+        QTest::newRow("none") << int(CompanyDatabase::ALECovered::None);
+    }
+    void aleFilingReadHoldsWhatIsFiledAndJudged()
+    {
+        QFETCH(int, mode);
+        const auto covered = CompanyDatabase::ALECovered(mode);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Lean read 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<int> keys = w.aleEmployees;
+        keys.append(w.aleEmployees.last() + 100); // no such employee
+        {
+            // Rows in use that the file does not carry: a first name alone,
+            // months alone, an SSN alone; names of blanks; and row 18, the
+            // table's last columns.
+            RecipientALEInfo first = db.getALERecipientInfo(keys.first());
+            airtest::setCovered(first, 4, QStringLiteral("Nobody"), QString(), QString(), QString(), true);
+            airtest::setCovered(first, 5, QString(), QString(), QString(), QString(), false, {1, 2});
+            airtest::setCovered(first, 6, QString(), QString(), QStringLiteral("123-45-6780"), QString(), false);
+            airtest::setCovered(first, 17, QStringLiteral("  "), QStringLiteral(" "), QString(), QString(), true);
+            airtest::setCovered(first, 18, QStringLiteral("Last"), QStringLiteral("Row"), QString(),
+                                QStringLiteral("2019-03-04"), false, {12});
+            first.setFieldValue(QStringLiteral("CMName18"), QStringLiteral("Q"));
+            QVERIFY(db.updateALERecipientInfo(first));
+        }
+        // A second covered row of the first employee with a higher key, which
+        // does not count; one of the second employee's with a lower key, met
+        // after its own, which does: what its own row gave goes (its row 9
+        // is in use by a month's flag of 2 alone, its row 3 not by an empty SSN).
+        QVERIFY(db.db().exec(QStringLiteral("insert into recipient_C_3(pk, Rec_C_1_FK, name1, Lname1, All_months1) "
+                                            "values ((select max(pk) + 1 from recipient_C_3), ?, 'Later', 'Row', 1);"),
+                             {keys.first()}));
+        QVERIFY(db.db().exec(QStringLiteral("insert into recipient_C_3(pk, Rec_C_1_FK, name1, Lname1, All_months1, "
+                                            "SSN3, Jun_Flag9) values (-1, ?, 'Early', 'Row', 1, '', 2);"),
+                             {keys.at(1)}));
+        QList<RecipientALEInfo> full;
+        QVERIFY(db.getALERecipientInfos(keys, full));
+        QCOMPARE(full.at(1).getCName1(), QStringLiteral("Early"));
+        QVERIFY(full.at(1).getCName2().isEmpty());
+        QVERIFY(full.first().getCName1() != QLatin1String("Later"));
+
+        const auto text = [](const RecipientALEInfo& r, const char* name, int k) {
+            return r.fieldValue(QLatin1String(name) + QString::number(k)).toString();
+        };
+        const auto ticked = [](const RecipientALEInfo& r, int k) {
+            for (const char* m : {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+                                  "Dec"})
+                if (r.fieldValue(QLatin1String(m) + QString::number(k)).toBool())
+                    return true;
+            return false;
+        };
+        const auto wanted = [&](const RecipientALEInfo& r, int k) {
+            const bool named = !text(r, "CName", k).isEmpty() && !text(r, "CLName", k).isEmpty();
+            bool used = ticked(r, k);
+            for (const char* t : {"CName", "CMName", "CLName", "SSN", "DOB"})
+                used = used || !text(r, t, k).isEmpty();
+            return covered == CompanyDatabase::ALECovered::Named ? named
+                   : covered == CompanyDatabase::ALECovered::InUse ? used
+                                                                   : false;
+        };
+        // The individual a field belongs to (1 to 18), 0 for Part I and II.
+        static const QRegularExpression coveredField(
+            QStringLiteral("^(CName|CMName|CLName|SSN|DOB|All|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
+                           "([0-9]+)$"));
+        QList<RecipientALEInfo> lean;
+        // A batch of an employee without Part III first: the next batch names
+        // individuals it did not, and reads them in a second query; then the
+        // same batch again, read at once.
+        QVERIFY(db.readALEFilingRecords({keys.at(2)}, lean, covered));
+        QCOMPARE(lean.size(), 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(db.readALEFilingRecords(keys, lean, covered));
+            QCOMPARE(lean.size(), keys.size());
+            QCOMPARE(lean.last().getPK(), full.last().getPK());
+            int readRows = 0, leftRows = 0;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                for (const auto& f : RecipientALEInfo::fields()) {
+                    const QString name = QLatin1String(f.name);
+                    const QRegularExpressionMatch m = coveredField.match(name);
+                    const int k = m.hasMatch() ? m.captured(2).toInt() : 0;
+                    if (k >= 1 && k <= 18 && !wanted(full.at(i), k)) {
+                        QVERIFY2(f.get(lean.at(i)) == f.get(RecipientALEInfo()), qPrintable(name));
+                        continue;
+                    }
+                    QVERIFY2(f.get(lean.at(i)) == f.get(full.at(i)),
+                             qPrintable(QStringLiteral("employee %1, %2").arg(i).arg(name)));
+                }
+                for (int k = 1; k <= 18; ++k)
+                    (wanted(full.at(i), k) ? readRows : leftRows) += 1;
+                // Read for the rules, the record is judged as the full one.
+                if (covered == CompanyDatabase::ALECovered::InUse) {
+                    QCOMPARE(fw::rules::check1095C(lean.at(i)), fw::rules::check1095C(full.at(i)));
+                    QCOMPARE(fw::rules::passes1095C(lean.at(i)), fw::rules::passes1095C(full.at(i)));
+                }
+            }
+            QVERIFY(leftRows > 0);
+            QCOMPARE(readRows > 0, covered != CompanyDatabase::ALECovered::None);
+        }
+        // The first employee's rows without both names fail the rules: the
+        // check, reading what the rules judge, leaves it out of the file.
+        if (covered == CompanyDatabase::ALECovered::InUse) {
+            QVERIFY(!fw::rules::passes1095C(lean.first()));
+            MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
+            const AirPlan plan = planMessageFile(Family::ALE, job);
+            QVERIFY(!plan.writable.contains(keys.first()));
+            QVERIFY(!plan.writable.contains(keys.at(1)));
+            QVERIFY(plan.writable.contains(keys.at(2)));
+        }
+
+        // A table that lacks a column the file needs is a failed read.
+        QVERIFY(db.db().exec(QStringLiteral("alter table recipient_C_3 drop column Dec_Flag18;")));
+        QCOMPARE(db.readALEFilingRecords(keys, lean, covered), covered == CompanyDatabase::ALECovered::None);
     }
 
     void goldenFiles_data()

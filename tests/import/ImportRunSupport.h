@@ -83,6 +83,46 @@ public:
     }
 };
 
+// A sheet as LibreOffice Calc saves it as text, with the separator chosen
+// in its Save As: every row written to the last column in use (empty cells
+// empty, an empty row as separators alone), a cell quoted only when it
+// holds the separator, a quote or a line break (its quotes doubled), rows
+// ended by LF unless told otherwise.
+inline QByteArray calcText(const QList<QStringList>& rows, char sep, const QByteArray& rowEnd = "\n")
+{
+    qsizetype width = 0;
+    for (const QStringList& r : rows)
+        width = std::max(width, r.size());
+    QByteArray out;
+    for (const QStringList& r : rows) {
+        QByteArrayList cells;
+        for (qsizetype c = 0; c < width; ++c) {
+            QByteArray cell = r.value(c).toUtf8();
+            if (cell.contains(sep) || cell.contains('"') || cell.contains('\n') || cell.contains('\r'))
+                cell = '"' + cell.replace("\"", "\"\"") + '"';
+            cells << cell;
+        }
+        out += cells.join(sep) + rowEnd;
+    }
+    return out;
+}
+
+// Employer 0's employees of a family as stored, in the order of their first names.
+template <class R>
+QList<R> storedEmployees(CompanyDatabase& db)
+{
+    QList<R> all;
+    if constexpr (std::is_same_v<R, RecipientALEInfo>) {
+        for (const RecipientALEInfo& r : db.getALERecipients(0))
+            all << db.getALERecipientInfo(r.getPK());
+    } else {
+        for (const RecipientGENInfo& r : db.getGENRecipients(0))
+            all << db.getGENRecipientInfo(r.getPK());
+    }
+    std::sort(all.begin(), all.end(), [](const R& a, const R& b) { return a.getName() < b.getName(); });
+    return all;
+}
+
 // A run into employer 0 that counts employer 0's employees as on file.
 inline EmployeeImportSetup employerZeroSetup(ImportKind kind, Separator sep, const QStringList& selected)
 {

@@ -2,7 +2,10 @@
 // values: every other separator its Save As offers (and fixed widths) is
 // refused before anything is stored, error values (#N/A ...) are refused in
 // any column, leading zeros it dropped from an SSN or a ZIP find the person
-// on file, and every message names the sheet's row, however many line
+// on file, an amount cut in two at an unquoted comma is never stored
+// smaller, title rows and headings (at the top, and of a second export
+// joined on) are skipped and named while a row with a value is always a
+// person, and every message names the sheet's row, however many line
 // breaks its cells hold. Every run that completes is checked for what must
 // hold of any import: the completion box counts every person's row.
 #include "import/EmployeeImport.h"
@@ -21,29 +24,6 @@
 using namespace fw::import;
 
 namespace calcfiles {
-
-// A sheet as LibreOffice Calc saves it as text with the separator chosen in
-// its Save As: every row written to the last column in use (an empty row as
-// separators alone), a cell quoted only when it holds the separator, a quote
-// or a line break (its quotes doubled).
-QByteArray sheetText(const QList<QStringList>& rows, char sep, const QByteArray& rowEnd = "\n")
-{
-    qsizetype width = 0;
-    for (const QStringList& r : rows)
-        width = std::max(width, r.size());
-    QByteArray out;
-    for (const QStringList& r : rows) {
-        QByteArrayList cells;
-        for (qsizetype c = 0; c < width; ++c) {
-            QByteArray cell = r.value(c).toUtf8();
-            if (cell.contains(sep) || cell.contains('"') || cell.contains('\n') || cell.contains('\r'))
-                cell = '"' + cell.replace("\"", "\"\"") + '"';
-            cells << cell;
-        }
-        out += cells.join(sep) + rowEnd;
-    }
-    return out;
-}
 
 // The same sheet saved with fixed column widths: each cell padded with
 // blanks to its column's width, numbers to the right, no separator.
@@ -118,7 +98,7 @@ class TestCalcFiles : public QObject {
         const ImportOutcome o = runEmployeeImport(db ? *db : *m_db, employerZeroSetup(kind, sep, caps(kind, columns)), q);
         if (o.end == ImportEnd::Completed) {
             const int rows = int(splitImportLines(decodeImportBytes(bytes), sep, o.fileColumns).size())
-                - (o.headingSkipped ? 1 : 0);
+                - int(o.skipped.size());
             [&] { QCOMPARE(o.stored + o.overwritten + o.leftOut(), rows); }();
         }
         return o;
@@ -126,17 +106,7 @@ class TestCalcFiles : public QObject {
     template <class R>
     QList<R> stored(CompanyDatabase* db = nullptr)
     {
-        CompanyDatabase& d = db ? *db : *m_db;
-        QList<R> all;
-        if constexpr (std::is_same_v<R, RecipientALEInfo>) {
-            for (const RecipientALEInfo& r : d.getALERecipients(0))
-                all << d.getALERecipientInfo(r.getPK());
-        } else {
-            for (const RecipientGENInfo& r : d.getGENRecipients(0))
-                all << d.getGENRecipientInfo(r.getPK());
-        }
-        std::sort(all.begin(), all.end(), [](const R& a, const R& b) { return a.getName() < b.getName(); });
-        return all;
+        return storedEmployees<R>(db ? *db : *m_db);
     }
     // A field of each stored employee of the family, "name=value", by name.
     QStringList storedValues(ImportKind kind, const QString& field, CompanyDatabase* db = nullptr)
@@ -189,16 +159,16 @@ private slots:
         QTest::addColumn<int>("separator"); // the kind of file: 0 tab (.txt), 1 comma (.csv)
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("told");
-        QTest::newRow("colons, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ':')
+        QTest::newRow("colons, CSV") << 1 << calcText(calcfiles::aleSheet(), ':')
                                      << "holds values separated by colons, not by commas, so nothing of it was imported";
-        QTest::newRow("colons, .txt") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), ':')
+        QTest::newRow("colons, .txt") << 0 << calcText(calcfiles::aleSheet(), ':')
                                       << "holds values separated by colons, not by tabs";
-        QTest::newRow("blanks, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ' ') << "holds values separated by blanks, not by commas";
-        QTest::newRow("blanks, .txt, CR LF") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), ' ', "\r\n")
+        QTest::newRow("blanks, CSV") << 1 << calcText(calcfiles::aleSheet(), ' ') << "holds values separated by blanks, not by commas";
+        QTest::newRow("blanks, .txt, CR LF") << 0 << calcText(calcfiles::aleSheet(), ' ', "\r\n")
                                              << "holds values separated by blanks, not by tabs";
-        QTest::newRow("|, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), '|')
+        QTest::newRow("|, CSV") << 1 << calcText(calcfiles::aleSheet(), '|')
                                 << "holds values separated by \"|\" characters, not by commas";
-        QTest::newRow("|, .txt") << 0 << calcfiles::sheetText(calcfiles::aleSheet(), '|')
+        QTest::newRow("|, .txt") << 0 << calcText(calcfiles::aleSheet(), '|')
                                  << "holds values separated by \"|\" characters, not by tabs";
         QTest::newRow("fixed width, CSV") << 1 << calcfiles::fixedWidthText(calcfiles::aleSheet())
                                           << "holds its values in columns of fixed width, padded with blanks, not "
@@ -208,8 +178,8 @@ private slots:
                                               "separated by tabs";
         // Its amounts' commas part every row in two: still a colon file.
         QTest::newRow("colons, a comma in every amount")
-            << 1 << calcfiles::sheetText(calcfiles::aleSheet(QStringLiteral("1,234.56")), ':') << "holds values separated by colons";
-        QTest::newRow("semicolons, CSV") << 1 << calcfiles::sheetText(calcfiles::aleSheet(), ';')
+            << 1 << calcText(calcfiles::aleSheet(QStringLiteral("1,234.56")), ':') << "holds values separated by colons";
+        QTest::newRow("semicolons, CSV") << 1 << calcText(calcfiles::aleSheet(), ';')
                                          << "holds values separated by semicolons, not by commas";
     }
     void otherLayoutsAreRefused()
@@ -307,7 +277,7 @@ private slots:
         emptied[0][column] = QString();
 
         ScriptedQuestions q;
-        const ImportOutcome o = run(k, Separator::Comma, columns, calcfiles::sheetText(sheet, ','), q);
+        const ImportOutcome o = run(k, Separator::Comma, columns, calcText(sheet, ','), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 2);
         QCOMPARE(o.validated, 1);
@@ -327,7 +297,7 @@ private slots:
         CompanyDatabase other;
         QVERIFY(m_template.openCopy(other, m_env->path(QStringLiteral("Other 2025.db"))));
         ScriptedQuestions q2;
-        QCOMPARE(run(k, Separator::Comma, columns, calcfiles::sheetText(emptied, ','), q2, &other).stored, 2);
+        QCOMPARE(run(k, Separator::Comma, columns, calcText(emptied, ','), q2, &other).stored, 2);
         for (const QString& field : fieldsSetByColumn(k, columns.at(column))) {
             const QStringList got = storedValues(k, field), want = storedValues(k, field, &other);
             QCOMPARE(got, want);
@@ -445,6 +415,260 @@ private slots:
         QVERIFY2(q.firstLineQuestions.first().startsWith(asked), qPrintable(q.firstLineQuestions.first()));
     }
 
+    // A row with a value no heading holds (an SSN, a ZIP, a code, an amount)
+    // is a person, never asked about, whatever its other cells say: "M" for
+    // a middle initial, its own or a covered person's, a street that names
+    // a street.
+    void rowsWithValuesArePeople_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QStringList>("first");
+        const int ale = int(ImportKind::AleEmployee), gen = int(ImportKind::GenEmployee);
+        QTest::newRow("1095-B, M and a covered M")
+            << gen << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14}
+            << QStringList{"Ann", "M", "Lee", "12 Elm Street", "Boston", "MA", "02134", "400-11-1111", "B", "Kid",
+                           "M", "Lee", "400-11-5555"};
+        QTest::newRow("1095-B, Apt 5, 12 Elm Street")
+            << gen << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9}
+            << QStringList{"Ann", "M", "Lee", "Apt 5, 12 Elm Street", "Boston", "MA", "02134", "400-11-1111", "B"};
+        QTest::newRow("1095-C, M, a street, a code and an amount only")
+            << ale << QList<int>{0, 1, 2, 3, 10, 11}
+            << QStringList{"Ann", "M", "Lee", "Apt 5, 12 Elm Street", "1E", "95.00"};
+        QTest::newRow("1095-C, a covered M, a dropped-zero SSN")
+            << ale << QList<int>{0, 1, 2, 3, 7, 63, 64, 65}
+            << QStringList{"Ann", "M", "Lee", "Street 5", "12345678", "Kid", "M", "Lee"};
+    }
+    void rowsWithValuesArePeople()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QStringList, first);
+        const ImportKind k = ImportKind(kind);
+        QStringList second = first;
+        second[0] = QStringLiteral("Zoe");
+        const qsizetype ssn = columns.indexOf(7);
+        if (ssn >= 0)
+            second[ssn] = QStringLiteral("400-11-9999");
+        ScriptedQuestions q; // no answer queued: a question would cancel
+        const ImportOutcome o = run(k, Separator::Comma, columns, calcText({first, second}, ','), q);
+        QCOMPARE(q.firstLineShown, QStringList{});
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 2);
+        QVERIFY(o.skipped.isEmpty());
+    }
+
+    // Title rows above the headings (one filled cell, or words where the
+    // headings are) and two exports joined into one file: every title and
+    // every row of headings is skipped and named in the box, every person
+    // imported, and nothing asked.
+    void titleRowsAndJoinedExports_data()
+    {
+        QTest::addColumn<QList<QStringList>>("sheet");
+        QTest::addColumn<QStringList>("skipped"); // "row|t" for a title, "row|h" for headings
+        QTest::addColumn<QStringList>("named");   // in the completion box
+        const QStringList headings{"First Name", "Last Name", "Street", "City", "State", "ZIP", "SSN", "Offer 12M",
+                                   "Contribution 12M"};
+        const QList<QStringList> people = calcfiles::aleSheet();
+        const QStringList ann = people.at(0), bob = people.at(1), cal = people.at(3);
+        QTest::newRow("a title row of two cells")
+            << QList<QStringList>{{"Employees", "2025 - payroll export"}, headings, ann, bob, cal}
+            << QStringList{"1|t", "2|h"}
+            << QStringList{"The first line of the file holds a title and was not imported. It reads: Employees | 2025 "
+                           "- payroll export | ",
+                           "Line 2 of the file holds column headings and was not imported. It reads: First Name | "};
+        QTest::newRow("two title rows, one cell each")
+            << QList<QStringList>{{"Employees"}, {"Payroll export, December 2025"}, headings, ann, bob}
+            << QStringList{"1|t", "2|t", "3|h"}
+            << QStringList{"The first line of the file holds a title and was not imported. It reads: Employees | ",
+                           "Line 2 of the file holds a title and was not imported. It reads: Payroll export, December "
+                           "2025 | "};
+        QTest::newRow("two exports joined")
+            << QList<QStringList>{headings, ann, bob, {"Employees"}, headings, cal}
+            << QStringList{"1|h", "4|t", "5|h"}
+            << QStringList{"Line 4 of the file holds a title and was not imported.",
+                           "Line 5 of the file holds column headings and was not imported."};
+        QTest::newRow("two exports joined, an empty row between")
+            << QList<QStringList>{headings, ann, {}, headings, bob, cal}
+            << QStringList{"1|h", "4|h"}
+            << QStringList{"Line 4 of the file holds column headings and was not imported."};
+    }
+    void titleRowsAndJoinedExports()
+    {
+        QFETCH(QList<QStringList>, sheet);
+        QFETCH(QStringList, skipped);
+        QFETCH(QStringList, named);
+        for (int separator : {0, 1}) {
+            CompanyDatabase db;
+            QVERIFY(m_template.openCopy(db, m_env->path(QStringLiteral("Titles %1 2025.db").arg(separator))));
+            ScriptedQuestions q;
+            const ImportOutcome o = run(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab,
+                                        calcfiles::kAle, calcText(sheet, separator ? ',' : '\t'), q, &db);
+            QCOMPARE(int(o.end), int(ImportEnd::Completed));
+            QCOMPARE(q.firstLineShown, QStringList{});
+            QStringList got;
+            for (const SkippedRow& r : o.skipped)
+                got << QStringLiteral("%1|%2").arg(r.row).arg(r.title ? QStringLiteral("t") : QStringLiteral("h"));
+            QCOMPARE(got, skipped);
+            QCOMPARE(o.validated, o.stored);
+            QVERIFY2(q.errorRows.isEmpty(), qPrintable(q.errorRows.value(0).reason));
+            QStringList names;
+            for (const RecipientALEInfo& r : stored<RecipientALEInfo>(&db))
+                names << r.getName();
+            QCOMPARE(names.size(), o.stored);
+            QVERIFY(!names.contains(QStringLiteral("First Name")) && !names.contains(QStringLiteral("Employees")));
+            for (const QString& n : named)
+                QVERIFY2(q.messages.constLast().contains(n), qPrintable(q.messages.constLast()));
+        }
+    }
+
+    // A first row of one filled cell with no headings below it may be a
+    // title or a person: asked, and the answer holds.
+    void oneFilledFirstRowIsAsked_data()
+    {
+        QTest::addColumn<bool>("title");
+        QTest::newRow("a title") << true;
+        QTest::newRow("a person") << false;
+    }
+    void oneFilledFirstRowIsAsked()
+    {
+        QFETCH(bool, title);
+        QList<QStringList> sheet = calcfiles::aleSheet();
+        sheet.prepend({"Employees"});
+        ScriptedQuestions q;
+        q.firstLineAnswers = {title};
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, calcfiles::kAle,
+                                    calcText(sheet, ','), q);
+        QCOMPARE(q.firstLineShown, QStringList{"Employees |  |  |  |  |  |  |  | "});
+        QCOMPARE(o.stored, title ? 3 : 4);
+        QCOMPARE(o.skipped.size(), title ? 1 : 0);
+    }
+
+    // Amounts written with a thousands or a decimal comma the file does not
+    // quote: each such line is listed, never validated, and its amount is
+    // not stored smaller than written (not at all); a line with its amount
+    // whole is stored validated and not told it is short, and the cut-off
+    // cell is no column of its own.
+    void cutAmountsAreListed_data()
+    {
+        QTest::addColumn<bool>("headings");
+        QTest::addColumn<QStringList>("amounts"); // Ann's, Bob's, Cal's, as written
+        QTest::addColumn<QStringList>("cut");     // whose amount was cut
+        QTest::newRow("thousands and decimal commas") << false << QStringList{"1,234.56", "9,50", "95.00"}
+                                                      << QStringList{"Ann", "Bob"};
+        QTest::newRow("with headings") << true << QStringList{"1,234.56", "9,50", "95.00"}
+                                       << QStringList{"Ann", "Bob"};
+        QTest::newRow("a thousands comma without cents") << false << QStringList{"2,500", "$1,200", "95"}
+                                                         << QStringList{"Ann", "Bob"};
+        QTest::newRow("one cut in three") << false << QStringList{"95.00", "9,50", "96.00"} << QStringList{"Bob"};
+    }
+    void cutAmountsAreListed()
+    {
+        QFETCH(bool, headings);
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, cut);
+        QByteArray bytes = headings ? QByteArray("First Name,Last Name,Street,City,State,ZIP,SSN,Offer 12M,Amount\n")
+                                    : QByteArray();
+        const QList<QByteArray> starts{"Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111,1E,",
+                                       "Bob,Ray,2 Oak St,Dallas,TX,75201,400-11-2222,1E,",
+                                       "Cal,Fox,3 Ash St,Waco,TX,76701,400-11-3333,1E,"};
+        for (int i = 0; i < 3; ++i)
+            bytes += starts.at(i) + amounts.at(i).toUtf8() + '\n'; // unquoted, as written by hand or a program
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, calcfiles::kAle, bytes, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 3);
+        QCOMPARE(o.validated, 3 - int(cut.size()));
+        QCOMPARE(o.unchosenColumns, QList<int>{});
+        const QString amountCaption = captions(ImportKind::AleEmployee).at(11);
+        QStringList listed, told;
+        for (const EmployeeRow& r : q.errorRows) {
+            told << r.name + QLatin1String(": ") + r.field + QLatin1String(": ") + r.reason;
+            if (r.field == amountCaption && r.reason.contains(QLatin1String("written with a comma the file does not "
+                                                                            "quote")))
+                listed << r.name.section(u' ', 0, 0);
+            // Only those cut are listed at all (the form's rules then miss their amount).
+            QVERIFY2(cut.contains(r.name.section(u' ', 0, 0)), qPrintable(told.constLast()));
+        }
+        QCOMPARE(listed, cut);
+        QVERIFY2(!told.join(u'\n').contains(QLatin1String("is a value or a separator missing")),
+                 qPrintable(told.join(u'\n')));
+        for (const RecipientALEInfo& r : stored<RecipientALEInfo>()) {
+            const QString written = amounts.at(r.getName() == QLatin1String("Ann") ? 0 : r.getName() == QLatin1String("Bob") ? 1 : 2);
+            if (cut.contains(r.getName()))
+                QCOMPARE(r.getAllEmpShare(), -1); // none, as an empty cell leaves it
+            else
+                QCOMPARE(r.getAllEmpShare(), amountCents(written));
+        }
+    }
+
+    // Import Employer judges its first rows as the employee imports do: an
+    // employer whose cells say "pending" is asked about and the answer
+    // holds; headings with digits, and a title above them, are skipped and
+    // named; Cancel makes no file.
+    void employerFirstRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<bool>>("answers"); // one per question expected; none asked when empty
+        QTest::addColumn<QString>("employer");    // "" when cancelled
+        QTest::addColumn<QString>("named");
+        const int gen = int(ImportKind::GenEmployer), ale = int(ImportKind::AleEmployer);
+        const QByteArray beta = "Beta Corp,12-3456789,2 Oak St,78701\n";
+        QTest::newRow("pending cells, an employer") << gen << "Acme Health,pending,n/a,\n" + beta << QList<bool>{false}
+                                                    << "Acme Health" << QString();
+        QTest::newRow("pending cells, headings") << ale << "Acme Health,pending,n/a,\n" + beta << QList<bool>{true}
+                                                 << "Beta Corp"
+                                                 << "The first line of the file holds column headings and was not "
+                                                    "imported. It reads: Acme Health | pending | n/a | \n";
+        QTest::newRow("pending cells, Cancel") << gen << "Acme Health,pending,n/a,\n" + beta << QList<bool>{} << ""
+                                               << QString();
+        QTest::newRow("headings with digits")
+            << gen << "Employer Name,EIN (9 digits),Street,Zip5\n" + beta << QList<bool>{} << "Beta Corp"
+            << "The first line of the file holds column headings and was not imported. It reads: Employer Name | EIN "
+               "(9 digits) | Street | Zip5\n";
+        QTest::newRow("FEIN # and a title above")
+            << ale << "Employer export,,,\nCompany,FEIN #,Address 1,ZIP Code 1\n" + beta << QList<bool>{}
+            << "Beta Corp"
+            << "The first line of the file holds a title and was not imported. It reads: Employer export |  |  | \n"
+               "Line 2 of the file holds column headings and was not imported. It reads: Company | FEIN # | Address 1 "
+               "| ZIP Code 1\n";
+        QTest::newRow("an employer with values") << ale << "Acme Health,98-7654321,1 Elm St,73301\n" + beta
+                                                 << QList<bool>{} << "Acme Health" << QString();
+    }
+    void employerFirstRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, employer);
+        QFETCH(QString, named);
+        const ImportKind k = ImportKind(kind);
+        ScriptedQuestions q;
+        q.firstLineAnswers = answers;
+        q.file = m_env->writeFile(QStringLiteral("employer.csv"), bytes);
+        const EmployerOutcome o = runEmployerImport(employerSetup(k, Separator::Comma, {0, 1, 2, 5}), q);
+        QCOMPARE(q.firstLineShown.size(), employer.isEmpty() ? 1 : int(answers.size()));
+        for (const QString& asked : std::as_const(q.firstLineQuestions))
+            QVERIFY2(asked.contains(QLatin1String(", or an employer? Headings are skipped; an employer is imported.")),
+                     qPrintable(asked));
+        if (employer.isEmpty()) {
+            QCOMPARE(int(o.end), int(EmployerImportEnd::FirstLineCancelled));
+            QCOMPARE(QDir(m_env->path(QStringLiteral("2025"))).entryList(QDir::Files), QStringList{});
+            return;
+        }
+        QCOMPARE(int(o.end), int(EmployerImportEnd::Completed));
+        CompanyDatabase db;
+        QVERIFY(db.Init(o.path, false, false, false, QString()));
+        QCOMPARE(k == ImportKind::AleEmployer ? db.getCompanyALEInfo(0).getName() : db.getCompanyInfo(0).getName(),
+                 employer);
+        const QString done = q.messages.constLast();
+        QVERIFY2(done.startsWith(QLatin1String("Import Complete|")), qPrintable(done));
+        QCOMPARE(done.contains(QLatin1String("was not imported. It reads:")), !named.isEmpty());
+        if (!named.isEmpty())
+            QVERIFY2(done.contains(named), qPrintable(done));
+    }
+
     // Notes cells holding line breaks (a column not chosen, or chosen as a
     // street) leave every message naming the sheet's row: the error list,
     // the first-name question and the list of lines with one SSN.
@@ -470,7 +694,7 @@ private slots:
             {"Cal", "Fox", "3 Ash St", "#N/A", "TX", "76701", "400-11-3333", "1E", "95.00", "a"},
             {"", "Doe", "4 Fir St", "Tyler", "TX", "75701", "400-11-4444", "1E", "95.00", "b"},
             {"Eve", "Orr", "5 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00", "c"}};
-        QByteArray bytes = calcfiles::sheetText(sheet, separator ? ',' : '\t');
+        QByteArray bytes = calcText(sheet, separator ? ',' : '\t');
         bytes.replace("\n", rowEnd); // the cells' line breaks as the rows' own
         ScriptedQuestions q;
         q.yesNoAnswers = {false}; // the row without a first name is skipped

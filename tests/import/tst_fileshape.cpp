@@ -23,29 +23,6 @@ using namespace fw::import;
 
 namespace {
 
-// A sheet as LibreOffice Calc saves it as text: every row written to the
-// last column in use (empty cells empty), a cell quoted only when it holds
-// the separator, a quote or a line break (its quotes doubled), rows ended
-// by LF.
-QByteArray calcText(const QList<QStringList>& rows, char sep, const QByteArray& rowEnd = "\n")
-{
-    qsizetype width = 0;
-    for (const QStringList& r : rows)
-        width = std::max(width, r.size());
-    QByteArray out;
-    for (const QStringList& r : rows) {
-        QByteArrayList cells;
-        for (qsizetype c = 0; c < width; ++c) {
-            QByteArray cell = r.value(c).toUtf8();
-            if (cell.contains(sep) || cell.contains('"') || cell.contains('\n') || cell.contains('\r'))
-                cell = '"' + cell.replace("\"", "\"\"") + '"';
-            cells << cell;
-        }
-        out += cells.join(sep) + rowEnd;
-    }
-    return out;
-}
-
 // The 1095-C columns of most fixtures, and a sheet of three employees in
 // them that pass every check, with whatever cells follow.
 const QList<int> kAleColumns{0, 2, 3, 4, 5, 6, 7, 10, 11};
@@ -76,22 +53,8 @@ class TestFileShape : public QObject {
     CompanyDatabase* m_db = nullptr;
     CompanyTemplate m_template;
 
-    template <class R>
-    QList<R> storedOf(CompanyDatabase& db)
-    {
-        QList<R> all;
-        if constexpr (std::is_same_v<R, RecipientALEInfo>) {
-            for (const RecipientALEInfo& r : db.getALERecipients(0))
-                all << db.getALERecipientInfo(r.getPK());
-        } else {
-            for (const RecipientGENInfo& r : db.getGENRecipients(0))
-                all << db.getGENRecipientInfo(r.getPK());
-        }
-        std::sort(all.begin(), all.end(), [](const R& a, const R& b) { return a.getName() < b.getName(); });
-        return all;
-    }
-    QList<RecipientALEInfo> ale(CompanyDatabase* db = nullptr) { return storedOf<RecipientALEInfo>(db ? *db : *m_db); }
-    QList<RecipientGENInfo> gen(CompanyDatabase* db = nullptr) { return storedOf<RecipientGENInfo>(db ? *db : *m_db); }
+    QList<RecipientALEInfo> ale(CompanyDatabase* db = nullptr) { return storedEmployees<RecipientALEInfo>(db ? *db : *m_db); }
+    QList<RecipientGENInfo> gen(CompanyDatabase* db = nullptr) { return storedEmployees<RecipientGENInfo>(db ? *db : *m_db); }
 
     // No text field but an SSN's holds a value shaped as an SSN.
     template <class R>
@@ -120,7 +83,7 @@ class TestFileShape : public QObject {
         const ImportOutcome o = runEmployeeImport(db ? *db : *m_db, employerZeroSetup(kind, sep, caps(kind, columns)), q);
         if (o.end == ImportEnd::Completed) {
             const int rows = int(splitImportLines(decodeImportBytes(bytes), sep, o.fileColumns).size())
-                - (o.headingSkipped ? 1 : 0);
+                - int(o.skipped.size());
             const QString counts = QStringLiteral("Import Complete|%1 new %2(s) imported, %3 %2(s) on file "
                                                   "overwritten, %4 line(s) left out.")
                                        .arg(o.stored)

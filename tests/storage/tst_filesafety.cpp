@@ -550,7 +550,8 @@ private slots:
         QFETCH(bool, damaged);
         if (readOnlyFolder && ::geteuid() != 0)
             QSKIP("needs root to run a child under a second account");
-        TestEnv env;
+        // The child reaches the folder whoever may enter the temporary folder.
+        TestEnv env(readOnlyFolder ? TestEnv::Reach::OtherAccounts : TestEnv::Reach::Owner);
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
         int accountsPage = 0;

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fw::sql;
 using fw::test::TestEnv;
@@ -237,6 +239,39 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
         QVERIFY(db.commit());
         QCOMPARE(holder.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
+    // A pipe or a link put at a journal's name after the open looked
+    // (here: while the connection is open) is never opened as a journal:
+    // the write fails at once instead of waiting on the pipe, or writing
+    // through the link into the file it names.
+    void journalNamesOpenOnlyAsRegularFiles_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe") << true;
+        QTest::newRow("a link") << false;
+    }
+
+    void journalNamesOpenOnlyAsRegularFiles()
+    {
+        QFETCH(bool, pipe);
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("d.db"));
+        const QString elsewhere = env.writeFile(QStringLiteral("elsewhere"), "kept");
+        Database db;
+        QVERIFY(db.open(p));
+        QVERIFY(db.exec(QStringLiteral("create table t (a INT)")));
+        const QByteArray journal = QFile::encodeName(p + QStringLiteral("-journal"));
+        if (pipe)
+            QCOMPARE(::mkfifo(journal.constData(), 0600), 0);
+        else
+            QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), journal.constData()), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^sqlite")));
+        QVERIFY(!db.exec(QStringLiteral("insert into t values (1)")));
+        QCOMPARE(fw::test::fileBytes(elsewhere), QByteArray("kept"));
+        ::unlink(journal.constData());
+        QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
+        QCOMPARE(db.scalar(QStringLiteral("select sum(a) from t")).toInt(), 2);
     }
 };
 

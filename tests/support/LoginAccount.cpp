@@ -1,19 +1,83 @@
 #include "tests/support/LoginAccount.h"
 
+#include "tests/support/FailingWrites.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw::test {
+
+namespace {
+
+constexpr QFile::Permissions kEnterable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+// A copy of file at to, with perms; false when any of it fails.
+bool copyFile(const QString& file, const QString& to, QFile::Permissions perms)
+{
+    return QFile::copy(file, to) && QFile::setPermissions(to, perms);
+}
+
+// The folder tree from, copied into to (made here), every account may read.
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to) || !QFile::setPermissions(to, kEnterable))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        const bool copied = it.fileInfo().isDir()
+            ? QDir().mkpath(target) && QFile::setPermissions(target, kEnterable)
+            : copyFile(source, target, kReadable);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const RunnableCopy& runnableByOtherAccounts()
+{
+    // Removed with the process: a stale copy would run an older build.
+    static std::unique_ptr<QTemporaryDir> folder;
+    static const RunnableCopy copy = [] {
+        if (reachableTempBase().isEmpty())
+            return RunnableCopy{};
+        folder = std::make_unique<QTemporaryDir>(reachableTempTemplate(QStringLiteral("fw-account-run")));
+        if (!folder->isValid() || !QFile::setPermissions(folder->path(), kEnterable))
+            return RunnableCopy{};
+        RunnableCopy made{folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+                          folder->filePath(QStringLiteral("fixtures"))};
+        if (!copyFile(QCoreApplication::applicationFilePath(), made.program, kEnterable)
+            || !copyTree(TestEnv::fixture(QString()), made.fixtures))
+            return RunnableCopy{};
+        return made;
+    }();
+    return copy;
+}
+
+QProcessEnvironment otherAccountEnvironment(QProcessEnvironment base)
+{
+    base.insert(QStringLiteral("FW_TEST_FIXTURES"), runnableByOtherAccounts().fixtures);
+    return base;
+}
 
 LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const char* step)
 {
@@ -24,7 +88,7 @@ LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const ch
         ::chown(QFile::encodeName(d).constData(), uid, uid);
         ::chmod(QFile::encodeName(d).constData(), 0700);
     }
-    QProcessEnvironment env;
+    QProcessEnvironment env = otherAccountEnvironment(QProcessEnvironment());
     env.insert(QStringLiteral("HOME"), m_home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/run"));
@@ -33,10 +97,12 @@ LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const ch
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Started in its home: the test's own working folder may be closed to it.
+    m_process.setWorkingDirectory(m_home);
     m_process.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
                      QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"),
-                     QCoreApplication::applicationFilePath(), QString::fromLatin1(step)});
+                     runnableByOtherAccounts().program, QString::fromLatin1(step)});
     m_process.waitForStarted(10000);
 }
 
@@ -67,9 +133,15 @@ QStringList LoginAccount::ask(const QStringList& fields)
     return lines;
 }
 
-bool LoginAccount::available()
+QString LoginAccount::unavailable()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    if (::geteuid() != 0)
+        return QStringLiteral("needs root to run other login accounts");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return QStringLiteral("needs setpriv to run other login accounts");
+    if (runnableByOtherAccounts().program.isEmpty())
+        return QStringLiteral("no folder every account may enter to run this test from (TMPDIR, /tmp, /var/tmp, /dev/shm)");
+    return QString();
 }
 
 void answerFromScript(ScriptedPlatform& platform, const std::shared_ptr<QStringList>& script)

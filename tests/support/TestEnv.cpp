@@ -81,7 +81,9 @@ QByteArray fileBytes(const QString& path)
 
 QString TestEnv::fixture(const QString& rel)
 {
-    return QDir(QStringLiteral(FW_SOURCE_DIR "/tests/fixtures")).filePath(rel);
+    // A child run as another account reads a copy it may reach.
+    const QString copied = qEnvironmentVariable("FW_TEST_FIXTURES");
+    return QDir(copied.isEmpty() ? QStringLiteral(FW_SOURCE_DIR "/tests/fixtures") : copied).filePath(rel);
 }
 
 } // namespace fw::test

@@ -27,7 +27,8 @@ public:
     // Writes bytes to a file under the root (folders made as needed).
     QString writeFile(const QString& rel, const QByteArray& bytes) const;
 
-    // Source folder of the test fixtures.
+    // Source folder of the test fixtures (a copy another account may read
+    // in a child run as one, FW_TEST_FIXTURES).
     static QString fixture(const QString& rel);
 
 private:

@@ -3,9 +3,13 @@
 #include "platform/ThreadCheck.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace fw::test {
 namespace {
@@ -24,6 +28,26 @@ std::string baseName(const char* file)
     if (const auto dot = name.find('.'); dot != std::string::npos)
         name.erase(dot);
     return name;
+}
+
+// With FW_TEST_REPORT_DIR set to a folder this account may write, the test
+// also writes Qt Test's JUnit report there, as <test>.xml, beside its usual
+// output: each function's and each row's time (scripts/test-times.sh).
+int runTest(const std::string& name, TestRun run, int argc, char* argv[])
+{
+    const char* dir = std::getenv("FW_TEST_REPORT_DIR");
+    if (!dir || !*dir || ::access(dir, W_OK) != 0)
+        return run(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-o") == 0)
+            return run(argc, argv);
+    static std::string report, plain = "-,txt", option = "-o";
+    report = std::string(dir) + "/" + name + ".xml,junitxml";
+    std::vector<char*> args(argv, argv + argc);
+    for (char* extra : {option.data(), report.data(), option.data(), plain.data()})
+        args.push_back(extra);
+    args.push_back(nullptr);
+    return run(int(args.size()) - 1, args.data());
 }
 
 } // namespace
@@ -46,11 +70,11 @@ int main(int argc, char* argv[])
     if (argc >= 2) {
         if (const auto it = all.find(argv[1]); it != all.end()) {
             argv[1] = argv[0];
-            return it->second(argc - 1, argv + 1);
+            return fw::test::runTest(it->first, it->second, argc - 1, argv + 1);
         }
     }
     if (all.size() == 1)
-        return all.begin()->second(argc, argv);
+        return fw::test::runTest(all.begin()->first, all.begin()->second, argc, argv);
     std::fprintf(stderr, "Usage: %s TEST [Qt Test options]\nTests:\n", argc > 0 ? argv[0] : "tests");
     for (const auto& [name, run] : all)
         std::fprintf(stderr, "  %s\n", name.c_str());

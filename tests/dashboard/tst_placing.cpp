@@ -1,0 +1,387 @@
+// Every command that puts a company file at a name (Move, Rename, Start New
+// Year, Backup, Restore) meets what stands at that name's journal, and what
+// is put at the name itself while it works: a journal of another file, a
+// pipe or a link where the journal would be is refused before anything is
+// written, and a file that takes the name meanwhile is never replaced. In
+// every case the user's files stay whole and the command says what it did
+// not do.
+
+#include "app/CommonName.h"
+#include "app/SharedState.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DatabaseBackup.h"
+#include "dashboard/DatabaseManagerDialog.h"
+#include "dashboard/NewYearCopy.h"
+#include "platform/SideFile.h"
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/Sqlite.h"
+#include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/HotJournal.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace placing {
+
+enum class Cmd { Move, Rename, NewYear, Backup, Restore };
+enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
+
+// A company file of one 1094-B employer and its people.
+void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
+{
+    kit::World::makeFile(path, name, year);
+    CompanyDatabase db;
+    if (!db.Init(path, false, false, false, QString()))
+        qFatal("fixture %s", qPrintable(path));
+    CompanyGENInfo c;
+    c.setName1(name + QStringLiteral(" Inc"));
+    c.setTaxID1(QStringLiteral("12-3456789"));
+    if (!db.insertCompanyInfo(c))
+        qFatal("fixture employer");
+    for (const QString& last : people) {
+        RecipientGENInfo r;
+        r.setLName(last);
+        r.setName(QStringLiteral("Al"));
+        r.setCompany_FK(c.getPK());
+        if (!db.insertGENRecipientInfo(r))
+            qFatal("fixture recipient");
+    }
+    db.Close();
+}
+
+// The file passes the full page check, and how many people it holds (-1
+// when it does not pass or cannot be read).
+int soundPeople(const QString& path)
+{
+    if (!fw::sql::checkDatabaseFile(path).sound())
+        return -1;
+    fw::sql::Database db;
+    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
+        return -1;
+    const QVariant n = db.scalar(QStringLiteral("select count(*) from recipient_B_1;"));
+    return n.isValid() ? n.toInt() : -1;
+}
+
+// Hidden side files left in folder (not the claim notes kept beside files).
+QStringList sideFilesIn(const QString& folder)
+{
+    QStringList out;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.startsWith(QLatin1Char('.')) && !(f.startsWith(QLatin1String(".fw1095-")) && f.endsWith(QLatin1String(".lock")))
+            && !f.endsWith(QLatin1String(".users")))
+            out << f;
+    }
+    return out;
+}
+
+// What stands at a name, to see it untouched afterwards.
+struct Standing {
+    mode_t type = 0;
+    QString linksTo;
+    QByteArray bytes;
+    bool operator==(const Standing& o) const { return type == o.type && linksTo == o.linksTo && bytes == o.bytes; }
+};
+
+Standing standing(const QString& path)
+{
+    Standing s;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.type = st.st_mode & S_IFMT;
+    if (S_ISLNK(st.st_mode))
+        s.linksTo = QFileInfo(path).symLinkTarget();
+    else if (S_ISREG(st.st_mode))
+        s.bytes = fw::test::fileBytes(path);
+    return s;
+}
+
+} // namespace placing
+
+
+
+class TestPlacing : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<kit::World> world;
+
+    QString said() const
+    {
+        QStringList all;
+        for (const kit::Box& b : world->boxes.boxes)
+            all << b.caption + QStringLiteral(" | ") + b.details;
+        return all.join(QStringLiteral("\n"));
+    }
+
+    void chooseIn(DatabaseManagerDialog& m, const QString& path)
+    {
+        for (int i = 0; i < m.entries().size(); ++i) {
+            if (m.entries().at(i).path() == path && m.selected() != i) {
+                m.DbList->clearSelection();
+                m.DbList->selectRow(i);
+                m.DBM_ListSel();
+            }
+        }
+    }
+
+    // A journal a program killed in the middle of a change left, of a file
+    // since deleted by hand: its pages would be played into any database
+    // put at its name.
+    QString strayJournal()
+    {
+        const QString other = world->path(QStringLiteral("crashed/Other 2025.db"));
+        placing::company(other, QStringLiteral("Other"), {QStringLiteral("Cole"), QStringLiteral("Dale"), QStringLiteral("Eton")});
+        if (!fw::test::leaveHotJournal(other, QStringLiteral("delete from recipient_B_1; drop table logins;")))
+            qFatal("hot journal");
+        QFile::remove(other);
+        return other + QStringLiteral("-journal");
+    }
+
+    void putObstacle(placing::Obstacle o, const QString& target)
+    {
+        const QString journal = target + QStringLiteral("-journal");
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        switch (o) {
+        case placing::Obstacle::StaleJournal:
+            QVERIFY(QFile::rename(strayJournal(), journal));
+            break;
+        case placing::Obstacle::Pipe:
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+            break;
+        case placing::Obstacle::Link:
+            QVERIFY(QFile::link(strayJournal(), journal));
+            break;
+        case placing::Obstacle::FileTakesTheName:
+            break;
+        }
+    }
+
+private slots:
+    void init()
+    {
+        world = std::make_unique<kit::World>();
+        AppDelegate::integrityCheckDelayMs() = 1 << 30;
+    }
+
+    void cleanup()
+    {
+        fw::SideFile::beforeTakingName() = {};
+        dashboard::companyDb().Close();
+        world.reset();
+    }
+
+    void nothingUnexpectedIsMetAtTheName_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("obstacle");
+        const QList<QPair<const char*, placing::Cmd>> commands = {{"Move", placing::Cmd::Move},
+                                                             {"Rename", placing::Cmd::Rename},
+                                                             {"Start New Year", placing::Cmd::NewYear},
+                                                             {"Backup", placing::Cmd::Backup},
+                                                             {"Restore", placing::Cmd::Restore}};
+        const QList<QPair<const char*, placing::Obstacle>> obstacles = {
+            {"a journal of a deleted file", placing::Obstacle::StaleJournal},
+            {"a pipe at the journal's name", placing::Obstacle::Pipe},
+            {"a link at the journal's name", placing::Obstacle::Link},
+            {"a file takes the name meanwhile", placing::Obstacle::FileTakesTheName}};
+        for (const auto& [c, command] : commands)
+            for (const auto& [o, obstacle] : obstacles)
+                QTest::addRow("%s, %s", c, o) << int(command) << int(obstacle);
+    }
+
+    void nothingUnexpectedIsMetAtTheName()
+    {
+        QFETCH(int, command);
+        QFETCH(int, obstacle);
+        const placing::Cmd c = placing::Cmd(command);
+        const placing::Obstacle o = placing::Obstacle(obstacle);
+        const QString folder = configDir.GetDir();
+        const QStringList two = {QStringLiteral("Adams"), QStringLiteral("Brown")};
+
+        // The user's file the command works from, and where it puts one.
+        QString source;
+        QString target;
+        switch (c) {
+        case placing::Cmd::Move:
+            source = folder + QStringLiteral("Acme 2025.db");
+            target = world->path(QStringLiteral("target/Acme 2025.db"));
+            break;
+        case placing::Cmd::Rename:
+            source = folder + QStringLiteral("Acme 2025.db");
+            target = folder + QStringLiteral("Zenith 2025.db");
+            break;
+        case placing::Cmd::NewYear:
+            source = world->path(QStringLiteral("prior/Acme 2024.db"));
+            target = folder + QStringLiteral("Acme 2025.db");
+            break;
+        case placing::Cmd::Backup:
+            source = folder + QStringLiteral("Acme 2025.db");
+            target = world->path(QStringLiteral("backups/Acme backup.db"));
+            break;
+        case placing::Cmd::Restore:
+            source = folder + QStringLiteral("Acme 2025.db");
+            target = source; // the open file is replaced
+            break;
+        }
+        placing::company(source, QStringLiteral("Acme"), two, c == placing::Cmd::NewYear ? 2024 : 2025);
+        if (c != placing::Cmd::NewYear)
+            world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
+        const QString backup = world->path(QStringLiteral("backups/Acme old.db"));
+        if (c == placing::Cmd::Restore)
+            placing::company(backup, QStringLiteral("Acme"), two + QStringList{QStringLiteral("Clay")});
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        // The file Backup and Restore work on is open; a journal put beside
+        // it comes after (any read of the open file would meet it).
+        if (c == placing::Cmd::Backup || c == placing::Cmd::Restore)
+            QVERIFY(dashboard::companyDb().Init(source, true, true, true, QStringLiteral("Acme")));
+        putObstacle(o, target);
+        if (QTest::currentTestFailed())
+            return;
+        const QString journal = target + QStringLiteral("-journal");
+        const placing::Standing before = placing::standing(journal);
+
+        // Another file put at the name while the command works: for Restore,
+        // the open file's name is given to another file (the open one moved
+        // aside).
+        const QString theirs = world->path(QStringLiteral("theirs/Theirs 2025.db"));
+        const QString movedAside = source + QStringLiteral(".aside");
+        QByteArray theirBytes;
+        if (o == placing::Obstacle::FileTakesTheName) {
+            placing::company(theirs, QStringLiteral("Theirs"), {QStringLiteral("Zed")});
+            theirBytes = fw::test::fileBytes(theirs);
+            fw::SideFile::beforeTakingName() = [&, placed = false](const QString& name) mutable {
+                if (placed || name != QFileInfo(target).absoluteFilePath())
+                    return;
+                placed = true;
+                if (c == placing::Cmd::Restore)
+                    QVERIFY(QFile::rename(target, movedAside));
+                QVERIFY(QFile::copy(theirs, target));
+            };
+        }
+        bool claimedSuccess = false;
+        switch (c) {
+        case placing::Cmd::Move: {
+            world->platform().answerFolderPanel(QFileInfo(target).absolutePath());
+            DatabaseManagerDialog m;
+            chooseIn(m, source);
+            m.DBManager_BtnMoveDB();
+            break;
+        }
+        case placing::Cmd::Rename: {
+            world->platform().answerModal([](QWidget* w) {
+                auto* prompt = static_cast<CommonName*>(w);
+                prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+                prompt->Ok_Click();
+                return -1;
+            });
+            DatabaseManagerDialog m;
+            chooseIn(m, source);
+            m.DBManager_BtnRenameDB();
+            break;
+        }
+        case placing::Cmd::NewYear: {
+            databaseInfo entry;
+            entry.setName(QStringLiteral("Acme"));
+            entry.setPath(source);
+            entry.setYear(2024);
+            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+            break;
+        }
+        case placing::Cmd::Backup:
+            world->platform().answerModalClick(QStringLiteral("Continue"));
+            world->platform().answerSavePanel(target);
+            claimedSuccess = DatabaseBackup::OnBackup();
+            break;
+        case placing::Cmd::Restore:
+            world->boxes.answers << 2; // no backup first
+            world->platform().answerOpenPanel(backup);
+            DatabaseBackup::Restore_DB();
+            break;
+        }
+        fw::SideFile::beforeTakingName() = {};
+        const QString told = said();
+
+        // It says what it did not do, and says no success.
+        QVERIFY2(!claimedSuccess, qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Success")), qPrintable(told));
+        if (o == placing::Obstacle::FileTakesTheName)
+            QVERIFY2(told.contains(QLatin1String("was not replaced")), qPrintable(told));
+        else
+            QVERIFY2(told.contains(QFileInfo(journal).fileName()) && told.contains(QLatin1String("nothing was")),
+                     qPrintable(told));
+
+        // What stood at the journal's name is as it was.
+        QVERIFY(placing::standing(journal) == before);
+        if (c == placing::Cmd::Restore && o != placing::Obstacle::FileTakesTheName) {
+            // Beside the open file's name it is moved away before the file
+            // is read again.
+            QVERIFY(QFile::remove(journal));
+        }
+        dashboard::companyDb().Close();
+        // The user's file is whole, with its people, where it was.
+        if (c == placing::Cmd::Restore && o == placing::Obstacle::FileTakesTheName)
+            QCOMPARE(placing::soundPeople(movedAside), 2);
+        else
+            QCOMPARE(placing::soundPeople(source), 2);
+        if (c == placing::Cmd::Restore)
+            QCOMPARE(placing::soundPeople(backup), 3);
+        // The name holds nothing of the command: nothing, or the other file.
+        if (o == placing::Obstacle::FileTakesTheName) {
+            if (c == placing::Cmd::Restore)
+                QCOMPARE(placing::soundPeople(target), 1); // reopened, so marked in use: not byte for byte
+            else
+                QCOMPARE(fw::test::fileBytes(target), theirBytes);
+        } else if (c != placing::Cmd::Restore) {
+            QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        }
+        QCOMPARE(placing::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
+        // A command of the list leaves the file listed once, where it is.
+        if (c == placing::Cmd::Move || c == placing::Cmd::Rename)
+            QCOMPARE(world->cataloguePaths(), QStringList{source});
+    }
+
+    // Opening a company file whose journal's name holds a pipe or a link:
+    // named in words, never waited on, never called damaged, the file as it
+    // was.
+    void openingMeetsNoPipeOrLinkAsJournal_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe") << true;
+        QTest::newRow("a link") << false;
+    }
+
+    void openingMeetsNoPipeOrLinkAsJournal()
+    {
+        QFETCH(bool, pipe);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        placing::company(path, QStringLiteral("Acme"), {QStringLiteral("Adams")});
+        const databaseInfo e = world->catalogue(path, QStringLiteral("Acme"));
+        const QString journal = path + QStringLiteral("-journal");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(strayJournal(), journal));
+        const QByteArray before = fw::test::fileBytes(path);
+        AppDelegate w;
+        QVERIFY(!w.OpenDatabase(e));
+        const QString told = said();
+        QVERIFY2(told.contains(QFileInfo(journal).fileName()) && told.contains(pipe ? "a pipe" : "a link")
+                     && !told.contains(QLatin1String("damaged")),
+                 qPrintable(told));
+        QCOMPARE(fw::test::fileBytes(path), before);
+        QVERIFY(QFile::remove(journal));
+        QCOMPARE(placing::soundPeople(path), 1);
+    }
+};
+
+FW_TEST_MAIN(TestPlacing)
+#include "tst_placing.moc"
