@@ -56,7 +56,14 @@ public:
     // every false is answered by one true (fw::MenusHeld pairs them).
     virtual void EnableMenus(bool flag) = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
+    // Closes the open file: every open editor and the E-File window close
+    // first, asking to save their changes (see CloseEditors); false, with
+    // the file and every window as they were, when one stayed open.
     virtual bool CloseDatabase(bool backup, bool confirm) = 0;
+    // Closes every editor and the E-File window, each asking to save its
+    // changes into the file it was opened on; false when one stayed open
+    // (Cancel, or a save that failed). Run before anything replaces the file.
+    virtual bool CloseEditors() { return true; }
     // A window drops the main window's reference to itself (nullptr).
     virtual void setCmpyGenInfo(QWidget* w) = 0;
     virtual void setCmpyAleInfo(QWidget* w) = 0;
@@ -77,6 +84,16 @@ AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {
+// A window beside the editors that holds changes to the open file (the
+// E-File window): the main window asks it, instead of closing it, before it
+// lets go of the file. False when it stays open (Cancel, or a save that
+// failed).
+class ClosesBeforeSwitch {
+public:
+    virtual ~ClosesBeforeSwitch() = default;
+    virtual bool closeBeforeSwitch() = 0;
+};
+
 // Holds the main window's menus off while it lives (a command's questions
 // and jobs): one hold of the count, released by this object alone.
 class MenusHeld {

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <cstdint>
 
 namespace bench::shape {
@@ -57,6 +58,28 @@ inline const char* const kStreetKind[] = {"Street", "Avenue", "Drive", "Road", "
                                           "Parkway", "Way", "Circle"};
 inline const char* const kUnit[] = {"", "", "", "", "Apt 12", "Suite 400", "Unit 3B", "Apt 2107"};
 
+// FW_BENCH_LONG_SHAPE set: every bench runs on the long shape instead, the
+// dearest that real files hold in number: first and last names of 20
+// letters, six covered individuals in every household and Part III on
+// every 1095-C.
+inline bool longShape()
+{
+    static const bool on = qEnvironmentVariableIsSet("FW_BENCH_LONG_SHAPE");
+    return on;
+}
+
+// A name of the list made 20 letters long (in the long shape only).
+inline QString nameOf(const char* listed, int i)
+{
+    QString s = QString::fromLatin1(listed);
+    if (!longShape())
+        return s;
+    s.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    for (int k = 0; s.size() < 20; ++k)
+        s += QLatin1Char(char('a' + (i + k * 7) % 26));
+    return s.left(20);
+}
+
 struct Place {
     const char* city;
     const char* state;
@@ -94,9 +117,9 @@ struct Person {
 inline Person person(int i)
 {
     Person p;
-    p.first = QLatin1String(pick(kFirst, i, 1));
+    p.first = nameOf(pick(kFirst, i, 1), i);
     p.middle = QLatin1String(pick(kMiddle, i, 2));
-    p.last = QLatin1String(pick(kLast, i, 3));
+    p.last = nameOf(pick(kLast, i, 3), i + 1);
     QString street = QStringLiteral("%1 %2 %3").arg(1 + mix(i, 4) % 9899).arg(QLatin1String(pick(kStreetName, i, 5)),
                                                                                  QLatin1String(pick(kStreetKind, i, 6)));
     const QString unit = QLatin1String(pick(kUnit, i, 7));
@@ -114,6 +137,8 @@ inline Person person(int i)
 // to four, as households are.
 inline int coveredCount(int i)
 {
+    if (longShape())
+        return 6;
     static const int kMix[20] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 6};
     return kMix[mix(i, 9) % 20];
 }
@@ -127,7 +152,7 @@ void setCovered(R& r, int i, int k, const Person& p, const QString& ownSsn)
 {
     const QString n = QString::number(k);
     const bool self = k == 1;
-    r.setFieldValue(QStringLiteral("CName") + n, self ? p.first : QString::fromLatin1(pick(kFirst, i * 7 + k, 11)));
+    r.setFieldValue(QStringLiteral("CName") + n, self ? p.first : nameOf(pick(kFirst, i * 7 + k, 11), i + k));
     r.setFieldValue(QStringLiteral("CMName") + n, self ? p.middle : QString::fromLatin1(pick(kMiddle, i * 7 + k, 12)));
     r.setFieldValue(QStringLiteral("CLName") + n, p.last);
     const bool byBirthDate = k >= 4 && k == coveredCount(i);
@@ -184,7 +209,7 @@ inline RecipientGENInfo1 sponsor()
 // Whether employee i's plan is self-insured (Part III filled): half of them.
 inline bool selfInsured(int i)
 {
-    return mix(i, 20) % 2 == 0;
+    return longShape() || mix(i, 20) % 2 == 0;
 }
 
 // A 1095-C employee of employer `company`: offered coverage all year (three

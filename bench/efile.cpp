@@ -10,6 +10,7 @@
 // The writer is run `runs` times (default 3), each file read by xmllint
 // after it: the CPU and wall ratios' median and range.
 // Usage: bench_efile [N [B|C [runs]]]   (default 40000, both families, 3)
+// FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
 #include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
@@ -417,7 +418,8 @@ int main(int argc, char** argv)
     // files the writer writes (each then read by xmllint).
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 3;
-    std::printf("AIR files, %d records a family, load average %s\n", n, qPrintable(bench::loadAverage()));
+    std::printf("AIR files, %d records a family, %s shapes, load average %s\n", n,
+                bench::shape::longShape() ? "long" : "real", qPrintable(bench::loadAverage()));
     // FW_BENCH_DIR keeps the databases made there for a closer look.
     QTemporaryDir temporary;
     const QString dir = qEnvironmentVariableIsSet("FW_BENCH_DIR") ? qEnvironmentVariable("FW_BENCH_DIR") : temporary.path();

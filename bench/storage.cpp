@@ -7,6 +7,7 @@
 // is shown beside the per-record cost of reading all in one pass.
 // With --read-all only the read-all pairs are measured.
 // Usage: bench_storage [N] [--reads | --read-all]
+// FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
 #include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
@@ -244,7 +245,8 @@ int main(int argc, char** argv)
     }
 
     QElapsedTimer t;
-    std::printf("N = %d%s, load average %s\n", n, readsOnly ? " (reads only)" : "", qPrintable(bench::loadAverage()));
+    std::printf("N = %d%s, %s shapes, load average %s\n", n, readsOnly ? " (reads only)" : "",
+                bench::shape::longShape() ? "long" : "real", qPrintable(bench::loadAverage()));
 
     const QString path = dir.filePath(QStringLiteral("bench 2025.db"));
     CompanyDatabase db;

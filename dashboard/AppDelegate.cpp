@@ -255,17 +255,14 @@ bool AppDelegate::CloseFrames()
         ErrorDlg->close();
         ErrorDlg = nullptr;
     }
-    if (CmpyGenInfo) {
-        // Through its own close, so unsaved changes are offered for saving.
-        CmpyGenInfo->close();
-        if (CmpyGenInfo && !CmpyGenInfo->isVisible())
-            CmpyGenInfo = nullptr;
-    }
+    // Every editor and the E-File window, through their own close, so
+    // unsaved changes are offered for saving.
+    const bool closed = CloseEditors();
     if (DBManager) {
         DBManager->close();
         DBManager = nullptr;
     }
-    return true;
+    return closed;
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
@@ -284,6 +281,11 @@ bool AppDelegate::CloseEditors()
 {
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
         if (*w && (*w)->isVisible()) {
+            if (auto* asks = dynamic_cast<fw::ClosesBeforeSwitch*>(w->data())) {
+                if (!asks->closeBeforeSwitch())
+                    return false;
+                continue;
+            }
             (*w)->close();
             if (*w && (*w)->isVisible())
                 return false;

@@ -105,7 +105,7 @@ public:
     void ConvertALEtoGENCommand();
     // Closes the open editors and the transmitter window, each through its
     // own close (which offers to save); NO when one of them stayed open.
-    bool CloseEditors();
+    bool CloseEditors() override;
     // Shows an employer's family with that employer selected and its people
     // listed (after it moved to another family).
     void ShowEmployer(fw::FormFamily family, int key);

@@ -157,7 +157,10 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     // The open file's claim too, should it have to come back.
     const std::shared_ptr<fw::sql::FileClaim> previousClaim =
         previous.IsNull() ? nullptr : fw::sql::FileClaim::take(previous.path(), nullptr, nullptr);
-    CloseDatabase(false, false);
+    // Every open editor is asked first; a Cancel there keeps this file open
+    // with its windows, lists and choice as they were.
+    if (!CloseDatabase(false, false))
+        return false;
     if (!db.Init(path, true, true, true, entry->name())) {
         // The file changed since it was tried (it went, or another program
         // damaged it): the one open before comes back, listed as it was.
@@ -297,6 +300,12 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
 {
     Q_UNUSED(backup);
     Q_UNUSED(confirm);
+    // The one way a file stops being the window's: every open editor and the
+    // E-File window close first, each asking to save its changes into the
+    // file it was opened on. One kept open (Cancel, or a save that failed)
+    // keeps the file open and everything as it was.
+    if (!CloseEditors())
+        return false;
     CloseCompany();
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
     CompanyDatabase& db = dashboard::companyDb();
@@ -358,6 +367,10 @@ bool AppDelegate::CreateCompany(QString& name, QString& ein, fw::FormFamily& fam
 
 bool AppDelegate::CreateDatabase()
 {
+    // The new file replaces the open one: its editors are asked before the
+    // file is made.
+    if (!CloseEditors())
+        return false;
     databaseInfo entry = fwDatabaseHelpers::CreateDatabaseBox();
     AllStatus->setCurrentIndex(0);
     if (entry.IsNull()) {

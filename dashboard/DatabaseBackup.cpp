@@ -188,12 +188,6 @@ void refreshMain()
 
 } // namespace
 
-std::function<void(int)>& DatabaseBackup::terminate()
-{
-    static std::function<void(int)> end = [](int code) { std::exit(code); };
-    return end;
-}
-
 std::function<bool(const QString&)>& DatabaseBackup::syncFolder() { return fw::sql::syncFolder(); }
 
 bool DatabaseBackup::isNetworkAvailable()
@@ -456,6 +450,10 @@ void DatabaseBackup::Restore_DB()
                         QStringLiteral("Nothing was restored, and the open database was not changed."));
         return;
     }
+    // The restore replaces the open file under every window: the editors
+    // are asked to save into it and close first, and a Cancel ends here.
+    if (AppDelegateLink* main = appDelegate(); main && !main->CloseEditors())
+        return;
     // The backup to restore is chosen first, so that the backup of the
     // current information offered next can never be written over it.
     fw::PanelRequest panel;
@@ -667,11 +665,17 @@ void DatabaseBackup::Restore_DB()
     if (!swapped.copied()) {
         fw::tellFailure(swapped.failure, kRestoreFailed, copyFailed);
         if (!db.Init(openPath, false, false, false, openName)) {
-            fwDatabase::fwMessageBox(kRestoreFailed,
-                                     QStringLiteral("An unexpected error occured and the database cannot be reopened. "
-                                                    "Fennowick 1095 will exit."),
-                                     4, QString(), 0x200, false);
-            terminate()(1);
+            // The program goes on without a file open, saying why, rather
+            // than ending: the backup and every other file are as they were.
+            const fw::Failure why = db.failure();
+            if (AppDelegateLink* main = appDelegate())
+                main->CloseDatabase(false, false);
+            fw::tellFailure(why, QStringLiteral("The open database could not be opened again."),
+                            QStringLiteral("The restore did not replace the following database, and it could not "
+                                           "be opened again after the attempt:\n\n    ")
+                                + openPath
+                                + QStringLiteral("\n\nFennowick 1095 goes on without a database open. Open it with "
+                                                 "Open Database in the File menu once the cause is mended."));
         }
         return;
     }

@@ -41,9 +41,6 @@ public:
     static Failed backupFailure(const fw::sql::FileCopy& copy, const fw::sql::FileCheck& check,
                                 const QString& source, const QString& destination);
 
-    // What ends the program when the open database cannot be reopened after
-    // a failed restore; tests replace it.
-    static std::function<void(int)>& terminate();
     // Makes a rename in folder durable; tests watch it.
     static std::function<bool(const QString&)>& syncFolder();
     // A hidden side copy this old is a leftover of a run that never finished.

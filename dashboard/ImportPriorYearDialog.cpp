@@ -513,7 +513,10 @@ void ImportPriorYearBox()
         code = dialog.runModal();
     }
     if (code == ImportPriorYearDialog::StartCode) {
-        dashboard::companyDb().Close();
+        if (!d)
+            dashboard::companyDb().Close();
+        else if (!d->CloseDatabase(false, false))
+            return;
         if (d) {
             d->OpenRecentDatabase(-1, false, false);
             d->Refresh();

@@ -120,10 +120,15 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
             e.problem(emptyReason(QStringLiteral("the city") + of, a.city));
         // The US address has no place for a country: one of another land
         // would be lost.
-        if (!fw::namesUnitedStates(a.country) && !a.country.trimmed().isEmpty())
-            e.problem(QStringLiteral("the country%1 \"%2\" is not the United States, and the file carries this "
-                                     "address as one in the US, without a country.")
-                          .arg(of, a.country.trimmed()));
+        if (!fw::namesUnitedStates(a.country, a.state) && !a.country.trimmed().isEmpty())
+            e.problem(fw::territoryNamed(a.country).isEmpty()
+                          ? QStringLiteral("the country%1 \"%2\" is not the United States, and the file carries this "
+                                           "address as one in the US, without a country.")
+                                .arg(of, a.country.trimmed())
+                          : QStringLiteral("the country%1 \"%2\" is a US territory, but the state \"%3\" is not it, "
+                                           "and the file carries this address as one in the US, with its state's "
+                                           "code and without a country.")
+                                .arg(of, a.country.trimmed(), a.state));
         if (state.isEmpty())
             e.problem(QStringLiteral("the state%1 \"%2\" is not a US state.").arg(of, a.state));
         if (a.zip.trimmed().isEmpty())

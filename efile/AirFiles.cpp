@@ -438,7 +438,7 @@ MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QStrin
     CompanyDatabase& db = *job.db;
     db.UpdateFileName(0, o.name);
     db.UpdateFilePath(0, o.path);
-    db.UpdateFile_Size(0, int(qMin<qint64>(o.size, std::numeric_limits<int>::max())));
+    db.UpdateFile_Size(0, o.size);
     return o;
 }
 

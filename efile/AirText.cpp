@@ -116,12 +116,6 @@ bool isKnownSafeHarborCode(const QString& code)
     return c >= u'A' && c <= u'H';
 }
 
-bool isValidTcc(const QString& tcc)
-{
-    static const QRegularExpression re(QStringLiteral("^[B-DF-HJ-NP-TV-Z]{2}[B-DF-HJ-NP-TV-Z0-9]{3}$"));
-    return re.match(tcc).hasMatch();
-}
-
 bool isValidReceiptId(const QString& receiptId)
 {
     static const QRegularExpression re(QStringLiteral("^\\S\\S{2,81}$"));
@@ -131,7 +125,7 @@ bool isValidReceiptId(const QString& receiptId)
 bool isValidMessageFileName(const QString& fileName)
 {
     static const QRegularExpression re(QStringLiteral(
-        "^1094[BC]_Request_[B-DF-HJ-NP-TV-Z]{2}[B-DF-HJ-NP-TV-Z0-9]{3}_[1-9][0-9]{3}(0[1-9]|1[0-2])"
+        "^1094[BC]_Request_") + fw::tccPattern() + QStringLiteral("_[1-9][0-9]{3}(0[1-9]|1[0-2])"
         "(0[1-9]|[1-2][0-9]|3[0-1])T(0[0-9]|1[0-9]|2[0-3])(0[0-9]|[1-5][0-9])(0[0-9]|[1-5][0-9])[0-9]{3}Z\\.xml$"));
     return re.match(fileName).hasMatch();
 }

@@ -52,9 +52,8 @@ bool isValidBirthDate(const QString& stored);
 bool isKnownOfferCode(const QString& code);
 bool isKnownSafeHarborCode(const QString& code);
 
-// Transmitter control code: five upper-case letters and digits, no vowel,
-// the first two letters.
-bool isValidTcc(const QString& tcc);
+// Transmitter control code: the rule the transmitter window shares.
+inline bool isValidTcc(const QString& tcc) { return fw::tccOk(tcc); }
 // A receipt id as the schemas take it: no blanks, 3 to 82 characters.
 bool isValidReceiptId(const QString& receiptId);
 // "1094B_Request_<TCC>_<yyyyMMdd>T<hhmmssSSS>Z.xml" (C in place of B for the C family).

@@ -1,5 +1,7 @@
 #include "efile/CheckFindings.h"
 
+#include "platform/DisplayText.h"
+
 #include <QLocale>
 #include <QSet>
 
@@ -59,8 +61,11 @@ Findings::Findings(QString what, bool everyone, Caps caps)
 {
 }
 
-QString Findings::cut(const QString& line) const
+QString Findings::cut(const QString& text) const
 {
+    // A stored value's line breaks would part a finding from the person it
+    // names: each finding stays one line, its breaks marked.
+    const QString line = fw::markLineBreaks(text);
     if (line.size() <= m_caps.lineChars)
         return line;
     qsizetype n = m_caps.lineChars;

@@ -22,6 +22,7 @@ struct FindingCaps {
     int perKind = 20;    // people a kind of finding is shown for
     int kinds = 2000;    // kinds told apart; past them one more kind holds the rest
     int lineChars = 500; // a line is cut here: a stored value may be of any length
+    // (and a finding's line breaks are marked, so it stays one line)
 };
 
 class Findings {

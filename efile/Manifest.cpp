@@ -70,12 +70,15 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* no
 {
     QStringList out;
     const QString who = QStringLiteral("Transmitter: ");
-    if (!isValidTcc(t.getTCC()))
-        out << who + QStringLiteral("the transmitter control code \"%1\" is not a TCC: five capital letters and "
-                                    "digits without vowels, the first two letters.")
-                         .arg(t.getTCC());
-    if (digitsOnly(t.getTIN()).size() != 9)
+    if (!fw::tccOk(t.getTCC()))
+        out << who + QStringLiteral("the transmitter control code \"%1\" %2").arg(t.getTCC(), fw::tccProblem(t.getTCC()));
+    // The TIN and the telephone are filed as their digits alone: a number
+    // that loses more than its punctuation on the way is named with both.
+    const fw::FiledDigits tin = fw::filedDigits(t.getTIN());
+    if (tin.digits.size() != 9)
         out << who + QStringLiteral("the TIN \"%1\" is not 9 digits.").arg(t.getTIN());
+    else if (tin.changed && notes)
+        *notes << who + QStringLiteral("the TIN \"%1\" is filed as \"%2\", its digits alone.").arg(t.getTIN(), tin.digits);
     // The names and the address as the manifest files them.
     QStringList problems, changed;
     detail::Emit e(nullptr, &problems, &changed);
@@ -102,8 +105,13 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* no
     out << problems;
     if (notes)
         *notes << changed;
-    if (!isValidPhoneDigits(digitsOnly(t.getPhone())))
+    const fw::FiledDigits phone = fw::filedDigits(t.getPhone());
+    if (!isValidPhoneDigits(phone.digits))
         out << who + QStringLiteral("the contact's telephone number \"%1\" does not have 10 to 30 digits.").arg(t.getPhone());
+    else if (phone.changed && notes)
+        *notes << who + QStringLiteral("the contact's telephone number \"%1\" is filed as \"%2\", its digits alone: "
+                                       "the file takes no extension or letters apart from the number.")
+                            .arg(t.getPhone(), phone.digits);
     if ((t.getReSubmit() || t.getReSubmit1()) && !isValidReceiptId(t.getRecipitId()))
         out << who + QStringLiteral("a replacement needs the receipt ID of the earlier transmission (3 to 82 "
                                     "characters without blanks).");

@@ -578,6 +578,8 @@ AirPlan planALE(const MessageJob& job)
                         e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
                         for (const QString& failed : fw::rules::check1095C(rec))
                             e.problem(failed);
+                        for (const QString& note : fw::rules::notes1095C(rec))
+                            e.note(note);
                     }
                 });
             stopped = !goOn; // the run stops here, nothing was touched

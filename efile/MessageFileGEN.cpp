@@ -10,6 +10,7 @@
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
+#include "storage/company/Utf8Text.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QBuffer>
@@ -68,11 +69,14 @@ void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString&
 
 void writePhone(Emit& e, const QString& tag, const QString& stored, const QString& whose)
 {
-    const QString phone = digitsOnly(stored);
+    const fw::FiledDigits filed = fw::filedDigits(stored);
+    const QString& phone = filed.digits;
     if (phone.isEmpty())
         return;
     if (!isValidPhoneDigits(phone))
         e.problem(QStringLiteral("%1 telephone number \"%2\" does not have 10 to 30 digits.").arg(whose, stored));
+    else if (filed.changed)
+        e.note(QStringLiteral("%1 telephone number \"%2\" is filed as \"%3\", its digits alone.").arg(whose, stored, phone));
     e.el(tag, phone);
 }
 
@@ -180,18 +184,9 @@ void writeIssuer(Emit& e, const CompanyGENInfo& f)
     e.raw(QLatin1StringView("</p1:IssuerInfoGrp>"));
 }
 
-// The text of UTF-8 bytes into s. A recipient's texts are made again for
-// every record: plain ASCII (nearly every value) goes into the memory s
-// already holds, once nothing else shares it, instead of fresh memory.
-void assignUtf8(QString& s, const char* p, qsizetype n)
-{
-    const QLatin1StringView bytes(p, n);
-    // Assigning Latin-1 reuses s's memory when it is s's alone and large enough.
-    if (QtPrivate::isAscii(bytes))
-        s = bytes;
-    else
-        s = QString::fromUtf8(p, n);
-}
+// A recipient's texts are made again for every record, into the memory
+// they already hold.
+using fw::storage::assignUtf8;
 
 // One 1095-B recipient as the file writes it, its texts made from the bytes
 // read on the thread that writes.
@@ -470,6 +465,8 @@ AirPlan planGEN(const MessageJob& job)
                                     b.records.at(i).getLName(), rec[GENRecipient::Rows::SSN]);
                         for (const QString& failed : fw::rules::check1095B(b.records.at(i), b.sponsors.at(i)))
                             e.problem(failed);
+                        for (const QString& note : fw::rules::notes1095B(b.records.at(i)))
+                            e.note(note);
                     }
                     e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                 });

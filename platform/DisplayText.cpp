@@ -1,5 +1,7 @@
 #include "platform/DisplayText.h"
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -34,15 +36,34 @@ QString shownLines(const QStringList& entries, qsizetype limit)
         if (!first)
             out += QLatin1Char('\n');
         first = false;
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype end = entry.indexOf(QLatin1Char('\n'), from);
-            appendShown(out, QStringView(entry).mid(from, end < 0 ? entry.size() - from : end - from), limit);
-            if (end < 0)
-                break;
-            out += QLatin1Char('\n');
-            from = end + 1;
+        appendShown(out, markLineBreaks(entry), limit);
+    }
+    return out;
+}
+
+namespace {
+bool isLineBreak(char16_t u)
+{
+    return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+} // namespace
+
+QString markLineBreaks(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (!isLineBreak(u)) {
+            out += QChar(u);
+            continue;
         }
+        // CR LF is one break.
+        if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        out += QChar(kLineBreakMark);
     }
     return out;
 }

@@ -15,7 +15,15 @@ constexpr qsizetype kShownLineChars = 1000;
 
 // text cut to limit characters, with a note of how many more there are.
 QString shownLine(const QString& text, qsizetype limit = kShownLineChars);
-// Each line of each entry cut so, joined with newlines.
+// Each entry on a line of its own, its line breaks marked (markLineBreaks),
+// cut so, joined with newlines.
 QString shownLines(const QStringList& entries, qsizetype limit = kShownLineChars);
+
+// The mark a line break inside one entry of a list shows as.
+inline constexpr char16_t kLineBreakMark = u'\u00b6';
+// text with every line break in it (CR LF, LF, CR, and the other breaks a
+// stored value may hold) as kLineBreakMark: a finding that quotes a stored
+// value of two lines stays one line, under the person it names.
+QString markLineBreaks(const QString& text);
 
 } // namespace fw

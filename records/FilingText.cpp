@@ -4,6 +4,7 @@
 #include "records/StateMatch.h"
 #include "records/Utils.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -346,21 +347,92 @@ QString usStateCode(const QString& stored)
     return stateCodeOf(stored);
 }
 
-bool namesUnitedStates(const QString& country)
+namespace {
+
+// A country's ASCII letters in capitals, blanks and full stops left out
+// ("U.S.A." -> "USA"); "" when it holds anything else.
+QString countryLetters(const QString& country)
 {
-    if (country == QLatin1String("US"))
-        return true;
     QString letters;
     letters.reserve(country.size());
     for (QChar c : country) {
         if (c == QLatin1Char('.') || c.isSpace())
             continue;
         if (c.unicode() > 0x7f || !c.isLetter())
-            return false;
+            return QString();
         letters.append(c.toUpper());
     }
-    return letters == QLatin1String("US") || letters == QLatin1String("USA")
-        || letters == QLatin1String("UNITEDSTATES") || letters == QLatin1String("UNITEDSTATESOFAMERICA");
+    return letters;
+}
+
+// The US territories of the table of states: their addresses are filed as
+// US addresses, under their own state code.
+constexpr const char* kTerritoryCodes[] = {"AS", "GU", "MP", "PR", "VI"};
+
+} // namespace
+
+QString territoryNamed(const QString& country)
+{
+    const QString letters = countryLetters(country);
+    if (letters.isEmpty())
+        return QString();
+    for (const char* code : kTerritoryCodes) {
+        const QString name = countryLetters(stateNameOf(QLatin1String(code)));
+        if (!name.isEmpty() && name == letters)
+            return QLatin1String(code);
+    }
+    return QString();
+}
+
+bool namesUnitedStates(const QString& country, const QString& state)
+{
+    if (country == QLatin1String("US"))
+        return true;
+    const QString letters = countryLetters(country);
+    if (letters == QLatin1String("US") || letters == QLatin1String("USA") || letters == QLatin1String("UNITEDSTATES")
+        || letters == QLatin1String("UNITEDSTATESOFAMERICA"))
+        return true;
+    const QString territory = territoryNamed(country);
+    return !territory.isEmpty() && territory == stateCodeOf(state);
+}
+
+bool tccOk(const QString& tcc)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(tccPattern()));
+    return re.match(tcc).hasMatch();
+}
+
+QString tccPattern()
+{
+    return QStringLiteral("[B-DF-HJ-NP-TV-Z]{2}[B-DF-HJ-NP-TV-Z0-9]{3}");
+}
+
+QString tccProblem(const QString& tcc)
+{
+    if (tccOk(tcc))
+        return QString();
+    const QString rule = QStringLiteral("five capital letters and digits as the tax authority issues them, the "
+                                        "first two letters, without vowels");
+    if (tcc.isEmpty())
+        return QStringLiteral("is empty: a TCC is %1.").arg(rule);
+    if (tcc.trimmed() != tcc && tccOk(tcc.trimmed()))
+        return QStringLiteral("has blanks around it: a TCC is %1 (\"%2\").").arg(rule, tcc.trimmed());
+    if (tcc.toUpper() != tcc && tccOk(tcc.toUpper()))
+        return QStringLiteral("is written in small letters: a TCC is %1 (\"%2\").").arg(rule, tcc.toUpper());
+    return QStringLiteral("is not a TCC: %1.").arg(rule);
+}
+
+FiledDigits filedDigits(const QString& stored)
+{
+    FiledDigits f;
+    f.digits.reserve(stored.size());
+    for (QChar c : stored) {
+        if (Utils::isDigit(c))
+            f.digits.append(c);
+        else if (!QStringView(u" -().+").contains(c))
+            f.changed = true;
+    }
+    return f;
 }
 
 bool zipBelongsToState(const QString& five, const QString& state)

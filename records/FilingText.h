@@ -62,13 +62,41 @@ QString filingProblem(const FitReport& fit, TextKind kind, int room = -1);
 // state name ("texas"); "" for anything else ("None", "C9A").
 QString usStateCode(const QString& stored);
 
+// A transmitter control code as the tax authority issues it and the e-file
+// files it: five capital letters A to Z and digits, the first two letters,
+// no vowel. The transmitter window and the e-file check both judge it so,
+// and a message file's name holds one.
+bool tccOk(const QString& tcc);
+// The same as a regular expression's pattern, unanchored.
+QString tccPattern();
+// Why a stored text is no TCC, said after it ("is not a TCC: ..."); "" for
+// one.
+QString tccProblem(const QString& tcc);
+
+// A number the file carries as its digits alone (a telephone number, a
+// TIN). What a number is written with (blanks, "-", "(", ")", ".", "+") is
+// dropped unsaid; anything else dropped ("x12", "ext.") changes the number
+// the file carries ("217-555-0100 x12" is filed as 217555010012), which
+// changed says, so that the check can name both.
+struct FiledDigits {
+    QString digits;
+    bool changed = false;
+};
+FiledDigits filedDigits(const QString& stored);
+
 // A country that names the United States: "US", "USA", "United States" or
 // "United States of America", in any letter case, with or without full
-// stops and blanks ("U.S.A."). A US address is filed without its country
-// (the file's US address has no place for one), so such an address takes
-// only these; anything else ("Canada", "C9A") would be printed and then
+// stops and blanks ("U.S.A."); or a US territory's name as the table of
+// states spells it ("Puerto Rico", "Guam", "American Samoa", "Virgin
+// Islands", "Mariana Islands") where the address's state is that territory.
+// A US address is filed without its country (the file's US address has no
+// place for one), so such an address takes only these; anything else
+// ("Canada", "C9A", "Guam" with state Texas) would be printed and then
 // silently lost.
-bool namesUnitedStates(const QString& country);
+bool namesUnitedStates(const QString& country, const QString& state);
+// The territory whose name the country is ("Guam" -> "GU"), whichever the
+// state; "" for any other country.
+QString territoryNamed(const QString& country);
 
 // A US ZIP as it is filed and printed. Taken: five digits, ZIP+4 with or
 // without its dash, and four digits where a spreadsheet dropped the leading

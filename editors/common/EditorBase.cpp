@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -345,6 +346,16 @@ QWidget* EditorBase::shownIfLoaded(EditorBase* window)
 
 bool EditorBase::storeOrTell(const QString& what, const std::function<bool()>& write)
 {
+    if (!companyDb() && !m_choice.file.path().isEmpty()) {
+        // The window outlived its file: what it holds belongs to that file
+        // alone, and no other file may take it.
+        fwDatabase::fwMessageBox(QStringLiteral("%1 could not be saved.").arg(what),
+                                 QStringLiteral("%1 was not stored: the company file this window was opened on, "
+                                                "\"%2\", is no longer open.")
+                                     .arg(what, QFileInfo(m_choice.file.path()).fileName()),
+                                 4, m_promptTitle.isEmpty() ? QStringLiteral("Error") : m_promptTitle, 0x200, false);
+        return false;
+    }
     return fw::storeOrTell(companyDb(), QStringLiteral("%1 could not be saved.").arg(what), what,
                            m_promptTitle.isEmpty() ? QStringLiteral("Error") : m_promptTitle, write);
 }
@@ -442,9 +453,9 @@ void EditorBase::reportCompanySaved(int key, FormFamily family)
         d->showSavedEmployer(family, key);
 }
 
-CompanyDatabase* EditorBase::companyDb()
+CompanyDatabase* EditorBase::companyDb() const
 {
-    return DBH ? DBH->companyDatabase() : nullptr;
+    return m_choice.file.database();
 }
 
 QList<int> EditorBase::listedEmployees()

@@ -189,9 +189,10 @@ protected:
 
     // What the main window handed this window when it opened it.
     const EditorChoice& choice() const { return m_choice; }
-    // The open company database (nullptr when none), and the key of the
-    // employer chosen when the window opened (-1 when none).
-    static CompanyDatabase* companyDb();
+    // The company file the window was opened on, while that opening lasts
+    // (nullptr after it ended: the window then reads and writes nothing),
+    // and the key of the employer chosen when the window opened (-1 when none).
+    CompanyDatabase* companyDb() const;
     int chosenEmployer() const { return m_choice.employer; }
     // The employees Next and Previous walk through: those the main window
     // lists, in its order (after its search and status filter); empty when

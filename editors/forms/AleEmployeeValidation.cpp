@@ -24,6 +24,8 @@ constexpr int kOtherColumnsSlot = 154;
 constexpr int kAmountWithoutCodeSlot = 155;
 // The covered individuals' middle names, rows 1 to 18.
 constexpr int kCoveredMiddleSlot = 168;
+// A covered row in use with no month ticked, rows 1 to 18.
+constexpr int kNoMonthSlot = 186;
 
 int codeSlot(int m) { return 11 + m; }
 int amountSlot(int m) { return 24 + m; }
@@ -39,6 +41,7 @@ int ssnSlot(int row) { return row <= 13 ? 48 + 3 * row : lateSlot(row, 1); }
 int dobSlot(int row) { return row <= 13 ? 49 + 3 * row : lateSlot(row, 2); }
 int lastNameSlot(int row) { return row <= 13 ? 107 + row : lateSlot(row, 3); }
 int middleNameSlot(int row) { return kCoveredMiddleSlot + row - 1; }
+int noMonthSlot(int row) { return kNoMonthSlot + row - 1; }
 // Covered rows carry form line numbers 18..35 in the texts.
 QString formLine(int row) { return QString::number(17 + row); }
 
@@ -106,7 +109,7 @@ void checkPartOne(const EmployeeFields& s, const Utils& u, Flags& f)
     const QString zip = s.zip.trimmed();
     f[7] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
     // A US address is filed without its country, so it names the US.
-    f[8] = notUs ? countryOk(s.country) : usCountryOk(s.country, false);
+    f[8] = notUs ? countryOk(s.country) : usCountryOk(s.country, s.state, false);
     const QString& start = s.startMonth;
     if (!start.isEmpty())
         f[kStartMonthSlot] = u.isValidMonth(u.stringToPositiveforstartmonth(start));
@@ -194,6 +197,12 @@ void checkPartThree(const EmployeeFields& s, Flags& f)
             f[ssnSlot(row)] = false;
         if (!dob.isEmpty())
             f[dobSlot(row)] = ssn.isEmpty() && birthDateOk(dob);
+        // A person covered in no month says nothing true on the statement
+        // or in the file.
+        bool anyBox = false;
+        for (int m = 0; m < kColumns && !anyBox; ++m)
+            anyBox = s.box[m][row];
+        f[noMonthSlot(row)] = anyBox;
     }
 }
 
@@ -256,6 +265,11 @@ QString slotText(int slot, const EmployeeFields& s)
             + t(" 'Employee Required Contribution' (line 15) is required for offer code %1, for more details refer "
                 "instructions.")
                   .arg(codeText(s, slot - contributionSlot(0)));
+    if (slot >= noMonthSlot(1) && slot <= noMonthSlot(kWindowRows)) {
+        const int row = slot - kNoMonthSlot + 1;
+        return fw::rules::noCoveredMonthMessage(t("Employee's Covered Individual %1").arg(formLine(row)),
+                                                s.covered[0][row], s.covered[2][row]);
+    }
     int field = 0;
     if (const int row = rowOfSlot(slot, &field)) {
         const QString n = formLine(row);
@@ -315,7 +329,7 @@ QString slotText(int slot, const EmployeeFields& s)
         const QString rule = t("Employee's Country: Must be between 1 and 15 characters and it should not have any "
                                "numerics.");
         return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, t("Employee's Country"), s.country, rule)
-                       : fw::rules::usCountryMessage(t("Employee's Country"), s.country, rule, true);
+                       : fw::rules::usCountryMessage(t("Employee's Country"), s.country, s.state, rule, true);
     }
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
     case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");
@@ -384,6 +398,7 @@ QStringList generateErrorStrings(const Flags& flags, const EmployeeFields& s)
         add(lastNameSlot(row));
         add(ssnSlot(row));
         add(dobSlot(row));
+        add(noMonthSlot(row));
     }
     return out;
 }
@@ -415,6 +430,7 @@ const QList<QPair<int, QString>>& colourMap()
             m.append({dobSlot(row), coveredText(4, row)});
             m.append({lastNameSlot(row), coveredText(2, row)});
             m.append({middleNameSlot(row), coveredText(1, row)});
+            m.append({noMonthSlot(row), coveredBox(0, row)});
         }
         return m;
     }();

@@ -13,7 +13,7 @@
 
 namespace ale {
 
-constexpr int kSlots = 186;
+constexpr int kSlots = 204;
 // Slot numbers the window itself needs.
 constexpr int kFirstNameSlot = 0;
 constexpr int kStatePopUpSlot = 6;

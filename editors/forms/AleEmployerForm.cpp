@@ -206,7 +206,7 @@ Flags Validate(const Snapshot& v)
     f[slot::Zip] = notUs ? fw::rules::foreignPostalCodeOk(v.text("ZIP").trimmed())
                          : fw::rules::usZipOk(v.text("ZIP"), v.text("State"));
     // A US address is filed without its country, so it names the US.
-    f[slot::Country] = notUs ? fw::rules::countryOk(v.text("Country")) : fw::rules::usCountryOk(v.text("Country"), false);
+    f[slot::Country] = notUs ? fw::rules::countryOk(v.text("Country")) : fw::rules::usCountryOk(v.text("Country"), v.text("State"), false);
     f[slot::CtFirst] = fw::rules::contactNameOk(v.text("Fname"));
     f[slot::CtLast] = fw::rules::contactNameOk(v.text("Lname"));
     f[slot::Phone] = u.isValidPhone(v.text("Phone"));
@@ -220,7 +220,7 @@ Flags Validate(const Snapshot& v)
         f[slot::DGEZIP] = fw::rules::usZipOk(v.text("DGEZIP"), v.text("DEState"));
         // The entity's address is filed as one in the US (its state from the
         // list, a US ZIP).
-        f[slot::DGECountry] = fw::rules::usCountryOk(v.text("DGECountry"), false);
+        f[slot::DGECountry] = fw::rules::usCountryOk(v.text("DGECountry"), v.text("DEState"), false);
         f[slot::DGEFname] = fw::rules::contactNameOk(v.text("DGEFname"));
         f[slot::DGELname] = fw::rules::contactNameOk(v.text("DGELname"));
         f[slot::DGEPhone] = u.isValidPhone(v.text("DGEPhone"));
@@ -327,10 +327,11 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
                                                QStringLiteral("Employer's Postal Code: Must be at most 10 characters."));
         // A country beside a US address that names another land is told so.
         if (s == slot::Country && !view->tick("Address_notus_alecomp_check"))
-            return fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), view->text("Country"), text, true);
+            return fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), view->text("Country"), view->text("State"),
+                                               text, true);
         if (s == slot::DGECountry)
             return fw::rules::usCountryMessage(QStringLiteral("Country of Designated Government Entity"),
-                                               view->text("DGECountry"), text, false);
+                                               view->text("DGECountry"), view->text("DEState"), text, false);
         // The names, the province and the countries name their cause too.
         const struct {
             int slot;

@@ -121,7 +121,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
     }
     // A US address is filed without its country, so it names the US.
     f[7] = notUs ? fw::rules::countryOk(t(QStringLiteral("Country_txt")))
-                 : fw::rules::usCountryOk(t(QStringLiteral("Country_txt")), false);
+                 : fw::rules::usCountryOk(t(QStringLiteral("Country_txt")), s.text(kStatePopup), false);
     f[9] = Utils().isValidPhone(t(QStringLiteral("Contact_Tel_no_txt")));
     const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
     f[8] = notUs ? fw::rules::foreignPostalCodeOk(zip) : fw::rules::usZipOk(zip, s.text(kStatePopup));
@@ -142,7 +142,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         // Without its street the file carries none of the address.
         f[slot::IssuerStreet] = !fw::rules::addressHasMoreThanStreet(t(kIssuerCity), issuerState, t(kIssuerZip));
     }
-    f[slot::IssuerCountry] = fw::rules::usCountryOk(t(kIssuerCountry), true);
+    f[slot::IssuerCountry] = fw::rules::usCountryOk(t(kIssuerCountry), issuerState, true);
 
     using fw::rules::TextField;
     using fw::rules::textFieldMessage;
@@ -174,7 +174,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
             r.messages << named(TextField::Country, QStringLiteral("Employer's Country"), QStringLiteral("Country_txt"));
         else if (i == 7)
             r.messages << fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), t(QStringLiteral("Country_txt")),
-                                                      message, true);
+                                                      s.text(kStatePopup), message, true);
         else if (i == 8 && notUs)
             r.messages << named(TextField::PostalCode, QStringLiteral("Employer's Postal Code"),
                                 QStringLiteral("Zip_ForeignPostalCode_txt"));
@@ -214,7 +214,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         r.messages << fw::rules::usZipMessage(QStringLiteral("Issuer's ZIP"), t(kIssuerZip), issuerState);
     if (!f[slot::IssuerCountry])
         r.messages << fw::rules::usCountryMessage(
-            QStringLiteral("Issuer's Country"), t(kIssuerCountry),
+            QStringLiteral("Issuer's Country"), t(kIssuerCountry), issuerState,
             QStringLiteral("Issuer's Country: Must be between 1 and 15 characters and it should not have any numerics."),
             false);
     return r;

@@ -95,22 +95,37 @@ bool countryOk(const QString& country)
         && filed(country, fw::TextKind::CountryName);
 }
 
-bool usCountryOk(const QString& country, bool mayBeEmpty)
+bool usCountryOk(const QString& country, const QString& state, bool mayBeEmpty)
 {
     const QString t = country.trimmed();
     if (t.isEmpty())
         return mayBeEmpty;
-    return countryOk(t) && fw::namesUnitedStates(t);
+    return countryOk(t) && fw::namesUnitedStates(t, state);
 }
 
-QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage, bool canBeAbroad)
+QString usCountryMessage(const QString& label, const QString& country, const QString& state,
+                         const QString& ruleMessage, bool canBeAbroad)
 {
     const QString t = country.trimmed();
     if (t.isEmpty() || !countryOk(t))
         return givenFieldMessage(TextField::Country, label, t, ruleMessage);
+    const QString abroad = canBeAbroad ? QStringLiteral(", or mark the address as outside the US") : QString();
+    if (const QString territory = fw::territoryNamed(t); !territory.isEmpty())
+        return QStringLiteral("%1: \"%2\" is a US territory, but the address's state is not %3, and the file "
+                              "carries this address as one in the US, with its state's code and without a country: "
+                              "choose %3 as the state, or write US%4.")
+            .arg(label, t, fw::stateNameOf(territory), abroad);
     return QStringLiteral("%1: \"%2\" is not the United States, and the file carries this address as one in the US, "
                           "without a country: write US%3.")
-        .arg(label, t, canBeAbroad ? QStringLiteral(", or mark the address as outside the US") : QString());
+        .arg(label, t, abroad);
+}
+
+QString noCoveredMonthMessage(const QString& label, const QString& first, const QString& last)
+{
+    const QString name = (first.trimmed() + QLatin1Char(' ') + last.trimmed()).trimmed();
+    return QStringLiteral("%1%2: no month of coverage is ticked, so the statement and the file would show the "
+                          "individual covered in no month. Tick All 12 Months or each month covered, or empty the row.")
+        .arg(label, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
 }
 
 bool listedState(const QString& title)

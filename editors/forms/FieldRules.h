@@ -65,14 +65,16 @@ bool countryOk(const QString& country);
 // employer's or a person's when not marked as abroad, the issuer's, a
 // sponsoring employer's, the government entity's): that address has no
 // place for a country, so it must name the United States
-// (fw::namesUnitedStates) as countryOk takes it, or be empty where the
-// address may be left without one.
-bool usCountryOk(const QString& country, bool mayBeEmpty);
+// (fw::namesUnitedStates: a territory's name where the state is that
+// territory) as countryOk takes it, or be empty where the address may be
+// left without one.
+bool usCountryOk(const QString& country, const QString& state, bool mayBeEmpty);
 // The message of a country that fails usCountryOk: the country rule's own
 // (ruleMessage, or the cause textFieldMessage names) while it fails that,
 // else that it is not the United States; canBeAbroad adds that the
 // address can be marked as outside the US.
-QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage, bool canBeAbroad);
+QString usCountryMessage(const QString& label, const QString& country, const QString& state,
+                         const QString& ruleMessage, bool canBeAbroad);
 // A contact person's first or last name: letters, blanks and . , - ', at most 20.
 bool contactNameOk(const QString& name);
 // A middle name: may be empty; else a name as personNameOk takes it (a
@@ -87,6 +89,11 @@ bool foreignPostalCodeOk(const QString& code);
 bool hasLetterOrDigit(const QString& text);
 // The postal code box outside the US takes this many characters.
 constexpr int kForeignPostalCode = 10;
+
+// The message of a covered individual's row in use with no month ticked
+// (neither All 12 Months nor a month), for both statements: label names
+// the row ("Employee's Covered Individual 18"), first and last the person.
+QString noCoveredMonthMessage(const QString& label, const QString& first, const QString& last);
 
 // An address the file carries only with its street (the issuer's, a 1095-B
 // sponsoring employer's): a city, state or ZIP without a street would be

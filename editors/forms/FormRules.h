@@ -27,4 +27,12 @@ bool passes1095B(const RecipientGENInfo& recipient, const RecipientGENInfo1& spo
 bool passes1094C(const CompanyALEInfo& employer);
 bool passes1094B(const CompanyGENInfo& employer);
 
+// What the check tells of a stored statement that passes, beside its
+// verdict: each covered row (with a first and a last name) whose All 12
+// Months box is ticked together with months, which the editors, print and
+// the file read by its months alone (fw::coveredAllYear), so the stored All
+// tick is named rather than dropped unsaid. None for most records.
+QStringList notes1095C(const RecipientALEInfo& employee);
+QStringList notes1095B(const RecipientGENInfo& recipient);
+
 } // namespace fw::rules

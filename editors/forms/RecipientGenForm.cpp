@@ -381,9 +381,12 @@ RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInf
     f.sponsorZip = sponsor.getSZip();
     f.sponsorCountry = sponsor.getSCountry();
     const RowMembers& t = rowMembers();
-    for (int k = 1; k <= kRows; ++k)
+    for (int k = 1; k <= kRows; ++k) {
         for (int p = 0; p < 5; ++p)
             f.row[p][k] = r.*t.text[p][k];
+        for (int b = 0; b < 13; ++b)
+            f.ticked[k] = f.ticked[k] || r.*t.box[b][k];
+    }
     return f;
 }
 
@@ -412,9 +415,13 @@ RecipientFields recipientFields(const FormSnapshot& s)
     f.sponsorState = s.text(QStringLiteral("EmprState"));
     f.sponsorZip = s.text(QStringLiteral("EmprZIP"));
     f.sponsorCountry = s.text(QStringLiteral("EmprCountry"));
-    for (int k = 1; k <= kRows; ++k)
+    for (int k = 1; k <= kRows; ++k) {
         for (int p = 0; p < 5; ++p)
             f.row[p][k] = s.text(rowText(p, k));
+        f.ticked[k] = s.tick(allYearBox(k));
+        for (int m = 0; m < 12; ++m)
+            f.ticked[k] = f.ticked[k] || s.tick(monthBox(m, k));
+    }
     return f;
 }
 
@@ -472,7 +479,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     f[8] = notUs ? foreignPostalCodeOk(zip) : usZipOk(zip, s.state);
     const QString country = u.removeSpace(s.country);
     // A US address is filed without its country, so it names the US.
-    f[9] = notUs ? countryOk(country) : usCountryOk(country, false);
+    f[9] = notUs ? countryOk(country) : usCountryOk(country, s.state, false);
     f[10] = u.isValidPolicy(s.origin);
     // Part II: a sponsor's name, when there is one, as the filing format takes it.
     const QString sponsor = u.removeSpace(s.sponsorName);
@@ -495,7 +502,7 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     // The sponsor of its own is printed with its country; the file carries
     // its address as one in the US.
     if (!s.selfInsured && !s.sponsorIsFiler && !sponsor.isEmpty())
-        f[kSponsorCountrySlot] = usCountryOk(s.sponsorCountry, true);
+        f[kSponsorCountrySlot] = usCountryOk(s.sponsorCountry, s.sponsorState, true);
 
     for (int k = 1; k <= kRows; ++k) {
         const QString& cf = s.row[0][k];
@@ -512,6 +519,9 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
         // Without an SSN a named individual needs a date of birth instead.
         f[sl] = cs.isEmpty() ? !cd.isEmpty() : ssnOk(cs);
         f[d] = cd.isEmpty() ? true : (cs.isEmpty() ? birthDateOk(cd) : false);
+        // A person covered in no month says nothing true on the statement
+        // or in the file.
+        f[noMonthSlot(k)] = s.ticked[k];
     }
 
     return f;
@@ -579,7 +589,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
         return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, QStringLiteral("Recipient's Country"),
                                                       u.removeSpace(s.country), rule)
                        : fw::rules::usCountryMessage(QStringLiteral("Recipient's Country"), u.removeSpace(s.country),
-                                                     rule, true);
+                                                     s.state, rule, true);
     });
     add(f[8], [&] {
         return s.notUs ? fw::rules::givenFieldMessage(TextField::PostalCode, QStringLiteral("Recipient's Postal Code"),
@@ -622,7 +632,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     });
     add(f[kSponsorCountrySlot], [&] {
         return fw::rules::usCountryMessage(QStringLiteral("Employer Sponsoring Coverage's Country"),
-                                           u.removeSpace(s.sponsorCountry),
+                                           u.removeSpace(s.sponsorCountry), s.sponsorState,
                                            QStringLiteral("Employer Sponsoring Coverage's Country: Must be between 1 "
                                                           "and 15 characters and it should not have any numerics."),
                                            false);
@@ -659,6 +669,10 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                 ? rowMessage("Recipient's Covered Individual DOB%L: Must be a real date of the form (YYYY-MM-DD).", k)
                 : rowMessage("Recipient's Covered Individual DOB%L is not required if SSN%L is given.", k);
         });
+        add(f[noMonthSlot(k)], [&] {
+            return fw::rules::noCoveredMonthMessage(rowMessage("Recipient's Covered Individual %L", k), s.row[0][k],
+                                                    s.row[2][k]);
+        });
     }
     return messages;
 }
@@ -693,6 +707,8 @@ const QList<QPair<QString, int>>& recipientColouredFields()
             l.append({rowName(QStringLiteral("Lname"), k), lastNameSlot(k)});
         for (int k = 1; k <= kRows; ++k)
             l.append({rowName(QStringLiteral("Mname"), k), middleNameSlot(k)});
+        for (int k = 1; k <= kRows; ++k)
+            l.append({allYearBox(k), noMonthSlot(k)});
         return l;
     }();
     return list;

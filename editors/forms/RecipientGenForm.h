@@ -67,7 +67,7 @@ enum class RowBoxes { Months, AllYear, Untouched };
 RowBoxes rowBoxesFor(const RecipientGENInfo& r, int row);
 
 // One pass/fail slot per rule; true = passed.
-using RecipientGenFlags = std::array<bool, 110>;
+using RecipientGenFlags = std::array<bool, 128>;
 // The sponsoring employer's EIN, street, city, state and ZIP, checked as the
 // file carries them when the recipient names a sponsor of its own.
 constexpr int kSponsorEinSlot = 86, kSponsorStreetSlot = 87, kSponsorCitySlot = 88, kSponsorStateSlot = 89,
@@ -88,6 +88,8 @@ inline int ssnSlot(int row) { return firstNameSlot(row) + 1; }
 inline int dobSlot(int row) { return firstNameSlot(row) + 2; }
 inline int lastNameSlot(int row) { return 68 + (row - 1); }
 inline int middleNameSlot(int row) { return 91 + (row - 1); }
+// A covered row in use with no month ticked.
+inline int noMonthSlot(int row) { return 110 + (row - 1); }
 
 // What the recipient's rules read, in typed slots: a stored record and its
 // sponsor are checked through this without a table by control name.
@@ -101,6 +103,7 @@ struct RecipientFields {
     bool selfInsured = false, sponsorIsFiler = false;
     QString sponsorEin, sponsorStreet, sponsorCity, sponsorState, sponsorZip, sponsorCountry;
     QString row[5][recipient::kRows + 1]; // rowTextPrefixes' columns, rows 1..18
+    bool ticked[recipient::kRows + 1] = {}; // the row's All 12 Months or a month is ticked
 };
 RecipientFields recipientFields(const RecipientGENInfo& r, const RecipientGENInfo1& sponsor);
 // A window's snapshot; a control it lacks reads "" and unticked.
@@ -115,7 +118,8 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s);
 QStringList recipientGenMessages(const RecipientGenFlags& flags, const RecipientFields& s);
 // What validation copies into the records before it judges them.
 void applyValidationRead(const FormSnapshot& s, RecipientGENInfo& r, RecipientGENInfo1& sponsor);
-// Fields coloured by the slots: (outlet, slot), 105 of them.
+// Fields coloured by the slots: (outlet, slot), 123 of them; an outlet of
+// several slots is coloured when any of them failed.
 const QList<QPair<QString, int>>& recipientColouredFields();
 
 // The instruction text of the window.

@@ -10,7 +10,7 @@ TransmitterCheck checkTransmitterFields(const E_FileInfo& t)
 {
     const Utils u;
     TransmitterCheck c;
-    c.tcc = u.isValidLength(t.getTCC(), 5, 5);
+    c.tcc = tccOk(t.getTCC());
     c.tin = u.isValidTaxID(t.getTIN());
     c.name = businessNameOk(t.getName().trimmed());
     c.company = businessNameOk(t.getCompany().trimmed());
@@ -31,8 +31,12 @@ TransmitterCheck checkTransmitterFields(const E_FileInfo& t)
                                         : textFieldMessage(field, QLatin1String(label), text.trimmed(),
                                                            QString::fromLatin1(rule));
     };
+    // Judged as the e-file judges it, so that a code passed here is never
+    // refused at Create.
     if (!c.tcc)
-        c.messages << QStringLiteral("Transmitter Control Code: Must be 5 alpha/numeric characters.");
+        c.messages << (t.getTCC().isEmpty()
+                           ? QStringLiteral("Transmitter Control Code: Must be 5 alpha/numeric characters.")
+                           : QStringLiteral("Transmitter Control Code: \"%1\" %2").arg(t.getTCC(), tccProblem(t.getTCC())));
     if (!c.tin)
         c.messages << QStringLiteral("Transmitter's TIN: Must be 9 digits.");
     if (!c.name)

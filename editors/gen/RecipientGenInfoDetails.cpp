@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -648,8 +649,13 @@ void RecipientGenInfoDetails::monthClicked(int row)
 
 void RecipientGenInfoDetails::showErrors()
 {
+    // A control some slots colour is red when any of them fails.
+    QSet<QString> failed;
     for (const auto& [outlet, slot] : recipientColouredFields())
-        setFailed(text(outlet), !m_flags[slot]);
+        if (!m_flags[slot])
+            failed.insert(outlet);
+    for (const auto& [outlet, slot] : recipientColouredFields())
+        setFailed(control(outlet), failed.contains(outlet));
 }
 
 bool RecipientGenInfoDetails::Validate(bool storeWhenValid)

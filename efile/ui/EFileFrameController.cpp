@@ -33,7 +33,13 @@ namespace {
 
 const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");
 
-CompanyDatabase* companyDb() { return DBH ? DBH->companyDatabase() : nullptr; }
+bool sameFields(const E_FileInfo& a, const E_FileInfo& b)
+{
+    for (const auto& f : E_FileInfo::fields())
+        if (f.get(a) != f.get(b))
+            return false;
+    return true;
+}
 
 void colour(QWidget* w, bool ok)
 {
@@ -177,7 +183,7 @@ void EFileFrameController::windowDidLoad()
 {
     LoadStates(TState);
     m_flags.fill(true);
-    if (CompanyDatabase* db = companyDb()) {
+    if (CompanyDatabase* db = m_file.database()) {
         // Never empty fields for a record that could not be read: the user
         // would take them for the stored data, and every check would fail.
         m_readable = fw::readForWindow(db,
@@ -194,6 +200,14 @@ void EFileFrameController::windowDidLoad()
     if (itsatestfiledb)
         Test->setChecked(true);
     Test->setEnabled(itsatestfiledb == 0);
+    ViewToEFileInfo();
+    m_shown = m_info;
+}
+
+bool EFileFrameController::changed()
+{
+    ViewToEFileInfo();
+    return !sameFields(m_info, m_shown);
 }
 
 void EFileFrameController::EFileInfoToView()
@@ -355,17 +369,18 @@ bool EFileFrameController::saveRow()
     E_FileInfo unchanged = m_info;
     unchanged.setOrgRecipitId(m_loaded.getOrgRecipitId());
     unchanged.setPk(m_loaded.getPK());
-    bool same = m_readable;
-    for (const auto& f : E_FileInfo::fields())
-        same = same && f.get(unchanged) == f.get(m_loaded);
-    if (same)
+    if (m_readable && sameFields(unchanged, m_loaded)) {
+        m_shown = m_info;
         return true;
-    CompanyDatabase* db = companyDb();
+    }
+    CompanyDatabase* db = m_file.database();
     const bool stored = fw::storeOrTell(db, QStringLiteral("Unable to save the transmitter information."),
                                         QStringLiteral("The transmitter information"), QStringLiteral("E-File"),
                                         [&] { return db->updateEFileInfo(m_info); });
-    if (stored)
+    if (stored) {
         m_loaded = unchanged;
+        m_shown = m_info;
+    }
     m_saveFailed = !stored;
     return stored;
 }
@@ -408,12 +423,32 @@ void EFileFrameController::keyPressEvent(QKeyEvent* e)
 
 void EFileFrameController::closeEvent(QCloseEvent* e)
 {
-    // Nothing is saved on closing: the row is written only by Create.
+    // Nothing is saved on closing: the row is written only by Create (and
+    // by Save when the main window lets go of the file, closeBeforeSwitch).
     e->accept();
     fw::keepPlace(this, objectName());
     if (AppDelegateLink* d = appDelegate())
         d->setEfileframe(nullptr);
     m_closing = true;
+}
+
+bool EFileFrameController::closeBeforeSwitch()
+{
+    if (m_closing)
+        return true;
+    if (m_readable && changed()) {
+        const fw::MenusHeld held;
+        const int answer = fwDatabase::fwMessageBox(
+            QStringLiteral("Save before closing?"),
+            QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
+                           "them before the company file is closed?"),
+            26, QStringLiteral("E-File"), 1024, false);
+        if (answer == 8 || (answer == 2 && !saveRow())) // Cancel, or a save that did not store
+            return false;
+    }
+    fw::keepPlace(this, objectName());
+    closeWindow();
+    return true;
 }
 
 void EFileFrameController::CreateEFile()
@@ -429,7 +464,7 @@ void EFileFrameController::CreateEFile()
     // 2.
     ViewToEFileInfo();
     EFileInfoToView();
-    CompanyDatabase* db = companyDb();
+    CompanyDatabase* db = m_file.database();
     // 3. The family of the first selected employer.
     // What the main window's lists have chosen now, read from them.
     const AppDelegateLink* main = appDelegate();

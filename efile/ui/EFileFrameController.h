@@ -3,7 +3,9 @@
 // (its one transmitter row) and the Create command that runs the e-file run.
 // Non-modal; the main window holds it while it is open.
 
+#include "app/SharedState.h"
 #include "records/E_FileInfo.h"
+#include "storage/company/DatabaseHolder.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class HowToEFile;
 
-class EFileFrameController : public QWidget {
+class EFileFrameController : public QWidget, public fw::ClosesBeforeSwitch {
     Q_OBJECT
 public:
     // Fields in the order of their validity slots.
@@ -50,6 +52,14 @@ public:
     bool loaded() const { return m_readable; }
     const E_FileInfo& theEFileInfo() const { return m_info; }
     const E_FileInfo& theEFileInfo1() const { return m_loaded; }
+    // The fields differ from what the window showed when it opened or last
+    // stored.
+    bool changed();
+    // The main window lets go of the file: changes are offered for saving
+    // into the file the window was opened on; false when it stays open.
+    bool closeBeforeSwitch() override;
+    // The company file the window was opened on (see fw::CompanyFile).
+    const fw::CompanyFile& file() const { return m_file; }
 
 
 protected:
@@ -69,6 +79,10 @@ private:
     E_FileInfo m_loaded;
     QPointer<HowToEFile> m_howTo;
     bool m_closing = false;
+    // What the fields showed once read or stored: closing with other values
+    // asks to save them.
+    E_FileInfo m_shown;
+    fw::CompanyFile m_file = fw::mainWindowFile();
 
     QLineEdit *TCC = nullptr, *TIN = nullptr, *TName = nullptr, *TCompany = nullptr, *TAddress = nullptr,
               *TCity = nullptr, *notus_state_transmitter = nullptr, *TZip = nullptr, *CFName = nullptr,

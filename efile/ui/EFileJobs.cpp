@@ -96,9 +96,13 @@ bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPla
             plan = fw::efile::planMessageFile(family, check);
         },
         &failure, parent);
+    // The failure's paragraphs are lines of their own in the check's list,
+    // which shows each line of the plan as one.
     if (failure)
-        plan.blocking.prepend(fw::failureMessage(
-            failure, QStringLiteral("The company database could not be opened for the check, so nothing was filed.")));
+        plan.blocking = fw::failureMessage(failure, QStringLiteral("The company database could not be opened for the "
+                                                                   "check, so nothing was filed."))
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                        + plan.blocking;
     return finished;
 }
 

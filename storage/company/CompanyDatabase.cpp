@@ -1,4 +1,5 @@
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CompanyFile.h"
 
 #include "platform/CheckedFile.h"
 #include "platform/Clock.h"
@@ -339,7 +340,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         return refuse(cannotWriteReason(systemErrno, m_db->lastErrorCode()),
                       cannotWriteWords(path, systemErrno, m_db->lastErrorCode()));
     }
-    m_isReady = true;
+    markOpened();
     return true;
 }
 
@@ -383,12 +384,25 @@ bool CompanyDatabase::openReadOnly(const QString& path)
         m_openReason = OpenReason::NotCompanyFile;
         return false;
     }
-    m_isReady = true;
+    markOpened();
     return !refuseUnknownVersion();
+}
+
+void CompanyDatabase::markOpened()
+{
+    m_isReady = true;
+    m_opening = std::make_shared<fw::CompanyOpening>(fw::CompanyOpening{this, m_filePath});
+}
+
+fw::CompanyFile CompanyDatabase::opening() const
+{
+    return m_isReady ? fw::CompanyFile(m_opening) : fw::CompanyFile();
 }
 
 void CompanyDatabase::Close()
 {
+    // Every window that held this opening now holds none.
+    m_opening.reset();
     if (m_checkInUse && m_isReady)
         SetInUse(0);
     m_db->close();

@@ -30,6 +30,8 @@
 
 namespace fw {
 class JobProgress;
+struct CompanyOpening;
+class CompanyFile;
 }
 
 class CompanyDatabase {
@@ -97,6 +99,9 @@ public:
     bool refuseUnknownVersion();
     void Close();
     bool IsReady() const { return m_isReady; }
+    // This opening of the file (see fw::CompanyFile): a new one each time
+    // Init or openReadOnly opens a file, ended by Close. Empty while closed.
+    fw::CompanyFile opening() const;
     void verifySchema();
     // 1 creates the schema, 0 upgrades it. Answers NO when it failed
     // (openFailure and schemaProblem then say why).
@@ -405,8 +410,9 @@ public:
     QString getFileName(int key);
     void UpdateFilePath(int key, const QString& path);
     QString getFilePath(int key);
-    void UpdateFile_Size(int key, int size);
-    int getFile_Size(int key);
+    // The message file's size in bytes, whole: a large file passes what an int holds.
+    void UpdateFile_Size(int key, qint64 size);
+    qint64 getFile_Size(int key);
     void UpdateUUID(int key, const QString& uuid);
     QString getUUID(int key);
 
@@ -483,4 +489,6 @@ private:
     // This process's claim on the file while it is open (see FileClaim).
     std::shared_ptr<fw::sql::FileClaim> m_claim;
     fw::JobProgress* m_jobProgress = nullptr;
+    std::shared_ptr<fw::CompanyOpening> m_opening;
+    void markOpened();
 };

@@ -4,6 +4,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/StorageMaps.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 namespace {
@@ -30,16 +32,56 @@ const QList<Column<RecipientALEInfo>>& individualColumns(int k)
 }
 
 // Individual k as a record holds it when the table holds nothing for it.
+// A text keeps its memory for the next value read into it.
 void clearIndividual(RecipientALEInfo& r, int k)
 {
     for (const Column<RecipientALEInfo>& c : individualColumns(k)) {
-        if (const auto* t = std::get_if<QString RecipientALEInfo::*>(&c.field->member))
-            r.*(*t) = QString();
-        else if (const auto* b = std::get_if<bool RecipientALEInfo::*>(&c.field->member))
+        if (const auto* t = std::get_if<QString RecipientALEInfo::*>(&c.field->member)) {
+            if (!(r.*(*t)).isEmpty())
+                (r.*(*t)).resize(0);
+        } else if (const auto* b = std::get_if<bool RecipientALEInfo::*>(&c.field->member)) {
             r.*(*b) = false;
-        else
-            c.field->set(r, c.field->get(RecipientALEInfo()));
+        } else {
+            c.field->set(r, c.field->initial);
+        }
     }
+}
+
+bool individualHeld(const RecipientALEInfo& r, int k)
+{
+    for (const Column<RecipientALEInfo>& c : individualColumns(k)) {
+        if (const auto* t = std::get_if<QString RecipientALEInfo::*>(&c.field->member)) {
+            if (!(r.*(*t)).isEmpty())
+                return true;
+        } else if (const auto* b = std::get_if<bool RecipientALEInfo::*>(&c.field->member)) {
+            if (r.*(*b))
+                return true;
+        } else if (c.field->get(r) != c.field->initial) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fields a read of the employee and monthly rows does not set: those of
+// no column and those written only. A record filled again gets them back
+// as a new record has them.
+const QList<const fw::RecordField<RecipientALEInfo>*>& fieldsNotRead()
+{
+    static const auto made = [] {
+        QSet<const void*> read;
+        for (const auto* map : {&fw::storage::aleRecipientColumns(), &fw::storage::aleRecipientReadColumns(),
+                                &fw::storage::aleMonthlyColumns(), &fw::storage::aleCoveredColumns()})
+            for (const Column<RecipientALEInfo>& c : *map)
+                if (c.conv != fw::storage::Conv::WriteOnly && c.conv != fw::storage::Conv::FlagWriteOnly)
+                    read.insert(c.field);
+        QList<const fw::RecordField<RecipientALEInfo>*> rest;
+        for (const auto& f : RecipientALEInfo::fields())
+            if (!read.contains(&f))
+                rest << &f;
+        return rest;
+    }();
+    return made;
 }
 
 // A query over a batch's covered rows: with `choose`, the first and last
@@ -191,21 +233,41 @@ bool readCovered(fw::sql::Database& db, const QList<int>& keys, const QHash<int,
 
 bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<RecipientALEInfo>& out, ALECovered covered)
 {
-    fw::storage::resetRecords(out, keys.size());
+    // The records already in out are filled again, their texts' memory kept:
+    // every field is set by the read or set back here.
+    const qsizetype n = keys.size();
+    out.resize(n);
+    for (RecipientALEInfo& r : out)
+        for (const auto* f : fieldsNotRead())
+            f->set(r, f->initial);
     if (keys.isEmpty())
         return true;
     QHash<int, qsizetype> at;
-    at.reserve(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i)
+    at.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
         at.insert(keys.at(i), i);
+    std::vector<bool> found(size_t(n), false);
     fw::storage::KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
     if (!fw::storage::fillMainRows(*s, out, at, fw::storage::aleRecipientColumns(),
-                                   fw::storage::aleRecipientReadColumns()))
+                                   fw::storage::aleRecipientReadColumns(), &found))
         return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (!found[size_t(i)])
+            out[i] = RecipientALEInfo();
     const QString owner = QStringLiteral("Rec_C_1_FK");
+    found.assign(size_t(n), false);
     fw::storage::KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"),
                                            keys);
-    if (!fw::storage::fillChildRowsLowestKey(*monthly, out, at, fw::storage::aleMonthlyColumns(), owner))
+    if (!fw::storage::fillChildRowsLowestKey(*monthly, out, at, fw::storage::aleMonthlyColumns(), owner, &found))
         return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (!found[size_t(i)])
+            for (const Column<RecipientALEInfo>& c : fw::storage::aleMonthlyColumns())
+                c.field->set(out[i], c.field->initial);
+    // What the records held of Part III goes; the read fills what it holds now.
+    for (RecipientALEInfo& r : out)
+        for (int k = 0; k < kRows; ++k)
+            if (individualHeld(r, k))
+                clearIndividual(r, k);
     return covered == ALECovered::None || readCovered(db(), keys, at, out, covered);
 }

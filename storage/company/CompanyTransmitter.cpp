@@ -161,14 +161,19 @@ QString CompanyDatabase::getFilePath(int key)
                      QString(QLatin1String("")));
 }
 
-void CompanyDatabase::UpdateFile_Size(int key, int size)
+void CompanyDatabase::UpdateFile_Size(int key, qint64 size)
 {
-    run(QStringLiteral("update transmitter set file_size = ? where pk = ?;"), {size, key});
+    // SQLite keeps the column's integers in 64 bits whatever its declared type.
+    run(QStringLiteral("update transmitter set file_size = ? where pk = ?;"), {QVariant::fromValue(size), key});
 }
 
-int CompanyDatabase::getFile_Size(int key)
+qint64 CompanyDatabase::getFile_Size(int key)
 {
-    return intQuery(QStringLiteral("select file_size from transmitter where pk = ?;"), {key}, -1);
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select file_size from transmitter where pk = ?;"));
+    if (!s.isValid())
+        return -1;
+    s.bindAll({key});
+    return s.next() ? s.toInt64(0) : -1;
 }
 
 void CompanyDatabase::UpdateUUID(int key, const QString& uuid)

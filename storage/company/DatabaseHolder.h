@@ -4,6 +4,7 @@
 // joins it with the start-up work).
 
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CompanyFile.h"
 
 #include <memory>
 
@@ -27,3 +28,9 @@ private:
 
 // Made once by the start-up code and kept for the whole run.
 extern DatabaseHolder* DBH;
+
+namespace fw {
+// The opening of the main window's company file as it is now (empty when
+// none): what a window made now takes and keeps (see CompanyFile).
+CompanyFile mainWindowFile();
+} // namespace fw

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "records/RecordFields.h"
+#include "storage/company/Utf8Text.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
 
@@ -206,18 +207,26 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
     sqlite3_stmt* st = row.statement().handle();
     const int count = st ? sqlite3_column_count(st) : 0;
     const qsizetype cap = row.statement().database() ? row.statement().database()->textReadCap() : 0;
-    auto text = [st, count, cap](int at) {
+    // The column's bytes, cut to the read cap on a character's first byte.
+    auto bytes = [st, count, cap](int at, qsizetype& n) -> const char* {
+        n = 0;
         if (at < 0 || at >= count)
-            return QString(QLatin1String(""));
+            return nullptr;
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
-        qsizetype n = sqlite3_column_bytes(st, at);
+        n = sqlite3_column_bytes(st, at);
         if (cap > 0 && n > cap) {
-            // Cut on a character's first byte.
             n = cap;
             while (n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
                 --n;
         }
-        return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
+        return p;
+    };
+    auto text = [&bytes](int at) {
+        QString s;
+        qsizetype n = 0;
+        const char* p = bytes(at, n);
+        assignUtf8(s, p, n);
+        return s;
     };
     auto number = [st, count](int at) { return at < 0 || at >= count ? 0 : sqlite3_column_int(st, at); };
     for (qsizetype i = 0; i < cols.size(); ++i) {
@@ -228,7 +237,13 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
         case Conv::FlagWriteOnly:
             break;
         case Conv::Text:
-            storeField(r, *c.field, text(at));
+            if (const auto* m = std::get_if<QString R::*>(&c.field->member)) {
+                qsizetype n = 0;
+                const char* p = bytes(at, n);
+                assignUtf8(r.*(*m), p, n);
+            } else {
+                storeField(r, *c.field, text(at));
+            }
             break;
         case Conv::Cipher:
             storeField(r, *c.field, fwDatabase::Decrypt(text(at)));

@@ -73,7 +73,8 @@ bool forEachRow(fw::sql::Statement& s, Fill fill)
 // check. Answers NO when stepping failed.
 template <class R>
 bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
-                            const QList<Column<R>>& cols, const QString& fkColumn)
+                            const QList<Column<R>>& cols, const QString& fkColumn,
+                            std::vector<bool>* found = nullptr)
 {
     QHash<int, int> filledFrom; // owner key -> pk of the row it holds
     QList<int> idx;
@@ -97,6 +98,8 @@ bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<i
         } else {
             filledFrom.insert(fk, pk);
         }
+        if (found)
+            (*found)[size_t(it.value())] = true;
         fillFromRow(list[it.value()], row, cols, idx);
     });
 }
@@ -146,7 +149,7 @@ const QList<Column<R>>& columnsLeavingOut(const QList<Column<R>>& cols, const QS
 // resolved once for the query. Answers NO when stepping failed.
 template <class R>
 bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizetype>& at,
-                  const QList<Column<R>>& cols, const QList<Column<R>>& readCols)
+                  const QList<Column<R>>& cols, const QList<Column<R>>& readCols, std::vector<bool>* found = nullptr)
 {
     QList<int> idx, readIdx;
     int keyAt = -1;
@@ -160,6 +163,8 @@ bool fillMainRows(fw::sql::Statement& s, QList<R>& list, const QHash<int, qsizet
         if (it == at.cend())
             return;
         R& r = list[it.value()];
+        if (found)
+            (*found)[size_t(it.value())] = true;
         fillFromRow(r, row, cols, idx);
         fillFromRow(r, row, readCols, readIdx);
     });

@@ -48,6 +48,38 @@ int stopWhenCancelled(void* p)
 }
 } // namespace
 
+Failure::Reason reasonOf(int sqliteCode, int systemErrno)
+{
+    using R = Failure::Reason;
+    const int primary = sqliteCode & 0xff;
+    if (isLockCode(sqliteCode))
+        return R::InUse;
+    if (primary == SQLITE_FULL)
+        return R::DiskFull;
+    // Only the numbers that say why a write was refused: SQLite keeps the
+    // last one met, which may be an earlier look for a journal that is not there.
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return reasonOfErrno(systemErrno);
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_READONLY: return R::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return R::NoAccess;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return R::Damaged;
+    case SQLITE_TOOBIG: return R::TooLarge;
+    default: return R::Other;
+    }
+}
+
 Failure unreadableFile(const QString& path, int openCode, const QString& problem)
 {
     Failure f;

@@ -38,10 +38,20 @@ bool isLockCode(int code);
 // The words for a database file another program holds a lock on, and for one
 // that is damaged: every check and copy says these, and only a check that
 // ran and failed says the second.
+// A lock is told in one sentence (kInUseSentence) by every check, copy, job,
+// window and import; kInUseWords adds what a check or copy tells with it.
+inline const QString kInUseSentence =
+    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file).");
 inline const QString kInUseWords =
-    QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file). Nothing in "
-                   "the database was changed; please try again in a moment.");
+    kInUseSentence + QStringLiteral(" Nothing in the database was changed; please try again in a moment.");
 inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
+// The one reading of a call that failed: SQLite's result code and the
+// system's error number behind it (as SQLite kept it) as a reason. A lock is
+// InUse; a full disk DiskFull; permission denied is NoAccess whichever call
+// met it (the words then name the owner, fw::deniedWords); a read-only disk
+// or a connection SQLite opened read-only is ReadOnly; damage SQLite met is
+// Damaged (no check ran: see Failure::checked).
+Failure::Reason reasonOf(int sqliteCode, int systemErrno);
 // Why a database file could not be opened to be read, whole: NoAccess (its
 // owner and group named), Missing, InUse or Damaged, from the open's code;
 // Other for a file a crash left unfinished that could not be recovered.

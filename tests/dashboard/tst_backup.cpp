@@ -1175,7 +1175,9 @@ private slots:
         db().Close();
     }
 
-    void failedReplacementThatCannotReopenEndsTheProgram()
+    // The program goes on without a file open, saying why, where it once
+    // ended with "An unexpected error occured".
+    void failedReplacementThatCannotReopenSaysWhyAndGoesOn()
     {
         const QString backup = backupsDir() + QStringLiteral("/good.db");
         makeBackup(backup, QStringLiteral("Acme"));
@@ -1183,22 +1185,18 @@ private slots:
         // renamed over it and the file cannot be opened again.
         QVERIFY(QFile::remove(openPath));
         QVERIFY(QDir().mkpath(openPath + QStringLiteral("/inside")));
-        const std::function<void(int)> saved = DatabaseBackup::terminate();
-        int ended = -1;
-        DatabaseBackup::terminate() = [&ended](int code) { ended = code; };
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(backup);
         DatabaseBackup::Restore_DB();
-        DatabaseBackup::terminate() = saved;
-        QCOMPARE(ended, 1);
         QCOMPARE(world->boxes.boxes.size(), 3);
         QVERIFY(world->boxes.boxes.at(1).details.startsWith(
             QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
         const kit::Box& last = world->boxes.boxes.last();
-        QCOMPARE(last.caption, QStringLiteral("Unable to restore from backup."));
-        QCOMPARE(last.details, QStringLiteral("An unexpected error occured and the database cannot be reopened. "
-                                              "Fennowick 1095 will exit."));
-        QCOMPARE(last.image, 0x200);
+        QCOMPARE(last.caption, QStringLiteral("The open database could not be opened again."));
+        QVERIFY2(last.details.contains(openPath) && last.details.contains(QStringLiteral("goes on without a database open"))
+                     && !last.details.contains(QStringLiteral("unexpected")),
+                 qPrintable(last.details));
+        QVERIFY(!db().IsReady());
         QVERIFY(kit::World::read(backup).backup); // the backup itself is unchanged
     }
 

@@ -228,7 +228,8 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     c.setCountry(QStringLiteral("US"));
     c.setPolicyOrigin(QStringLiteral("A"));
     c.setSelf(true);
-    setCovered(c, 2, QStringLiteral("Li"), QStringLiteral("Wei"), QString(), QStringLiteral("1975-12-31"), false, {});
+    setCovered(c, 2, QStringLiteral("Li"), QStringLiteral("Wei"), QString(), QStringLiteral("1975-12-31"), false,
+               {10, 11, 12});
     RecipientGENInfo1 cs;
     cs.setSName(QStringLiteral("Never Written"));
     out.append({c, cs});

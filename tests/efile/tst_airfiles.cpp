@@ -571,7 +571,7 @@ private slots:
             QCOMPARE(gen ? db.getRec_RecordID(keys[i], key) : db.getRec_RecordID1(keys[i], key), r0 + i);
             QCOMPARE(gen ? db.getRec_SubmissionID(keys[i], key) : db.getRec_SubmissionID1(keys[i], key), s0);
         }
-        QCOMPARE(db.getFile_Size(0), int(out.message.size));
+        QCOMPARE(db.getFile_Size(0), out.message.size);
         QCOMPARE(db.getFilePath(0), out.message.path);
         QCOMPARE(db.getFileName(0), out.message.name);
         QCOMPARE(db.getUUID(0), QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"));
@@ -2576,37 +2576,43 @@ private slots:
         QList<RecipientALEInfo> lean;
         // A batch of an employee without Part III first: the next batch names
         // individuals it did not, and reads them in a second query; then the
-        // same batch again, read at once.
+        // same batch again, read at once. The records are filled again each
+        // time, in another order the second time, so that nothing of the
+        // employee read before into a record stays in it.
         QVERIFY(db.readALEFilingRecords({keys.at(2)}, lean, covered));
         QCOMPARE(lean.size(), 1);
-        for (int pass = 0; pass < 2; ++pass) {
-            QVERIFY(db.readALEFilingRecords(keys, lean, covered));
+        QList<int> reversed(keys.crbegin(), keys.crend());
+        QList<RecipientALEInfo> fullReversed(full.crbegin(), full.crend());
+        for (int pass = 0; pass < 3; ++pass) {
+            const QList<int>& order = pass == 1 ? reversed : keys;
+            const QList<RecipientALEInfo>& expected = pass == 1 ? fullReversed : full;
+            QVERIFY(db.readALEFilingRecords(order, lean, covered));
             QCOMPARE(lean.size(), keys.size());
-            QCOMPARE(lean.last().getPK(), full.last().getPK());
             int readRows = 0, leftRows = 0;
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 for (const auto& f : RecipientALEInfo::fields()) {
                     const QString name = QLatin1String(f.name);
                     const QRegularExpressionMatch m = coveredField.match(name);
                     const int k = m.hasMatch() ? m.captured(2).toInt() : 0;
-                    if (k >= 1 && k <= 18 && !wanted(full.at(i), k)) {
+                    if (k >= 1 && k <= 18 && !wanted(expected.at(i), k)) {
                         QVERIFY2(f.get(lean.at(i)) == f.get(RecipientALEInfo()), qPrintable(name));
                         continue;
                     }
-                    QVERIFY2(f.get(lean.at(i)) == f.get(full.at(i)),
+                    QVERIFY2(f.get(lean.at(i)) == f.get(expected.at(i)),
                              qPrintable(QStringLiteral("employee %1, %2").arg(i).arg(name)));
                 }
                 for (int k = 1; k <= 18; ++k)
-                    (wanted(full.at(i), k) ? readRows : leftRows) += 1;
+                    (wanted(expected.at(i), k) ? readRows : leftRows) += 1;
                 // Read for the rules, the record is judged as the full one.
                 if (covered == CompanyDatabase::ALECovered::InUse) {
-                    QCOMPARE(fw::rules::check1095C(lean.at(i)), fw::rules::check1095C(full.at(i)));
-                    QCOMPARE(fw::rules::passes1095C(lean.at(i)), fw::rules::passes1095C(full.at(i)));
+                    QCOMPARE(fw::rules::check1095C(lean.at(i)), fw::rules::check1095C(expected.at(i)));
+                    QCOMPARE(fw::rules::passes1095C(lean.at(i)), fw::rules::passes1095C(expected.at(i)));
                 }
             }
             QVERIFY(leftRows > 0);
             QCOMPARE(readRows > 0, covered != CompanyDatabase::ALECovered::None);
         }
+        QVERIFY(db.readALEFilingRecords(keys, lean, covered));
         // The first employee's rows without both names fail the rules: the
         // check, reading what the rules judge, leaves it out of the file.
         if (covered == CompanyDatabase::ALECovered::InUse) {

@@ -5,6 +5,7 @@
 
 #include "efile/AirFiles.h"
 #include "efile/CheckFindings.h"
+#include "platform/DisplayText.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
@@ -128,6 +129,42 @@ private slots:
                               person(1) + QStringLiteral(": the first name \"Zo\u00eb\" is filed as \"Zoe\"."),
                               QStringLiteral("the age is filed only with codes 1L\u20131U: not filed for 5 employees"),
                               QStringLiteral("and 3 more recipients: the first name \"Zo\u00eb\" is filed as \"Zoe\".")}));
+    }
+
+    // A stored value's line breaks stay inside its finding's one line,
+    // marked, so the line after never names no one.
+    void lineBreaksStayInTheirLine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const QString mark(QChar(fw::kLineBreakMark));
+        QTest::newRow("LF") << QStringLiteral("12 Oak\nSt") << QStringLiteral("12 Oak") + mark + QStringLiteral("St");
+        QTest::newRow("CR LF") << QStringLiteral("12 Oak\r\nSt") << QStringLiteral("12 Oak") + mark + QStringLiteral("St");
+        QTest::newRow("CR") << QStringLiteral("12 Oak\rSt") << QStringLiteral("12 Oak") + mark + QStringLiteral("St");
+        QTest::newRow("two LF") << QStringLiteral("12 Oak\n\nSt") << QStringLiteral("12 Oak") + mark + mark + QStringLiteral("St");
+        QTest::newRow("line separator") << QStringLiteral("12 Oak\u2028St") << QStringLiteral("12 Oak") + mark + QStringLiteral("St");
+        QTest::newRow("break at the end") << QStringLiteral("12 Oak St\n") << QStringLiteral("12 Oak St") + mark;
+    }
+    void lineBreaksStayInTheirLine()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        for (const bool notes : {false, true}) {
+            Findings f(notes ? QStringLiteral("notes") : QStringLiteral("problems"), !notes);
+            const QString finding = QStringLiteral("the street address \"%1\" is filed as \"12 Oak St\".");
+            f.addRecord(person(1), {finding.arg(value)});
+            f.addLine(QStringLiteral("Transmitter: the city \"%1\" holds a line break.").arg(value));
+            const QStringList lines = f.lines();
+            QCOMPARE(lines, (QStringList{person(1) + QStringLiteral(": ") + finding.arg(shown),
+                                         QStringLiteral("Transmitter: the city \"%1\" holds a line break.").arg(shown)}));
+            // The list reads the same lines from the check's blocks.
+            const fw::efile::FindingLines listed(f.textBlocks());
+            QCOMPARE(listed.size(), qsizetype(2));
+            QCOMPARE(listed.at(0), lines.at(0));
+        }
+        // A list of entries (the run's own lines, the editors' error lists) the same.
+        QCOMPARE(fw::shownLines({QStringLiteral("a \"%1\"").arg(value), QStringLiteral("b")}),
+                 QStringLiteral("a \"%1\"\nb").arg(shown));
     }
 
     void linesOfAnyLengthAreCut()

@@ -180,6 +180,32 @@ private slots:
             << b95 << sponsor + "sponsor:SCity=Toledo;sponsor:SZip=43604;sponsor:SStreet=12 N. Shore Dr." << noted
             << "is filed as \"12 N Shore Dr\"";
 
+        // Covered rows: All 12 Months beside months is filed by the months,
+        // told; a named individual with no month at all is refused, named by
+        // person and row, in both statements.
+        QTest::newRow("1095-C covered row with All and months")
+            << c95 << "All1=1;Mar1=1;Apr1=1" << noted
+            << "Employee's Covered Individual 18 (Aaron Baker): All 12 Months is ticked together with months; the "
+               "statement and the file give the months ticked (Mar, Apr) alone.";
+        QTest::newRow("1095-C covered row with no month") << c95 << "All1=0" << refused
+                                                          << "Employee's Covered Individual 18 (Aaron Baker): no month";
+        QTest::newRow("1095-C last covered row with no month")
+            << c95 << "CName18=Kim;CLName18=Lee;DOB18=2010-01-01" << refused
+            << "Employee's Covered Individual 35 (Kim Lee): no month";
+        QTest::newRow("1095-C last covered row with all months") << c95 << "CName18=Kim;CLName18=Lee;DOB18=2010-01-01;All18=1"
+                                                                 << filed << QString();
+        QTest::newRow("1095-B covered row with All and months")
+            << b95 << "All1=1;Dec1=1" << noted
+            << "Recipient's Covered Individual 23 (Jane Smith-Jones): All 12 Months is ticked together with months; "
+               "the statement and the file give the months ticked (Dec) alone.";
+        QTest::newRow("1095-B covered row with no month") << b95 << "All1=0" << refused
+                                                          << "Recipient's Covered Individual 23 (Jane Smith-Jones): no month";
+        QTest::newRow("1095-B last covered row with no month")
+            << b95 << "CName18=Kim;CLName18=Lee;DOB18=2010-01-01" << refused
+            << "Recipient's Covered Individual 40 (Kim Lee): no month";
+        QTest::newRow("1095-B last covered row with a month") << b95 << "CName18=Kim;CLName18=Lee;DOB18=2010-01-01;Jul18=1"
+                                                              << filed << QString();
+
         // Outside the US: the province's 17 characters.
         const QString abroad = QStringLiteral("check_ale_address_notus=1;Country1=France;Zip=62000;State=");
         QTest::newRow("1095-C province of 17") << c95 << abroad + "Nord Pas de Calai" << filed << QString();

@@ -6,6 +6,7 @@
 #include "dashboard/AppDelegate.h"
 #include "dashboard/NewYearCopy.h"
 #include "editors/forms/FormRules.h"
+#include "efile/AirFiles.h"
 #include "efile/AirText.h"
 #include "efile/ERecord.h"
 #include "efile/ui/EFileFrameController.h"
@@ -239,8 +240,28 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("… (%1 more characters not shown)\nAdams, Ann: the ZIP code is missing.")
                                     .arg(length - fw::kShownLineChars)),
                  qPrintable(shown.right(200)));
+        // A line break inside an entry stays inside its line, marked.
         QCOMPARE(list.shownText(QStringLiteral("NoteView")),
-                 QStringLiteral("Brown, Bea: the\nnote of two lines."));
+                 QStringLiteral("Brown, Bea: the\u00b6note of two lines."));
+    }
+
+    // A stored street of two lines: the check's note names the person on the
+    // one line that shows both texts, the break marked.
+    void findingWithALineBreakIsOneLine()
+    {
+        RecipientALEInfo r = db().getALERecipientInfo(m_world.aleEmployees.first());
+        r.setStreet(QStringLiteral("12 Oak\nSt"));
+        QVERIFY(db().updateALERecipientInfo(r));
+        fw::efile::MessageJob job{&db(), m_world.aleKey, {m_world.aleEmployees.first()}, false, QString()};
+        const fw::efile::AirPlan plan = fw::efile::planMessageFile(fw::efile::Family::ALE, job);
+        EFileCheckList list(EFileCheckList::CanGoOn, true);
+        list.setFindings(plan.blocking, plan.problems, plan.notes);
+        const QStringList lines = list.shownText(QStringLiteral("NoteView")).split(QLatin1Char('\n'));
+        const QStringList street = lines.filter(QStringLiteral("12 Oak"));
+        QCOMPARE(street.size(), 1);
+        QVERIFY2(street.first().startsWith(QStringLiteral("Employee Aaron Baker"))
+                     && street.first().contains(QStringLiteral("\"12 Oak\u00b6St\" is filed as \"12 Oak St\"")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // The check's bounded lists: the heading counts the people and their
@@ -436,6 +457,48 @@ private slots:
             QVERIFY(!w.Validate());
             QVERIFY(w.flags()[6] && !w.flags()[15]);
         }
+    }
+
+    // The window judges the TCC as Create does: a code the window passes is
+    // never refused by the run's check, and one it refuses is named there too.
+    void tccJudgedAlikeInWindowAndAtCreate_data()
+    {
+        QTest::addColumn<QString>("tcc");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("as issued") << "BB12C" << true;
+        QTest::newRow("letters only") << "ZZWQX" << true;
+        QTest::newRow("small letters") << "zz9qx" << false;
+        QTest::newRow("a vowel") << "ZZ9QA" << false;
+        QTest::newRow("a blank first") << " ZZ9Q" << false;
+        QTest::newRow("a digit first") << "9Z9QX" << false;
+        QTest::newRow("a digit second") << "Z99QX" << false;
+        QTest::newRow("four characters") << "BB12" << false;
+        QTest::newRow("a dash") << "BB-2C" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void tccJudgedAlikeInWindowAndAtCreate()
+    {
+        QFETCH(QString, tcc);
+        QFETCH(bool, passes);
+        storeGoodTransmitter([&tcc](E_FileInfo& t) { t.setTCC(tcc); });
+        EFileFrameController w;
+        QCOMPARE(child<QLineEdit>(&w, "TCC")->text(), tcc);
+        w.Validate();
+        QCOMPARE(w.flags()[EFileFrameController::SlotTCC], passes);
+        const QString shown = w.generateErrorStrings().join(QLatin1Char('\n'));
+        QCOMPARE(shown.contains(QStringLiteral("Transmitter Control Code")), !passes);
+        if (!passes && !tcc.isEmpty())
+            QVERIFY2(shown.contains(QStringLiteral("\"%1\"").arg(tcc)), qPrintable(shown));
+        QCOMPARE(child<QLineEdit>(&w, "TCC")->palette().color(QPalette::Text) == QColor(Qt::red), !passes);
+
+        // Create's check, as the window's Create runs it.
+        select(fw::efile::Family::ALE, m_world.aleEmployees);
+        fw::efile::MessageJob job{&db(), m_world.aleKey, m_world.aleEmployees, false, QString()};
+        const fw::efile::AirPlan plan = fw::efile::planMessageFile(fw::efile::Family::ALE, job);
+        const QString blocking = plan.blocking.join(QLatin1Char('\n'));
+        QCOMPARE(blocking.contains(QStringLiteral("transmitter control code")), !passes);
+        if (!passes && !tcc.isEmpty())
+            QVERIFY2(blocking.contains(QStringLiteral("\"%1\"").arg(tcc)), qPrintable(blocking));
     }
 
     void cancelAndCloseKeepTheRow()

@@ -8,6 +8,7 @@
 // and never reaches the file.
 
 #include "editors/forms/FormRules.h"
+#include "editors/forms/TransmitterRules.h"
 #include "efile/AirFiles.h"
 #include "platform/Clock.h"
 #include "print/FormPages.h"
@@ -604,6 +605,103 @@ private slots:
         QCOMPARE(validateAll(gen ? Doc::MessageB : Doc::MessageC, written), QString());
     }
 
+    // The transmitter's values, as the window judges them and as Create files
+    // them after Continue Anyway: a value the window passes is never refused
+    // at Create; one filed otherwise than stored (more than a number's
+    // punctuation dropped, accents folded) is noted with both texts; one the
+    // file cannot carry stops the run, named. The manifest validates.
+    void transmitterValues_data()
+    {
+        QTest::addColumn<QString>("field"); // the transmitter row's field
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("windowPasses");
+        QTest::addColumn<QString>("outcome"); // filed, noted or stopped
+        QTest::addColumn<QString>("says");    // in the note or the stop; for filed, the manifest's element text
+        const QString filed = QStringLiteral("filed"), noted = QStringLiteral("noted"), stopped = QStringLiteral("stopped");
+        QTest::newRow("phone with an extension")
+            << "phone" << "217-555-0100 x12" << false << noted
+            << "\"217-555-0100 x12\" is filed as \"217555010012\"";
+        QTest::newRow("phone with letters") << "phone" << "217-555-0100 ext. 3" << false << noted
+                                            << "\"217-555-0100 ext. 3\" is filed as \"21755501003\"";
+        QTest::newRow("phone as written") << "phone" << "(217) 555-0100" << true << filed << ">2175550100<";
+        QTest::newRow("phone with the country's code") << "phone" << "+1 217.555.0100" << true << filed
+                                                       << ">12175550100<";
+        QTest::newRow("phone of 7 digits") << "phone" << "555-0100" << false << stopped << "\"555-0100\"";
+        QTest::newRow("TIN with a word") << "TIN" << "EIN 12-3456789" << false << noted
+                                         << "\"EIN 12-3456789\" is filed as \"123456789\"";
+        QTest::newRow("TIN dashed") << "TIN" << "12-3456789" << true << filed << ">123456789<";
+        QTest::newRow("TIN of 8 digits") << "TIN" << "12-345678" << false << stopped << "\"12-345678\"";
+        QTest::newRow("name with a comma") << "name" << "Fennwick Payroll, Inc." << true << noted
+                                           << "\"Fennwick Payroll, Inc.\" is filed as \"Fennwick Payroll Inc\"";
+        QTest::newRow("name of 76") << "name" << fill(QStringLiteral("Lakes Mutual Co "), 76) << false << stopped
+                                    << "75";
+        QTest::newRow("company accented") << "company" << "Caf\u00e9 Payroll" << true << noted
+                                          << "is filed as \"Cafe Payroll\"";
+        QTest::newRow("street with a full stop") << "address" << "12 N. Main St" << true << noted
+                                                 << "\"12 N. Main St\" is filed as \"12 N Main St\"";
+        QTest::newRow("city with a full stop") << "city" << "St. Louis" << true << noted
+                                               << "\"St. Louis\" is filed as \"St Louis\"";
+        QTest::newRow("city with digits") << "city" << "Area 51" << false << stopped << "\"51\"";
+        QTest::newRow("ZIP+4 without its dash") << "zip" << "627011234" << true << noted
+                                                << "is filed and printed as 62701-1234";
+        QTest::newRow("contact's last name with an apostrophe") << "contact1" << "O'Neil" << true << noted
+                                                                << "\"O'Neil\" is filed as \"ONeil\"";
+        QTest::newRow("contact's first name of 21") << "contact" << fill(QStringLiteral("Annabel "), 21) << false
+                                                    << stopped << "20";
+        QTest::newRow("TCC") << "TCC" << "BB12C" << true << filed << ":BB12C::T<";
+        QTest::newRow("TCC in small letters") << "TCC" << "bb12c" << false << stopped << "\"BB12C\"";
+        QTest::newRow("TCC with a vowel") << "TCC" << "ZZ9QA" << false << stopped << "\"ZZ9QA\" is not a TCC";
+    }
+    void transmitterValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, windowPasses);
+        QFETCH(QString, outcome);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Transmitter 2025.db")));
+        CompanyDatabase& db = *w.db;
+        E_FileInfo t = db.getEFileInfo(0);
+        QVERIFY(t.setFieldValue(field, value));
+        db.updateEFileInfo(t);
+        const E_FileInfo stored = db.getEFileInfo(0);
+        QCOMPARE(stored.fieldValue(field).toString(), value);
+
+        const fw::rules::TransmitterCheck window = fw::rules::checkTransmitterFields(stored);
+        QVERIFY2(window.passed() == windowPasses, qPrintable(window.messages.join(QLatin1Char('\n'))));
+        // Create after Continue Anyway: the run's check, then its files.
+        MessageJob job{&db, w.aleKey, w.aleEmployees, false, QString()};
+        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const QString blocking = plan.blocking.join(QLatin1Char('\n'));
+        if (outcome == QLatin1String("stopped")) {
+            QVERIFY2(!windowPasses, "the window passes a value Create refuses");
+            QVERIFY2(blocking.contains(QStringLiteral("Transmitter")) && blocking.contains(says), qPrintable(blocking));
+            return;
+        }
+        QVERIFY2(blocking.isEmpty(), qPrintable(blocking));
+        const QString notes = plan.notes.text();
+        if (outcome == QLatin1String("noted"))
+            QVERIFY2(notes.contains(QStringLiteral("Transmitter")) && notes.contains(says), qPrintable(notes));
+        else
+            QVERIFY2(!notes.contains(QLatin1Char('"') + value + QLatin1Char('"')), qPrintable(notes));
+        const QString name = messageFileName(Family::ALE, stored.getTCC(), fw::Clock::now());
+        ManifestJob mj;
+        mj.db = &db;
+        mj.companyKey = w.aleKey;
+        mj.settings = airtest::settings();
+        const QString manifest = dir.filePath(manifestFileName(Family::ALE, name));
+        const MessageOutcome out = saveEFile(Family::ALE, dir.filePath(name), manifest, job, plan.writable, mj);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QFile file(manifest);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        if (outcome == QLatin1String("filed"))
+            QVERIFY2(text.contains(says), qPrintable(text));
+        AIR_VALIDATE(Doc::Manifest, manifest);
+    }
+
     // A US address is filed without its country: one that names the US (or
     // none, where the address may go without) is taken, filed as a US
     // address and printed as stored; any other is refused by the rules,
@@ -614,29 +712,61 @@ private slots:
         QTest::addColumn<QString>("cells"); // "Field=value;...", "sponsor." for the sponsoring employer's
         QTest::addColumn<QString>("country");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("says"); // in the rules' message of a country refused
         const QString sponsor = QStringLiteral("sponsor.sponcheck=0;sponsor.SName=Lakeside Clinic Group;"
                                                "sponsor.SEIN=36-7777777;sponsor.SStreet=12 Shore Dr;sponsor.SCity=Toledo;"
                                                "sponsor.SState=Ohio-OH;sponsor.SZip=43604;");
         const struct {
             Form form;
             const char* tag;
-            QString field, context;
+            QString field, context, state, zip; // the country's, state's and ZIP's fields
             bool mayBeEmpty;
         } places[] = {
-            {Form::B94, "1094-B employer", "Country1", "", false},
-            {Form::B94, "1094-B issuer", "IssuerCountry", "", true},
-            {Form::C94, "1094-C employer", "Country1", "", false},
-            {Form::C94, "1094-C government entity", "DesignCountry", "IsDesign=1;", false},
-            {Form::B95, "1095-B recipient", "Country1", "", false},
-            {Form::B95, "1095-B sponsor", "sponsor.SCountry", sponsor, true},
-            {Form::C95, "1095-C employee", "Country1", "", false},
+            {Form::B94, "1094-B employer", "Country1", "", "state", "zip", false},
+            {Form::B94, "1094-B issuer", "IssuerCountry", "", "IssuerState", "IssuerZip", true},
+            {Form::C94, "1094-C employer", "Country1", "", "State", "Zip", false},
+            {Form::C94, "1094-C government entity", "DesignCountry", "IsDesign=1;", "DesignState", "DesignZip", false},
+            {Form::B95, "1095-B recipient", "Country1", "", "State", "Zip", false},
+            {Form::B95, "1095-B sponsor", "sponsor.SCountry", sponsor, "sponsor.SState", "sponsor.SZip", true},
+            {Form::C95, "1095-C employee", "Country1", "", "State", "Zip", false},
         };
-        for (const auto& p : places)
+        const QString notUs = QStringLiteral("is not the United States");
+        for (const auto& p : places) {
             for (const auto& [value, ok] : {std::pair{"US", true}, {"U.S.A.", true}, {"united states", true},
                                             {"", p.mayBeEmpty}, {"Canada", false}, {"USSR", false}})
                 QTest::addRow("%s \"%s\"", p.tag, value)
                     << int(p.form) << p.context + p.field + QLatin1Char('=') + QLatin1String(value)
-                    << QString::fromLatin1(value) << ok;
+                    << QString::fromLatin1(value) << ok << notUs;
+            // A territory's address is a US one under the territory's own
+            // state code: its name is taken as the country there, and only there.
+            const struct {
+                const char* country;
+                const char* state;
+                const char* zip;
+            } territories[] = {{"Puerto Rico", "Puerto Rico-PR", "00901"},
+                               {"Guam", "GU", "96910"},
+                               {"American Samoa", "american samoa", "96799"},
+                               {"Virgin Islands", "Virgin Islands-VI", "00802"},
+                               {"Mariana Islands", "MP", "96950"}};
+            for (const auto& t : territories)
+                QTest::addRow("%s \"%s\" in %s", p.tag, t.country, t.state)
+                    << int(p.form)
+                    << p.context + p.state + QLatin1Char('=') + QLatin1String(t.state) + QLatin1Char(';') + p.zip
+                           + QLatin1Char('=') + QLatin1String(t.zip) + QLatin1Char(';') + p.field + QLatin1Char('=')
+                           + QLatin1String(t.country)
+                    << QString::fromLatin1(t.country) << true << QString();
+            QTest::addRow("%s \"Guam\" in Ohio", p.tag)
+                << int(p.form)
+                << p.context + p.state + QStringLiteral("=Ohio-OH;") + p.zip + QStringLiteral("=43604;") + p.field
+                       + QStringLiteral("=Guam")
+                << QStringLiteral("Guam") << false << QStringLiteral("is a US territory, but the address's state is not Guam");
+            QTest::addRow("%s \"Puerto Rico\" in the Virgin Islands", p.tag)
+                << int(p.form)
+                << p.context + p.state + QStringLiteral("=VI;") + p.zip + QStringLiteral("=00802;") + p.field
+                       + QStringLiteral("=Puerto Rico")
+                << QStringLiteral("Puerto Rico") << false
+                << QStringLiteral("is a US territory, but the address's state is not Puerto Rico");
+        }
     }
     void usAddressCountries()
     {
@@ -644,6 +774,7 @@ private slots:
         QFETCH(QString, cells);
         QFETCH(QString, country);
         QFETCH(bool, accepted);
+        QFETCH(QString, says);
         const Form f = Form(form);
         const bool gen = f == Form::B94 || f == Form::B95;
         const Family family = gen ? Family::GEN : Family::ALE;
@@ -711,7 +842,7 @@ private slots:
         if (!accepted) {
             QVERIFY2(!messages.isEmpty(), "the rules take a country a US address cannot carry");
             if (!country.isEmpty())
-                QVERIFY2(messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"%1\" is not the United States").arg(country)),
+                QVERIFY2(messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"%1\" %2").arg(country, says)),
                          qPrintable(messages.join(QLatin1Char('\n'))));
             QVERIFY2(employerForm ? !plan.blocking.isEmpty() : !plan.writable.contains(keys.first()),
                      "a country the rules refuse is filed");

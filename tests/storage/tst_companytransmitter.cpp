@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(e.pk(), -1);
         QVERIFY(e.TCC().isEmpty() && e.TIN().isEmpty());
         QVERIFY(!e.isTest() && !e.isResubmit() && !e.isResubmit1() && !e.state_not_us_check() && !e.isCombinedFedState());
-        QCOMPARE(m_db->getFile_Size(0), -1);
+        QCOMPARE(m_db->getFile_Size(0), qint64(-1));
         // Single-column writes find no row and change nothing.
         m_db->UpdateFileName(0, QStringLiteral("x.xml"));
         m_db->UpdateFilePath(0, QStringLiteral("/tmp/x.xml"));
@@ -71,7 +71,7 @@ private slots:
         m_db->UpdateUUID(0, QStringLiteral("u"));
         QCOMPARE(m_db->getFileName(0), QString());
         QCOMPARE(m_db->getFilePath(0), QString());
-        QCOMPARE(m_db->getFile_Size(0), -1);
+        QCOMPARE(m_db->getFile_Size(0), qint64(-1));
         QCOMPARE(m_db->getUUID(0), QString());
         QCOMPARE(m_db->getRecipitId(0), QString());
         QCOMPARE(valueOf(m_path, QStringLiteral("select count(*) from transmitter")).toInt(), 0);
@@ -112,10 +112,29 @@ private slots:
         QCOMPARE(back.OrgRecipitId(), QStringLiteral("1095C-25-00000001"));
         QCOMPARE(m_db->getFileName(0), QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
         QCOMPARE(m_db->getFilePath(0), QStringLiteral("/r/1094C_Request.xml"));
-        QCOMPARE(m_db->getFile_Size(0), 12345);
+        QCOMPARE(m_db->getFile_Size(0), qint64(12345));
         QCOMPARE(m_db->getUUID(0), QStringLiteral("6f1b0a52-1111-4c1e-9a5e-000000000001"));
         QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1095C-25-00000042"));
         QVERIFY(!m_db->db().inTransaction());
+    }
+
+    // The message file's size is kept whole, past what an int holds.
+    void fileSizeKeptWhole_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("empty") << qint64(0);
+        QTest::newRow("an int's most") << qint64(2147483647);
+        QTest::newRow("one past an int") << qint64(2147483648);
+        QTest::newRow("five GB") << qint64(5'000'000'123);
+    }
+    void fileSizeKeptWhole()
+    {
+        QFETCH(qint64, size);
+        E_FileInfo e = sample();
+        m_db->updateEFileInfo(e);
+        m_db->UpdateFile_Size(0, size);
+        QCOMPARE(m_db->getFile_Size(0), size);
+        QCOMPARE(valueOf(m_path, QStringLiteral("select file_size from transmitter")).toLongLong(), size);
     }
 
     void flagsReadAsSetWhenAboveZero_data()

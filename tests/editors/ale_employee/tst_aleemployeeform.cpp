@@ -479,7 +479,10 @@ void TestAleEmployeeForm::coveredRows_data()
         << 13 << "Kid" << "Lee" << "" << "2001-02-28" << true << QList<int>{};
     QTest::newRow("birth date that is no day") << 13 << "Kid" << "Lee" << "" << "2001-02-31" << true << QList<int>{88};
     QTest::newRow("birth date badly written") << 13 << "Kid" << "Lee" << "" << "2001-2-3" << true << QList<int>{88};
-    QTest::newRow("name and SSN") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << false << QList<int>{};
+    QTest::newRow("name and SSN") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << true << QList<int>{};
+    // A person covered in no month: the row's own slot, its All box coloured.
+    QTest::newRow("name and SSN, no month") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << false << QList<int>{187};
+    QTest::newRow("row 18, no month") << 18 << "Ana" << "Ruiz" << "" << "2020-05-01" << false << QList<int>{203};
     QTest::newRow("EIN form is no SSN") << 2 << "Kid" << "Lee" << "12-3456789" << "" << true << QList<int>{54};
     QTest::newRow("SSN that cannot be issued") << 2 << "Kid" << "Lee" << "666-12-3456" << "" << true << QList<int>{54};
     QTest::newRow("SSN and birth date both") << 1 << "Kid" << "Lee" << "123456789" << "2001-02-03" << true
@@ -546,6 +549,8 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("DOB2", "soon");
     s.setText("FName2", "Kid");
     s.setText("LName2", "Lee");
+    s.setTick(coveredBox(0, 1), true);
+    s.setTick(coveredBox(5, 2), true);
     s.setText("Marr1", "1E");
     QCOMPARE(generateErrorStrings(validateEmployee(s), s),
              (QStringList{
@@ -567,6 +572,7 @@ void TestAleEmployeeForm::errorTexts()
     fw::FormSnapshot noSsn = validEmployee();
     noSsn.setText("FName3", "Kid");
     noSsn.setText("LName3", "Lee");
+    noSsn.setTick(coveredBox(0, 3), true);
     QCOMPARE(generateErrorStrings(validateEmployee(noSsn), noSsn),
              QStringList{"Employee's Covered Individual SSN20: Must be of form XXX-XX-XXXX or XXXXXXXXX and if "
                          "DOB20 is blank then SSN20 is must."});

@@ -568,7 +568,7 @@ void TestAleEmployeeWindow::failedWriteKeepsTheWindowOpen()
     QVERIFY(w->isVisible());
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.first().caption, QString("The employee could not be saved."));
-    QVERIFY(world.boxes.boxes.first().details.contains("no company database is open"));
+    QVERIFY(world.boxes.boxes.first().details.contains("is no longer open"));
     QVERIFY(!world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Statement1095C, key)));
     QVERIFY(w->isModified());
 }

@@ -281,7 +281,7 @@ void TestAleEmployerWindow::storageFailureKeepsWindowOpen()
     button(&w, "UpdateBtn")->click();
     QCOMPARE(world.boxes.boxes.size(), 1);
     QCOMPARE(world.boxes.boxes.value(0).caption, QString("The employer could not be saved."));
-    QVERIFY(world.boxes.boxes.value(0).details.contains("no company database is open"));
+    QVERIFY(world.boxes.boxes.value(0).details.contains("is no longer open"));
     QCOMPARE(world.boxes.boxes.value(0).title, QString("1094-C Employer Details"));
     // The window and what was typed stay, with Update to try again, and
     // nothing is reported back to the main window.

@@ -440,38 +440,51 @@ void TestGenForms::recipientChecks_data()
                      {"state_not_inus_RecGen", "Nova Scotia"}}
         << QList<int>{} << QStringList{};
     QTest::newRow("row with only a dob")
-        << Overrides{{"DOB3", "garbage"}} << QList<int>{firstNameSlot(3), dobSlot(3), lastNameSlot(3)}
+        << Overrides{{"DOB3", "garbage"}, {"tick:All3", "1"}} << QList<int>{firstNameSlot(3), dobSlot(3), lastNameSlot(3)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name25 is empty: enter it."),
                        QStringLiteral("Recipient's Covered Individual Last Name25 is empty: enter it."),
                        QStringLiteral("Recipient's Covered Individual DOB25: Must be a real date of the form (YYYY-MM-DD).")};
     QTest::newRow("dependant with a birth date only")
-        << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}} << QList<int>{}
-        << QStringList{};
+        << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}, {"tick:Mar3", "1"}}
+        << QList<int>{} << QStringList{};
+    // A person covered in no month: refused, named by row and person.
+    QTest::newRow("dependant with no month")
+        << Overrides{{"Fname3", QString::fromUtf8("Zoë")}, {"Lname3", "Lee"}, {"DOB3", "2019-07-04"}}
+        << QList<int>{noMonthSlot(3)}
+        << QStringList{QString::fromUtf8("Recipient's Covered Individual 25 (Zoë Lee): no month of coverage is "
+                                         "ticked, so the statement and the file would show the individual covered in "
+                                         "no month. Tick All 12 Months or each month covered, or empty the row.")};
+    QTest::newRow("row 18 with no month")
+        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}, {"SSN18", "123-45-6789"}} << QList<int>{noMonthSlot(18)}
+        << QStringList{QStringLiteral("Recipient's Covered Individual 40 (Kid Lee): no month of coverage is ticked, so "
+                                      "the statement and the file would show the individual covered in no month. Tick "
+                                      "All 12 Months or each month covered, or empty the row.")};
     QTest::newRow("row with ssn no name")
-        << Overrides{{"SSN2", "123456789"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
+        << Overrides{{"SSN2", "123456789"}, {"tick:Feb2", "1"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name24 is empty: enter it."),
                        QStringLiteral("Recipient's Covered Individual Last Name24 is empty: enter it.")};
     QTest::newRow("row with name only")
-        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}} << QList<int>{ssnSlot(18)}
+        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}, {"tick:All18", "1"}} << QList<int>{ssnSlot(18)}
         << QStringList{QStringLiteral("Recipient's Covered Individual SSN40: Must be of form XXX-XX-XXXX or XXXXXXXXX "
                                       "and if DOB40 is blank then SSN40 is must.")};
     QTest::newRow("row name 21 chars")
-        << Overrides{{"Fname4", QString(21, 'a')}, {"Lname4", "Lee"}, {"DOB4", "2010-05-05"}} << QList<int>{firstNameSlot(4)}
+        << Overrides{{"Fname4", QString(21, 'a')}, {"Lname4", "Lee"}, {"DOB4", "2010-05-05"}, {"tick:All4", "1"}}
+        << QList<int>{firstNameSlot(4)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name26: \"aaaaaaaaaaaaaaaaaaaaa\" is too long "
                                       "for the file, which takes at most 20 characters: \"a\" would be cut off. "
                                       "Shorten it.")};
     QTest::newRow("row 15 no full stop")
-        << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}} << QList<int>{firstNameSlot(15)}
+        << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}, {"tick:Dec15", "1"}} << QList<int>{firstNameSlot(15)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name37 is empty: enter it.")};
     QTest::newRow("row ssn and dob")
-        << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}}
+        << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}, {"tick:All1", "1"}}
         << QList<int>{dobSlot(1)}
         << QStringList{QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given.")};
     QTest::newRow("row bad dob")
-        << Overrides{{"Fname6", "Ann"}, {"Lname6", "Lee"}, {"DOB6", "01/01/2001"}} << QList<int>{dobSlot(6)}
+        << Overrides{{"Fname6", "Ann"}, {"Lname6", "Lee"}, {"DOB6", "01/01/2001"}, {"tick:All6", "1"}} << QList<int>{dobSlot(6)}
         << QStringList{QStringLiteral("Recipient's Covered Individual DOB28: Must be a real date of the form (YYYY-MM-DD).")};
     QTest::newRow("row long last name")
-        << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}}
+        << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}, {"tick:All2", "1"}}
         << QList<int>{lastNameSlot(2)}
         << QStringList{QStringLiteral("Recipient's Covered Individual Last Name24: \"%1\" is too long for the file, "
                                       "which takes at most 20 characters: \"%2\" would be cut off. Shorten it.")
@@ -501,6 +514,7 @@ void TestGenForms::recipientRowMessages()
         s.setText(recipient::rowName(QStringLiteral("SSN"), k), QStringLiteral("bad"));
         s.setText(recipient::rowName(QStringLiteral("DOB"), k), QStringLiteral("1999-01-01"));
         s.setText(recipient::rowName(QStringLiteral("Lname"), k), QStringLiteral("Lee"));
+        s.setTick(recipient::allYearBox(k), true);
     }
     const RecipientGenCheck r = validateRecipientGen(s);
     QCOMPARE(r.messages.size(), 1 + 18 * 3);

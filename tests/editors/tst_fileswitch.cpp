@@ -1,0 +1,387 @@
+// Every way the main window lets go of its company file asks each open
+// editor and the E-File window with changes to save them first: Save writes
+// into the file the window was opened on and no other, Discard drops the
+// change, Cancel leaves the file, the window and the lists as they were. Two
+// client files whose records share their keys; each file is read back with
+// the sqlite3 program, apart from the program's own reads.
+#include "app/AppDatabase.h"
+#include "app/SharedState.h"
+#include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/DatabaseBackup.h"
+#include "dashboard/FamilyPopup.h"
+#include "dashboard/MaintenanceHooks.h"
+#include "editors/ale_employee/RecipientAleInfoDetails.h"
+#include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "editors/common/EditorBase.h"
+#include "editors/gen/CompanyGenInfoDetails.h"
+#include "editors/gen/RecipientGenInfoDetails.h"
+#include "efile/ui/EFileFrameController.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
+#include "tests/editors/common/EditorTestKit.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+enum class Window { AleEmployee, AleEmployer, GenEmployer, GenRecipient, EFile };
+enum class Switch { Open, Close, Create, Restore, Quit };
+enum class Answer { Save = 2, Cancel = 8, Discard = 16 };
+
+struct WindowFacts {
+    const char* name;
+    const char* city;   // the field the case changes
+    const char* update; // the window's own store (editors)
+};
+
+WindowFacts factsOf(Window w)
+{
+    switch (w) {
+    case Window::AleEmployee: return {"1095-C employee", "City", "UpdateBtn"};
+    case Window::AleEmployer: return {"1094-C employer", "City", "UpdateBtn"};
+    case Window::GenEmployer: return {"1094-B employer", "City_town_txt", "UpdateEmpr_P"};
+    case Window::GenRecipient: return {"1095-B recipient", "City", "UpdateEmp_P"};
+    case Window::EFile: return {"E-File", "TCity", nullptr};
+    }
+    return {};
+}
+
+// The whole file as SQL, but for the header row (whose in-use mark every
+// open and close sets).
+QStringList dumpOf(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral(".dump")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("sqlite3: %s", p.readAllStandardError().constData());
+    static const QRegularExpression header(QStringLiteral("^INSERT INTO \"?database\"? "));
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& l) { return header.match(l).hasMatch(); });
+    return lines;
+}
+
+// One employer and one person of each family, every city `city`; two files
+// made by it hold the same keys.
+void makeCompanyFile(const QString& path, const QString& city)
+{
+    CompanyDatabase db;
+    if (!db.Init(path, false, false, true, QStringLiteral("Client")))
+        qFatal("company file");
+    db.SetYear(2025);
+    CompanyALEInfo ale;
+    ale.setName(QStringLiteral("Acme Inc"));
+    ale.setEIN(QStringLiteral("12-3456789"));
+    ale.setStreet(QStringLiteral("9 Mill Rd"));
+    ale.setCity(city);
+    ale.setState(QStringLiteral("Ohio-OH"));
+    ale.setZip(QStringLiteral("45402"));
+    ale.setCountry(QStringLiteral("US"));
+    ale.setContact(QStringLiteral("Mary"));
+    ale.setContact1(QStringLiteral("Smith"));
+    ale.setContactPhone(QStringLiteral("937-555-0100"));
+    ale.setNoOFAdd(-1);
+    CompanyGENInfo gen;
+    gen.setName(QStringLiteral("Acme Health"));
+    gen.setTaxID1(QStringLiteral("12-3456789"));
+    gen.setContact(QStringLiteral("Mary"));
+    gen.setContact1(QStringLiteral("Smith"));
+    gen.setContactPhone(QStringLiteral("5551234567"));
+    gen.setAddress(QStringLiteral("1 Main Rd"));
+    gen.setCity(city);
+    gen.setState(QStringLiteral("Delaware-DE"));
+    gen.setCountry(QStringLiteral("US"));
+    gen.setZip(QStringLiteral("19901"));
+    gen.setIssuerName(QStringLiteral("Blue Health Ins"));
+    gen.setIssuerEIN(QStringLiteral("98-7654321"));
+    gen.setIssuerCtPhone(QStringLiteral("5559876543"));
+    gen.setIssuerStreet(QStringLiteral("9 Ins Way"));
+    gen.setIssuerCity(QStringLiteral("Hartford"));
+    gen.setIssuerState(QStringLiteral("Connecticut-CT"));
+    gen.setIssuerCountry(QStringLiteral("US"));
+    gen.setIssuerZip(QStringLiteral("06101"));
+    if (!db.insertCompanyALEInfo(ale) || !db.insertCompanyInfo(gen))
+        qFatal("employers");
+    RecipientALEInfo employee;
+    employee.setCompany_FK(ale.getPK());
+    employee.setName(QStringLiteral("Pat"));
+    employee.setLName(QStringLiteral("Adams"));
+    employee.setSSN(QStringLiteral("123-45-6789"));
+    employee.setStreet(QStringLiteral("1 Main St"));
+    employee.setCity(city);
+    employee.setState(QStringLiteral("Ohio-OH"));
+    employee.setZip(QStringLiteral("44301"));
+    employee.setCountry(QStringLiteral("US"));
+    employee.setStartMonth(1);
+    employee.setEmployeeAge_n(-1);
+    employee.setAllOffCov(QStringLiteral("1E"));
+    employee.setAllEmpShare(12345);
+    RecipientGENInfo recipient;
+    recipient.setCompany_FK(gen.getPK());
+    recipient.setName(QStringLiteral("Bo"));
+    recipient.setLName(QStringLiteral("Ray"));
+    recipient.setSSN(QStringLiteral("123-45-6789"));
+    recipient.setStreet(QStringLiteral("1 Elm Rd"));
+    recipient.setCity(city);
+    recipient.setState(QStringLiteral("Texas-TX"));
+    recipient.setCountry(QStringLiteral("US"));
+    recipient.setZip(QStringLiteral("73301"));
+    recipient.setPolicyOrigin(QStringLiteral("B"));
+    RecipientGENInfo1 sponsor;
+    sponsor.setSCountry(QStringLiteral("US"));
+    if (!db.insertALERecipientInfo(employee) || !db.insertGENRecipientInfoImportPrioryears(recipient, sponsor))
+        qFatal("people");
+    db.Close();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+Q_DECLARE_METATYPE(Switch)
+Q_DECLARE_METATYPE(Answer)
+
+class TestFileSwitch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> env;
+    std::unique_ptr<editortest::ScriptedBoxes> boxes;
+    databaseInfo alpha, bravo;
+
+    databaseInfo catalogued(const QString& name, const QString& city)
+    {
+        databaseInfo e;
+        e.setName(name);
+        e.setPath(env->path(QStringLiteral("dbs/%1 2025.db").arg(name)));
+        e.setYear(2025);
+        QDir().mkpath(QFileInfo(e.path()).absolutePath());
+        makeCompanyFile(e.path(), city);
+        dashboard::appDb().InsertDatabaseInfo(e);
+        return e;
+    }
+
+    static void choose(AppDelegate& w, fw::FormFamily family, bool employee)
+    {
+        dashboard::showFamilyIn(w.CompanyType, family);
+        w.CompanyTypeChanged();
+        w.Empr_Sel->selectRow(0);
+        w.Empr_table();
+        if (employee) {
+            w.Emp_Sel->selectRow(0);
+            w.Emp_table();
+        }
+    }
+
+    // Opens the window of the case on the open file, with its city changed.
+    static QWidget* openChanged(AppDelegate& w, Window which)
+    {
+        QWidget* window = nullptr;
+        switch (which) {
+        case Window::AleEmployee:
+            choose(w, fw::FormFamily::ALE, true);
+            w.openEditor(false, fw::FormFamily::ALE, true);
+            window = w.recipAleInfo();
+            break;
+        case Window::AleEmployer:
+            choose(w, fw::FormFamily::ALE, false);
+            w.openEditor(true, fw::FormFamily::ALE, true);
+            window = w.cmpyAleInfo();
+            break;
+        case Window::GenEmployer:
+            choose(w, fw::FormFamily::GEN, false);
+            w.openEditor(true, fw::FormFamily::GEN, true);
+            window = w.cmpyGenInfo();
+            break;
+        case Window::GenRecipient:
+            choose(w, fw::FormFamily::GEN, true);
+            w.openEditor(false, fw::FormFamily::GEN, true);
+            window = w.recipGenInfo();
+            break;
+        case Window::EFile:
+            choose(w, fw::FormFamily::ALE, true);
+            w.EFile();
+            window = w.getEfileframe();
+            break;
+        }
+        if (!window)
+            return nullptr;
+        auto* city = window->findChild<QLineEdit*>(QLatin1String(factsOf(which).city));
+        if (!city)
+            return nullptr;
+        city->setFocus();
+        city->selectAll();
+        QTest::keyClicks(city, QStringLiteral("Springfield"));
+        return window;
+    }
+
+    // Each window with a change, answered each way.
+    static void windowsAndAnswers()
+    {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<Answer>("answer");
+        for (Window w : {Window::AleEmployee, Window::AleEmployer, Window::GenEmployer, Window::GenRecipient, Window::EFile})
+            for (auto [a, name] : {std::pair{Answer::Save, "Save"}, std::pair{Answer::Discard, "Discard"},
+                                   std::pair{Answer::Cancel, "Cancel"}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(factsOf(w).name), QLatin1String(name))))
+                    << w << a;
+    }
+
+    void switchAsks(Switch how)
+    {
+        QFETCH(Window, window);
+        QFETCH(Answer, answer);
+        auto w = std::make_unique<AppDelegate>();
+        QVERIFY(w->OpenDatabase(alpha));
+        QPointer<QWidget> shown = openChanged(*w, window);
+        QVERIFY(shown && shown->isVisible());
+        const QStringList alphaBefore = dumpOf(alpha.path());
+        const QStringList bravoBefore = dumpOf(bravo.path());
+        const int employersListed = w->Empr_Sel->model()->rowCount();
+        boxes->boxes.clear();
+        boxes->answers << int(answer);
+        bool quit = false;
+
+        switch (how) {
+        case Switch::Open: w->OpenDatabase(bravo); break;
+        case Switch::Close: w->CloseDB_Fm(); break;
+        case Switch::Create:
+            if (answer != Answer::Cancel)
+                env->platform().answerModalCode(1001); // the new file's window, cancelled
+            w->CreateDatabase();
+            break;
+        case Switch::Restore:
+            if (answer != Answer::Cancel) {
+                boxes->answers << 16;                   // no backup first
+                env->platform().answerOpenPanel({});   // no backup chosen
+            }
+            DatabaseBackup::Restore_DB();
+            break;
+        case Switch::Quit: quit = w->close(); break;
+        }
+        editortest::runDeferredDeletes();
+
+        QVERIFY(!boxes->boxes.isEmpty());
+        QCOMPARE(boxes->boxes.first().caption, QStringLiteral("Save before closing?"));
+        // Whatever the answer, the other file gains nothing.
+        QCOMPARE(dumpOf(bravo.path()), bravoBefore);
+        const QStringList alphaAfter = dumpOf(alpha.path());
+        if (answer == Answer::Cancel) {
+            QVERIFY(shown && shown->isVisible());
+            QCOMPARE(alphaAfter, alphaBefore);
+            QCOMPARE(dashboard::companyDb().GetPath(), alpha.path());
+            QVERIFY(!quit);
+            QCOMPARE(w->Empr_Sel->model()->rowCount(), employersListed);
+            return;
+        }
+        QVERIFY(!shown || !shown->isVisible());
+        if (answer == Answer::Discard) {
+            QCOMPARE(alphaAfter, alphaBefore);
+        } else {
+            QVERIFY2(alphaAfter != alphaBefore && alphaAfter.join(u'\n').contains(QStringLiteral("Springfield")),
+                     "the change was saved into its own file");
+        }
+        if (how == Switch::Open)
+            QCOMPARE(dashboard::companyDb().GetPath(), bravo.path());
+        QCOMPARE(quit, how == Switch::Quit);
+    }
+
+private slots:
+    void openAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
+    void openAsksEachWindowWithChanges() { switchAsks(Switch::Open); }
+    void closeAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
+    void closeAsksEachWindowWithChanges() { switchAsks(Switch::Close); }
+    void createAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
+    void createAsksEachWindowWithChanges() { switchAsks(Switch::Create); }
+    void restoreAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
+    void restoreAsksEachWindowWithChanges() { switchAsks(Switch::Restore); }
+    void quitAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
+    void quitAsksEachWindowWithChanges() { switchAsks(Switch::Quit); }
+
+    void init()
+    {
+        env = std::make_unique<fw::test::TestEnv>();
+        resetSharedState();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        installAleEmployerEditorHook(AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE]);
+        installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
+        fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
+                                       AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
+        installEFileHooks();
+        installMaintenanceHooks();
+        configDir = FennowickDir();
+        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
+        configDir.SetYear(2025);
+        QVERIFY(configDir.Init());
+        boxes = std::make_unique<editortest::ScriptedBoxes>();
+        ControlledTempDir = configDir.GetConfigDir();
+        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        alpha = catalogued(QStringLiteral("Alpha"), QStringLiteral("Dayton"));
+        bravo = catalogued(QStringLiteral("Bravo"), QStringLiteral("Dayton"));
+        // As after an employer window was closed once: the employer windows
+        // check the employer as they open it.
+        companyedit = 1;
+    }
+
+    void cleanup()
+    {
+        editortest::runDeferredDeletes();
+        resetStartupGlobals();
+        boxes.reset();
+        AppDelegate::hooks() = AppDelegate::Hooks();
+        env.reset();
+    }
+
+    // A window that outlived its file (the file closed and another opened
+    // on the same connection without asking it) writes into neither.
+    void aWindowLeftOverFromAnotherFileStoresNothing_data()
+    {
+        QTest::addColumn<Window>("window");
+        for (Window w : {Window::AleEmployee, Window::AleEmployer, Window::GenEmployer, Window::GenRecipient})
+            QTest::newRow(factsOf(w).name) << w;
+    }
+
+    void aWindowLeftOverFromAnotherFileStoresNothing()
+    {
+        QFETCH(Window, window);
+        auto w = std::make_unique<AppDelegate>();
+        QVERIFY(w->OpenDatabase(alpha));
+        QPointer<QWidget> shown = openChanged(*w, window);
+        QVERIFY(shown);
+        CompanyDatabase& db = dashboard::companyDb();
+        db.Close();
+        QVERIFY(db.Init(bravo.path(), true, true, true, bravo.name()));
+        const QStringList alphaBefore = dumpOf(alpha.path());
+        const QStringList bravoBefore = dumpOf(bravo.path());
+        boxes->boxes.clear();
+        env->platform().answerModal([](QWidget* dialog) {
+            if (auto* go = dialog->findChild<QPushButton*>(QStringLiteral("ContinueAnyway")))
+                go->click();
+            return -1;
+        });
+        shown->findChild<QPushButton*>(QLatin1String(factsOf(window).update))->click();
+        QCOMPARE(dumpOf(bravo.path()), bravoBefore);
+        QCOMPARE(dumpOf(alpha.path()), alphaBefore);
+        QVERIFY(!boxes->boxes.isEmpty());
+        QVERIFY2(boxes->boxes.last().details.contains(QStringLiteral("is no longer open")),
+                 qPrintable(boxes->boxes.last().details));
+        QVERIFY(shown && shown->isVisible());
+        // Closing it now drops the change without a file to save into.
+        boxes->answers << int(Answer::Discard);
+        shown->close();
+        db.Close();
+    }
+};
+
+FW_TEST_MAIN(TestFileSwitch)
+#include "tst_fileswitch.moc"
