@@ -131,17 +131,19 @@ ImportOutcome endedWith(ImportEnd end)
     return o;
 }
 
-// why: what the connection met (a lock, a full disk), when it met anything.
-QString storeFailedText(const People& people, const QString& path, const fw::sql::FailureWatch& watch)
+// What the store could not do; why is what the connection met (a lock, a
+// full disk), storeFailure.
+QString storeFailedText(const People& people)
 {
-    const QString lead = QStringLiteral("The %1 could not be stored in the company database, so nothing of this "
-                                        "import was kept. ")
-                             .arg(people.many);
-    if (!watch.failed())
-        return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
-                                     "disk has free space, then import the file again.");
-    const fw::storage::FailureWords why = fw::storage::failureWords(path, watch.failure());
-    return lead + why.what + QLatin1Char(' ') + why.advice;
+    return QStringLiteral("The %1 could not be stored in the company database, so nothing of this import was kept.")
+        .arg(people.many);
+}
+
+fw::Failure storeFailure(const QString& path, const fw::sql::FailureWatch& watch)
+{
+    return fw::storage::failureOf(path, watch,
+                                  QStringLiteral("To resolve this issue, check that the database file can be written "
+                                                 "and that the disk has free space, then import the file again."));
 }
 
 // The file's columns no caption was chosen for, each named once: by its
@@ -783,7 +785,8 @@ public:
         if (!(ok && t.commit())) {
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
-            m_ask.message(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind), m_db.filePath(), watch));
+            m_ask.failed(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind)),
+                         storeFailure(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
 

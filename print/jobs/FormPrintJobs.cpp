@@ -286,10 +286,11 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
         // Otherwise the user would take them for not yet printed.
         tell(choice.toFile ? QStringLiteral("The forms were saved but not marked printed.")
                            : QStringLiteral("The forms were printed but not marked printed."),
-             QStringLiteral("The company database could not store the printed mark of the printed records. ")
-                 + fw::storage::failureText(db->GetPath(), watch,
-                                            QStringLiteral("To resolve this issue, make sure the company database "
-                                                           "can be written and try again.")));
+             fw::failureMessage(fw::storage::failureOf(db->GetPath(), watch,
+                                                       QStringLiteral("To resolve this issue, make sure the company "
+                                                                      "database can be written and try again.")),
+                                QStringLiteral("The company database could not store the printed mark of the printed "
+                                               "records.")));
     }
     return true;
 }

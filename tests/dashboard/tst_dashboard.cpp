@@ -264,12 +264,17 @@ private:
             qFatal("fixture database");
         db.SetName(name);
         db.SetYear(2025);
+        // One commit: a thousand people each committed on their own waited
+        // on the disk for most of a minute on a busy machine.
+        fw::sql::Transaction all(db.db());
         if (family == 0)
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyInfo,
                         &CompanyDatabase::insertGENRecipientInfo);
         else
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyALEInfo,
                         &CompanyDatabase::insertALERecipientInfo);
+        if (!all.commit())
+            qFatal("fixture database");
         db.Close();
         databaseInfo e;
         e.setName(name);
@@ -444,6 +449,47 @@ private slots:
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
         env.reset();
+    }
+
+    // View > Increase/Decrease Font Size: the lists and every other window
+    // that keeps the program's font grow and shrink a point at a time, each
+    // command is off at its end, and the login account's size comes back.
+    void fontSizeCommandsResizeTheWindowsAndAreKept()
+    {
+        const qreal desktop = QApplication::font().pointSizeF();
+        QVERIFY(desktop > 0);
+        {
+            AppDelegate w;
+            QWidget window; // as an editor made meanwhile
+            QCOMPARE(w.fontStep(), 0);
+            w.IncreaseFont->trigger();
+            w.IncreaseFont->trigger();
+            // The windows take the program's font as the event loop runs.
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(w.Emp_Sel->font().pointSizeF(), desktop + 2);
+            QCOMPARE(w.Empr_Sel->font().pointSizeF(), desktop + 2);
+            QCOMPARE(window.font().pointSizeF(), desktop + 2);
+            w.DecreaseFont->trigger();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(w.Emp_Sel->font().pointSizeF(), desktop + 1);
+            for (int i = 0; i < 3 * dashboard::kLargestFontStep && w.IncreaseFont->isEnabled(); ++i)
+                w.IncreaseFont->trigger();
+            QCOMPARE(w.fontStep(), dashboard::kLargestFontStep);
+            QVERIFY(!w.IncreaseFont->isEnabled());
+            QVERIFY(w.DecreaseFont->isEnabled());
+            w.DecreaseFont->trigger();
+        }
+        // The window gone, the program's font is the desktop's again.
+        QCOMPARE(QApplication::font().pointSizeF(), desktop);
+        AppDelegate again;
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(again.fontStep(), dashboard::kLargestFontStep - 1);
+        QCOMPARE(again.Emp_Sel->font().pointSizeF(), desktop + dashboard::kLargestFontStep - 1);
+        for (int i = 0; i < 3 * dashboard::kLargestFontStep && again.DecreaseFont->isEnabled(); ++i)
+            again.DecreaseFont->trigger();
+        QCOMPARE(again.fontStep(), dashboard::kSmallestFontStep);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(again.Emp_Sel->font().pointSizeF(), desktop + dashboard::kSmallestFontStep);
     }
 
     void launch_data()
