@@ -1,4 +1,5 @@
 #include "app/AppDatabase.h"
+#include "app/Teller.h"
 #include "storage/company/Integrity.h"
 
 #include "app/UpdateCheck.h"
@@ -157,7 +158,7 @@ bool AppDatabase::runStep(int version, const char* versionSql, const std::functi
     fw::sql::Transaction t(m_db);
     if (!t.ok() || !body() || !m_db.exec(sqlText(versionSql), {version}) || !t.commit()) {
         // What failed in words, a full disk with its folder.
-        m_stepError = fw::storage::failureOf(m_db.path(), watch, m_db.lastError()).words;
+        m_stepError = fw::storage::failureOf(m_db.path(), watch, m_db.lastError());
         return false;
     }
     return true;
@@ -181,10 +182,10 @@ bool AppDatabase::addColumn(const char* table, const char* column, const char* s
 
 bool AppDatabase::update(bool create)
 {
-    m_stepError.clear();
+    m_stepError = {};
     auto stop = [&] {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to update/create the application database."), m_stepError, 4,
-                                 QStringLiteral("Database Error"), ImageError, false);
+        fw::tellFailure(m_stepError, QStringLiteral("Unable to update/create the application database."), QString(),
+                        QStringLiteral("Database Error"));
         return false;
     };
     int version;

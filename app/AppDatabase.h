@@ -125,5 +125,5 @@ private:
     fw::sql::Database m_db;
     QString m_lastInitError;
     bool m_newerVersion = false;
-    QString m_stepError;
+    fw::Failure m_stepError;
 };

@@ -3,14 +3,10 @@
 // of the tree below it. Paths are joined as plain text, so "//" after the
 // year folder stays in the backup and report folders.
 
+#include "records/Years.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace fwYears {
-constexpr int ThisYear = 2025;
-constexpr int PriorYear = 2024;
-inline const QString ProductKey = QStringLiteral("1095");
-} // namespace fwYears
 
 class FennowickDir {
 public:

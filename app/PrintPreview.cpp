@@ -77,7 +77,8 @@ bool PrintPreview::writePdf(const QString& text, const QString& path)
     // The program's own sans, as a text view's 12 points: the same lines
     // and page breaks on every computer.
     doc.setDefaultFont(fw::fonts::sans(12));
-    doc.setPlainText(text);
+    // Nothing in another font: a letter the sans lacks prints as "?".
+    doc.setPlainText(fw::fonts::sansDrawable(text));
     doc.setTextWidth(ViewWidth);
 
     const QRectF paper = writer.pageLayout().paintRect(QPageLayout::Point);

@@ -1,4 +1,5 @@
 #include "app/RecordAccess.h"
+#include "app/Teller.h"
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -25,12 +26,12 @@ bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::functio
         const bool answered = read();
         if (answered && !watch.failed())
             return true;
-        const fw::storage::FailureWords why = fw::storage::failureWords(db->GetPath(), watch.failure());
+        const QString why = fw::storage::failureWords(db->GetPath(), watch.failure());
         const int answer = fwDatabase::fwMessageBox_2(
             text.caption,
             QStringLiteral("%1 of \"%2\" cannot be read at the moment. %3 Nothing was changed. Press Try Again to "
                            "read it again, or Cancel to %4.")
-                .arg(text.what, QFileInfo(db->GetPath()).fileName(), why.what, text.cancelTo),
+                .arg(text.what, QFileInfo(db->GetPath()).fileName(), why, text.cancelTo),
             20, text.title, kErrorImage, QStringLiteral("Try Again"), QString(), false, false);
         if (answer != kTryAgain)
             return false;
@@ -48,20 +49,15 @@ bool storeOrTell(CompanyDatabase* db, const QString& caption, const QString& wha
     const fw::sql::FailureWatch watch(db->db());
     if (write())
         return true;
-    QString reason;
-    if (watch.failed()) {
-        const fw::storage::FailureWords why = fw::storage::failureWords(db->GetPath(), watch.failure());
-        reason = why.what + QLatin1Char(' ') + why.advice;
-    } else {
-        // Every statement ran, yet the record was not where the store looked
-        // for it (another copy deleted it meanwhile).
-        reason = QStringLiteral("The record is no longer in the company database (it may have been deleted "
-                                "meanwhile). Close the window and open the record again.");
-    }
+    // Every statement ran, yet the record was not where the store looked
+    // for it (another copy deleted it meanwhile).
+    const fw::Failure why = fw::storage::failureOf(
+        db->GetPath(), watch,
+        QStringLiteral("The record is no longer in the company database (it may have been deleted meanwhile). "
+                       "Nothing in the database was changed: close the window and open the record again."));
     fwDatabase::fwMessageBox(caption,
-                             QStringLiteral("%1 was not stored. %2 Nothing in the database was changed; the window "
-                                            "stays open so that nothing typed is lost.")
-                                 .arg(what, reason),
+                             failureMessage(why, QStringLiteral("%1 was not stored.").arg(what))
+                                 + QStringLiteral(" The window stays open so that nothing typed is lost."),
                              4, title, kErrorImage, false);
     return false;
 }

@@ -51,6 +51,10 @@ QString failureMessage(const Failure& failure, const QString& what)
         return saysTryAgain(text) ? text : text + QStringLiteral(" Free some space on that disk, then try again.");
     }
     case R::ReadOnly:
+        return saysWhatToDo(words) ? text
+                                   : text + QStringLiteral(" Nothing was changed. Ask a system administrator for "
+                                                           "write access, or copy the database to a folder you can "
+                                                           "write in.");
     case R::NoAccess:
     case R::NewerVersion:
         // Their words name the file or folder, whose it is and what to do.
@@ -69,6 +73,9 @@ QString failureMessage(const Failure& failure, const QString& what)
     case R::NotCompanyFile:
         return saysWhatToDo(words) ? text : text + QStringLiteral(" Nothing in the file was changed.");
     case R::UpgradeFailed:
+        return saysWhatToDo(words) ? text
+                                   : text + QStringLiteral(" Nothing in the file was changed. To resolve this issue, "
+                                                           "contact technical support with the file.");
     case R::Other:
         break;
     }

@@ -102,6 +102,8 @@ void AppDelegate::restoreAccountChoices()
     recipientSort_ = account.value(kEmployeeSortSetting) == QLatin1String("1") ? 1 : 0;
     Sort_Emp_Ascen->setChecked(recipientSort_ == 0);
     Sort_Emp_Desc->setChecked(recipientSort_ == 1);
+    if (const int step = account.value(kFontStepSetting).toInt(); step != 0)
+        setFontStep(step);
     fw::placeWindow(this, kMainWindowPlace);
 }
 
@@ -117,6 +119,8 @@ AppDelegate::~AppDelegate()
         delete w->data();
     }
     delete mes_view;
+    if (m_desktopFont)
+        QApplication::setFont(*m_desktopFont);
 }
 
 

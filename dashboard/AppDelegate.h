@@ -11,6 +11,7 @@
 #include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
 
+#include <QFont>
 #include <QHash>
 #include <array>
 #include <QKeySequence>
@@ -173,6 +174,12 @@ public:
         AppDelegate& m_w;
     };
 
+    // --- View: the program's font a point larger or smaller, kept for the
+    // login account.
+    void IncreaseFontSize();
+    void DecreaseFontSize();
+    int fontStep() const { return m_fontStep; }
+
     // --- print
     void PrintformsforEmployer();
     void PrintformsforEmployee();
@@ -292,6 +299,11 @@ private:
     static inline const QString kEmployerSortSetting = QStringLiteral("Sort_Employers");
     static inline const QString kEmployeeSortSetting = QStringLiteral("Sort_Employees");
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
+    static inline const QString kFontStepSetting = QStringLiteral("FontSizeStep");
+    void setFontStep(int step);
+    int m_fontStep = 0;
+    // The program's font before the first step, given back when the window goes.
+    std::optional<QFont> m_desktopFont;
     bool recipientEditorAvailable(fw::FormFamily family) const;
     bool employerEditorAvailable(fw::FormFamily family) const;
     void convertEmployer(bool toAle);

@@ -1,6 +1,7 @@
 // The main window's layout, its menus, and which controls are on.
 
 #include "dashboard/AppDelegate.h"
+#include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
 #include "app/AppMessageBoxes.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -432,8 +434,10 @@ void AppDelegate::buildMenus()
     FindItem->setShortcuts(standardKeys(QKeySequence::Find));
 
     ViewMenu = menu("ViewMenu", tr("&View"));
-    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("&Increase Font Size"), nullptr);
-    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("&Decrease Font Size"), nullptr);
+    IncreaseFont = item(ViewMenu, "IncreaseFont", tr("&Increase Font Size"), &AppDelegate::IncreaseFontSize);
+    IncreaseFont->setShortcuts({QKeySequence::ZoomIn});
+    DecreaseFont = item(ViewMenu, "DecreaseFont", tr("&Decrease Font Size"), &AppDelegate::DecreaseFontSize);
+    DecreaseFont->setShortcuts({QKeySequence::ZoomOut});
 
     Tools_P = menu("Tools_P", tr("&Tools"));
     AdminItem = item(Tools_P, "Admin", tr("&User Accounts..."), &AppDelegate::Admin);
@@ -549,6 +553,7 @@ dashboard::WindowFacts AppDelegate::windowFacts() const
     f.editorOpen = anEditorOpen();
     f.commandRunning = m_commandsHeld > 0;
     f.menusHeld = m_menuHolds > 0;
+    f.fontStep = m_fontStep;
     // The windows the commands open, as installed.
     const Hooks& h = hooks();
     dashboard::Installed& has = f.installed;
@@ -596,4 +601,31 @@ AppDelegate::CommandsHeld::~CommandsHeld()
 {
     --m_w.m_commandsHeld;
     m_w.applyCommandState();
+}
+
+// ---------------------------------------------------------------------------
+// The font size: every window's text (the lists, the editors, the other
+// windows) follows the program's font, a point at a time from the desktop's,
+// and this login account's size comes back at its next start.
+
+void AppDelegate::IncreaseFontSize() { setFontStep(m_fontStep + 1); }
+
+void AppDelegate::DecreaseFontSize() { setFontStep(m_fontStep - 1); }
+
+void AppDelegate::setFontStep(int step)
+{
+    step = std::clamp(step, dashboard::kSmallestFontStep, dashboard::kLargestFontStep);
+    if (!m_desktopFont)
+        m_desktopFont = QApplication::font();
+    QFont font = *m_desktopFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + step);
+    else
+        font.setPixelSize(font.pixelSize() + step);
+    QApplication::setFont(font);
+    if (step != m_fontStep) {
+        m_fontStep = step;
+        fw::accountSettings().setValue(kFontStepSetting, QString::number(step));
+    }
+    applyCommandState();
 }

@@ -125,11 +125,11 @@ CommandStates commandStates(const WindowFacts& f)
     // Find goes to a search field, which is there only to refill a list.
     s[C::Find] = refill;
     // Copy and Paste act on the field that has the focus; the font items
-    // are always there, as the window's own.
+    // are there until the size reaches its end.
     s[C::Copy] = true;
     s[C::Paste] = true;
-    s[C::IncreaseFont] = true;
-    s[C::DecreaseFont] = true;
+    s[C::IncreaseFont] = f.fontStep < kLargestFontStep;
+    s[C::DecreaseFont] = f.fontStep > kSmallestFontStep;
 
     for (C m : {C::FileMenu, C::EditMenu, C::ViewMenu, C::ToolsMenu, C::SortMenu, C::HelpMenu, C::Quit, C::About})
         s[m] = !f.menusHeld;

@@ -113,7 +113,14 @@ struct WindowFacts {
     // A modal question or a job is up (held by a count, so a question inside
     // another releases only its own hold): the menus are off.
     bool menusHeld = false;
+    // The font size steps already taken (View > Increase/Decrease Font
+    // Size), between kSmallestFontStep and kLargestFontStep.
+    int fontStep = 0;
 };
+
+// How far the font size goes from the desktop's, in points.
+constexpr int kSmallestFontStep = -3;
+constexpr int kLargestFontStep = 8;
 
 struct CommandStates {
     std::array<bool, kCommandCount> on{};

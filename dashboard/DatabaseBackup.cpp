@@ -60,6 +60,27 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The day's backup name, or, when a file in folder has that name, the same
+// with the first number from 2 no file has: the panel never proposes to
+// replace an earlier backup (the one about to be restored among them).
+QString freeBackupName(const QString& folder, const QString& dayName)
+{
+    const QDir dir(folder);
+    const auto taken = [&dir](const QString& name) {
+        const QFileInfo at(dir.filePath(name));
+        return at.exists() || at.isSymLink();
+    };
+    if (!taken(dayName))
+        return dayName;
+    const QString stem = dayName.endsWith(QLatin1String(".db")) ? dayName.chopped(3) : dayName;
+    for (int n = 2; n < 100000; ++n) {
+        const QString name = QStringLiteral("%1 (%2).db").arg(stem).arg(n);
+        if (!taken(name))
+            return name;
+    }
+    return dayName;
+}
+
 // What, past the page check, keeps a file from replacing the open database.
 enum class Unrestorable { No, CannotOpen, NotCompany, Newer };
 
@@ -266,7 +287,7 @@ void DatabaseBackup::Backup_DB()
     refreshMain();
 }
 
-bool DatabaseBackup::OnBackup()
+bool DatabaseBackup::OnBackup(const QString& keep)
 {
     // The command stays in the menu with no database open, as Restore does,
     // and says why it cannot act instead of showing windows that lead nowhere.
@@ -294,12 +315,12 @@ bool DatabaseBackup::OnBackup()
     entry.setName(Utils().trimdbcomp(db.GetName()));
     entry.setPath(db.GetPath());
     entry.setYear(db.GetYear());
-    const QString backupName = entry.GetBackupName(false);
     const QString source = db.GetPath();
 
     fw::PanelRequest panel;
     panel.title = QStringLiteral("Create a Database Backup (All Companies in Database)");
     panel.directory = configDir.GetBackupsDir();
+    const QString backupName = freeBackupName(panel.directory, entry.GetBackupName(false));
     panel.proposedName = backupName;
     panel.allowedTypes = {QStringLiteral("db")};
     const QString destination = fw::platform().savePanel(panel);
@@ -318,6 +339,15 @@ bool DatabaseBackup::OnBackup()
                                  QStringLiteral("Creating the backup would overwrite an important Fennowick 1095 "
                                                 "file. Please click 'OK', then choose a different name or location "
                                                 "for the backup."),
+                                 20, QString(), 0x200, false);
+        return false;
+    }
+    if (!keep.isEmpty() && sameFile(destination, keep)) {
+        fwDatabase::fwMessageBox(unableCaption,
+                                 QStringLiteral("The backup would overwrite the backup you are restoring from:\n\n    ")
+                                     + QDir::toNativeSeparators(keep)
+                                     + QStringLiteral("\n\nPlease click 'OK', then choose a different name or "
+                                                      "location for the backup."),
                                  20, QString(), 0x200, false);
         return false;
     }
@@ -424,22 +454,42 @@ void DatabaseBackup::Restore_DB()
     // are asked to save into it and close first, and a Cancel ends here.
     if (AppDelegateLink* main = appDelegate(); main && !main->CloseEditors())
         return;
-    const int answer = fwDatabase::NewMessageDialog(
-        QString(),
-        QStringLiteral(" Restoring from a backup will overwrite all of your current information. Would you like to "
-                       "backup your current information now? (Recommended) "),
-        10, QStringLiteral("Create a backup before restoring?"), false, false);
-    if (answer == 8)
-        OnBackup();
-    if (!db.IsReady())
-        return;
-
+    // The backup to restore is chosen first, so that the backup of the
+    // current information offered next can never be written over it.
     fw::PanelRequest panel;
     panel.title = QStringLiteral("Restore Database");
     panel.directory = configDir.GetBackupsDir();
     panel.allowedTypes = {QStringLiteral("db")};
     const QString chosen = fw::platform().openPanel(panel);
     if (chosen.isEmpty())
+        return;
+    if (sameFile(chosen, db.GetPath())) {
+        fwDatabase::fwMessageBox(kRestoreFailed,
+                                 QStringLiteral("The selected database is the currently open database, not a backup."),
+                                 4, backupAppTitle(), 0x200, false);
+        return;
+    }
+    if (!fwDatabaseHelpers::CanReadFile(chosen, true, kRestoreFailed,
+                                        QStringLiteral("Unable to access the database backup.")))
+        return;
+    const int answer = fwDatabase::NewMessageDialog(
+        QString(),
+        QStringLiteral(" Restoring from a backup will overwrite all of your current information. Would you like to "
+                       "backup your current information now? (Recommended) "),
+        10, QStringLiteral("Create a backup before restoring?"), false, false);
+    // A backup asked for and not made stops the restore: the current
+    // information is not overwritten without the copy the user wanted.
+    if (answer == 8 && !OnBackup(chosen)) {
+        if (db.IsReady())
+            fwDatabase::fwMessageBox(kRestoreFailed,
+                                     QStringLiteral("No backup of the current information was made, so nothing was "
+                                                    "restored: the open database is as it was. Choose Restore again "
+                                                    "to make the backup under another name, or answer No to restore "
+                                                    "without one."),
+                                     4, backupAppTitle(), 0x200, false);
+        return;
+    }
+    if (!db.IsReady())
         return;
     const QString openPath = db.GetPath();
     const QString openName = db.GetName();
@@ -450,16 +500,6 @@ void DatabaseBackup::Restore_DB()
     // (A file that can no longer be claimed, gone or replaced, fails at the
     // swap below and is told there.)
     const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, nullptr);
-
-    if (sameFile(chosen, openPath)) {
-        fwDatabase::fwMessageBox(kRestoreFailed,
-                                 QStringLiteral("The selected database is the currently open database, not a backup."),
-                                 4, backupAppTitle(), 0x200, false);
-        return;
-    }
-    if (!fwDatabaseHelpers::CanReadFile(chosen, true, kRestoreFailed,
-                                        QStringLiteral("Unable to access the database backup.")))
-        return;
 
     // The scratch copy lives in a private folder of its own and goes with it.
     QTemporaryDir scratch(fw::scratchTemplate());

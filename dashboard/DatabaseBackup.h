@@ -16,8 +16,10 @@ public:
     static void Restore_DB();
     static void Download_Cloudbackup();
 
-    // The backup command; answers YES when a backup was written.
-    static bool OnBackup();
+    // The backup command; answers YES when a backup was written. It proposes
+    // a name no file has yet, and refuses the open file and keep (the backup
+    // a restore is about to read) as its destination.
+    static bool OnBackup(const QString& keep = QString());
     static bool isNetworkAvailable();
 
     // Copies source (which may stay open) to destination through SQLite,

@@ -293,6 +293,12 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             (c.record.missing ? m_plan.notFound : m_plan.ofOtherEmployer) << c.record.key;
             continue;
         }
+        if (const QString why = neverFiledReason(c.record.voided); !why.isEmpty()) {
+            // What else the record holds does not matter: it is not filed.
+            m_plan.problems.addRecord(c.person, {why});
+            ++m_plan.voided;
+            continue;
+        }
         if (c.record.corrected) {
             m_needReceipt = true;
             // A correction of a record never filed cannot be left out quietly:
@@ -355,6 +361,20 @@ void RecordCheck::checkReceipt(const QString& receipt)
         m_plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
                                           "must be 3 to 82 characters without blanks.")
                                .arg(receipt);
+}
+
+QString nothingToFile(Family family, const AirPlan& plan, qsizetype chosen)
+{
+    const bool gen = family == Family::GEN;
+    if (chosen == plan.foreignKeys)
+        return gen ? QStringLiteral("No 1095-B recipient of this employer is selected.")
+                   : QStringLiteral("No 1095-C employee of this employer is selected.");
+    if (plan.voided > 0 && plan.voided + plan.foreignKeys == chosen)
+        return QStringLiteral("Every %1 chosen is marked VOID (listed below), and a void form is not filed: there "
+                              "is nothing to file. Untick VOID for a form that is to be filed.")
+            .arg(gen ? QStringLiteral("1095-B recipient") : QStringLiteral("1095-C employee"));
+    return gen ? QStringLiteral("No selected 1095-B recipient of this employer can be filed.")
+               : QStringLiteral("No selected 1095-C employee of this employer can be filed.");
 }
 
 void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& problems, bool gone, const QString& who,

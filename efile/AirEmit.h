@@ -7,6 +7,7 @@
 #include "efile/TextReport.h"
 
 #include "platform/JobProgress.h"
+#include "records/FormFamily.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -238,6 +239,10 @@ constexpr qsizetype kBatch = 500;
 // and written once.
 QList<int> distinctKeys(const QList<int>& keys);
 
+// Why a plan files no record of the chosen ones: none of the employer's
+// chosen, every one marked VOID, or none that can be filed.
+QString nothingToFile(fw::FormFamily family, const AirPlan& plan, qsizetype chosen);
+
 // The end of a message file after its records were written: a fault met on
 // the way (a record changed or gone, a cancel, a failed read or store) ends
 // the run with its reason; otherwise the employer's record counter is stored
@@ -262,6 +267,7 @@ public:
         bool corrected = false;
         int storedSubmission = 0, storedRecord = 0;
         bool missing = false; // no longer in the company file: counted, not checked
+        bool voided = false;  // marked VOID: named with its reason alone, never filed
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
     // e) emits it whole with record id 0 (its digits are counted apart) and

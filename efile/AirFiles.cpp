@@ -710,6 +710,11 @@ QString messageFileName(Family family, const QString& tcc, const QDateTime& when
         .arg(tcc, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")));
 }
 
+QString neverFiledReason(bool voided)
+{
+    return voided ? QStringLiteral("marked VOID, not filed") : QString();
+}
+
 QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
                      const QString& manifest)
 {
@@ -726,6 +731,8 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
         return n == 1 ? QStringLiteral("1 %1").arg(people) : QStringLiteral("%1 %2s").arg(us.toString(n), people);
     };
     QStringList why;
+    if (plan.voided > 0)
+        why << QStringLiteral("%1 marked VOID, not filed.").arg(count(plan.voided));
     if (plan.leftOut > 0)
         why << QStringLiteral("%1 left out for the problems listed before the files were written.").arg(count(plan.leftOut));
     if (!plan.notFound.isEmpty())

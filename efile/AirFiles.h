@@ -77,14 +77,23 @@ struct AirPlan {
     // problems and are left out. The closing box tells each.
     QList<int> notFound, ofOtherEmployer;
     int leftOut = 0;
+    // Recipients marked VOID: named with the problems (neverFiledReason),
+    // left out of every run and of every count the files carry.
+    int voided = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };
 
+// Why a record chosen for a run is never filed, whatever it holds, or ""
+// when it may be: the message file has no void record, so a form marked VOID
+// would reach the tax authority as a return. The check, the writers and the
+// run's questions all ask this.
+QString neverFiledReason(bool voided);
+
 // The run's closing words: how many of the forms chosen went into the
 // message file, the two files, and for those not filed only what happened
-// to them (left out for the problems the check listed, no longer in the
-// company file, another employer's, chosen twice).
+// to them (marked VOID, left out for the problems the check listed, no
+// longer in the company file, another employer's, chosen twice).
 QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
                      const QString& manifest);
 

@@ -422,6 +422,8 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
                     int storedRecord)
 {
     e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
+    if (const QString why = neverFiledReason(rec.getVoided()); !why.isEmpty())
+        e.problem(why);
     const bool corrected = rec.getCorrected();
     e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
@@ -564,7 +566,7 @@ AirPlan planALE(const MessageJob& job)
                     const RecipientALEInfo& rec = b.recs.at(i);
                     return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
                                                rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(),
-                                               rec.getPK() < 0};
+                                               rec.getPK() < 0, rec.getVoided()};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);
@@ -607,9 +609,7 @@ AirPlan planALE(const MessageJob& job)
                                    : QStringLiteral("that is right when the other forms go in other transmissions.")));
     check.tellCounted();
     if (!unique.isEmpty() && plan.writable.isEmpty())
-        plan.blocking << (unique.size() == plan.foreignKeys
-                              ? QStringLiteral("No 1095-C employee of this employer is selected.")
-                              : QStringLiteral("No selected 1095-C employee of this employer can be filed."));
+        plan.blocking << nothingToFile(Family::ALE, plan, unique.size());
     plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;

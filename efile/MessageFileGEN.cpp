@@ -200,6 +200,7 @@ struct GENRecipient {
     int recordId = 0;
     int submissionId = 0;
     bool corrected = false;
+    bool voided = false;
     bool self = false;
     bool foreignAddress = false;
     bool sponsorIsFiler = false;
@@ -214,6 +215,7 @@ struct GENRecipient {
         recordId = r.recordId;
         submissionId = r.submissionId;
         corrected = r.corrected;
+        voided = r.voided;
         self = r.self;
         foreignAddress = r.foreignAddress;
         sponsorIsFiler = r.sponsorIsFiler;
@@ -251,6 +253,8 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
 {
     using F = GENRecipient::Rows;
     e.setPerson(QLatin1StringView("Recipient"), rec[F::Name], rec[F::LName], rec[F::SSN]);
+    if (const QString why = neverFiledReason(rec.voided); !why.isEmpty())
+        e.problem(why);
     const bool corrected = rec.corrected;
     e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
@@ -447,7 +451,8 @@ AirPlan planGEN(const MessageJob& job)
                 [&](qsizetype i) {
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
                     return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
-                                               row.corrected, row.submissionId, row.recordId, row.pk < 0};
+                                               row.corrected, row.submissionId, row.recordId, row.pk < 0,
+                                               row.voided};
                 },
                 [&](qsizetype i, Emit& e) {
                     GENRecipient rec;
@@ -476,9 +481,7 @@ AirPlan planGEN(const MessageJob& job)
         return plan;
     check.checkReceipt(r.receipt);
     if (plan.writable.isEmpty())
-        plan.blocking << (unique.size() == plan.foreignKeys
-                              ? QStringLiteral("No 1095-B recipient of this employer is selected.")
-                              : QStringLiteral("No selected 1095-B recipient of this employer can be filed."));
+        plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;

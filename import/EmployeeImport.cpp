@@ -131,17 +131,19 @@ ImportOutcome endedWith(ImportEnd end)
     return o;
 }
 
-// why: what the connection met (a lock, a full disk), when it met anything.
-QString storeFailedText(const People& people, const QString& path, const fw::sql::FailureWatch& watch)
+// What the store could not do; why is what the connection met (a lock, a
+// full disk), storeFailure.
+QString storeFailedText(const People& people)
 {
-    const QString lead = QStringLiteral("The %1 could not be stored in the company database, so nothing of this "
-                                        "import was kept. ")
-                             .arg(people.many);
-    if (!watch.failed())
-        return lead + QStringLiteral("To resolve this issue, check that the database file can be written and that the "
-                                     "disk has free space, then import the file again.");
-    const fw::storage::FailureWords why = fw::storage::failureWords(path, watch.failure());
-    return lead + why.what + QLatin1Char(' ') + why.advice;
+    return QStringLiteral("The %1 could not be stored in the company database, so nothing of this import was kept.")
+        .arg(people.many);
+}
+
+fw::Failure storeFailure(const QString& path, const fw::sql::FailureWatch& watch)
+{
+    return fw::storage::failureOf(path, watch,
+                                  QStringLiteral("To resolve this issue, check that the database file can be written "
+                                                 "and that the disk has free space, then import the file again."));
 }
 
 // The file's columns no caption was chosen for, each named once: by its
@@ -783,7 +785,8 @@ public:
         if (!(ok && t.commit())) {
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
-            m_ask.message(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind), m_db.filePath(), watch));
+            m_ask.failed(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind)),
+                         storeFailure(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
 
@@ -837,14 +840,10 @@ private:
                     return true;
                 if (line.fields == m_headingCells || m_judge.judge(line.fields) == FirstLine::Headings) {
                     for (const ImportLine& t : std::as_const(titles)) {
-                        if (std::count_if(t.fields.cbegin(), t.fields.cend(),
-                                          [](const QString& f) { return !f.trimmed().isEmpty(); })
-                                == 1
-                            || titleWithinHeadings(t.fields, line.fields)) {
+                        if (titleOfHeadings(t.fields, line.fields))
                             skip({t.row, true, t.fields}, out);
-                        } else {
+                        else
                             person(t);
-                        }
                     }
                     titles.clear();
                     skip({line.row, false, line.fields}, out);
@@ -1019,8 +1018,8 @@ private:
         // end counted too: a value held a separator, or one is missing, and
         // values may stand in other columns. Its cells past the chosen
         // columns are stored nowhere, and the employee is never validated.
-        // (A quote not closed on its line says why itself.)
-        // (A number cut in two says why itself.)
+        // (A quote not closed on its line, and a number cut in two, say why
+        // themselves.)
         if (const qsizetype cells = line.fields.size() - (cut >= 0 ? 1 : 0);
             m_rowCells > 0 && cells != m_rowCells && line.quote != ImportLine::Quote::NotClosed) {
             r.setValidated(false);

@@ -1,10 +1,9 @@
 #include "import/EmployeeMapping.h"
 
-#include "app/FennowickDir.h"
-
 #include "import/ImportCaptions.h"
 #include "import/RecordMembers.h"
 #include "records/IdentityRules.h"
+#include "records/Years.h"
 #include "records/Utils.h"
 
 #include <QDate>

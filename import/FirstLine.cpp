@@ -492,8 +492,10 @@ FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected,
     return RowJudge(selected, ctx, idColumn).judge(fields);
 }
 
-bool titleWithinHeadings(const QStringList& title, const QStringList& headings)
+bool titleOfHeadings(const QStringList& title, const QStringList& headings)
 {
+    if (filledCells(title) == 1)
+        return true;
     for (qsizetype i = 0; i < title.size(); ++i)
         if (!title.at(i).trimmed().isEmpty() && headings.value(i).trimmed().isEmpty())
             return false;
@@ -508,7 +510,7 @@ std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& firs
     auto skipTo = [&titles](const ImportLine& headings) {
         QList<SkippedRow> out;
         for (const ImportLine* t : std::as_const(titles))
-            if (filledCells(t->fields) == 1 || titleWithinHeadings(t->fields, headings.fields))
+            if (titleOfHeadings(t->fields, headings.fields))
                 out.append({t->row, true, t->fields});
         out.append({headings.row, false, headings.fields});
         return out;

@@ -79,8 +79,9 @@ using AskHeadings = std::function<std::optional<bool>(const ImportLine& row)>;
 std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
                                                    int columnsChosen, const AskHeadings& ask);
 
-// Whether the title's filled cells stand only where the headings have text.
-bool titleWithinHeadings(const QStringList& title, const QStringList& headings);
+// Whether a row that is titleLike is a title of these headings: one filled
+// cell, or its filled cells only where the headings have text.
+bool titleOfHeadings(const QStringList& title, const QStringList& headings);
 
 // The question asked of a row that could be either, naming the people (or
 // the employer) of the import: "Is the first line of the file a line of

@@ -37,6 +37,16 @@ Failure::Reason reasonOfErrno(int err)
     }
 }
 
+QString deniedWords(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return folderAccessProblem(path);
+    if (const QString file = accessProblem(path, Need::ReadWrite); !file.isEmpty())
+        return file;
+    return folderAccessProblem(info.absolutePath());
+}
+
 Failure failureOfErrno(int err, const QString& path, const QString& words)
 {
     Failure f;
@@ -46,8 +56,8 @@ Failure failureOfErrno(int err, const QString& path, const QString& words)
     f.words = words;
     if (f.words.isEmpty()) {
         const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
-        // A folder this account may not write is named with its owner and group.
-        const QString denied = f.reason == Failure::Reason::NoAccess ? folderAccessProblem(folder) : QString();
+        // A file or folder this account may not write is named with its owner and group.
+        const QString denied = f.reason == Failure::Reason::NoAccess ? deniedWords(path) : QString();
         f.words = !denied.isEmpty() ? denied
                                     : QStringLiteral("Nothing could be written in the folder \"%1\". %2")
                                           .arg(QDir::toNativeSeparators(folder), writeReason(err));

@@ -50,6 +50,12 @@ struct Failure {
     }
 };
 
+// Why this account may not write path, naming whose file or folder it is
+// (fw::accessProblem of the file, else fw::folderAccessProblem of its
+// folder); "" when neither refuses this account. Every failure of reason
+// NoAccess is worded by it, whichever call met it.
+QString deniedWords(const QString& path);
+
 // The reason a system error number gives (ENOSPC: DiskFull, EACCES: ReadOnly...).
 Failure::Reason reasonOfErrno(int err);
 // A failure from a system error number met on path: its reason and, when no

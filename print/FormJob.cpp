@@ -2,8 +2,10 @@
 #include "storage/sqlite/Sqlite.h"
 
 #include "platform/JobProgress.h"
+#include "platform/fonts/ProgramFonts.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
+#include "print/SubstitutePages.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/PrintedMarks.h"
 
@@ -53,22 +55,42 @@ public:
             return FormPages::form1094C(m_ale, PrintedMarks::recipientCount(m_db, fw::FormFamily::ALE, m_request.employer));
         case fw::FormKind::Statement1095B: {
             const int key = m_request.recipients.at(i);
-            return FormPages::form1095B(m_gen, m_db.getGENRecipientInfo(key), m_db.getGENRecipientInfo1(key),
-                                        m_instructions);
+            const RecipientGENInfo r = m_db.getGENRecipientInfo(key);
+            m_whose = FormValues::employeeName(r.getName(), r.getMName(), r.getLName());
+            return FormPages::form1095B(m_gen, r, m_db.getGENRecipientInfo1(key), m_instructions);
         }
-        case fw::FormKind::Statement1095C:
-            return FormPages::form1095C(m_ale, m_db.getALERecipientInfo(m_request.recipients.at(i)), m_instructions);
+        case fw::FormKind::Statement1095C: {
+            const RecipientALEInfo e = m_db.getALERecipientInfo(m_request.recipients.at(i));
+            m_whose = FormValues::employeeName(e.getName(), e.getMName(), e.getLName());
+            return FormPages::form1095C(m_ale, e, m_instructions);
+        }
         }
         return {};
     }
+    // The person of the statement pages() read last.
+    const QString& whose() const { return m_whose; }
 
 private:
     CompanyDatabase& m_db;
     const Request& m_request;
     int m_instructions = 1;
+    QString m_whose;
     CompanyGENInfo m_gen;
     CompanyALEInfo m_ale;
 };
+
+// Notes each value of a page composed that the program's fonts cannot draw
+// whole.
+void noteUndrawable(const PageModel& page, int number, const QString& whose, Outcome& out)
+{
+    for (const PlacedText& t : page.texts) {
+        if (t.text.isEmpty() || fw::fonts::sansDraws(t.text))
+            continue;
+        if (out.undrawable.size() < kMostUndrawableListed)
+            out.undrawable << Undrawable{number, whose, SubstitutePages::caption(page, t.entry), t.text};
+        ++out.undrawableCount;
+    }
+}
 
 int lastNamed(const fw::PrintChoice& c)
 {
@@ -288,6 +310,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
                 const int at = choice.reverse ? int(pages.size()) - 1 - k : k;
                 if (!chosen(choice, base + at + 1))
                     continue;
+                if (round == 0)
+                    noteUndrawable(pages.at(at), base + at + 1, records.whose(), result);
                 for (int copy = 0; copy < repeats && ok; ++copy)
                     ok = out.add(pages.at(at), error);
                 ++emitted;
@@ -342,9 +366,29 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     return true;
 }
 
-bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error)
+QString undrawableList(const Outcome& outcome)
 {
+    QStringList lines;
+    for (const Undrawable& u : outcome.undrawable) {
+        QString where = QStringLiteral("page %1").arg(u.page);
+        if (!u.whose.trimmed().isEmpty())
+            where += QStringLiteral(" (%1)").arg(u.whose.simplified());
+        if (!u.box.isEmpty())
+            where += QStringLiteral(", %1").arg(u.box);
+        lines << QStringLiteral("%1: %2").arg(where, u.value);
+    }
+    if (outcome.undrawableCount > outcome.undrawable.size())
+        lines << QStringLiteral("and %1 more.").arg(outcome.undrawableCount - outcome.undrawable.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error,
+              const UndrawableQuestion& undrawable)
+{
+    Outcome own;
+    if (!outcome)
+        outcome = &own;
     // A value is read no further than any box could show of it: one of
     // hundreds of millions of characters (a crafted file's) costs what its
     // box shows, and the renderer cuts it with its mark all the same.
@@ -352,6 +396,14 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
     return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, QString* why) {
         if (!paint(db, request, choice, renderer, device, progress, outcome, why))
             return false;
+        // Values printed with "?" are named first: the user may stop here,
+        // as with Cancel, and nothing is kept.
+        if (outcome->undrawableCount > 0 && undrawable && !undrawable(*outcome)) {
+            progress.cancel();
+            if (why)
+                why->clear();
+            return false;
+        }
         // The document takes its name next, which cannot be undone: a Cancel
         // comes in time before it (nothing is kept) or not at all.
         if (progress.closeCancel())

@@ -12,6 +12,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 class CompanyDatabase;
 class FormRenderer;
 class QPagedPaintDevice;
@@ -87,13 +89,32 @@ struct LeastSize {
 };
 LeastSize leastSize(fw::FormKind form, FormRenderer& renderer);
 
+// A value on a page composed that the program's fonts cannot draw whole
+// (a name in a script they lack): it prints with "?" for each such
+// character, so the user hears of it before the document is kept.
+struct Undrawable {
+    int page = 0;  // of the document, from 1
+    QString whose; // the statement's person; empty on a transmittal
+    QString box;   // the box's caption; empty where the page names none
+    QString value; // as stored
+};
+
 // What a job composed.
 struct Outcome {
     int documentPages = 0;   // pages of the whole document (0 when not all were walked)
     int composed = 0;        // pages painted (copies included)
     QList<int> whole;        // recipients every page of which was composed
     bool employerWhole = false; // every page of a transmittal was composed
+    QList<Undrawable> undrawable; // the first kMostUndrawableListed, in page order
+    int undrawableCount = 0;      // all of them
 };
+constexpr int kMostUndrawableListed = 20;
+// Asked once the pages are composed and before the document is kept, when
+// some value cannot be drawn whole: true keeps it, false stops the job as a
+// Cancel does.
+using UndrawableQuestion = std::function<bool(const Outcome&)>;
+// The list of such values as a message names them, one a line.
+QString undrawableList(const Outcome& outcome);
 
 // Paints the chosen pages onto a device set to 72 dots per inch, on the
 // choice's paper: US Letter as it is, any other paper with each page scaled
@@ -109,7 +130,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& c
 // Cancel or failure no file is left at pdfPath. Cancel is closed
 // (progress.closeCancel) just before the file takes its name.
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error);
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error,
+              const UndrawableQuestion& undrawable = {});
 
 // Every page of the document once, in order, on US Letter.
 fw::PrintChoice everyPage();

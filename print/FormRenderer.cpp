@@ -64,8 +64,10 @@ void paintTexts(QPainter& p, const PageModel& page, const PageGeometry& g)
         const QPointF topLeft = g.map(area.left(), area.top());
         const QPointF bottomRight = g.map(area.right(), area.bottom());
         area = QRectF(topLeft, bottomRight);
-        const FormRenderer::FittedLines f =
-            FormRenderer::fitLines(t.text, area.width() - 2 * FormRenderer::Inset, area.height());
+        // Only the program's sans: a character it lacks prints as "?" (the
+        // job names such values before the document is kept).
+        const FormRenderer::FittedLines f = FormRenderer::fitLines(fw::fonts::sansDrawable(t.text),
+                                                                   area.width() - 2 * FormRenderer::Inset, area.height());
         if (f.lines.isEmpty())
             continue;
         if (f.size != current) {

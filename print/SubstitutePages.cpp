@@ -658,6 +658,15 @@ QList<QRectF> valueBoxes(const PageModel& page)
     return out;
 }
 
+QString caption(const PageModel& page, int entry)
+{
+    if (const Sheet* s = sheetFor(page))
+        for (const Caption& c : s->captions)
+            if (c.entry == entry)
+                return QString::fromUtf8(c.text);
+    return {};
+}
+
 QList<QRectF> valueAreas(const PageModel& page)
 {
     QList<QRectF> out;

@@ -28,6 +28,9 @@ QList<QRectF> valueBoxes(const PageModel& page);
 // box's edges, under its caption. The official pages' boxes are where the
 // program's own pages draw them, so these serve both.
 QList<QRectF> valueAreas(const PageModel& page);
+// The caption of an entry's box ("1 Name of employee (first name)"); empty
+// for an entry whose box has none (a covered individual's row).
+QString caption(const PageModel& page, int entry);
 // How many instruction pages the program's own text of a statement fills.
 int instructionPageCount(bool ale);
 } // namespace SubstitutePages

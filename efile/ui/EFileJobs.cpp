@@ -121,14 +121,16 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
                 if (family == Family::GEN) {
                     fw::storage::GENFilingRows rows;
                     fw::storage::readGENFilingRows(own.db(), batch, rows);
+                    // A void form is not filed, so it corrects nothing.
                     for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
-                        corrected = corrected || r.corrected;
+                        corrected = corrected || (r.corrected && fw::efile::neverFiledReason(r.voided).isEmpty());
                 } else {
                     // The flag is the employee row's: Part III is not read.
                     QList<RecipientALEInfo> records;
                     own.readALEFilingRecords(batch, records, CompanyDatabase::ALECovered::None);
                     for (const RecipientALEInfo& r : records)
-                        corrected = corrected || r.getCorrected();
+                        corrected = corrected
+                                    || (r.getCorrected() && fw::efile::neverFiledReason(r.getVoided()).isEmpty());
                 }
                 progress.advance(batch.size());
             }

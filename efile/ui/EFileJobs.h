@@ -12,9 +12,10 @@ class QWidget;
 
 namespace efileui {
 
-// Whether a selected recipient is a corrected return; read off the window's
-// thread (cancelled tells that the run stops: the user stopped it, or the
-// file was refused with the schema's verdict, which was told).
+// Whether a selected recipient is a corrected return that is filed (one
+// marked VOID is not); read off the window's thread (cancelled tells that
+// the run stops: the user stopped it, or the file was refused with the
+// schema's verdict, which was told).
 bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,
                   QWidget* parent = nullptr);
 // Checks the run (planMessageFile) off the window's thread with a progress

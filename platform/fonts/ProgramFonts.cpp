@@ -2,7 +2,11 @@
 
 #include "platform/Log.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
+
+#include <vector>
 
 namespace fw::fonts {
 namespace {
@@ -54,7 +58,87 @@ QFont printFont(const QString& family, qreal points)
     return f;
 }
 
+// The characters the sans has glyphs for, read from its own file: those
+// of the Basic Multilingual Plane once a run, the rest as they come.
+class SansCoverage {
+public:
+    SansCoverage() : m_bmp(0x10000, false)
+    {
+        QFile file(fontFiles().first());
+        if (file.open(QIODevice::ReadOnly))
+            m_data = file.readAll();
+        const QRawFont raw(m_data, 8);
+        if (!raw.isValid())
+            return;
+        for (char32_t c = 0; c < 0x10000; ++c)
+            m_bmp[c] = raw.supportsCharacter(uint(c));
+    }
+    bool draws(char32_t c) const
+    {
+        if (c < 0x10000)
+            return m_bmp[c];
+        // A raw font belongs to its thread.
+        thread_local const QRawFont raw(m_data, 8);
+        return raw.isValid() && raw.supportsCharacter(uint(c));
+    }
+
+private:
+    QByteArray m_data;
+    std::vector<bool> m_bmp;
+};
+
+const SansCoverage& sansCoverage()
+{
+    static const SansCoverage c;
+    return c;
+}
+
+// Printable ASCII, which the sans draws whole: most values, decided without
+// a look-up.
+bool plainAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool sansDraws(const QString& text)
+{
+    if (plainAscii(text))
+        return true;
+    const SansCoverage& font = sansCoverage();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(++i).unicode());
+        if (!font.draws(c) && !QChar::isSpace(c))
+            return false;
+    }
+    return true;
+}
+
+QString sansDrawable(const QString& text)
+{
+    if (sansDraws(text))
+        return text;
+    const SansCoverage& font = sansCoverage();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype start = i;
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(++i).unicode());
+        if (font.draws(c))
+            out += text.mid(start, i - start + 1);
+        else
+            out += QChar::isSpace(c) ? u' ' : u'?';
+    }
+    return out;
+}
 
 QStringList fontFiles()
 {

@@ -31,4 +31,13 @@ QFont mono(qreal points);
 // The font files inside the program (for checks).
 QStringList fontFiles();
 
+// Whether the sans, in which every value of a form prints, has a glyph for
+// each character of the text (a blank counts as drawn). A value it lacks
+// would otherwise print in some other font of the computer, or on one
+// without such a font not at all.
+bool sansDraws(const QString& text);
+// The text as print sets it: each character the sans lacks as "?", a blank
+// it lacks as a plain blank, so nothing prints in another font.
+QString sansDrawable(const QString& text);
+
 } // namespace fw::fonts

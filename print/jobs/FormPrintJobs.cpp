@@ -65,6 +65,24 @@ void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
         4, QString(), 0x100, false);
 }
 
+// Values the program's fonts cannot draw whole print with "?" in their
+// place: named before the document is kept, to go on or stop. Answers
+// whether to go on.
+bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoice& choice)
+{
+    const int answer = fwDatabase::fwMessageBox_2(
+        QStringLiteral("Some values cannot be printed as they are."),
+        QStringLiteral("The program's fonts have no letters for some characters of these values, so each such "
+                       "character prints as \"?\":\n\n%1\n\nTo print them whole, enter them in Latin letters, as "
+                       "the e-file takes them. %2")
+            .arg(FormJob::undrawableList(outcome),
+                 choice.toFile ? QStringLiteral("Save Anyway saves the forms with \"?\"; Cancel saves nothing.")
+                               : QStringLiteral("Print Anyway prints the forms with \"?\"; Cancel prints nothing.")),
+        20, QString(), 0x400, choice.toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway"),
+        QString(), true, false);
+    return answer == 2;
+}
+
 // A paper job's document is the program's own, in the temporary folder: a
 // disk that refused it is told as that folder's, never as a folder the user
 // should choose.
@@ -224,7 +242,11 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(db->filePath()),
                                           [&](fw::JobContext& context) {
         written = FormJob::writePdf(context.company(), request, choice, renderer, path, context.progress(), &outcome,
-                                    &error);
+                                    &error, [&](const FormJob::Outcome& composed) {
+                                        return context.progress().ask(
+                                                   [&] { return goOnDespiteUndrawable(composed, choice) ? 1 : 0; })
+                                               == 1;
+                                    });
         // The document is whole under its name: a Cancel from now on is too late.
         if (written) {
             context.setCommitted();
@@ -237,8 +259,10 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     if (fw::tellFailure(job,
                         choice.toFile ? QStringLiteral("Unable to save the forms.")
                                       : QStringLiteral("Unable to print the forms."),
-                        QStringLiteral("The company database could not be opened for printing, so nothing was "
-                                       "printed.")))
+                        choice.toFile ? QStringLiteral("The company database could not be opened for printing, so "
+                                                       "nothing was saved.")
+                                      : QStringLiteral("The company database could not be opened for printing, so "
+                                                       "nothing was printed.")))
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
@@ -260,11 +284,13 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";
         // Otherwise the user would take them for not yet printed.
-        tell(QStringLiteral("The forms were printed but not marked printed."),
-             QStringLiteral("The company database could not store the printed mark of the printed records. ")
-                 + fw::storage::failureText(db->GetPath(), watch,
-                                            QStringLiteral("To resolve this issue, make sure the company database "
-                                                           "can be written and try again.")));
+        tell(choice.toFile ? QStringLiteral("The forms were saved but not marked printed.")
+                           : QStringLiteral("The forms were printed but not marked printed."),
+             fw::failureMessage(fw::storage::failureOf(db->GetPath(), watch,
+                                                       QStringLiteral("To resolve this issue, make sure the company "
+                                                                      "database can be written and try again.")),
+                                QStringLiteral("The company database could not store the printed mark of the printed "
+                                               "records.")));
     }
     return true;
 }

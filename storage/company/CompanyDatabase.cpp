@@ -59,11 +59,8 @@ fw::Failure CompanyDatabase::failure() const
     case SchemaProblem::UpgradeFailed: {
         // A step that met a read-only file or folder says so; only one whose
         // file was found wrong is an upgrade that failed.
-        const int primary = m_stepFailure.code & 0xff;
-        const int err = m_stepFailure.systemErrno;
-        f.reason = fw::sql::isLockCode(m_stepFailure.code)                                  ? R::InUse
-            : primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM ? R::ReadOnly
-                                                                                          : R::UpgradeFailed;
+        const R met = fw::sql::reasonOf(m_stepFailure.code, m_stepFailure.systemErrno);
+        f.reason = met == R::InUse || met == R::ReadOnly || met == R::NoAccess ? met : R::UpgradeFailed;
         return f;
     }
     case SchemaProblem::None:
@@ -158,11 +155,13 @@ QString cannotWriteWords(const QString& path, int systemErrno, int code)
 
 CompanyDatabase::OpenReason cannotWriteReason(int systemErrno, int code)
 {
-    if (systemErrno == ENOSPC || systemErrno == EDQUOT || (code & 0xff) == SQLITE_FULL)
-        return CompanyDatabase::OpenReason::DiskFull;
     if (systemErrno == ENAMETOOLONG)
         return CompanyDatabase::OpenReason::Other;
-    return CompanyDatabase::OpenReason::ReadOnly;
+    switch (fw::sql::reasonOf(code, systemErrno)) {
+    case fw::Failure::Reason::DiskFull: return CompanyDatabase::OpenReason::DiskFull;
+    case fw::Failure::Reason::NoAccess: return CompanyDatabase::OpenReason::NoAccess;
+    default: return CompanyDatabase::OpenReason::ReadOnly;
+    }
 }
 } // namespace
 
@@ -225,9 +224,9 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         const QString denied = fw::accessProblem(path, fw::Need::ReadWrite);
         if (!denied.isEmpty()) {
             qCInfo(fwLog).noquote() << "company database not accessible:" << QFileInfo(path).fileName();
+            // Permission denied, to read or to write: one reason.
             m_openFailure = denied;
-            m_openReason = fw::accessProblem(path, fw::Need::Read).isEmpty() ? OpenReason::ReadOnly
-                                                                              : OpenReason::NoAccess;
+            m_openReason = OpenReason::NoAccess;
             return false;
         }
     }

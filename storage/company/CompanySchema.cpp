@@ -310,7 +310,7 @@ bool CompanyDatabase::clearMark(const QString& table, const QString& column)
 void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database::Failure& failure)
 {
     qCWarning(fwLog) << "company database schema step" << version << "failed; the file was left as it was";
-    const fw::storage::FailureWords words = fw::storage::failureWords(m_filePath, failure);
+    const QString what = fw::storage::failureWords(m_filePath, failure);
     m_stepFailure = failure;
     // Nothing is wrong with the file when the disk is full: advice to restore
     // a backup would lose the work done since.
@@ -318,8 +318,8 @@ void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database:
     if (primary == SQLITE_FULL || failure.systemErrno == ENOSPC || failure.systemErrno == EDQUOT) {
         m_schemaProblem = SchemaProblem::DiskFull;
         m_openFailure = QStringLiteral("%1 The company database could not be brought up to the current version; it "
-                                       "was left exactly as it was and nothing in it was lost. %2")
-                            .arg(words.what, words.advice);
+                                       "was left exactly as it was and nothing in it was lost.")
+                            .arg(what);
         return;
     }
     m_schemaProblem = SchemaProblem::UpgradeFailed;
@@ -330,13 +330,15 @@ void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database:
     if (fw::sql::isLockCode(failure.code) || primary == SQLITE_READONLY || primary == SQLITE_IOERR
         || primary == SQLITE_CANTOPEN || err == EROFS || err == EACCES || err == EPERM) {
         m_openFailure = QStringLiteral("The company database could not be brought up to the current version and was "
-                                       "left as it was. %1 %2")
-                            .arg(words.what, words.advice);
+                                       "left as it was. %1")
+                            .arg(what);
         return;
     }
+    // What happened only: no check of the file ran, so the teller sends no
+    // one to a backup.
     m_openFailure = QStringLiteral(
-        "The company database could not be brought up to the current version and was left as it was. To resolve "
-        "this issue, restore the database from a backup or contact technical support.");
+        "The company database could not be brought up to the current version and was left as it was: a step of "
+        "the upgrade found its contents other than this version expects.");
 }
 
 // ---- create and dispatch ------------------------------------------------------

@@ -42,6 +42,7 @@ struct GENFilingRows {
         int recordId = 0;
         int submissionId = 0;
         bool corrected = false;
+        bool voided = false; // the VOID box
         bool self = false;
         bool foreignAddress = false;
         bool sponsorIsFiler = false; // the sponsor row's SponCheck

@@ -33,59 +33,51 @@ QString checkWords(const fw::sql::FileCheck& check)
     return check.failure.words.isEmpty() ? QStringLiteral("The file cannot be opened.") : check.failure.words;
 }
 
-FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure)
+QString failureWords(const QString& path, const fw::sql::Database::Failure& failure)
 {
+    using R = fw::Failure::Reason;
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     const int primary = failure.code & 0xff;
-    const int err = failure.systemErrno;
-    if (fw::sql::isLockCode(failure.code))
-        return {QStringLiteral("The company database is in use by another program at the moment (it holds a lock on "
-                               "the file)."),
-                QStringLiteral("Please try again in a moment."), true};
-    if (err == ENOSPC || primary == SQLITE_FULL)
-        return {QStringLiteral("The disk is full (the folder \"%1\").").arg(folder),
-                QStringLiteral("Free some space on that disk, then try again.")};
-    if (err == EDQUOT)
-        return {QStringLiteral("Your share of the disk is used up (the folder \"%1\").").arg(folder),
-                QStringLiteral("Delete some of your files, then try again.")};
-    if (primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM)
-        return {QStringLiteral("The database file or its folder \"%1\" is read-only for you.").arg(folder),
-                QStringLiteral("Ask a system administrator for write access, or copy the database to a folder you "
-                               "can write in.")};
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        return {kDamagedWords, QStringLiteral("Restore the database from a backup in the Database Manager.")};
+    switch (fw::sql::reasonOf(failure.code, failure.systemErrno)) {
+    case R::InUse: return fw::sql::kInUseSentence;
+    case R::DiskFull:
+        if (failure.systemErrno == EDQUOT)
+            return QStringLiteral("Your share of the disk is used up (the folder \"%1\").").arg(folder);
+        return QStringLiteral("The disk is full (the folder \"%1\").").arg(folder);
+    case R::TooLarge: return QStringLiteral("The file grew larger than this system lets it (the folder \"%1\").").arg(folder);
+    case R::NoAccess:
+    case R::ReadOnly:
+        // Permission denied names whose file or folder it is.
+        if (const QString denied = fw::deniedWords(path); !denied.isEmpty())
+            return denied;
+        return QStringLiteral("The database file or its folder \"%1\" is read-only for you.").arg(folder);
+    case R::Damaged: return kDamagedWords;
+    default: break;
+    }
     if (primary == SQLITE_IOERR)
-        return {QStringLiteral("The disk reported an error (the folder \"%1\").").arg(folder),
-                QStringLiteral("Check the disk, then try again.")};
-    return {QStringLiteral("The database reported: %1.").arg(QString::fromUtf8(sqlite3_errstr(failure.code))),
-            QStringLiteral("Please try again; if it happens again, close the database and open it again.")};
+        return QStringLiteral("The disk reported an error (the folder \"%1\").").arg(folder);
+    return QStringLiteral("The database reported: %1.").arg(QString::fromUtf8(sqlite3_errstr(failure.code)));
 }
 
 QString failureText(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback)
 {
-    if (!watch.failed())
-        return fallback;
-    const FailureWords words = failureWords(path, watch.failure());
-    return words.what + QLatin1Char(' ') + words.advice;
+    return watch.failed() ? failureWords(path, watch.failure()) : fallback;
 }
 
 fw::Failure failureOf(const QString& path, const fw::sql::Database::Failure& failure)
 {
     using R = fw::Failure::Reason;
-    const int primary = failure.code & 0xff;
-    const int err = failure.systemErrno;
-    const FailureWords words = failureWords(path, failure);
     fw::Failure f;
     f.path = path;
-    // A lock is told in the one sentence every check and copy uses.
-    f.words = words.inUse ? kInUseWords : words.what + QLatin1Char(' ') + words.advice;
     f.sqliteCode = failure.code;
-    f.systemErrno = err;
-    f.reason = fw::sql::isLockCode(failure.code)                                          ? R::InUse
-        : err == ENOSPC || err == EDQUOT || primary == SQLITE_FULL                        ? R::DiskFull
-        : primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM     ? R::ReadOnly
-        : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB                           ? R::Damaged
-                                                                                          : R::Other;
+    f.systemErrno = failure.systemErrno;
+    f.reason = fw::sql::reasonOf(failure.code, failure.systemErrno);
+    // A file SQLite opened read-only because this account may not write it
+    // is permission denied, as a system call that met it says.
+    if (f.reason == R::ReadOnly && !fw::deniedWords(path).isEmpty())
+        f.reason = R::NoAccess;
+    // A lock is told in the words every check and copy uses.
+    f.words = f.reason == R::InUse ? kInUseWords : failureWords(path, failure);
     return f;
 }
 

@@ -28,17 +28,14 @@ fw::sql::FileCheck checkCompanyFile(const QString& path, JobProgress* progress =
 QString checkWords(const fw::sql::FileCheck& check);
 
 // Why a statement on the company file at path failed, in words for the
-// user: what happened (a lock held by another program, a full disk with its
-// folder, a read-only file or folder, damage) and what to do about it.
-struct FailureWords {
-    QString what;
-    QString advice;
-    bool inUse = false;
-};
-FailureWords failureWords(const QString& path, const fw::sql::Database::Failure& failure);
-// The same as one text, what happened and what to do, for a command's
-// message, when a statement watched failed; otherwise fallback (a store that
-// answered no without a failing statement).
+// user: what happened (a lock held by another program in its one sentence,
+// a full disk with its folder, a file or folder this account may not write
+// with its owner, a read-only disk, damage), never what to do: the teller
+// advises by the reason (app/Teller.h), and only after a check ran does it
+// send anyone to a backup.
+QString failureWords(const QString& path, const fw::sql::Database::Failure& failure);
+// The same for a command's message, when a statement watched failed;
+// otherwise fallback (a store that answered no by itself).
 QString failureText(const QString& path, const fw::sql::FailureWatch& watch, const QString& fallback);
 // A failed statement on the company file at path as a whole failure: its
 // reason (a lock, a full disk, a read-only file or folder, damage), the

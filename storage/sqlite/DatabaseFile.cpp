@@ -231,12 +231,10 @@ Failure writeRefused(Database& to, const QString& folder, const QString& words)
     const int e = sqlite3_system_errno(to.handle());
     const int code = to.lastErrorCode();
     Failure f = failureOfErrno(e, folder, words);
-    if ((code & 0xff) == SQLITE_FULL)
-        f.reason = Failure::Reason::DiskFull;
-    else if (e == 0 && (code & 0xff) == SQLITE_READONLY)
-        f.reason = Failure::Reason::ReadOnly;
+    if (const Failure::Reason r = reasonOf(code, e); r != Failure::Reason::Other)
+        f.reason = r;
     if (f.reason == Failure::Reason::NoAccess) {
-        if (const QString denied = folderAccessProblem(folder); !denied.isEmpty())
+        if (const QString denied = deniedWords(folder); !denied.isEmpty())
             f.words = denied;
     }
     f.sqliteCode = code;

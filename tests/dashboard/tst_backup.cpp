@@ -206,6 +206,8 @@ private slots:
                  QStringList{QStringLiteral("Acme 2025 Backup 7-3-2025.db")});
     }
 
+    // A second backup on the same day: the panel proposes a name no file has
+    // yet; the first's name, chosen, is replaced.
     void secondBackupReplacesFirst()
     {
         QDir().mkpath(backupsDir());
@@ -213,6 +215,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         QVERIFY(DatabaseBackup::OnBackup());
+        QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (2).db"));
         QVERIFY(kit::World::read(proposed()).backup);
     }
 
@@ -836,6 +839,87 @@ private slots:
         QVERIFY(!hasUser(openPath, QStringLiteral("current")));
         // The restored file takes the open database's name.
         QCOMPARE(kit::World::read(openPath).name, QStringLiteral("Acme"));
+    }
+
+    // A restore on the day of an earlier backup, with a backup first: the
+    // panel proposes a name no file has, the earlier backup is restored
+    // byte for byte as it was, and both backups are kept.
+    void restoreOnTheDayOfAnEarlierBackup()
+    {
+        addUser(openPath, QStringLiteral("morning"));
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        const QByteArray earlier = fw::test::fileBytes(proposed());
+        QVERIFY(!earlier.isEmpty());
+        addUser(openPath, QStringLiteral("afternoon"));
+
+        world->platform().answerOpenPanel(proposed());
+        world->boxes.answers << 8; // "Yes": back up first
+        answerCloudWindow();
+        world->platform().answerSavePanelProposed(backupsDir());
+        DatabaseBackup::Restore_DB();
+
+        const QString second = backupsDir() + QStringLiteral("/Acme 2025 Backup 7-3-2025 (2).db");
+        QVERIFY(sawBox(QStringLiteral("Successfully created backup.")));
+        QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
+        QCOMPARE(fw::test::fileBytes(proposed()), earlier);
+        QVERIFY(hasUser(second, QStringLiteral("afternoon")));
+        QVERIFY(hasUser(openPath, QStringLiteral("morning")));
+        QVERIFY(!hasUser(openPath, QStringLiteral("afternoon")));
+        QCOMPARE(QDir(backupsDir()).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name),
+                 (QStringList{QFileInfo(second).fileName(), QFileInfo(proposed()).fileName()}));
+        // The next backup of the day takes the next number.
+        answerCloudWindow();
+        world->platform().answerSavePanelProposed(backupsDir());
+        QVERIFY(DatabaseBackup::OnBackup());
+        QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (3).db"));
+    }
+
+    // The backup before a restore may not be written over the backup being
+    // restored, however its path is spelled: refused with a message, and
+    // the restore stops with nothing changed.
+    void backupOverTheFileBeingRestoredIsRefused_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the same path") << false;
+        QTest::newRow("a link to it") << true;
+    }
+    void backupOverTheFileBeingRestoredIsRefused()
+    {
+        QFETCH(bool, throughLink);
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        const QByteArray earlier = fw::test::fileBytes(proposed());
+        addUser(openPath, QStringLiteral("afternoon"));
+        const QByteArray current = fw::test::fileBytes(openPath);
+        QString destination = proposed();
+        if (throughLink) {
+            destination = backupsDir() + QStringLiteral("/link.db");
+            QVERIFY(QFile::link(proposed(), destination));
+        }
+        world->boxes.boxes.clear();
+
+        world->platform().answerOpenPanel(proposed());
+        world->boxes.answers << 8; // "Yes": back up first
+        answerCloudWindow();
+        world->platform().answerSavePanel(destination);
+        DatabaseBackup::Restore_DB();
+
+        const QList<kit::Box>& boxes = world->boxes.boxes;
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Create a backup before restoring?"));
+        QCOMPARE(boxes.at(1).caption, QStringLiteral("Unable to create backup."));
+        QCOMPARE(boxes.at(2).caption, QStringLiteral("Unable to restore from backup."));
+        QVERIFY2(boxes.at(1).details.startsWith(QStringLiteral("The backup would overwrite the backup you are restoring "
+                                                                "from")),
+                 qPrintable(boxes.at(1).details));
+        QVERIFY(boxes.at(2).details.startsWith(QStringLiteral("No backup of the current information")));
+        QCOMPARE(fw::test::fileBytes(proposed()), earlier);
+        QCOMPARE(fw::test::fileBytes(openPath), current);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
     }
 
     void restoreRefusals_data()

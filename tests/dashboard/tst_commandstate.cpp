@@ -110,6 +110,13 @@ private slots:
             closedCloud.chosenEmployers = 0;
             closedCloud.chosenEmployees = 0;
             row("closed, cloud backup set up", closedCloud, closed);
+            // Each font size command is off at its end of the range, and only it.
+            WindowFacts largest = f;
+            largest.fontStep = dashboard::kLargestFontStep;
+            row("font at its largest", largest, without(employees, {"IncreaseFont"}));
+            WindowFacts smallest = f;
+            smallest.fontStep = dashboard::kSmallestFontStep;
+            row("font at its smallest", smallest, without(employees, {"DecreaseFont"}));
             WindowFacts editor = f;
             editor.editorOpen = true;
             row("editor open", editor, without(employees, editorHolds));

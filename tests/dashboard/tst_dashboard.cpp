@@ -264,12 +264,17 @@ private:
             qFatal("fixture database");
         db.SetName(name);
         db.SetYear(2025);
+        // One commit: a thousand people each committed on their own waited
+        // on the disk for most of a minute on a busy machine.
+        fw::sql::Transaction all(db.db());
         if (family == 0)
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyInfo,
                         &CompanyDatabase::insertGENRecipientInfo);
         else
             addEmployer(db, name, employerValidated, people, &CompanyDatabase::insertCompanyALEInfo,
                         &CompanyDatabase::insertALERecipientInfo);
+        if (!all.commit())
+            qFatal("fixture database");
         db.Close();
         databaseInfo e;
         e.setName(name);
@@ -310,6 +315,19 @@ private:
         }
         db.Close();
         return written;
+    }
+
+    // Gives the recipient of that last name one covered person more than
+    // the statement's own page holds: a continuation page.
+    static bool giveContinuationPage(const QString& path, int family, const QString& last)
+    {
+        const int row = family == 0 ? 7 : 14;
+        return editRecipient(path, family, last, [row, &last](auto& r) {
+            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
+            r.setFieldValue(QStringLiteral("CLName%1").arg(row), last);
+            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
+            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
+        });
     }
 
     int inUseOnDisk(const QString& path)
@@ -431,6 +449,47 @@ private slots:
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
         env.reset();
+    }
+
+    // View > Increase/Decrease Font Size: the lists and every other window
+    // that keeps the program's font grow and shrink a point at a time, each
+    // command is off at its end, and the login account's size comes back.
+    void fontSizeCommandsResizeTheWindowsAndAreKept()
+    {
+        const qreal desktop = QApplication::font().pointSizeF();
+        QVERIFY(desktop > 0);
+        {
+            AppDelegate w;
+            QWidget window; // as an editor made meanwhile
+            QCOMPARE(w.fontStep(), 0);
+            w.IncreaseFont->trigger();
+            w.IncreaseFont->trigger();
+            // The windows take the program's font as the event loop runs.
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(w.Emp_Sel->font().pointSizeF(), desktop + 2);
+            QCOMPARE(w.Empr_Sel->font().pointSizeF(), desktop + 2);
+            QCOMPARE(window.font().pointSizeF(), desktop + 2);
+            w.DecreaseFont->trigger();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(w.Emp_Sel->font().pointSizeF(), desktop + 1);
+            for (int i = 0; i < 3 * dashboard::kLargestFontStep && w.IncreaseFont->isEnabled(); ++i)
+                w.IncreaseFont->trigger();
+            QCOMPARE(w.fontStep(), dashboard::kLargestFontStep);
+            QVERIFY(!w.IncreaseFont->isEnabled());
+            QVERIFY(w.DecreaseFont->isEnabled());
+            w.DecreaseFont->trigger();
+        }
+        // The window gone, the program's font is the desktop's again.
+        QCOMPARE(QApplication::font().pointSizeF(), desktop);
+        AppDelegate again;
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(again.fontStep(), dashboard::kLargestFontStep - 1);
+        QCOMPARE(again.Emp_Sel->font().pointSizeF(), desktop + dashboard::kLargestFontStep - 1);
+        for (int i = 0; i < 3 * dashboard::kLargestFontStep && again.DecreaseFont->isEnabled(); ++i)
+            again.DecreaseFont->trigger();
+        QCOMPARE(again.fontStep(), dashboard::kSmallestFontStep);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(again.Emp_Sel->font().pointSizeF(), desktop + dashboard::kSmallestFontStep);
     }
 
     void launch_data()
@@ -1844,16 +1903,8 @@ private slots:
         QFETCH(bool, continuation);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        if (continuation) {
-            // One person more than the statement's own page holds.
-            const int row = family == 0 ? 7 : 14;
-            QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-                r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-                r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-                r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-                r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-            }));
-        }
+        if (continuation)
+            QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1923,13 +1974,7 @@ private slots:
         QFETCH(QStringList, marked);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family,
                                             {{"Adams", "Al", "B"}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
-        const int row = family == 0 ? 7 : 14; // one person more than the statement's own page holds
-        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Burr"), [row](auto& r) {
-            r.setFieldValue(QStringLiteral("CName%1").arg(row), QStringLiteral("Kit"));
-            r.setFieldValue(QStringLiteral("CLName%1").arg(row), QStringLiteral("Burr"));
-            r.setFieldValue(QStringLiteral("SSN%1").arg(row), QStringLiteral("234-56-7890"));
-            r.setFieldValue(QStringLiteral("Jan%1").arg(row), true);
-        }));
+        QVERIFY(giveContinuationPage(e.path(), family, QStringLiteral("Burr")));
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
@@ -1995,6 +2040,55 @@ private slots:
         }
         QCOMPARE(env->platform().printedBytes.size(), 2);
         QCOMPARE(pagesOf(env->platform().printedBytes.last()), whole.mid(first - 1));
+    }
+
+    // A name the program's fonts cannot draw (Chinese letters, which the
+    // rules refuse) prints only after Continue Anyway and then the print's
+    // own question, which names it with its page and box: Cancel there
+    // prints and marks nothing; Print Anyway prints it with "?" and marks.
+    void printNamesWhatTheFontsCannotDraw_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("answer");
+        for (int family : {0, 1})
+            for (const char* answer : {"Cancel", "Print Anyway"})
+                QTest::addRow("%s, %s", family == 0 ? "1095-B" : "1095-C", answer) << family << answer;
+    }
+    void printNamesWhatTheFontsCannotDraw()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, answer);
+        const QString chinese = QStringLiteral("\u5c71\u7530");
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}});
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [&](auto& r) { r.setName(chinese); }));
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, {0});
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
+        env->platform().answerModalClick(answer);
+        w.PrintformsforEmployee();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(errorDialogs(), 1);
+        const QString asked = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(asked.contains(QStringLiteral("Some values cannot be printed as they are.")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("page 1 (%1 Adams), %2: %1")
+                                    .arg(chinese, family == 0 ? QStringLiteral("1 Name of responsible "
+                                                                               "individual\u2013First name")
+                                                              : QStringLiteral("1 Name of employee (first name)"))),
+                 qPrintable(asked));
+        const bool printed = answer == QLatin1String("Print Anyway");
+        QCOMPARE(env->platform().printedBytes.size(), printed ? 1 : 0);
+        QCOMPARE(dashboard::companyDb()
+                     .db()
+                     .scalar(QStringLiteral("select count(*) from %1 where printed = 1")
+                                 .arg(family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1")))
+                     .toInt(),
+                 printed ? 1 : 0);
     }
 
     // Many records are read and checked in batches on several connections

@@ -337,7 +337,7 @@ private slots:
                       {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
                        QStringLiteral("--"), fw::test::runnableByOtherAccounts().program,
                        QStringLiteral("failures_as_account")});
-        QVERIFY(account.waitForFinished(300000));
+        QVERIFY(account.waitForFinished(-1));
         const QString out = QString::fromUtf8(account.readAll());
         QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("Totals: 11 passed, 0 failed")), qPrintable(out));

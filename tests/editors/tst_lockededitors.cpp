@@ -2,6 +2,7 @@
 // window that cannot read its record says so and offers Try Again instead
 // of showing empty fields, and an Update that cannot write says why.
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
+#include "storage/company/Integrity.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "editors/gen/CompanyGenInfoDetails.h"
 #include "editors/gen/RecipientGenInfoDetails.h"
@@ -233,9 +234,8 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         const editortest::Box box = boxes.boxes.first();
         QCOMPARE(box.caption, QStringLiteral("The %1 could not be saved.").arg(QLatin1String(c.record)));
-        QVERIFY2(box.details.contains(QStringLiteral("in use by another program")) &&
-                     box.details.contains(QStringLiteral("Please try again in a moment.")),
-                 qPrintable(box.details));
+        // The one text every check, copy, job and window tells a lock in.
+        QVERIFY2(box.details.contains(fw::storage::kInUseWords), qPrintable(box.details));
         QVERIFY(!w->isFinished());
         QCOMPARE(w->findChild<QLineEdit*>(QLatin1String(c.city))->text(), QStringLiteral("Kent"));
         QCOMPARE(world.storedCity(editor), QLatin1String(c.shownCity));

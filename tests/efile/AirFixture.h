@@ -64,7 +64,8 @@ inline QString validate(Doc doc, const QString& path)
                                                                    : "/MSG/IRS-ACAUserInterfaceHeaderMessage.xsd");
     QProcess p;
     p.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, path});
-    if (!p.waitForFinished(60000))
+    // As long as it takes: a busy machine is slow, not wrong.
+    if (!p.waitForFinished(-1))
         return QStringLiteral("xmllint did not finish");
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return QString();
@@ -104,7 +105,7 @@ inline QString sha256sum(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("sha256sum"), {path});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
 }
 

@@ -109,20 +109,34 @@ class TestAirFiles : public QObject {
         return out;
     }
 
-    // Changes the first recipient of the family in the world's file; edit
-    // takes either record type.
+    // Changes the recipient of that key of the family in the world's file;
+    // edit takes either record type.
     template <class Edit>
-    static bool editFirst(Family f, airtest::World& w, const Edit& edit)
+    static bool editRecord(Family f, airtest::World& w, int key, const Edit& edit)
     {
         CompanyDatabase& db = *w.db;
         if (f == Family::GEN) {
-            RecipientGENInfo r = db.getGENRecipientInfo(w.genRecipients.first());
+            RecipientGENInfo r = db.getGENRecipientInfo(key);
             edit(r);
             return db.updateGENRecipientInfo(r);
         }
-        RecipientALEInfo r = db.getALERecipientInfo(w.aleEmployees.first());
+        RecipientALEInfo r = db.getALERecipientInfo(key);
         edit(r);
         return db.updateALERecipientInfo(r);
+    }
+    template <class Edit>
+    static bool editFirst(Family f, airtest::World& w, const Edit& edit)
+    {
+        return editRecord(f, w, f == Family::GEN ? w.genRecipients.first() : w.aleEmployees.first(), edit);
+    }
+
+    // The employer's submission number and record counter.
+    static QList<int> filingCounters(Family f, airtest::World& w)
+    {
+        CompanyDatabase& db = *w.db;
+        return f == Family::GEN ? QList<int>{db.getSubmissionId(w.genKey), db.gettheRecordID(w.genKey)}
+                                : QList<int>{db.getCompanyALEInfo(w.aleKey).getSubmissionID(),
+                                             db.gettheRecordID1(w.aleKey)};
     }
 
     // The two families, as the rows of a test's data.
@@ -1093,6 +1107,143 @@ private slots:
         AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
 
+    // A form marked VOID is never filed, whatever the run: the check names
+    // it with its reason, the file and both counts leave it out, and its
+    // filing numbers stay as they were. The void form is also marked
+    // corrected where noted: that makes no run a correction.
+    void voidRecordIsLeftOut_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("kind"); // O original, T test, C correction, R replacement
+        QTest::addColumn<bool>("voidCorrected");
+        QTest::addColumn<QString>("type"); // the manifest's transmission type
+        for (int family : {int(Family::GEN), int(Family::ALE)}) {
+            const char* name = family == int(Family::GEN) ? "B" : "C";
+            QTest::addRow("%s original", name) << family << "O" << false << "O";
+            QTest::addRow("%s original, the void form corrected", name) << family << "O" << true << "O";
+            QTest::addRow("%s test", name) << family << "T" << false << "O";
+            QTest::addRow("%s correction", name) << family << "C" << true << "C";
+            QTest::addRow("%s replacement", name) << family << "R" << false << "R";
+        }
+    }
+    void voidRecordIsLeftOut()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, kind);
+        QFETCH(bool, voidCorrected);
+        QFETCH(QString, type);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Void 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        // The first form is void; in a correction run the last is corrected.
+        QString voidLast;
+        for (int i = 0; i < keys.size(); ++i) {
+            const bool isVoid = i == 0;
+            const bool corrected = isVoid ? voidCorrected : (kind == QLatin1String("C") && i == keys.size() - 1);
+            QVERIFY(editRecord(f, w, keys[i], [&](auto& r) {
+                r.setVoided(isVoid);
+                r.setCorrected(corrected);
+                if (isVoid)
+                    voidLast = r.getLName();
+            }));
+        }
+        if (!gen) {
+            CompanyALEInfo c = db.getCompanyALEInfo(company);
+            c.setCorrected(false);
+            QVERIFY(db.updateCompanyALEInfo(c));
+        }
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setTest(kind == QLatin1String("T"));
+        t.setReSubmit1(kind == QLatin1String("R"));
+        db.updateEFileInfo(t);
+        const auto storedIds = [&](int key) {
+            return gen ? QList<int>{db.getRec_RecordID(key, company), db.getRec_SubmissionID(key, company)}
+                       : QList<int>{db.getRec_RecordID1(key, company), db.getRec_SubmissionID1(key, company)};
+        };
+        const QList<int> voidIds = storedIds(keys.first());
+
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QCOMPARE(plan.writable, keys.mid(1));
+        QCOMPARE(plan.voided, 1);
+        QCOMPARE(plan.leftOut, 0);
+        QCOMPARE(plan.neverFiledCorrections, 0);
+        // Named once, with the reason alone.
+        const QStringList lines = plan.problems.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(voidLast) && lines.first().endsWith(QStringLiteral(": marked VOID, not filed")),
+                 qPrintable(lines.first()));
+        QVERIFY(filedSummary(f, int(plan.writable.size()), keys, plan, QStringLiteral("m.xml"), QStringLiteral("n.xml"))
+                    .contains(QStringLiteral("1 %1 marked VOID, not filed.")
+                                  .arg(gen ? QStringLiteral("recipient") : QStringLiteral("employee"))));
+
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));
+        QCOMPARE(out.message.records, int(keys.size()) - 1);
+        QFile m(out.message.path);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QByteArray text = m.readAll();
+        const QByteArray form = gen ? "1095B" : "1095C";
+        QCOMPARE(text.count("<p1:Form" + form + "UpstreamDetail "), keys.size() - 1);
+        QVERIFY(text.contains("<p1:Form" + form + "AttachedCnt>" + QByteArray::number(keys.size() - 1) + "<"));
+        QVERIFY(!text.contains(voidLast.toUtf8()));
+        QFile mf(out.manifest);
+        QVERIFY(mf.open(QIODevice::ReadOnly));
+        const QByteArray manifest = mf.readAll();
+        QVERIFY(manifest.contains("<TotalPayeeRecordCnt>" + QByteArray::number(keys.size() - 1) + "<"));
+        QVERIFY(manifest.contains("<TransmissionTypeCd>" + type.toLatin1() + "<"));
+        QVERIFY(manifest.contains(QByteArray("<TestFileCd>") + (kind == QLatin1String("T") ? "T" : "P") + "<"));
+        // The void form's numbers are those of its last filing still.
+        QCOMPARE(storedIds(keys.first()), voidIds);
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
+        AIR_VALIDATE(Doc::Manifest, out.manifest);
+    }
+
+    // Every form chosen is void: the run is refused with that reason, each
+    // named, and nothing is written or numbered.
+    void everyChosenFormVoidWritesNothing_data() { familyRows(); }
+    void everyChosenFormVoidWritesNothing()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("All void 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        for (int key : keys)
+            QVERIFY(editRecord(f, w, key, [](auto& r) { r.setVoided(true); }));
+        const QList<int> before = filingCounters(f, w);
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY(!plan.canGoOn());
+        QVERIFY(plan.writable.isEmpty());
+        QCOMPARE(plan.voided, int(keys.size()));
+        QCOMPARE(plan.blocking.size(), 1);
+        QVERIFY2(plan.blocking.first().startsWith(
+                     QStringLiteral("Every %1 chosen is marked VOID")
+                         .arg(gen ? QStringLiteral("1095-B recipient") : QStringLiteral("1095-C employee"))),
+                 qPrintable(plan.blocking.first()));
+        QCOMPARE(plan.problems.lines().size(), keys.size());
+        for (const QString& line : plan.problems.lines())
+            QVERIFY2(line.endsWith(QStringLiteral(": marked VOID, not filed")), qPrintable(line));
+        // The run as the tests run it stops at the plan: nothing is written.
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY(!out.message.ok);
+        QVERIFY(out.message.error.contains(QStringLiteral("is marked VOID")));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
+        QCOMPARE(filingCounters(f, w), before);
+    }
+
     void manifestOnlyForAWrittenFile()
     {
         QTemporaryDir dir;
@@ -1357,8 +1508,8 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
-    // A recipient removed or spoiled between the check and the file: the run
-    // stops with the reason and keeps nothing.
+    // A recipient removed, spoiled or voided between the check and the file:
+    // the run stops with the reason and keeps nothing.
     void changedAfterTheCheck_data()
     {
         QTest::addColumn<int>("family");
@@ -1375,6 +1526,9 @@ private slots:
         QTest::newRow("C removed") << int(Family::ALE) << true << "1234" << "An employee is no longer in the company database.";
         QTest::newRow("C spoiled") << int(Family::ALE) << false << "1234" << "the SSN of the employee is not 9 digits.";
         QTest::newRow("C spoiled, 8 digits") << int(Family::ALE) << false << "12345678" << lostZero.arg("employee");
+        // "VOID": the form is marked void after the check.
+        QTest::newRow("B marked VOID") << int(Family::GEN) << false << "VOID" << ": marked VOID, not filed";
+        QTest::newRow("C marked VOID") << int(Family::ALE) << false << "VOID" << ": marked VOID, not filed";
     }
     void changedAfterTheCheck()
     {
@@ -1394,27 +1548,24 @@ private slots:
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY(plan.canGoOn());
         const int last = plan.writable.last();
+        const bool voiding = ssn == QLatin1String("VOID");
         if (gen) {
             RecipientGENInfo r = db.getGENRecipientInfo(last);
-            r.setSSN(ssn);
+            voiding ? r.setVoided(true) : r.setSSN(ssn);
             QVERIFY(removed ? db.deleteGENRecipient(r) : db.updateGENRecipientInfo(r));
         } else {
             RecipientALEInfo r = db.getALERecipientInfo(last);
-            r.setSSN(ssn);
+            voiding ? r.setVoided(true) : r.setSSN(ssn);
             QVERIFY(removed ? db.deleteALERecipient(r) : db.updateALERecipientInfo(r));
         }
-        auto counters = [&] {
-            return gen ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company)}
-                       : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(), db.gettheRecordID1(company)};
-        };
-        const QList<int> before = counters();
+        const QList<int> before = filingCounters(f, w);
         const QString path = dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now()));
         const MessageOutcome o = saveMessageFile(f, path, job, plan.writable);
         QVERIFY(!o.ok);
         QVERIFY2(o.error.contains(reason), qPrintable(o.error));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.xml")}), QStringList());
-        QCOMPARE(counters(), before);
+        QCOMPARE(filingCounters(f, w), before);
         QCOMPARE(db.getFileName(0), QString());
     }
 
@@ -2250,9 +2401,11 @@ private slots:
         QList<int> keys = w.genRecipients;
         keys.append(w.genRecipients.last() + 100); // no such recipient
         {
-            // Row 4: a name without a last name, all year, which the filing read leaves out.
+            // Row 4: a name without a last name, all year, which the filing read
+            // leaves out; and the form marked VOID.
             RecipientGENInfo first = db.getGENRecipientInfo(keys.first());
             airtest::setCovered(first, 4, QStringLiteral("Nobody"), QString(), QString(), QString(), true);
+            first.setVoided(true);
             QVERIFY(db.updateGENRecipientInfo(first));
         }
         // A second covered row and sponsor row of the first recipient, with
@@ -2296,6 +2449,7 @@ private slots:
                 QCOMPARE(r.recordId, f.getRecordID());
                 QCOMPARE(r.submissionId, f.getSubmissionID());
                 QCOMPARE(r.corrected, f.getCorrected());
+                QCOMPARE(r.voided, f.getVoided());
                 QCOMPARE(r.self, f.getSelf());
                 QCOMPARE(r.foreignAddress, f.getaddress_genrec_notus());
                 QCOMPARE(r.sponsorIsFiler, s.getSponCheck());

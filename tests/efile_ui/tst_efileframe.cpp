@@ -1129,6 +1129,7 @@ private slots:
         QTest::newRow("a chosen key no longer on file")
             << 1 << "3 of 4" << "Not filed: 1 recipient chosen no longer in the company file (deleted after it was chosen).";
         QTest::newRow("a key chosen twice") << 2 << "3 of 4" << "Not filed: 1 recipient chosen twice, filed once.";
+        QTest::newRow("a form marked VOID") << 3 << "2 of 3" << "Not filed: 1 recipient marked VOID, not filed.";
     }
     void closingBoxCountsTheFormsFiled()
     {
@@ -1142,9 +1143,12 @@ private slots:
             keys << m_world.genRecipients.first();
         select(fw::efile::Family::GEN, keys);
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
-        if (variant == 0) {
+        if (variant == 0 || variant == 3) {
             RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
-            r.setDOB(QStringLiteral("2019-02-30"));
+            if (variant == 0)
+                r.setDOB(QStringLiteral("2019-02-30"));
+            else
+                r.setVoided(true);
             QVERIFY(db().updateGENRecipientInfo(r));
         }
         auto* w = new EFileFrameController;
@@ -1272,6 +1276,10 @@ private slots:
         QTest::newRow("one 1095-C with a bad field and 1E without line 15")
             << 2 << QStringList{QStringLiteral("Employee Aaron Baker (SSN ending 1234): the SSN of the employee is not 9 digits."),
                                 QStringLiteral("needs the employee required contribution (line 15), which is empty")};
+        QTest::newRow("every 1095-C chosen marked VOID")
+            << 3 << QStringList{QStringLiteral("Every 1095-C employee chosen is marked VOID"),
+                                QStringLiteral("Employee Aaron Baker (SSN ending 9876): marked VOID, not filed"),
+                                QStringLiteral("Employee Olaf Ødegård (SSN ending 0123): marked VOID, not filed")};
     }
     void blockedRunListsEveryReason()
     {
@@ -1288,15 +1296,23 @@ private slots:
             RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
             r.setCName2(QString());
             QVERIFY(db().updateGENRecipientInfo(r));
-        } else {
+        } else if (variant == 2) {
             select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
             RecipientALEInfo r = db().getALERecipientInfo(m_world.aleEmployees.first());
             r.setSSN(QStringLiteral("1234"));
             r.setAllEmpShare(-1);
             QVERIFY(db().updateALERecipientInfo(r));
+        } else {
+            select(fw::efile::Family::ALE, m_world.aleEmployees);
+            for (int key : m_world.aleEmployees) {
+                RecipientALEInfo r = db().getALERecipientInfo(key);
+                r.setVoided(true);
+                QVERIFY(db().updateALERecipientInfo(r));
+            }
         }
-        const int submission = variant == 2 ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
-                                            : db().getSubmissionId(m_world.genKey);
+        const bool ale = variant >= 2;
+        const int submission = ale ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
+                                   : db().getSubmissionId(m_world.genKey);
         auto* w = new EFileFrameController;
         w->show();
         QString text;
@@ -1314,8 +1330,7 @@ private slots:
             QVERIFY2(text.contains(reason), qPrintable(text));
         QCOMPARE(buttons, QStringList{QStringLiteral("Close")});
         QVERIFY(m_env->platform().panels.isEmpty());
-        QCOMPARE(variant == 2 ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
-                              : db().getSubmissionId(m_world.genKey),
+        QCOMPARE(ale ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID() : db().getSubmissionId(m_world.genKey),
                  submission);
         QVERIFY(w->isVisible());
         delete w;

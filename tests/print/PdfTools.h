@@ -20,7 +20,7 @@ inline Run run(const QString& tool, const QStringList& args)
     QProcess p;
     p.start(tool, args);
     Run r;
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(-1))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();

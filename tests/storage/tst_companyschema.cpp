@@ -656,7 +656,11 @@ private slots:
         QCOMPARE(valueOf(path, QStringLiteral("select in_use from database")).toInt(), 0);
         QVERIFY(boxes.calls.isEmpty());
         QCOMPARE(cdb.schemaProblem(), CompanyDatabase::SchemaProblem::UpgradeFailed);
-        QVERIFY(cdb.openFailure().contains(QLatin1String("To resolve this issue, ")));
+        // Storage says what happened; what to do is the teller's, and no
+        // check ran that could send anyone to a backup.
+        QVERIFY(cdb.openFailure().contains(QLatin1String("could not be brought up to the current version")));
+        QVERIFY(!cdb.openFailure().contains(QLatin1String("backup")));
+        QCOMPARE(cdb.failure().reason, fw::Failure::Reason::UpgradeFailed);
     }
 };
 

@@ -190,7 +190,7 @@ private slots:
         const auto sqlite3 = [this](const QString& sql) {
             QProcess p;
             p.start(QStringLiteral("sqlite3"), {m_path, sql});
-            p.waitForFinished(30000);
+            p.waitForFinished(-1);
             return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         };
         if (file != QLatin1String("new")) {

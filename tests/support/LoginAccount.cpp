@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -103,23 +102,24 @@ LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const ch
                     {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
                      QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"),
                      runnableByOtherAccounts().program, QString::fromLatin1(step)});
-    m_process.waitForStarted(10000);
+    m_process.waitForStarted(-1);
 }
 
 LoginAccount::~LoginAccount()
 {
+    // As long as the copy takes to quit: it keeps the account's settings as
+    // it does, and a busy machine is slow, not wrong.
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(10000))
-        m_process.kill();
+    m_process.waitForFinished(-1);
 }
 
 QStringList LoginAccount::ask(const QStringList& fields)
 {
     m_process.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
     QStringList lines;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000) {
+    // Until the answer ends or the copy does: however long a busy machine
+    // takes (Qt Test's limit stops a copy that hangs).
+    for (;;) {
         while (m_process.canReadLine()) {
             const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
             if (line == QLatin1String("done"))

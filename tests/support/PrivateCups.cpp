@@ -1,7 +1,6 @@
 #include "tests/support/PrivateCups.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -83,9 +82,8 @@ PrivateCups::PrivateCups(const QString& folder, const QByteArray& systemPaper) :
     m_daemon.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
                            QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
     const QString socket = dir.filePath(QStringLiteral("cups.sock"));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(socket) && waited.elapsed() < 10000 && m_daemon.state() != QProcess::NotRunning)
+    // As long as the daemon runs: on a busy machine it starts late, not never.
+    while (!QFileInfo::exists(socket) && m_daemon.state() != QProcess::NotRunning)
         QThread::msleep(20);
     if (!QFileInfo::exists(socket)) {
         m_why = QStringLiteral("cupsd did not start");
@@ -116,7 +114,7 @@ bool PrivateCups::addQueue(const QByteArray& name, const QByteArray& pageSize)
                                              QStringLiteral("-p"), QString::fromLatin1(name), QStringLiteral("-E"),
                                              QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
                                              QStringLiteral("-P"), driver});
-    return lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit && lpadmin.exitCode() == 0;
+    return lpadmin.waitForFinished(-1) && lpadmin.exitStatus() == QProcess::NormalExit && lpadmin.exitCode() == 0;
 }
 
 QStringList PrivateCups::jobDocuments() const

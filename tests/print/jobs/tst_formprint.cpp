@@ -487,6 +487,119 @@ private slots:
             QVERIFY(!fx.printed(key));
     }
 
+    // A value the program's fonts cannot draw whole (names in Chinese or
+    // Arabic letters, which the rules refuse and Continue Anyway prints) is
+    // named before anything is printed or saved, with its page, person and
+    // box, and prints with "?" for each character the fonts lack, never
+    // blank or in another font; Cancel there keeps and marks nothing. Every
+    // form, on paper and to a file.
+    void undrawableValuesAreNamedBeforePrinting_data()
+    {
+        QTest::addColumn<int>("form"); // 0: 1094-B, 1: 1094-C, 2: 1095-B, 3: 1095-C
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("goOn");
+        for (int form = 0; form < 4; ++form)
+            for (bool file : {false, true})
+                for (bool goOn : {true, false})
+                    QTest::addRow("%s, %s, %s", std::array{"1094-B", "1094-C", "1095-B", "1095-C"}[form],
+                                  file ? "file" : "paper", goOn ? "go on" : "cancel")
+                        << form << file << goOn;
+    }
+    void undrawableValuesAreNamedBeforePrinting()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, toFile);
+        QFETCH(bool, goOn);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        const QString chinese = QStringLiteral("\u5c71\u7530");           // two characters
+        const QString arabic = QStringLiteral("\u0645\u062d\u0645\u062f"); // four
+        Fixture fx;
+        CompanyGENInfo gen;
+        gen.setName(chinese + QStringLiteral(" Provider"));
+        fx.world.db().insertCompanyInfo(gen);
+        RecipientGENInfo r;
+        r.setCompany_FK(gen.getPK());
+        r.setName(chinese);
+        r.setLName(arabic);
+        fx.world.db().insertGENRecipientInfo(r);
+        CompanyALEInfo ale = fx.world.db().getCompanyALEInfo(fx.employer);
+        ale.setName(chinese + QStringLiteral(" Foods"));
+        QVERIFY(fx.world.db().updateCompanyALEInfo(ale));
+        RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(1));
+        e.setName(chinese);
+        e.setLName(arabic);
+        QVERIFY(fx.world.db().updateALERecipientInfo(e));
+
+        // Where each form carries them: page, person, box and value.
+        struct Where {
+            FormJob::Request request;
+            QStringList listed;
+            int printedKey; // the record marked when printed; -1 none
+        };
+        const QString person = chinese + u' ' + arabic;
+        const Where where = std::array{
+            Where{{fw::FormKind::Transmittal1094B, gen.getPK(), {}},
+                  {QStringLiteral("page 1, 1 Name of filer: %1 Provider").arg(chinese)}, -1},
+            Where{{fw::FormKind::Transmittal1094C, fx.employer, {}},
+                  {QStringLiteral("page 1, 1 Name of ALE Member (Employer): %1 Foods").arg(chinese)}, -1},
+            Where{{fw::FormKind::Statement1095B, gen.getPK(), {r.getPK()}},
+                  {QStringLiteral("page 1 (%1), 1 Name of responsible individual\u2013First name: %2").arg(person, chinese),
+                   QStringLiteral("page 1 (%1), Last name: %2").arg(person, arabic)},
+                  r.getPK()},
+            Where{{fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(1)}},
+                  {QStringLiteral("page 1 (%1), 1 Name of employee (first name): %2").arg(person, chinese),
+                   QStringLiteral("page 1 (%1), last name: %2").arg(person, arabic),
+                   QStringLiteral("page 1 (%1), 7 Name of employer: %2 Foods").arg(person, chinese),
+                   // Part III's sheet names the employee at its head.
+                   QStringLiteral("page 3 (%1), Name of employee: %1").arg(person)},
+                  fx.employees.at(1)},
+        }[form];
+
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
+        fx.world.platform().answerPrintChoice(c);
+        FormPrintJobs::resetSubstituteNotice();
+        // The notice of the program's own pages, then the question.
+        fx.world.boxes.answers.clear();
+        fx.world.boxes.answers << 2 << (goOn ? 2 : 8);
+        fx.world.boxes.boxes.clear();
+        QCOMPARE(FormPrintJobs::printForms(where.request), goOn);
+        QCOMPARE(fx.world.boxes.boxes.size(), 2);
+        const printkit::Box asked = fx.world.boxes.boxes.last();
+        QCOMPARE(asked.caption, QStringLiteral("Some values cannot be printed as they are."));
+        QVERIFY2(asked.details.contains(QStringLiteral("\n\n") + where.listed.join(u'\n') + QStringLiteral("\n\n")),
+                 qPrintable(asked.details));
+        QVERIFY2(asked.details.contains(toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway")),
+                 qPrintable(asked.details));
+        const bool marked = where.printedKey >= 0
+                                && (form == 2 ? fx.world.db().getGENRecipientInfo(where.printedKey).getPrinted()
+                                              : fx.printed(where.printedKey));
+        QCOMPARE(marked, goOn && where.printedKey >= 0);
+        if (!goOn) {
+            QVERIFY(fx.world.platform().printedFiles.isEmpty());
+            if (toFile)
+                QVERIFY(!QFileInfo::exists(c.fileName));
+            return;
+        }
+        const QString got = toFile ? c.fileName : save(fx.world.platform().printedBytes.last(),
+                                                       fx.world.path(QStringLiteral("paper.pdf")));
+        QStringList words;
+        for (const pdftools::Word& w : pdftools::words(got))
+            words << w.text;
+        // A "?" for each character the fonts lack, where the value stands.
+        QVERIFY2(words.contains(QStringLiteral("??")), qPrintable(words.join(u' ')));
+        if (form >= 2)
+            QVERIFY2(words.contains(QStringLiteral("????")), qPrintable(words.join(u' ')));
+        const QString all = words.join(u' ');
+        QVERIFY(!all.contains(chinese.at(0)) && !all.contains(arabic.at(0)));
+        const QStringList fonts = pdftools::fonts(got);
+        for (const QString& font : fonts)
+            QVERIFY2(font.startsWith(QLatin1String("Fennowick")), qPrintable(fonts.join(u',')));
+    }
+
     // A choice that prints nothing says so as the user chose the forms'
     // way: a file "not saved", paper "not printed", and a count of pages in
     // words ("1 page"), for transmittals and statements alike.
@@ -808,22 +921,36 @@ private slots:
 
     // The marks of a job are one transaction: a mark that cannot be stored
     // (here only the second employee's) leaves every record unmarked, and the
-    // user is told.
+    // user is told, as the forms went: printed or saved.
+    void marksAreOneTransaction_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("paper") << false << "The forms were printed but not marked printed.";
+        QTest::newRow("file") << true << "The forms were saved but not marked printed.";
+    }
     void marksAreOneTransaction()
     {
+        QFETCH(bool, toFile);
+        QFETCH(QString, caption);
         Fixture fx;
         QVERIFY(fx.world.db().db().exec(QStringLiteral("create trigger nomark before update on recipient_C_1 "
                                                        "when old.pk = %1 begin select raise(abort, 'read-only'); end;")
                                             .arg(fx.employees.at(1)),
                                         {}));
-        fx.world.platform().answerPrint(true);
+        fw::PrintChoice c;
+        c.toFile = toFile;
+        c.printer = toFile ? QString() : QStringLiteral("Scripted");
+        c.fileName = toFile ? fx.world.path(QStringLiteral("marks.pdf")) : QString();
+        fx.world.platform().answerPrintChoice(c);
         QVERIFY(fx.printEmployees());
+        QCOMPARE(QFileInfo::exists(fx.world.path(QStringLiteral("marks.pdf"))), toFile);
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
-        bool told = false;
+        QStringList captions;
         for (const printkit::Box& b : fx.world.boxes.boxes)
-            told = told || b.caption == QStringLiteral("The forms were printed but not marked printed.");
-        QVERIFY(told);
+            captions << b.caption;
+        QVERIFY2(captions.contains(caption), qPrintable(captions.join(u'|')));
         // Without the obstacle the same marks are stored together.
         QVERIFY(fx.world.db().db().exec(QStringLiteral("drop trigger nomark;"), {}));
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));

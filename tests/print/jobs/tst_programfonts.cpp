@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QProcess>
 #include <QRawFont>
@@ -27,6 +28,17 @@ namespace {
 // in: a serif face, so that a print that took them could not pass for ours.
 constexpr auto kDecoy = "DejaVu Serif";
 constexpr auto kOutEnv = "FW_FONTS_DECOY_OUT";
+constexpr auto kNoFontsOutEnv = "FW_FONTS_NONE_OUT";
+// Names in scripts the program's fonts lack.
+const QString kChinese = QStringLiteral("\u5c71\u7530");
+const QString kArabic = QStringLiteral("\u0645\u062d\u0645\u062f");
+
+// A fontconfig that knows no font at all.
+QByteArray noFontsConfig(const QString& cache)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n  <cachedir>"
+           + cache.toUtf8() + "</cachedir>\n</fontconfig>\n";
+}
 
 QByteArray decoyConfig(const QString& cache)
 {
@@ -89,6 +101,36 @@ void fillCompany(printkit::World& world, int* gen, int* ale, QList<int>* recipie
     *employees = {e.getPK()};
 }
 
+// The environment of a child test run under a fontconfig of its own,
+// written into folder, which the child learns by outEnv; empty when the
+// file could not be written.
+QProcessEnvironment fontsEnvironment(const QString& folder, const QByteArray& config, const char* outEnv)
+{
+    const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly) || f.write(config) != config.size())
+        return {};
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+    env.insert(QString::fromLatin1(outEnv), folder);
+    return env;
+}
+
+// Runs one test function of this file in a child with env; true when it
+// passed, with what it said.
+bool runChild(const QProcessEnvironment& env, const char* function, QString* said)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("tst_programfonts"), QString::fromLatin1(function)});
+    const bool finished = child.waitForFinished(600000);
+    *said = QString::fromUtf8(child.readAll());
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 // What fitting, the smallest size and the free-space check measure, one
 // line each: equal lines mean equal pages.
 QStringList measures()
@@ -146,11 +188,48 @@ private:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(world.platform().printedBytes.at(i));
         }
-        QVERIFY(PrintPreview::writePdf(QStringLiteral("Unable to print the forms.\nZoë Nuñez, San José"),
+        // A letter the program's fonts lack (Arabic, which the decoy has)
+        // prints as "?" in them, not in the computer's font.
+        QVERIFY(PrintPreview::writePdf(QStringLiteral("Unable to print the forms.\nZoë Nuñez, San José, ") + kArabic,
                                        QDir(out).filePath(QStringLiteral("window.pdf"))));
         QFile m(QDir(out).filePath(QStringLiteral("measures.txt")));
         QVERIFY(m.open(QIODevice::WriteOnly));
         m.write(measures().join(u'\n').toUtf8());
+    }
+
+    // Run in a child whose fontconfig knows no font: prints a 1095-C whose
+    // employee is named in Chinese and Arabic letters to a file in the
+    // folder named by kNoFontsOutEnv, and writes there what the user was
+    // told.
+    void printWithoutSystemFonts()
+    {
+        const QString out = qEnvironmentVariable(kNoFontsOutEnv);
+        QCOMPARE(fw::fonts::registerProgramFonts(), QString());
+        // No font of the computer's draws these letters (Qt keeps its
+        // generic family names, which stand for none).
+        QCOMPARE(QFontDatabase::families(QFontDatabase::SimplifiedChinese), QStringList());
+        QCOMPARE(QFontDatabase::families(QFontDatabase::Arabic), QStringList());
+
+        printkit::World world;
+        qputenv("FENNOWICK_FORMS", "/nonexistent");
+        CompanyALEInfo employer;
+        employer.setName(QStringLiteral("Harbor Foods"));
+        world.db().insertCompanyALEInfo(employer);
+        RecipientALEInfo e;
+        e.setCompany_FK(employer.getPK());
+        e.setName(kChinese);
+        e.setLName(kArabic);
+        world.db().insertALERecipientInfo(e);
+        fw::PrintChoice c;
+        c.toFile = true;
+        c.fileName = QDir(out).filePath(QStringLiteral("forms.pdf"));
+        world.platform().answerPrintChoice(c);
+        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095C, employer.getPK(), {e.getPK()}}));
+        QVERIFY(world.db().getALERecipientInfo(e.getPK()).getPrinted());
+        QFile told(QDir(out).filePath(QStringLiteral("told.txt")));
+        QVERIFY(told.open(QIODevice::WriteOnly));
+        for (const printkit::Box& box : world.boxes.boxes)
+            told.write((box.caption + u'\n' + box.details + u'\n').toUtf8());
     }
 
 private slots:
@@ -211,15 +290,9 @@ private slots:
                 QSKIP("poppler-utils and fontconfig are needed (scripts/setup.sh installs them)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-        {
-            QFile f(conf);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(decoyConfig(dir.filePath(QStringLiteral("cache"))));
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        env.insert(QString::fromLatin1(kOutEnv), dir.path());
+        const QProcessEnvironment env = fontsEnvironment(dir.path(), decoyConfig(dir.filePath(QStringLiteral("cache"))),
+                                                         kOutEnv);
+        QVERIFY(!env.isEmpty());
         // The decoy is what fontconfig itself answers for these families.
         QProcess match;
         match.setProcessEnvironment(env);
@@ -228,14 +301,8 @@ private slots:
         QVERIFY(match.waitForFinished(60000));
         QVERIFY2(match.readAllStandardOutput().startsWith(kDecoy), "the decoy font is not installed");
 
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("tst_programfonts"), QStringLiteral("printsInTheProgramsFontsWhateverTheComputerHas")});
-        QVERIFY(child.waitForFinished(600000));
-        const QByteArray said = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+        QString said;
+        QVERIFY2(runChild(env, "printsInTheProgramsFontsWhateverTheComputerHas", &said), qPrintable(said));
 
         const QStringList ours{QStringLiteral("FennowickSans yes"), QStringLiteral("FennowickSans-Bold yes"),
                                QStringLiteral("FennowickMono yes")};
@@ -260,6 +327,56 @@ private slots:
         QCOMPARE(there.size(), here.size());
         for (qsizetype i = 0; i < here.size(); ++i)
             QCOMPARE(there.at(i), here.at(i));
+    }
+
+    // On a computer with no font but the program's own, a name in letters
+    // those fonts lack (Chinese, Arabic) is neither printed blank nor in
+    // another font: the user is told which values, where, before the file
+    // is kept, and each such character prints as "?" in the program's font.
+    void valuesTheFontsLackAreToldAndMarkedWithoutSystemFonts()
+    {
+        if (qEnvironmentVariableIsSet(kNoFontsOutEnv))
+            return printWithoutSystemFonts();
+        for (const char* tool : {"pdffonts", "pdftotext", "fc-list"})
+            if (!pdftools::have(QString::fromLatin1(tool)))
+                QSKIP("poppler-utils and fontconfig are needed (scripts/setup.sh installs them)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QProcessEnvironment env =
+            fontsEnvironment(dir.path(), noFontsConfig(dir.filePath(QStringLiteral("cache"))), kNoFontsOutEnv);
+        QVERIFY(!env.isEmpty());
+        // fontconfig itself lists no font.
+        QProcess list;
+        list.setProcessEnvironment(env);
+        list.start(QStringLiteral("fc-list"));
+        QVERIFY(list.waitForFinished(60000));
+        QCOMPARE(list.readAllStandardOutput().trimmed(), QByteArray());
+
+        QString said;
+        QVERIFY2(runChild(env, "valuesTheFontsLackAreToldAndMarkedWithoutSystemFonts", &said), qPrintable(said));
+
+        QFile told(dir.filePath(QStringLiteral("told.txt")));
+        QVERIFY(told.open(QIODevice::ReadOnly));
+        const QString words = QString::fromUtf8(told.readAll());
+        const QString person = kChinese + u' ' + kArabic;
+        for (const QString& line : {QStringLiteral("Some values cannot be printed as they are."),
+                                    QStringLiteral("page 1 (%1), 1 Name of employee (first name): %2").arg(person, kChinese),
+                                    QStringLiteral("page 1 (%1), last name: %2").arg(person, kArabic)})
+            QVERIFY2(words.contains(line), qPrintable(words));
+        const QString pdf = dir.filePath(QStringLiteral("forms.pdf"));
+        if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
+            QFile::copy(pdf, qEnvironmentVariable("FW_PRINT_SNAPSHOT") + QStringLiteral(".nofonts.pdf"));
+        const QStringList fonts = pdftools::fonts(pdf);
+        for (const QString& font : fonts)
+            QVERIFY2(font.startsWith(QLatin1String("Fennowick")), qPrintable(fonts.join(u',')));
+        // The first name's box and the last name's hold a "?" for each
+        // character, on the statement's first page.
+        QStringList first;
+        for (const pdftools::Word& w : pdftools::words(pdf))
+            if (w.page == 1)
+                first << w.text;
+        QVERIFY2(first.contains(QStringLiteral("??")) && first.contains(QStringLiteral("????")),
+                 qPrintable(first.join(u' ')));
     }
 };
 

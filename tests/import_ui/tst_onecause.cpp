@@ -1,0 +1,276 @@
+// One cause is one reason and one sentence, whichever way it met the
+// program: a file this account may not write (met by a system call, a
+// statement, a job's open, a window's store and the employee import's
+// store) and a lock another program holds (met by a statement, a job, a
+// window's read and store and the import's store). The causes are real: the
+// permission is denied to another account this process takes on for the
+// step, and the lock is held by another process.
+#include "app/BackgroundTask.h"
+#include "app/RecordAccess.h"
+#include "app/Teller.h"
+#include "import/ImportCaptions.h"
+#include "platform/Failure.h"
+#include "platform/JobProgress.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
+#include "tests/editors/common/EditorTestKit.h"
+#include "tests/import/ImportRunSupport.h"
+#include "tests/support/OtherProgram.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Cause { Denied, Lock };
+enum class Path { SystemCall, Statement, Job, WindowRead, WindowStore, Import };
+
+// The account the denied steps run as: not the file's owner, not in its group.
+constexpr uid_t kOther = 65534;
+
+// This process acts as the other account while it lives (its effective
+// uid, which the system checks files against).
+class AsOtherAccount {
+public:
+    AsOtherAccount() : m_ok(::seteuid(kOther) == 0) {}
+    ~AsOtherAccount()
+    {
+        if (m_ok && ::seteuid(0) != 0)
+            qFatal("seteuid back to root");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+// Records the failure the import hands its window.
+class FailureQuestions : public fw::import::ScriptedQuestions {
+public:
+    std::optional<fw::Failure> told;
+    void failed(const QString&, const QString&, const fw::Failure& why) override { told = why; }
+};
+
+struct Met {
+    fw::Failure::Reason reason = fw::Failure::Reason::None;
+    bool reasonKnown = true; // a window's box shows words, not a reason
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cause)
+Q_DECLARE_METATYPE(fw::Failure)
+Q_DECLARE_METATYPE(Path)
+
+class TestOneCause : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> env;
+    QString path;
+    int employer = -1;
+
+    // Runs the path against the file with the cause in place.
+    Met meet(Path how, Cause cause)
+    {
+        Met met;
+        CompanyDatabase db;
+        if (how != Path::Job && how != Path::SystemCall) {
+            if (!db.Init(path, false, false, false, QStringLiteral("Acme")))
+                qFatal("company file");
+            db.db().setBusyTimeout(50);
+        }
+        std::unique_ptr<fw::test::OtherProgram> other;
+        if (cause == Cause::Lock) {
+            other = std::make_unique<fw::test::OtherProgram>(path, how == Path::WindowRead ? "exclusive" : "immediate");
+            if (!other->holds())
+                qFatal("the other program's lock");
+        }
+        std::unique_ptr<AsOtherAccount> account;
+        if (cause == Cause::Denied) {
+            account = std::make_unique<AsOtherAccount>();
+            if (!account->ok())
+                qFatal("seteuid");
+        }
+        editortest::ScriptedBoxes boxes;
+        const auto store = [&db, this] {
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            c.setCity(QStringLiteral("Kent"));
+            return db.updateCompanyALEInfo(c);
+        };
+        switch (how) {
+        case Path::SystemCall: {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+            const int err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            const fw::Failure f = fw::failureOfErrno(fd >= 0 ? 0 : err, path);
+            met = {f.reason, true, f.words};
+            break;
+        }
+        case Path::Statement: {
+            const fw::sql::FailureWatch watch(db.db());
+            store();
+            const fw::Failure f = fw::storage::failureOf(path, watch, QStringLiteral("nothing failed"));
+            met = {f.reason, true, f.words};
+            break;
+        }
+        case Path::Job: {
+            fw::JobProgress progress;
+            const fw::JobOutcome out =
+                fw::runJob(QStringLiteral("Job"), progress, fw::JobFile::company(path), [&](fw::JobContext& context) {
+                    CompanyDatabase& own = context.company();
+                    own.db().setBusyTimeout(50);
+                    const fw::sql::FailureWatch watch(own.db());
+                    CompanyALEInfo c = own.getCompanyALEInfo(employer);
+                    c.setCity(QStringLiteral("Kent"));
+                    if (!own.updateCompanyALEInfo(c))
+                        context.fail(fw::storage::failureOf(path, watch, QStringLiteral("nothing failed")));
+                });
+            met = {out.failure.reason, true, out.failure.words};
+            break;
+        }
+        case Path::WindowRead:
+            boxes.answers << 8; // Cancel: the read is given up after the first box
+            fw::readForWindow(&db, {QStringLiteral("Not read."), QStringLiteral("The employer"), QStringLiteral("W"),
+                                    QStringLiteral("close the window")},
+                              [&] {
+                                  db.getCompanyALEInfo(employer);
+                                  return true;
+                              });
+            met = {fw::Failure::Reason::None, false, boxes.boxes.value(0).details};
+            break;
+        case Path::WindowStore:
+            fw::storeOrTell(&db, QStringLiteral("Not stored."), QStringLiteral("The employer"), QStringLiteral("W"),
+                            store);
+            met = {fw::Failure::Reason::None, false, boxes.boxes.value(0).details};
+            break;
+        case Path::Import: {
+            using namespace fw::import;
+            FailureQuestions ask;
+            ask.file = env->path(QStringLiteral("people.csv"));
+            EmployeeImportSetup setup;
+            setup.kind = ImportKind::AleEmployee;
+            setup.separator = Separator::Comma;
+            for (int p : {0, 2, 3, 4, 5, 6, 7, 10})
+                setup.selected << captions(ImportKind::AleEmployee).at(p);
+            setup.employerKey = employer;
+            setup.selectedCompanies = {employer};
+            runEmployeeImport(db, setup, ask);
+            if (ask.told)
+                met = {ask.told->reason, true, ask.told->words};
+            else
+                met = {fw::Failure::Reason::None, true, ask.messages.join(u'\n')};
+            break;
+        }
+        }
+        account.reset();
+        if (other)
+            other->release();
+        db.Close();
+        return met;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<fw::test::TestEnv>();
+        // The other account reaches the file but may not write it or its folder.
+        QVERIFY(::chmod(QFile::encodeName(env->path(QString())).constData(), 0755) == 0);
+        path = env->path(QStringLiteral("Acme 2025.db"));
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, false, false, true, QStringLiteral("Acme")));
+        db.SetYear(2025);
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Acme Inc"));
+        c.setCity(QStringLiteral("Dayton"));
+        QVERIFY(db.insertCompanyALEInfo(c));
+        employer = c.getPK();
+        db.Close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        env->writeFile(QStringLiteral("people.csv"), "Ann,Lee,1 Main St,Akron,OH,44301,123-45-6789,1A\r\n");
+    }
+
+    void cleanup() { env.reset(); }
+
+    // Only a check that ran and found damage sends anyone to a backup, and
+    // it names where Restore is; damage a statement met, and an upgrade
+    // that failed, advise without one.
+    void onlyACheckAdvisesABackup_data()
+    {
+        QTest::addColumn<fw::Failure>("failure");
+        QTest::addColumn<bool>("backup");
+        fw::Failure damaged = fw::Failure::of(fw::Failure::Reason::Damaged, fw::sql::kDamagedWords, QStringLiteral("/a.db"));
+        QTest::newRow("damage a statement met") << damaged << false;
+        damaged.checked = true;
+        QTest::newRow("damage a check found") << damaged << true;
+        QTest::newRow("an upgrade that failed")
+            << fw::Failure::of(fw::Failure::Reason::UpgradeFailed,
+                               QStringLiteral("The company database could not be brought up to the current version and "
+                                              "was left as it was."),
+                               QStringLiteral("/a.db"))
+            << false;
+    }
+
+    void onlyACheckAdvisesABackup()
+    {
+        QFETCH(fw::Failure, failure);
+        QFETCH(bool, backup);
+        const QString told = fw::failureMessage(failure, QStringLiteral("Unable to open database."));
+        QCOMPARE(told.contains(QStringLiteral("backup")), backup);
+        if (backup)
+            QVERIFY2(told.contains(QStringLiteral("Restore Database in the File menu")), qPrintable(told));
+        QVERIFY2(told.contains(failure.words), qPrintable(told));
+    }
+
+    void oneCauseOneReasonOneSentence_data()
+    {
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<Path>("how");
+        const std::pair<Path, const char*> denied[] = {{Path::SystemCall, "system call"}, {Path::Statement, "statement"},
+                                                       {Path::Job, "job"}, {Path::WindowStore, "window's store"},
+                                                       {Path::Import, "import's store"}};
+        for (const auto& [p, name] : denied)
+            QTest::newRow(qPrintable(QStringLiteral("permission denied, ") + QLatin1String(name))) << Cause::Denied << p;
+        const std::pair<Path, const char*> locked[] = {{Path::Statement, "statement"}, {Path::Job, "job"},
+                                                       {Path::WindowRead, "window's read"},
+                                                       {Path::WindowStore, "window's store"},
+                                                       {Path::Import, "import's store"}};
+        for (const auto& [p, name] : locked)
+            QTest::newRow(qPrintable(QStringLiteral("lock, ") + QLatin1String(name))) << Cause::Lock << p;
+    }
+
+    void oneCauseOneReasonOneSentence()
+    {
+        QFETCH(Cause, cause);
+        QFETCH(Path, how);
+        if (cause == Cause::Denied && ::geteuid() != 0)
+            QSKIP("needs root to act as another account");
+        QString sentence;
+        if (cause == Cause::Denied) {
+            const AsOtherAccount account;
+            QVERIFY(account.ok());
+            sentence = fw::deniedWords(path);
+        } else {
+            sentence = fw::sql::kInUseSentence;
+        }
+        QVERIFY2(!sentence.isEmpty(), "the other account may not write the file");
+        const Met met = meet(how, cause);
+        if (met.reasonKnown)
+            QCOMPARE(met.reason, cause == Cause::Denied ? fw::Failure::Reason::NoAccess : fw::Failure::Reason::InUse);
+        QVERIFY2(met.text.contains(sentence), qPrintable(met.text + QStringLiteral("\n-- lacks --\n") + sentence));
+        // A lock or a permission is never told as damage, nor sent to a backup.
+        QVERIFY2(!met.text.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(met.text));
+    }
+};
+
+FW_TEST_MAIN(TestOneCause)
+#include "tst_onecause.moc"
