@@ -18,6 +18,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
@@ -26,10 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
-#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,39 +89,6 @@ Standing standing(const QString& path)
     else if (S_ISREG(st.st_mode))
         s.bytes = fw::test::fileBytes(path);
     return s;
-}
-
-// Chooses the entry of path in the Database Manager's list, as a click does.
-void chooseIn(DatabaseManagerDialog& m, const QString& path)
-{
-    for (int i = 0; i < m.entries().size(); ++i) {
-        if (m.entries().at(i).path() == path && m.selected() != i) {
-            m.DbList->clearSelection();
-            m.DbList->selectRow(i);
-            m.DBM_ListSel();
-        }
-    }
-}
-
-// Runs the Database Manager's Rename ("Zenith") or Move (into folder) of
-// the file at source, as the window's buttons do.
-void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
-{
-    if (command == QLatin1String("rename"))
-        world.platform().answerModal([](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-            prompt->Ok_Click();
-            return -1;
-        });
-    else
-        world.platform().answerFolderPanel(folder);
-    DatabaseManagerDialog m;
-    chooseIn(m, source);
-    if (command == QLatin1String("rename"))
-        m.DBManager_BtnRenameDB();
-    else
-        m.DBManager_BtnMoveDB();
 }
 
 } // namespace placing
@@ -279,10 +245,10 @@ private slots:
         bool claimedSuccess = false;
         switch (c) {
         case placing::Cmd::Move:
-            placing::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
             break;
         case placing::Cmd::Rename:
-            placing::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
             break;
         case placing::Cmd::NewYear: {
             databaseInfo entry;
@@ -401,20 +367,8 @@ private slots:
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
-        env.insert(QStringLiteral("FW_KILL_LIST"), world->app().filePath());
-        env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
-        env.insert(QStringLiteral("FW_KILL_STEP"), step);
-        env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
-        env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
-        QVERIFY(child.waitForFinished(300000));
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAll().constData());
+        const QString killed = listkit::killedAfter(*world, command, step, source, folder);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
         world->boxes.boxes.clear();
@@ -476,7 +430,7 @@ private slots:
                 if (step == fillAt)
                     filled = disk.fill(0);
             };
-        placing::runListCommand(*world, command, source, folder);
+        listkit::runListCommand(*world, command, source, folder);
         DatabaseManagerDialog::stepDone() = {};
         QVERIFY(fillAt.isEmpty() || filled);
         const QString told = said();
@@ -546,25 +500,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
     }
 };
-
-// The child of killedBetweenStepsListsTheFileOnce: runs the command on the
-// parent's files and list, and kills itself once the step is done.
-[[maybe_unused]] const bool kKilledRegistered =
-    fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
-        QApplication app(argc, argv);
-        kit::World world;
-        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
-        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
-            return 3;
-        const QString step = qEnvironmentVariable("FW_KILL_STEP");
-        DatabaseManagerDialog::stepDone() = [step](const QString& done) {
-            if (done == step)
-                ::raise(SIGKILL);
-        };
-        placing::runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
-                                qEnvironmentVariable("FW_KILL_FOLDER"));
-        return 4; // the step never came
-    });
 
 FW_TEST_MAIN(TestPlacing)
 #include "tst_placing.moc"

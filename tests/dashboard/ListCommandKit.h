@@ -1,0 +1,119 @@
+#pragma once
+// The Database Manager's commands as its buttons run them, and a run of one
+// in a process of its own that is killed (SIGKILL) once a chosen step is
+// done (DatabaseManagerDialog::stepDone), on the parent's files and list.
+
+#include "app/CommonName.h"
+#include "app/SharedState.h"
+#include "dashboard/CreateDatabaseDialog.h"
+#include "dashboard/DashboardStore.h"
+#include "dashboard/DatabaseManagerDialog.h"
+#include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/ScriptedPlatform.h"
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <csignal>
+
+namespace listkit {
+
+// Chooses the entry of path in the Database Manager's list, as a click does.
+inline void chooseIn(DatabaseManagerDialog& m, const QString& path)
+{
+    for (int i = 0; i < m.entries().size(); ++i) {
+        if (m.entries().at(i).path() == path && m.selected() != i) {
+            m.DbList->clearSelection();
+            m.DbList->selectRow(i);
+            m.DBM_ListSel();
+        }
+    }
+}
+
+// Runs a command of the Database Manager on the file at source, every
+// question answered yes:
+// "rename": Rename to "Zenith"; "move": Move into folder; "add": Add
+// Database to List of source; "unlist": Remove, keeping the file;
+// "delete": Remove, deleting the file; "create": a new database named
+// "Acme" in the year folder.
+inline void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
+{
+    if (command == QLatin1String("create")) {
+        CreateDatabaseDialog d;
+        d.Comp_Name->setText(QStringLiteral("Acme"));
+        d.Create_DB();
+        return;
+    }
+    if (command == QLatin1String("rename"))
+        world.platform().answerModal([](QWidget* w) {
+            auto* prompt = static_cast<CommonName*>(w);
+            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+            prompt->Ok_Click();
+            return -1;
+        });
+    else if (command == QLatin1String("move"))
+        world.platform().answerFolderPanel(folder);
+    else if (command == QLatin1String("add"))
+        world.platform().answerOpenPanel(source);
+    else if (command == QLatin1String("unlist"))
+        world.boxes.answers << 2 << 16; // remove it; the file stays
+    DatabaseManagerDialog m;
+    if (command == QLatin1String("add")) {
+        m.DBManager_BtnAddDb();
+        return;
+    }
+    chooseIn(m, source);
+    if (command == QLatin1String("rename"))
+        m.DBManager_BtnRenameDB();
+    else if (command == QLatin1String("move"))
+        m.DBManager_BtnMoveDB();
+    else
+        m.DBManager_BtnRemoveDB();
+}
+
+// Runs command in a child process on this world's folders and list, killed
+// once step is done. Empty when it was killed there; else what it said.
+inline QString killedAfter(kit::World& world, const QString& command, const QString& step, const QString& source,
+                           const QString& folder)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
+    env.insert(QStringLiteral("FW_KILL_LIST"), world.app().filePath());
+    env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
+    env.insert(QStringLiteral("FW_KILL_STEP"), step);
+    env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
+    env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
+    if (!child.waitForFinished(300000))
+        return QStringLiteral("the child did not end");
+    if (child.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("the child was not killed (%1): ").arg(child.exitCode())
+            + QString::fromLocal8Bit(child.readAll());
+    return QString();
+}
+
+// The child of killedAfter: runs the command on the parent's files and
+// list, and kills itself once the step is done.
+[[maybe_unused]] inline const bool kKilledRegistered =
+    fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
+        QApplication app(argc, argv);
+        kit::World world;
+        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
+        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
+            return 3;
+        const QString step = qEnvironmentVariable("FW_KILL_STEP");
+        DatabaseManagerDialog::stepDone() = [step](const QString& done) {
+            if (done == step)
+                ::raise(SIGKILL);
+        };
+        runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
+                       qEnvironmentVariable("FW_KILL_FOLDER"));
+        return 4; // the step never came
+    });
+
+} // namespace listkit
