@@ -364,11 +364,24 @@ fw::Failure AppDatabase::listUnchanged(const fw::sql::FailureWatch& watch, const
     return f;
 }
 
+QString AppDatabase::listUnchangedWords() const
+{
+    return QStringLiteral("The list of databases in the configuration database \"%1\" could not be changed; it is as "
+                          "it was.")
+        .arg(QDir::toNativeSeparators(m_filePath));
+}
+
+fw::Failure AppDatabase::notReadBack(const fw::sql::FailureWatch& watch) const
+{
+    return fw::storage::failureOf(m_filePath, watch,
+                                  QStringLiteral("The list of databases in the configuration database \"%1\" does "
+                                                 "not read back as written.")
+                                      .arg(QDir::toNativeSeparators(m_filePath)));
+}
+
 fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "changed; it is as it was.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = listUnchangedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
     const fw::sql::FailureWatch watch(m_db);
@@ -404,10 +417,7 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     const QVariant now = listed(entry.path());
     const QVariant before = oldPath.isEmpty() || oldPath == entry.path() ? QVariant(0) : listed(oldPath);
     if (!now.isValid() || now.toInt() != 1 || !before.isValid() || before.toInt() != 0)
-        return fw::storage::failureOf(m_filePath, watch,
-                                      QStringLiteral("The list of databases in the configuration database \"%1\" "
-                                                     "does not read back as written.")
-                                          .arg(QDir::toNativeSeparators(m_filePath)));
+        return notReadBack(watch);
     return {};
 }
 
@@ -463,9 +473,7 @@ QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
 
 fw::Failure AppDatabase::UnlistDatabase(const QString& path)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "changed; it is as it was.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = listUnchangedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
     const fw::sql::FailureWatch watch(m_db);
@@ -482,10 +490,7 @@ fw::Failure AppDatabase::UnlistDatabase(const QString& path)
     }
     const QVariant left = m_db.scalar(QStringLiteral("select count(*) from databaseList where path = ?;"), {path});
     if (!left.isValid() || left.toInt() != 0)
-        return fw::storage::failureOf(m_filePath, watch,
-                                      QStringLiteral("The list of databases in the configuration database \"%1\" "
-                                                     "does not read back as written.")
-                                          .arg(QDir::toNativeSeparators(m_filePath)));
+        return notReadBack(watch);
     return {};
 }
 

@@ -144,6 +144,9 @@ private:
     bool execCommitted(const QString& sql, std::initializer_list<QVariant> values = {});
     // A change of the list that did not land: unchanged, then the reason.
     fw::Failure listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const;
+    QString listUnchangedWords() const;
+    // A change of the list that committed but does not read back.
+    fw::Failure notReadBack(const fw::sql::FailureWatch& watch) const;
     // Inside a transaction: the file at path set aside (when a regular file).
     bool setAsideIn(const QString& path, const FileStamp& stamp);
 

@@ -10,6 +10,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ScriptedPlatform.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
@@ -96,6 +97,57 @@ inline QString killedAfter(kit::World& world, const QString& command, const QStr
             + QString::fromLocal8Bit(child.readAll());
     return QString();
 }
+
+// The list of databases on a small disk of its own (root only: mounted()
+// says), closed again before the disk goes, however the test ends.
+class ListOnSmallDisk {
+public:
+    explicit ListOnSmallDisk(kit::World& world)
+        : m_disk(world.path(QStringLiteral("config")), 512 * 1024)
+    {
+        m_open = m_disk.mounted()
+            && dashboard::appDb().Init(m_disk.folder() + QStringLiteral("/Fennowick_1095_2025.db"), false);
+    }
+    ~ListOnSmallDisk()
+    {
+        DatabaseManagerDialog::stepDone() = {};
+        dashboard::appDb().Close();
+    }
+    ListOnSmallDisk(const ListOnSmallDisk&) = delete;
+    ListOnSmallDisk& operator=(const ListOnSmallDisk&) = delete;
+
+    bool mounted() const { return m_disk.mounted(); }
+    bool open() const { return m_open; }
+
+    // Runs command with the disk full from its start (fillAt "") or filled
+    // once its step fillAt is done; false when the disk was not filled.
+    bool runFull(kit::World& world, const QString& fillAt, const QString& command, const QString& source,
+                 const QString& folder)
+    {
+        bool filled = false;
+        if (fillAt.isEmpty())
+            filled = m_disk.fill(0);
+        else
+            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
+                if (step == fillAt)
+                    filled = m_disk.fill(0);
+            };
+        runListCommand(world, command, source, folder);
+        DatabaseManagerDialog::stepDone() = {};
+        return filled;
+    }
+
+    // What was told says the disk is full, with its folder, and no success.
+    bool toldFull(const QString& told) const
+    {
+        return told.contains(QLatin1String("disk is full")) && told.contains(m_disk.folder())
+            && !told.contains(QLatin1String("Success"));
+    }
+
+private:
+    fw::test::SmallDisk m_disk;
+    bool m_open = false;
+};
 
 // The child of killedAfter: runs the command on the parent's files and
 // list, and kills itself once the step is done.

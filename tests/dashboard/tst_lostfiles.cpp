@@ -12,7 +12,6 @@
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
-#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -64,13 +63,7 @@ class TestLostFiles : public QObject {
 
     std::unique_ptr<kit::World> world;
 
-    QString said() const
-    {
-        QStringList all;
-        for (const kit::Box& b : world->boxes.boxes)
-            all << b.caption + QStringLiteral(" | ") + b.details;
-        return all.join(QStringLiteral("\n"));
-    }
+    QString said() const { return world->boxes.told(); }
 
     QString yearFolder() const { return configDir.GetDir(); }
 
@@ -400,12 +393,10 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, fillAt);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("config")), 512 * 1024);
+        listkit::ListOnSmallDisk disk(*world);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        const QString list = disk.folder() + QStringLiteral("/Fennowick_1095_2025.db");
-        const auto closeList = qScopeGuard([] { dashboard::appDb().Close(); });
-        QVERIFY(dashboard::appDb().Init(list, false));
+        QVERIFY(disk.open());
         QString path = yearFolder() + QStringLiteral("Acme 2025.db");
         const bool wasListed = command == QLatin1String("unlist") || command == QLatin1String("delete");
         if (command == QLatin1String("add")) {
@@ -415,21 +406,8 @@ private slots:
             kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), {QStringLiteral("Adams")});
             world->catalogue(path, QStringLiteral("Acme"));
         }
-        bool filled = false;
-        if (fillAt.isEmpty())
-            QVERIFY(disk.fill(0));
-        else
-            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
-                if (step == fillAt)
-                    filled = disk.fill(0);
-            };
-        listkit::runListCommand(*world, command, path, QString());
-        DatabaseManagerDialog::stepDone() = {};
-        QVERIFY(fillAt.isEmpty() || filled);
-        const QString told = said();
-        QVERIFY2(told.contains(QLatin1String("disk is full")) && told.contains(disk.folder())
-                     && !told.contains(QLatin1String("Success")),
-                 qPrintable(told));
+        QVERIFY(disk.runFull(*world, fillAt, command, path, QString()));
+        QVERIFY2(disk.toldFull(said()), qPrintable(said()));
         QCOMPARE(world->cataloguePaths(), wasListed ? QStringList{path} : QStringList());
         if (command == QLatin1String("create")) {
             QVERIFY(!QFileInfo::exists(path));

@@ -100,13 +100,7 @@ class TestPlacing : public QObject {
 
     std::unique_ptr<kit::World> world;
 
-    QString said() const
-    {
-        QStringList all;
-        for (const kit::Box& b : world->boxes.boxes)
-            all << b.caption + QStringLiteral(" | ") + b.details;
-        return all.join(QStringLiteral("\n"));
-    }
+    QString said() const { return world->boxes.told(); }
 
     // A journal a program killed in the middle of a change left, of a file
     // since deleted by hand: its pages would be played into any database
@@ -410,33 +404,17 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, fillAt);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("config")), 512 * 1024);
+        listkit::ListOnSmallDisk disk(*world);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        const QString list = disk.folder() + QStringLiteral("/Fennowick_1095_2025.db");
-        // Closed before the disk goes, however the test ends.
-        const auto closeList = qScopeGuard([] { dashboard::appDb().Close(); });
-        QVERIFY(dashboard::appDb().Init(list, false));
+        QVERIFY(disk.open());
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
-        bool filled = false;
-        if (fillAt.isEmpty())
-            QVERIFY(disk.fill(0));
-        else
-            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
-                if (step == fillAt)
-                    filled = disk.fill(0);
-            };
-        listkit::runListCommand(*world, command, source, folder);
-        DatabaseManagerDialog::stepDone() = {};
-        QVERIFY(fillAt.isEmpty() || filled);
-        const QString told = said();
-        QVERIFY2(told.contains(QLatin1String("disk is full")) && told.contains(disk.folder())
-                     && !told.contains(QLatin1String("Success")),
-                 qPrintable(told));
+        QVERIFY(disk.runFull(*world, fillAt, command, source, folder));
+        QVERIFY2(disk.toldFull(said()), qPrintable(said()));
         QCOMPARE(world->cataloguePaths(), QStringList{source});
         QCOMPARE(placing::soundPeople(source), 2);
         QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
