@@ -8,6 +8,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DatabaseManagerDialog.h"
+#include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/SmallDisk.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <csignal>
 
 namespace listkit {
@@ -78,24 +78,16 @@ inline void runListCommand(kit::World& world, const QString& command, const QStr
 inline QString killedAfter(kit::World& world, const QString& command, const QString& step, const QString& source,
                            const QString& folder)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
-    env.insert(QStringLiteral("FW_KILL_LIST"), world.app().filePath());
-    env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
-    env.insert(QStringLiteral("FW_KILL_STEP"), step);
-    env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
-    env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
-    if (!child.waitForFinished(300000))
-        return QStringLiteral("the child did not end");
-    if (child.exitStatus() != QProcess::CrashExit)
-        return QStringLiteral("the child was not killed (%1): ").arg(child.exitCode())
-            + QString::fromLocal8Bit(child.readAll());
-    return QString();
+    QByteArray output;
+    if (kit::runKilled(world, "placing_killed",
+                       {{QStringLiteral("COMMAND"), command},
+                        {QStringLiteral("STEP"), step},
+                        {QStringLiteral("SOURCE"), source},
+                        {QStringLiteral("FOLDER"), folder}},
+                       &output))
+        return QString();
+    return QStringLiteral("the child was not killed at ") + step + QStringLiteral(": ")
+        + QString::fromLocal8Bit(output);
 }
 
 // The list of databases on a small disk of its own (root only: mounted()
@@ -155,16 +147,14 @@ private:
     fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
         QApplication app(argc, argv);
         kit::World world;
-        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
-        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
+        if (!kit::joinParentWorld())
             return 3;
-        const QString step = qEnvironmentVariable("FW_KILL_STEP");
+        const QString step = kit::killValue("STEP");
         DatabaseManagerDialog::stepDone() = [step](const QString& done) {
             if (done == step)
                 ::raise(SIGKILL);
         };
-        runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
-                       qEnvironmentVariable("FW_KILL_FOLDER"));
+        runListCommand(world, kit::killValue("COMMAND"), kit::killValue("SOURCE"), kit::killValue("FOLDER"));
         return 4; // the step never came
     });
 
