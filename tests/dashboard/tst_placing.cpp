@@ -18,6 +18,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
 #include <csignal>
@@ -43,31 +43,6 @@ enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
 void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
 {
     kit::World::makeFileWithPeople(path, name, people, year);
-}
-
-// The file passes the full page check, and how many people it holds (-1
-// when it does not pass or cannot be read).
-int soundPeople(const QString& path)
-{
-    if (!fw::sql::checkDatabaseFile(path).sound())
-        return -1;
-    fw::sql::Database db;
-    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
-        return -1;
-    const QVariant n = db.scalar(QStringLiteral("select count(*) from recipient_B_1;"));
-    return n.isValid() ? n.toInt() : -1;
-}
-
-// Hidden side files left in folder (not the claim notes kept beside files).
-QStringList sideFilesIn(const QString& folder)
-{
-    QStringList out;
-    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.startsWith(QLatin1Char('.')) && !(f.startsWith(QLatin1String(".fw1095-")) && f.endsWith(QLatin1String(".lock")))
-            && !f.endsWith(QLatin1String(".users")))
-            out << f;
-    }
-    return out;
 }
 
 // What stands at a name, to see it untouched afterwards.
@@ -325,21 +300,21 @@ private slots:
         dashboard::companyDb().Close();
         // The user's file is whole, with its people, where it was.
         if (c == placing::Cmd::Restore && o == placing::Obstacle::FileTakesTheName)
-            QCOMPARE(placing::soundPeople(movedAside), 2);
+            QCOMPARE(kit::soundPeople(movedAside), 2);
         else
-            QCOMPARE(placing::soundPeople(source), 2);
+            QCOMPARE(kit::soundPeople(source), 2);
         if (c == placing::Cmd::Restore)
-            QCOMPARE(placing::soundPeople(backup), 3);
+            QCOMPARE(kit::soundPeople(backup), 3);
         // The name holds nothing of the command: nothing, or the other file.
         if (o == placing::Obstacle::FileTakesTheName) {
             if (c == placing::Cmd::Restore)
-                QCOMPARE(placing::soundPeople(target), 1); // reopened, so marked in use: not byte for byte
+                QCOMPARE(kit::soundPeople(target), 1); // reopened, so marked in use: not byte for byte
             else
                 QCOMPARE(fw::test::fileBytes(target), theirBytes);
         } else if (c != placing::Cmd::Restore) {
             QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
         }
-        QCOMPARE(placing::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
+        QCOMPARE(kit::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
         // A command of the list leaves the file listed once, where it is.
         if (c == placing::Cmd::Move || c == placing::Cmd::Rename)
             QCOMPARE(world->cataloguePaths(), QStringList{source});
@@ -375,7 +350,7 @@ private slots:
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
         QVERIFY(QFile::remove(journal));
-        QCOMPARE(placing::soundPeople(path), 1);
+        QCOMPARE(kit::soundPeople(path), 1);
     }
 
     // A Rename or Move killed after each of its steps (in a process of its
@@ -401,27 +376,21 @@ private slots:
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
-        env.insert(QStringLiteral("FW_KILL_LIST"), world->app().filePath());
-        env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
-        env.insert(QStringLiteral("FW_KILL_STEP"), step);
-        env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
-        env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
-        QVERIFY(child.waitForFinished(300000));
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAll().constData());
+        QByteArray output;
+        QVERIFY2(kit::runKilled(*world, "placing_killed",
+                                {{QStringLiteral("COMMAND"), command},
+                                 {QStringLiteral("STEP"), step},
+                                 {QStringLiteral("SOURCE"), source},
+                                 {QStringLiteral("FOLDER"), folder}},
+                                &output),
+                 output.constData());
 
         // The next start.
         world->boxes.boxes.clear();
         dashboard::offerLostDatabases();
         const QStringList listed = world->cataloguePaths();
         QVERIFY2(listed.size() == 1, qPrintable(listed.join(QStringLiteral(", "))));
-        QCOMPARE(placing::soundPeople(listed.first()), 2);
+        QCOMPARE(kit::soundPeople(listed.first()), 2);
         const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
         const QString moved = folder + QStringLiteral("/Acme 2025.db");
         const QString other = command == QLatin1String("rename") ? renamed : moved;
@@ -484,7 +453,7 @@ private slots:
                      && !told.contains(QLatin1String("Success")),
                  qPrintable(told));
         QCOMPARE(world->cataloguePaths(), QStringList{source});
-        QCOMPARE(placing::soundPeople(source), 2);
+        QCOMPARE(kit::soundPeople(source), 2);
         QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Zenith 2025.db")));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Acme 2025.db")));
@@ -542,7 +511,7 @@ private slots:
                      && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))
                      && !told.contains(QLatin1String("could not be read")),
                  qPrintable(told));
-        QCOMPARE(placing::soundPeople(prior), 2);
+        QCOMPARE(kit::soundPeople(prior), 2);
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
     }
 };
@@ -553,16 +522,14 @@ private slots:
     fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
         QApplication app(argc, argv);
         kit::World world;
-        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
-        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
+        if (!kit::joinParentWorld())
             return 3;
-        const QString step = qEnvironmentVariable("FW_KILL_STEP");
+        const QString step = kit::killValue("STEP");
         DatabaseManagerDialog::stepDone() = [step](const QString& done) {
             if (done == step)
                 ::raise(SIGKILL);
         };
-        placing::runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
-                                qEnvironmentVariable("FW_KILL_FOLDER"));
+        placing::runListCommand(world, kit::killValue("COMMAND"), kit::killValue("SOURCE"), kit::killValue("FOLDER"));
         return 4; // the step never came
     });
 
