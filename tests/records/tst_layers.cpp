@@ -14,12 +14,15 @@
 #include <QSet>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 namespace layers {
 
 struct Library {
     QString folder;
     QStringList links; // as written: our libraries and imported targets
+    int order = 0;     // its place among the declarations
 };
 
 // fw_folder_library(<name> <folder> <links...>) calls, in order.
@@ -32,7 +35,7 @@ QHash<QString, Library> declaredLibraries(const QString& cmakeText)
         const QStringList words = m.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
                                                              Qt::SkipEmptyParts);
         if (words.size() >= 2)
-            out.insert(words.at(0), Library{words.at(1), words.mid(2)});
+            out.insert(words.at(0), Library{words.at(1), words.mid(2), int(out.size())});
     }
     return out;
 }
@@ -69,7 +72,7 @@ QSet<QString> widgetHeaders()
 }
 
 struct Found {
-    QStringList crossings; // "file: includes x, whose library y is not linked"
+    QStringList crossings; // "file: includes x, whose library y is not linked", or a link to a later library
     QStringList widgets;   // "file: includes <QWidget>"
     int includesRead = 0;
 };
@@ -80,8 +83,16 @@ Found readLayers(const QString& root, const QString& cmakeText, const QStringLis
     Found found;
     const QHash<QString, Library> libs = declaredLibraries(cmakeText);
     QHash<QString, QString> libraryOfFolder;
-    for (auto it = libs.cbegin(); it != libs.cend(); ++it)
+    for (auto it = libs.cbegin(); it != libs.cend(); ++it) {
         libraryOfFolder.insert(it.value().folder, it.key());
+        // A folder library links only those declared before it: one named
+        // later does not exist yet when it is made, and is left out.
+        for (const QString& link : it.value().links) {
+            const int linkOrder = libs.contains(link) ? libs.value(link).order : std::numeric_limits<int>::max();
+            if (link.startsWith(QLatin1String("fw_")) && linkOrder > it.value().order)
+                found.crossings << QStringLiteral("%1 links %2, declared after it").arg(it.key(), link);
+        }
+    }
     static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
     static const QRegularExpression angled(QStringLiteral("^\\s*#\\s*include\\s*<([^>]+)>"));
     for (auto it = libs.cbegin(); it != libs.cend(); ++it) {
@@ -186,6 +197,8 @@ void tst_layers::crossingsAreFound_data()
     QTest::newRow("a widget below the windows") << "low" << "#include <QDialog>" << "low/A.cpp: includes <QDialog>";
     QTest::newRow("a widget by module path") << "low" << "#  include <QtWidgets/QLabel>"
                                              << "low/A.cpp: includes <QtWidgets/QLabel>";
+    QTest::newRow("a link to a later library") << "later" << "#include \"top/Other.h\""
+                                               << "fw_later links fw_top, declared after it";
     QTest::newRow("painting is no widget") << "low" << "#include <QPainter>" << "";
     QTest::newRow("a widget in a window folder") << "top" << "#include <QDialog>" << "";
 }
@@ -198,11 +211,14 @@ void tst_layers::crossingsAreFound()
     QFETCH(QString, expected);
     QTemporaryDir tree;
     QVERIFY(tree.isValid());
-    const QString cmake = QStringLiteral("fw_folder_library(fw_low low Qt6::Core)\n"
-                                         "fw_folder_library(fw_side side fw_low)\n"
-                                         "fw_folder_library(fw_mid  mid  fw_low Qt6::Gui)\n"
-                                         "fw_folder_library(fw_top  top  fw_mid Qt6::Widgets)\n");
-    for (const char* f : {"low", "side", "mid", "top"}) {
+    // fw_later, in the rows about it, names a library declared after it.
+    const QString cmake = QStringLiteral("fw_folder_library(fw_low low Qt6::Core)\n")
+        + (folder == QLatin1String("later") ? QStringLiteral("fw_folder_library(fw_later later fw_low fw_top)\n")
+                                            : QString())
+        + QStringLiteral("fw_folder_library(fw_side side fw_low)\n"
+                         "fw_folder_library(fw_mid  mid  fw_low Qt6::Gui)\n"
+                         "fw_folder_library(fw_top  top  fw_mid Qt6::Widgets)\n");
+    for (const char* f : {"low", "later", "side", "mid", "top"}) {
         QVERIFY(QDir(tree.path()).mkpath(QLatin1String(f)));
         QFile other(tree.filePath(QLatin1String(f) + QStringLiteral("/Other.h")));
         QVERIFY(other.open(QIODevice::WriteOnly));
