@@ -21,10 +21,12 @@ namespace {
 
 const QString kCannotInstall = QStringLiteral("Unable to install patch.");
 
-void reopenDatabase()
+// The file the patch closed, by its own path: the account's last-used entry
+// may name another file.
+void reopenDatabase(const std::optional<databaseInfo>& wasOpen)
 {
-    if (auto* d = appDelegate())
-        d->OpenRecentDatabase(-1, false, false);
+    if (auto* d = appDelegate(); d && wasOpen)
+        d->OpenDatabaseAt(*wasOpen);
 }
 
 void downloadFailed(const fw::Failure& why = {})
@@ -81,6 +83,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     AppDatabase* app = appDatabaseOfDBH();
     if (!app || !app->IsReady())
         return false;
+    const std::optional<databaseInfo> wasOpen = appDelegate() ? appDelegate()->openDatabaseEntry() : std::nullopt;
     if (auto* d = appDelegate(); d && !d->CloseDatabase(false, false))
         return false;
 
@@ -91,7 +94,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (archiveName.isEmpty() || installerName.isEmpty() || !archiveUrl.isValid()) {
         qCWarning(fwLog) << "patch name or address refused";
         downloadFailed();
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
     const QString archivePath = desktop + QStringLiteral("/") + archiveName;
@@ -112,14 +115,14 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (!download.DownloadFile(archiveUrl.toString(), archivePath) || !QFileInfo::exists(archivePath)) {
         downloadFailed(download.failure());
         QFile::remove(archivePath);
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
 
     if (!fwDatabaseHelpers::CanAccessFile(archivePath, true, kCannotInstall,
                                           QStringLiteral("Unable to access the patch installer."))) {
         QFile::remove(archivePath);
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
 
@@ -139,7 +142,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         qCWarning(fwLog) << "patch signature check failed; status" << sig.status;
         QFile::remove(archivePath);
         notVerified();
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
 
@@ -153,7 +156,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                 + QStringLiteral("\n\nYou can then double-click the unzipped installer to manually install the "
                                  "downloaded patch."),
             4, QString(), 0x200, false);
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
 
@@ -196,7 +199,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                                      QStringLiteral("Unable to unpack the patch installer. Nothing was installed.\n\n")
                                          + why.words,
                                      4, QString(), 0x200, false);
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
     // Only the named installer is ever opened, whatever comes first.
@@ -204,7 +207,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (!archive.entryNames().contains(installerName) || !QFileInfo(installerPath).isFile()) {
         qCWarning(fwLog) << "the archive holds no entry of the installer's name";
         damaged();
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
     unpack.keep = true;
@@ -220,7 +223,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                                                 "please double-click the following file to install the patch:\n\n    ")
                                      + installerPath,
                                  4, QString(), 0x200, false);
-        reopenDatabase();
+        reopenDatabase(wasOpen);
         return false;
     }
     return true;

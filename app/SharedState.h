@@ -5,6 +5,7 @@
 #include "records/Recipient.h"
 #include "records/FormFamily.h"
 #include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
+#include "app/databaseInfo.h"
 #include "records/Login_Info.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"  // DBH
@@ -56,6 +57,12 @@ public:
     // every false is answered by one true (fw::MenusHeld pairs them).
     virtual void EnableMenus(bool flag) = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
+    // Opens the company file at the entry's path, telling why when it cannot;
+    // false when it is not open afterwards.
+    virtual bool OpenDatabaseAt(const databaseInfo& entry) = 0;
+    // The company file open now, to open it again by its own path after a
+    // command closed it (the account's last-used entry may name another).
+    virtual std::optional<databaseInfo> openDatabaseEntry() const { return std::nullopt; }
     // Closes the open file: every open editor and the E-File window close
     // first, asking to save their changes (see CloseEditors); false, with
     // the file and every window as they were, when one stayed open.

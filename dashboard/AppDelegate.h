@@ -209,6 +209,8 @@ public:
     databaseInfo DatabaseManagerBox();
     void DatabaseManager();
     bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
+    bool OpenDatabaseAt(const databaseInfo& entry) override;
+    std::optional<databaseInfo> openDatabaseEntry() const override;
     bool CloseDatabase(bool backup, bool confirm) override;
     bool CloseCompany();
     void CloseDB_Fm();

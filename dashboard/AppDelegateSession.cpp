@@ -296,6 +296,23 @@ bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
     return OpenDatabase(recent, unused, false);
 }
 
+bool AppDelegate::OpenDatabaseAt(const databaseInfo& entry)
+{
+    return OpenDatabase(entry) && dashboard::companyDb().IsReady() && dashboard::companyDb().GetPath() == entry.path();
+}
+
+std::optional<databaseInfo> AppDelegate::openDatabaseEntry() const
+{
+    CompanyDatabase& db = dashboard::companyDb();
+    if (!db.IsReady())
+        return std::nullopt;
+    databaseInfo entry;
+    entry.setName(db.GetName());
+    entry.setPath(db.GetPath());
+    entry.setYear(db.GetYear());
+    return entry;
+}
+
 bool AppDelegate::CloseDatabase(bool backup, bool confirm)
 {
     Q_UNUSED(backup);

@@ -178,14 +178,17 @@ QString employerNames(const QList<COMPANYLISTSTRUCT>& list)
     return names.join(QLatin1Char('\n'));
 }
 
-bool reopenRecentDatabase()
+// The restored file by its own path: the account's last-used entry may name
+// another file.
+bool reopenRestored(const QString& path, const QString& name, int year)
 {
+    databaseInfo entry;
+    entry.setPath(path);
+    entry.setName(name);
+    entry.setYear(year);
     if (AppDelegateLink* main = appDelegate())
-        return main->OpenRecentDatabase(-1, false, false);
-    const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
-    if (!recent)
-        return false;
-    return dashboard::companyDb().Init(recent->path(), true, true, true, recent->name());
+        return main->OpenDatabaseAt(entry);
+    return dashboard::companyDb().Init(path, true, true, true, name);
 }
 
 void refreshMain()
@@ -700,7 +703,17 @@ void DatabaseBackup::Restore_DB()
 
     // The restored database stays open: it is the one the user works in, and
     // a window left without it looked as if the restore had lost it.
-    reopenRecentDatabase();
+    if (!reopenRestored(openPath, openName, openYear)) {
+        fwDatabase::NewMessageDialog(
+            QString(),
+            QStringLiteral("The backup was restored into the following database, but it could not be opened "
+                           "again:\n\n    ")
+                + openPath
+                + QStringLiteral("\n\nOpen it with Open Database in the File menu once the cause is mended."),
+            4, QStringLiteral("The restored database is not open."), false, false);
+        refreshMain();
+        return;
+    }
     fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
                                  QStringLiteral("Restore Successful"), false, false);
     refreshMain();

@@ -286,6 +286,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         // looks and chooses; it is closed only now, since a restart may
         // replace it.
         AppDelegateLink* main = appDelegate();
+        const std::optional<databaseInfo> wasOpen = main ? main->openDatabaseEntry() : std::nullopt;
         if (main && dashboard::companyDb().IsReady() && !main->CloseDatabase(false, false))
             return;
         CloseYear(dbVec[selection]);
@@ -294,7 +295,8 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
             // "No" to a question of the run: nothing was done, the window
             // stays for another choice, and the database is open again.
             if (main) {
-                main->OpenRecentDatabase(-1, false, false);
+                if (wasOpen)
+                    main->OpenDatabaseAt(*wasOpen);
                 main->Refresh();
             }
             return;

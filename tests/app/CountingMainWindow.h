@@ -40,6 +40,13 @@ public:
         mostMenuHolds = std::max(mostMenuHolds, menuHolds);
     }
     bool OpenRecentDatabase(int, bool, bool) override { return ++reopens, true; }
+    bool OpenDatabaseAt(const databaseInfo&) override { return ++reopens, true; }
+    std::optional<databaseInfo> openDatabaseEntry() const override
+    {
+        databaseInfo open;
+        open.setPath(QStringLiteral("open.db"));
+        return open;
+    }
     bool CloseDatabase(bool, bool) override { return ++closes, true; }
     void setCmpyGenInfo(QWidget*) override {}
     void setCmpyAleInfo(QWidget*) override {}

@@ -776,6 +776,33 @@ private slots:
                  (QStringList{QFileInfo(fw::sql::FileClaim::claimPath(openPath)).fileName(), QStringLiteral("Acme 2025.db")}));
     }
 
+    // The account's last-used entry may name another file (here the backup
+    // itself): the restored file is the one opened again and called restored.
+    void restoreOpensTheRestoredFileNotTheLastUsed()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup());
+        addUser(openPath, QStringLiteral("later"));
+        databaseInfo other;
+        other.setName(QStringLiteral("Acme"));
+        other.setPath(proposed());
+        other.setYear(2025);
+        QVERIFY(fw::accountSettings().setRecentDatabase(other));
+        world->boxes.boxes.clear();
+
+        world->boxes.answers << 2; // no backup first
+        world->platform().answerOpenPanel(proposed());
+        DatabaseBackup::Restore_DB();
+
+        QVERIFY(!hasUser(openPath, QStringLiteral("later")));
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+        QCOMPARE(kit::World::read(openPath).inUse, 1);
+        QVERIFY(!kit::World::read(proposed()).inUse); // the backup was not opened
+        QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
+    }
+
     // A backup that a program killed in the middle of a change left with
     // its journal is restored as of its last commit: neither called damaged
     // nor restored with the change half made. Restore only reads the

@@ -93,6 +93,7 @@ public:
         calls << QStringLiteral("EnableMenus %1").arg(on ? 1 : 0);
     }
     bool OpenRecentDatabase(int, bool, bool) override { return true; }
+    bool OpenDatabaseAt(const databaseInfo&) override { return true; }
     bool CloseDatabase(bool, bool) override { return true; }
     void setCmpyGenInfo(QWidget* w) override { calls << QStringLiteral("setCmpyGenInfo %1").arg(w ? 1 : 0); }
     void setCmpyAleInfo(QWidget* w) override { calls << QStringLiteral("setCmpyAleInfo %1").arg(w ? 1 : 0); }
