@@ -66,7 +66,8 @@ void noticeSubstitutePages(fw::FormKind form, FormRenderer& renderer)
 
 // Values the program's fonts cannot draw whole print with "?" in their
 // place: named before the document is kept, to go on or stop. Answers
-// whether to go on.
+// whether to go on. Return and Esc answer Cancel: going on marks the
+// records printed, so only the button itself does it.
 bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoice& choice)
 {
     const int answer = fwDatabase::fwMessageBox_2(
@@ -77,8 +78,8 @@ bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoic
             .arg(FormJob::undrawableList(outcome),
                  choice.toFile ? QStringLiteral("Save Anyway saves the forms with \"?\"; Cancel saves nothing.")
                                : QStringLiteral("Print Anyway prints the forms with \"?\"; Cancel prints nothing.")),
-        20, QString(), 0x400, choice.toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway"),
-        QString(), true, false);
+        10, QString(), 0x400, choice.toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway"),
+        QStringLiteral("Cancel"), true, false);
     return answer == 2;
 }
 

@@ -18,7 +18,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/dashboard/KilledRun.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
@@ -67,39 +67,6 @@ Standing standing(const QString& path)
     return s;
 }
 
-// Chooses the entry of path in the Database Manager's list, as a click does.
-void chooseIn(DatabaseManagerDialog& m, const QString& path)
-{
-    for (int i = 0; i < m.entries().size(); ++i) {
-        if (m.entries().at(i).path() == path && m.selected() != i) {
-            m.DbList->clearSelection();
-            m.DbList->selectRow(i);
-            m.DBM_ListSel();
-        }
-    }
-}
-
-// Runs the Database Manager's Rename ("Zenith") or Move (into folder) of
-// the file at source, as the window's buttons do.
-void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
-{
-    if (command == QLatin1String("rename"))
-        world.platform().answerModal([](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-            prompt->Ok_Click();
-            return -1;
-        });
-    else
-        world.platform().answerFolderPanel(folder);
-    DatabaseManagerDialog m;
-    chooseIn(m, source);
-    if (command == QLatin1String("rename"))
-        m.DBManager_BtnRenameDB();
-    else
-        m.DBManager_BtnMoveDB();
-}
-
 } // namespace placing
 
 
@@ -109,13 +76,7 @@ class TestPlacing : public QObject {
 
     std::unique_ptr<kit::World> world;
 
-    QString said() const
-    {
-        QStringList all;
-        for (const kit::Box& b : world->boxes.boxes)
-            all << b.caption + QStringLiteral(" | ") + b.details;
-        return all.join(QStringLiteral("\n"));
-    }
+    QString said() const { return world->boxes.told(); }
 
     // A journal a program killed in the middle of a change left, of a file
     // since deleted by hand: its pages would be played into any database
@@ -254,10 +215,10 @@ private slots:
         bool claimedSuccess = false;
         switch (c) {
         case placing::Cmd::Move:
-            placing::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
             break;
         case placing::Cmd::Rename:
-            placing::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
             break;
         case placing::Cmd::NewYear: {
             databaseInfo entry;
@@ -376,14 +337,8 @@ private slots:
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
 
-        QByteArray output;
-        QVERIFY2(kit::runKilled(*world, "placing_killed",
-                                {{QStringLiteral("COMMAND"), command},
-                                 {QStringLiteral("STEP"), step},
-                                 {QStringLiteral("SOURCE"), source},
-                                 {QStringLiteral("FOLDER"), folder}},
-                                &output),
-                 output.constData());
+        const QString killed = listkit::killedAfter(*world, command, step, source, folder);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
         world->boxes.boxes.clear();
@@ -425,33 +380,17 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, fillAt);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("config")), 512 * 1024);
+        listkit::ListOnSmallDisk disk(*world);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        const QString list = disk.folder() + QStringLiteral("/Fennowick_1095_2025.db");
-        // Closed before the disk goes, however the test ends.
-        const auto closeList = qScopeGuard([] { dashboard::appDb().Close(); });
-        QVERIFY(dashboard::appDb().Init(list, false));
+        QVERIFY(disk.open());
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
-        bool filled = false;
-        if (fillAt.isEmpty())
-            QVERIFY(disk.fill(0));
-        else
-            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
-                if (step == fillAt)
-                    filled = disk.fill(0);
-            };
-        placing::runListCommand(*world, command, source, folder);
-        DatabaseManagerDialog::stepDone() = {};
-        QVERIFY(fillAt.isEmpty() || filled);
-        const QString told = said();
-        QVERIFY2(told.contains(QLatin1String("disk is full")) && told.contains(disk.folder())
-                     && !told.contains(QLatin1String("Success")),
-                 qPrintable(told));
+        QVERIFY(disk.runFull(*world, fillAt, command, source, folder));
+        QVERIFY2(disk.toldFull(said()), qPrintable(said()));
         QCOMPARE(world->cataloguePaths(), QStringList{source});
         QCOMPARE(kit::soundPeople(source), 2);
         QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
@@ -515,23 +454,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
     }
 };
-
-// The child of killedBetweenStepsListsTheFileOnce: runs the command on the
-// parent's files and list, and kills itself once the step is done.
-[[maybe_unused]] const bool kKilledRegistered =
-    fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
-        QApplication app(argc, argv);
-        kit::World world;
-        if (!kit::joinParentWorld())
-            return 3;
-        const QString step = kit::killValue("STEP");
-        DatabaseManagerDialog::stepDone() = [step](const QString& done) {
-            if (done == step)
-                ::raise(SIGKILL);
-        };
-        placing::runListCommand(world, kit::killValue("COMMAND"), kit::killValue("SOURCE"), kit::killValue("FOLDER"));
-        return 4; // the step never came
-    });
 
 FW_TEST_MAIN(TestPlacing)
 #include "tst_placing.moc"
