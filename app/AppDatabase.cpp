@@ -7,8 +7,10 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,14 +364,32 @@ fw::Failure AppDatabase::listUnchanged(const fw::sql::FailureWatch& watch, const
     return f;
 }
 
+QString AppDatabase::listUnchangedWords() const
+{
+    return QStringLiteral("The list of databases in the configuration database \"%1\" could not be changed; it is as "
+                          "it was.")
+        .arg(QDir::toNativeSeparators(m_filePath));
+}
+
+fw::Failure AppDatabase::notReadBack(const fw::sql::FailureWatch& watch) const
+{
+    return fw::storage::failureOf(m_filePath, watch,
+                                  QStringLiteral("The list of databases in the configuration database \"%1\" does "
+                                                 "not read back as written.")
+                                      .arg(QDir::toNativeSeparators(m_filePath)));
+}
+
 fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const databaseInfo& entry)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "changed; it is as it was.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = listUnchangedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
     const fw::sql::FailureWatch watch(m_db);
+    // A file listed is set aside no more; a file left at the old path (a
+    // Move's original, until it is deleted) is set aside in the same step,
+    // so that no start offers it back beside its copy.
+    const FileStamp listedFile = stampOf(entry.path());
+    const FileStamp leftBehind = oldPath.isEmpty() || oldPath == entry.path() ? FileStamp() : stampOf(oldPath);
     {
         fw::sql::Transaction t(m_db);
         const bool written = t.ok() && (!m_db.tableExists(QStringLiteral("pendingList"))
@@ -382,6 +402,10 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
                                         "values (?, ?, ?, ?, ?, ?);"),
                          {entry.path(), entry.name(), entry.year(), fwDatabase::Encrypt(entry.Fed_Id()),
                           entry.Company_Name(), entry.testfile()})
+            && (!listedFile.valid() || !m_db.tableExists(QStringLiteral("setAsideFiles"))
+                || m_db.exec(QStringLiteral("delete from setAsideFiles where device = ? and inode = ?;"),
+                             {listedFile.device, listedFile.inode}))
+            && (!leftBehind.valid() || leftBehind.sameFile(listedFile) || setAsideIn(oldPath, leftBehind))
             && t.commit();
         if (!written)
             return listUnchanged(watch, unchanged);
@@ -393,10 +417,7 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     const QVariant now = listed(entry.path());
     const QVariant before = oldPath.isEmpty() || oldPath == entry.path() ? QVariant(0) : listed(oldPath);
     if (!now.isValid() || now.toInt() != 1 || !before.isValid() || before.toInt() != 0)
-        return fw::storage::failureOf(m_filePath, watch,
-                                      QStringLiteral("The list of databases in the configuration database \"%1\" "
-                                                     "does not read back as written.")
-                                          .arg(QDir::toNativeSeparators(m_filePath)));
+        return notReadBack(watch);
     return {};
 }
 
@@ -448,6 +469,86 @@ QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
         out << p;
     }
     return out;
+}
+
+fw::Failure AppDatabase::UnlistDatabase(const QString& path)
+{
+    const QString unchanged = listUnchangedWords();
+    if (!m_db.isOpen())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+    const fw::sql::FailureWatch watch(m_db);
+    const FileStamp file = stampOf(path);
+    {
+        fw::sql::Transaction t(m_db);
+        const bool written = t.ok()
+            && m_db.exec(QStringLiteral("delete from databaseList where path = ?;"), {path})
+            && (!m_db.tableExists(QStringLiteral("pendingList"))
+                || m_db.exec(QStringLiteral("delete from pendingList where path = ?;"), {path}))
+            && (!file.valid() || setAsideIn(path, file)) && t.commit();
+        if (!written)
+            return listUnchanged(watch, unchanged);
+    }
+    const QVariant left = m_db.scalar(QStringLiteral("select count(*) from databaseList where path = ?;"), {path});
+    if (!left.isValid() || left.toInt() != 0)
+        return notReadBack(watch);
+    return {};
+}
+
+AppDatabase::FileStamp AppDatabase::stampOf(const QString& path, int* errnoOut)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errnoOut)
+            *errnoOut = errno;
+        return stamp;
+    }
+    if (errnoOut)
+        *errnoOut = 0;
+    if (!S_ISREG(st.st_mode))
+        return stamp;
+    stamp.device = qint64(st.st_dev);
+    stamp.inode = qint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool AppDatabase::setAsideIn(const QString& path, const FileStamp& stamp)
+{
+    // Made when first needed: a list of an earlier version has none. One
+    // row per file (device and inode), whatever its name now.
+    return m_db.exec(QStringLiteral("create table if not exists setAsideFiles (path TEXT, device INT, inode INT, "
+                                    "size INT, modified INT);"))
+        && m_db.exec(QStringLiteral("delete from setAsideFiles where device = ? and inode = ?;"),
+                     {stamp.device, stamp.inode})
+        && m_db.exec(QStringLiteral("insert into setAsideFiles (path, device, inode, size, modified) values (?, ?, ?, "
+                                    "?, ?);"),
+                     {path, stamp.device, stamp.inode, stamp.size, stamp.modified});
+}
+
+fw::Failure AppDatabase::SetFileAside(const QString& path, const FileStamp& stamp)
+{
+    const QString unchanged = QStringLiteral("The configuration database \"%1\" could not note the database set "
+                                             "aside.")
+                                  .arg(QDir::toNativeSeparators(m_filePath));
+    if (!m_db.isOpen() || !stamp.valid())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+    const fw::sql::FailureWatch watch(m_db);
+    fw::sql::Transaction t(m_db);
+    return t.ok() && setAsideIn(path, stamp) && t.commit() ? fw::Failure() : listUnchanged(watch, unchanged);
+}
+
+bool AppDatabase::IsSetAside(const FileStamp& stamp)
+{
+    if (!m_db.isOpen() || !stamp.valid() || !m_db.tableExists(QStringLiteral("setAsideFiles")))
+        return false;
+    return m_db
+               .scalar(QStringLiteral("select count(*) from setAsideFiles where device = ? and inode = ? and size = ? "
+                                      "and modified = ?;"),
+                       {stamp.device, stamp.inode, stamp.size, stamp.modified})
+               .toInt()
+        > 0;
 }
 
 bool AppDatabase::IsListed(const QString& path)

@@ -71,6 +71,32 @@ public:
     };
     QList<PendingListing> PendingListings();
     bool IsListed(const QString& path);
+    // Takes the entry of path off the list (the Database Manager's Remove)
+    // and sets the file there aside as it stands, so that the start does
+    // not offer back a file the user took off the list; one transaction,
+    // read back. None when path is listed no more; else why, in words for
+    // the user, with the list as it was.
+    fw::Failure UnlistDatabase(const QString& path);
+
+    // A company file as it stands: which file (device and inode) and its
+    // size and last change. Invalid for anything but a regular file.
+    struct FileStamp {
+        qint64 device = -1;
+        qint64 inode = -1;
+        qint64 size = -1;
+        qint64 modified = -1; // nanoseconds
+        bool valid() const { return inode >= 0; }
+        bool sameFile(const FileStamp& o) const { return valid() && device == o.device && inode == o.inode; }
+    };
+    // lstat of path: a link, a folder or a pipe gives an invalid stamp;
+    // errnoOut (when given) keeps why nothing stands there.
+    static FileStamp stampOf(const QString& path, int* errnoOut = nullptr);
+    // A company file the start found unlisted and the user chose not to
+    // list (or took off the list), set aside as it stands: not offered
+    // again until it changes. None when noted.
+    fw::Failure SetFileAside(const QString& path, const FileStamp& stamp);
+    // The file was set aside and has not changed since.
+    bool IsSetAside(const FileStamp& stamp);
     QList<databaseInfo> SelectDatabaseList();
     QList<databaseInfo> SelectDatabaseList_nontestfiledbs();
     bool SelectDatabaseInfo(databaseInfo& entry, const QString& name);
@@ -118,6 +144,11 @@ private:
     bool execCommitted(const QString& sql, std::initializer_list<QVariant> values = {});
     // A change of the list that did not land: unchanged, then the reason.
     fw::Failure listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const;
+    QString listUnchangedWords() const;
+    // A change of the list that committed but does not read back.
+    fw::Failure notReadBack(const fw::sql::FailureWatch& watch) const;
+    // Inside a transaction: the file at path set aside (when a regular file).
+    bool setAsideIn(const QString& path, const FileStamp& stamp);
 
     QString m_filePath;
     bool m_isReady = false;

@@ -247,7 +247,7 @@ std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::
             CompanyDatabase own;
             const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
             if (file.kind == JobFile::Kind::ReadOnlyCompany) {
-                opened = own.openReadOnly(file.path);
+                opened = own.openUnchanged(file.path);
             } else {
                 own.setJobProgress(&progress);
                 opened = own.Init(file.path, false, false, upgrade, QString());

@@ -49,10 +49,11 @@ struct JobFile {
     // A company file, opened to read and write; never created nor upgraded.
     // A file of a newer version is refused.
     static JobFile company(const QString& path) { return {Kind::Company, path}; }
-    // A company file opened to read only (CompanyDatabase::openReadOnly):
-    // never claimed, marked in use nor written, so a file another program
-    // works in, such as the prior year's, can be read. A file of a newer
-    // version is refused.
+    // A company file opened to read only, left byte for byte as it was
+    // (CompanyDatabase::openUnchanged): never claimed, marked in use nor
+    // written, a journal a crash left played back on a private copy only,
+    // so a file another program works in, such as the prior year's, can be
+    // read. A file of a newer version is refused.
     static JobFile readOnlyCompany(const QString& path) { return {Kind::ReadOnlyCompany, path}; }
     // A company file brought up to this version first (the upgrade's data
     // passes report to the job's progress and stop on its Cancel).

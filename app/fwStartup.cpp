@@ -203,7 +203,7 @@ QString keepAside(const QString& path, bool newerVersion)
     const fw::sql::FileCheck check = fw::sql::checkDatabaseFile(path);
     using State = fw::sql::FileCheck::State;
     if (check.state == State::InUse) {
-        showNotSetAside(path, QStringLiteral("It is in use by another program at the moment."));
+        showNotSetAside(path, fw::sql::kInUseSentence);
         return QString();
     }
     if (check.state == State::CannotOpen) {

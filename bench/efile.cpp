@@ -8,7 +8,10 @@
 // its time against the plan where none fails, and its peak memory. The
 // peaks are the process's high-water mark since the step began (VmHWM).
 // The writer is run `runs` times (default 3), each file read by xmllint
-// after it: the CPU and wall ratios' median and range.
+// after it: the CPU and wall ratios' median and range; so is the check
+// (plan) where none fails, each followed by its read.
+// Under callgrind the parts "check", "read" and "writer" count each alone;
+// FW_BENCH_PERF_PART=check makes perf sample the check instead of the writer.
 // Usage: bench_efile [N [B|C [runs]]]   (default 40000, both families, 3)
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
@@ -259,7 +262,16 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     job.sizeLimit = std::numeric_limits<qint64>::max();
     const double planCpu0 = cpuSeconds();
     clock.restart();
+    // The check has its own part under callgrind ("check") and is sampled
+    // by perf instead of the writer with FW_BENCH_PERF_PART=check.
+    const bool perfCheck = qgetenv("FW_BENCH_PERF_PART") == "check";
+    if (perfCheck)
+        perfControl("enable");
+    CALLGRIND_DUMP_STATS_AT("before the check");
     const AirPlan plan = planMessageFile(family, job);
+    CALLGRIND_DUMP_STATS_AT("check");
+    if (perfCheck)
+        perfControl("disable");
     const double planS = clock.elapsed() / 1000.0;
     // On every core: the CPU time of all its threads together.
     const double planCpu = cpuSeconds() - planCpu0;
@@ -290,11 +302,13 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // several times what it costs). Under `perf record --control
     // fifo:CTL,ACK -D -1`, FW_BENCH_PERF_CTL=CTL and FW_BENCH_PERF_ACK=ACK
     // sample the writer alone.
-    perfControl("enable");
+    if (!perfCheck)
+        perfControl("enable");
     CALLGRIND_DUMP_STATS_AT("before the writer");
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
     CALLGRIND_DUMP_STATS_AT("writer");
-    perfControl("disable");
+    if (!perfCheck)
+        perfControl("disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
     const auto us1 = userSystem();
@@ -317,9 +331,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // The read of the same records as the check makes it, its batches
     // filled again as the check's are: the bound the check is measured
     // against, in wall and in CPU time.
-    const double readCpu0 = cpuSeconds();
-    clock.restart();
-    {
+    const auto readAll = [&] {
         fw::storage::GENFilingRows rows;
         QList<RecipientGENInfo> records;
         QList<RecipientGENInfo1> sponsors;
@@ -334,13 +346,39 @@ double runFamily(Family family, int n, const QString& dir, int runs)
                 db.readALEFilingRecords(batch, employees, CompanyDatabase::ALECovered::InUse);
             }
         }
-    }
+    };
+    const double readCpu0 = cpuSeconds();
+    clock.restart();
+    CALLGRIND_DUMP_STATS_AT("before the read");
+    readAll();
+    CALLGRIND_DUMP_STATS_AT("read");
     const double readDbS = clock.elapsed() / 1000.0;
     const double readDbCpu = cpuSeconds() - readCpu0;
     std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores); read of the same records %.2f s (%.2f s CPU); "
                 "check %.2fx the read (CPU %.2fx)\n",
                 label, planS, planCpu, readDbS, readDbCpu, planS / qMax(0.001, readDbS),
                 planCpu / qMax(0.001, readDbCpu));
+    const auto median = [](const QList<double>& v) {
+        return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+    };
+    // The check against its read, in pairs likewise: the median and range.
+    QList<double> checkCpu{planCpu / qMax(0.001, readDbCpu)}, checkWall{planS / qMax(0.001, readDbS)};
+    for (int run = 1; run < runs; ++run) {
+        const double p0 = cpuSeconds();
+        clock.restart();
+        const AirPlan again = planMessageFile(family, job);
+        const double pw = clock.elapsed() / 1000.0, pc = cpuSeconds() - p0;
+        if (again.writable.size() != plan.writable.size())
+            bench::cannotMeasure("bench_efile", QStringLiteral("the check judged the same records otherwise"));
+        const double r0 = cpuSeconds();
+        clock.restart();
+        readAll();
+        const double rw = clock.elapsed() / 1000.0, rc = cpuSeconds() - r0;
+        checkCpu << pc / qMax(0.001, rc);
+        checkWall << pw / qMax(0.001, rw);
+    }
+    std::sort(checkCpu.begin(), checkCpu.end());
+    std::sort(checkWall.begin(), checkWall.end());
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();
@@ -396,13 +434,14 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     }
     std::sort(cpuRatios.begin(), cpuRatios.end());
     std::sort(wallRatios.begin(), wallRatios.end());
-    const auto median = [](const QList<double>& v) {
-        return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
-    };
     std::printf("%s: writer against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median "
                 "%.2fx (%.2f-%.2fx)\n",
                 label, runs, median(cpuRatios), cpuRatios.first(), cpuRatios.last(), median(wallRatios),
                 wallRatios.first(), wallRatios.last());
+    std::printf("%s: check against the read over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median %.2fx "
+                "(%.2f-%.2fx)\n",
+                label, runs, median(checkCpu), checkCpu.first(), checkCpu.last(), median(checkWall),
+                checkWall.first(), checkWall.last());
     return planS;
 }
 

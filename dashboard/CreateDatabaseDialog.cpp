@@ -8,6 +8,7 @@
 #include "app/Teller.h"
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DatabaseManagerDialog.h"
 #include "platform/Platform.h"
 #include "platform/SharedFolder.h"
 #include "storage/company/CompanyDatabase.h"
@@ -26,6 +27,13 @@ namespace {
 
 const QString kDefaultName = QStringLiteral("Fennowick 1095 Database");
 const QString kNotCreated = QStringLiteral("Unable to create the 1095 Company Database.");
+
+// The Database Manager's steps, which tests stop a run at.
+void listStep(const char* what)
+{
+    if (DatabaseManagerDialog::stepDone())
+        DatabaseManagerDialog::stepDone()(QLatin1String(what));
+}
 
 QString yearFolderOf(const QString& base)
 {
@@ -254,9 +262,30 @@ void CreateDatabaseDialog::Create_DB()
         fw::tellFailure(fw::failureOfErrno(err, dir), kNotCreated, details);
         return;
     }
+    databaseInfo made;
+    made.setName(name);
+    made.setYear(fwYears::ThisYear);
+    made.setPath(path);
+    made.setFed_Id(QString());
+    made.setCompany_Name(QString());
+    made.setTestfile(0);
+    // The list learns of the file before it is made, so that a run stopped
+    // before the list names it is offered back at the next start; a list
+    // that cannot note it (a full disk) stops here, nothing made.
+    AppDatabase& app = dashboard::appDb();
+    const bool listing = app.IsReady();
+    if (listing) {
+        if (const fw::Failure unnoted = app.NotePendingListing(QString(), made); unnoted.failed()) {
+            fw::tellFailure(unnoted, kNotCreated, notCreated);
+            return;
+        }
+        listStep("noted");
+    }
     CompanyDatabase db;
     // The window stays up after a failure, so that another folder can be chosen.
     if (!db.Init(path, true, true, true, name)) {
+        if (listing)
+            app.DropPendingListing(path);
         fw::tellFailure(db, kNotCreated, notCreated);
         return;
     }
@@ -269,20 +298,27 @@ void CreateDatabaseDialog::Create_DB()
             const fw::Failure why = fw::storage::failureOf(path, watch, QString());
             db.Close();
             QFile::remove(path);
+            if (listing)
+                app.DropPendingListing(path);
             fw::tellFailure(why, kNotCreated, notCreated);
             return;
         }
         db.Close();
-        dbInfo = databaseInfo();
-        dbInfo.setName(name);
-        dbInfo.setYear(fwYears::ThisYear);
-        dbInfo.setPath(path);
-        dbInfo.setFed_Id(QString());
-        dbInfo.setCompany_Name(QString());
-        dbInfo.setTestfile(0);
-        if (dashboard::appDb().IsReady())
-            dashboard::appDb().InsertDatabaseInfo(dbInfo);
     }
+    listStep("made");
+    // The list names the new file in one checked step; a list that cannot
+    // take it (a full disk) keeps no file it does not name: the new file,
+    // empty yet, goes.
+    if (listing) {
+        if (const fw::Failure unlisted = app.ReplaceDatabaseInfo(QString(), made); unlisted.failed()) {
+            QFile::remove(path);
+            app.DropPendingListing(path);
+            fw::tellFailure(unlisted, kNotCreated, notCreated);
+            return;
+        }
+        listStep("listed");
+    }
+    dbInfo = made;
     endModal(CreatedCode);
 }
 

@@ -258,7 +258,11 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     using State = fw::sql::FileCheck::State;
     using R = fw::Failure::Reason;
     Failed out;
-    if (check.state == State::Damaged || copy.state == fw::sql::FileCopy::State::SourceUnreadable) {
+    // A source the copy could not open (no access, a crash's journal not
+    // recovered) is told as it is: only pages read and found wrong are damage.
+    const bool unreadPages =
+        copy.state == fw::sql::FileCopy::State::SourceUnreadable && copy.failure.reason == R::Damaged;
+    if (check.state == State::Damaged || unreadPages) {
         // Its pages were read whole and found wrong: the one finding that
         // advises a backup.
         out.what = QStringLiteral("The open database did not pass its check, so no backup was made:\n\n    ") + source;

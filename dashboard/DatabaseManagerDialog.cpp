@@ -16,6 +16,7 @@
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
 #include "dashboard/FindDatabase.h"
+#include "dashboard/LostDatabases.h"
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/RowLists.h"
 #include "platform/JobProgress.h"
@@ -847,6 +848,21 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                        QStringLiteral("Do you still want to remove the selected database from the list?"), 10, 0x400)
             != kNo;
     };
+    // The entry leaves the list before its file goes, in one checked step
+    // that sets the file aside as it stands: a run stopped between the two
+    // leaves a file the user took off the list, never an entry of a file
+    // that is gone, and the next start does not offer it back.
+    const QString notRemoved = QStringLiteral("The database stays in the list:\n\n    ") + entry.path();
+    auto unlist = [&] {
+        if (const fw::Failure failed = dashboard::appDb().UnlistDatabase(entry.path()); failed.failed()) {
+            tell(failed, QStringLiteral("Unable to remove database from list."), notRemoved);
+            RefreshListAndSelect(entry);
+            return false;
+        }
+        step("unlisted");
+        return true;
+    };
+    bool unlisted = false;
     if (exists(entry.path())) {
         const int alsoDelete = message(
             QStringLiteral("Also delete database file?"),
@@ -875,12 +891,26 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     if (sure == kNo)
                         return;
                     if (sure == kYes) {
+                        if (!unlist())
+                            return;
+                        unlisted = true;
                         if (!removeDatabaseFile(entry.path())) {
-                            // A file that stays is never told as deleted.
+                            // A file that stays is never told as deleted; kept
+                            // in the list unless the user still removes it.
                             tell(fw::failureOfErrno(errno, fwDatabaseHelpers::folderOf(entry.path())), cannotDelete,
                                  notDeleted);
-                            if (!stillRemove())
+                            if (!stillRemove()) {
+                                if (const fw::Failure relisted = dashboard::appDb().ReplaceDatabaseInfo(QString(), entry);
+                                    relisted.failed())
+                                    tell(relisted, QStringLiteral("Unable to add database to list."),
+                                         QStringLiteral("The database was taken off the list and could not be put "
+                                                        "back. Use 'Add Database to List' to list it again:\n\n    ")
+                                             + entry.path());
+                                RefreshListAndSelect(entry);
                                 return;
+                            }
+                        } else {
+                            step("deleted");
                         }
                     } else if (!stillRemove()) {
                         return;
@@ -896,9 +926,10 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
             }
         }
     }
+    if (!unlisted && !unlist())
+        return;
     fw::AccountSettings account = fw::accountSettings();
     const std::optional<databaseInfo> recent = account.recentDatabase();
-    dashboard::appDb().DeleteDatabaseInfo(entry);
     if (!recent || recent->path().isEmpty() || recent->path() == entry.path())
         account.forgetRecentDatabase();
     if (Selected >= 0 && Selected < infoVec.size()) {
@@ -1024,9 +1055,24 @@ void DatabaseManagerDialog::DBManager_BtnAddDb()
     selectedtoadd_high1 = r ? r->path() : QString();
     if (!r)
         return;
-    if (!r->name().isEmpty())
-        dashboard::appDb().InsertDatabaseInfo(*r);
-    RefreshListAndSelect(*r);
+    RefreshListAndSelect(r->name().isEmpty() ? *r : addToList(*r));
+}
+
+databaseInfo DatabaseManagerDialog::addToList(const databaseInfo& entry)
+{
+    // A file the list names already, by this path or another (a link, a
+    // folder reached two ways), keeps its one entry.
+    if (const std::optional<databaseInfo> listed = dashboard::listedEntryOf(entry.path())) {
+        selectedtoadd_high1 = listed->path();
+        return *listed;
+    }
+    if (const fw::Failure failed = dashboard::appDb().ReplaceDatabaseInfo(QString(), entry); failed.failed()) {
+        tell(failed, kAddHeadline, QStringLiteral("The database was not added to the list:\n\n    ") + entry.path());
+        selectedtoadd_high1.clear();
+        return databaseInfo();
+    }
+    step("listed");
+    return entry;
 }
 
 void DatabaseManagerDialog::DBManager_BtnFindDB()
@@ -1043,7 +1089,7 @@ void DatabaseManagerDialog::DBManager_BtnFindDB()
             const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
             selectedtoadd_high1 = r ? r->path() : QString();
             if (r && !r->name().isEmpty())
-                dashboard::appDb().InsertDatabaseInfo(*r);
+                addToList(*r);
         }
         if (!selected_list.isEmpty())
             RefreshListAndSelect(databaseInfo());

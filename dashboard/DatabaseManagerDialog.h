@@ -66,9 +66,11 @@ public:
     int selected() const { return Selected; }
     const QList<DBList_Model>& rows() const { return db_info_list; }
     const QList<databaseInfo>& entries() const { return infoVec; }
-    // Tests: called after each step of Rename and Move that leaves the file
-    // or the list changed ("noted", "named", "placed", "copied", "folders",
-    // "listed", "deleted"), to stop the run there.
+    // Tests: called after each step of a command that leaves the file or
+    // the list changed (Rename and Move: "noted", "named", "placed",
+    // "copied", "folders", "listed", "deleted"; Add: "listed"; Remove:
+    // "unlisted", "deleted"; Create: "noted", "made", "listed"), to stop the
+    // run there.
     static std::function<void(const QString& step)>& stepDone();
 
     QTableWidget* DbList = nullptr;
@@ -100,6 +102,10 @@ private:
     // step; none when the list and the file agree, else why (nothing listed
     // changed).
     fw::Failure updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
+    // Lists a file the add check passed, in one checked step, unless the
+    // list names that file already; answers the entry to select (an empty
+    // one when the list refused, which is told).
+    databaseInfo addToList(const databaseInfo& entry);
     QString relocationInstructions(const QString& name) const;
     // Tells a failure with the buttons held, as the manager's messages are.
     void tell(const fw::Failure& failure, const QString& caption, const QString& what);

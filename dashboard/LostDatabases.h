@@ -1,17 +1,40 @@
 #pragma once
+// Company files the list of databases lost are offered back at the start,
+// before the last database opens.
+//
 // A run stopped (a kill, a power cut) between putting a company file in
 // place and listing it leaves the file where no list names it: Rename,
-// Move and Start New Year note in the list where the file is going before
-// they touch it (AppDatabase::NotePendingListing), and the start looks at
-// those notes before it opens the last database.
+// Move, Create and Start New Year note in the list where the file is going
+// before they touch it (AppDatabase::NotePendingListing). A file an earlier
+// version or a person took off the list has no note: the folders where
+// company files live (the year folder, the folder new files were last made
+// in, and the folder of every listed file; not their sub-folders) are looked
+// through for company files of this year that no entry names.
+
+#include "app/databaseInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace dashboard {
 
-// For each note whose file stands at its path unlisted while the file it
-// came from is gone, asks whether to list it again and lists it (in one
-// checked step, the entry it came from replaced); a note whose file is not
-// there, or whose file the list already names truly, is dropped. Answers
+// Asks, for each file found, whether to list it again, and lists it in one
+// checked step (a noted file in place of the entry it came from). A file is
+// offered only when a look that changes nothing finds a company file of
+// this year that is no backup, and no entry names it by any path (device
+// and inode compared). A noted file that is not there, or that the list
+// names truly, loses its note; one whose folder cannot be read keeps it.
+// A file the user declines is set aside (AppDatabase::SetFileAside) and
+// not offered again until it changes (its size or time of change). Answers
 // how many files were listed again.
 int offerLostDatabases();
+
+// The folders looked through for lost company files.
+QStringList foldersOfCompanyFiles();
+
+// The entry that names the file at path, by whatever path it is listed
+// (the same device and inode), if any.
+std::optional<databaseInfo> listedEntryOf(const QString& path);
 
 } // namespace dashboard

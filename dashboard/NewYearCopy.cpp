@@ -241,6 +241,12 @@ bool copyALEBatch(CompanyDatabase& prior, CompanyDatabase& made, const QList<int
     return true;
 }
 
+void newYearStep(const char* what)
+{
+    if (NewYearCopy::stepDone())
+        NewYearCopy::stepDone()(QLatin1String(what));
+}
+
 } // namespace
 
 namespace newyear {
@@ -277,7 +283,7 @@ bool openReadOnly(CompanyDatabase& db, const QString& path)
         db.Close();
         return false;
     }
-    return db.openReadOnly(path);
+    return db.openUnchanged(path);
 }
 
 bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<UserInfo>& accounts,
@@ -359,6 +365,12 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
 
 } // namespace newyear
 
+std::function<void(const QString&)>& NewYearCopy::stepDone()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 NewYearCopy::NewYearCopy(const QStringList& compksel, bool useUnderScores)
     : m_compksel(compksel), m_useUnderScores(useUnderScores)
 {
@@ -411,6 +423,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
                                    + entry.path());
         return false;
     }
+    newYearStep("copied");
 
     QList<COMPANYLISTSTRUCT> employers;
     QList<UserInfo> accounts;
@@ -700,6 +713,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
         return false;
     }
+    newYearStep("staged");
     // Noted in the list before the file takes its name: a run stopped
     // between the file and the list offers it back at the next start.
     if (const fw::Failure unnoted = app.NotePendingListing(QString(), listed); unnoted.failed()) {
@@ -709,6 +723,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                             + (exists ? QStringLiteral("\n\n") + leftAsItWas.trimmed() : QString()));
         return false;
     }
+    newYearStep("noted");
     if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
         app.DropPendingListing(path);
         removeTemporaryCopy();
@@ -718,6 +733,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                                                                  : QString()));
         return false;
     }
+    newYearStep("placed");
     if (entry.imported()) {
         fw::AccountSettings account = fw::accountSettings();
         if (const std::optional<databaseInfo> recent = account.recentDatabase(); recent && recent->path() == path)
@@ -732,10 +748,12 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                             + path);
         return false;
     }
+    newYearStep("listed");
 
     m_lastNewPath = path;
     m_newPaths << path;
     // The prior-year list shows it started, and offers a restart, from now on.
     app.SetPriorYearImported(entry.path(), true);
+    newYearStep("marked");
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class CompanyDatabase;
 class UserInfo;
 namespace fw {
@@ -45,8 +47,9 @@ QString fileStem(const QString& companyName);
 // stem + " 2025.db"; with the underscore marker every blank becomes "_".
 QString newFileName(const QString& stem, bool useUnderScores);
 // Opens an existing company database for reading only: the file is never
-// created, upgraded, marked in use or otherwise written, and one of a newer
-// version is refused (CompanyDatabase::openReadOnly).
+// created, upgraded, marked in use or otherwise written (a journal a crash
+// left is played back on a private copy), and one of a newer version is
+// refused (CompanyDatabase::openUnchanged).
 bool openReadOnly(CompanyDatabase& db, const QString& path);
 // Fills a new year's file from the prior year's employer `key`: the
 // accounts (the built-in ones aside), the employer, its people a batch at a
@@ -77,6 +80,13 @@ public:
     // The last run stopped on the user's "No" (to the year warning, the
     // confirmation or the deletion of a 2025 file), nothing done for it.
     bool declined() const { return m_declined; }
+
+    // Tests: called after each step that leaves a file or a list changed
+    // ("copied": the private copy of the prior year; then for each employer
+    // "staged": the new file made, filled and written beside its place;
+    // "noted", "placed", "listed", "marked": the prior-year list), to stop
+    // the run there.
+    static std::function<void(const QString& step)>& stepDone();
 
 protected:
     // Called once the new file exists with its schema, before it is filled.

@@ -14,8 +14,12 @@ namespace fw::efile {
 
 QString filterString(const QString& source, int capacity)
 {
-    QString out;
     const int room = capacity - 1;
+    const auto kept = [](QChar c) { return Utils::isLetter(c) || Utils::isDigit(c) || c == QLatin1Char(' '); };
+    // Most stored codes are kept whole: the text itself, nothing copied.
+    if (source.size() <= room && std::all_of(source.begin(), source.end(), kept))
+        return source;
+    QString out;
     for (QChar c : source) {
         if (out.size() >= room)
             break;

@@ -296,6 +296,9 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
                                          "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
     bool first = true;
     for (int k = 0; k < 18; ++k) {
+        // Most rows are empty: nothing is fitted for them.
+        if ((rec.*rows.first[k]).isEmpty() || (rec.*rows.last[k]).isEmpty())
+            continue;
         const QString f = fitText(rec.*rows.first[k], TextKind::PersonName);
         const QString l = fitText(rec.*rows.last[k], TextKind::PersonName);
         if (f.isEmpty() || l.isEmpty())
@@ -470,7 +473,9 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     // empty one is filed as, with a note.
     if (start == -1)
         e.count(CountedNote::StartMonthEmpty);
-    e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString::asprintf("%02d", qBound(0, start, 12)));
+    const int month = qBound(0, start, 12);
+    const QChar twoDigits[2] = {QChar(u'0' + month / 10), QChar(u'0' + month % 10)};
+    e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString(twoDigits, 2));
     const int age = rec.getEmployeeAge_n();
     if (age != -1) {
         if (age < 1 || age > 120)
@@ -478,7 +483,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
         // The form asks for the age only with an individual coverage HRA
         // offer; the statement leaves it out the same way.
         if (fw::ageIsAsked(rec))
-            e.el(QLatin1StringView("<p1:AgeNum>"), QString::number(age));
+            e.num(QLatin1StringView("<p1:AgeNum>"), age);
         else
             e.count(CountedNote::AgeNotAsked);
     }

@@ -410,7 +410,8 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     if (setup.addToCatalogue && !setup.addToCatalogue(target, stem))
         ask.message(QStringLiteral("Import Complete"),
                     QStringLiteral("The company database \"%1\" was created, but it could not be entered in the list "
-                                   "of databases. To resolve this issue, add it with Find Database.")
+                                   "of databases. It is offered to the list at the next start, or add it with 'Add "
+                                   "Database to List' in the Database Manager.")
                         .arg(file));
     ask.message(QStringLiteral("Import Complete"), skippedRowsText(skipped) + F::completeText());
     out.end = EmployerImportEnd::Completed;

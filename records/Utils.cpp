@@ -278,10 +278,13 @@ bool Utils::isValidDateFormat(const QString& text) const
 
 bool Utils::isValidEmpShare_23(const QString& text) const
 {
-    if (text.trimmed().isEmpty())
-        return true;
-    const int cents = typedAmountCents(text);
-    return cents >= 0 && cents <= 350000;
+    // A blank text is -1: no amount, which passes.
+    return isValidEmpShareCents(typedAmountCents(text));
+}
+
+bool Utils::isValidEmpShareCents(int cents)
+{
+    return cents == -1 || (cents >= 0 && cents <= 350000);
 }
 
 bool Utils::isValidCoverage(const QString& text) const

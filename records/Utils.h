@@ -40,6 +40,10 @@ public:
     bool isValidPolicy(const QString& text) const;
     bool isValidDateFormat(const QString& text) const; // YYYY-MM-DD shape
     bool isValidEmpShare_23(const QString& text) const;
+    // The same rule on an amount already in whole cents, as typedAmountCents
+    // gives it (-1 blank, -2 or below no amount): a stored amount is judged
+    // without being written out and read again.
+    static bool isValidEmpShareCents(int cents);
     bool isValidCoverage(const QString& text) const;
     bool isValidSection1(const QString& text) const;
     bool isValidSection(const QString& text) const;

@@ -301,6 +301,7 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
     for (int m = 0; m < kColumns; ++m) {
         f.grid[0][m] = r.*t.code[1][m];
         f.grid[1][m] = positiveValueToString(r.*t.share[m]);
+        f.shareCents[m] = r.*t.share[m];
         f.grid[2][m] = r.*t.code[3][m];
         f.grid[3][m] = r.*t.code[4][m];
     }

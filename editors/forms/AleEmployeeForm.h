@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <limits>
 
 namespace ale {
 
@@ -68,6 +70,15 @@ struct EmployeeFields {
     // Part I: "State" is the pop-up's title, freeState the text outside the US.
     QString first, middle, last, ssn, street, city, state, freeState, zip, country, startMonth, age;
     QString grid[4][kColumns];             // line 1..4 at [line - 1]
+    // Line 15 in whole cents where its texts were made from a stored record,
+    // so the rules judge the amount without reading its text again;
+    // kTypedAmount where the text is what a window holds.
+    static constexpr int kTypedAmount = std::numeric_limits<int>::min();
+    std::array<int, kColumns> shareCents = [] {
+        std::array<int, kColumns> typed;
+        typed.fill(kTypedAmount);
+        return typed;
+    }();
     QString covered[5][kWindowRows + 1];   // coveredText's fields, rows 1..18
     bool box[kColumns][kWindowRows + 1] = {};
 };

@@ -64,6 +64,15 @@ QString gridCode(const EmployeeFields& s, int line, int m)
 
 QString codeText(const EmployeeFields& s, int m) { return gridCode(s, 1, m); }
 
+// Line 15's rule on column m: on the stored amount when the fields were made
+// from a record, else on the text the window holds.
+bool amountOk(const EmployeeFields& s, const Utils& u, int m)
+{
+    const int cents = s.shareCents[size_t(m)];
+    return cents == EmployeeFields::kTypedAmount ? u.isValidEmpShare_23(s.grid[1][m])
+                                                 : Utils::isValidEmpShareCents(cents);
+}
+
 // Whether column m holds anything on lines 14 to 17.
 bool columnHolds(const EmployeeFields& s, int m)
 {
@@ -135,7 +144,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
         break;
     case GridMode::AllYear: {
         f[codeSlot(0)] = u.isValidCoverage(codeText(s, 0));
-        f[amountSlot(0)] = u.isValidEmpShare_23(s.grid[1][0]);
+        f[amountSlot(0)] = amountOk(s, u, 0);
         f[sectionSlot(0)] = u.isValidSection1(gridCode(s, 3, 0));
         contribution(0);
         const QString& zip = s.grid[3][0];
@@ -156,7 +165,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
             if (!zip.isEmpty())
                 f[zipSlot(m)] = fw::rules::usZipOk(zip, zipState(s));
             if (!amount.isEmpty())
-                f[amountSlot(m)] = u.isValidEmpShare_23(amount);
+                f[amountSlot(m)] = amountOk(s, u, m);
             // The file and the form carry a month's amount only with its code.
             if (!amount.trimmed().isEmpty() && code.isEmpty())
                 f[amountWithoutCodeSlot(m)] = false;

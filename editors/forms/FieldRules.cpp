@@ -135,6 +135,19 @@ bool listedState(const QString& title)
 
 bool birthDateOk(const QString& text)
 {
+    // The form every date is stored in, all digits, is judged without a
+    // format parse (a record's check meets one a covered row); the answer is
+    // the one the parse gives.
+    const auto digit = [&text](int i) { return text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; };
+    const auto number = [&text](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i)
+            v = v * 10 + (text.at(i).unicode() - u'0');
+        return v;
+    };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2) && digit(3)
+        && digit(5) && digit(6) && digit(8) && digit(9))
+        return QDate(number(0, 4), number(5, 2), number(8, 2)).isValid();
     return Utils().isValidDateFormat(text) && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 

@@ -402,7 +402,10 @@ void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QS
             entry.setName(stem);
             entry.setYear(2025);
             entry.setFed_Id(QString());
-            return app->InsertDatabaseInfo(entry);
+            // One checked step, read back: a full configuration disk is
+            // told, and the start offers the file back (it lies in the year
+            // folder).
+            return !app->ReplaceDatabaseInfo(QString(), entry).failed();
         };
     }
     fw::import::runEmployerImport(setup, ask);

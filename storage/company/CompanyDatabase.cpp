@@ -343,7 +343,11 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     return true;
 }
 
-bool CompanyDatabase::openReadOnly(const QString& path)
+bool CompanyDatabase::openReadOnly(const QString& path) { return openToRead(path, false); }
+
+bool CompanyDatabase::openUnchanged(const QString& path) { return openToRead(path, true); }
+
+bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
 {
     Close();
     m_checkInUse = false;
@@ -364,7 +368,7 @@ bool CompanyDatabase::openReadOnly(const QString& path)
         m_openReason = OpenReason::Missing;
         return false;
     }
-    if (!m_db->open(path, fw::sql::Database::Mode::ReadOnly)) {
+    if (!m_db->open(path, unchanged ? fw::sql::Database::Mode::ReadUnchanged : fw::sql::Database::Mode::ReadOnly)) {
         // A file a crash left unfinished is read once recovered; one that
         // could not be recovered is not known to be damaged.
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());

@@ -77,6 +77,11 @@ public:
     // A file of a newer version is refused as Init refuses it; openFailure
     // says why.
     bool openReadOnly(const QString& path);
+    // openReadOnly for a reader that promises to leave the file byte for
+    // byte as it found it (the prior year's file Start New Year reads): a
+    // journal a crash left is played back on a private copy only, the file
+    // and its journal untouched.
+    bool openUnchanged(const QString& path);
     // The schema's own verdicts, which are told in a message of their own.
     enum class SchemaProblem { None, UnknownVersion, UpgradeFailed, DiskFull };
     SchemaProblem schemaProblem() const { return m_schemaProblem; }
@@ -491,4 +496,5 @@ private:
     fw::JobProgress* m_jobProgress = nullptr;
     std::shared_ptr<fw::CompanyOpening> m_opening;
     void markOpened();
+    bool openToRead(const QString& path, bool unchanged);
 };

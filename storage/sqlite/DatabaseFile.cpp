@@ -759,7 +759,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
             }
             if (isLockCode(writer.openErrorCode())) {
                 r.state = Recovery::State::InUse;
-                r.why = QStringLiteral("The database is in use by another program at the moment.");
+                r.why = kInUseWords;
                 return r;
             }
         }
@@ -776,7 +776,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
     switch (copyWithJournal(file, file + QStringLiteral("-journal"), copy, &err)) {
     case Copied::Busy:
         r.state = Recovery::State::InUse;
-        r.why = QStringLiteral("The database is in use by another program at the moment.");
+        r.why = kInUseWords;
         return r;
     case Copied::NoJournal:
         // Rolled back meanwhile by a program that may write it.

@@ -55,6 +55,14 @@ public:
         boxes.append({QStringLiteral("NewMessageDialog"), c, d, t, style, 0});
         return next();
     }
+    // Every box's caption and details, one a line.
+    QString told() const
+    {
+        QStringList all;
+        for (const Box& b : boxes)
+            all << b.caption + QStringLiteral(" | ") + b.details;
+        return all.join(QStringLiteral("\n"));
+    }
     QStringList captions() const
     {
         QStringList out;

@@ -530,6 +530,60 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("The earlier file of that name was kept as it was.")), qPrintable(said));
     }
 
+    // What a backup that was not made tells, by what the copy and the check
+    // met: only pages read and found wrong are damage and advise restoring a
+    // backup; a source the copy could not open is told as it is.
+    void backupFailureNamesItsCause_data()
+    {
+        using S = fw::sql::FileCopy::State;
+        using C = fw::sql::FileCheck::State;
+        using R = fw::Failure::Reason;
+        QTest::addColumn<int>("copyState");
+        QTest::addColumn<int>("copyReason");
+        QTest::addColumn<int>("checkState");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("pages read wrong by the copy") << int(S::SourceUnreadable) << int(R::Damaged)
+                                                      << int(C::Sound) << int(R::Damaged) << true;
+        QTest::newRow("copy's check found damage") << int(S::Refused) << int(R::Damaged) << int(C::Damaged)
+                                                   << int(R::Damaged) << true;
+        QTest::newRow("source this account may not read") << int(S::SourceUnreadable) << int(R::NoAccess)
+                                                           << int(C::Sound) << int(R::NoAccess) << false;
+        QTest::newRow("crash's journal not recovered") << int(S::SourceUnreadable) << int(R::Other)
+                                                       << int(C::Sound) << int(R::Other) << false;
+        QTest::newRow("source missing") << int(S::SourceUnreadable) << int(R::Missing) << int(C::Sound)
+                                        << int(R::Missing) << false;
+        QTest::newRow("source locked") << int(S::InUse) << int(R::InUse) << int(C::Sound) << int(R::InUse) << false;
+        QTest::newRow("disk full") << int(S::WriteFailed) << int(R::DiskFull) << int(C::Sound) << int(R::DiskFull)
+                                   << false;
+    }
+
+    void backupFailureNamesItsCause()
+    {
+        QFETCH(int, copyState);
+        QFETCH(int, copyReason);
+        QFETCH(int, checkState);
+        QFETCH(int, reason);
+        QFETCH(bool, checked);
+        const QString source = world->path(QStringLiteral("Acme 2025.db"));
+        const QString words = QStringLiteral("What the copy met.");
+        fw::sql::FileCopy copy;
+        copy.state = fw::sql::FileCopy::State(copyState);
+        copy.failure = fw::Failure::of(fw::Failure::Reason(copyReason), words, source);
+        fw::sql::FileCheck check;
+        check.state = fw::sql::FileCheck::State(checkState);
+        const DatabaseBackup::Failed why = DatabaseBackup::backupFailure(copy, check, source, proposed());
+        QCOMPARE(int(why.failure.reason), reason);
+        QCOMPARE(why.failure.checked, checked);
+        const QString told = fw::failureMessage(why.failure, why.what);
+        QCOMPARE(told.contains(QStringLiteral("restore the database from a backup")), checked);
+        QCOMPARE(why.what.contains(QStringLiteral("did not pass its check")), checked);
+        // What the copy met reaches the user, except where the failure's own
+        // words replace it (damage, a lock).
+        if (!checked && reason != int(fw::Failure::Reason::InUse))
+            QVERIFY2(told.contains(words), qPrintable(told));
+    }
+
     void cloudLinkAfterBackup_data()
     {
         QTest::addColumn<bool>("online");

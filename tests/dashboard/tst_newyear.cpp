@@ -1385,7 +1385,9 @@ private slots:
     // new year starts from it with its people as they were before the
     // killed change; nothing calls it damaged.
     // Last year's file is only read, so one this account may only read (a
-    // colleague's, in a folder it may not write) is listed and started too.
+    // colleague's, in a folder it may not write) is listed and started too,
+    // and one it may write is left as the crash left it, journal and all:
+    // it is played back on a private copy.
     void priorFileACrashLeftIsReadAsLastSaved_data()
     {
         QTest::addColumn<bool>("start"); // Start New Year, else choose it in the list
@@ -1409,6 +1411,7 @@ private slots:
                 QVERIFY(db.insertGENRecipientInfo(r));
             }
         });
+        const QString journal = path + QStringLiteral("-journal");
         const QString killedChange = QStringLiteral("delete from recipient_B_1; update companies_B set name = 'Half';"
                                                     "create table filler (b); insert into filler values "
                                                     "(randomblob(300000));");
@@ -1431,14 +1434,21 @@ private slots:
             dialog.ImportPriorYearDialog_BtnAddDbToList();
             QCOMPARE(dialog.priorYearList().size(), 1);
             QVERIFY(fw::test::leaveHotJournal(path, killedChange));
+            const QByteArray fileBefore = fw::test::fileBytes(path);
+            const QByteArray journalBefore = fw::test::fileBytes(journal);
             const qsizetype shown = boxes->calls.size();
             dialog.PriorYear_List->selectRow(0);
             dialog.TableSelMethod();
             QCOMPARE(dialog.companies(), QStringList{genEmployer().name1()});
             QCOMPARE(boxes->calls.size(), shown);
+            // Only read: the file and its journal as the crash left them.
+            QCOMPARE(fw::test::fileBytes(path), fileBefore);
+            QCOMPARE(fw::test::fileBytes(journal), journalBefore);
             return;
         }
         QVERIFY(fw::test::leaveHotJournal(path, killedChange));
+        const QByteArray fileBefore = fw::test::fileBytes(path);
+        const QByteArray journalBefore = fw::test::fileBytes(journal);
         databaseInfo entry = priorEntry(path, 2024);
         QCOMPARE(entry.name(), QStringLiteral("Acme"));
         QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
@@ -1448,6 +1458,8 @@ private slots:
         QCOMPARE(made.getCompanyInfo(0).name1(), genEmployer().name1().trimmed());
         QCOMPARE(made.getGENRecipients(0).size(), 5);
         QVERIFY(!made.db().tableExists(QStringLiteral("filler")));
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+        QCOMPARE(fw::test::fileBytes(journal), journalBefore);
     }
 
     // A listed file that cannot be read when it is chosen lists no employers

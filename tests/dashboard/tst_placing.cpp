@@ -18,6 +18,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
 #include <csignal>
@@ -43,31 +43,6 @@ enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
 void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
 {
     kit::World::makeFileWithPeople(path, name, people, year);
-}
-
-// The file passes the full page check, and how many people it holds (-1
-// when it does not pass or cannot be read).
-int soundPeople(const QString& path)
-{
-    if (!fw::sql::checkDatabaseFile(path).sound())
-        return -1;
-    fw::sql::Database db;
-    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
-        return -1;
-    const QVariant n = db.scalar(QStringLiteral("select count(*) from recipient_B_1;"));
-    return n.isValid() ? n.toInt() : -1;
-}
-
-// Hidden side files left in folder (not the claim notes kept beside files).
-QStringList sideFilesIn(const QString& folder)
-{
-    QStringList out;
-    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.startsWith(QLatin1Char('.')) && !(f.startsWith(QLatin1String(".fw1095-")) && f.endsWith(QLatin1String(".lock")))
-            && !f.endsWith(QLatin1String(".users")))
-            out << f;
-    }
-    return out;
 }
 
 // What stands at a name, to see it untouched afterwards.
@@ -92,39 +67,6 @@ Standing standing(const QString& path)
     return s;
 }
 
-// Chooses the entry of path in the Database Manager's list, as a click does.
-void chooseIn(DatabaseManagerDialog& m, const QString& path)
-{
-    for (int i = 0; i < m.entries().size(); ++i) {
-        if (m.entries().at(i).path() == path && m.selected() != i) {
-            m.DbList->clearSelection();
-            m.DbList->selectRow(i);
-            m.DBM_ListSel();
-        }
-    }
-}
-
-// Runs the Database Manager's Rename ("Zenith") or Move (into folder) of
-// the file at source, as the window's buttons do.
-void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
-{
-    if (command == QLatin1String("rename"))
-        world.platform().answerModal([](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-            prompt->Ok_Click();
-            return -1;
-        });
-    else
-        world.platform().answerFolderPanel(folder);
-    DatabaseManagerDialog m;
-    chooseIn(m, source);
-    if (command == QLatin1String("rename"))
-        m.DBManager_BtnRenameDB();
-    else
-        m.DBManager_BtnMoveDB();
-}
-
 } // namespace placing
 
 
@@ -134,13 +76,7 @@ class TestPlacing : public QObject {
 
     std::unique_ptr<kit::World> world;
 
-    QString said() const
-    {
-        QStringList all;
-        for (const kit::Box& b : world->boxes.boxes)
-            all << b.caption + QStringLiteral(" | ") + b.details;
-        return all.join(QStringLiteral("\n"));
-    }
+    QString said() const { return world->boxes.told(); }
 
     // A journal a program killed in the middle of a change left, of a file
     // since deleted by hand: its pages would be played into any database
@@ -279,10 +215,10 @@ private slots:
         bool claimedSuccess = false;
         switch (c) {
         case placing::Cmd::Move:
-            placing::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
             break;
         case placing::Cmd::Rename:
-            placing::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
             break;
         case placing::Cmd::NewYear: {
             databaseInfo entry;
@@ -325,21 +261,21 @@ private slots:
         dashboard::companyDb().Close();
         // The user's file is whole, with its people, where it was.
         if (c == placing::Cmd::Restore && o == placing::Obstacle::FileTakesTheName)
-            QCOMPARE(placing::soundPeople(movedAside), 2);
+            QCOMPARE(kit::soundPeople(movedAside), 2);
         else
-            QCOMPARE(placing::soundPeople(source), 2);
+            QCOMPARE(kit::soundPeople(source), 2);
         if (c == placing::Cmd::Restore)
-            QCOMPARE(placing::soundPeople(backup), 3);
+            QCOMPARE(kit::soundPeople(backup), 3);
         // The name holds nothing of the command: nothing, or the other file.
         if (o == placing::Obstacle::FileTakesTheName) {
             if (c == placing::Cmd::Restore)
-                QCOMPARE(placing::soundPeople(target), 1); // reopened, so marked in use: not byte for byte
+                QCOMPARE(kit::soundPeople(target), 1); // reopened, so marked in use: not byte for byte
             else
                 QCOMPARE(fw::test::fileBytes(target), theirBytes);
         } else if (c != placing::Cmd::Restore) {
             QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
         }
-        QCOMPARE(placing::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
+        QCOMPARE(kit::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
         // A command of the list leaves the file listed once, where it is.
         if (c == placing::Cmd::Move || c == placing::Cmd::Rename)
             QCOMPARE(world->cataloguePaths(), QStringList{source});
@@ -375,7 +311,7 @@ private slots:
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
         QVERIFY(QFile::remove(journal));
-        QCOMPARE(placing::soundPeople(path), 1);
+        QCOMPARE(kit::soundPeople(path), 1);
     }
 
     // A Rename or Move killed after each of its steps (in a process of its
@@ -401,27 +337,15 @@ private slots:
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
-        env.insert(QStringLiteral("FW_KILL_LIST"), world->app().filePath());
-        env.insert(QStringLiteral("FW_KILL_COMMAND"), command);
-        env.insert(QStringLiteral("FW_KILL_STEP"), step);
-        env.insert(QStringLiteral("FW_KILL_SOURCE"), source);
-        env.insert(QStringLiteral("FW_KILL_FOLDER"), folder);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placing_killed")});
-        QVERIFY(child.waitForFinished(300000));
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAll().constData());
+        const QString killed = listkit::killedAfter(*world, command, step, source, folder);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
         world->boxes.boxes.clear();
         dashboard::offerLostDatabases();
         const QStringList listed = world->cataloguePaths();
         QVERIFY2(listed.size() == 1, qPrintable(listed.join(QStringLiteral(", "))));
-        QCOMPARE(placing::soundPeople(listed.first()), 2);
+        QCOMPARE(kit::soundPeople(listed.first()), 2);
         const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
         const QString moved = folder + QStringLiteral("/Acme 2025.db");
         const QString other = command == QLatin1String("rename") ? renamed : moved;
@@ -456,35 +380,19 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, fillAt);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("config")), 512 * 1024);
+        listkit::ListOnSmallDisk disk(*world);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        const QString list = disk.folder() + QStringLiteral("/Fennowick_1095_2025.db");
-        // Closed before the disk goes, however the test ends.
-        const auto closeList = qScopeGuard([] { dashboard::appDb().Close(); });
-        QVERIFY(dashboard::appDb().Init(list, false));
+        QVERIFY(disk.open());
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
         const QString folder = world->path(QStringLiteral("target"));
         QDir().mkpath(folder);
-        bool filled = false;
-        if (fillAt.isEmpty())
-            QVERIFY(disk.fill(0));
-        else
-            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
-                if (step == fillAt)
-                    filled = disk.fill(0);
-            };
-        placing::runListCommand(*world, command, source, folder);
-        DatabaseManagerDialog::stepDone() = {};
-        QVERIFY(fillAt.isEmpty() || filled);
-        const QString told = said();
-        QVERIFY2(told.contains(QLatin1String("disk is full")) && told.contains(disk.folder())
-                     && !told.contains(QLatin1String("Success")),
-                 qPrintable(told));
+        QVERIFY(disk.runFull(*world, fillAt, command, source, folder));
+        QVERIFY2(disk.toldFull(said()), qPrintable(said()));
         QCOMPARE(world->cataloguePaths(), QStringList{source});
-        QCOMPARE(placing::soundPeople(source), 2);
+        QCOMPARE(kit::soundPeople(source), 2);
         QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Zenith 2025.db")));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Acme 2025.db")));
@@ -542,29 +450,10 @@ private slots:
                      && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))
                      && !told.contains(QLatin1String("could not be read")),
                  qPrintable(told));
-        QCOMPARE(placing::soundPeople(prior), 2);
+        QCOMPARE(kit::soundPeople(prior), 2);
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
     }
 };
-
-// The child of killedBetweenStepsListsTheFileOnce: runs the command on the
-// parent's files and list, and kills itself once the step is done.
-[[maybe_unused]] const bool kKilledRegistered =
-    fw::test::registerTest("placing_killed", [](int argc, char* argv[]) -> int {
-        QApplication app(argc, argv);
-        kit::World world;
-        configDir.SetBaseDir(qEnvironmentVariable("FW_KILL_BASE"));
-        if (!configDir.Init() || !dashboard::appDb().Init(qEnvironmentVariable("FW_KILL_LIST"), false))
-            return 3;
-        const QString step = qEnvironmentVariable("FW_KILL_STEP");
-        DatabaseManagerDialog::stepDone() = [step](const QString& done) {
-            if (done == step)
-                ::raise(SIGKILL);
-        };
-        placing::runListCommand(world, qEnvironmentVariable("FW_KILL_COMMAND"), qEnvironmentVariable("FW_KILL_SOURCE"),
-                                qEnvironmentVariable("FW_KILL_FOLDER"));
-        return 4; // the step never came
-    });
 
 FW_TEST_MAIN(TestPlacing)
 #include "tst_placing.moc"

@@ -4,12 +4,15 @@
 // verdict of pass exactly when the check has nothing to say, and a failing
 // record's messages naming what fails.
 
+#include "editors/forms/AleEmployeeValidation.h"
+#include "editors/forms/FieldRules.h"
 #include "editors/forms/FormRules.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"
+#include "records/Utils.h"
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
@@ -81,6 +84,9 @@ class TestRuleVerdicts : public QObject {
 private slots:
     void verdictAndMessagesAgree_data();
     void verdictAndMessagesAgree();
+    void storedValuesJudgedAsTyped_data();
+    void storedValuesJudgedAsTyped();
+    void birthDateAsItsParse();
 };
 
 void TestRuleVerdicts::verdictAndMessagesAgree_data()
@@ -159,6 +165,72 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
                                         << QStringList{QStringLiteral("Contact's Phone")};
     QTest::newRow("1094-B no street") << g << QStringLiteral("address=") << false
                                       << QStringList{QStringLiteral("Employer's Street address")};
+}
+
+// A stored record is judged on its amounts as stored, a window on the texts
+// it holds: the two must give the same slots and messages for every value.
+void TestRuleVerdicts::storedValuesJudgedAsTyped_data()
+{
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("amount as made") << QString() << true;
+    for (const char* cents : {"0", "1", "99", "349999", "350000", "350001", "2147483647", "-1", "-2", "-5",
+                              "-2147483647", "-2147483648"}) {
+        // Offer code 1E needs its amount: none (-1) fails as well.
+        const bool ok = cents[0] != '-' && QByteArray(cents).toLongLong() <= 350000;
+        QTest::addRow("all year %s", cents) << QStringLiteral("AllEmpShare=%1").arg(QLatin1String(cents)) << ok;
+        // By month: line 15 of months without their code, and of a month with one.
+        QTest::addRow("by month %s", cents)
+            << QStringLiteral("AllOffCov=;AllEmpShare=-1;AllSection=;JanOffCov=1E;JanEmpShare=%1;FebEmpShare=%1")
+                   .arg(QLatin1String(cents))
+            << false;
+    }
+}
+
+void TestRuleVerdicts::storedValuesJudgedAsTyped()
+{
+    QFETCH(QString, changes);
+    QFETCH(bool, passes);
+    RecipientALEInfo r = employee();
+    apply(r, changes);
+    const ale::EmployeeFields stored = ale::employeeFields(r);
+    const ale::EmployeeFields typed = ale::employeeFields(ale::recordToSnapshot(r));
+    const ale::Flags storedFlags = ale::validateEmployee(stored);
+    QCOMPARE(storedFlags, ale::validateEmployee(typed));
+    QCOMPARE(ale::generateErrorStrings(storedFlags, stored), ale::generateErrorStrings(storedFlags, typed));
+    QCOMPARE(fw::rules::check1095C(r).isEmpty(), passes);
+}
+
+// A birth date in the stored form is judged without the format parse: the
+// answer must be the parse's for every text.
+void TestRuleVerdicts::birthDateAsItsParse()
+{
+    const auto parsed = [](const QString& t) {
+        return Utils().isValidDateFormat(t) && QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid();
+    };
+    QStringList texts = {QString(), QStringLiteral("2021-01-01"), QStringLiteral(" 2021-01-01"),
+                         QStringLiteral("2021-01-01 "), QStringLiteral("2021-1-01"), QStringLiteral("2021/01/01"),
+                         QStringLiteral("+021-01-01"), QStringLiteral("-021-01-01"), QStringLiteral("2021-+1-01"),
+                         QStringLiteral("2021-01-+1"), QStringLiteral("2021-0a-01"), QStringLiteral("202a-01-01"),
+                         QStringLiteral("\uFF12\uFF10\uFF12\uFF11-01-01"), QStringLiteral("2021-\u0660\u0661-01"),
+                         QStringLiteral("20210101"), QStringLiteral("2021-01-01T00")};
+    // Every month and day of years at the calendar's edges and leap rules.
+    for (const char* year : {"0000", "0001", "1582", "1900", "2000", "2023", "2024", "9999"})
+        for (int m = 0; m <= 13; ++m)
+            for (int d = 0; d <= 32; ++d)
+                texts << QStringLiteral("%1-%2-%3")
+                             .arg(QLatin1String(year))
+                             .arg(m, 2, 10, QLatin1Char('0'))
+                             .arg(d, 2, 10, QLatin1Char('0'));
+    int valid = 0;
+    for (const QString& t : texts) {
+        QCOMPARE(fw::rules::birthDateOk(t), parsed(t));
+        valid += parsed(t) ? 1 : 0;
+    }
+    // The table holds real dates and others: 2024 and 2000 have February 29th.
+    QVERIFY(valid > 7 * 365 && valid < texts.size());
+    QVERIFY(fw::rules::birthDateOk(QStringLiteral("2024-02-29")));
+    QVERIFY(!fw::rules::birthDateOk(QStringLiteral("1900-02-29")));
 }
 
 void TestRuleVerdicts::verdictAndMessagesAgree()

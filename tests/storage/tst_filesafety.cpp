@@ -135,6 +135,48 @@ private slots:
         QCOMPARE(recipientCount(path), 30 + 20);
     }
 
+    // A file a crash left with its journal, while another program reads it
+    // (its read lock held): the journal cannot be rolled back for now. The
+    // check and a read say "in use" in the one sentence every lock is told
+    // in, never damage; once the reader is gone the file is recovered.
+    void hotJournalUnderAnotherReaderIsInUse()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
+                                                              "create table filler (b);"
+                                                              "insert into filler values (randomblob(300000));")));
+        Child reader([&](const Child::Channel& c) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            // SQLite's shared range, as a reader in the middle of a read holds it.
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0x40000002;
+            fl.l_len = 510;
+            c.say(fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? "held\n" : "not held\n");
+            c.waitForGo();
+            return 0;
+        });
+        QCOMPARE(reader.nextLine(), QByteArray("held"));
+
+        const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+        QCOMPARE(check.state, fw::sql::FileCheck::State::InUse);
+        QCOMPARE(check.failure.reason, fw::Failure::Reason::InUse);
+        QVERIFY2(check.failure.words.startsWith(fw::sql::kInUseSentence), qPrintable(check.failure.words));
+        CompanyDatabase read;
+        QVERIFY(!read.openReadOnly(path));
+        QCOMPARE(read.failure().reason, fw::Failure::Reason::InUse);
+        QVERIFY2(read.failure().words.startsWith(fw::sql::kInUseSentence), qPrintable(read.failure().words));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
+
+        reader.go();
+        QCOMPARE(reader.finish(), 0);
+        QVERIFY(fw::storage::checkCompanyFile(path).sound());
+        QCOMPARE(recipientCount(path), 30);
+    }
+
     // A second copy of the program is told who has the file and changes
     // nothing: no write, no rollback of the first copy's transaction. Once
     // the first copy ends (closed, or killed), the file opens again; a

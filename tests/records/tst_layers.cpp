@@ -1,0 +1,238 @@
+// The layers as CMakeLists.txt declares them: a folder includes only the
+// folders its library links (directly or through what those link), and
+// the widget-free folders include no header of Qt's widget, print-panel or
+// PDF-view modules. Read from the sources and the build file, so a new
+// include that crosses a layer fails here before a link error or a
+// display-less build finds it.
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+namespace layers {
+
+struct Library {
+    QString folder;
+    QStringList links; // as written: our libraries and imported targets
+    int order = 0;     // its place among the declarations
+};
+
+// fw_folder_library(<name> <folder> <links...>) calls, in order.
+QHash<QString, Library> declaredLibraries(const QString& cmakeText)
+{
+    QHash<QString, Library> out;
+    static const QRegularExpression call(QStringLiteral("^\\s*fw_folder_library\\(([^)]*)\\)"),
+                                         QRegularExpression::MultilineOption);
+    for (auto m = call.globalMatch(cmakeText); m.hasNext();) {
+        const QStringList words = m.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                             Qt::SkipEmptyParts);
+        if (words.size() >= 2)
+            out.insert(words.at(0), Library{words.at(1), words.mid(2), int(out.size())});
+    }
+    return out;
+}
+
+// Everything a library links, through the libraries it links.
+QSet<QString> linkedClosure(const QHash<QString, Library>& libs, const QString& name)
+{
+    QSet<QString> seen;
+    QStringList todo = libs.value(name).links;
+    while (!todo.isEmpty()) {
+        const QString next = todo.takeLast();
+        if (seen.contains(next))
+            continue;
+        seen.insert(next);
+        if (libs.contains(next))
+            todo << libs.value(next).links;
+    }
+    return seen;
+}
+
+// The header names Qt installs for the modules that hold widgets.
+QSet<QString> widgetHeaders()
+{
+    QSet<QString> out;
+    const QString headers = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    for (const char* module : {"QtWidgets", "QtPrintSupport", "QtPdfWidgets", "QtOpenGLWidgets"}) {
+        const QDir dir(headers + QLatin1Char('/') + QLatin1String(module));
+        for (const QString& f : dir.entryList(QDir::Files))
+            if (f.startsWith(u'Q') && !f.endsWith(QLatin1String(".h")))
+                out << f << QLatin1String(module) + QLatin1Char('/') + f;
+        out << QLatin1String(module);
+    }
+    return out;
+}
+
+struct Found {
+    QStringList crossings; // "file: includes x, whose library y is not linked", or a link to a later library
+    QStringList widgets;   // "file: includes <QWidget>"
+    int includesRead = 0;
+};
+
+Found readLayers(const QString& root, const QString& cmakeText, const QStringList& widgetFree,
+                 const QSet<QString>& widgetHeaderNames)
+{
+    Found found;
+    const QHash<QString, Library> libs = declaredLibraries(cmakeText);
+    QHash<QString, QString> libraryOfFolder;
+    for (auto it = libs.cbegin(); it != libs.cend(); ++it) {
+        libraryOfFolder.insert(it.value().folder, it.key());
+        // A folder library links only those declared before it: one named
+        // later does not exist yet when it is made, and is left out.
+        for (const QString& link : it.value().links) {
+            const int linkOrder = libs.contains(link) ? libs.value(link).order : std::numeric_limits<int>::max();
+            if (link.startsWith(QLatin1String("fw_")) && linkOrder > it.value().order)
+                found.crossings << QStringLiteral("%1 links %2, declared after it").arg(it.key(), link);
+        }
+    }
+    static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    static const QRegularExpression angled(QStringLiteral("^\\s*#\\s*include\\s*<([^>]+)>"));
+    for (auto it = libs.cbegin(); it != libs.cend(); ++it) {
+        const QString& name = it.key();
+        const QString& folder = it.value().folder;
+        const QSet<QString> linked = linkedClosure(libs, name);
+        const QDir dir(root + QLatin1Char('/') + folder);
+        for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
+            QFile f(dir.filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString shown = folder + QLatin1Char('/') + file;
+            for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+                if (const auto m = quoted.match(line); m.hasMatch()) {
+                    ++found.includesRead;
+                    const QString included = m.captured(1);
+                    const int slash = included.lastIndexOf(u'/');
+                    if (slash < 0)
+                        continue; // beside the file, in its own folder
+                    const QString owner = libraryOfFolder.value(included.left(slash));
+                    if (owner.isEmpty()) {
+                        if (QFile::exists(root + QLatin1Char('/') + included))
+                            found.crossings << QStringLiteral("%1: includes %2, from a folder with no library")
+                                                   .arg(shown, included);
+                        continue;
+                    }
+                    if (owner != name && !linked.contains(owner))
+                        found.crossings << QStringLiteral("%1: includes %2, but %3 does not link %4")
+                                               .arg(shown, included, name, owner);
+                } else if (const auto a = angled.match(line); a.hasMatch()) {
+                    if (widgetFree.contains(folder) && widgetHeaderNames.contains(a.captured(1)))
+                        found.widgets << QStringLiteral("%1: includes <%2>").arg(shown, a.captured(1));
+                }
+            }
+        }
+    }
+    return found;
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The folders that build and test without a display.
+const QStringList kWidgetFree = {QStringLiteral("platform"),       QStringLiteral("platform/fonts"),
+                                 QStringLiteral("records"),        QStringLiteral("storage/sqlite"),
+                                 QStringLiteral("storage/company"), QStringLiteral("convert"),
+                                 QStringLiteral("editors/forms"),  QStringLiteral("import"),
+                                 QStringLiteral("efile"),          QStringLiteral("print")};
+
+} // namespace layers
+} // namespace
+
+class tst_layers : public QObject {
+    Q_OBJECT
+private slots:
+    void includesFollowLinks();
+    void widgetFreeFoldersIncludeNoWidget();
+    void crossingsAreFound_data();
+    void crossingsAreFound();
+};
+
+void tst_layers::includesFollowLinks()
+{
+    using namespace layers;
+    const QString root = QStringLiteral(FW_SOURCE_DIR);
+    const QString cmake = readText(root + QStringLiteral("/CMakeLists.txt"));
+    QVERIFY(declaredLibraries(cmake).size() >= 15);
+    const Found found = readLayers(root, cmake, kWidgetFree, widgetHeaders());
+    QVERIFY(found.includesRead > 500);
+    QVERIFY2(found.crossings.isEmpty(), qPrintable(found.crossings.join(u'\n')));
+}
+
+void tst_layers::widgetFreeFoldersIncludeNoWidget()
+{
+    using namespace layers;
+    const QString root = QStringLiteral(FW_SOURCE_DIR);
+    const QSet<QString> widgets = widgetHeaders();
+    // Qt's own headers are where this build found them.
+    QVERIFY(widgets.contains(QStringLiteral("QWidget")));
+    QVERIFY(widgets.contains(QStringLiteral("QPrinter")));
+    QVERIFY(!widgets.contains(QStringLiteral("QPainter")));
+    const Found found = readLayers(root, readText(root + QStringLiteral("/CMakeLists.txt")), kWidgetFree, widgets);
+    QVERIFY2(found.widgets.isEmpty(), qPrintable(found.widgets.join(u'\n')));
+}
+
+// The reading itself, on a small tree of its own: each crossing is named.
+void tst_layers::crossingsAreFound_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<QString>("expected"); // empty: no finding
+    QTest::newRow("own folder") << "low" << "#include \"low/Other.h\"" << "";
+    QTest::newRow("linked directly") << "mid" << "#include \"low/Other.h\"" << "";
+    QTest::newRow("linked through another") << "top" << "#include \"low/Other.h\"" << "";
+    QTest::newRow("a layer above") << "low" << "#include \"mid/Other.h\""
+                                   << "low/A.cpp: includes mid/Other.h, but fw_low does not link fw_mid";
+    QTest::newRow("a sibling not linked") << "side" << "#include \"mid/Other.h\""
+                                          << "side/A.cpp: includes mid/Other.h, but fw_side does not link fw_mid";
+    QTest::newRow("a widget below the windows") << "low" << "#include <QDialog>" << "low/A.cpp: includes <QDialog>";
+    QTest::newRow("a widget by module path") << "low" << "#  include <QtWidgets/QLabel>"
+                                             << "low/A.cpp: includes <QtWidgets/QLabel>";
+    QTest::newRow("a link to a later library") << "later" << "#include \"top/Other.h\""
+                                               << "fw_later links fw_top, declared after it";
+    QTest::newRow("painting is no widget") << "low" << "#include <QPainter>" << "";
+    QTest::newRow("a widget in a window folder") << "top" << "#include <QDialog>" << "";
+}
+
+void tst_layers::crossingsAreFound()
+{
+    using namespace layers;
+    QFETCH(QString, folder);
+    QFETCH(QString, include);
+    QFETCH(QString, expected);
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    // fw_later, in the rows about it, names a library declared after it.
+    const QString cmake = QStringLiteral("fw_folder_library(fw_low low Qt6::Core)\n")
+        + (folder == QLatin1String("later") ? QStringLiteral("fw_folder_library(fw_later later fw_low fw_top)\n")
+                                            : QString())
+        + QStringLiteral("fw_folder_library(fw_side side fw_low)\n"
+                         "fw_folder_library(fw_mid  mid  fw_low Qt6::Gui)\n"
+                         "fw_folder_library(fw_top  top  fw_mid Qt6::Widgets)\n");
+    for (const char* f : {"low", "later", "side", "mid", "top"}) {
+        QVERIFY(QDir(tree.path()).mkpath(QLatin1String(f)));
+        QFile other(tree.filePath(QLatin1String(f) + QStringLiteral("/Other.h")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+    }
+    QFile source(tree.filePath(folder + QStringLiteral("/A.cpp")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(include.toUtf8() + "\nint a;\n");
+    source.close();
+    const Found found = readLayers(tree.path(), cmake, {QStringLiteral("low"), QStringLiteral("side"),
+                                                        QStringLiteral("mid")},
+                                   widgetHeaders());
+    QStringList all = found.crossings + found.widgets;
+    QCOMPARE(all, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+FW_TEST_MAIN(tst_layers)
+#include "tst_layers.moc"
