@@ -24,6 +24,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
+#include "platform/qt/ScaledFont.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -176,8 +177,8 @@ void AppDelegate::buildWindow()
     Db_name->setObjectName(QStringLiteral("Db_name"));
     QFont big = Db_name->font();
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
     Db_name->setFont(big);
+    fw::keepFontScaled(Db_name, 1.3);
     Db_name->setTextFormat(Qt::PlainText);
     Db_Path = new QLabel(this);
     Db_Path->setObjectName(QStringLiteral("Db_Path"));
@@ -435,7 +436,8 @@ void AppDelegate::buildMenus()
 
     ViewMenu = menu("ViewMenu", tr("&View"));
     IncreaseFont = item(ViewMenu, "IncreaseFont", tr("&Increase Font Size"), &AppDelegate::IncreaseFontSize);
-    IncreaseFont->setShortcuts({QKeySequence::ZoomIn});
+    // Ctrl+= too: the key that carries "+" without Shift on most keyboards.
+    IncreaseFont->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     DecreaseFont = item(ViewMenu, "DecreaseFont", tr("&Decrease Font Size"), &AppDelegate::DecreaseFontSize);
     DecreaseFont->setShortcuts({QKeySequence::ZoomOut});
 

@@ -5,6 +5,7 @@
 // does not grow with the page count. One progress step per record; Cancel
 // is checked between records.
 
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "records/FormKind.h"
 
@@ -121,16 +122,18 @@ QString undrawableList(const Outcome& outcome);
 // whole onto it. Copies are painted when the choice goes to a file (the
 // print system makes a printer's, and turns two-sided sheets for Reverse;
 // on two sides a record whose pages end on a front gets an empty back).
-// False when cancelled (error left empty) or failed or refused (error says
-// why).
+// False when cancelled (no failure) or failed or refused (the failure says
+// why: about the blank page's file that could not be read, or about no
+// file for a choice the document cannot take).
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error);
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure);
 
 // The same into a PDF file, owner-only, written whole or not at all: on
 // Cancel or failure no file is left at pdfPath. Cancel is closed
-// (progress.closeCancel) just before the file takes its name.
+// (progress.closeCancel) just before the file takes its name. A failure of
+// the document itself is about pdfPath (FormRenderer::writePdfFile).
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
               const UndrawableQuestion& undrawable = {});
 
 // Every page of the document once, in order, on US Letter.

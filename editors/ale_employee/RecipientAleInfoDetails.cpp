@@ -7,6 +7,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "platform/qt/FixedPitchFont.h"
+#include "platform/qt/ScaledFont.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
@@ -138,9 +139,7 @@ void RecipientAleInfoDetails::setupTop(QWidget* page)
     top->addWidget(addCheckBox(QStringLiteral("Corrected"), QStringLiteral("CORRECTED"), page));
     auto* link = new QPushButton(QStringLiteral("Instructions for Forms 1094-C and 1095-C"), page);
     link->setObjectName(QStringLiteral("instructionsLink"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));
+    fw::showAsLink(link);
     link->setAutoDefault(false);
     link->setFocusPolicy(Qt::NoFocus);
     connect(link, &QPushButton::clicked, this, &RecipientAleInfoDetails::onclick1095cin);
@@ -443,14 +442,13 @@ void RecipientAleInfoDetails::SetNextKeyView()
 
 void RecipientAleInfoDetails::SetFonttxt()
 {
-    QFont font = fw::fixedPitchFont();
-    // 13 points of the platform the form was drawn for, where a point is one
-    // logical pixel; a Linux point is larger and would clip the grid.
-    font.setPixelSize(13);
+    // The size is the program's, as the form was drawn with the desktop's
+    // own size, so the grid grows and shrinks with View > Font Size.
+    const QFont font = fw::fixedPitchFont();
     lineEdit(QStringLiteral("StartMnth"))->setFont(font);
     lineEdit(QStringLiteral("EmpAge"))->setFont(font);
     // Each grid column is wide enough for the longest entry of its lines.
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = lineEdit(QStringLiteral("EmpAge"))->fontMetrics();
     const QString widest[5] = {QString(), QStringLiteral("1A"), QStringLiteral("3500.00"), QStringLiteral("2A"),
                                QStringLiteral("00000-0000")};
     for (int m = 0; m < kColumns; ++m) {
@@ -460,6 +458,13 @@ void RecipientAleInfoDetails::SetFonttxt()
             e->setMinimumWidth(fm.horizontalAdvance(widest[line]) + 10);
         }
     }
+}
+
+void RecipientAleInfoDetails::changeEvent(QEvent* e)
+{
+    EditorBase::changeEvent(e);
+    if (e->type() == QEvent::FontChange && lineEdit(QStringLiteral("EmpAge")))
+        SetFonttxt();
 }
 
 void RecipientAleInfoDetails::InitializeControls()

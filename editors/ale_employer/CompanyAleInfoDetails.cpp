@@ -282,9 +282,8 @@ void CompanyAleInfoDetails::load()
         setReturnButton(AddBtn);
         UpdateBtn->setEnabled(false);
     }
-    QFont mono = fw::fixedPitchFont();
-    mono.setPointSize(13);
-    lineEdit("no_of_forms")->setFont(mono);
+    // At the program's size, which View > Font Size changes.
+    lineEdit("no_of_forms")->setFont(fw::fixedPitchFont());
     setModified(false);
 }
 

@@ -6,6 +6,7 @@
 #include "editors/gen/GenEditorSupport.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
+#include "platform/qt/ScaledFont.h"
 #include "records/FormFamily.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
@@ -162,9 +163,7 @@ void RecipientGenInfoDetails::build()
     instruc_1095b->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     instruc_1095b->setFrameShape(QFrame::StyledPanel);
     instruc_1095b->setMargin(6);
-    QFont small = instruc_1095b->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    instruc_1095b->setFont(small);
+    fw::keepFontScaled(instruc_1095b, 0.9);
     // The instructions scroll beside Parts I to III rather than pushing the
     // covered individuals down.
     auto* instructions = new QScrollArea(content);
@@ -189,9 +188,7 @@ void RecipientGenInfoDetails::build()
     UpdateEmp_P = addButton(QStringLiteral("UpdateEmp_P"), QStringLiteral("Update"), this);
     CancelEmp_P = addButton(QStringLiteral("CancelEmp_P"), QStringLiteral("Cancel"), this);
     m_link = addButton(QStringLiteral("Link1095B"), QStringLiteral("Instructions for Forms 1094-B and 1095-B"), this);
-    m_link->setFlat(true);
-    m_link->setCursor(Qt::PointingHandCursor);
-    m_link->setStyleSheet(QStringLiteral("QPushButton { color: #0b57d0; text-decoration: underline; border: none; }"));
+    fw::showAsLink(m_link);
     QHBoxLayout* buttons = buttonBar();
     buttons->addWidget(PrevEmp_P);
     buttons->addWidget(NextEmp_P);

@@ -2045,13 +2045,14 @@ private slots:
     // A name the program's fonts cannot draw (Chinese letters, which the
     // rules refuse) prints only after Continue Anyway and then the print's
     // own question, which names it with its page and box: Cancel there
-    // prints and marks nothing; Print Anyway prints it with "?" and marks.
+    // prints and marks nothing, and so do the Return and Esc keys; Print
+    // Anyway prints it with "?" and marks.
     void printNamesWhatTheFontsCannotDraw_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("answer");
         for (int family : {0, 1})
-            for (const char* answer : {"Cancel", "Print Anyway"})
+            for (const char* answer : {"Cancel", "Print Anyway", "Return key", "Esc key"})
                 QTest::addRow("%s, %s", family == 0 ? "1095-B" : "1095-C", answer) << family << answer;
     }
     void printNamesWhatTheFontsCannotDraw()
@@ -2070,7 +2071,15 @@ private slots:
         env->platform().answerModalClick(QStringLiteral("OK"));
         env->platform().answerPrint(true);
         env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
-        env->platform().answerModalClick(answer);
+        if (answer.endsWith(QLatin1String(" key"))) {
+            const Qt::Key key = answer.startsWith(QLatin1String("Return")) ? Qt::Key_Return : Qt::Key_Escape;
+            env->platform().answerModal([key](QWidget* box) {
+                QTest::keyClick(box, key);
+                return -1;
+            });
+        } else {
+            env->platform().answerModalClick(answer);
+        }
         w.PrintformsforEmployee();
         QVERIFY(env->platform().allAnswersUsed());
         QCOMPARE(errorDialogs(), 1);

@@ -25,6 +25,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -340,6 +342,61 @@ private slots:
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
         env.reset();
+    }
+
+    // View > Increase/Decrease Font Size reach every control of a window
+    // left open meanwhile: the fixed-pitch grids, the headings drawn larger
+    // or smaller than the rest and the instruction links included, and a
+    // grid column still takes its longest entry.
+    void everyControlFollowsTheFontSize_data()
+    {
+        QTest::addColumn<Window>("window");
+        for (Window w : {Window::AleEmployee, Window::AleEmployer, Window::GenEmployer, Window::GenRecipient, Window::EFile})
+            QTest::newRow(factsOf(w).name) << w;
+    }
+
+    void everyControlFollowsTheFontSize()
+    {
+        QFETCH(Window, window);
+        auto w = std::make_unique<AppDelegate>();
+        QVERIFY(w->OpenDatabase(alpha));
+        QPointer<QWidget> shown = openChanged(*w, window);
+        QVERIFY(shown);
+        auto sizes = [&] {
+            QCoreApplication::sendPostedEvents();
+            QHash<QWidget*, int> px;
+            for (QWidget* top : {shown.data(), static_cast<QWidget*>(w.get())})
+                for (QWidget* c : top->findChildren<QWidget*>())
+                    if (c->isVisibleTo(top) && !c->inherits("QTableCornerButton")) // a corner with no text
+                        px.insert(c, QFontInfo(c->font()).pixelSize());
+            return px;
+        };
+        const QHash<QWidget*, int> before = sizes();
+        w->IncreaseFont->trigger();
+        w->IncreaseFont->trigger();
+        w->IncreaseFont->trigger();
+        const QHash<QWidget*, int> larger = sizes();
+        for (QWidget* c : before.keys())
+            QVERIFY2(larger.value(c) > before.value(c),
+                     qPrintable(QStringLiteral("%1 \"%2\" stays at %3 px")
+                                    .arg(QLatin1String(c->metaObject()->className()), c->objectName())
+                                    .arg(before.value(c))));
+        if (window == Window::AleEmployee) {
+            auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("All2"));
+            QVERIFY(amount);
+            QVERIFY(amount->minimumWidth() > amount->fontMetrics().horizontalAdvance(QStringLiteral("3500.00")));
+        }
+        for (int i = 0; i < 3; ++i)
+            w->DecreaseFont->trigger();
+        const QHash<QWidget*, int> back = sizes();
+        for (QWidget* c : before.keys())
+            QVERIFY2(back.value(c) == before.value(c),
+                     qPrintable(QStringLiteral("%1 \"%2\" at %3 px, not %4")
+                                    .arg(QLatin1String(c->metaObject()->className()), c->objectName())
+                                    .arg(back.value(c))
+                                    .arg(before.value(c))));
+        boxes->answers << int(Answer::Discard);
+        shown->close();
     }
 
     // A window that outlived its file (the file closed and another opened

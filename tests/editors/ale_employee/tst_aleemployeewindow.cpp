@@ -296,11 +296,12 @@ void TestAleEmployeeWindow::controlsByNameAndKind()
     for (const auto& [name, limit] : limits)
         QCOMPARE(fw::lengthLimitOf(field(w.get(), name)), limit);
 
-    // The fixed-pitch font on the start month, the age and the 52 grid fields.
+    // The fixed-pitch font on the start month, the age and the 52 grid
+    // fields, at the program's size.
     for (const char* name : {"StartMnth", "EmpAge", "Alll1", "Dec4", "Jun2"}) {
         QVERIFY2(QFontInfo(field(w.get(), name)->font()).fixedPitch(), name);
         QCOMPARE(field(w.get(), name)->font().family(), fw::fixedPitchFont().family());
-        QCOMPARE(field(w.get(), name)->font().pixelSize(), 13);
+        QCOMPARE(QFontInfo(field(w.get(), name)->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
     }
     const QString instructions = w->findChild<QPlainTextEdit*>("instruc_1095c")->toPlainText();
     QVERIFY(instructions.startsWith("    1095-C\n"));
