@@ -22,14 +22,6 @@ namespace FormJob {
 
 QString title(fw::FormKind form) { return fw::formTitle(form); }
 
-ShownTextOnly::ShownTextOnly(fw::sql::Database& db) : m_db(db), m_before(db.textReadCap())
-{
-    if (m_before == 0 || m_before > kShownTextBytes)
-        db.setTextReadCap(kShownTextBytes);
-}
-
-ShownTextOnly::~ShownTextOnly() { m_db.setTextReadCap(m_before); }
-
 namespace {
 
 bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }

@@ -7,7 +7,9 @@
 
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "records/FilingText.h"
 #include "records/FormKind.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <QList>
 #include <QSizeF>
@@ -20,29 +22,22 @@ class FormRenderer;
 class QPagedPaintDevice;
 namespace fw {
 class JobProgress;
-namespace sql {
-class Database;
-}
 }
 
 namespace FormJob {
 
-// The most bytes of one value a print reads: far beyond what any box shows
-// (a few hundred characters at the smallest size), so that nothing printed
-// changes, while a crafted value of hundreds of millions of characters
-// costs what its box shows.
-constexpr qsizetype kShownTextBytes = 256 * 1024;
+// The most bytes of one value a print reads, the windows' own: far beyond
+// what any box shows (a few hundred characters at the smallest size), so
+// that nothing printed changes, while a crafted value of hundreds of
+// millions of characters costs what its box shows.
+constexpr qsizetype kShownTextBytes = fw::kLongestReadText;
 // Holds a connection to that while it reads for print or its check.
 class ShownTextOnly {
 public:
-    explicit ShownTextOnly(fw::sql::Database& db);
-    ~ShownTextOnly();
-    ShownTextOnly(const ShownTextOnly&) = delete;
-    ShownTextOnly& operator=(const ShownTextOnly&) = delete;
+    explicit ShownTextOnly(fw::sql::Database& db) : m_cap(db, kShownTextBytes) {}
 
 private:
-    fw::sql::Database& m_db;
-    qsizetype m_before;
+    fw::sql::TextReadCap m_cap;
 };
 
 // What one job prints: the employer's form and, for a statement, the
