@@ -30,6 +30,8 @@ using namespace fw::import;
 
 namespace {
 
+using bench::cpuMs;
+
 class ScriptAnswers : public ImportQuestions {
 public:
     QString path;
@@ -187,15 +189,6 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
     return path;
 }
 
-// CPU time of the process in ms: the machine is shared, so wall time alone
-// says little about a change.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Peak resident memory in kB since the last reset.
 long peakKb()
 {
@@ -339,9 +332,13 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         double cpuStart = cpuMs();
+        double systemStart = bench::systemMs();
+        long faultsStart = bench::minorFaults();
         const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
         const double importMs = double(timer.nsecsElapsed()) / 1e6;
         const double importCpu = cpuMs() - cpuStart;
+        const double importSystem = bench::systemMs() - systemStart;
+        const long importFaults = bench::minorFaults() - faultsStart;
         const long peak = peakKb();
         if (outcome.end != ImportEnd::Completed || outcome.stored != n) {
             std::fprintf(stderr, "%s: the import stored %d of %d\n", c.what, outcome.stored, n);
@@ -363,9 +360,13 @@ int main(int argc, char** argv)
         again.overwriteAll = true;
         timer.restart();
         cpuStart = cpuMs();
+        systemStart = bench::systemMs();
+        faultsStart = bench::minorFaults();
         const ImportOutcome over = runEmployeeImport(db, setup, again);
         const double overMs = double(timer.nsecsElapsed()) / 1e6;
         const double overCpu = cpuMs() - cpuStart;
+        const double overSystem = bench::systemMs() - systemStart;
+        const long overFaults = bench::minorFaults() - faultsStart;
         if (over.end != ImportEnd::Completed || over.overwritten != n || over.stored != 0) {
             std::fprintf(stderr, "%s: the second import overwrote %d of %d\n", c.what, over.overwritten, n);
             ++failures;
@@ -373,6 +374,9 @@ int main(int argc, char** argv)
         std::printf("%-14s %9.0f %9.0f %6.2fx %8.1f %12.0f %9.2fx %9.2fx |      %6.2fx %9.2fx\n", c.what, importMs,
                     floor, importMs / floor, double(peak) / 1024.0, overMs, overMs / importMs, overMs / floor,
                     importCpu / floorCpu, overCpu / importCpu);
+        std::printf("%-14s CPU: import %.0f ms (system %.0f, pages first touched %ld), overwrite %.0f ms (system "
+                    "%.0f, %ld)\n",
+                    "", importCpu, importSystem, importFaults, overCpu, overSystem, overFaults);
         Q_UNUSED(before);
     }
 

@@ -5,8 +5,10 @@
 // statements in one transaction. With --reads only the reads are measured,
 // on the rows written in one transaction (quick at 40,000). A single read
 // is shown beside the per-record cost of reading all in one pass.
-// With --read-all only the read-all pairs are measured.
-// Usage: bench_storage [N] [--reads | --read-all]
+// With --read-all only the read-all pairs are measured (CPU time, the
+// ratio taken within each pair), of one family with --read-all=B or =C
+// (for a profiler: the read alone is bench::readAll*, its floor readAllFloor).
+// Usage: bench_storage [N] [--reads | --read-all[=B|=C]]
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
 #include "bench/BenchShapes.h"
@@ -23,6 +25,12 @@
 #include <algorithm>
 #include <sqlite3.h>
 #include <cstdio>
+
+namespace bench {
+// The read-all operations under names of their own, for --toggle-collect.
+Q_NEVER_INLINE QList<RecipientALEInfo> readAllALE(CompanyDatabase& db) { return db.getALERecipients(0); }
+Q_NEVER_INLINE QList<RecipientGENInfo> readAllGEN(CompanyDatabase& db) { return db.getGENRecipients(0); }
+} // namespace bench
 
 namespace {
 
@@ -151,7 +159,7 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
 // The read-all SQL of one employer (as the storage reads it: the count that
 // sizes the list, then the joined pass), through plain sqlite3 statements:
 // every row stepped and every column read. The floor of read-all.
-double readAllFloor(const QString& path, bool ale)
+Q_NEVER_INLINE double readAllFloor(const QString& path, bool ale)
 {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -227,12 +235,17 @@ int main(int argc, char** argv)
     if (!bench::loadSettings())
         return 2;
     int n = 10000;
-    bool readsOnly = false, readAllOnly = false;
+    bool readsOnly = false, readAllOnly = false, readAleToo = true, readGenToo = true;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--reads")
             readsOnly = true;
-        else if (QByteArray(argv[i]) == "--read-all")
+        else if (QByteArray(argv[i]).startsWith("--read-all")) {
             readsOnly = readAllOnly = true;
+            if (QByteArray(argv[i]).endsWith("=B"))
+                readAleToo = false;
+            else if (QByteArray(argv[i]).endsWith("=C"))
+                readGenToo = false;
+        }
         else
             n = QByteArray(argv[i]).toInt();
     }
@@ -366,41 +379,68 @@ int main(int argc, char** argv)
     // Read-all against the same SQL through plain statements, in pairs (the
     // program's read, then the floor's), the ratio taken within each pair
     // so the machine's load moves both alike: the median and range of seven
-    // pairs, the first (cold) pass apart.
+    // pairs in CPU time (wall time beside it), the first (cold) pass apart.
     {
         CompanyDatabase r;
         if (!r.Init(readsOnly ? path2 : path, false, false, false, QString()))
             bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be opened to read"));
-        // Until the caller holds the list; freeing it later is not reading.
-        auto timed = [n](auto read) {
+        struct Spent {
+            double cpu = 0, wall = 0, system = 0, faults = 0;
+        };
+        // What f() spends, and the list it answers.
+        auto spend = [](auto f) {
             QElapsedTimer c;
+            const double cpu = bench::cpuMs(), system = bench::systemMs();
+            const long faults = bench::minorFaults();
             c.start();
-            const auto list = read();
-            const double ms = c.nsecsElapsed() / 1e6;
+            auto made = f();
+            const Spent spent{bench::cpuMs() - cpu, c.nsecsElapsed() / 1e6, bench::systemMs() - system,
+                              double(bench::minorFaults() - faults)};
+            return std::make_pair(spent, std::move(made));
+        };
+        // Until the caller holds the list; freeing it later is not reading.
+        auto timed = [n, &spend](auto read) {
+            const auto [spent, list] = spend(read);
             if (list.size() != n)
                 bench::cannotMeasure("bench_storage", QStringLiteral("a read-all answered %1 records of %2")
                                                           .arg(list.size())
                                                           .arg(n));
-            return ms;
+            return spent;
         };
         const QString file = readsOnly ? path2 : path;
-        const double coldC = timed([&] { return r.getALERecipients(0); });
+        auto floorOf = [&file, &spend](bool ale) {
+            const auto [spent, ms] = spend([&] { return readAllFloor(file, ale); });
+            if (ms <= 0)
+                bench::cannotMeasure("bench_storage", QStringLiteral("the floor's read failed"));
+            return spent;
+        };
+        const double coldC = readAleToo ? timed([&] { return bench::readAllALE(r); }).wall : 0;
         for (const bool ale : {true, false}) {
-            QList<double> ms, floors, ratios;
+            if (!(ale ? readAleToo : readGenToo))
+                continue;
+            QList<double> cpu, floors, ratios, wallRatios, system, floorSystem, faults, floorFaults;
             for (int k = 0; k < 7; ++k) {
-                ms << (ale ? timed([&] { return r.getALERecipients(0); }) : timed([&] { return r.getGENRecipients(0); }));
-                floors << readAllFloor(file, ale);
-                if (floors.last() <= 0)
-                    bench::cannotMeasure("bench_storage", QStringLiteral("the floor's read failed"));
-                ratios << ms.last() / floors.last();
+                const Spent read = ale ? timed([&] { return bench::readAllALE(r); })
+                                       : timed([&] { return bench::readAllGEN(r); });
+                const Spent floor = floorOf(ale);
+                cpu << read.cpu;
+                floors << floor.cpu;
+                ratios << read.cpu / qMax(0.001, floor.cpu);
+                wallRatios << read.wall / floor.wall;
+                system << read.system;
+                floorSystem << floor.system;
+                faults << read.faults;
+                floorFaults << floor.faults;
             }
-            std::sort(ms.begin(), ms.end());
-            std::sort(floors.begin(), floors.end());
-            std::sort(ratios.begin(), ratios.end());
-            std::printf("read all %s: %.1f ms%s, floor %.1f ms: median %.2fx (%.2f-%.2fx over 7 pairs)\n",
-                        ale ? "1095-C" : "1095-B", ms.at(3),
-                        ale ? qPrintable(QStringLiteral(" (first %1)").arg(coldC, 0, 'f', 1)) : "", floors.at(3),
-                        ratios.at(3), ratios.first(), ratios.last());
+            for (QList<double>* list : {&cpu, &floors, &ratios, &wallRatios, &system, &floorSystem, &faults, &floorFaults})
+                std::sort(list->begin(), list->end());
+            std::printf("read all %s: CPU %.1f ms%s, floor %.1f ms: median %.2fx (%.2f-%.2fx over 7 pairs); "
+                        "wall median %.2fx\n"
+                        "    of which system %.1f ms, floor %.1f ms; pages first touched %.0f, floor %.0f\n",
+                        ale ? "1095-C" : "1095-B", cpu.at(3),
+                        ale ? qPrintable(QStringLiteral(" (first, wall %1)").arg(coldC, 0, 'f', 1)) : "",
+                        floors.at(3), ratios.at(3), ratios.first(), ratios.last(), wallRatios.at(3), system.at(3),
+                        floorSystem.at(3), faults.at(3), floorFaults.at(3));
         }
         r.Close();
     }

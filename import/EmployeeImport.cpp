@@ -5,6 +5,7 @@
 #include "import/EmployeeMapping.h"
 #include "import/FirstLine.h"
 #include "platform/JobProgress.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -408,9 +409,7 @@ public:
         // file imported again must not add them a second time. One with an
         // SSN of its own is not the person of a line without one.
         QHash<QString, QList<OnFile>> onFileByName;
-        qsizetype storedCount = 0;
         for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
-            ++storedCount;
             // An SSN a spreadsheet cut short is matched with its zeros given back.
             const QString key = ssnMatchKey(s.ssn);
             // Birth dates compared as dates, however each is written.
@@ -443,40 +442,37 @@ public:
             EmployeeRow row; // its reason is made for the conflict list, from the name on file
             QString storedName;
             bool valid = false; // the overwritten employee passes every check
-            // The employee on file with the line's values, as encoded rows in
-            // `encodedRows`: their key and employer, where they start and the
-            // size of each.
+            // The employee on file with the line's values, as encoded rows
+            // kept in `encodedRows`: their key and employer, where they are
+            // and the size of each.
             int key = -1;
             int companyKey = -1;
-            qsizetype at = 0;
+            const char* at = nullptr;
             int sizes[3] = {0, 0, 0};
         };
         std::deque<Conflict> conflicts;
-        // One buffer for all conflicts' rows: thousands of long-lived pieces
-        // of a kilobyte or two would scatter the heap that each line's checks
-        // allocate from, and slow them down.
-        QByteArray encodedRows;
-        auto keep = [&encodedRows, storedCount](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
+        // All conflicts' rows in a few large chunks: thousands of long-lived
+        // pieces of a kilobyte or two would scatter the heap that each line's
+        // checks allocate from, and one buffer that grows copies them all.
+        fw::KeptBytes encodedRows;
+        auto keep = [&encodedRows](Conflict& c, const CompanyDatabase::EncodedRecipient& rows) {
             c.key = rows.key;
             c.companyKey = rows.companyKey;
-            c.at = encodedRows.size();
-            // Room for as many as are on file at the first, doubled when full:
-            // the rows are copied seldom, and untouched room costs no memory.
-            const qsizetype size = rows.main.size() + rows.firstChild.size() + rows.secondChild.size();
-            const qsizetype need = c.at + size;
-            if (need > encodedRows.capacity()) {
-                constexpr qsizetype kFirstRoom = 64 * 1024 * 1024;
-                const qsizetype room = c.at == 0 ? std::min(kFirstRoom, size * (storedCount + 1)) : 0;
-                encodedRows.reserve(std::max({need, 2 * encodedRows.capacity(), room}));
-            }
+            const QByteArray* parts[] = {&rows.main, &rows.firstChild, &rows.secondChild};
+            size_t size = 0;
+            for (const QByteArray* part : parts)
+                size += size_t(part->size());
+            char* at = encodedRows.room(size);
+            c.at = at;
             int i = 0;
-            for (const QByteArray* part : {&rows.main, &rows.firstChild, &rows.secondChild}) {
+            for (const QByteArray* part : parts) {
                 c.sizes[i++] = int(part->size());
-                encodedRows += *part;
+                std::copy_n(part->constData(), part->size(), at);
+                at += part->size();
             }
         };
-        auto kept = [&encodedRows](const Conflict& c) {
-            const char* p = encodedRows.constData() + c.at;
+        auto kept = [](const Conflict& c) {
+            const char* p = c.at;
             CompanyDatabase::EncodedRecipient rows{c.key, c.companyKey, QByteArray::fromRawData(p, c.sizes[0]),
                                                    QByteArray::fromRawData(p + c.sizes[0], c.sizes[1]),
                                                    QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};

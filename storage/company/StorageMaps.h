@@ -341,6 +341,7 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
     QList<int> mainIdx, readIdx;
     std::vector<QList<int>> childIdx;
     std::vector<int> childKeyAt;
+    TextBlock texts;
     while (s.next()) {
         if (parts.empty()) {
             for (size_t p = 0; p + 1 < bounds.size(); ++p)
@@ -355,12 +356,12 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
             }
         }
         R& r = out.emplace_back();
-        fillFromRow(r, parts[0], mainCols, mainIdx);
-        fillFromRow(r, parts[0], readCols, readIdx);
+        fillFromRow(r, parts[0], mainCols, mainIdx, &texts);
+        fillFromRow(r, parts[0], readCols, readIdx, &texts);
         size_t p = 0;
         for (const ChildTable<R>& c : children) {
             if (childKeyAt[p] >= 0 && !s.isNull(childKeyAt[p]))
-                fillFromRow(r, parts[p + 1], *c.cols, childIdx[p]);
+                fillFromRow(r, parts[p + 1], *c.cols, childIdx[p], &texts);
             ++p;
         }
     }

@@ -48,6 +48,99 @@ int rows(CompanyDatabase& db, const char* table)
 {
     return count(db, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
 }
+
+// Records of every kind of text a read-all meets, stored for employer
+// `company`, read back all at once and each on its own.
+template <class R>
+struct Family;
+template <>
+struct Family<RecipientGENInfo> {
+    static constexpr const char* table = "recipient_B_1";
+    static bool insert(CompanyDatabase& db, RecipientGENInfo& r) { return db.insertGENRecipientInfo(r); }
+    static QList<RecipientGENInfo> all(CompanyDatabase& db, int company) { return db.getGENRecipients(company); }
+    static RecipientGENInfo one(CompanyDatabase& db, int key) { return db.getGENRecipientInfo(key); }
+};
+template <>
+struct Family<RecipientALEInfo> {
+    static constexpr const char* table = "recipient_C_1";
+    static bool insert(CompanyDatabase& db, RecipientALEInfo& r) { return db.insertALERecipientInfo(r); }
+    static QList<RecipientALEInfo> all(CompanyDatabase& db, int company) { return db.getALERecipients(company); }
+    static RecipientALEInfo one(CompanyDatabase& db, int key) { return db.getALERecipientInfo(key); }
+};
+
+template <class R>
+QList<QString R::*> textMembers()
+{
+    QList<QString R::*> members;
+    for (const auto& f : R::fields())
+        if (const auto* m = std::get_if<QString R::*>(&f.member))
+            members << *m;
+    return members;
+}
+
+template <class R>
+void checkReadAllTexts(CompanyDatabase& db)
+{
+    using F = Family<R>;
+    constexpr int kCompany = 6;
+    constexpr int kRecords = 80; // texts enough for several shared blocks
+    for (int i = 0; i < kRecords; ++i) {
+        R r = filled<R>(i + 1);
+        r.setCompany_FK(kCompany);
+        switch (i % 4) {
+        case 0:
+            r.setName(QString::fromUtf8("Zo\xc3\xab M\xc3\xbcller \xf0\x9f\x98\x80"));
+            r.setCity(QString(i + 1, QChar(0x00e9)));
+            break;
+        case 1: // on both sides of the length a shared block takes
+            r.setName(QString(250 + i, QLatin1Char(char('a' + i % 26))));
+            r.setStreet(QString(400, QLatin1Char('s')));
+            break;
+        case 2:
+            r.setName(QString(QLatin1String("")));
+            r.setStreet(QString());
+            break;
+        default:
+            r.setName(QString(i, QLatin1Char('n')));
+            break;
+        }
+        QVERIFY(F::insert(db, r));
+    }
+    // A NULL where a value stood, as older files hold them.
+    QVERIFY(db.db().exec(QStringLiteral("update %1 set Lname = NULL where pk % 3 = 0;").arg(QLatin1String(F::table))));
+
+    QList<R> all = F::all(db, kCompany);
+    QCOMPARE(all.size(), kRecords);
+    QList<R> alone;
+    for (const R& r : std::as_const(all)) {
+        alone << F::one(db, r.getPK());
+        QCOMPARE(firstDifference(r, alone.last(), {}), QString());
+        QCOMPARE(r.getLName().isEmpty(), r.getPK() % 3 == 0);
+        for (QString R::*m : textMembers<R>()) {
+            const QString& text = r.*m;
+            QVERIFY2(!text.isNull(), "a text reads as \"\", never as null");
+            QCOMPARE(text.utf16()[text.size()], ushort(0));
+        }
+    }
+    QCOMPARE(alone.at(0).getName(), QString::fromUtf8("Zo\xc3\xab M\xc3\xbcller \xf0\x9f\x98\x80"));
+    QCOMPARE(alone.at(1).getName().size(), 251);
+
+    // A change to one record's texts changes no other's.
+    for (QString R::*m : textMembers<R>()) {
+        (all[0].*m).append(QLatin1Char('+'));
+        (all[1].*m).resize(0);
+    }
+    for (qsizetype i = 2; i < all.size(); ++i)
+        QCOMPARE(firstDifference(all.at(i), alone.at(i), {}), QString());
+    // A record kept past its list keeps its texts, and changes them alone.
+    R kept = all.last();
+    all.clear();
+    QCOMPARE(firstDifference(kept, alone.last(), {}), QString());
+    for (QString R::*m : textMembers<R>())
+        (kept.*m).append(QLatin1Char('+'));
+    for (QString R::*m : textMembers<R>())
+        QCOMPARE(kept.*m, alone.last().*m + QLatin1Char('+'));
+}
 } // namespace
 
 class TestRecipients : public QObject {
@@ -603,6 +696,25 @@ private slots:
         RecipientALEInfo next = aleSample(3, 1);
         QVERIFY(m_db->insertALERecipientInfo(next));
         QCOMPARE(next.getPK(), 2); // key 1 remains the largest
+    }
+
+    // A read of every record makes its texts in memory the values share:
+    // each reads as stored and as a single read gives it (beyond ASCII, NULL
+    // and empty as "", short and long), ends in a terminating zero, and
+    // stands on its own when another is changed or the list is gone.
+    void readAllTextsStandAlone_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::newRow("1095-B") << false;
+        QTest::newRow("1095-C") << true;
+    }
+    void readAllTextsStandAlone()
+    {
+        QFETCH(bool, ale);
+        if (ale)
+            checkReadAllTexts<RecipientALEInfo>(*m_db);
+        else
+            checkReadAllTexts<RecipientGENInfo>(*m_db);
     }
 
     void priorYearRead()
