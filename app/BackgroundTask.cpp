@@ -1,5 +1,7 @@
 #include "app/BackgroundTask.h"
 
+#include <QFileInfo>
+
 #include "app/Preferences.h"
 
 #include <QApplication>
@@ -244,6 +246,16 @@ std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::
         case JobFile::Kind::Company:
         case JobFile::Kind::ReadOnlyCompany:
         case JobFile::Kind::UpgradedCompany: {
+            if (file.ended) {
+                opened = false;
+                outcome.failure = Failure::of(
+                    Failure::Reason::Other,
+                    QStringLiteral("The company file \"%1\" that this window was opened on is no longer open. Nothing "
+                                   "was read from it or written into it; open it again from the Open Database window.")
+                        .arg(QFileInfo(file.path).fileName()),
+                    file.path);
+                return;
+            }
             CompanyDatabase own;
             const bool upgrade = file.kind == JobFile::Kind::UpgradedCompany;
             if (file.kind == JobFile::Kind::ReadOnlyCompany) {

@@ -4,6 +4,7 @@
 
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CompanyFile.h"
 #include "storage/company/JobOutcome.h"
 
 #include <QString>
@@ -43,12 +44,20 @@ struct JobFile {
     enum class Kind { None, Company, ReadOnlyCompany, UpgradedCompany, Preferences };
     Kind kind = Kind::None;
     QString path;
+    // A company file named by a window's opening of it that had ended when
+    // the job was made: the job opens nothing (no file the window did not
+    // hold is ever reached through it).
+    bool ended = false;
 
     // No file: the job copies or makes files itself (on its own thread).
     static JobFile none() { return {}; }
     // A company file, opened to read and write; never created nor upgraded.
     // A file of a newer version is refused.
     static JobFile company(const QString& path) { return {Kind::Company, path}; }
+    // The company file of a window's opening (fw::CompanyFile): its own
+    // file, whatever the main window holds by then; refused when that
+    // opening has ended. Made on the window's thread.
+    static JobFile company(const CompanyFile& file) { return {Kind::Company, file.path(), !file.isOpen()}; }
     // A company file opened to read only, left byte for byte as it was
     // (CompanyDatabase::openUnchanged): never claimed, marked in use nor
     // written, a journal a crash left played back on a private copy only,

@@ -11,7 +11,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <memory>
 
 namespace fw::patch {
@@ -187,7 +189,10 @@ bool safeName(const QString& name)
 }
 
 // Makes each folder of relative below root, owner-only.
-bool makeFolders(const QDir& root, const QString& relative)
+// Makes the folders of relative below root (owner-only). No failure, or the
+// system's about the folder it could not make; an entry already in the way
+// (the archive names a file and a folder alike) is the archive's fault.
+Failure makeFolders(const QDir& root, const QString& relative)
 {
     QString path = root.path();
     for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -195,11 +200,12 @@ bool makeFolders(const QDir& root, const QString& relative)
         const QFileInfo info(path);
         if (info.isDir() && !info.isSymLink())
             continue;
-        if (info.exists() || info.isSymLink() || !QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                          | QFileDevice::ExeOwner))
-            return false;
+        if (info.exists() || info.isSymLink())
+            return Failure::of(Failure::Reason::Damaged, QStringLiteral("two entries named %1").arg(relative));
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+            return failureOfErrno(errno, path);
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -233,11 +239,17 @@ bool Archive::open()
     return true;
 }
 
-bool Archive::unpackTo(const QString& folder, QString* error)
+bool Archive::unpackTo(const QString& folder, Failure* failure)
 {
+    // The archive is wrong: damaged, whatever the disk.
     auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+        if (failure)
+            *failure = Failure::of(Failure::Reason::Damaged, why);
+        return false;
+    };
+    auto diskFailed = [&](const Failure& why) {
+        if (failure)
+            *failure = why;
         return false;
     };
     if (m_names.isEmpty() && !open())
@@ -259,11 +271,11 @@ bool Archive::unpackTo(const QString& folder, QString* error)
             return fail(QStringLiteral("unsafe entry"));
         const QString target = root.filePath(e.name);
         if (e.name.endsWith(QLatin1Char('/'))) {
-            if (!makeFolders(root, e.name))
-                return fail(QStringLiteral("cannot make folder %1").arg(e.name));
+            if (const Failure made = makeFolders(root, e.name))
+                return diskFailed(made);
         } else {
-            if (!makeFolders(root, e.name.section(QLatin1Char('/'), 0, -2)))
-                return fail(QStringLiteral("cannot make folder for %1").arg(e.name));
+            if (const Failure made = makeFolders(root, e.name.section(QLatin1Char('/'), 0, -2)))
+                return diskFailed(made);
             if (unzOpenCurrentFile(zip.f) != UNZ_OK)
                 return fail(QStringLiteral("cannot read %1").arg(e.name));
             fw::CheckedFile out(target);
@@ -281,7 +293,7 @@ bool Archive::unpackTo(const QString& folder, QString* error)
             const bool crcOk = unzCloseCurrentFile(zip.f) == UNZ_OK;
             if (!good || n < 0 || !crcOk || written != e.size || !out.commit()) {
                 out.cancel();
-                return fail(out.failed() ? out.failure() : QStringLiteral("cannot unpack %1").arg(e.name));
+                return out.failed() ? diskFailed(out.asFailure()) : fail(QStringLiteral("cannot unpack %1").arg(e.name));
             }
         }
         rc = unzGoToNextFile(zip.f);

@@ -3,6 +3,8 @@
 // unpack. Both work on the bytes held in memory, so what was verified is
 // exactly what gets unpacked.
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,8 +47,10 @@ public:
     // 0700. Refuses the whole archive, before writing anything, when an
     // entry names an absolute path, climbs out with "..", or is a symbolic
     // link, or when the declared sizes pass the limits above; refuses an
-    // entry whose data does not match its declared size or CRC.
-    bool unpackTo(const QString& folder, QString* error = nullptr);
+    // entry whose data does not match its declared size or CRC. An archive
+    // refused is Damaged (about no file); a file or folder the disk would
+    // not take is told by the system's reason, about that file.
+    bool unpackTo(const QString& folder, Failure* failure = nullptr);
 
 private:
     QByteArray m_bytes;

@@ -1,5 +1,5 @@
 #include "app/AppDatabase.h"
-#include "platform/CheckedFile.h"
+#include "platform/Failure.h"
 #include "app/PatchArchive.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -27,17 +27,18 @@ void reopenDatabase()
         d->OpenRecentDatabase(-1, false, false);
 }
 
-void downloadFailed(const QString& why = QString(), bool notWritten = false)
+void downloadFailed(const fw::Failure& why = {})
 {
-    // A file the disk refused says so; otherwise the connection is the cause.
-    if (notWritten) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to save the patch installer."), why, 4, QString(), 0x200,
+    // A file the disk refused is about the archive and says so (file,
+    // folder, reason); otherwise the connection is the cause.
+    if (why.failed() && !why.path.isEmpty()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to save the patch installer."), why.words, 4, QString(), 0x200,
                                  false);
         return;
     }
     fwDatabase::fwMessageBox(
         QStringLiteral("Unable to download patch."),
-        (why.isEmpty() ? QString() : why + QStringLiteral("\n\n"))
+        (why.words.isEmpty() ? QString() : why.words + QStringLiteral("\n\n"))
             + QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, "
                              "please make sure that you are connected to the Internet and that Fennowick 1095 is "
                              "allowed through your firewall."),
@@ -109,7 +110,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
 
     data download;
     if (!download.DownloadFile(archiveUrl.toString(), archivePath) || !QFileInfo::exists(archivePath)) {
-        downloadFailed(download.failure(), download.notWritten());
+        downloadFailed(download.failure());
         QFile::remove(archivePath);
         reopenDatabase();
         return false;
@@ -175,9 +176,9 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
             fw::forgetSideFolder(path);
         }
     } unpack{unpackPath};
-    QString why;
+    fw::Failure why;
     if (unpackPath.isEmpty() || !archive.unpackTo(unpackPath, &why)) {
-        qCWarning(fwLog).noquote() << "patch not unpacked:" << why;
+        qCWarning(fwLog).noquote() << "patch not unpacked:" << why.words;
         // A disk that refused the files is told as it is (file, folder,
         // reason); only an archive that is wrong is "damaged".
         if (unpackPath.isEmpty())
@@ -188,13 +189,13 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                                          + QStringLiteral("\n\nTo resolve this issue, free some space on that disk "
                                                           "or make the folder writable, then try again."),
                                      4, QString(), 0x200, false);
-        else if (fw::isWriteFailureMessage(why))
+        else if (why.reason == fw::Failure::Reason::Damaged)
+            damaged();
+        else
             fwDatabase::fwMessageBox(kCannotInstall,
                                      QStringLiteral("Unable to unpack the patch installer. Nothing was installed.\n\n")
-                                         + why,
+                                         + why.words,
                                      4, QString(), 0x200, false);
-        else
-            damaged();
         reopenDatabase();
         return false;
     }

@@ -3,15 +3,44 @@
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
+#include "records/FilingText.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace fw {
 
 namespace {
 constexpr int kTryAgain = 2;
 constexpr int kErrorImage = 0x200;
+
+// Each value a window's read cut at the read cap, told once while the file
+// is open: its record and field, and that the file keeps it whole.
+void tellCutValues(CompanyDatabase& db, const ReadText& text)
+{
+    QStringList found;
+    for (fw::sql::Database::CutValue& cut : db.db().cutValues()) {
+        if (cut.told)
+            continue;
+        cut.told = true;
+        QString record = CompanyDatabase::recordWords(cut.table);
+        if (cut.key >= 0)
+            record += QStringLiteral(" with key %1").arg(cut.key);
+        found << QStringLiteral("%1, field \"%2\": %L3 bytes").arg(record, cut.column).arg(cut.bytes);
+    }
+    if (found.isEmpty())
+        return;
+    fwDatabase::fwMessageBox(
+        QStringLiteral("A value is longer than its field takes."),
+        QStringLiteral("%1 of \"%2\" holds a value far longer than any field takes:\n\n    %3\n\nOnly its first %L4 "
+                       "bytes are read and shown. The file keeps the whole value; nothing in it was changed. Storing "
+                       "the record from its window stores the value as the window shows it: correct it there.")
+            .arg(text.what, QFileInfo(db.GetPath()).fileName(), found.join(QStringLiteral("\n    ")))
+            .arg(fw::kLongestReadText),
+        4, text.title, kErrorImage, false);
+}
 } // namespace
 
 bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::function<bool()>& read)
@@ -21,11 +50,15 @@ bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::functio
                                  kErrorImage, false);
         return false;
     }
+    // A window reads no more of a value than a field could ever hold.
+    const fw::sql::TextReadCap cap(db->db(), fw::kLongestReadText);
     for (;;) {
         const fw::sql::FailureWatch watch(db->db());
         const bool answered = read();
-        if (answered && !watch.failed())
+        if (answered && !watch.failed()) {
+            tellCutValues(*db, text);
             return true;
+        }
         const QString why = fw::storage::failureWords(db->GetPath(), watch.failure());
         const int answer = fwDatabase::fwMessageBox_2(
             text.caption,

@@ -107,7 +107,7 @@ bool Vers::LatestVersion(bool interactive, bool)
     // The download runs off the window's thread; the user sees the busy
     // cursor and may cancel. The worker owns what it writes into.
     auto downloaded = std::make_shared<std::atomic<bool>>(false);
-    auto failure = std::make_shared<QString>();
+    auto failure = std::make_shared<fw::Failure>();
     const QString address = VersionDatabaseUrl().toString();
     auto fetch = [downloaded, failure, address, path, interactive] {
         data download;
@@ -146,16 +146,16 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
         });
 }
 
-bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive, const QString& why)
+bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive, const fw::Failure& why)
 {
     VersionInfo info;
     VersionDatabase versionDb;
     if (!downloaded || !QFileInfo::exists(path)) {
         if (interactive) {
             // A file the disk refused names the file, its folder and why.
-            const bool unwritten = !why.isEmpty();
+            const bool unwritten = why.failed();
             fwDatabase::fwMessageBox_2(kCannotCheck,
-                                       unwritten ? why
+                                       unwritten ? why.words
                                                  : QStringLiteral("Unable to download version file from the Internet.\n\n"
                                                                   "To resolve this issue, please make sure that you are "
                                                                   "connected to the Internet and that Fennowick 1095 is "

@@ -2,6 +2,7 @@
 // The update check: fetch the maker's version database, compare it with this
 // build and offer the free patch or the new version.
 
+#include "platform/Failure.h"
 #include "records/VersionInfo.h"
 
 #include <QString>
@@ -34,9 +35,9 @@ public:
     QString PrepareVersionFile(bool interactive);
     // Reads a downloaded version file and offers what it names.
     // why: the disk's refusal of the downloaded file, told instead of the
-    // connection advice; "" when the download itself failed.
+    // connection advice; none when the download itself failed.
     bool CheckDownloadedVersion(const QString& path, bool downloaded, bool interactive,
-                                const QString& why = QString());
+                                const fw::Failure& why = {});
 
     // Downloads, verifies and unpacks the patch named in info and opens its
     // installer. YES when the installer was opened.

@@ -10,11 +10,11 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
 {
     m_downloaded = false;
     m_destination = destinationPath;
-    m_failure.clear();
-    m_notWritten = false;
+    m_failure = {};
     const QUrl url(address);
     if (address.isEmpty() || destinationPath.isEmpty() || !url.isValid()) {
-        m_failure = QStringLiteral("No valid address or destination was given for the download.");
+        m_failure = fw::Failure::of(fw::Failure::Reason::Other,
+                                    QStringLiteral("No valid address or destination was given for the download."));
         return false;
     }
     m_downloadResponse = fw::platform().httpGet(url, TimeoutMs);
@@ -25,24 +25,27 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
     if (!m_downloadResponse.complete()) {
         qCWarning(fwLog).noquote() << "Download failed! Error - status" << m_downloadResponse.status
                                    << m_downloadResponse.error << url.toDisplayString();
-        m_failure = QStringLiteral("The server did not send the file (%1).")
-                        .arg(m_downloadResponse.error.isEmpty() ? QStringLiteral("status %1").arg(m_downloadResponse.status)
-                                                                : m_downloadResponse.error);
+        m_failure = fw::Failure::of(
+            fw::Failure::Reason::Other,
+            QStringLiteral("The server did not send the file (%1).")
+                .arg(m_downloadResponse.error.isEmpty() ? QStringLiteral("status %1").arg(m_downloadResponse.status)
+                                                        : m_downloadResponse.error));
         return false;
     }
     // No Content, or a success with nothing in it, is no file.
     if (m_downloadResponse.status == 204 || m_downloadResponse.body.isEmpty()) {
         qCWarning(fwLog).noquote() << "Download failed! Error - empty answer, status" << m_downloadResponse.status
                                    << url.toDisplayString();
-        m_failure = QStringLiteral("The server answered without the file (an empty answer).");
+        m_failure = fw::Failure::of(fw::Failure::Reason::Other,
+                                    QStringLiteral("The server answered without the file (an empty answer)."));
         return false;
     }
 
     // Written beside the target and renamed, so a failed write never leaves
     // half a file in place of an earlier one.
-    if (!fw::writeFileChecked(destinationPath, m_downloadResponse.body, &m_failure)) {
+    m_failure = fw::writeChecked(destinationPath, m_downloadResponse.body);
+    if (m_failure) {
         qCWarning(fwLog).noquote() << "Download failed! Error - cannot write" << destinationPath;
-        m_notWritten = true;
         return false;
     }
     m_downloaded = true;

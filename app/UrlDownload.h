@@ -2,6 +2,7 @@
 // Synchronous download of one web address into a local file, used by the
 // update check for the version database and by the patch installer.
 
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -24,19 +25,19 @@ public:
     // download, not in a global: the update check downloads on a worker
     // thread while the window's thread may download a patch.
     bool downloaded() const { return m_downloaded; }
-    // Why the last download failed, for the user; "" after a success.
-    const QString& failure() const { return m_failure; }
-    // Whether the file arrived but the disk refused it (failure() then names
-    // the file, its folder and the reason).
-    bool notWritten() const { return m_notWritten; }
+    // Why the last download failed; none after a success. A file the disk
+    // refused is about the destination (its path, the system's reason); a
+    // server that did not send it is about no file.
+    const fw::Failure& failure() const { return m_failure; }
+    // Whether the file arrived but the disk refused it.
+    bool notWritten() const { return m_failure.failed() && !m_failure.path.isEmpty(); }
     void setDestination(const QString& v) { m_destination = v; }
     const fw::HttpReply& downloadResponse() const { return m_downloadResponse; }
     void setDownloadResponse(const fw::HttpReply& r) { m_downloadResponse = r; }
 
 private:
     QString m_destination;
-    QString m_failure;
-    bool m_notWritten = false;
+    fw::Failure m_failure;
     bool m_downloaded = false;
     fw::HttpReply m_downloadResponse;
 };

@@ -11,7 +11,8 @@
 // after it: the CPU and wall ratios' median and range; so is the check
 // (plan) where none fails, each followed by its read.
 // Under callgrind the parts "check", "read" and "writer" count each alone;
-// FW_BENCH_PERF_PART=check makes perf sample the check instead of the writer.
+// FW_BENCH_PERF_PART=check or read makes perf sample (or count) that part
+// instead of the writer.
 // Usage: bench_efile [N [B|C [runs]]]   (default 40000, both families, 3)
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
@@ -265,6 +266,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // The check has its own part under callgrind ("check") and is sampled
     // by perf instead of the writer with FW_BENCH_PERF_PART=check.
     const bool perfCheck = qgetenv("FW_BENCH_PERF_PART") == "check";
+    const bool perfWriter = qEnvironmentVariableIsEmpty("FW_BENCH_PERF_PART");
     if (perfCheck)
         perfControl("enable");
     CALLGRIND_DUMP_STATS_AT("before the check");
@@ -302,12 +304,12 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // several times what it costs). Under `perf record --control
     // fifo:CTL,ACK -D -1`, FW_BENCH_PERF_CTL=CTL and FW_BENCH_PERF_ACK=ACK
     // sample the writer alone.
-    if (!perfCheck)
+    if (perfWriter)
         perfControl("enable");
     CALLGRIND_DUMP_STATS_AT("before the writer");
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
     CALLGRIND_DUMP_STATS_AT("writer");
-    if (!perfCheck)
+    if (perfWriter)
         perfControl("disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
@@ -349,9 +351,14 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     };
     const double readCpu0 = cpuSeconds();
     clock.restart();
+    const bool perfRead = qgetenv("FW_BENCH_PERF_PART") == "read";
+    if (perfRead)
+        perfControl("enable");
     CALLGRIND_DUMP_STATS_AT("before the read");
     readAll();
     CALLGRIND_DUMP_STATS_AT("read");
+    if (perfRead)
+        perfControl("disable");
     const double readDbS = clock.elapsed() / 1000.0;
     const double readDbCpu = cpuSeconds() - readCpu0;
     std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores); read of the same records %.2f s (%.2f s CPU); "

@@ -309,12 +309,12 @@ void pdfWriter(const QString& path, int n)
     request.recipients << list.keys;
     FormRenderer renderer;
     fw::JobProgress progress;
-    QString error;
+    fw::Failure error;
     const QString pdf = path + QStringLiteral(".pdf");
     QElapsedTimer t;
     t.start();
     if (!FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error))
-        bench::cannotMeasure("bench_print", error);
+        bench::cannotMeasure("bench_print", error.words);
     const double s = t.nsecsElapsed() / 1e9;
     QPdfDocument doc;
     doc.load(pdf);

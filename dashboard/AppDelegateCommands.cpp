@@ -75,12 +75,12 @@ void AppDelegate::convertEmployer(bool toAle)
     EnableMenus(false);
     const std::optional<fw::FormFamily> family = shownFamily();
     const QList<int> selected = chosenEmployers();
-    const QString path = dashboard::companyDb().filePath();
+    const fw::CompanyFile file = dashboard::companyDb().opening();
     int converted = -1;
     // Each of the conversion's jobs works in the file runJob opens for it.
-    const fw::convert::JobRunner job = [this, path](const QString& title, fw::JobProgress& progress,
+    const fw::convert::JobRunner job = [this, file](const QString& title, fw::JobProgress& progress,
                                                     const std::function<void(CompanyDatabase&)>& work) {
-        return fw::runJob(title, progress, fw::JobFile::company(path),
+        return fw::runJob(title, progress, fw::JobFile::company(file),
                           [&](fw::JobContext& context) { work(context.company()); }, this);
     };
     const fw::convert::Teller failed = [](const fw::Failure& f, const QString& caption, const QString& what) {
@@ -253,14 +253,14 @@ void AppDelegate::DeleteRecipient()
     EnableMenus(false);
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Deleting the chosen %1...").arg(people));
-    const QString path = dashboard::companyDb().filePath();
-    const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress, fw::JobFile::company(path),
+    const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress,
+                                          fw::JobFile::company(dashboard::companyDb().opening()),
                                           [&](fw::JobContext& context) {
         const fw::sql::FailureWatch watch(context.company().db());
         if (dashboard::deleteRecipients(context.company(), *family, keys, context.progress()))
             context.setCommitted();
         else
-            context.fail(fw::storage::failureOf(path, watch,
+            context.fail(fw::storage::failureOf(context.company().GetPath(), watch,
                                                 QStringLiteral("The company database did not delete them.")));
     }, this);
     EnableMenus(true);
@@ -365,8 +365,8 @@ static QStringList recipientErrors(fw::FormFamily family, int employer, const QS
 // print needs its verdict, before anything is composed.
 class ChosenRecipientsCheck {
 public:
-    ChosenRecipientsCheck(const QString& dbPath, fw::FormFamily family, const QList<int>& keys)
-        : m_job(m_progress, fw::JobFile::company(dbPath), [this, family, keys](fw::JobContext& context) {
+    ChosenRecipientsCheck(const fw::CompanyFile& file, fw::FormFamily family, const QList<int>& keys)
+        : m_job(m_progress, fw::JobFile::company(file), [this, family, keys](fw::JobContext& context) {
             m_check = dashboard::recipientsFailingRules(context.company(), family, keys, &context.progress());
         })
     {
@@ -431,7 +431,7 @@ void AppDelegate::PrintformsforEmployer()
             FormJob::Request request;
             request.form = fw::transmittalOf(*family);
             request.employer = keys.at(0);
-            FormPrintJobs::printForms(request);
+            FormPrintJobs::printForms(fw::mainWindowFile(), request);
         }
     }
     EnableMenus(true);
@@ -454,15 +454,17 @@ void AppDelegate::PrintformsforEmployee()
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
         CompanyDatabase& db = *DBH->companyDatabase();
+        // The check and the print act on this opening of the file alone.
+        const fw::CompanyFile file = db.opening();
         // The check starts now and the print panel comes meanwhile: nothing is
         // composed, printed or marked before its verdict, and a record that
         // fails is listed as before, once the panel is answered.
-        ChosenRecipientsCheck check(db.filePath(), *family, recipients);
+        ChosenRecipientsCheck check(file, *family, recipients);
         FormJob::Request request;
         request.form = fw::statementOf(*family);
         request.employer = keys.at(0);
         request.recipients = recipients;
-        FormPrintJobs::printForms(request, [&] {
+        FormPrintJobs::printForms(file, request, [&] {
             FormPrintJobs::Verdict v;
             const std::optional<dashboard::RecipientsChecked> found = check.verdict(this);
             if (!found

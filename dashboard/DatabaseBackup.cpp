@@ -12,6 +12,7 @@
 #include "app/fwDatabaseHelpers.h"
 #include "dashboard/CloudBackupDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DatabaseManagerDialog.h"
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -40,6 +41,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Restore's steps, which tests stop a run at (as the Database Manager's).
+void restoreStep(const char* what)
+{
+    if (DatabaseManagerDialog::stepDone())
+        DatabaseManagerDialog::stepDone()(QLatin1String(what));
+}
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
 const QString kNotCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it holds "
@@ -560,6 +568,8 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    restoreStep("fetched");
+
     // The copy is read, asked about and named in a job, on a connection of
     // its own; the open file's employers are read here, on its own thread.
     int year = 0;
@@ -658,6 +668,8 @@ void DatabaseBackup::Restore_DB()
         return;
     }
 
+    restoreStep("staged");
+
     // A claim follows the file, not its name: the replacement is claimed
     // before it takes the open file's place, so the file under that name is
     // never unclaimed.
@@ -683,6 +695,8 @@ void DatabaseBackup::Restore_DB()
         }
         return;
     }
+
+    restoreStep("replaced");
 
     // The restored database stays open: it is the one the user works in, and
     // a window left without it looked as if the restore had lost it.

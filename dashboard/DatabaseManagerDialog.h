@@ -69,8 +69,9 @@ public:
     // Tests: called after each step of a command that leaves the file or
     // the list changed (Rename and Move: "noted", "named", "placed",
     // "copied", "folders", "listed", "deleted"; Add: "listed"; Remove:
-    // "unlisted", "deleted"; Create: "noted", "made", "listed"), to stop the
-    // run there.
+    // "unlisted", "deleted"; Create: "noted", "made", "listed"; the File
+    // menu's Restore: "fetched", "staged", "replaced"; the employer import:
+    // "made"), to stop the run there.
     static std::function<void(const QString& step)>& stepDone();
 
     QTableWidget* DbList = nullptr;

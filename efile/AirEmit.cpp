@@ -1,7 +1,6 @@
 #include "efile/AirEmit.h"
 
 #include "efile/AirFiles.h"
-#include "platform/OnEveryCore.h"
 #include "records/IdentityRules.h"
 
 #include <QLocale>
@@ -245,81 +244,82 @@ QList<int> distinctKeys(const QList<int>& keys)
 }
 
 RecordCheck::RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt)
-    : m_plan(plan), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
+    : m_plan(plan), m_sizing(sizing), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
 {
 }
+
+namespace {
+// The characters of a record id in the file.
+qint64 decimalDigits(int id)
+{
+    qint64 n = id < 0 ? 2 : 1;
+    for (qint64 v = id < 0 ? -qint64(id) : id; v >= 10; v /= 10)
+        ++n;
+    return n;
+}
+} // namespace
 
 bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& info,
                         const std::function<void(qsizetype, Emit&)>& write)
 {
     if (m_progress && m_progress->cancelled())
         return false;
-    struct Checked {
-        Record record;
-        QString person; // who the problems and notes are about
-        QStringList problems, notes;
-        NoteCounts counts{};
-        qint64 bytes = 0;
-    };
-    std::vector<Checked> checked(static_cast<size_t>(n));
-    // The user waits for this before anything is written: a few cores take a
-    // share each, with a counter of its own. Four keep pace with the read of
-    // the next batch on its own core; more only take turns with it and spend
-    // more time in all (measured with bench_efile).
-    fw::onEveryCore(n, [&](qsizetype first, qsizetype stride) {
-        CountingDevice counter;
-        TextReport sizing(&counter);
-        sizing.Open();
-        for (qsizetype i = first; i < n; i += stride) {
-            Checked& c = checked[size_t(i)];
-            c.record = info(i);
-            if (c.record.ofOtherEmployer)
-                continue;
-            const qint64 before = sizing.GetSize();
-            Emit e(&sizing, &c.problems, &c.notes);
-            e.setCounts(&c.counts);
-            e.keepLabelApart(&c.person);
-            write(i, e);
-            c.bytes = sizing.GetSize() - before;
-            // A corrected record names its person twice.
-            c.problems.removeDuplicates();
-            c.notes.removeDuplicates();
-        }
-    }, kBatch / 4, 1);
-
-    for (Checked& c : checked) {
-        if (c.record.ofOtherEmployer) {
+    // The records are checked here, on the thread beside the one that reads
+    // the next batch: a record's check costs about half its read, so one
+    // thread keeps pace with the reader, and more only contend with it for
+    // the cores and the allocator (measured with bench_efile).
+    Record record;
+    QString person; // who the problems and notes are about
+    QStringList problems, notes;
+    for (qsizetype i = 0; i < n; ++i) {
+        record = info(i);
+        if (record.ofOtherEmployer) {
             ++m_plan.foreignKeys;
-            (c.record.missing ? m_plan.notFound : m_plan.ofOtherEmployer) << c.record.key;
+            (record.missing ? m_plan.notFound : m_plan.ofOtherEmployer) << record.key;
             continue;
         }
-        if (const QString why = neverFiledReason(c.record.voided); !why.isEmpty()) {
+        person.clear();
+        problems.clear();
+        notes.clear();
+        NoteCounts counts{};
+        const qint64 before = m_sizing.GetSize();
+        {
+            Emit e(&m_sizing, &problems, &notes);
+            e.setCounts(&counts);
+            e.keepLabelApart(&person);
+            write(i, e);
+        }
+        const qint64 bytes = m_sizing.GetSize() - before;
+        // A corrected record names its person twice.
+        problems.removeDuplicates();
+        notes.removeDuplicates();
+        if (const QString why = neverFiledReason(record.voided); !why.isEmpty()) {
             // What else the record holds does not matter: it is not filed.
-            m_plan.problems.addRecord(c.person, {why});
+            m_plan.problems.addRecord(person, {why});
             ++m_plan.voided;
             continue;
         }
-        if (c.record.corrected) {
+        if (record.corrected) {
             m_needReceipt = true;
             // A correction of a record never filed cannot be left out quietly:
             // the user believes an earlier form is corrected.
-            if (!idsUsable({c.record.storedSubmission, c.record.storedRecord})) {
-                m_plan.problems.addRecord(c.person, c.problems);
+            if (!idsUsable({record.storedSubmission, record.storedRecord})) {
+                m_plan.problems.addRecord(person, problems);
                 ++m_plan.neverFiledCorrections;
                 ++m_plan.leftOut;
                 continue;
             }
         }
-        if (c.problems.isEmpty()) {
+        if (problems.isEmpty()) {
             // Written with record id 0: the real id's digits replace its one.
             const int id = m_firstRecordId + int(m_plan.writable.size());
-            m_kept += c.bytes - 1 + QByteArray::number(id).size();
-            m_plan.writable.append(c.record.key);
-            m_plan.notes.addRecord(c.person, c.notes);
+            m_kept += bytes - 1 + decimalDigits(id);
+            m_plan.writable.append(record.key);
+            m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
-                m_counts[k] += c.counts[k];
+                m_counts[k] += counts[k];
         } else {
-            m_plan.problems.addRecord(c.person, c.problems);
+            m_plan.problems.addRecord(person, problems);
             ++m_plan.leftOut;
         }
     }

@@ -254,11 +254,11 @@ void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& pro
 
 // The plan's check of the records: each is written to a counting report as
 // the message file will hold it, and sorted into the plan by what that finds
-// (filed, or listed with its problems). The records of a batch are checked
-// on every core; the plan takes them in their order.
+// (filed, or listed with its problems), in their order.
 class RecordCheck {
 public:
-    // needReceipt: the run already names an earlier transmission.
+    // needReceipt: the run already names an earlier transmission. The
+    // records are written to sizing after what it holds (a counting report).
     RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
 
     struct Record {
@@ -270,9 +270,8 @@ public:
         bool voided = false;  // marked VOID: named with its reason alone, never filed
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
-    // e) emits it whole with record id 0 (its digits are counted apart) and
-    // may be called on any thread. False when the user stopped the run
-    // (nothing was touched).
+    // e) emits it whole with record id 0 (its digits are counted apart).
+    // False when the user stopped the run (nothing was touched).
     bool batch(qsizetype n, const std::function<Record(qsizetype)>& info,
                const std::function<void(qsizetype, Emit&)>& write);
     // Blocks the run when a replacement or correction names an earlier
@@ -286,6 +285,7 @@ public:
 
 private:
     AirPlan& m_plan;
+    TextReport& m_sizing;
     fw::JobProgress* m_progress;
     bool m_needReceipt;
     qint64 m_kept;

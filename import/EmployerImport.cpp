@@ -407,12 +407,14 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         out.failure = why;
         return out;
     }
-    if (setup.addToCatalogue && !setup.addToCatalogue(target, stem))
-        ask.message(QStringLiteral("Import Complete"),
-                    QStringLiteral("The company database \"%1\" was created, but it could not be entered in the list "
-                                   "of databases. It is offered to the list at the next start, or add it with 'Add "
-                                   "Database to List' in the Database Manager.")
-                        .arg(file));
+    if (setup.addToCatalogue)
+        if (const Failure unlisted = setup.addToCatalogue(target, stem); unlisted.failed())
+            ask.failed(QStringLiteral("Import Complete"),
+                       QStringLiteral("The company database \"%1\" was created, but it could not be entered in the "
+                                      "list of databases. It is offered to the list at the next start, or add it with "
+                                      "'Add Database to List' in the Database Manager.")
+                           .arg(file),
+                       unlisted);
     ask.message(QStringLiteral("Import Complete"), skippedRowsText(skipped) + F::completeText());
     out.end = EmployerImportEnd::Completed;
     out.path = target;

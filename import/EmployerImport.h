@@ -31,8 +31,9 @@ struct EmployerImportSetup {
     QStringList selected;        // chosen captions in file-column order
     QString yearFolder;          // ends with "/"
     QList<CatalogueFile> catalogue;
-    // Enters the new file in the catalogue; answers whether it was entered.
-    std::function<bool(const QString& path, const QString& stem)> addToCatalogue;
+    // Enters the new file in the catalogue; answers none when it was
+    // entered, else why not.
+    std::function<Failure(const QString& path, const QString& stem)> addToCatalogue;
     // Called once every question is answered, just before the new file is
     // made; NO (a window on the open database stayed open) stops the import.
     std::function<bool()> closeOpenDatabase;

@@ -39,51 +39,74 @@ Failure CheckedFile::asFailure() const
     return f;
 }
 
-QString writeReason(int err)
+QString writeCause(int err)
 {
     switch (err) {
     case ENOSPC:
-        return QStringLiteral("The disk is full. Free some space on that disk or choose a folder on another disk, "
-                              "then try again.");
+        return QStringLiteral("The disk is full.");
     case EDQUOT:
-        return QStringLiteral("Your share of the disk is used up. Delete some of your files or choose a folder on "
-                              "another disk, then try again.");
+        return QStringLiteral("Your share of the disk is used up.");
     case EFBIG:
-        return QStringLiteral("The file is too large for this disk. Choose a folder on another disk, then try "
-                              "again.");
+        return QStringLiteral("The file is too large for this disk.");
     case EROFS:
-        return QStringLiteral("The disk cannot be written (it is read-only). Choose a folder on another disk, then "
-                              "try again.");
+        return QStringLiteral("The disk cannot be written (it is read-only).");
     case EACCES:
     case EPERM:
-        return QStringLiteral("The folder cannot be written. Choose another folder, or ask for permission to write "
-                              "in this one, then try again.");
+        return QStringLiteral("The folder cannot be written.");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("The folder does not exist. Choose another folder, then try again.");
+        return QStringLiteral("The folder does not exist.");
     case EISDIR:
-        return QStringLiteral("A folder of that name is in the way. Choose another name, then try again.");
+        return QStringLiteral("A folder of that name is in the way.");
     case ENAMETOOLONG:
-        return QStringLiteral("The name is too long for this disk. Choose a shorter name or folder, then try again.");
+        return QStringLiteral("The name is too long for this disk.");
     case EIO:
-        return QStringLiteral("The disk reported an error while writing. Check the disk or choose a folder on "
-                              "another disk, then try again.");
+        return QStringLiteral("The disk reported an error while writing.");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many files are open. Close some programs, then try again.");
+        return QStringLiteral("Too many files are open.");
     default:
-        return QStringLiteral("The system said: %1. Check the folder and its disk, then try again.")
-            .arg(QString::fromLocal8Bit(std::strerror(err)));
+        return QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err)));
     }
+}
+
+QString writeRemedy(int err)
+{
+    switch (err) {
+    case ENOSPC:
+        return QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.");
+    case EDQUOT:
+        return QStringLiteral("Delete some of your files or choose a folder on another disk, then try again.");
+    case EFBIG:
+    case EROFS:
+        return QStringLiteral("Choose a folder on another disk, then try again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Choose another folder, then try again.");
+    case EISDIR:
+        return QStringLiteral("Choose another name, then try again.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Choose a shorter name or folder, then try again.");
+    case EIO:
+        return QStringLiteral("Check the disk or choose a folder on another disk, then try again.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Close some programs, then try again.");
+    default:
+        return QStringLiteral("Check the folder and its disk, then try again.");
+    }
+}
+
+QString writeReason(int err)
+{
+    return writeCause(err) + QLatin1Char(' ') + writeRemedy(err);
 }
 
 namespace {
 const QString kCouldNotBeSaved = QStringLiteral("\" could not be saved in the folder \"");
-}
-
-bool isWriteFailureMessage(const QString& text)
-{
-    return text.startsWith(QLatin1String("The file \"")) && text.contains(kCouldNotBeSaved);
 }
 
 QString writeFailureMessage(const QString& target, int err, const QString& reason, bool kept)
@@ -302,14 +325,20 @@ void CheckedFile::cancel()
         removeTemporary();
 }
 
-bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error, int mode)
+Failure writeChecked(const QString& target, const QByteArray& bytes, int mode)
 {
     CheckedFile file(target, mode);
     if (file.open() && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.failure();
-    return false;
+        return {};
+    return file.asFailure();
+}
+
+bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error, int mode)
+{
+    const Failure failure = writeChecked(target, bytes, mode);
+    if (failure && error)
+        *error = failure.words;
+    return !failure;
 }
 
 } // namespace fw

@@ -101,18 +101,22 @@ private:
     QString m_checksum;
 };
 
-// A whole file written through CheckedFile; false with the user's message in
-// error.
+// A whole file written through CheckedFile: no failure, or why it was not
+// written (the reason by the system's error number, the file named).
+Failure writeChecked(const QString& target, const QByteArray& bytes, int mode = CheckedFile::kFolderMode);
+// The same, false with the failure's words in error.
 bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* error,
                       int mode = CheckedFile::kFolderMode);
 
-// The reason for a system error number in plain words, with what to do.
+// What a system error number met while writing means, in plain words (one
+// sentence: "The disk is full."), and what to do about it when the user
+// chose the folder; writeReason is the two together.
+QString writeCause(int err);
+QString writeRemedy(int err);
 QString writeReason(int err);
 // "The file "x" could not be saved in the folder "y".", the reason and what
 // to do; reason replaces the error number's words when given. When kept is
 // true, the user is told the earlier file of that name is unchanged.
 QString writeFailureMessage(const QString& target, int err, const QString& reason = QString(), bool kept = false);
-// Whether text is such a message, which says all the user needs.
-bool isWriteFailureMessage(const QString& text);
 
 } // namespace fw

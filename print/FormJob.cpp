@@ -22,14 +22,6 @@ namespace FormJob {
 
 QString title(fw::FormKind form) { return fw::formTitle(form); }
 
-ShownTextOnly::ShownTextOnly(fw::sql::Database& db) : m_db(db), m_before(db.textReadCap())
-{
-    if (m_before == 0 || m_before > kShownTextBytes)
-        db.setTextReadCap(kShownTextBytes);
-}
-
-ShownTextOnly::~ShownTextOnly() { m_db.setTextReadCap(m_before); }
-
 namespace {
 
 bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }
@@ -254,11 +246,12 @@ fw::PrintChoice everyPage()
 }
 
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& asked, FormRenderer& renderer,
-           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error)
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure)
 {
+    // A choice the document cannot take: about no file, the words say what to choose.
     auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+        if (failure)
+            *failure = fw::Failure::of(fw::Failure::Reason::Other, why);
         return false;
     };
     if (!asked.refusal.isEmpty())
@@ -313,7 +306,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
                 if (round == 0)
                     noteUndrawable(pages.at(at), base + at + 1, records.whose(), result);
                 for (int copy = 0; copy < repeats && ok; ++copy)
-                    ok = out.add(pages.at(at), error);
+                    ok = out.add(pages.at(at), failure);
                 ++emitted;
                 if (round == 0)
                     ++taken[i];
@@ -321,7 +314,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
             // On two sides each statement starts a sheet of its own: no one
             // gets another person's page on the back of theirs.
             if (twoSided && emitted % 2 == 1 && ok)
-                ok = out.add(PageModel(), error);
+                ok = out.add(PageModel(), failure);
             page += int(pages.size());
             progress.advance();
             if (!choice.reverse && step == n - 1) {
@@ -335,8 +328,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     }
     const bool ended = out.finish();
     if (progress.cancelled()) {
-        if (error)
-            error->clear();
+        if (failure)
+            *failure = {};
         return false;
     }
     if (!ok)
@@ -383,7 +376,7 @@ QString undrawableList(const Outcome& outcome)
 }
 
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
               const UndrawableQuestion& undrawable)
 {
     Outcome own;
@@ -393,7 +386,7 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
     // hundreds of millions of characters (a crafted file's) costs what its
     // box shows, and the renderer cuts it with its mark all the same.
     const ShownTextOnly shown(db.db());
-    return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, QString* why) {
+    return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, fw::Failure* why) {
         if (!paint(db, request, choice, renderer, device, progress, outcome, why))
             return false;
         // Values printed with "?" are named first: the user may stop here,
@@ -401,7 +394,7 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
         if (outcome->undrawableCount > 0 && undrawable && !undrawable(*outcome)) {
             progress.cancel();
             if (why)
-                why->clear();
+                *why = {};
             return false;
         }
         // The document takes its name next, which cannot be undone: a Cancel
@@ -409,9 +402,9 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
         if (progress.closeCancel())
             return true;
         if (why)
-            why->clear();
+            *why = {};
         return false;
-    }, error);
+    }, failure);
 }
 
 } // namespace FormJob

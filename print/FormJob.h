@@ -5,8 +5,11 @@
 // does not grow with the page count. One progress step per record; Cancel
 // is checked between records.
 
+#include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "records/FilingText.h"
 #include "records/FormKind.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <QList>
 #include <QSizeF>
@@ -19,29 +22,22 @@ class FormRenderer;
 class QPagedPaintDevice;
 namespace fw {
 class JobProgress;
-namespace sql {
-class Database;
-}
 }
 
 namespace FormJob {
 
-// The most bytes of one value a print reads: far beyond what any box shows
-// (a few hundred characters at the smallest size), so that nothing printed
-// changes, while a crafted value of hundreds of millions of characters
-// costs what its box shows.
-constexpr qsizetype kShownTextBytes = 256 * 1024;
+// The most bytes of one value a print reads, the windows' own: far beyond
+// what any box shows (a few hundred characters at the smallest size), so
+// that nothing printed changes, while a crafted value of hundreds of
+// millions of characters costs what its box shows.
+constexpr qsizetype kShownTextBytes = fw::kLongestReadText;
 // Holds a connection to that while it reads for print or its check.
 class ShownTextOnly {
 public:
-    explicit ShownTextOnly(fw::sql::Database& db);
-    ~ShownTextOnly();
-    ShownTextOnly(const ShownTextOnly&) = delete;
-    ShownTextOnly& operator=(const ShownTextOnly&) = delete;
+    explicit ShownTextOnly(fw::sql::Database& db) : m_cap(db, kShownTextBytes) {}
 
 private:
-    fw::sql::Database& m_db;
-    qsizetype m_before;
+    fw::sql::TextReadCap m_cap;
 };
 
 // What one job prints: the employer's form and, for a statement, the
@@ -121,16 +117,18 @@ QString undrawableList(const Outcome& outcome);
 // whole onto it. Copies are painted when the choice goes to a file (the
 // print system makes a printer's, and turns two-sided sheets for Reverse;
 // on two sides a record whose pages end on a front gets an empty back).
-// False when cancelled (error left empty) or failed or refused (error says
-// why).
+// False when cancelled (no failure) or failed or refused (the failure says
+// why: about the blank page's file that could not be read, or about no
+// file for a choice the document cannot take).
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, QString* error);
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure);
 
 // The same into a PDF file, owner-only, written whole or not at all: on
 // Cancel or failure no file is left at pdfPath. Cancel is closed
-// (progress.closeCancel) just before the file takes its name.
+// (progress.closeCancel) just before the file takes its name. A failure of
+// the document itself is about pdfPath (FormRenderer::writePdfFile).
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, QString* error,
+              const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
               const UndrawableQuestion& undrawable = {});
 
 // Every page of the document once, in order, on US Letter.

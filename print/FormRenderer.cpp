@@ -18,7 +18,10 @@
 #include <QPdfDocument>
 #include <QPdfWriter>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int Raster = 3;      // background drawn at three times the blank page's size
@@ -387,7 +390,7 @@ QList<QRectF> FormRenderer::lineRects(const FittedLines& f, const QRectF& area, 
     return out;
 }
 
-FormRenderer::Background FormRenderer::background(const QString& name, QString* error)
+FormRenderer::Background FormRenderer::background(const QString& name, fw::Failure* failure)
 {
     const auto it = m_cache.constFind(name);
     if (it != m_cache.constEnd())
@@ -395,11 +398,21 @@ FormRenderer::Background FormRenderer::background(const QString& name, QString* 
     const BlankSource src = blankSource(name);
     if (src.path.isEmpty())
         return {};
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("The blank form page \"%1\" %2 (%3).").arg(name, why, src.path);
+    // About the blank page's own file: one the system would not open is
+    // told by its reason, one that opened but is no page as damaged.
+    auto fail = [&](const QString& why, int err = 0) {
+        if (failure) {
+            *failure = fw::Failure::of(err ? fw::reasonOfErrno(err) : fw::Failure::Reason::Damaged,
+                                       QStringLiteral("The blank form page \"%1\" %2 (%3).").arg(name, why, src.path),
+                                       src.path);
+            failure->systemErrno = err;
+        }
         return Background();
     };
+    if (const int fd = ::open(QFile::encodeName(src.path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0)
+        ::close(fd);
+    else
+        return fail(QStringLiteral("could not be read"), errno);
     QPdfDocument doc;
     if (src.index < 0 || doc.load(src.path) != QPdfDocument::Error::None || doc.pageCount() <= src.index)
         return fail(QStringLiteral("could not be read"));
@@ -454,14 +467,14 @@ int FormRenderer::instructionPages(fw::FormKind form)
     return SubstitutePages::instructionPageCount(ale);
 }
 
-bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
+bool FormRenderer::paint(QPainter& p, const PageModel& page, fw::Failure* failure)
 {
     const PageGeometry g = geometry(page);
-    QString why;
+    fw::Failure why;
     const Background bg = m_backgrounds ? background(page.blankPage, &why) : Background();
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
+    if (why) {
+        if (failure)
+            *failure = why;
         return false;
     }
     p.save();
@@ -480,12 +493,13 @@ bool FormRenderer::paint(QPainter& p, const PageModel& page, QString* error)
 }
 
 bool FormRenderer::writePdfFile(const QString& path, const QString& title,
-                                const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error)
+                                const std::function<bool(QPagedPaintDevice&, fw::Failure*)>& paint,
+                                fw::Failure* failure)
 {
     fw::CheckedFile file(path);
     if (!file.open()) {
-        if (error)
-            *error = file.failure();
+        if (failure)
+            *failure = file.asFailure();
         return false;
     }
     bool ok;
@@ -494,12 +508,12 @@ bool FormRenderer::writePdfFile(const QString& path, const QString& title,
         writer.setCreator(QStringLiteral("Fennowick"));
         writer.setTitle(title);
         writer.setResolution(72);
-        ok = paint(writer, error);
+        ok = paint(writer, failure);
     }
     // A write the disk refused is the reason, whatever the painter made of it.
     if (file.failed() || (ok && !file.commit())) {
-        if (error)
-            *error = file.failure();
+        if (failure)
+            *failure = file.asFailure();
         return false;
     }
     if (!ok) {
@@ -509,23 +523,24 @@ bool FormRenderer::writePdfFile(const QString& path, const QString& title,
     return true;
 }
 
-bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, QString* error)
+bool FormRenderer::writePdf(const QList<PageModel>& pages, const QString& path, fw::Failure* failure)
 {
-    return writePdfFile(path, QString(), [&](QPagedPaintDevice& device, QString* why) {
+    return writePdfFile(path, QString(), [&](QPagedPaintDevice& device, fw::Failure* why) {
         PageWriter out(*this, device);
         for (const PageModel& page : pages)
             if (!out.add(page, why))
                 return false;
         if (!out.finish()) {
             if (why)
-                *why = QStringLiteral("The document could not be finished (%1).").arg(path);
+                *why = fw::Failure::of(fw::Failure::Reason::Other,
+                                       QStringLiteral("The document could not be finished (%1).").arg(path));
             return false;
         }
         return true;
-    }, error);
+    }, failure);
 }
 
-QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* error)
+QImage FormRenderer::renderImage(const PageModel& page, double scale, fw::Failure* failure)
 {
     const QSizeF size = geometry(page).pageSize();
     QImage img(QSize(qRound(size.width() * scale), qRound(size.height() * scale)), QImage::Format_RGB32);
@@ -537,7 +552,7 @@ QImage FormRenderer::renderImage(const PageModel& page, double scale, QString* e
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.scale(scale, scale);
-    if (!paint(p, page, error))
+    if (!paint(p, page, failure))
         return QImage();
     return img;
 }
@@ -551,15 +566,15 @@ PageWriter::PageWriter(FormRenderer& renderer, QPagedPaintDevice& device, const 
 
 PageWriter::~PageWriter() { finish(); }
 
-bool PageWriter::add(const PageModel& page, QString* error)
+bool PageWriter::add(const PageModel& page, fw::Failure* failure)
 {
     const QPageLayout layout = m_renderer.pageLayout(page, m_paper);
     if (!m_painter) {
         m_device.setPageLayout(layout);
         m_painter = new QPainter;
         if (!m_painter->begin(&m_device)) {
-            if (error)
-                *error = QStringLiteral("The document could not be started.");
+            if (failure)
+                *failure = fw::Failure::of(fw::Failure::Reason::Other, QStringLiteral("The document could not be started."));
             delete m_painter;
             m_painter = nullptr;
             return false;
@@ -568,8 +583,9 @@ bool PageWriter::add(const PageModel& page, QString* error)
         if (!m_device.pageLayout().isEquivalentTo(layout))
             m_device.setPageLayout(layout);
         if (!m_device.newPage()) {
-            if (error)
-                *error = QStringLiteral("A further page could not be started.");
+            if (failure)
+                *failure = fw::Failure::of(fw::Failure::Reason::Other,
+                                           QStringLiteral("A further page could not be started."));
             return false;
         }
     }
@@ -585,7 +601,7 @@ bool PageWriter::add(const PageModel& page, QString* error)
                              (sheet.height() - letter.height() * scale) / 2);
         m_painter->scale(scale, scale);
     }
-    const bool painted = m_renderer.paint(*m_painter, page, error);
+    const bool painted = m_renderer.paint(*m_painter, page, failure);
     if (scaled)
         m_painter->restore();
     if (!painted)

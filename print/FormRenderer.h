@@ -4,6 +4,7 @@
 // fitted into its box. One painter path serves PDF documents, printers and
 // images.
 
+#include "platform/Failure.h"
 #include "print/FormPages.h"
 #include "records/FormKind.h"
 
@@ -108,18 +109,22 @@ public:
     int instructionPages(fw::FormKind form);
 
     // Writes the pages as a PDF document (pages written as they are made).
-    // False, with error, when a blank page cannot be read or the file cannot
-    // be written; no file is then left at the path.
-    bool writePdf(const QList<PageModel>& pages, const QString& path, QString* error);
+    // False, with the failure, when a blank page cannot be read or the file
+    // cannot be written; no file is then left at the path.
+    bool writePdf(const QList<PageModel>& pages, const QString& path, fw::Failure* failure);
     // A PDF file, owner-only, written whole or not at all: paint draws into
     // the writer (72 dots per inch); when it answers false, or the file
-    // cannot be written, no file is left at path.
+    // cannot be written, no file is left at path. A failure of the file
+    // itself is about path (Failure::path), with the system's reason; one
+    // paint met is about what it names (a blank page's file) or nothing.
     static bool writePdfFile(const QString& path, const QString& title,
-                             const std::function<bool(QPagedPaintDevice&, QString*)>& paint, QString* error);
+                             const std::function<bool(QPagedPaintDevice&, fw::Failure*)>& paint,
+                             fw::Failure* failure);
     // The page painted into an image of the printed page's size x scale.
-    QImage renderImage(const PageModel& page, double scale, QString* error);
-    // Paints one page onto a painter set up in points.
-    bool paint(QPainter& p, const PageModel& page, QString* error);
+    QImage renderImage(const PageModel& page, double scale, fw::Failure* failure);
+    // Paints one page onto a painter set up in points. A blank page that
+    // cannot be read fails about its own file.
+    bool paint(QPainter& p, const PageModel& page, fw::Failure* failure);
 
     // Paint official backgrounds (off only to measure the cost of the texts).
     void setDrawBackgrounds(bool on) { m_backgrounds = on; }
@@ -135,8 +140,8 @@ private:
         bool portrait = false;
     };
     // The official page prepared as background; a null image when it is not
-    // installed, or with error set when it is there but cannot be read.
-    Background background(const QString& name, QString* error);
+    // installed, or with the failure set when it is there but cannot be read.
+    Background background(const QString& name, fw::Failure* failure);
 
     QString m_folder;
     bool m_backgrounds = true;
@@ -154,7 +159,7 @@ public:
     PageWriter(FormRenderer& renderer, QPagedPaintDevice& device,
                const QSizeF& paper = QSizeF(FormRenderer::PageHeight, FormRenderer::PageWidth));
     ~PageWriter();
-    bool add(const PageModel& page, QString* error);
+    bool add(const PageModel& page, fw::Failure* failure);
     // Ends the document; false when the device failed.
     bool finish();
     int pages() const { return m_pages; }

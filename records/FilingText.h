@@ -23,6 +23,14 @@ enum class TextKind {
 // The most characters an element of the kind takes (a street: one line).
 int maxLength(TextKind kind);
 
+// The most bytes of one stored text a window reads: far beyond what any
+// field takes (a name or address line of the kinds above, a path, a
+// password's cipher), so that every value a field can hold is read whole,
+// while a crafted or damaged file's value of hundreds of millions of
+// characters costs what a field does. A value cut so is told, naming its
+// record and field, and the file keeps it as it is.
+constexpr qsizetype kLongestReadText = 64 * 1024;
+
 // The stored text as the kind allows it: folded to ASCII, other characters
 // dropped, blanks collapsed and trimmed, cut to the kind's length (and to
 // room characters when room is smaller) without leaving a trailing blank.

@@ -331,6 +331,14 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
     f.selfCovered = r.getSelfCoverage();
     f.age = ageText(r.getEmployeeAge_n());
     for (int row = 1; row <= kFormRows; ++row) {
+        // Most rows hold nothing: they show as the fields start, empty.
+        bool held = false;
+        for (int k = 0; k < NameTables::kCoveredFields && !held; ++k)
+            held = !(r.*t.text[k][row]).isEmpty();
+        for (int m = 0; m < kColumns && !held; ++m)
+            held = r.*t.flag[m][row];
+        if (!held)
+            continue;
         for (int k = 0; k < NameTables::kCoveredFields; ++k)
             f.covered[k][row] = r.*t.text[k][row];
         // A row with months shows the months only; the all-year box stays

@@ -508,7 +508,7 @@ void EFileFrameController::CreateEFile()
         return;
     }
     bool stopped = false;
-    const bool corrected = efileui::anyCorrected(*db, family, keys, &stopped, this);
+    const bool corrected = efileui::anyCorrected(m_file, family, keys, &stopped, this);
     if (stopped)
         return;
     // 6. Required transmitter data.
@@ -551,12 +551,12 @@ void EFileFrameController::CreateEFile()
     // 11. What cannot be written is listed before anything moves.
     fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
     fw::efile::AirPlan plan;
-    if (!efileui::checkRun(family, job, plan, this))
+    if (!efileui::checkRun(m_file, family, job, plan, this))
         return;
     if (!efileui::confirmPlan(plan))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();
-    efileui::runJobs(family, job, plan, parentWidget());
+    efileui::runJobs(m_file, family, job, plan, parentWidget());
     closeWindow();
 }

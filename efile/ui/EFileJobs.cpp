@@ -61,12 +61,12 @@ void filed(Family f, const QString& text)
 // the file was refused with the schema's verdict (a newer version, an
 // upgrade that failed), told here. A file not opened for another reason
 // leaves its failure in openFailure, for the check's list or the run's box.
-bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
+bool runWithOwnConnection(fw::JobProgress& progress, const fw::CompanyFile& file,
                           const std::function<void(CompanyDatabase&)>& work, fw::Failure* openFailure,
                           QWidget* parent)
 {
     const fw::JobOutcome outcome =
-        fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(open.GetPath()),
+        fw::runJob(QStringLiteral("E-File"), progress, fw::JobFile::company(file),
                    [&](fw::JobContext& context) { work(context.company()); }, parent);
     if (outcome.state == fw::JobOutcome::State::Cancelled)
         return false;
@@ -83,12 +83,13 @@ bool runWithOwnConnection(fw::JobProgress& progress, CompanyDatabase& open,
 
 } // namespace
 
-bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan, QWidget* parent)
+bool checkRun(const fw::CompanyFile& file, Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
+              QWidget* parent)
 {
     fw::JobProgress progress;
     fw::Failure failure;
     const bool finished = runWithOwnConnection(
-        progress, *job.db,
+        progress, file,
         [&](CompanyDatabase& own) {
             fw::efile::MessageJob check = job;
             check.db = &own;
@@ -106,7 +107,8 @@ bool checkRun(Family family, const fw::efile::MessageJob& job, fw::efile::AirPla
     return finished;
 }
 
-bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bool* cancelled, QWidget* parent)
+bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& keys, bool* cancelled,
+                  QWidget* parent)
 {
     fw::JobProgress progress;
     progress.setTotal(keys.size());
@@ -114,7 +116,7 @@ bool anyCorrected(CompanyDatabase& db, Family family, const QList<int>& keys, bo
     bool corrected = false;
     fw::Failure failure;
     const bool finished = runWithOwnConnection(
-        progress, db,
+        progress, file,
         [&](CompanyDatabase& own) {
             for (qsizetype from = 0; from < keys.size() && !corrected && !progress.cancelled(); from += 500) {
                 const QList<int> batch = keys.mid(from, 500);
@@ -184,12 +186,10 @@ QString freeMessageName(Family family, const QString& folder, const QString& tcc
 }
 
 // The folder the "Save Report" panel opens in: the reports folder of the
-// open company database's tree when it exists, else that of the data folder.
-QString reportsFolder()
+// run's company file's tree when it exists, else that of the data folder.
+QString reportsFolder(const QString& dbPath)
 {
     QString folder = configDir.GetReportsDir();
-    CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
-    const QString dbPath = db ? db->GetPath() : QString();
     if (!dbPath.isEmpty()) {
         FennowickDir tree;
         tree.SetYear(configDir.GetYear());
@@ -214,10 +214,22 @@ QString askPath(const QString& folder, const QString& proposed)
 
 } // namespace
 
-void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::AirPlan& plan, QWidget* parent)
+void runJobs(const fw::CompanyFile& file, Family family, const fw::efile::MessageJob& job,
+             const fw::efile::AirPlan& plan, QWidget* parent)
 {
     const QList<int>& keys = plan.writable;
-    CompanyDatabase& db = *job.db;
+    // The window's own opening of the file, never the one the main window
+    // holds by now.
+    CompanyDatabase* open = file.database();
+    if (!open) {
+        unableToSave(fw::Failure::of(fw::Failure::Reason::Other,
+                                     QStringLiteral("The company file \"%1\" that this window was opened on is no "
+                                                    "longer open. Nothing was written.")
+                                         .arg(QFileInfo(file.path()).fileName()),
+                                     file.path()));
+        return;
+    }
+    CompanyDatabase& db = *open;
     // A database another program holds is told before anything is asked.
     {
         const fw::sql::FailureWatch watch(db.db());
@@ -231,7 +243,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
         }
         probe.rollback();
     }
-    const QString folder = reportsFolder();
+    const QString folder = reportsFolder(file.path());
     const QString tcc = db.getEFileInfo(0).getTCC();
     const QString path = askPath(folder, freeMessageName(family, folder, tcc));
     if (path.isEmpty())
@@ -275,7 +287,7 @@ void runJobs(Family family, const fw::efile::MessageJob& job, const fw::efile::A
     fw::efile::MessageOutcome message;
     fw::Failure failure;
     const bool ran = runWithOwnConnection(
-        progress, db,
+        progress, file,
         [&](CompanyDatabase& own) {
             fw::efile::MessageJob run = job;
             run.db = &own;

@@ -5,6 +5,7 @@
 // written off the window's thread with a progress window and Cancel.
 
 #include "efile/AirFiles.h"
+#include "storage/company/CompanyFile.h"
 
 #include <QList>
 
@@ -16,13 +17,15 @@ namespace efileui {
 // marked VOID is not); read off the window's thread (cancelled tells that
 // the run stops: the user stopped it, or the file was refused with the
 // schema's verdict, which was told).
-bool anyCorrected(CompanyDatabase& db, fw::efile::Family family, const QList<int>& keys, bool* cancelled = nullptr,
-                  QWidget* parent = nullptr);
+// Every step reads and writes only the company file of the window's
+// opening (file), each job on a connection of its own.
+bool anyCorrected(const fw::CompanyFile& file, fw::efile::Family family, const QList<int>& keys,
+                  bool* cancelled = nullptr, QWidget* parent = nullptr);
 // Checks the run (planMessageFile) off the window's thread with a progress
 // window; false when the run stops (the user cancelled, or the file was
 // refused with the schema's verdict, which was told).
-bool checkRun(fw::efile::Family family, const fw::efile::MessageJob& job, fw::efile::AirPlan& plan,
-              QWidget* parent = nullptr);
+bool checkRun(const fw::CompanyFile& file, fw::efile::Family family, const fw::efile::MessageJob& job,
+              fw::efile::AirPlan& plan, QWidget* parent = nullptr);
 // Shows what the check found: every problem of a run that cannot go on, in a
 // list whose only button ends the run; a file over the tax authority's limit
 // in a box; recipients that would be left out and values changed on the way
@@ -31,8 +34,8 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.
-void runJobs(fw::efile::Family family, const fw::efile::MessageJob& job, const fw::efile::AirPlan& plan,
-             QWidget* parent = nullptr);
+void runJobs(const fw::CompanyFile& file, fw::efile::Family family, const fw::efile::MessageJob& job,
+             const fw::efile::AirPlan& plan, QWidget* parent = nullptr);
 // At start: names in a box the message files that runs stopped by a crash
 // or a power cut left without their manifest (nothing when there are none).
 void tellFilesLeftByStoppedRuns();

@@ -1,4 +1,5 @@
 #include "import/ui/ImportWindow.h"
+#include "dashboard/DatabaseManagerDialog.h"
 #include "app/Teller.h"
 #include "storage/company/Integrity.h"
 
@@ -404,8 +405,10 @@ void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QS
             entry.setFed_Id(QString());
             // One checked step, read back: a full configuration disk is
             // told, and the start offers the file back (it lies in the year
-            // folder).
-            return !app->ReplaceDatabaseInfo(QString(), entry).failed();
+            // folder), as it does after a run stopped here.
+            if (DatabaseManagerDialog::stepDone())
+                DatabaseManagerDialog::stepDone()(QStringLiteral("made"));
+            return app->ReplaceDatabaseInfo(QString(), entry);
         };
     }
     fw::import::runEmployerImport(setup, ask);

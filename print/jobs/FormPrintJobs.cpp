@@ -8,7 +8,6 @@
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "storage/company/DatabaseHolder.h"
 #include "print/FormJob.h"
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
@@ -86,26 +85,33 @@ bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoic
 
 // A paper job's document is the program's own, in the temporary folder: a
 // disk that refused it is told as that folder's, never as a folder the user
-// should choose.
-QString paperWriteFailure(const QString& error, const QString& folder)
+// should choose. The cause is worded as every write words it; the remedy is
+// the temporary folder's.
+QString paperWriteFailure(const fw::Failure& failure, const QString& folder)
 {
-    const QString where = QDir::toNativeSeparators(folder);
-    QString reason;
-    if (error.contains(fw::writeReason(ENOSPC)))
-        reason = QStringLiteral("The disk of the temporary folder (%1) is full. Free some space on that disk, then "
-                                "try again.");
-    else if (error.contains(fw::writeReason(EDQUOT)))
-        reason = QStringLiteral("Your share of the disk of the temporary folder (%1) is used up. Delete some of "
-                                "your files, then try again.");
-    else if (error.contains(fw::writeReason(EFBIG)))
-        reason = QStringLiteral("The print document is too large for the disk of the temporary folder (%1). Print "
-                                "fewer forms at a time, then try again.");
-    else if (error.contains(fw::writeReason(EROFS)) || error.contains(fw::writeReason(EACCES)))
-        reason = QStringLiteral("The temporary folder (%1) cannot be written. Make it writable, then try again.");
-    else
-        reason = QStringLiteral("The print document could not be written in the temporary folder (%1). Check that "
-                                "folder and its disk, then try again.");
-    return reason.arg(where) + QStringLiteral(" Nothing was printed, and no record was marked printed.");
+    using R = fw::Failure::Reason;
+    QString remedy;
+    switch (failure.reason) {
+    case R::DiskFull:
+        remedy = failure.systemErrno == EDQUOT ? QStringLiteral("Delete some of your files, then try again.")
+                                               : QStringLiteral("Free some space on that disk, then try again.");
+        break;
+    case R::TooLarge:
+        remedy = QStringLiteral("Print fewer forms at a time, then try again.");
+        break;
+    case R::ReadOnly:
+    case R::NoAccess:
+        remedy = QStringLiteral("Make the temporary folder writable, then try again.");
+        break;
+    default:
+        remedy = QStringLiteral("Check that folder and its disk, then try again.");
+        break;
+    }
+    QString text = QStringLiteral("The print document could not be written in the temporary folder (%1).")
+                       .arg(QDir::toNativeSeparators(folder));
+    if (failure.systemErrno != 0)
+        text += QLatin1Char(' ') + fw::writeCause(failure.systemErrno);
+    return text + QLatin1Char(' ') + remedy + QStringLiteral(" Nothing was printed, and no record was marked printed.");
 }
 
 // What a job stopped before its end left undone, by where the forms were
@@ -123,19 +129,22 @@ void tellRefused(const fw::PrintChoice& choice, const QString& why)
          why + nothingDone(choice));
 }
 
-// The message of a job that did not finish: each cause with its own remedy.
-QString failureMessage(const QString& error, const fw::PrintChoice& choice, const QString& tempFolder)
+// The message of a job that did not finish: each cause with its own remedy,
+// by what the failure is about.
+QString failureMessage(const fw::Failure& failure, const fw::PrintChoice& choice, const QString& document,
+                       const QString& tempFolder)
 {
-    // A document the disk refused: a kept file is told as it is (file,
+    // The document the disk refused: a kept file is told as it is (file,
     // folder, reason); the paper job's own document as the temporary folder's.
-    if (fw::isWriteFailureMessage(error))
-        return choice.toFile ? error : paperWriteFailure(error, tempFolder);
-    if (error.startsWith(QLatin1String("The blank form page")))
-        return error + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
-                                      "remove the page that cannot be read: the program then prints its own.")
-                           .arg(FormRenderer::defaultFormsFolder());
-    // The pages chosen, the kind of form: the message says what to do.
-    return error + nothingDone(choice);
+    if (failure.path == document)
+        return choice.toFile ? failure.words : paperWriteFailure(failure, tempFolder);
+    // Any other file is a blank form page that could not be read.
+    if (!failure.path.isEmpty())
+        return failure.words + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
+                                              "remove the page that cannot be read: the program then prints its own.")
+                                   .arg(FormRenderer::defaultFormsFolder());
+    // The pages chosen, the kind of form: the words say what to do.
+    return failure.words + nothingDone(choice);
 }
 
 } // namespace
@@ -152,11 +161,18 @@ std::function<void(fw::JobProgress&)>& afterDocumentKept()
 
 // The panel before anything is composed; then the job off the window's
 // thread; then the print system, and the marks once printed or saved.
-bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& verdict)
+bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, const std::function<Verdict()>& verdict)
 {
     FormJob::Request request = asked;
     const QString jobTitle = FormJob::title(request.form);
     const bool perRecipient = fw::isStatement(request.form);
+    if (!file.isOpen()) {
+        tell(QStringLiteral("Unable to print the forms."),
+             QStringLiteral("The company file \"%1\" the forms were chosen in is no longer open, so nothing was "
+                            "printed and no record was marked printed.")
+                 .arg(QFileInfo(file.path()).fileName()));
+        return false;
+    }
     if (request.employer < 0 || (perRecipient && request.recipients.isEmpty())) {
         tell(QStringLiteral("There is nothing to print."),
              QStringLiteral("No form page was composed. To resolve this issue, select the records to print and "
@@ -234,16 +250,17 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
                  + QStringLiteral(" To resolve this issue, free some space on that disk, then try again."));
         return false;
     }
-    CompanyDatabase* db = DBH->companyDatabase();
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Preparing %1...").arg(jobTitle));
-    QString error;
+    fw::Failure failure;
     bool written = false;
     FormJob::Outcome outcome;
-    const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(db->filePath()),
+    // The job reads its own file, on a connection of its own, whatever the
+    // main window holds.
+    const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(file),
                                           [&](fw::JobContext& context) {
         written = FormJob::writePdf(context.company(), request, choice, renderer, path, context.progress(), &outcome,
-                                    &error, [&](const FormJob::Outcome& composed) {
+                                    &failure, [&](const FormJob::Outcome& composed) {
                                         return context.progress().ask(
                                                    [&] { return goOnDespiteUndrawable(composed, choice) ? 1 : 0; })
                                                == 1;
@@ -267,9 +284,10 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             failureMessage(error, choice, QDir::tempPath()));
+             failureMessage(failure, choice, path, QDir::tempPath()));
         return false;
     }
+    QString error;
     if (!choice.toFile && !fw::platform().sendToPrinter(choice, path, jobTitle, &error)) {
         tell(QStringLiteral("Unable to print the forms."),
              error + QStringLiteral(" No record was marked printed. To resolve this issue, make sure the printer is "
@@ -281,6 +299,16 @@ bool printForms(const FormJob::Request& asked, const std::function<Verdict()>& v
     QList<int> marked = perRecipient ? outcome.whole : QList<int>();
     if (request.form == fw::FormKind::Transmittal1094C && outcome.employerWhole)
         marked = {request.employer};
+    // Marked through the same opening of the file, never another file's.
+    CompanyDatabase* db = file.database();
+    if (!marked.isEmpty() && !db) {
+        tell(choice.toFile ? QStringLiteral("The forms were saved but not marked printed.")
+                           : QStringLiteral("The forms were printed but not marked printed."),
+             QStringLiteral("The company file \"%1\" is no longer open, so the printed records could not be marked "
+                            "printed.")
+                 .arg(QFileInfo(file.path()).fileName()));
+        return true;
+    }
     const fw::sql::FailureWatch watch(db->db());
     if (!marked.isEmpty() && !PrintedMarks::SetPrinted(*db, request.form, marked)) {
         qCWarning(fwLog) << "The printed records could not be marked";

@@ -5,6 +5,7 @@
 // all printed marked printed in one transaction.
 
 #include "print/FormJob.h"
+#include "storage/company/CompanyFile.h"
 
 #include <functional>
 
@@ -24,13 +25,16 @@ struct Verdict {
     int continuations = -1;
 };
 
-// Prints the request's form. True when it was printed or saved; false when
+// Prints the request's form from the company file of the window's opening
+// (a job of its own reads that file alone, and the marks go into it). True
+// when it was printed or saved; false when the opening has ended, or when
 // the panel was cancelled, the job stopped, or it failed or was refused
 // (the user is told why). With a verdict, the panel comes before it: the
 // panel offers the request's page count (its bound when the continuations
 // are not known yet), and the pages chosen are read again against the
 // document's own count once the verdict gives it.
-bool printForms(const FormJob::Request& request, const std::function<Verdict()>& verdict = {});
+bool printForms(const fw::CompanyFile& file, const FormJob::Request& request,
+                const std::function<Verdict()>& verdict = {});
 
 // Forgets that the program's own pages were announced (tests).
 void resetSubstituteNotice();

@@ -1,4 +1,6 @@
 #include "storage/company/CompanyDatabase.h"
+
+#include <QHash>
 #include "storage/company/CompanyFile.h"
 
 #include "platform/CheckedFile.h"
@@ -341,6 +343,27 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     }
     markOpened();
     return true;
+}
+
+QString CompanyDatabase::recordWords(const QString& table)
+{
+    static const QHash<QString, QString> words{
+        {QStringLiteral("companies_B"), QStringLiteral("the 1094-B employer")},
+        {QStringLiteral("Companies_B_Issuer"), QStringLiteral("the 1094-B employer's issuer")},
+        {QStringLiteral("companies_C_1"), QStringLiteral("the 1094-C employer")},
+        {QStringLiteral("companies_C_2"), QStringLiteral("the 1094-C employer's monthly information")},
+        {QStringLiteral("companies_C_3"), QStringLiteral("the 1094-C employer's group members")},
+        {QStringLiteral("recipient_B_1"), QStringLiteral("the 1095-B recipient")},
+        {QStringLiteral("recipient_B_2"), QStringLiteral("the 1095-B recipient's covered individuals")},
+        {QStringLiteral("recipient_B_3"), QStringLiteral("the 1095-B recipient's sponsor")},
+        {QStringLiteral("recipient_C_1"), QStringLiteral("the 1095-C employee")},
+        {QStringLiteral("recipient_C_2"), QStringLiteral("the 1095-C employee's monthly offer")},
+        {QStringLiteral("recipient_C_3"), QStringLiteral("the 1095-C employee's covered individuals")},
+        {QStringLiteral("transmitter"), QStringLiteral("the transmitter")},
+        {QStringLiteral("logins"), QStringLiteral("the user account")},
+        {QStringLiteral("database"), QStringLiteral("the database's own row")},
+    };
+    return words.value(table, QStringLiteral("the row of the table \"%1\"").arg(table));
 }
 
 bool CompanyDatabase::openReadOnly(const QString& path) { return openToRead(path, false); }

@@ -40,6 +40,9 @@ public:
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;
+    // What a row of the table is, in words for the user ("the 1095-B
+    // recipient"); the table's own name for one of no record.
+    static QString recordWords(const QString& table);
 
     CompanyDatabase();
     ~CompanyDatabase();

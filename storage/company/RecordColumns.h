@@ -206,20 +206,13 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
     // column the row lacks reads as "" or 0, as RowReader answers.
     sqlite3_stmt* st = row.statement().handle();
     const int count = st ? sqlite3_column_count(st) : 0;
-    const qsizetype cap = row.statement().database() ? row.statement().database()->textReadCap() : 0;
-    // The column's bytes, cut to the read cap on a character's first byte.
-    auto bytes = [st, count, cap](int at, qsizetype& n) -> const char* {
-        n = 0;
-        if (at < 0 || at >= count)
-            return nullptr;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
-        n = sqlite3_column_bytes(st, at);
-        if (cap > 0 && n > cap) {
-            n = cap;
-            while (n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
-                --n;
-        }
-        return p;
+    // The column's bytes, cut to the connection's read cap (Statement::utf8
+    // notes a cut).
+    const fw::sql::Statement& statement = row.statement();
+    auto bytes = [&statement](int at, qsizetype& n) -> const char* {
+        const QByteArrayView v = statement.utf8(at);
+        n = v.size();
+        return v.data();
     };
     auto text = [&bytes](int at) {
         QString s;

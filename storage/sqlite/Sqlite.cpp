@@ -278,9 +278,8 @@ QString Statement::text(int col) const
 {
     if (!m_stmt || col < 0 || col >= columnCount())
         return QString(QLatin1String(""));
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-    const int n = sqlite3_column_bytes(m_stmt, col);
-    return p ? QString::fromUtf8(p, n) : QString(QLatin1String(""));
+    const QByteArrayView v = utf8(col);
+    return v.data() ? QString::fromUtf8(v) : QString(QLatin1String(""));
 }
 
 QByteArrayView Statement::utf8(int col) const
@@ -288,8 +287,18 @@ QByteArrayView Statement::utf8(int col) const
     if (!m_stmt || col < 0 || col >= columnCount())
         return {};
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-    const int n = sqlite3_column_bytes(m_stmt, col);
-    return p ? QByteArrayView(p, n) : QByteArrayView();
+    qsizetype n = sqlite3_column_bytes(m_stmt, col);
+    if (!p)
+        return {};
+    // Past the connection's read cap only its first bytes are taken, cut
+    // where a character begins, and the cut is noted.
+    if (const qsizetype cap = m_db ? m_db->textReadCap() : 0; cap > 0 && n > cap) {
+        m_db->noteCut(m_stmt, col, n);
+        n = cap;
+        while (n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    return QByteArrayView(p, n);
 }
 
 int Statement::toInt(int col) const
@@ -466,6 +475,40 @@ bool Database::openRecovered(const QString& path, bool inPlace)
     return true;
 }
 
+void Database::noteCut(sqlite3_stmt* stmt, int col, qint64 bytes)
+{
+    CutValue cut;
+    cut.table = QString::fromUtf8(sqlite3_column_table_name(stmt, col));
+    cut.column = QString::fromUtf8(sqlite3_column_origin_name(stmt, col));
+    if (cut.column.isEmpty())
+        cut.column = QString::fromUtf8(sqlite3_column_name(stmt, col));
+    cut.bytes = bytes;
+    // The row's key, when the read took it from the same table.
+    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+        const char* table = sqlite3_column_table_name(stmt, i);
+        const char* origin = sqlite3_column_origin_name(stmt, i);
+        if (table && origin && QString::fromUtf8(table) == cut.table
+            && qstricmp(origin, "pk") == 0) {
+            cut.key = sqlite3_column_int64(stmt, i);
+            break;
+        }
+    }
+    for (const CutValue& known : std::as_const(m_cut))
+        if (known.table == cut.table && known.column == cut.column && known.key == cut.key)
+            return;
+    // A file of many such values is told by its first ones.
+    if (m_cut.size() < 100)
+        m_cut.append(cut);
+}
+
+TextReadCap::TextReadCap(Database& db, qsizetype bytes) : m_db(db), m_before(db.textReadCap())
+{
+    if (m_before == 0 || m_before > bytes)
+        db.setTextReadCap(bytes);
+}
+
+TextReadCap::~TextReadCap() { m_db.setTextReadCap(m_before); }
+
 void Database::close()
 {
     if (m_db)
@@ -478,6 +521,7 @@ void Database::close()
     }
     m_db = nullptr;
     m_recovered.reset();
+    m_cut.clear();
     m_depth = 0;
     m_doomed = false;
     m_owner = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -61,6 +62,7 @@ public:
     QByteArrayView columnNameUtf8(int col) const;
     int columnIndex(const QString& name) const; // -1 when absent
     bool isNull(int col) const;
+    // Both cut to the connection's read cap (Database::setTextReadCap).
     QString text(int col) const;   // NULL reads as ""
     // The column's text as SQLite holds it (UTF-8), valid until the next step.
     QByteArrayView utf8(int col) const;
@@ -128,12 +130,28 @@ public:
     // fails with SQLITE_BUSY. Set on every open.
     static constexpr int kBusyTimeoutMs = 5000;
     void setBusyTimeout(int ms);
-    // The most bytes of one text value the record readers take from a row
-    // (0: all). A connection that only shows values (print, its check) sets
-    // it far beyond any box, so that a value of hundreds of millions of
-    // characters (a crafted file's) costs what its box shows, not its size.
+    // The most bytes of one text value a read takes from a row (0: all):
+    // the record readers and Statement's text(), utf8() and value(), cut on
+    // a character's first byte. A connection that only shows values (print,
+    // its check, a window's reads) sets it far beyond any field, so that a
+    // value of hundreds of millions of characters (a crafted file's) costs
+    // what a field does, not its size (TextReadCap).
     void setTextReadCap(qsizetype bytes) { m_textReadCap = bytes; }
     qsizetype textReadCap() const { return m_textReadCap; }
+    // A text value a read cut so: where it is (its table and column as
+    // SQLite names them, the row's pk when the read took it, else -1) and
+    // its whole length. Kept once each until the connection closes, so a
+    // window tells each once (told).
+    struct CutValue {
+        QString table;
+        QString column;
+        qint64 key = -1;
+        qint64 bytes = 0;
+        bool told = false;
+    };
+    QList<CutValue>& cutValues() { return m_cut; }
+    // Notes that column col of stmt's row was cut from bytes.
+    void noteCut(sqlite3_stmt* stmt, int col, qint64 bytes);
 
     Statement prepare(const QString& sql) { return Statement(*this, sql); }
     // Runs one statement with bound values. False on failure.
@@ -189,12 +207,27 @@ private:
     bool m_doomed = false;
     int m_openError = 0;
     qsizetype m_textReadCap = 0;
+    QList<CutValue> m_cut;
     QString m_openProblem;
     // The private copy a recovered file is read from, kept while open.
     std::shared_ptr<void> m_recovered;
     const QThread* m_owner = nullptr;
     Failure m_lastFailure;
     quint64 m_failures = 0;
+};
+
+// Holds a connection's read cap at bytes or below while it lives (a cap
+// already lower stays), then gives back the one before.
+class TextReadCap {
+public:
+    TextReadCap(Database& db, qsizetype bytes);
+    ~TextReadCap();
+    TextReadCap(const TextReadCap&) = delete;
+    TextReadCap& operator=(const TextReadCap&) = delete;
+
+private:
+    Database& m_db;
+    qsizetype m_before;
 };
 
 // Whether any statement of a connection failed since the watch was made,

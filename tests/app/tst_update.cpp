@@ -393,7 +393,7 @@ void TestUpdate::urlDownload()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), contents);
     QCOMPARE(d.downloaded(), answer);
-    QCOMPARE(d.failure().isEmpty(), answer);
+    QCOMPARE(d.failure().failed(), !answer);
     QCOMPARE(QDir(w.env.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     if (answer) // a download is owner-only, like every file of the program
         QCOMPARE(QFile::permissions(dest) & 0x0077, QFileDevice::Permissions{});
@@ -1152,9 +1152,10 @@ void TestUpdate::unpackRefusesOversizedArchives()
     QVERIFY(QDir().mkpath(out));
     fw::patch::Archive archive(bytes);
     QVERIFY(archive.open());
-    QString why;
+    fw::Failure why;
     QVERIFY(!archive.unpackTo(out, &why));
-    QVERIFY(!why.isEmpty());
+    // An archive refused is damaged, whatever the disk.
+    QCOMPARE(why.reason, fw::Failure::Reason::Damaged);
     QCOMPARE(filesUnder(env.path(QStringLiteral("deep"))), QStringList{});
 
     // A large entry of ordinary ratio still unpacks.

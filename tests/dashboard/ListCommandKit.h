@@ -7,6 +7,7 @@
 #include "app/SharedState.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/DatabaseBackup.h"
 #include "dashboard/DatabaseManagerDialog.h"
 #include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
@@ -37,9 +38,18 @@ inline void chooseIn(DatabaseManagerDialog& m, const QString& path)
 // "rename": Rename to "Zenith"; "move": Move into folder; "add": Add
 // Database to List of source; "unlist": Remove, keeping the file;
 // "delete": Remove, deleting the file; "create": a new database named
-// "Acme" in the year folder.
+// "Acme" in the year folder; "restore": the File menu's Restore of the
+// file at source, opened, from the backup at folder, no backup made first.
 inline void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
 {
+    if (command == QLatin1String("restore")) {
+        if (!dashboard::companyDb().Init(source, true, true, true, QStringLiteral("Acme")))
+            return;
+        world.boxes.answers << 2; // no backup first
+        world.platform().answerOpenPanel(folder);
+        DatabaseBackup::Restore_DB();
+        return;
+    }
     if (command == QLatin1String("create")) {
         CreateDatabaseDialog d;
         d.Comp_Name->setText(QStringLiteral("Acme"));
@@ -110,6 +120,8 @@ public:
 
     bool mounted() const { return m_disk.mounted(); }
     bool open() const { return m_open; }
+    // Leaves no room on the disk.
+    bool fill() { return m_disk.fill(0); }
 
     // Runs command with the disk full from its start (fillAt "") or filled
     // once its step fillAt is done; false when the disk was not filled.

@@ -10,6 +10,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "platform/ScratchArea.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/TestMain.h"
@@ -373,6 +374,44 @@ private slots:
         QCOMPARE(dashboard::offerLostDatabases(), 0);
         QCOMPARE(world->boxes.boxes.size(), 0);
         QCOMPARE(world->app().PendingListings().size(), 0);
+    }
+
+    // Restore killed after each of its steps: the open file's name holds
+    // the file as it was or the backup, whole, listed once at that path,
+    // and the start after leaves nothing beside it.
+    void killedRestoreLeavesOneWholeFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("people");
+        QTest::newRow("killed once the backup is fetched") << "fetched" << 2;
+        QTest::newRow("killed once the replacement is beside it") << "staged" << 2;
+        QTest::newRow("killed once replaced") << "replaced" << 3;
+    }
+
+    void killedRestoreLeavesOneWholeFile()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, people);
+        const QString path = yearFolder() + QStringLiteral("Acme 2025.db");
+        kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        world->catalogue(path, QStringLiteral("Acme"));
+        const QString backup = world->path(QStringLiteral("backups/Acme old.db"));
+        kit::World::makeFileWithPeople(backup, QStringLiteral("Acme"),
+                                       {QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Clay")});
+
+        const QString killed = listkit::killedAfter(*world, QStringLiteral("restore"), step, path, backup);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
+
+        // The next start.
+        fw::sweepLeftovers();
+        world->boxes.boxes.clear();
+        QCOMPARE(dashboard::offerLostDatabases(), 0);
+        QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
+        QCOMPARE(world->cataloguePaths(), QStringList{path});
+        QCOMPARE(kit::soundPeople(path), people);
+        QCOMPARE(kit::World::read(path).name, QStringLiteral("Acme"));
+        QCOMPARE(kit::sideFilesIn(yearFolder()), QStringList());
+        QCOMPARE(kit::soundPeople(backup), 3);
     }
 
     // The configuration's disk full before Add, Remove or Create, or filled

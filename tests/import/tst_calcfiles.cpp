@@ -128,7 +128,7 @@ class TestCalcFiles : public QObject {
         s.selected = caps(kind, columns);
         s.yearFolder = m_env->path(QStringLiteral("2025/"));
         QDir().mkpath(s.yearFolder);
-        s.addToCatalogue = [](const QString&, const QString&) { return true; };
+        s.addToCatalogue = [](const QString&, const QString&) { return fw::Failure(); };
         return s;
     }
 

@@ -73,7 +73,7 @@ class TestEmployerImport : public QObject {
         QDir().mkpath(s.yearFolder);
         s.addToCatalogue = [this](const QString& path, const QString& stem) {
             m_catalogued << stem + QLatin1Char('|') + path;
-            return true;
+            return fw::Failure();
         };
         return s;
     }

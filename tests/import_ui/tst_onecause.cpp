@@ -1,13 +1,19 @@
 // One cause is one reason and one sentence, whichever way it met the
 // program: a file this account may not write (met by a system call, a
 // statement, a job's open, a window's store and the employee import's
-// store) and a lock another program holds (met by a statement, a job, a
-// window's read and store and the import's store). The causes are real: the
-// permission is denied to another account this process takes on for the
-// step, and the lock is held by another process.
+// store), a lock another program holds (met by a statement, a job, a
+// window's read and store and the import's store) and a file that may not
+// grow (met by a system call, print to a file, print on paper and the patch
+// download). The causes are real: the permission is denied to another
+// account this process takes on for the step, the lock is held by another
+// process, and the files of a child process that runs the step cannot grow
+// past a few kilobytes (RLIMIT_FSIZE).
 #include "app/BackgroundTask.h"
 #include "app/RecordAccess.h"
 #include "app/Teller.h"
+#include "app/UrlDownload.h"
+#include "platform/CheckedFile.h"
+#include "print/jobs/FormPrintJobs.h"
 #include "import/ImportCaptions.h"
 #include "platform/Failure.h"
 #include "platform/JobProgress.h"
@@ -15,6 +21,7 @@
 #include "storage/company/Integrity.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/import/ImportRunSupport.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -30,8 +37,12 @@
 
 namespace {
 
-enum class Cause { Denied, Lock };
-enum class Path { SystemCall, Statement, Job, WindowRead, WindowStore, Import };
+enum class Cause { Denied, Lock, TooLarge };
+enum class Path { SystemCall, Statement, Job, WindowRead, WindowStore, Import, PrintToFile, PrintOnPaper, PatchDownload };
+
+// How far a file of the child that meets TooLarge may grow: more than the
+// company file's journal takes, less than any document or download here.
+constexpr qint64 kFileSizeLimit = 16 * 1024;
 
 // The account the denied steps run as: not the file's owner, not in its group.
 constexpr uid_t kOther = 65534;
@@ -179,6 +190,73 @@ class TestOneCause : public QObject {
         return met;
     }
 
+    // Runs the path in a child whose files cannot grow past kFileSizeLimit.
+    Met meetTooLarge(Path how)
+    {
+        const QString said = fw::test::inChild({kFileSizeLimit, false}, [&]() -> QString {
+            Met met;
+            editortest::ScriptedBoxes boxes;
+            switch (how) {
+            case Path::SystemCall: {
+                const QString big = env->path(QStringLiteral("big.bin"));
+                const int fd = ::open(QFile::encodeName(big).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+                const QByteArray bytes(2 * kFileSizeLimit, 'x');
+                // Written until the system refuses: a short write is followed
+                // by the one that says why.
+                qsizetype sent = 0;
+                int err = fd < 0 ? errno : 0;
+                while (fd >= 0 && sent < bytes.size()) {
+                    const ssize_t n = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+                    if (n < 0) {
+                        err = errno;
+                        break;
+                    }
+                    sent += n;
+                }
+                if (fd >= 0)
+                    ::close(fd);
+                const fw::Failure f = fw::failureOfErrno(err, big);
+                met = {f.reason, true, f.words};
+                break;
+            }
+            case Path::PrintToFile:
+            case Path::PrintOnPaper: {
+                CompanyDatabase db;
+                if (!db.Init(path, false, false, false, QStringLiteral("Acme")))
+                    return QStringLiteral("child: company file");
+                fw::PrintChoice choice;
+                choice.toFile = how == Path::PrintToFile;
+                choice.printer = choice.toFile ? QString() : QStringLiteral("Scripted");
+                choice.fileName = choice.toFile ? env->path(QStringLiteral("forms.pdf")) : QString();
+                env->platform().answerPrintChoice(choice);
+                if (FormPrintJobs::printForms(db.opening(), {fw::FormKind::Transmittal1094C, employer, {}}))
+                    return QStringLiteral("child: printed");
+                met = {fw::Failure::Reason::None, false, boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().details};
+                db.Close();
+                break;
+            }
+            case Path::PatchDownload: {
+                const QUrl address(QStringLiteral("https://patch.test/Fennowick1095_2502.zip"));
+                env->platform().setHttpReply(address, fw::HttpReply{200, QByteArray(2 * kFileSizeLimit, 'z'), {}});
+                data download;
+                if (download.DownloadFile(address.toString(), env->path(QStringLiteral("Fennowick1095_2502.zip"))))
+                    return QStringLiteral("child: downloaded");
+                met = {download.failure().reason, download.notWritten(), download.failure().words};
+                break;
+            }
+            default:
+                return QStringLiteral("child: no such path");
+            }
+            return QString::number(int(met.reason)) + QLatin1Char('\n') + (met.reasonKnown ? u'1' : u'0')
+                   + QLatin1Char('\n') + met.text;
+        });
+        const QStringList parts = said.split(QLatin1Char('\n'));
+        if (parts.size() < 3)
+            return {fw::Failure::Reason::None, true, said};
+        return {fw::Failure::Reason(parts.at(0).toInt()), parts.at(1) == QLatin1String("1"),
+                parts.mid(2).join(QLatin1Char('\n'))};
+    }
+
 private slots:
     void init()
     {
@@ -246,6 +324,13 @@ private slots:
                                                        {Path::Import, "import's store"}};
         for (const auto& [p, name] : locked)
             QTest::newRow(qPrintable(QStringLiteral("lock, ") + QLatin1String(name))) << Cause::Lock << p;
+        const std::pair<Path, const char*> large[] = {{Path::SystemCall, "system call"},
+                                                      {Path::PrintToFile, "print to a file"},
+                                                      {Path::PrintOnPaper, "print on paper"},
+                                                      {Path::PatchDownload, "patch download"}};
+        for (const auto& [p, name] : large)
+            QTest::newRow(qPrintable(QStringLiteral("file size limit, ") + QLatin1String(name)))
+                << Cause::TooLarge << p;
     }
 
     void oneCauseOneReasonOneSentence()
@@ -255,17 +340,28 @@ private slots:
         if (cause == Cause::Denied && ::geteuid() != 0)
             QSKIP("needs root to act as another account");
         QString sentence;
-        if (cause == Cause::Denied) {
+        fw::Failure::Reason reason = fw::Failure::Reason::None;
+        switch (cause) {
+        case Cause::Denied: {
             const AsOtherAccount account;
             QVERIFY(account.ok());
             sentence = fw::deniedWords(path);
-        } else {
+            reason = fw::Failure::Reason::NoAccess;
+            break;
+        }
+        case Cause::Lock:
             sentence = fw::sql::kInUseSentence;
+            reason = fw::Failure::Reason::InUse;
+            break;
+        case Cause::TooLarge:
+            sentence = fw::writeCause(EFBIG);
+            reason = fw::Failure::Reason::TooLarge;
+            break;
         }
         QVERIFY2(!sentence.isEmpty(), "the other account may not write the file");
-        const Met met = meet(how, cause);
+        const Met met = cause == Cause::TooLarge ? meetTooLarge(how) : meet(how, cause);
         if (met.reasonKnown)
-            QCOMPARE(met.reason, cause == Cause::Denied ? fw::Failure::Reason::NoAccess : fw::Failure::Reason::InUse);
+            QVERIFY2(met.reason == reason, qPrintable(met.text));
         QVERIFY2(met.text.contains(sentence), qPrintable(met.text + QStringLiteral("\n-- lacks --\n") + sentence));
         // A lock or a permission is never told as damage, nor sent to a backup.
         QVERIFY2(!met.text.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(met.text));

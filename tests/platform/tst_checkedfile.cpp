@@ -242,8 +242,6 @@ private slots:
         QVERIFY2(text.contains(reason), qPrintable(text));
         // Every reason says what to do.
         QVERIFY2(text.contains(QStringLiteral("then try again.")), qPrintable(text));
-        QVERIFY(isWriteFailureMessage(text));
-        QVERIFY(!isWriteFailureMessage(QStringLiteral("The file \"a.xml\" is not a message file.")));
     }
 };
 

@@ -35,15 +35,15 @@ private slots:
             models << p;
         }
         const QString path = env.path(QStringLiteral("forms.pdf"));
-        QString error;
-        QVERIFY2(renderer.writePdf(models, path, &error), qPrintable(error));
+        fw::Failure error;
+        QVERIFY2(renderer.writePdf(models, path, &error), qPrintable(error.words));
         const qint64 size = QFileInfo(path).size();
         QVERIFY(size > 1000);
         const QByteArray earlier = fw::test::fileBytes(path);
         const qint64 limit = at == 0 ? 0 : at == 1 ? size / 2 : size - 1;
         const QString said = fw::test::inChild({limit, false}, [&] {
-            QString why;
-            return renderer.writePdf(models, path, &why) ? QStringLiteral("written") : why;
+            fw::Failure why;
+            return renderer.writePdf(models, path, &why) ? QStringLiteral("written") : why.words;
         });
         QVERIFY2(said.contains(QStringLiteral("The file \"forms.pdf\" could not be saved in the folder \"%1\"")
                                    .arg(env.root())),

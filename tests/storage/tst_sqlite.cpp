@@ -88,6 +88,60 @@ private slots:
         QVERIFY(!db.columnExists(QStringLiteral("t"), QStringLiteral("c")));
     }
 
+    // Under a read cap a text is cut where a character begins, never inside
+    // one, and the cut is noted once with its table, column, the row's key
+    // and the whole length; a text within the cap, or read without one, is
+    // whole and noted nowhere.
+    void readCapCutsOnACharacterAndNotesIt_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("within the cap") << QStringLiteral("abcdef") << 6 << QStringLiteral("abcdef");
+        QTest::newRow("plain letters") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
+        QTest::newRow("cap inside a two-byte letter") << QStringLiteral("a\u00e9\u00e9") << 4
+                                                     << QStringLiteral("a\u00e9");
+        QTest::newRow("cap inside a four-byte letter") << QStringLiteral("ab\U0001F600c") << 5 << QStringLiteral("ab");
+        QTest::newRow("no cap") << QStringLiteral("abcdef") << 0 << QStringLiteral("abcdef");
+    }
+
+    void readCapCutsOnACharacterAndNotesIt()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, cap);
+        QFETCH(QString, read);
+        TestEnv env;
+        Database db;
+        QVERIFY(db.open(env.path(QStringLiteral("c.db"))));
+        QVERIFY(db.exec(QStringLiteral("create table people (pk INT, name TEXT)")));
+        QVERIFY(db.exec(QStringLiteral("insert into people values (7, ?)"), {value}));
+        db.setTextReadCap(cap);
+        for (int pass = 0; pass < 2; ++pass) {
+            Statement s = db.prepare(QStringLiteral("select name, pk from people"));
+            QVERIFY(s.next());
+            QCOMPARE(s.text(0), read);
+            QCOMPARE(s.value(0).toString(), read);
+            QCOMPARE(QString::fromUtf8(s.utf8(0)), read);
+        }
+        const bool cut = read != value;
+        QCOMPARE(db.cutValues().size(), cut ? 1 : 0);
+        if (cut) {
+            const Database::CutValue& note = db.cutValues().first();
+            QCOMPARE(note.table, QStringLiteral("people"));
+            QCOMPARE(note.column, QStringLiteral("name"));
+            QCOMPARE(note.key, qint64(7));
+            QCOMPARE(note.bytes, qint64(value.toUtf8().size()));
+        }
+        // Held lower while a TextReadCap lives, then as it was.
+        {
+            const TextReadCap lower(db, 2);
+            QCOMPARE(db.textReadCap(), qsizetype(cap == 0 || cap > 2 ? 2 : cap));
+        }
+        QCOMPARE(db.textReadCap(), qsizetype(cap));
+        db.close();
+        QVERIFY(db.cutValues().isEmpty());
+    }
+
     // A full disk met inside a transaction may make SQLite roll the whole
     // transaction back by itself; the writes that follow must not then run
     // on their own, each committed at once: they are refused, the commit

@@ -77,8 +77,8 @@ private:
             }
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
-        bool printEmployees() { return FormPrintJobs::printForms({fw::FormKind::Statement1095C, employer, employees}); }
-        bool printEmployer() { return FormPrintJobs::printForms({fw::FormKind::Transmittal1094C, employer, {}}); }
+        bool printEmployees() { return FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095C, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Transmittal1094C, employer, {}}); }
     };
     // Pages of a 1095-C statement on the program's own pages.
     static int alePages(bool continuation = false)
@@ -192,6 +192,58 @@ private slots:
         return texts;
     }
 
+    // A print job reads and marks only the company file of the opening it
+    // was handed, whatever the main window holds meanwhile (keys alike in
+    // both files); an opening that has ended prints and marks nothing.
+    void printActsOnItsOwnFileOnly_data()
+    {
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("another file held by the main window") << false;
+        QTest::newRow("its opening has ended") << true;
+    }
+    void printActsOnItsOwnFileOnly()
+    {
+        QFETCH(bool, ended);
+        Fixture fx; // the main window holds Harbor Foods' file
+        const QString otherPath = fx.world.path(QStringLiteral("other/Bravo.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(otherPath).absolutePath()));
+        CompanyDatabase other;
+        QVERIFY(other.Init(otherPath, false, false, true, QStringLiteral("Bravo")));
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Bravo Mills"));
+        QVERIFY(other.insertCompanyALEInfo(c));
+        RecipientALEInfo e;
+        e.setCompany_FK(c.getPK());
+        e.setName(QStringLiteral("Pat"));
+        e.setLName(QStringLiteral("Young"));
+        QVERIFY(other.insertALERecipientInfo(e));
+        QCOMPARE(e.getPK(), fx.employees.at(0));
+        const fw::CompanyFile file = other.opening();
+        if (ended)
+            other.Close();
+        fw::PrintChoice choice;
+        choice.toFile = true;
+        choice.fileName = fx.world.path(QStringLiteral("bravo.pdf"));
+        if (!ended)
+            fx.world.platform().answerPrintChoice(choice);
+        QCOMPARE(FormPrintJobs::printForms(file, {fw::FormKind::Statement1095C, c.getPK(), {e.getPK()}}), !ended);
+        for (int key : fx.employees)
+            QVERIFY(!fx.printed(key));
+        if (ended) {
+            QVERIFY(!QFileInfo::exists(choice.fileName));
+            QVERIFY2(fx.world.boxes.boxes.last().details.contains(QStringLiteral("is no longer open")),
+                     qPrintable(fx.world.boxes.boxes.last().details));
+            QVERIFY(other.Init(otherPath, false, false, false, QStringLiteral("Bravo")));
+            QVERIFY(!other.getALERecipientInfo(e.getPK()).getPrinted());
+            return;
+        }
+        const QString text = pageTexts(choice.fileName).join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Bravo")) && text.contains(QStringLiteral("Young")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Harbor Foods")) && !text.contains(QStringLiteral("Emp0")),
+                 qPrintable(text));
+        QVERIFY(other.getALERecipientInfo(e.getPK()).getPrinted());
+    }
+
     // A value far beyond every box (a crafted file's name or city of
     // millions of characters) is read for print no further than any box
     // could show of it, so that it costs what its box shows; it prints as it
@@ -225,10 +277,10 @@ private slots:
         FormRenderer renderer;
         fw::JobProgress progress;
         const QString pdf = fx.world.path(QStringLiteral("huge.pdf"));
-        QString error;
+        fw::Failure error;
         QVERIFY2(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0), twin}},
                                    FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
-                 qPrintable(error));
+                 qPrintable(error.words));
         QCOMPARE(fx.world.db().db().textReadCap(), qsizetype(0));
         const QStringList pages = pageTexts(pdf);
         QCOMPARE(pages.size() % 2, 0);
@@ -293,7 +345,7 @@ private slots:
         FormRenderer renderer;
         fw::JobProgress all;
         const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
-        QString error;
+        fw::Failure error;
         QVERIFY(FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                   whole, all, nullptr, &error));
         const QStringList wholeTexts = pageTexts(whole);
@@ -375,7 +427,7 @@ private slots:
         FormRenderer renderer;
         fw::JobProgress all;
         const QString whole = fx.world.path(QStringLiteral("whole.pdf"));
-        QString error;
+        fw::Failure error;
         QVERIFY(FormJob::writePdf(fx.world.db(), request, FormJob::everyPage(), renderer, whole, all, nullptr, &error));
         const QStringList wholeTexts = pageTexts(whole);
         QCOMPARE(wholeTexts.size(), 13);
@@ -386,7 +438,7 @@ private slots:
         c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
         c.pageList = text;
         fx.world.platform().answerPrintChoice(c);
-        const bool printed = FormPrintJobs::printForms(request);
+        const bool printed = FormPrintJobs::printForms(fw::mainWindowFile(), request);
         QCOMPARE(fx.world.platform().printSetups.last().pageCount, 13);
         QVERIFY(fx.world.platform().printSetups.last().pageCountExact);
         if (pages.isEmpty()) {
@@ -566,7 +618,7 @@ private slots:
         fx.world.boxes.answers.clear();
         fx.world.boxes.answers << 2 << (goOn ? 2 : 8);
         fx.world.boxes.boxes.clear();
-        QCOMPARE(FormPrintJobs::printForms(where.request), goOn);
+        QCOMPARE(FormPrintJobs::printForms(fw::mainWindowFile(), where.request), goOn);
         QCOMPARE(fx.world.boxes.boxes.size(), 2);
         const printkit::Box asked = fx.world.boxes.boxes.last();
         QCOMPARE(asked.caption, QStringLiteral("Some values cannot be printed as they are."));
@@ -676,7 +728,7 @@ private slots:
                                                      : FormJob::Request{fw::FormKind::Statement1095C, fx.employer,
                                                                         fx.employees};
         fx.world.boxes.boxes.clear();
-        QVERIFY(!FormPrintJobs::printForms(request));
+        QVERIFY(!FormPrintJobs::printForms(fw::mainWindowFile(), request));
         QVERIFY(!fx.world.boxes.boxes.isEmpty());
         QCOMPARE(fx.world.boxes.boxes.last().caption, caption);
         QCOMPARE(fx.world.boxes.boxes.last().details, details);
@@ -1093,15 +1145,15 @@ private slots:
         FormRenderer renderer(official ? forms.path() : QStringLiteral("/nonexistent"));
         fw::JobProgress progress;
         FormJob::Outcome whole, outcome;
-        QString error;
+        fw::Failure error;
         const QString pdf = fx.world.path(QStringLiteral("least.pdf"));
         QVERIFY2(FormJob::writePdf(fx.world.db(), request, FormJob::everyPage(), renderer, pdf, progress, &whole,
                                    &error),
-                 qPrintable(error));
+                 qPrintable(error.words));
         fw::PrintChoice choice = FormJob::everyPage();
         choice.ranges = ranges;
         QVERIFY2(FormJob::writePdf(fx.world.db(), request, choice, renderer, pdf, progress, &outcome, &error),
-                 qPrintable(error));
+                 qPrintable(error.words));
         QCOMPARE(FormJob::pagesChosen(choice, whole.documentPages), outcome.composed);
         const qint64 least = FormJob::leastSize(kind, renderer).of(outcome.composed);
         const qint64 size = QFileInfo(pdf).size();
@@ -1126,11 +1178,11 @@ private slots:
         fw::JobProgress progress;
         progress.cancelWhenDoneReaches(at);
         const QString pdf = fx.world.path(QStringLiteral("job.pdf"));
-        QString error = QStringLiteral("untouched");
+        fw::Failure error = fw::Failure::of(fw::Failure::Reason::Other, QStringLiteral("untouched"));
         QVERIFY(!FormJob::writePdf(fx.world.db(), {fw::FormKind::Statement1095C, fx.employer, fx.employees}, FormJob::everyPage(), renderer,
                                    pdf, progress, nullptr, &error));
         QVERIFY(progress.cancelled());
-        QVERIFY(error.isEmpty());
+        QVERIFY(!error.failed());
         QVERIFY(!QFileInfo::exists(pdf));
         QVERIFY(QDir(fx.world.path(QString())).entryList({QStringLiteral("job.pdf*")}, QDir::Files).isEmpty());
         for (int key : fx.employees)
@@ -1276,8 +1328,8 @@ private slots:
             pages << p;
         }
         const QString pdf = dir.filePath(QStringLiteral("o.pdf"));
-        QString error;
-        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error));
+        fw::Failure error;
+        QVERIFY2(renderer.writePdf(pages, pdf, &error), qPrintable(error.words));
         QPdfDocument doc;
         QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
         QCOMPARE(doc.pageCount(), 4);
@@ -1326,10 +1378,10 @@ private slots:
               std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genRecipients.mid(0, selected), 8, 0}}) {
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
-            QString error;
+            fw::Failure error;
             QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, chosen}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
-                     qPrintable(error));
+                     qPrintable(error.words));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
             QList<WX_FMTVAL> dst;
@@ -1548,9 +1600,9 @@ private:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("limits.pdf"));
         FormRenderer renderer;
-        QString error;
+        fw::Failure error;
         if (!renderer.writePdf(pages, pdf, &error)) {
-            qWarning() << error;
+            qWarning() << error.words;
             return {};
         }
         const QList<pdftools::Word> words = pdftools::words(pdf);
@@ -1654,7 +1706,7 @@ private slots:
         fx.world.platform().answerPrintChoice(c);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0)}, 0}));
+        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0)}, 0}));
         const qint64 ms = timer.elapsed();
         QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
         // The box's last line: a piece of the value, then the mark.
@@ -2044,7 +2096,7 @@ private slots:
             keys << r.getPK();
         }
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Statement1095B, c.getPK(), keys}));
+        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095B, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
@@ -2055,7 +2107,7 @@ private slots:
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms({fw::FormKind::Transmittal1094B, c.getPK(), {}}));
+        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Transmittal1094B, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
