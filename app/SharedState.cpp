@@ -1,10 +1,6 @@
 #include "app/SharedState.h"
 
 QString NameEntered;
-Login_Info loginInfo;
-
-void resetLoginInfo() { loginInfo = Login_Info(); }
-
 Company comp_details;
 Recipient Recip_details;
 int itsatestfiledb = 0;
@@ -24,5 +20,4 @@ void resetSharedState()
     itsatestfiledb = 0;
     companyedit = 0;
     NameEntered.clear();
-    resetLoginInfo();
 }

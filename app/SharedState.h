@@ -15,12 +15,6 @@
 
 class QWidget;
 
-// The user logged in to the open company file: the application's, handed to
-// storage where a log-in is checked or filled.
-extern Login_Info loginInfo;
-// A fresh Login_Info in loginInfo (opening a file, and tests).
-void resetLoginInfo();
-
 // The accepted text of the last name prompt (CommonName); "" until OK.
 extern QString NameEntered;
 

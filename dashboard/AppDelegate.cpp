@@ -493,7 +493,7 @@ void AppDelegate::ImportEmployee()
 
 void AppDelegate::Admin()
 {
-    if (loginInfo.getUserType() == 1) {
+    if (dashboard::companyDb().opening().login().getUserType() == 1) {
         if (!hooks().runAdminDialog)
             return;
         {

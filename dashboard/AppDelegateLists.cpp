@@ -375,13 +375,28 @@ void AppDelegate::Company_Sel()
     SelectCompany();
 }
 
+namespace {
+// The sort order kept in the login of the file the window holds (which == 0:
+// the employers', else the employees').
+void setLoginSort(int which, int order)
+{
+    const fw::CompanyFile file = fw::mainWindowFile();
+    Login_Info login = file.login();
+    if (which == 0)
+        login.setCompanySort(order);
+    else
+        login.setRecipientSort(order);
+    file.setLogin(login);
+}
+} // namespace
+
 void AppDelegate::setSort(int which, int order)
 {
     if (which == 0) {
         Sort_Comp_Ascen->setChecked(false);
         Sort_Comp_Desc->setChecked(false);
         CompanySort = order;
-        loginInfo.setCompanySort(order);
+        setLoginSort(which, order);
         fw::accountSettings().setValue(kEmployerSortSetting, QString::number(order));
         // Each list keeps its choice by key as it is read again.
         FillCompanyList(shownFamily());
@@ -391,7 +406,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Emp_Ascen->setChecked(order == 0);
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
-        loginInfo.setRecipientSort(order);
+        setLoginSort(which, order);
         fw::accountSettings().setValue(kEmployeeSortSetting, QString::number(order));
         FillRecipientList(shownFamily());
         SelectRecipient();

@@ -154,9 +154,9 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         claim = fw::sql::FileClaim::take(path, nullptr, nullptr);
         trial.Close();
     }
-    // The open file's claim too, should it have to come back.
-    const std::shared_ptr<fw::sql::FileClaim> previousClaim =
-        previous.IsNull() ? nullptr : fw::sql::FileClaim::take(previous.path(), nullptr, nullptr);
+    // The open file's claim too, should it have to come back: the one its
+    // opening holds, kept past its close.
+    const std::shared_ptr<fw::sql::FileClaim> previousClaim = db.opening().claim();
     // Every open editor is asked first; a Cancel there keeps this file open
     // with its windows, lists and choice as they were.
     if (!CloseDatabase(false, false))
@@ -185,7 +185,8 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     db.SetBackup(0);
     // This account's last database: another account's start never opens it.
     fw::accountSettings().setRecentDatabase(*entry);
-    resetLoginInfo();
+    // The login belongs to this opening of the file: a new opening starts
+    // with no one logged in, and the login goes when the file closes.
     if (dashboard::hasOtherAccounts()) {
         LoginDialog login(this);
         const int code = login.runModal();
@@ -195,9 +196,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         }
     } else {
         const fw::InstallSettings& s = fw::InstallSettings::current();
-        loginInfo.setName(s.defaultAccountName);
-        loginInfo.setPassWord(s.defaultAccountPassword);
-        db.getLoginInfo(loginInfo);
+        Login_Info login;
+        login.setName(s.defaultAccountName);
+        login.setPassWord(s.defaultAccountPassword);
+        db.getLoginInfo(login);
+        db.opening().setLogin(login);
     }
     showFamilyOfEmployers();
     FillCompanyList(shownFamily());

@@ -51,11 +51,14 @@ LoginDialog::LoginDialog(QWidget* parent) : ModalWindow(CancelCode, parent)
 
 void LoginDialog::Execute_Login_M()
 {
-    loginInfo.setName(UserName_P->text());
-    loginInfo.setPassWord(Password_P->text());
+    Login_Info login;
+    login.setName(UserName_P->text());
+    login.setPassWord(Password_P->text());
     CompanyDatabase& db = dashboard::companyDb();
-    if (db.IsReady() && db.validateLogin(loginInfo, false)) {
-        db.getLoginInfo(loginInfo);
+    if (db.IsReady() && db.validateLogin(login, false)) {
+        db.getLoginInfo(login);
+        // Logged in to this opening of the file alone.
+        db.opening().setLogin(login);
         validLogin = true;
         endModal(LoginCode);
         return;

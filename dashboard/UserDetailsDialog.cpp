@@ -66,7 +66,7 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
         forceAdmin = true;
     if (theMode == 1) {
         account = db.getUserInfo(PK);
-        if (account.getPK() == loginInfo.getPK())
+        if (account.getPK() == db.opening().login().getPK())
             forceAdmin = true;
     }
     // Somebody must stay able to manage the accounts.

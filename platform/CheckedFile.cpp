@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fw {
 
@@ -39,66 +40,53 @@ Failure CheckedFile::asFailure() const
     return f;
 }
 
-QString writeCause(int err)
+namespace {
+// What an error number met while writing means, and what to do about it in
+// a folder the user chose: one table for both.
+std::pair<QString, QString> writeWords(int err)
 {
     switch (err) {
     case ENOSPC:
-        return QStringLiteral("The disk is full.");
+        return {QStringLiteral("The disk is full."),
+                QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.")};
     case EDQUOT:
-        return QStringLiteral("Your share of the disk is used up.");
+        return {QStringLiteral("Your share of the disk is used up."),
+                QStringLiteral("Delete some of your files or choose a folder on another disk, then try again.")};
     case EFBIG:
-        return QStringLiteral("The file is too large for this disk.");
+        return {QStringLiteral("The file is too large for this disk."),
+                QStringLiteral("Choose a folder on another disk, then try again.")};
     case EROFS:
-        return QStringLiteral("The disk cannot be written (it is read-only).");
+        return {QStringLiteral("The disk cannot be written (it is read-only)."),
+                QStringLiteral("Choose a folder on another disk, then try again.")};
     case EACCES:
     case EPERM:
-        return QStringLiteral("The folder cannot be written.");
+        return {QStringLiteral("The folder cannot be written."),
+                QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.")};
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("The folder does not exist.");
+        return {QStringLiteral("The folder does not exist."), QStringLiteral("Choose another folder, then try again.")};
     case EISDIR:
-        return QStringLiteral("A folder of that name is in the way.");
+        return {QStringLiteral("A folder of that name is in the way."),
+                QStringLiteral("Choose another name, then try again.")};
     case ENAMETOOLONG:
-        return QStringLiteral("The name is too long for this disk.");
+        return {QStringLiteral("The name is too long for this disk."),
+                QStringLiteral("Choose a shorter name or folder, then try again.")};
     case EIO:
-        return QStringLiteral("The disk reported an error while writing.");
+        return {QStringLiteral("The disk reported an error while writing."),
+                QStringLiteral("Check the disk or choose a folder on another disk, then try again.")};
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many files are open.");
+        return {QStringLiteral("Too many files are open."), QStringLiteral("Close some programs, then try again.")};
     default:
-        return QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err)));
+        return {QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err))),
+                QStringLiteral("Check the folder and its disk, then try again.")};
     }
 }
+} // namespace
 
-QString writeRemedy(int err)
-{
-    switch (err) {
-    case ENOSPC:
-        return QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.");
-    case EDQUOT:
-        return QStringLiteral("Delete some of your files or choose a folder on another disk, then try again.");
-    case EFBIG:
-    case EROFS:
-        return QStringLiteral("Choose a folder on another disk, then try again.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Choose another folder, then try again.");
-    case EISDIR:
-        return QStringLiteral("Choose another name, then try again.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Choose a shorter name or folder, then try again.");
-    case EIO:
-        return QStringLiteral("Check the disk or choose a folder on another disk, then try again.");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Close some programs, then try again.");
-    default:
-        return QStringLiteral("Check the folder and its disk, then try again.");
-    }
-}
+QString writeCause(int err) { return writeWords(err).first; }
+
+QString writeRemedy(int err) { return writeWords(err).second; }
 
 QString writeReason(int err)
 {

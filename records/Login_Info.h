@@ -16,7 +16,7 @@
     F(TEXT, customPDFDirectory, CustomPDFDirectory, "", STD) \
     F(FLAG, useDefaultPDFs, UseDefaultPDFs, false, OWN)
 
-// The user logged in to the open company database (the global loginInfo).
+// The user logged in to one opening of a company file (fw::CompanyFile::login).
 // userType 1 is an administrator; any other value an ordinary user.
 class Login_Info {
 public:

@@ -169,21 +169,21 @@ ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(Cance
 namespace {
 // The employer windows keep their column choice apart from any company
 // database: they run while one may still be open, and make another.
-CompanyDatabase* selectionStore(fw::import::ImportKind kind)
+CompanyDatabase* selectionStore(fw::import::ImportKind kind, const fw::CompanyFile& file)
 {
     const bool employer = kind == fw::import::ImportKind::GenEmployer || kind == fw::import::ImportKind::AleEmployer;
-    return employer || !DBH ? nullptr : DBH->companyDatabase();
+    return employer ? nullptr : file.database();
 }
 } // namespace
 
 void ImportWindow::LoadTblList()
 {
-    m_selection.load(selectionStore(kind()));
+    m_selection.load(selectionStore(kind(), m_file));
 }
 
 void ImportWindow::InsertTblList()
 {
-    m_selection.save(selectionStore(kind()));
+    m_selection.save(selectionStore(kind(), m_file));
     m_saved = true;
 }
 
@@ -344,7 +344,7 @@ void ImportWindow::closeEvent(QCloseEvent* e)
 
 void ImportWindow::runEmployeeImport(Separator separator, const QStringList& selected, ImportQuestions& ask)
 {
-    CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
+    CompanyDatabase* db = m_file.database();
     if (!db || !db->IsReady() || m_employer < 0) {
         ask.message(QStringLiteral("Unable to Import"),
                     QStringLiteral("Open a company database and select the employer that receives the %1, "
@@ -371,7 +371,7 @@ void ImportWindow::runEmployeeImport(Separator separator, const QStringList& sel
     // The job opens the file on its own thread: the window's connection
     // stays with the window's thread.
     const fw::JobOutcome job = fw::runJob(
-        QStringLiteral("Importing %1").arg(peopleOf(kind()).Many), progress, fw::JobFile::company(db->filePath()),
+        QStringLiteral("Importing %1").arg(peopleOf(kind()).Many), progress, fw::JobFile::company(m_file),
         [&](fw::JobContext& context) {
             fw::import::runEmployeeImportFile(context.company(), setup, path, jobAsk, &context.progress());
         },

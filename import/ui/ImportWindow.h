@@ -8,6 +8,7 @@
 #include "app/ModalWindow.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
+#include "storage/company/DatabaseHolder.h"
 
 #include <functional>
 
@@ -72,6 +73,9 @@ private:
 
     fw::import::ImportSelection m_selection;
     int m_employer = -1;
+    // The company file the window was opened on (see fw::CompanyFile): the
+    // employee import stores into it alone, and keeps its column choice there.
+    fw::CompanyFile m_file = fw::mainWindowFile();
     Engine m_engine;
     std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;

@@ -417,7 +417,8 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
 void CompanyDatabase::markOpened()
 {
     m_isReady = true;
-    m_opening = std::make_shared<fw::CompanyOpening>(fw::CompanyOpening{this, m_filePath});
+    // The opening holds the claim from now on: it ends with the opening.
+    m_opening = std::make_shared<fw::CompanyOpening>(fw::CompanyOpening{this, m_filePath, std::move(m_claim), {}});
 }
 
 fw::CompanyFile CompanyDatabase::opening() const
@@ -427,11 +428,14 @@ fw::CompanyFile CompanyDatabase::opening() const
 
 void CompanyDatabase::Close()
 {
-    // Every window that held this opening now holds none.
+    // Every window that held this opening now holds none; the claim is let
+    // go of once the connection has ended.
+    std::shared_ptr<fw::sql::FileClaim> claim = m_opening ? m_opening->claim : std::move(m_claim);
     m_opening.reset();
     if (m_checkInUse && m_isReady)
         SetInUse(0);
     m_db->close();
+    claim.reset();
     m_claim.reset();
     m_dbIsOpen = false;
     m_isReady = false;

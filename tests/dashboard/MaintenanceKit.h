@@ -95,7 +95,6 @@ public:
         env = std::make_unique<fw::test::TestEnv>(reach);
         fw::setFileAccess(&access);
         resetSharedState();
-        resetLoginInfo();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);

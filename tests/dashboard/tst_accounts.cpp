@@ -303,8 +303,12 @@ private slots:
         QFETCH(bool, forced);
         QFETCH(bool, ticked);
         addAccounts({{QStringLiteral("ann"), annType}, {QStringLiteral("bob"), bobType}});
-        if (ownAccount)
-            loginInfo.setPK(keyOf(QStringLiteral("bob")));
+        if (ownAccount) {
+            const fw::CompanyFile file = dashboard::companyDb().opening();
+            Login_Info login = file.login();
+            login.setPK(keyOf(QStringLiteral("bob")));
+            QVERIFY(file.setLogin(login));
+        }
         newuser = 0;
         CurrentPK = keyOf(QStringLiteral("bob"));
         UserDetailsDialog d(1);

@@ -1060,7 +1060,7 @@ private slots:
                                                    QStringLiteral("Adams")}));
         QVERIFY(w.Sort_Emp_Desc->isChecked());
         QVERIFY(!w.Sort_Emp_Ascen->isChecked());
-        QCOMPARE(loginInfo.recipientSort(), 1);
+        QCOMPARE(fw::mainWindowFile().login().recipientSort(), 1);
         w.Sort_Emp_Ascen_A();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel).first(), QStringLiteral("Adams"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
@@ -1262,11 +1262,14 @@ private slots:
         itsatestfiledb = 1;
         companyedit = 1;
         NameEntered = QStringLiteral("typed");
-        loginInfo.setName(QStringLiteral("pat"));
-        loginInfo.setPassWord(QStringLiteral("secret"));
-        loginInfo.setUserType(1);
-        loginInfo.setPK(7);
+        Login_Info pat;
+        pat.setName(QStringLiteral("pat"));
+        pat.setPassWord(QStringLiteral("secret"));
+        pat.setUserType(1);
+        pat.setPK(7);
+        QVERIFY(fw::mainWindowFile().setLogin(pat));
         auto globals = [&] {
+            const Login_Info loginInfo = fw::mainWindowFile().login();
             return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
                                QString::number(comp_details.selectedType().values().value(0, -9)),
                                QString::number(Recip_details.selectedRecipients().count()),
@@ -1374,7 +1377,10 @@ private slots:
         AppDelegate::hooks().runAdminDialog = [&ran] { ++ran; };
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
-        loginInfo.setUserType(0);
+        const fw::CompanyFile file = fw::mainWindowFile();
+        Login_Info login = file.login();
+        login.setUserType(0);
+        QVERIFY(file.setLogin(login));
         env->platform().answerModalCode(2);
         w.Admin();
         QCOMPARE(ran, 0);
@@ -1382,7 +1388,8 @@ private slots:
         QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("Administrator Login Required")));
         QVERIFY(env->platform().modals.last().texts.contains(
             QStringLiteral("Please login as an Administrator to access Admin.")));
-        loginInfo.setUserType(1);
+        login.setUserType(1);
+        QVERIFY(file.setLogin(login));
         w.Admin();
         QCOMPARE(ran, 1);
     }
@@ -2289,7 +2296,10 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         QVERIFY(env->platform().modals.isEmpty());
-        QCOMPARE(loginInfo.getName(), QStringLiteral("Ambient"));
+        // The login and the claim are the opening's, and go with it.
+        const fw::CompanyFile file = fw::mainWindowFile();
+        QCOMPARE(file.login().getName(), QStringLiteral("Ambient"));
+        QVERIFY(file.claim());
         QCOMPARE(inUseOnDisk(e.path()), 1);
         QCOMPARE(fw::accountSettings().recentDatabase()->path(), e.path());
         QVERIFY(!w.Context_B->isEnabled());
@@ -2299,6 +2309,9 @@ private slots:
 
         w.CloseDatabase(false, false);
         QCOMPARE(inUseOnDisk(e.path()), 0);
+        QCOMPARE(file.login().getName(), QString());
+        QVERIFY(!file.claim());
+        QVERIFY(!file.setLogin(Login_Info()));
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral("Employee 0 of 0"));
         QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
@@ -2355,7 +2368,7 @@ private slots:
         QCOMPARE(dashboard::companyDb().IsReady(), opened);
         QCOMPARE(inUseOnDisk(e.path()), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(loginInfo.getName(), QStringLiteral("pat"));
+            QCOMPARE(fw::mainWindowFile().login().getName(), QStringLiteral("pat"));
             QVERIFY(env->platform().alerts.isEmpty());
             env->platform().answerAlert(1000); // unused
         } else {
@@ -2391,8 +2404,8 @@ private slots:
         QCOMPARE(d.runModal(), int(LoginDialog::LoginCode));
         QVERIFY(d.getValiDLogin());
         QCOMPARE(env->platform().alerts.size(), 1);
-        QCOMPARE(loginInfo.getName(), s.reservedAccountName);
-        QCOMPARE(loginInfo.getUserType(), 1);
+        QCOMPARE(db.opening().login().getName(), s.reservedAccountName);
+        QCOMPARE(db.opening().login().getUserType(), 1);
         db.Close();
     }
 
