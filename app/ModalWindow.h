@@ -18,6 +18,7 @@ public:
     int runModal();
     bool inModalRun() const { return m_inRun; }
     int closeCode() const { return m_closeCode; }
+    void setCloseCode(int code) { m_closeCode = code; }
 
     // The button that answers the Return key (highlighted as default and
     // given the focus unless a text field being typed in holds it); nullptr

@@ -85,10 +85,10 @@ AppDelegateLink* appDelegate();
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {
-// A window beside the editors that holds changes to the open file (the
-// E-File window): the main window asks it, instead of closing it, before it
-// lets go of the file. False when it stays open (Cancel, or a save that
-// failed).
+// A window that holds changes to the open file (the editors and the E-File
+// window): the main window asks it, instead of closing it, before it lets go
+// of the file, and its question says so. False when it stays open (Cancel,
+// or a save that failed).
 class ClosesBeforeSwitch {
 public:
     virtual ~ClosesBeforeSwitch() = default;

@@ -204,6 +204,9 @@ void fwMessageDialog::setstyle(int style, bool defaultNo)
     m_button2->setEnabled(style & 0x08);
     m_doNotShow->hide();
     m_webLink->hide();
+    // Closing a box that offers No but no Cancel says No: its callers go on
+    // unless the answer is No, and Esc must not be read as Yes.
+    setCloseCode((style & 0x08) && !(style & 0x10) ? No : Cancel);
 
     if (style == 20) {
         m_button1->setText(QStringLiteral("Cancel"));

@@ -19,7 +19,8 @@ public:
     // Result codes.
     static constexpr int OkYes = 2;   // Button3
     static constexpr int No = 16;     // Button2
-    static constexpr int Cancel = 8;  // Button1, and closing from the title bar
+    static constexpr int Cancel = 8;  // Button1, and closing from the title bar or by Esc
+                                      // (No where the box asks Yes or No alone)
 
     // Image bits, tested in this order.
     static constexpr int ImageInformation = 0x100;

@@ -289,6 +289,10 @@ bool AppDelegate::CloseEditors()
 {
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
         if (*w && (*w)->isVisible()) {
+            // In front while it asks, so the user sees the changes the
+            // question is about.
+            (*w)->raise();
+            (*w)->activateWindow();
             if (auto* asks = dynamic_cast<fw::ClosesBeforeSwitch*>(w->data())) {
                 if (!asks->closeBeforeSwitch())
                     return false;

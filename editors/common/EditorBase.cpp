@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -278,8 +279,20 @@ bool EditorBase::askToSave(const QString& caption, const QString& details, bool*
 bool EditorBase::confirmClose()
 {
     return askToSave(QStringLiteral("Save before closing?"),
-                     QStringLiteral("You may have unsaved changes. Would you like to save before closing?"),
+                     m_fileClosing ? QStringLiteral("You may have unsaved changes. Would you like to save them before "
+                                                    "the company file is closed?")
+                                   : QStringLiteral("You may have unsaved changes. Would you like to save before "
+                                                    "closing?"),
                      &m_savedOnClose);
+}
+
+bool EditorBase::closeBeforeSwitch()
+{
+    if (m_finished)
+        return true;
+    const QScopedValueRollback asking(m_fileClosing, true);
+    close();
+    return m_finished;
 }
 
 bool EditorBase::confirmMove()

@@ -17,6 +17,7 @@
 // with setModified(false), and implements saveForClose() and closed().
 
 #include "app/EditorChoice.h"
+#include "app/SharedState.h"
 #include "records/FormFamily.h"
 #include "editors/forms/FormSnapshot.h"
 
@@ -36,7 +37,7 @@ class QScrollArea;
 
 namespace fw {
 
-class EditorBase : public QWidget {
+class EditorBase : public QWidget, public ClosesBeforeSwitch {
     Q_OBJECT
 public:
     // Answers of the close prompt, as the message box gives them.
@@ -92,6 +93,9 @@ public:
     // Asks "Save before closing?" while modified; answers true when the
     // window may close (nothing to save, No, or Yes with a save that stored).
     bool confirmClose();
+    // The main window lets go of the company file: closes the window as its
+    // close box does, the question saying that the file is being closed.
+    bool closeBeforeSwitch() override;
     // Ends the window without asking: closes it, runs closed(code), refreshes
     // the main window and releases the window with deleteLater.
     void finish(int code);
@@ -226,6 +230,7 @@ private:
     bool m_fitted = false;
     bool m_inRun = false;
     bool m_savedOnClose = false;
+    bool m_fileClosing = false; // asked by closeBeforeSwitch
     int m_endCode = CancelledCode;
 };
 

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,13 +97,22 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     Howtoefile_btn->setObjectName(QStringLiteral("Howtoefile_btn"));
     Create_btn->setDefault(true);
 
-    // Layout: transmitter, address, contact, filing.
+    // Layout: transmitter, address, contact, filing, in a scroll area over
+    // the buttons, so that on a small screen or in a large font the window
+    // still fits and its buttons stay in sight.
     auto* outer = new QVBoxLayout(this);
-    auto group = [this, outer](const QString& title) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TransmitterScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto group = [this, fields](const QString& title) {
         auto* box = new QGroupBox(title, this);
         auto* grid = new QGridLayout(box);
         grid->setColumnStretch(1, 1);
-        outer->addWidget(box);
+        fields->addWidget(box);
         return grid;
     };
     auto row = [this](QGridLayout* g, int r, const QString& label, QWidget* w, int span = 1) {
@@ -133,13 +143,19 @@ EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt
     f->addWidget(Test, 1, 1);
     f->addWidget(ReSubmitBox, 2, 1);
     f->addWidget(ReSubmit1Box, 3, 1);
+    fields->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Howtoefile_btn);
     buttons->addStretch(1);
     buttons->addWidget(Cancel_btn);
     buttons->addWidget(Create_btn);
     outer->addLayout(buttons);
-    resize(520, 640);
+    // As tall as the fields need; fitting it on the screen may take some off.
+    const QMargins m = outer->contentsMargins();
+    resize(520, m.top() + content->sizeHint().height() + outer->spacing() + Create_btn->sizeHint().height()
+                    + m.bottom());
     if (!fw::placeWindow(this, objectName()))
         fw::fitOnScreen(this);
 

@@ -180,25 +180,40 @@ void TestMessageBox::stylesAndReturnKey()
 
 void TestMessageBox::buttonsAnswerTheirCodes_data()
 {
-    QTest::addColumn<QString>("click"); // empty: close from the title bar
+    // Closing the box from its title bar or by Esc is Cancel where there is
+    // one, and No where the box asks Yes or No alone: never Yes.
+    QTest::addColumn<QString>("click"); // empty: close from the title bar; "Esc": the key
+    QTest::addColumn<int>("style");
     QTest::addColumn<int>("answer");
-    QTest::newRow("Cancel") << "Cancel" << 8;
-    QTest::newRow("No") << "No" << 16;
-    QTest::newRow("Yes") << "Yes" << 2;
-    QTest::newRow("title bar") << "" << 8;
+    QTest::newRow("Cancel") << "Cancel" << 26 << 8;
+    QTest::newRow("No") << "No" << 26 << 16;
+    QTest::newRow("Yes") << "Yes" << 26 << 2;
+    QTest::newRow("title bar") << "" << 26 << 8;
+    QTest::newRow("Esc") << "Esc" << 26 << 8;
+    QTest::newRow("Yes/No: No") << "No" << 10 << 16;
+    QTest::newRow("Yes/No: title bar") << "" << 10 << 16;
+    QTest::newRow("Yes/No: Esc") << "Esc" << 10 << 16;
+    QTest::newRow("OK/Cancel: Esc") << "Esc" << 20 << 8;
+    QTest::newRow("OK: Esc") << "Esc" << 4 << 8;
 }
 
 void TestMessageBox::buttonsAnswerTheirCodes()
 {
     QFETCH(QString, click);
+    QFETCH(int, style);
     QFETCH(int, answer);
     TestEnv env;
     AppMessageBoxes boxes;
     if (click.isEmpty())
         env.platform().answerModal([](QWidget* w) { w->close(); return 12345; });
+    else if (click == QLatin1String("Esc"))
+        env.platform().answerModal([](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            return 12345;
+        });
     else
         env.platform().answerModalClick(click);
-    QCOMPARE(boxes.fwMessageBox(QStringLiteral("Caption"), QString(), 26, QString(), 0x200, false), answer);
+    QCOMPARE(boxes.fwMessageBox(QStringLiteral("Caption"), QString(), style, QString(), 0x200, false), answer);
     QVERIFY(env.platform().allAnswersUsed());
 }
 

@@ -274,6 +274,9 @@ class TestFileSwitch : public QObject {
 
         QVERIFY(!boxes->boxes.isEmpty());
         QCOMPARE(boxes->boxes.first().caption, QStringLiteral("Save before closing?"));
+        // The question says why the window closes: the file is let go of.
+        QVERIFY2(boxes->boxes.first().details.contains(QStringLiteral("before the company file is closed")),
+                 qPrintable(boxes->boxes.first().details));
         // Whatever the answer, the other file gains nothing.
         QCOMPARE(dumpOf(bravo.path()), bravoBefore);
         const QStringList alphaAfter = dumpOf(alpha.path());

@@ -27,7 +27,10 @@
 
 #include "app/FormErrorDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QComboBox>
@@ -315,6 +318,46 @@ private slots:
         EFileFrameController w;
         QCOMPARE(child<QCheckBox>(&w, "Test")->isChecked(), ticked);
         QCOMPARE(child<QCheckBox>(&w, "Test")->isEnabled(), enabled);
+    }
+
+    // The window fits the screen with Create E-File and Cancel in sight, at
+    // the desktop's font size and a larger one, and still when the font
+    // grows while it is open (View > Increase Font Size).
+    void windowAndButtonsStayOnScreen_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("desktop's size") << 0;
+        QTest::newRow("four points larger") << 4;
+    }
+    void windowAndButtonsStayOnScreen()
+    {
+        QFETCH(int, step);
+        const QFont desktop = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        auto grow = [&](int points) {
+            QFont f = desktop;
+            f.setPointSizeF(desktop.pointSizeF() + points);
+            QApplication::setFont(f);
+            QCoreApplication::sendPostedEvents();
+        };
+        grow(step);
+        EFileFrameController w;
+        w.show();
+        auto offScreen = [&w] {
+            const QRect screen = w.screen()->availableGeometry();
+            QStringList off;
+            if (!screen.contains(w.geometry()))
+                off << QStringLiteral("the window");
+            for (const char* name : {"Create_btn", "Cancel_btn"}) {
+                const QPushButton* b = child<QPushButton>(&w, name);
+                if (!b->isVisible() || !screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    off << QLatin1String(name);
+            }
+            return off.join(QStringLiteral(", "));
+        };
+        QVERIFY2(offScreen().isEmpty(), qPrintable(offScreen()));
+        grow(step + 4);
+        QVERIFY2(offScreen().isEmpty(), qPrintable(offScreen()));
     }
 
     void typingLimits()
