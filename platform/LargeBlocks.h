@@ -28,16 +28,18 @@
 namespace fw {
 
 inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
+inline constexpr std::size_t kLargeBlockFrom = kHugePage / 2; // smaller blocks are malloc's
 
 // Memory for at least `bytes`, freed with std::free; `bytes` becomes what
-// it holds. From 2 MB on, whole huge pages, aligned and advised while
-// untouched; below, plain malloc (a huge page for a small block would clear
-// more than it saves). Null when there is no memory.
+// it holds. From 1 MB on, whole huge pages, aligned and advised while
+// untouched (one fault instead of 256 or more); below, plain malloc (a huge
+// page for a small block would clear more than it saves). Null when there
+// is no memory.
 inline void* allocateLargeBlock(std::size_t& bytes)
 {
     bytes = std::max<std::size_t>(bytes, 1);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes >= kHugePage) {
+    if (bytes >= kLargeBlockFrom) {
         const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         void* p = nullptr;
         if (posix_memalign(&p, kHugePage, whole) != 0)
@@ -53,7 +55,9 @@ inline void* allocateLargeBlock(std::size_t& bytes)
 // An empty array with room for at least `capacity` items in such a block
 // (all the block holds), as a Qt list or string holds it: its header at the
 // block's start, freed with free() as Qt frees its own. For a list filled
-// at once, sized up front.
+// at once, sized up front. One item more than the room told is there, as Qt
+// makes it: a full string or byte array writes its terminating zero past
+// its capacity.
 template <class T>
 QArrayDataPointer<T> largeArray(qsizetype capacity)
 {
@@ -62,14 +66,14 @@ QArrayDataPointer<T> largeArray(qsizetype capacity)
         return QArrayDataPointer<T>();
     constexpr std::size_t align = alignof(typename Data::AlignmentDummy);
     constexpr std::size_t header = (sizeof(QArrayData) + align - 1) & ~(align - 1);
-    std::size_t bytes = header + std::size_t(capacity) * sizeof(T);
+    std::size_t bytes = header + std::size_t(capacity + 1) * sizeof(T);
     void* block = allocateLargeBlock(bytes);
     if (!block)
         throw std::bad_alloc();
     auto* d = static_cast<Data*>(::new (block) QArrayData{});
     d->ref_.storeRelaxed(1);
     d->flags = QArrayData::CapacityReserved;
-    d->alloc = qsizetype((bytes - header) / sizeof(T));
+    d->alloc = qsizetype((bytes - header) / sizeof(T)) - 1;
     return QArrayDataPointer<T>(d, Data::dataStart(d, align), 0);
 }
 

@@ -23,7 +23,7 @@ private slots:
         QList<QString> list = fw::largeList<QString>(room);
         QVERIFY(list.isEmpty());
         QVERIFY(list.capacity() >= room);
-        if (std::size_t(room) * sizeof(QString) >= fw::kHugePage) {
+        if (std::size_t(room) * sizeof(QString) >= fw::kLargeBlockFrom) {
             // The block, its header first, starts on a huge page: every page
             // of it may be a huge one.
             const auto header = reinterpret_cast<std::uintptr_t>(list.constData()) - sizeof(QArrayData);
