@@ -81,7 +81,8 @@ QList<QKeySequence> AppDelegate::standardKeys(QKeySequence::StandardKey key)
     return keys;
 }
 
-AppDelegate::AppDelegate(QWidget* parent) : QMainWindow(parent)
+AppDelegate::AppDelegate(QWidget* parent)
+    : QMainWindow(parent), m_companyDb(std::make_unique<CompanyDatabase>())
 {
     setObjectName(QStringLiteral("AppDelegate"));
     buildWindow();
@@ -125,6 +126,11 @@ AppDelegate::~AppDelegate()
 }
 
 
+fw::CompanyFile AppDelegate::openFile() const
+{
+    return m_companyDb->opening();
+}
+
 bool AppDelegate::employerEditorAvailable(fw::FormFamily family) const
 {
     return bool(hooks().makeEditor[editorKind(true, family)]);
@@ -153,7 +159,7 @@ std::optional<fw::FormFamily> AppDelegate::shownFamily() const
 
 bool AppDelegate::hasOpenDatabase() const
 {
-    return dashboard::appDb().IsReady() && dashboard::companyDb().IsReady();
+    return dashboard::appDb().IsReady() && companyDatabase().IsReady();
 }
 
 
@@ -264,7 +270,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::CloseFrames()
 {
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (db.IsReady())
         db.SetInUse(0);
     if (ErrorDlg) {
@@ -393,6 +399,7 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             choice.edit = edit;
             choice.employer = chosenEmployers().value(0, -1);
             choice.record = employer ? choice.employer : chosenEmployees().value(0, -1);
+            choice.file = openFile();
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
@@ -453,7 +460,7 @@ void AppDelegate::setTestFlagFromCatalogue()
 {
     // The catalogue is keyed by path: two databases may share a name.
     itsatestfiledb = 0;
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (!db.IsReady() || !dashboard::appDb().IsReady())
         return;
     const QString path = db.GetPath();
@@ -481,7 +488,7 @@ void AppDelegate::EFile()
     }
     if (!hooks().makeEFileFrame)
         return;
-    efileframe = hooks().makeEFileFrame();
+    efileframe = hooks().makeEFileFrame(openFile());
     if (efileframe)
         efileframe->show();
 }
@@ -494,7 +501,7 @@ void AppDelegate::ImportEmployee()
     {
         const CommandsHeld held(*this);
         if (family && hooks().runEmployeeImport)
-            hooks().runEmployeeImport(*family, chosenEmployers().value(0, -1));
+            hooks().runEmployeeImport(openFile(), *family, chosenEmployers().value(0, -1));
     }
     FillCompanyList(family);
     FillRecipientList(family);
@@ -505,12 +512,12 @@ void AppDelegate::ImportEmployee()
 
 void AppDelegate::Admin()
 {
-    if (dashboard::companyDb().opening().login().getUserType() == 1) {
+    if (openFile().login().getUserType() == 1) {
         if (!hooks().runAdminDialog)
             return;
         {
             const CommandsHeld held(*this);
-            hooks().runAdminDialog();
+            hooks().runAdminDialog(companyDatabase());
         }
         Refresh();
         return;

@@ -23,7 +23,7 @@ QString listedButMissingText(const databaseInfo& entry)
         + entry.name();
 }
 
-OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
+OpenDatabase::OpenDatabase(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("OpenDatabase"));
     setWindowTitle(tr("Open Database"));
@@ -65,7 +65,7 @@ OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
 
     // Pre-choose the open database, else the most recent one.
     dbInfo = databaseInfo();
-    RefreshListAndSelect(dashboard::preselectedDatabase());
+    RefreshListAndSelect(dashboard::preselectedDatabase(m_db));
 }
 
 std::optional<databaseInfo> OpenDatabase::GetSelectedDatabase()
@@ -80,7 +80,7 @@ void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preCh
     Selected = -1;
     db_info_list.clear();
     infoVec = dashboard::appDb().IsReady() ? dashboard::appDb().SelectDatabaseList() : QList<databaseInfo>();
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = m_db;
     const QString openPath = db.IsReady() ? db.GetPath() : QString();
     for (int i = 0; i < infoVec.size(); ++i) {
         const databaseInfo& e = infoVec.at(i);
@@ -132,7 +132,7 @@ void OpenDatabase::RefreshButtonsAndText()
             dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
                                                 QString());
             if (dbAccess) {
-                CompanyDatabase& db = dashboard::companyDb();
+                CompanyDatabase& db = m_db;
                 dbIsOpen = db.IsReady() && db.GetPath() == path;
                 DB_Manager_Txt->setText(path);
                 // A long path shows from its start.

@@ -8,6 +8,7 @@
 #include <QList>
 #include <optional>
 
+class CompanyDatabase;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +28,8 @@ public:
     static constexpr int OpenCode = 1234;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    explicit OpenDatabase(QWidget* parent = nullptr);
+    // db: the main window's company file, marked in the list when open.
+    explicit OpenDatabase(CompanyDatabase& db, QWidget* parent = nullptr);
 
     // The chosen entry, or none.
     std::optional<databaseInfo> GetSelectedDatabase();
@@ -52,6 +54,7 @@ private:
     // Says that the chosen entry's file is not at its path, when it is not.
     void tellIfMissing();
 
+    CompanyDatabase& m_db;
     QList<databaseInfo> infoVec;
     QList<DBList_Model> db_info_list;
     int Selected = -1;
