@@ -34,7 +34,7 @@ QRect fitWithin(const QRect& content, const QRect& available, const QMargins& fr
     return r;
 }
 
-void fitOnScreen(QWidget* window)
+void fitOnScreen(QWidget* window, const QSize& atLeast)
 {
     if (!window)
         return;
@@ -49,7 +49,8 @@ void fitOnScreen(QWidget* window)
                                                      outer.right() - inner.right(), outer.bottom() - inner.bottom());
     // A window nobody placed yet opens in the middle of the free area.
     const bool placed = window->testAttribute(Qt::WA_Moved);
-    const QRect r = fitWithin(inner, screen->availableGeometry(), frame, window->minimumSize(), placed);
+    const QRect r = fitWithin(QRect(inner.topLeft(), inner.size().expandedTo(atLeast)), screen->availableGeometry(),
+                              frame, window->minimumSize(), placed);
     // Placed by its content: the window manager puts its frame around that,
     // so the title bar lands inside the screen too.
     window->setGeometry(r);

@@ -19,7 +19,8 @@ QRect fitWithin(const QRect& content, const QRect& available, const QMargins& fr
                 bool placed = true);
 
 // Fits a top-level window to the available area of its screen (the primary
-// one before it is shown) and moves it there.
-void fitOnScreen(QWidget* window);
+// one before it is shown) and moves it there; grown first to atLeast (its
+// content's size), as far as that area lets it.
+void fitOnScreen(QWidget* window, const QSize& atLeast = {});
 
 } // namespace fw

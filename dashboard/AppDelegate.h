@@ -303,6 +303,11 @@ private:
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
     static inline const QString kFontStepSetting = QStringLiteral("FontSizeStep");
     void setFontStep(int step);
+    // The fewest employee rows the list shows at any font size.
+    static constexpr int kEmployeeRowsKept = 5;
+    void keepListRoom();
+    void fitToFont();
+    bool m_roomQueued = false;
     int m_fontStep = 0;
     // The program's font before the first step, given back when the window goes.
     std::optional<QFont> m_desktopFont;

@@ -9,6 +9,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/ScreenFit.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
@@ -51,7 +52,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QLocale>
@@ -59,6 +62,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using dashboard::appTitle;
 using dashboard::kThisYearText;
@@ -203,11 +207,9 @@ void AppDelegate::buildWindow()
 
     m_employerRows = new RowTextModel(tr("Employer"), this);
     Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection, m_employerRows);
-    // Room for a few employers at least; both lists share any growth.
-    Empr_Sel->setMinimumHeight(Empr_Sel->horizontalHeader()->sizeHint().height()
-                               + 3 * Empr_Sel->verticalHeader()->defaultSectionSize() + 2 * Empr_Sel->frameWidth());
     m_recipientRows = new RowTextModel(tr("Employee"), this);
     Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection, m_recipientRows);
+    keepListRoom();
 
     New_Empr_B = button("New_Empr_B", tr("New"));
     Update_Empr_B = button("Update_Empr_B", tr("Update"));
@@ -379,7 +381,7 @@ void AppDelegate::buildMenus()
     CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
     DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import &Employer..."), &Hooks::importEmployer);
+    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("&Import Employer..."), &Hooks::importEmployer);
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
@@ -402,7 +404,7 @@ void AppDelegate::buildMenus()
                                  &AppDelegate::PrintformsforEmployee);
     // The everyday print: the forms of the chosen people.
     PrintFormsForEmployee->setShortcuts(standardKeys(QKeySequence::Print));
-    EFileItem = item(FileMenu, "EFile", tr("E-&File..."), &AppDelegate::EFile);
+    EFileItem = item(FileMenu, "EFile", tr("&E-File..."), &AppDelegate::EFile);
     FileMenu->addSeparator();
     Quit_1095 = item(FileMenu, "Quit_1095", tr("&Quit"), nullptr);
     Quit_1095->setShortcuts(standardKeys(QKeySequence::Quit));
@@ -625,9 +627,46 @@ void AppDelegate::setFontStep(int step)
     else
         font.setPixelSize(font.pixelSize() + step);
     QApplication::setFont(font);
+    // Once every window has taken the font in: the lists keep their rows.
+    if (!std::exchange(m_roomQueued, true))
+        QMetaObject::invokeMethod(this, &AppDelegate::fitToFont, Qt::QueuedConnection);
     if (step != m_fontStep) {
         m_fontStep = step;
         fw::accountSettings().setValue(kFontStepSetting, QString::number(step));
     }
     applyCommandState();
+}
+
+// Room for the lists at the program's font: the employer's row (a company
+// file holds one employer) and a few people at least, with rows as tall as
+// the font needs.
+void AppDelegate::keepListRoom()
+{
+    for (const auto& [list, rows] : {std::pair{Empr_Sel, 1}, std::pair{Emp_Sel, kEmployeeRowsKept}}) {
+        QHeaderView* side = list->verticalHeader();
+        side->setDefaultSectionSize(
+            std::max(side->style()->pixelMetric(QStyle::PM_HeaderDefaultSectionSizeVertical, nullptr, side),
+                     list->fontMetrics().height() + 8));
+        list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() + rows * side->defaultSectionSize()
+                               + 2 * list->frameWidth());
+    }
+}
+
+// After a font change the window grows as far as its lists need, within the
+// screen's free area, and moves to stay whole on it.
+void AppDelegate::fitToFont()
+{
+    m_roomQueued = false;
+    keepListRoom();
+    if (QLayout* l = layout())
+        l->activate();
+    if (isMaximized() || isFullScreen())
+        return;
+    const QSize needed = minimumSizeHint().expandedTo(minimumSize());
+    const bool small = width() < needed.width() || height() < needed.height();
+    // Qt grows a shown window to its new minimum downwards, past the screen's edge.
+    const QScreen* on = screen();
+    const bool off = isVisible() && on && !on->availableGeometry().contains(frameGeometry());
+    if (small || off)
+        fw::fitOnScreen(this, needed);
 }
