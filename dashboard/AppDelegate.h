@@ -303,9 +303,11 @@ private:
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
     static inline const QString kFontStepSetting = QStringLiteral("FontSizeStep");
     void setFontStep(int step);
-    // The fewest employee rows the list shows at any font size.
+    // The employee rows the list keeps at any font size, and the fewest it
+    // keeps on a screen too small for them.
     static constexpr int kEmployeeRowsKept = 5;
-    void keepListRoom();
+    static constexpr int kEmployeeRowsAtLeast = 3;
+    int keepListRoom();
     void fitToFont();
     bool m_roomQueued = false;
     int m_fontStep = 0;

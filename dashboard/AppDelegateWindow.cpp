@@ -52,7 +52,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QScopedValueRollback>
@@ -265,8 +264,10 @@ void AppDelegate::buildWindow()
     auto* main = new QVBoxLayout(central);
     main->addLayout(header);
     main->addLayout(familyRow);
-    main->addWidget(emprBox, 1);
-    main->addWidget(empBox, 2);
+    // The employer list shows a few rows at the window's first size; past the
+    // lists' least room, both share any growth.
+    main->addWidget(emprBox, 2);
+    main->addWidget(empBox, 3);
     main->addLayout(bottom);
     resize(820, 640);
 
@@ -637,19 +638,36 @@ void AppDelegate::setFontStep(int step)
     applyCommandState();
 }
 
-// Room for the lists at the program's font: the employer's row (a company
-// file holds one employer) and a few people at least, with rows as tall as
-// the font needs.
-void AppDelegate::keepListRoom()
+// Room for the lists at the program's font: rows as tall as the font needs,
+// the employer's row (a company file holds one employer) and five people,
+// fewer (not under three) only where the screen has no room for five.
+// Answers the window's least content height with that room.
+int AppDelegate::keepListRoom()
 {
-    for (const auto& [list, rows] : {std::pair{Empr_Sel, 1}, std::pair{Emp_Sel, kEmployeeRowsKept}}) {
+    const auto rowHeight = [](QTableView* list) {
         QHeaderView* side = list->verticalHeader();
         side->setDefaultSectionSize(
             std::max(side->style()->pixelMetric(QStyle::PM_HeaderDefaultSectionSizeVertical, nullptr, side),
-                     list->fontMetrics().height() + 8));
-        list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() + rows * side->defaultSectionSize()
-                               + 2 * list->frameWidth());
-    }
+                     list->fontMetrics().height() + 6));
+        return side->defaultSectionSize();
+    };
+    const auto least = [](QTableView* list, int rows, int row) {
+        return list->horizontalHeader()->sizeHint().height() + rows * row + 2 * list->frameWidth();
+    };
+    const auto leastNow = [](QTableView* list) {
+        return list->minimumHeight() > 0 ? list->minimumHeight() : list->minimumSizeHint().height();
+    };
+    const int emprRow = rowHeight(Empr_Sel), empRow = rowHeight(Emp_Sel);
+    // What the window needs besides the two lists, as it is laid out now.
+    const int others = minimumSizeHint().height() - leastNow(Empr_Sel) - leastNow(Emp_Sel);
+    const int room = fw::roomOnScreen(this).height();
+    int rows = kEmployeeRowsKept;
+    while (rows > kEmployeeRowsAtLeast && room > 0
+           && others + least(Empr_Sel, 1, emprRow) + least(Emp_Sel, rows, empRow) > room)
+        --rows;
+    Empr_Sel->setMinimumHeight(least(Empr_Sel, 1, emprRow));
+    Emp_Sel->setMinimumHeight(least(Emp_Sel, rows, empRow));
+    return others + Empr_Sel->minimumHeight() + Emp_Sel->minimumHeight();
 }
 
 // After a font change the window grows as far as its lists need, within the
@@ -657,16 +675,11 @@ void AppDelegate::keepListRoom()
 void AppDelegate::fitToFont()
 {
     m_roomQueued = false;
-    keepListRoom();
-    if (QLayout* l = layout())
-        l->activate();
+    // Every widget has the new font, and the layouts their sizes, before
+    // anything is measured.
+    QCoreApplication::sendPostedEvents();
+    const QSize needed(minimumSizeHint().width(), keepListRoom());
     if (isMaximized() || isFullScreen())
         return;
-    const QSize needed = minimumSizeHint().expandedTo(minimumSize());
-    const bool small = width() < needed.width() || height() < needed.height();
-    // Qt grows a shown window to its new minimum downwards, past the screen's edge.
-    const QScreen* on = screen();
-    const bool off = isVisible() && on && !on->availableGeometry().contains(frameGeometry());
-    if (small || off)
-        fw::fitOnScreen(this, needed);
+    fw::fitOnScreen(this, needed);
 }

@@ -89,6 +89,22 @@ private:
         return 2 + SubstitutePages::instructionPageCount(true) + (continuation ? 1 : 0);
     }
 
+    // The three employees' pages, every one on paper of that size (points,
+    // upright), and the three marked printed.
+    static void allThreeOnPaper(Fixture& fx, const QString& pdf, const QSize& page)
+    {
+        QPdfDocument doc;
+        QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QSizeF size = doc.pagePointSize(i);
+            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
+                     page);
+        }
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
+    }
+
     // A stand-in official form file: one page per title, upright or not.
     static void writeFormFile(const QString& path, const QStringList& titles, bool portrait = false)
     {
@@ -854,16 +870,7 @@ private slots:
         QVERIFY(printed);
         const QStringList jobs = cups.jobDocuments();
         QCOMPARE(jobs.size(), 1);
-        QPdfDocument doc;
-        QCOMPARE(doc.load(jobs.first()), QPdfDocument::Error::None);
-        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            const QSizeF size = doc.pagePointSize(i);
-            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
-                     page);
-        }
-        for (int key : fx.employees)
-            QVERIFY(fx.printed(key));
+        allThreeOnPaper(fx, jobs.first(), page);
     }
 
     // "Print to File (PDF)" in the real panel, opened on an A4 default queue
@@ -941,16 +948,7 @@ private slots:
         if (chosenPaper >= 0)
             QCOMPARE(shownForFile, int(QPageSize::Letter));
         QVERIFY(cups.jobDocuments().isEmpty());
-        QPdfDocument doc;
-        QCOMPARE(doc.load(target), QPdfDocument::Error::None);
-        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            const QSizeF size = doc.pagePointSize(i);
-            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
-                     page);
-        }
-        for (int key : fx.employees)
-            QVERIFY(fx.printed(key));
+        allThreeOnPaper(fx, target, page);
     }
 
     // A queue whose paper is A4 gets A4 pages named A4, each Letter page
