@@ -226,7 +226,7 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
 
 bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseName)
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     return app && CompanyNameInUse(*app, name, databaseName);
 }
 

@@ -402,7 +402,8 @@ public:
     bool updateUser(const UserInfo& user);
     QList<UserInfo> getUsers();
     UserInfo getUserInfo(int key);
-    void deleteUser(const UserInfo& user);
+    // False when the account was not deleted (nothing changed then).
+    bool deleteUser(const UserInfo& user);
 
     // --- transmitter row and filing identifiers
     E_FileInfo getEFileInfo(int key);
