@@ -255,7 +255,7 @@ private slots:
             QVERIFY(db().Init(b.path(), true, true, true, b.name()));
         else
             fw::accountSettings().setRecentDatabase(b);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.show();
         QVERIFY(QTest::qWaitForWindowActive(&m));
         const int rb = rowOf(m, b.path()), rc = rowOf(m, c.path());

@@ -48,11 +48,7 @@ private:
 private slots:
     void init() { world = std::make_unique<kit::World>(); }
 
-    void cleanup()
-    {
-        dashboard::companyDb().Close();
-        world.reset();
-    }
+    void cleanup() { world.reset(); }
 
     void listsKeepRoomAtEverySize_data()
     {
