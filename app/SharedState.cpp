@@ -3,7 +3,6 @@
 QString NameEntered;
 Company comp_details;
 Recipient Recip_details;
-int itsatestfiledb = 0;
 int companyedit = 0;
 
 namespace {
@@ -17,7 +16,6 @@ void resetSharedState()
 {
     comp_details = Company();
     Recip_details = Recipient();
-    itsatestfiledb = 0;
     companyedit = 0;
     NameEntered.clear();
 }

@@ -24,8 +24,6 @@ extern QString NameEntered;
 // the main window hands what it chose to the windows and jobs it starts.
 extern Company comp_details;
 extern Recipient Recip_details;
-// 1 while the open company database is catalogued as a test file.
-extern int itsatestfiledb;
 // Cleared when the new-employer dialog opens, set when an employer editor is
 // cancelled or closed; an employer editor validates at once only while set.
 extern int companyedit;

@@ -451,17 +451,17 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* e)
 void AppDelegate::setTestFlagFromCatalogue()
 {
     // The catalogue is keyed by path: two databases may share a name.
-    itsatestfiledb = 0;
-    CompanyDatabase& db = companyDatabase();
-    if (!db.IsReady() || !dashboard::appDb().IsReady())
+    const fw::CompanyFile file = openFile();
+    if (!file.isOpen() || !dashboard::appDb().IsReady())
         return;
-    const QString path = db.GetPath();
+    bool test = false;
     for (const databaseInfo& e : dashboard::appDb().SelectDatabaseList()) {
-        if (e.path() == path) {
-            itsatestfiledb = e.testfile() == 1 ? 1 : 0;
-            return;
+        if (e.path() == file.path()) {
+            test = e.testfile() == 1;
+            break;
         }
     }
+    file.setTestFile(test);
 }
 
 void AppDelegate::EFile()
