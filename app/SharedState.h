@@ -78,8 +78,21 @@ public:
     virtual std::optional<fw::FormFamily> shownFamily() const { return std::nullopt; }
     virtual QList<int> chosenEmployees() const { return {}; }
     virtual QList<int> listedEmployees() const { return {}; }
+    // The window holds its company file in db (its own connection).
+    virtual bool holdsFile(const CompanyDatabase& db) const
+    {
+        Q_UNUSED(db);
+        return false;
+    }
 };
 AppDelegateLink* appDelegate();
+// The main window whose connection db is, else nullptr: what acts on a file
+// reports back to the window holding it alone (closing its editors, opening
+// the file again), never to another main window. A main window is listed
+// from its making to its end (addFileHolder, removeFileHolder).
+AppDelegateLink* appDelegateHolding(const CompanyDatabase& db);
+void addFileHolder(AppDelegateLink* w);
+void removeFileHolder(AppDelegateLink* w);
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {

@@ -87,6 +87,7 @@ AppDelegate::AppDelegate(QWidget* parent)
     buildWindow();
     buildMenus();
     setAppDelegate(this);
+    addFileHolder(this);
     CreateDatabaseDialog::installFactory();
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
@@ -110,6 +111,7 @@ void AppDelegate::restoreAccountChoices()
 
 AppDelegate::~AppDelegate()
 {
+    removeFileHolder(this);
     if (appDelegate() == this)
         setAppDelegate(nullptr);
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
