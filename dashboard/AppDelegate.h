@@ -7,6 +7,7 @@
 #include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 #include "dashboard/CommandState.h"
 #include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
@@ -210,11 +211,11 @@ public:
 private:
     void runIntegrityCheck(const QString& path);
     // Tells why the file at path was not opened (the open one was left as
-    // it was); at the start, a last database another copy holds is kept for
-    // one note once the window is up.
+    // it was); at the start, a last database another copy holds, or one
+    // gone from its path, is kept for one note once the window is up.
     void tellNotOpened(const fw::Failure& why, const QString& notOpened);
     bool m_launching = false;
-    QString m_heldAtLaunch;
+    fw::Failure m_heldAtLaunch;
 
 public:
     bool OpenDB();
@@ -320,6 +321,13 @@ private:
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
     static inline const QString kFontStepSetting = QStringLiteral("FontSizeStep");
     void setFontStep(int step);
+    // The employee rows the list keeps at any font size, and the fewest it
+    // keeps on a screen too small for them.
+    static constexpr int kEmployeeRowsKept = 5;
+    static constexpr int kEmployeeRowsAtLeast = 3;
+    int keepListRoom();
+    void fitToFont();
+    bool m_roomQueued = false;
     int m_fontStep = 0;
     // The program's font before the first step, given back when the window goes.
     std::optional<QFont> m_desktopFont;
