@@ -24,8 +24,6 @@ extern QString NameEntered;
 // the main window hands what it chose to the windows and jobs it starts.
 extern Company comp_details;
 extern Recipient Recip_details;
-// 1 while the open company database is catalogued as a test file.
-extern int itsatestfiledb;
 // Cleared when the new-employer dialog opens, set when an employer editor is
 // cancelled or closed; an employer editor validates at once only while set.
 extern int companyedit;
@@ -80,8 +78,21 @@ public:
     virtual std::optional<fw::FormFamily> shownFamily() const { return std::nullopt; }
     virtual QList<int> chosenEmployees() const { return {}; }
     virtual QList<int> listedEmployees() const { return {}; }
+    // The window holds its company file in db (its own connection).
+    virtual bool holdsFile(const CompanyDatabase& db) const
+    {
+        Q_UNUSED(db);
+        return false;
+    }
 };
 AppDelegateLink* appDelegate();
+// The main window whose connection db is, else nullptr: what acts on a file
+// reports back to the window holding it alone (closing its editors, opening
+// the file again), never to another main window. A main window is listed
+// from its making to its end (addFileHolder, removeFileHolder).
+AppDelegateLink* appDelegateHolding(const CompanyDatabase& db);
+void addFileHolder(AppDelegateLink* w);
+void removeFileHolder(AppDelegateLink* w);
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {

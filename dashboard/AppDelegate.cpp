@@ -88,6 +88,7 @@ AppDelegate::AppDelegate(QWidget* parent)
     buildWindow();
     buildMenus();
     setAppDelegate(this);
+    addFileHolder(this);
     CreateDatabaseDialog::installFactory();
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
@@ -111,6 +112,7 @@ void AppDelegate::restoreAccountChoices()
 
 AppDelegate::~AppDelegate()
 {
+    removeFileHolder(this);
     if (appDelegate() == this)
         setAppDelegate(nullptr);
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
@@ -459,17 +461,17 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* e)
 void AppDelegate::setTestFlagFromCatalogue()
 {
     // The catalogue is keyed by path: two databases may share a name.
-    itsatestfiledb = 0;
-    CompanyDatabase& db = companyDatabase();
-    if (!db.IsReady() || !dashboard::appDb().IsReady())
+    const fw::CompanyFile file = openFile();
+    if (!file.isOpen() || !dashboard::appDb().IsReady())
         return;
-    const QString path = db.GetPath();
+    bool test = false;
     for (const databaseInfo& e : dashboard::appDb().SelectDatabaseList()) {
-        if (e.path() == path) {
-            itsatestfiledb = e.testfile() == 1 ? 1 : 0;
-            return;
+        if (e.path() == file.path()) {
+            test = e.testfile() == 1;
+            break;
         }
     }
+    file.setTestFile(test);
 }
 
 void AppDelegate::EFile()

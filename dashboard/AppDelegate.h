@@ -225,6 +225,7 @@ public:
     bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
     bool OpenDatabaseAt(const databaseInfo& entry) override;
     std::optional<databaseInfo> openDatabaseEntry() const override;
+    bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb.get(); }
     bool CloseDatabase(bool backup, bool confirm) override;
     bool CloseCompany();
     void CloseDB_Fm();

@@ -287,9 +287,9 @@ bool AppDelegate::takeChosenEmployees()
 
 // A test database's forms are not printed: say why rather than grey the
 // commands with no word. True when the command must stop.
-static bool refusedInTestDatabase()
+static bool refusedInTestDatabase(const fw::CompanyFile& file)
 {
-    if (!itsatestfiledb)
+    if (!file.isTestFile())
         return false;
     fwDatabase::fwMessageBox(
         QStringLiteral("Forms are not printed from a test database."),
@@ -414,7 +414,7 @@ bool AppDelegate::goOnDespite(const QStringList& errors)
 
 void AppDelegate::PrintformsforEmployer()
 {
-    if (refusedInTestDatabase())
+    if (refusedInTestDatabase(openFile()))
         return;
     if (!takeChosenEmployer()) {
         sayNoEmployerChosen(QStringLiteral("Print Forms for Employer"));
@@ -440,7 +440,7 @@ void AppDelegate::PrintformsforEmployer()
 
 void AppDelegate::PrintformsforEmployee()
 {
-    if (refusedInTestDatabase())
+    if (refusedInTestDatabase(openFile()))
         return;
     // The print acts on the rows the list shows chosen, nothing else.
     if (!takeChosenEmployer() || !takeChosenEmployees()) {

@@ -179,7 +179,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         tellNotOpened(why, notOpened);
         return false;
     }
-    itsatestfiledb = entry->testfile() == 1 ? 1 : 0;
+    db.opening().setTestFile(entry->testfile() == 1);
     // A search typed for the last database means nothing in this one.
     for (QLineEdit* search : {Filter_Text, FilterEmp_Text})
         search->clear();

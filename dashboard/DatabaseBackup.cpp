@@ -186,7 +186,7 @@ bool reopenRestored(CompanyDatabase& db, const QString& path, const QString& nam
     entry.setPath(path);
     entry.setName(name);
     entry.setYear(year);
-    if (AppDelegateLink* main = appDelegate())
+    if (AppDelegateLink* main = appDelegateHolding(db))
         return main->OpenDatabaseAt(entry);
     return db.Init(path, true, true, true, name);
 }
@@ -465,7 +465,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
     }
     // The restore replaces the open file under every window: the editors
     // are asked to save into it and close first, and a Cancel ends here.
-    if (AppDelegateLink* main = appDelegate(); main && !main->CloseEditors())
+    if (AppDelegateLink* main = appDelegateHolding(db); main && !main->CloseEditors())
         return;
     // The backup to restore is chosen first, so that the backup of the
     // current information offered next can never be written over it.
@@ -685,7 +685,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
             // The program goes on without a file open, saying why, rather
             // than ending: the backup and every other file are as they were.
             const fw::Failure why = db.failure();
-            if (AppDelegateLink* main = appDelegate())
+            if (AppDelegateLink* main = appDelegateHolding(db))
                 main->CloseDatabase(false, false);
             fw::tellFailure(why, QStringLiteral("The open database could not be opened again."),
                             QStringLiteral("The restore did not replace the following database, and it could not "

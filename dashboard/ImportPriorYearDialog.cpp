@@ -286,7 +286,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         // The database the main window shows stays open while the user
         // looks and chooses; it is closed only now, since a restart may
         // replace it.
-        AppDelegateLink* main = appDelegate();
+        AppDelegateLink* main = appDelegateHolding(m_db);
         const std::optional<databaseInfo> wasOpen = main ? main->openDatabaseEntry() : std::nullopt;
         if (main && m_db.IsReady() && !main->CloseDatabase(false, false))
             return;
@@ -304,7 +304,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         }
     }
     // The menus stay held by the command that runs this window, until it ends.
-    if (AppDelegateLink* d = appDelegate()) {
+    if (AppDelegateLink* d = appDelegateHolding(m_db)) {
         d->OpenRecentDatabase(-1, false, false);
         d->Refresh();
     }
@@ -509,7 +509,7 @@ void ImportPriorYearBox(CompanyDatabase& db)
 {
     // The open database stays open (and shown) while the window is up: Start
     // closes it just before a copy, and Close leaves it as it was.
-    AppDelegateLink* d = appDelegate();
+    AppDelegateLink* d = appDelegateHolding(db);
     int code = ImportPriorYearDialog::CloseCode;
     {
         ImportPriorYearDialog dialog(db, d ? d->mainWindow() : nullptr);

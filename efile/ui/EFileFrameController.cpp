@@ -214,9 +214,9 @@ void EFileFrameController::windowDidLoad()
     ViewToEFileInfo();
     // A test database files test files only; any other shows the stored
     // choice, so that a test run reopened stays a test.
-    if (itsatestfiledb)
+    if (m_file.isTestFile())
         Test->setChecked(true);
-    Test->setEnabled(itsatestfiledb == 0);
+    Test->setEnabled(!m_file.isTestFile());
     ViewToEFileInfo();
     m_shown = m_info;
 }
@@ -542,7 +542,7 @@ void EFileFrameController::CreateEFile()
     if (!saveRow())
         return;
     // 10. The test company name.
-    if (e.getTest() && itsatestfiledb) {
+    if (e.getTest() && m_file.isTestFile()) {
         TestFileComp prompt(this);
         prompt.setWindowFlag(Qt::Window);
         prompt.runModal();
@@ -550,7 +550,7 @@ void EFileFrameController::CreateEFile()
             return;
     }
     // 11. What cannot be written is listed before anything moves.
-    fw::efile::MessageJob job{db, companies.at(0), keys, itsatestfiledb != 0, testcompmess};
+    fw::efile::MessageJob job{db, companies.at(0), keys, m_file.isTestFile(), testcompmess};
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;

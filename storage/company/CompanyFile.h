@@ -1,7 +1,8 @@
 #pragma once
 // One opening of a company file: what a window opened on it reads from and
-// writes into, the claim this process holds on the file, and the user logged
-// in to it with that user's settings kept in the file. A window takes the
+// writes into, the claim this process holds on the file, the user logged in
+// to it with that user's settings kept in the file, and whether it is a test
+// file. A window takes the
 // opening current when it is made and keeps it; once the connection closes,
 // or opens another file (even the same one again), database() answers
 // nullptr and the login is gone with it, so a window left over from an
@@ -29,6 +30,9 @@ struct CompanyOpening {
     // The user logged in to this opening (none yet: a fresh Login_Info),
     // with the sort orders and other settings the file keeps for that user.
     Login_Info login;
+    // The file is catalogued as a test file (the window that opened it
+    // says so): its forms are not printed and it e-files test files only.
+    bool testFile = false;
 };
 
 class CompanyFile {
@@ -68,6 +72,20 @@ public:
         const auto o = m_opening.lock();
         if (o)
             o->login = login;
+        return o != nullptr;
+    }
+    // Whether the file is a test file (false once the opening ended), and
+    // setting it; false (nothing kept) once the opening ended.
+    bool isTestFile() const
+    {
+        const auto o = m_opening.lock();
+        return o && o->testFile;
+    }
+    bool setTestFile(bool test) const
+    {
+        const auto o = m_opening.lock();
+        if (o)
+            o->testFile = test;
         return o != nullptr;
     }
     // The file of this opening, kept after it ended (for the messages).

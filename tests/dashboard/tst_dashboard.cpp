@@ -1260,7 +1260,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
         selectRecipients(w, {1});
-        itsatestfiledb = 1;
+        QVERIFY(w.openFile().setTestFile(true));
         companyedit = 1;
         NameEntered = QStringLiteral("typed");
         Login_Info pat;
@@ -1275,7 +1275,7 @@ private slots:
                                QString::number(comp_details.selectedType().values().value(0, -9)),
                                QString::number(Recip_details.selectedRecipients().count()),
                                QString::number(Recip_details.type()),
-                               QString::number(itsatestfiledb), QString::number(companyedit), NameEntered,
+                               QString::number(w.openFile().isTestFile()), QString::number(companyedit), NameEntered,
                                loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
                                QString::number(loginInfo.getPK()),
                                QString::number(w.chosenEmployers().value(0, -9)),
@@ -2857,12 +2857,15 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(real));
         w.Refresh();
-        QCOMPARE(itsatestfiledb, 0);
+        QVERIFY(!w.openFile().isTestFile());
         QVERIFY(w.OpenDatabase(other));
         w.Refresh();
-        QCOMPARE(itsatestfiledb, 1);
+        const fw::CompanyFile testOpening = w.openFile();
+        QVERIFY(testOpening.isTestFile());
         QVERIFY(w.OpenDatabase(real));
-        QCOMPARE(itsatestfiledb, 0);
+        QVERIFY(!w.openFile().isTestFile());
+        // The mark went with the opening it belonged to.
+        QVERIFY(!testOpening.isTestFile());
     }
 
     void quitAndCloseClearInUse()
@@ -3076,7 +3079,7 @@ private slots:
             QCOMPARE(c.getCountry(), QStringLiteral("US"));
             QCOMPARE(c.getIssuerCountry(), QStringLiteral("US"));
         }
-        QCOMPARE(itsatestfiledb, testFile ? 1 : 0);
+        QCOMPARE(w.openFile().isTestFile(), testFile);
         QCOMPARE(w.emprVec(), QStringList{QStringLiteral("Acme Widgets")});
         // The window shows the new employer's family with the employer listed.
         QCOMPARE(w.CompanyType->currentIndex(), family);

@@ -445,9 +445,9 @@ private slots:
 
     // Each main window reads and writes the file it opened and no other:
     // with a second window open on another file (made after the first, so
-    // the last one made), the first one's list, Delete Employees, user
-    // accounts and backup all act on its own file, and the other file does
-    // not change in any row.
+    // the last one made), the first one's list, backup, Delete Employees,
+    // user accounts and restore all act on its own file, and the other file
+    // does not change in any row.
     void aMainWindowActsOnItsOwnFileAlone()
     {
         {
@@ -468,7 +468,8 @@ private slots:
         QCOMPARE(first->companyDatabase().GetPath(), alpha.path());
         QCOMPARE(second->companyDatabase().GetPath(), bravo.path());
         const QStringList bravoBefore = dumpOf(bravo.path());
-        QVERIFY(bravoBefore != dumpOf(alpha.path()));
+        const QStringList alphaBefore = dumpOf(alpha.path());
+        QVERIFY(bravoBefore != alphaBefore);
 
         // The list: alpha's one employee, not bravo's two.
         choose(*first, fw::FormFamily::ALE, true);
@@ -477,14 +478,21 @@ private slots:
         QCOMPARE(second->listedEmployees().size(), 2);
         QCOMPARE(first->chosenEmployees().size(), 1);
 
+        // A backup of the first window's file: a copy of alpha.
+        const QString backup = env->path(QStringLiteral("backups/Alpha backup.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(backup).absolutePath()));
+        env->platform().answerModalClick(QStringLiteral("Continue"));
+        env->platform().answerSavePanel(backup);
+        first->Backup_DB->trigger();
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(dumpOf(backup), alphaBefore);
+
         // Delete Employees: from alpha alone.
         env->platform().answerModalClick(QStringLiteral("Delete"));
         first->DeleteRecipient();
         QVERIFY(env->platform().allAnswersUsed());
-        CompanyDatabase alphaRead;
-        QVERIFY(alphaRead.Init(alpha.path(), false, false, false, QString()));
-        QCOMPARE(alphaRead.db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt(), 0);
-        alphaRead.Close();
+        QCOMPARE(first->companyDatabase().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt(),
+                 0);
         QCOMPARE(first->listedEmployees().size(), 0);
         QCOMPARE(dumpOf(bravo.path()), bravoBefore);
 
@@ -497,8 +505,7 @@ private slots:
             if (!accounts)
                 return -1;
             env->platform().answerModal([](QWidget* details) {
-                auto* d = qobject_cast<UserDetailsDialog*>(details);
-                if (d) {
+                if (auto* d = qobject_cast<UserDetailsDialog*>(details)) {
                     d->UserName->setText(QStringLiteral("kim"));
                     d->Password->setText(QStringLiteral("pw-kim"));
                     d->RePasword->setText(QStringLiteral("pw-kim"));
@@ -516,17 +523,23 @@ private slots:
         QVERIFY(!second->companyDatabase().isNameTaken(QStringLiteral("kim")));
         QCOMPARE(dumpOf(bravo.path()), bravoBefore);
 
-        // A backup of the first window's file: a copy of alpha.
-        const QString backup = env->path(QStringLiteral("backups/Alpha backup.db"));
-        QVERIFY(QDir().mkpath(QFileInfo(backup).absolutePath()));
-        env->platform().answerModalClick(QStringLiteral("Continue"));
-        env->platform().answerSavePanel(backup);
-        first->Backup_DB->trigger();
+        // Restore of the first window's file from its backup: alpha as it
+        // was, open again in the first window, listed there.
+        boxes->boxes.clear();
+        boxes->answers << int(Answer::Discard); // no backup first
+        env->platform().answerOpenPanel(backup);
+        first->Restore_DB->trigger();
         QVERIFY(env->platform().allAnswersUsed());
-        QVERIFY(QFileInfo::exists(backup));
-        QCOMPARE(dumpOf(backup), dumpOf(alpha.path()));
+        QVERIFY2(!boxes->boxes.isEmpty() && boxes->boxes.last().details.contains(QStringLiteral("Successfully restored")),
+                 qPrintable(boxes->boxes.isEmpty() ? QString() : boxes->boxes.last().details));
+        QCOMPARE(dumpOf(alpha.path()), alphaBefore);
+        QCOMPARE(first->companyDatabase().GetPath(), alpha.path());
+        // Opened again by the first window itself, which lists it at once.
+        QCOMPARE(first->listedEmployees().size(), 1);
+
         QCOMPARE(dumpOf(bravo.path()), bravoBefore);
         QCOMPARE(second->companyDatabase().GetPath(), bravo.path());
+        choose(*second, fw::FormFamily::ALE, false);
         QCOMPARE(second->listedEmployees().size(), 2);
     }
 };

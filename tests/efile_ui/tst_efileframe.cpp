@@ -130,7 +130,6 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         airtest::makeWorld(m_world, m_dir->filePath(QStringLiteral("Window 2025.db")));
         m_file = std::move(m_world.db);
-        itsatestfiledb = 0;
         testcompmess.clear();
         storeGoodTransmitter();
         fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
@@ -314,7 +313,7 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(bool, enabled);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setTest(stored); });
-        itsatestfiledb = testDatabase ? 1 : 0;
+        QVERIFY(db().opening().setTestFile(testDatabase));
         EFileFrameController w(db().opening());
         QCOMPARE(child<QCheckBox>(&w, "Test")->isChecked(), ticked);
         QCOMPARE(child<QCheckBox>(&w, "Test")->isEnabled(), enabled);
@@ -667,7 +666,7 @@ private slots:
         const bool gen = f == fw::efile::Family::GEN;
         select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
-        itsatestfiledb = 1;
+        QVERIFY(db().opening().setTestFile(true));
         auto* w = new EFileFrameController(db().opening());
         w->show();
         m_env->platform().answerModal([](QWidget* prompt) {
