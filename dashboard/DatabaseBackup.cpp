@@ -284,7 +284,7 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     if (check.state == State::InUse || copy.state == fw::sql::FileCopy::State::InUse) {
         out.what = QStringLiteral("The open database is in use by another program at the moment, so no backup was "
                                   "made.");
-        out.failure = fw::Failure::of(R::InUse, fw::storage::kInUseWords, source);
+        out.failure = fw::Failure::of(R::InUse, fw::storage::kInUseSentence, source);
         return out;
     }
     out.what = QStringLiteral("No backup was made at:\n\n    ") + destination;
@@ -372,13 +372,13 @@ bool DatabaseBackup::OnBackup(const QString& keep)
     // held until the backup has taken the name.
     std::shared_ptr<fw::sql::FileClaim> destinationClaim;
     if (QFileInfo(destination).isFile()) {
-        QString held;
+        fw::Failure held;
         destinationClaim = fw::sql::FileClaim::take(destination, nullptr, &held);
         if (!destinationClaim) {
             fwDatabase::fwMessageBox(unableCaption,
                                      QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
                                              .arg(QDir::toNativeSeparators(destination))
-                                         + held
+                                         + held.words
                                          + QStringLiteral(" To make the backup now, choose another name or folder."),
                                      20, QString(), 0x200, false);
             return false;
