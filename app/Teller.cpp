@@ -149,9 +149,12 @@ QString failureAdvice(const Failure& f)
                               "that cannot be read: the program then prints its own.")
             .arg(QDir::toNativeSeparators(QFileInfo(f.path).absolutePath()));
     case M::ChooseAnotherBackup: return QStringLiteral("Please choose another backup.");
+    case M::ReopenRecord: return QStringLiteral("Close the window and open the record again.");
+    case M::AddEmployerFirst: return QStringLiteral("Add an employer, then create the backup again.");
     case M::CheckConnection:
-        return QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, "
-                              "please make sure that you are connected to the Internet.");
+        return QStringLiteral("\n\nTo resolve this issue, please try again in a few minutes. If the problem persists, "
+                              "please make sure that you are connected to the Internet and that Fennowick 1095 is "
+                              "allowed through your firewall.");
     case M::ContactSupport: return QStringLiteral("To resolve this issue, contact technical support with the file.");
     case M::None: return QString();
     }

@@ -42,6 +42,8 @@ struct Failure {
         WritableFolder,     // it needs a folder this account may write in
         ReadableForms,      // a blank form page of the forms folder cannot be read
         ChooseAnotherBackup,// the backup chosen cannot be restored
+        AddEmployerFirst,   // a file with no employer cannot be backed up
+        ReopenRecord,       // the record a window shows is no longer stored
         CheckConnection,    // a download failed on the network
         ContactSupport,     // nothing the user can mend
         None,               // the words need no advice (a cancel, a choice)

@@ -290,8 +290,7 @@ Failure journalNameTaken(const QString& path, const struct stat& st, const QStri
     const QFileInfo info(path);
     return Failure::of(Failure::Reason::Other,
                        words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
-                       path + QStringLiteral("-journal"), Failure::Remedy::MoveAway)
-        .leftUnchanged();
+                       path + QStringLiteral("-journal"), Failure::Remedy::MoveAway);
 }
 } // namespace
 
@@ -316,8 +315,8 @@ Failure oddJournal(const QString& path)
     return journalNameTaken(
         path, st,
         QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1-journal\", where its journal is kept, is "
-                       "taken by %3, which is no journal. It was not opened, and the database was not opened "
-                       "either."));
+                       "taken by %3, which is no journal. It was not opened, the database was not opened either, "
+                       "and nothing was changed."));
 }
 
 SideCopy::SideCopy(const QString& target, Place place)
