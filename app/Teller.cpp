@@ -149,6 +149,7 @@ QString failureAdvice(const Failure& f)
                               "that cannot be read: the program then prints its own.")
             .arg(QDir::toNativeSeparators(QFileInfo(f.path).absolutePath()));
     case M::ChooseAnotherBackup: return QStringLiteral("Please choose another backup.");
+    case M::OpenAgain: return QStringLiteral("Open it again with Open Database in the File menu.");
     case M::ReopenRecord: return QStringLiteral("Close the window and open the record again.");
     case M::AddEmployerFirst: return QStringLiteral("Add an employer, then create the backup again.");
     case M::CheckConnection:
