@@ -164,7 +164,7 @@ bool AccountSettings::setValue(const QString& name, const QString& value)
 
 AccountSettings accountSettings()
 {
-    return AccountSettings(Prefs, appDatabaseOfDBH());
+    return AccountSettings(Prefs, startupAppDatabase());
 }
 
 namespace {

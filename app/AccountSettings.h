@@ -58,7 +58,7 @@ private:
 };
 
 // The running account's settings: over Prefs and the year's configuration
-// database of DBH, as the start-up opened them.
+// database of the start-up (startupAppDatabase()), as it opened them.
 AccountSettings accountSettings();
 
 // A window's place and size, kept per account under name: placeWindow puts a

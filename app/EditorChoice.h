@@ -2,7 +2,7 @@
 // What the main window hands an editor it opens. The editor reads the record
 // it shows from these keys alone, never from the main window's lists.
 
-#include "storage/company/DatabaseHolder.h"
+#include "storage/company/CompanyFile.h"
 
 #include <functional>
 
@@ -18,9 +18,10 @@ struct EditorChoice {
     // The record edited: the employer itself, or the first employee chosen
     // (-1: none, as in a new record).
     int record = -1;
-    // The company file the editor reads and writes: the main window's
-    // opening when the choice was made. It writes into no other file.
-    CompanyFile file = mainWindowFile();
+    // The company file the editor reads and writes: the opening the main
+    // window held when the choice was made. It writes into no other file
+    // (none, when none is given).
+    CompanyFile file;
 };
 
 // Makes an editor for a choice: a top-level window, not yet shown.

@@ -79,7 +79,7 @@ QByteArray readAll(const QString& path)
 
 bool Vers::DoAutoPatch(const VersionInfo& info)
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     if (!app || !app->IsReady())
         return false;
     const std::optional<databaseInfo> wasOpen = appDelegate() ? appDelegate()->openDatabaseEntry() : std::nullopt;

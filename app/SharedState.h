@@ -8,7 +8,7 @@
 #include "app/databaseInfo.h"
 #include "records/Login_Info.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"  // DBH
+#include "storage/company/CompanyFile.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include "app/AppDatabase.h"
 #include "app/Preferences.h"
-#include "storage/company/DatabaseHolder.h"
 
 #include <memory>
 
@@ -14,10 +13,9 @@ bool FirstRunOfTheYear = true;
 namespace {
 std::unique_ptr<Preferences> g_prefs;
 std::unique_ptr<AppDatabase> g_appDatabase;
-std::unique_ptr<DatabaseHolder> g_holder;
 } // namespace
 
-AppDatabase* appDatabaseOfDBH() { return g_appDatabase.get(); }
+AppDatabase* startupAppDatabase() { return g_appDatabase.get(); }
 
 void setStartupPrefs(std::unique_ptr<Preferences> prefs)
 {
@@ -25,15 +23,11 @@ void setStartupPrefs(std::unique_ptr<Preferences> prefs)
     Prefs = g_prefs.get();
 }
 
-void setStartupHolder(std::unique_ptr<DatabaseHolder> holder, std::unique_ptr<AppDatabase> appDatabase)
+void setStartupAppDatabase(std::unique_ptr<AppDatabase> appDatabase)
 {
     if (g_appDatabase)
         g_appDatabase->Close();
     g_appDatabase = std::move(appDatabase);
-    g_holder = std::move(holder);
-    if (g_holder)
-        g_holder->setAppDatabase(g_appDatabase.get());
-    DBH = g_holder.get();
 }
 
 void resetStartupGlobals()
@@ -41,9 +35,6 @@ void resetStartupGlobals()
     if (g_appDatabase)
         g_appDatabase->Close();
     g_appDatabase.reset();
-    if (g_holder && DBH == g_holder.get())
-        DBH = nullptr;
-    g_holder.reset();
     if (g_prefs)
         g_prefs->Close();
     g_prefs.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared state that the start-up settles before the event loop and the whole
-// program then uses. DBH itself is declared with DatabaseHolder.
+// program then uses. No company file is among it: each is opened by the
+// window that holds it (the main window's is its own, AppDelegate).
 
 #include "app/FennowickDir.h"
 
@@ -8,7 +9,6 @@
 #include <memory>
 
 class AppDatabase;
-class DatabaseHolder;
 class Preferences;
 
 // This year's data directory. A folder chosen for a new database replaces
@@ -23,15 +23,15 @@ extern QString ControlledTempDir;
 // True until the start-up says otherwise.
 extern bool FirstRunOfTheYear;
 
-// The running year's application database. It belongs with DBH, but the
-// holder lives in the storage layer, which cannot name this app-layer type;
-// the start-up keeps it here for the same lifetime.
-AppDatabase* appDatabaseOfDBH();
+// The running year's application database (the catalogue of company files,
+// the cloud and folder settings), owned by the start-up for the whole run;
+// nullptr before the start-up made it.
+AppDatabase* startupAppDatabase();
 
 // The start-up hands over what it made; owned here until
-// resetStartupGlobals(). Prefs and DBH point at them.
+// resetStartupGlobals(). Prefs points at it.
 void setStartupPrefs(std::unique_ptr<Preferences> prefs);
-void setStartupHolder(std::unique_ptr<DatabaseHolder> holder, std::unique_ptr<AppDatabase> appDatabase);
-// Drops Prefs, the application database and the DBH made by the start-up, and
+void setStartupAppDatabase(std::unique_ptr<AppDatabase> appDatabase);
+// Drops Prefs and the application database made by the start-up, and
 // empties configDir and ControlledTempDir (tests, and the end of the run).
 void resetStartupGlobals();

@@ -85,7 +85,7 @@ QUrl Vers::PatchSignatureUrl(const QUrl& archiveUrl, const QString& archiveName)
 
 QString Vers::PrepareVersionFile(bool interactive)
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     if (!app || !app->IsReady())
         return QString();
 

@@ -237,7 +237,7 @@ bool fwDatabaseHelpers::CompanyNameInUse(AppDatabase& appDatabase, const QString
 
 bool fwDatabaseHelpers::CompanyNameInUse(const QString& name, QString& databaseName)
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     return app && CompanyNameInUse(*app, name, databaseName);
 }
 

@@ -18,7 +18,6 @@
 #include "platform/Log.h"
 #include "platform/SharedFolder.h"
 #include "platform/fonts/ProgramFonts.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/DatabaseFile.h"
 
 #include <QApplication>
@@ -374,7 +373,7 @@ bool fwStartup::InitConfigInfo()
         // Another account's file is never moved: that account still uses it.
         if (appDbFailed && !g_configNotAccessible) {
             bool newerVersion = false;
-            if (AppDatabase* app = appDatabaseOfDBH()) {
+            if (AppDatabase* app = startupAppDatabase()) {
                 newerVersion = app->newerVersion();
                 app->Close();
             }
@@ -386,7 +385,7 @@ bool fwStartup::InitConfigInfo()
 
 bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     if (!app)
         return false;
     fw::FileAccess& fs = fw::fileAccess();
@@ -454,7 +453,7 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
 
 int fwStartup::LoadPriorYearDatabaseList()
 {
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     if (!app || !app->IsReady())
         return -1;
     FennowickDir prior = GetConfigDir();
@@ -580,7 +579,7 @@ int fwStartup::main(int argc, char** argv)
     }
 
     configDir = FennowickDir();
-    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+    setStartupAppDatabase(std::make_unique<AppDatabase>());
 
     if (!InitConfigInfo())
         return g_exitStatus;

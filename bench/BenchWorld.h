@@ -9,7 +9,6 @@
 #include "app/StartupGlobals.h"
 #include "dashboard/DashboardStore.h"
 #include "platform/MessageBoxService.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <memory>
@@ -27,7 +26,7 @@ inline bool openWorld(fw::test::TestEnv& env, AppMessageBoxes& boxes)
         return false;
     fw::setMessageBoxService(&boxes);
     ControlledTempDir = configDir.GetConfigDir();
-    setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+    setStartupAppDatabase(std::make_unique<AppDatabase>());
     return dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false);
 }
 

@@ -338,8 +338,10 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         QList<RecipientGENInfo> records;
         QList<RecipientGENInfo1> sponsors;
         QList<RecipientALEInfo> employees;
-        for (qsizetype from = 0; from < keys.size(); from += 500) {
-            const QList<int> batch = keys.mid(from, 500);
+        // In the batches the check reads.
+        const qsizetype size = family == Family::GEN ? 500 : CompanyDatabase::kALEFilingBatch;
+        for (qsizetype from = 0; from < keys.size(); from += size) {
+            const QList<int> batch = keys.mid(from, size);
             if (family == Family::GEN) {
                 fw::storage::readGENFilingRows(db.db(), batch, rows);
                 db.getGENRecipientInfos(batch, records, sponsors);

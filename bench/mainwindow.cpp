@@ -33,7 +33,6 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 

@@ -36,7 +36,6 @@
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/TestEnv.h"
 

@@ -17,7 +17,7 @@
 int CurrentPK = 0;
 int newuser = 0;
 
-AdminDialog::AdminDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
+AdminDialog::AdminDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(CloseCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("AdminDialog"));
     setWindowTitle(tr("User Accounts"));
@@ -85,7 +85,7 @@ void AdminDialog::FillUserList()
 {
     const int noted = selectedRow();
     const fw::InstallSettings& s = fw::InstallSettings::current();
-    theUserInfo = dashboard::companyDb().getUsers();
+    theUserInfo = m_db.getUsers();
     userVector.clear();
     User_PTL.clear();
     for (const UserInfo& u : theUserInfo) {
@@ -141,10 +141,10 @@ void AdminDialog::AddBtn()
     CurrentPK = 0;
     int code = 0;
     {
-        UserDetailsDialog details(0, this);
+        UserDetailsDialog details(m_db, 0, this);
         code = details.runModal();
     }
-    CurrentPK = code == UserDetailsDialog::AddedCode ? dashboard::companyDb().getNewUserPK() : theUserPKMap.userPK();
+    CurrentPK = code == UserDetailsDialog::AddedCode ? m_db.getNewUserPK() : theUserPKMap.userPK();
     FillUserList();
     SelectCurrentUser();
     UpdateUserButtons();
@@ -160,7 +160,7 @@ void AdminDialog::UpdateBtn()
     CurrentPK = theUserPKMap.userPK();
     int code = 0;
     {
-        UserDetailsDialog details(1, this);
+        UserDetailsDialog details(m_db, 1, this);
         code = details.runModal();
     }
     if (code != UserDetailsDialog::UpdatedCode)
@@ -179,7 +179,7 @@ void AdminDialog::DelBtn()
     theUserPKMap = User_PTL.at(row);
     const int key = theUserPKMap.userPK();
     CurrentPK = key;
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = m_db;
     if (db.hasNonDefaultLogin(false, key) && !db.hasNonDefaultLogin(true, key)) {
         fwDatabase::NewMessageDialog(
             QString(),
@@ -192,7 +192,7 @@ void AdminDialog::DelBtn()
     }
     int code = 0;
     {
-        UserDelete confirm(this);
+        UserDelete confirm(m_db, this);
         code = confirm.runModal();
     }
     if (code != UserDelete::DeletedCode)

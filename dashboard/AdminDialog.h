@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+class CompanyDatabase;
 class QPushButton;
 class QTableWidget;
 
@@ -34,7 +35,9 @@ class AdminDialog : public ModalWindow {
 public:
     static constexpr int CloseCode = 1000;
 
-    explicit AdminDialog(QWidget* parent = nullptr);
+    // db: the main window's company file, whose accounts the window shows
+    // and changes.
+    explicit AdminDialog(CompanyDatabase& db, QWidget* parent = nullptr);
 
     void FillUserList();
     void UpdateUserButtons();
@@ -57,6 +60,7 @@ public:
 
 private:
     int selectedRow() const;
+    CompanyDatabase& m_db;
     void selectRow(int row);
 
     QList<UserInfo> theUserInfo;

@@ -80,7 +80,8 @@ QList<QKeySequence> AppDelegate::standardKeys(QKeySequence::StandardKey key)
     return keys;
 }
 
-AppDelegate::AppDelegate(QWidget* parent) : QMainWindow(parent)
+AppDelegate::AppDelegate(QWidget* parent)
+    : QMainWindow(parent), m_companyDb(std::make_unique<CompanyDatabase>())
 {
     setObjectName(QStringLiteral("AppDelegate"));
     buildWindow();
@@ -124,6 +125,11 @@ AppDelegate::~AppDelegate()
 }
 
 
+fw::CompanyFile AppDelegate::openFile() const
+{
+    return m_companyDb->opening();
+}
+
 bool AppDelegate::employerEditorAvailable(fw::FormFamily family) const
 {
     return bool(hooks().makeEditor[editorKind(true, family)]);
@@ -152,7 +158,7 @@ std::optional<fw::FormFamily> AppDelegate::shownFamily() const
 
 bool AppDelegate::hasOpenDatabase() const
 {
-    return dashboard::appDb().IsReady() && dashboard::companyDb().IsReady();
+    return dashboard::appDb().IsReady() && companyDatabase().IsReady();
 }
 
 
@@ -256,7 +262,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::CloseFrames()
 {
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (db.IsReady())
         db.SetInUse(0);
     if (ErrorDlg) {
@@ -385,6 +391,7 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             choice.edit = edit;
             choice.employer = chosenEmployers().value(0, -1);
             choice.record = employer ? choice.employer : chosenEmployees().value(0, -1);
+            choice.file = openFile();
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
@@ -445,7 +452,7 @@ void AppDelegate::setTestFlagFromCatalogue()
 {
     // The catalogue is keyed by path: two databases may share a name.
     itsatestfiledb = 0;
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (!db.IsReady() || !dashboard::appDb().IsReady())
         return;
     const QString path = db.GetPath();
@@ -473,7 +480,7 @@ void AppDelegate::EFile()
     }
     if (!hooks().makeEFileFrame)
         return;
-    efileframe = hooks().makeEFileFrame();
+    efileframe = hooks().makeEFileFrame(openFile());
     if (efileframe)
         efileframe->show();
 }
@@ -486,7 +493,7 @@ void AppDelegate::ImportEmployee()
     {
         const CommandsHeld held(*this);
         if (family && hooks().runEmployeeImport)
-            hooks().runEmployeeImport(*family, chosenEmployers().value(0, -1));
+            hooks().runEmployeeImport(openFile(), *family, chosenEmployers().value(0, -1));
     }
     FillCompanyList(family);
     FillRecipientList(family);
@@ -497,12 +504,12 @@ void AppDelegate::ImportEmployee()
 
 void AppDelegate::Admin()
 {
-    if (dashboard::companyDb().opening().login().getUserType() == 1) {
+    if (openFile().login().getUserType() == 1) {
         if (!hooks().runAdminDialog)
             return;
         {
             const CommandsHeld held(*this);
-            hooks().runAdminDialog();
+            hooks().runAdminDialog(companyDatabase());
         }
         Refresh();
         return;

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -46,19 +47,21 @@ public:
         // Makes the editor of a kind for what the lists have chosen (a
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
-        std::function<QWidget*()> makeEFileFrame;
+        // The windows and commands that act on the window's company file are
+        // handed it: the opening it holds, or its connection.
+        std::function<QWidget*(const fw::CompanyFile& file)> makeEFileFrame;
         // Runs the employee import dialog of a family modally, for the
         // employer chosen (-1: none).
-        std::function<void(fw::FormFamily family, int employer)> runEmployeeImport;
+        std::function<void(const fw::CompanyFile& file, fw::FormFamily family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
-        std::function<void()> runAdminDialog;
+        std::function<void(CompanyDatabase& db)> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
         // entry to open.
-        std::function<int(databaseInfo& chosen)> runDatabaseManager;
-        std::function<void()> importPriorYearBox;
+        std::function<int(CompanyDatabase& db, databaseInfo& chosen)> runDatabaseManager;
+        std::function<void(CompanyDatabase& db)> importPriorYearBox;
         std::function<void()> importEmployer;
-        std::function<void()> backupDatabase;
-        std::function<void()> restoreDatabase;
+        std::function<void(CompanyDatabase& db)> backupDatabase;
+        std::function<void(CompanyDatabase& db)> restoreDatabase;
         std::function<void()> downloadCloudBackup;
         // The update check; answers YES when a patch installer was opened.
         std::function<bool(bool interactive)> checkForUpdates;
@@ -79,6 +82,16 @@ public:
 
     explicit AppDelegate(QWidget* parent = nullptr);
     ~AppDelegate() override;
+
+    // --- the company file
+    // The window's own connection to its company file: opened, switched and
+    // closed by the window alone; every list, command and window it starts
+    // reads and stores through it (handed over, never found through a
+    // global). Not open while the window holds no file.
+    CompanyDatabase& companyDatabase() const { return *m_companyDb; }
+    // The opening the window holds now (empty when none), for the editors,
+    // the E-File window and the jobs it starts.
+    fw::CompanyFile openFile() const;
 
     // --- launch, close, quit
     void applicationWillFinishLaunching();
@@ -261,6 +274,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Made with the window, kept for its life: the one connection it opens
+    // its files in.
+    std::unique_ptr<CompanyDatabase> m_companyDb;
     void buildWindow();
     void buildMenus();
     QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());

@@ -75,7 +75,7 @@ void AppDelegate::convertEmployer(bool toAle)
     EnableMenus(false);
     const std::optional<fw::FormFamily> family = shownFamily();
     const QList<int> selected = chosenEmployers();
-    const fw::CompanyFile file = dashboard::companyDb().opening();
+    const fw::CompanyFile file = openFile();
     int converted = -1;
     // Each of the conversion's jobs works in the file runJob opens for it.
     const fw::convert::JobRunner job = [this, file](const QString& title, fw::JobProgress& progress,
@@ -159,7 +159,7 @@ void AppDelegate::DeleteCompany()
     Refresh();
     if (code != DeleteCompController::DeleteCode)
         return;
-    const dashboard::EmployerDeleted deletion = dashboard::deleteEmployer(*family, key);
+    const dashboard::EmployerDeleted deletion = dashboard::deleteEmployer(companyDatabase(), *family, key);
     const CompanyDatabase::EmployerDeletion outcome = deletion.state;
     switch (outcome) {
     case CompanyDatabase::EmployerDeletion::Deleted:
@@ -254,7 +254,7 @@ void AppDelegate::DeleteRecipient()
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Deleting the chosen %1...").arg(people));
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Delete Employees"), progress,
-                                          fw::JobFile::company(dashboard::companyDb().opening()),
+                                          fw::JobFile::company(openFile()),
                                           [&](fw::JobContext& context) {
         const fw::sql::FailureWatch watch(context.company().db());
         if (dashboard::deleteRecipients(context.company(), *family, keys, context.progress()))
@@ -334,18 +334,18 @@ static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, in
 {
     if (dashboard::employerPassesRules(db, family, key))
         return {};
-    return {QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(family, key).name};
+    return {QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(db, family, key).name};
 }
 
 // The recipients' part of the errors list: the names, in the list's order,
 // of those whose rules fail, each with the last four digits of its SSN.
-static QStringList recipientErrors(fw::FormFamily family, int employer, const QSet<int>& failing,
+static QStringList recipientErrors(CompanyDatabase& db, fw::FormFamily family, int employer, const QSet<int>& failing,
                                    const QHash<int, QString>& ssnEnding)
 {
     QStringList errors;
     if (failing.isEmpty())
         return errors; // no need to read the sorted list
-    const CompanyDatabase::RecipientList list = dashboard::listRecipients(family, {employer}, QString(), 0);
+    const CompanyDatabase::RecipientList list = dashboard::listRecipients(db, family, {employer}, QString(), 0);
     for (qsizetype row = 0; row < list.size() && !failing.isEmpty(); ++row) {
         if (!failing.contains(list.keys.at(row)))
             continue;
@@ -424,14 +424,14 @@ void AppDelegate::PrintformsforEmployer()
     const QList<int> keys = chosenEmployers();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && family) {
-        QStringList errors = employerErrors(*DBH->companyDatabase(), *family, keys.at(0));
+        QStringList errors = employerErrors(companyDatabase(), *family, keys.at(0));
         const bool print = goOnDespite(errors);
         // The menus stay off until the print job has ended.
         if (print) {
             FormJob::Request request;
             request.form = fw::transmittalOf(*family);
             request.employer = keys.at(0);
-            FormPrintJobs::printForms(fw::mainWindowFile(), request);
+            FormPrintJobs::printForms(openFile(), request);
         }
     }
     EnableMenus(true);
@@ -453,7 +453,7 @@ void AppDelegate::PrintformsforEmployee()
     const QList<int> recipients = chosenEmployees();
     const std::optional<fw::FormFamily> family = shownFamily();
     if (!keys.isEmpty() && !recipients.isEmpty() && family) {
-        CompanyDatabase& db = *DBH->companyDatabase();
+        CompanyDatabase& db = companyDatabase();
         // The check and the print act on this opening of the file alone.
         const fw::CompanyFile file = db.opening();
         // The check starts now and the print panel comes meanwhile: nothing is
@@ -469,7 +469,7 @@ void AppDelegate::PrintformsforEmployee()
             const std::optional<dashboard::RecipientsChecked> found = check.verdict(this);
             if (!found
                 || !goOnDespite(employerErrors(db, *family, keys.at(0))
-                                + recipientErrors(*family, keys.at(0), found->failing, found->ssnEnding)))
+                                + recipientErrors(db, *family, keys.at(0), found->failing, found->ssnEnding)))
                 return v;
             v.goOn = true;
             // Every record read: the document's exact page count is known.

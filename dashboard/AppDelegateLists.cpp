@@ -142,7 +142,7 @@ void AppDelegate::FillCompanyList(std::optional<fw::FormFamily> shown)
     CompanyFilterString = Filter_Text->text();
     QList<dashboard::EmployerRow> employers;
     if (!readForList(QStringLiteral("The employer list"),
-                     [&] { employers = dashboard::listEmployers(*shown, CompanyFilterString, CompanySort); }))
+                     [&] { employers = dashboard::listEmployers(companyDatabase(), *shown, CompanyFilterString, CompanySort); }))
         employers.clear();
     RowTexts rows;
     QList<int> keys;
@@ -156,7 +156,7 @@ void AppDelegate::FillCompanyList(std::optional<fw::FormFamily> shown)
 
 bool AppDelegate::readForList(const QString& what, const std::function<void()>& read)
 {
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (!db.IsReady()) {
         read(); // nothing open: nothing is read
         return true;
@@ -188,7 +188,7 @@ AppDelegate::RecipientFill AppDelegate::recipientFillNow(std::optional<fw::FormF
     f.search = FilterEmp_Text->text();
     f.status = AllStatus->currentText();
     f.sort = recipientSort_;
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     f.database = db.IsReady() ? db.GetPath() : QString();
     f.countLine = EmployeeCount->text();
     return f;
@@ -205,11 +205,11 @@ void AppDelegate::FillRecipientList(std::optional<fw::FormFamily> family)
         CompanyDatabase::RecipientList shown;
         int all = 0;
         const bool read = readForList(QStringLiteral("The employee list"), [&] {
-            shown = dashboard::listRecipients(*listed, chosenEmployers(), RecipientFilterString, recipientSort_);
+            shown = dashboard::listRecipients(companyDatabase(), *listed, chosenEmployers(), RecipientFilterString, recipientSort_);
             // Without a search text the list holds every recipient: one read
             // serves both numbers of the count line.
             all = RecipientFilterString.isEmpty() ? int(shown.size())
-                                                  : dashboard::countRecipients(*listed, chosenEmployers(), QString());
+                                                  : dashboard::countRecipients(companyDatabase(), *listed, chosenEmployers(), QString());
         });
         if (!read)
             shown = {};
@@ -378,9 +378,8 @@ void AppDelegate::Company_Sel()
 namespace {
 // The sort order kept in the login of the file the window holds (which == 0:
 // the employers', else the employees').
-void setLoginSort(int which, int order)
+void setLoginSort(const fw::CompanyFile& file, int which, int order)
 {
-    const fw::CompanyFile file = fw::mainWindowFile();
     Login_Info login = file.login();
     if (which == 0)
         login.setCompanySort(order);
@@ -396,7 +395,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Comp_Ascen->setChecked(false);
         Sort_Comp_Desc->setChecked(false);
         CompanySort = order;
-        setLoginSort(which, order);
+        setLoginSort(openFile(), which, order);
         fw::accountSettings().setValue(kEmployerSortSetting, QString::number(order));
         // Each list keeps its choice by key as it is read again.
         FillCompanyList(shownFamily());
@@ -406,7 +405,7 @@ void AppDelegate::setSort(int which, int order)
         Sort_Emp_Ascen->setChecked(order == 0);
         Sort_Emp_Desc->setChecked(order == 1);
         recipientSort_ = order;
-        setLoginSort(which, order);
+        setLoginSort(openFile(), which, order);
         fw::accountSettings().setValue(kEmployeeSortSetting, QString::number(order));
         FillRecipientList(shownFamily());
         SelectRecipient();

@@ -62,7 +62,7 @@ using dashboard::appTitle;
 
 bool AppDelegate::OpenDB()
 {
-    ::OpenDatabase dialog(this);
+    ::OpenDatabase dialog(companyDatabase(), this);
     std::optional<databaseInfo> entry;
     if (dialog.runModal() == ::OpenDatabase::OpenCode)
         entry = dialog.GetSelectedDatabase();
@@ -84,7 +84,7 @@ databaseInfo AppDelegate::DatabaseManagerBox()
     if (hooks().runDatabaseManager) {
         for (;;) {
             databaseInfo chosen;
-            const int code = hooks().runDatabaseManager(chosen);
+            const int code = hooks().runDatabaseManager(companyDatabase(), chosen);
             static const QList<int> again = {0, 2, 8, 16, 1000, 1001, 1221, 1234};
             if (again.contains(code))
                 continue;
@@ -108,7 +108,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
 {
     if (!entry)
         entry = DatabaseManagerBox();
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     databaseInfo previous;
     if (db.IsReady()) {
         previous.setName(db.GetName());
@@ -186,8 +186,8 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     fw::accountSettings().setRecentDatabase(*entry);
     // The login belongs to this opening of the file: a new opening starts
     // with no one logged in, and the login goes when the file closes.
-    if (dashboard::hasOtherAccounts()) {
-        LoginDialog login(this);
+    if (dashboard::hasOtherAccounts(db)) {
+        LoginDialog login(db, this);
         const int code = login.runModal();
         if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
             CloseDatabase(false, false);
@@ -245,7 +245,7 @@ int& AppDelegate::integrityRetryDelayMs()
 void AppDelegate::runIntegrityCheck(const QString& path)
 {
     // The file may have been closed or another opened meanwhile.
-    if (!dashboard::companyDb().IsReady() || dashboard::companyDb().GetPath() != path)
+    if (!companyDatabase().IsReady() || companyDatabase().GetPath() != path)
         return;
     auto check = std::make_shared<fw::sql::FileCheck>();
     fw::runInBackground(
@@ -282,7 +282,7 @@ void AppDelegate::showFamilyOfEmployers()
     // A database is made for one employer of one family: showing the other
     // family's empty list would look like lost data. With employers of both
     // families, or none, the pop-up stays as the user left it.
-    if (const std::optional<fw::FormFamily> family = dashboard::familyOfEmployers())
+    if (const std::optional<fw::FormFamily> family = dashboard::familyOfEmployers(companyDatabase()))
         dashboard::showFamilyIn(CompanyType, *family);
 }
 
@@ -300,12 +300,12 @@ bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
 
 bool AppDelegate::OpenDatabaseAt(const databaseInfo& entry)
 {
-    return OpenDatabase(entry) && dashboard::companyDb().IsReady() && dashboard::companyDb().GetPath() == entry.path();
+    return OpenDatabase(entry) && companyDatabase().IsReady() && companyDatabase().GetPath() == entry.path();
 }
 
 std::optional<databaseInfo> AppDelegate::openDatabaseEntry() const
 {
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (!db.IsReady())
         return std::nullopt;
     databaseInfo entry;
@@ -327,7 +327,7 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
         return false;
     CloseCompany();
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (db.IsReady()) {
         db.SetInUse(0);
         db.Close();
@@ -339,7 +339,7 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
 
 bool AppDelegate::CloseCompany()
 {
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (db.IsReady()) {
         db.SetInUse(0);
         CloseFrames();
@@ -396,7 +396,7 @@ bool AppDelegate::CreateDatabase()
         Refresh();
         return false;
     }
-    if (!OpenDatabase(entry, -2, false) || !dashboard::companyDb().IsReady()) {
+    if (!OpenDatabase(entry, -2, false) || !companyDatabase().IsReady()) {
         Refresh();
         return false;
     }
@@ -434,7 +434,7 @@ bool AppDelegate::CreateDatabase()
     }
 
     const QString trimmed = name.trimmed();
-    dashboard::insertEmployer(family, trimmed, ein);
+    dashboard::insertEmployer(companyDatabase(), family, trimmed, ein);
     entry.setFed_Id(QString());
     entry.setCompany_Name(trimmed);
     if (testFile)
@@ -460,7 +460,7 @@ void AppDelegate::Context_Btn()
     case 2: CreateDatabase(); break;
     case 1:
         if (hooks().importPriorYearBox)
-            hooks().importPriorYearBox();
+            hooks().importPriorYearBox(companyDatabase());
         Refresh();
         break;
     default: break;

@@ -369,6 +369,17 @@ void AppDelegate::buildMenus()
         });
         return a;
     };
+    // The same for a hook that acts on the window's company file.
+    auto fileHookItem = [this](QMenu* m, const char* name, const QString& title,
+                               std::function<void(CompanyDatabase&)> Hooks::*hook) {
+        QAction* a = item(m, name, title, nullptr);
+        connect(a, &QAction::triggered, this, [this, hook] {
+            const fw::MenusHeld held;
+            if (hooks().*hook)
+                (hooks().*hook)(companyDatabase());
+        });
+        return a;
+    };
     // Menus as a Linux desktop lays them out: File first (ending in Quit),
     // Edit, the program's own menus, and Help (ending in About). Every title
     // and item carries a mnemonic of its own within its menu.
@@ -386,13 +397,13 @@ void AppDelegate::buildMenus()
         {
             const fw::MenusHeld held;
             if (hooks().importPriorYearBox)
-                hooks().importPriorYearBox();
+                hooks().importPriorYearBox(companyDatabase());
         }
         Refresh();
     });
     FileMenu->addSeparator();
-    Backup_DB = hookItem(FileMenu, "Backup_DB", tr("&Backup Database..."), &Hooks::backupDatabase);
-    Restore_DB = hookItem(FileMenu, "Restore_DB", tr("&Restore Database..."), &Hooks::restoreDatabase);
+    Backup_DB = fileHookItem(FileMenu, "Backup_DB", tr("&Backup Database..."), &Hooks::backupDatabase);
+    Restore_DB = fileHookItem(FileMenu, "Restore_DB", tr("&Restore Database..."), &Hooks::restoreDatabase);
     Download_Cloudbackup = hookItem(FileMenu, "Download_Cloudbackup", tr("Do&wnload Cloud Backup..."),
                                     &Hooks::downloadCloudBackup);
     FileMenu->addSeparator();
@@ -505,7 +516,7 @@ void AppDelegate::Refresh()
 void AppDelegate::RefreshInfoText()
 {
     const bool O = hasOpenDatabase();
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = companyDatabase();
     if (O) {
         QString title = db.GetName();
         title.replace(QStringLiteral("&"), QStringLiteral("&&"));

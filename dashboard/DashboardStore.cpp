@@ -11,7 +11,6 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/company/Integrity.h"
 
 #include "app/StartupGlobals.h"
@@ -52,28 +51,16 @@ dashboard::RecipientRow recipientRow(const R& r, fw::FormFamily family)
 
 namespace dashboard {
 
-CompanyDatabase& companyDb()
-{
-    if (DBH && DBH->companyDatabase())
-        return *DBH->companyDatabase();
-    // Without the start-up's holder (tools, tests) nothing is ever open here.
-    static CompanyDatabase none;
-    return none;
-}
-
 AppDatabase& appDb()
 {
-    if (DBH && DBH->appDatabase())
-        return *DBH->appDatabase();
-    if (AppDatabase* a = appDatabaseOfDBH())
+    if (AppDatabase* a = startupAppDatabase())
         return *a;
     static AppDatabase none;
     return none;
 }
 
-std::optional<databaseInfo> preselectedDatabase()
+std::optional<databaseInfo> preselectedDatabase(CompanyDatabase& db)
 {
-    CompanyDatabase& db = companyDb();
     if (db.IsReady()) {
         databaseInfo e;
         e.setName(db.GetName());
@@ -102,10 +89,9 @@ void setConfigBaseDir(const QString& folder)
     configDir.setDir(folder);
 }
 
-QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, int order)
+QList<EmployerRow> listEmployers(CompanyDatabase& db, fw::FormFamily family, const QString& search, int order)
 {
     QList<EmployerRow> rows;
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return rows;
     if (family == fw::FormFamily::GEN) {
@@ -118,26 +104,23 @@ QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, i
     return rows;
 }
 
-CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QList<int>& employers,
+CompanyDatabase::RecipientList listRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& employers,
                                               const QString& search, int order)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
     return db.recipientListEntries(family, search, order, employers);
 }
 
-int countRecipients(fw::FormFamily family, const QList<int>& employers, const QString& search)
+int countRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& employers, const QString& search)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return 0;
     return db.recipientListCount(family, search, employers);
 }
 
-EmployerRow readEmployer(fw::FormFamily family, int key)
+EmployerRow readEmployer(CompanyDatabase& db, fw::FormFamily family, int key)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
     if (family == fw::FormFamily::GEN) {
@@ -148,9 +131,8 @@ EmployerRow readEmployer(fw::FormFamily family, int key)
     return employerRow(r, family, r.getName());
 }
 
-RecipientRow readRecipient(fw::FormFamily family, int key)
+RecipientRow readRecipient(CompanyDatabase& db, fw::FormFamily family, int key)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return {};
     if (family == fw::FormFamily::GEN)
@@ -184,9 +166,8 @@ bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<in
     return all.commit();
 }
 
-EmployerDeleted deleteEmployer(fw::FormFamily family, int key)
+EmployerDeleted deleteEmployer(CompanyDatabase& db, fw::FormFamily family, int key)
 {
-    CompanyDatabase& db = companyDb();
     EmployerDeleted out;
     if (!db.IsReady()) {
         out.failure = fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("No company database is open."));
@@ -208,9 +189,8 @@ EmployerDeleted deleteEmployer(fw::FormFamily family, int key)
     return out;
 }
 
-bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein)
+bool insertEmployer(CompanyDatabase& db, fw::FormFamily family, const QString& name, const QString& ein)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return false;
     if (family == fw::FormFamily::ALE) {
@@ -229,9 +209,9 @@ bool insertEmployer(fw::FormFamily family, const QString& name, const QString& e
     return db.insertCompanyInfo(c);
 }
 
-bool hasOtherAccounts()
+bool hasOtherAccounts(CompanyDatabase& db)
 {
-    return companyDb().hasNonDefaultLogin(false, -1);
+    return db.hasNonDefaultLogin(false, -1);
 }
 
 bool canAccessFile(const QString& path, bool report, const QString& headline, const QString& explanation)
@@ -249,9 +229,8 @@ bool companyNameInUse(const QString& name, QString& databaseName)
     return fwDatabaseHelpers::CompanyNameInUse(appDb(), name, databaseName);
 }
 
-std::optional<fw::FormFamily> familyOfEmployers()
+std::optional<fw::FormFamily> familyOfEmployers(CompanyDatabase& db)
 {
-    CompanyDatabase& db = companyDb();
     if (!db.IsReady())
         return std::nullopt;
     auto has = [&db](const char* table) {

@@ -1,9 +1,10 @@
 #pragma once
-// The dashboard's road to the databases and the start-up globals: the open
-// company database of DBH, the application database, the configuration
-// folder, and the few reads and writes of employers and recipients that the
-// lists, the print checks, the deletes and the create road need. Keeping them
-// here lets the windows work with plain rows.
+// The dashboard's road to the databases and the start-up globals: the
+// application database, the configuration folder, and the few reads and
+// writes of employers and recipients that the lists, the print checks, the
+// deletes and the create road need, each in the company file it is handed
+// (the main window's own). Keeping them here lets the windows work with
+// plain rows.
 
 #include "app/databaseInfo.h"
 #include "records/FormFamily.h"
@@ -19,13 +20,11 @@ class CompanyDatabase;
 
 namespace dashboard {
 
-// The one company database object of the run and the application database.
-CompanyDatabase& companyDb();
+// The application database of the year, owned by the start-up.
 AppDatabase& appDb();
-// The database the open and manager windows pre-choose: the open company
-// database, else the application database's most recent entry (empty when it
+// The database the open and manager windows pre-choose: db when open, else the application database's most recent entry (empty when it
 // has none); nothing when neither database is ready.
-std::optional<databaseInfo> preselectedDatabase();
+std::optional<databaseInfo> preselectedDatabase(CompanyDatabase& db);
 // The year's configuration folder, no trailing "/".
 QString controlledTempDir();
 // The year folder of the data-directory object (ends in "/").
@@ -49,16 +48,16 @@ struct RecipientRow {
 };
 
 // Employers of a family matching the search text, in the query's order.
-QList<EmployerRow> listEmployers(fw::FormFamily family, const QString& search, int order);
+QList<EmployerRow> listEmployers(CompanyDatabase& db, fw::FormFamily family, const QString& search, int order);
 // Recipients of those employers: each row's key, its text and what the
 // status filter reads. Only the columns a row shows are read.
-CompanyDatabase::RecipientList listRecipients(fw::FormFamily family, const QList<int>& employers,
+CompanyDatabase::RecipientList listRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& employers,
                                               const QString& search, int order);
 // How many rows listRecipients would give, without reading them.
-int countRecipients(fw::FormFamily family, const QList<int>& employers, const QString& search);
+int countRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& employers, const QString& search);
 
-EmployerRow readEmployer(fw::FormFamily family, int key);
-RecipientRow readRecipient(fw::FormFamily family, int key);
+EmployerRow readEmployer(CompanyDatabase& db, fw::FormFamily family, int key);
+RecipientRow readRecipient(CompanyDatabase& db, fw::FormFamily family, int key);
 
 // Deletes the recipients of the family with those keys, with their monthly
 // and covered rows, in db (a job's connection) as one transaction, counting
@@ -66,20 +65,19 @@ RecipientRow readRecipient(fw::FormFamily family, int key);
 // false when a delete or the commit failed, or the job was cancelled:
 // nothing was deleted then.
 bool deleteRecipients(CompanyDatabase& db, fw::FormFamily family, const QList<int>& keys, fw::JobProgress& progress);
-// Deletes the employer of the family with that key from the open company
-// file; shows nothing (the caller tells the outcome). Failed carries why.
+// Deletes the employer of the family with that key from db; shows nothing (the caller tells the outcome). Failed carries why.
 struct EmployerDeleted {
     CompanyDatabase::EmployerDeletion state = CompanyDatabase::EmployerDeletion::Failed;
     fw::Failure failure;
 };
-EmployerDeleted deleteEmployer(fw::FormFamily family, int key);
+EmployerDeleted deleteEmployer(CompanyDatabase& db, fw::FormFamily family, int key);
 
 // Stores the one employer of a new company database; false when the storage
 // for that family is missing.
-bool insertEmployer(fw::FormFamily family, const QString& name, const QString& ein);
+bool insertEmployer(CompanyDatabase& db, fw::FormFamily family, const QString& name, const QString& ein);
 
-// Accounts other than the two built-in ones exist.
-bool hasOtherAccounts();
+// Accounts other than the two built-in ones exist in db.
+bool hasOtherAccounts(CompanyDatabase& db);
 
 // File checks of the database windows (they show their own box when asked).
 bool canAccessFile(const QString& path, bool report, const QString& headline, const QString& explanation);
@@ -87,8 +85,8 @@ bool useUnderscoresInDatabasePath();
 // A catalogued non-test database holds an employer of exactly this name.
 bool companyNameInUse(const QString& name, QString& databaseName);
 
-// The family every employer of the open database belongs to; none when it
-// holds none, or employers of both families.
-std::optional<fw::FormFamily> familyOfEmployers();
+// The family every employer of db belongs to; none when it holds none, or
+// employers of both families.
+std::optional<fw::FormFamily> familyOfEmployers(CompanyDatabase& db);
 
 } // namespace dashboard

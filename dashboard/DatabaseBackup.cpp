@@ -184,7 +184,7 @@ QString employerNames(const QList<COMPANYLISTSTRUCT>& list)
 
 // The restored file by its own path: the account's last-used entry may name
 // another file.
-bool reopenRestored(const QString& path, const QString& name, int year)
+bool reopenRestored(CompanyDatabase& db, const QString& path, const QString& name, int year)
 {
     databaseInfo entry;
     entry.setPath(path);
@@ -192,7 +192,7 @@ bool reopenRestored(const QString& path, const QString& name, int year)
     entry.setYear(year);
     if (AppDelegateLink* main = appDelegate())
         return main->OpenDatabaseAt(entry);
-    return dashboard::companyDb().Init(path, true, true, true, name);
+    return db.Init(path, true, true, true, name);
 }
 
 void refreshMain()
@@ -299,17 +299,17 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     return out;
 }
 
-void DatabaseBackup::Backup_DB()
+void DatabaseBackup::Backup_DB(CompanyDatabase& db)
 {
-    OnBackup();
+    OnBackup(db);
     refreshMain();
 }
 
-bool DatabaseBackup::OnBackup(const QString& keep)
+bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
 {
     // The command stays in the menu with no database open, as Restore does,
     // and says why it cannot act instead of showing windows that lead nowhere.
-    if (!dashboard::companyDb().IsReady()) {
+    if (!db.IsReady()) {
         fwDatabase::NewMessageDialog(QString(),
                                      QStringLiteral("Please open a database, then you can create a backup of it."),
                                      4, QStringLiteral("Backup Database"), false, false);
@@ -324,7 +324,6 @@ bool DatabaseBackup::OnBackup(const QString& keep)
     AppDatabase& app = dashboard::appDb();
     const bool cloudOn = app.IsReady() && app.SelectCloudBackup();
 
-    CompanyDatabase& db = dashboard::companyDb();
     if (!db.IsReady())
         return false;
     // The proposed name follows the file-name rule, so a stored name can never
@@ -451,9 +450,8 @@ bool DatabaseBackup::OnBackup(const QString& keep)
     return true;
 }
 
-void DatabaseBackup::Restore_DB()
+void DatabaseBackup::Restore_DB(CompanyDatabase& db)
 {
-    CompanyDatabase& db = dashboard::companyDb();
     if (!db.IsReady()) {
         fwDatabase::NewMessageDialog(QString(),
                                      QStringLiteral("Please create a database and create a backup then you can use "
@@ -497,7 +495,7 @@ void DatabaseBackup::Restore_DB()
         10, QStringLiteral("Create a backup before restoring?"), false, false);
     // A backup asked for and not made stops the restore: the current
     // information is not overwritten without the copy the user wanted.
-    if (answer == 8 && !OnBackup(chosen)) {
+    if (answer == 8 && !OnBackup(db, chosen)) {
         if (db.IsReady())
             fwDatabase::fwMessageBox(kRestoreFailed,
                                      QStringLiteral("No backup of the current information was made, so nothing was "
@@ -705,7 +703,7 @@ void DatabaseBackup::Restore_DB()
 
     // The restored database stays open: it is the one the user works in, and
     // a window left without it looked as if the restore had lost it.
-    if (!reopenRestored(openPath, openName, openYear)) {
+    if (!reopenRestored(db, openPath, openName, openYear)) {
         fwDatabase::NewMessageDialog(
             QString(),
             QStringLiteral("The backup was restored into the following database, but it could not be opened "

@@ -68,12 +68,6 @@ bool exists(const QString& path)
     return !path.isEmpty() && fw::fileAccess().exists(path);
 }
 
-QString openDatabasePath()
-{
-    CompanyDatabase& db = dashboard::companyDb();
-    return db.IsReady() ? db.GetPath() : QString();
-}
-
 // Removes a database file and a journal left beside it, which would
 // otherwise be played into a new file of that name; errno says why not.
 bool removeDatabaseFile(const QString& path)
@@ -93,7 +87,8 @@ QString folderWithSlash(QString folder)
 
 } // namespace
 
-DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
+DatabaseManagerDialog::DatabaseManagerDialog(CompanyDatabase& db, QWidget* parent)
+    : ModalWindow(CloseCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("DatabaseManagerDialog"));
     setWindowTitle(tr("Database Manager"));
@@ -166,10 +161,15 @@ DatabaseManagerDialog::DatabaseManagerDialog(QWidget* parent) : ModalWindow(Clos
     lastSelected = -1;
     dbInfo = databaseInfo();
     setReturnButton(Create_Button);
-    const std::optional<databaseInfo> entry = dashboard::preselectedDatabase();
+    const std::optional<databaseInfo> entry = dashboard::preselectedDatabase(m_db);
     if (entry && !entry->path().isEmpty())
         DBManger_TxtPath->setText(entry->path());
     RefreshListAndSelect(entry);
+}
+
+QString DatabaseManagerDialog::openDatabasePath() const
+{
+    return m_db.IsReady() ? m_db.GetPath() : QString();
 }
 
 DatabaseManagerDialog::~DatabaseManagerDialog()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class CompanyDatabase;
 class FennowickDir;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,9 @@ public:
     static constexpr int CloseCode = 1010; // also closing from the title bar
     static constexpr int AddFolderKind = 2;
 
-    explicit DatabaseManagerDialog(QWidget* parent = nullptr);
+    // db: the main window's company file: the file open there is marked,
+    // and is closed through the main window before it is changed.
+    explicit DatabaseManagerDialog(CompanyDatabase& db, QWidget* parent = nullptr);
     ~DatabaseManagerDialog() override;
 
     std::optional<databaseInfo> GetDatabaseInfo() const;
@@ -91,6 +94,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CompanyDatabase& m_db;
+    // The file open in m_db ("" when none).
+    QString openDatabasePath() const;
     QList<QPushButton*> bracketed() const;
     int message(const QString& caption, const QString& details, int style, int image, bool defaultNo = false,
                 const QString& title = QStringLiteral("Database Manager"));

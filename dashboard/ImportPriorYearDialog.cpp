@@ -72,7 +72,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
 
 } // namespace
 
-ImportPriorYearDialog::ImportPriorYearDialog(QWidget* parent) : ModalWindow(CloseCode, parent)
+ImportPriorYearDialog::ImportPriorYearDialog(CompanyDatabase& db, QWidget* parent)
+    : ModalWindow(CloseCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("ImportPriorYearDialog"));
     setWindowTitle(kImportPriorTitle);
@@ -287,7 +288,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         // replace it.
         AppDelegateLink* main = appDelegate();
         const std::optional<databaseInfo> wasOpen = main ? main->openDatabaseEntry() : std::nullopt;
-        if (main && dashboard::companyDb().IsReady() && !main->CloseDatabase(false, false))
+        if (main && m_db.IsReady() && !main->CloseDatabase(false, false))
             return;
         CloseYear(dbVec[selection]);
         compsel.clear();
@@ -313,7 +314,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
 
 bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
 {
-    NewYearCopy copy(compksel, useUnderScores);
+    NewYearCopy copy(compksel, useUnderScores, &m_db);
     const bool done = copy.CloseYear(entry);
     m_declined = copy.declined();
     return done;
@@ -505,19 +506,19 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList()
     RefreshListAndSelect();
 }
 
-void ImportPriorYearBox()
+void ImportPriorYearBox(CompanyDatabase& db)
 {
     // The open database stays open (and shown) while the window is up: Start
     // closes it just before a copy, and Close leaves it as it was.
     AppDelegateLink* d = appDelegate();
     int code = ImportPriorYearDialog::CloseCode;
     {
-        ImportPriorYearDialog dialog(d ? d->mainWindow() : nullptr);
+        ImportPriorYearDialog dialog(db, d ? d->mainWindow() : nullptr);
         code = dialog.runModal();
     }
     if (code == ImportPriorYearDialog::StartCode) {
         if (!d)
-            dashboard::companyDb().Close();
+            db.Close();
         else if (!d->CloseDatabase(false, false))
             return;
         if (d) {
@@ -529,5 +530,5 @@ void ImportPriorYearBox()
 
 void installNewYearHooks()
 {
-    AppDelegate::hooks().importPriorYearBox = [] { ImportPriorYearBox(); };
+    AppDelegate::hooks().importPriorYearBox = [](CompanyDatabase& db) { ImportPriorYearBox(db); };
 }

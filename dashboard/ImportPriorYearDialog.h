@@ -13,6 +13,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class CompanyDatabase;
 
 class ImportPriorYearDialog : public ModalWindow {
     Q_OBJECT
@@ -20,7 +21,9 @@ public:
     static constexpr int StartCode = 1234;
     static constexpr int CloseCode = 1000; // also the close box
 
-    explicit ImportPriorYearDialog(QWidget* parent = nullptr);
+    // db: the connection the main window holds its file in, closed before a
+    // run starts.
+    explicit ImportPriorYearDialog(CompanyDatabase& db, QWidget* parent = nullptr);
 
     void windowDidLoad();
     void RefreshListAndSelect(const databaseInfo& added = databaseInfo());
@@ -63,6 +66,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    CompanyDatabase& m_db;
     int tableRow() const;
     void reloadCompanies();
     bool markImported(databaseInfo& entry) const;
@@ -81,7 +85,7 @@ private:
 // The Start New Year command of the main window: runs the dialog (whose Start
 // closes the open company database just before a copy) and, after Start,
 // reopens the most recent one.
-void ImportPriorYearBox();
+void ImportPriorYearBox(CompanyDatabase& db);
 
 // Connects the Start New Year command to the main window's hooks.
 void installNewYearHooks();

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LoginDialog::LoginDialog(QWidget* parent) : ModalWindow(CancelCode, parent)
+LoginDialog::LoginDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(tr("Login"));
@@ -54,7 +54,7 @@ void LoginDialog::Execute_Login_M()
     Login_Info login;
     login.setName(UserName_P->text());
     login.setPassWord(Password_P->text());
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = m_db;
     if (db.IsReady() && db.validateLogin(login, false)) {
         db.getLoginInfo(login);
         // Logged in to this opening of the file alone.

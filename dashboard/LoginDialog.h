@@ -4,6 +4,7 @@
 
 #include "app/ModalWindow.h"
 
+class CompanyDatabase;
 class QLineEdit;
 class QPushButton;
 
@@ -13,7 +14,8 @@ public:
     static constexpr int LoginCode = 1234;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    explicit LoginDialog(QWidget* parent = nullptr);
+    // Logs in to the opening of the file open in db (the main window's).
+    explicit LoginDialog(CompanyDatabase& db, QWidget* parent = nullptr);
 
     bool getValiDLogin() const { return validLogin; }
 
@@ -26,5 +28,6 @@ public:
     QPushButton* Cancel_Login = nullptr;
 
 private:
+    CompanyDatabase& m_db;
     bool validLogin = false;
 };

@@ -15,8 +15,8 @@ QWidget* mainWindow()
 void installMaintenanceHooks()
 {
     AppDelegate::Hooks& h = AppDelegate::hooks();
-    h.runDatabaseManager = [](databaseInfo& chosen) {
-        DatabaseManagerDialog manager(mainWindow());
+    h.runDatabaseManager = [](CompanyDatabase& db, databaseInfo& chosen) {
+        DatabaseManagerDialog manager(db, mainWindow());
         if (AppDelegateLink* main = appDelegate())
             main->setDBManager(&manager);
         const int code = manager.runModal();
@@ -26,8 +26,8 @@ void installMaintenanceHooks()
         }
         return code;
     };
-    h.runAdminDialog = [] {
-        AdminDialog accounts(mainWindow());
+    h.runAdminDialog = [](CompanyDatabase& db) {
+        AdminDialog accounts(db, mainWindow());
         accounts.runModal();
     };
     h.backupDatabase = &DatabaseBackup::Backup_DB;

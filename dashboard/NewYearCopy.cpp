@@ -371,8 +371,8 @@ std::function<void(const QString&)>& NewYearCopy::stepDone()
     return hook;
 }
 
-NewYearCopy::NewYearCopy(const QStringList& compksel, bool useUnderScores)
-    : m_compksel(compksel), m_useUnderScores(useUnderScores)
+NewYearCopy::NewYearCopy(const QStringList& compksel, bool useUnderScores, const CompanyDatabase* mainFile)
+    : m_compksel(compksel), m_useUnderScores(useUnderScores), m_mainFile(mainFile)
 {
 }
 
@@ -384,7 +384,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
     m_declined = false;
     fw::FileAccess& fs = fw::fileAccess();
 
-    if (dashboard::companyDb().IsReady()) {
+    if (m_mainFile && m_mainFile->IsReady()) {
         fwDatabase::fwMessageBox(QStringLiteral("Database must be closed before starting a new year."),
                                  QStringLiteral("Any currently open database must be closed before starting a new "
                                                 "year. Please close the 'Start New Year' screen and select 'Close "

@@ -66,7 +66,9 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
 class NewYearCopy {
 public:
     // compksel: keys (decimal text) of the chosen employers, in list order.
-    NewYearCopy(const QStringList& compksel, bool useUnderScores);
+    // mainFile: the connection the main window holds its file in (none: no
+    // window); a run refuses to start while a file is open there.
+    NewYearCopy(const QStringList& compksel, bool useUnderScores, const CompanyDatabase* mainFile = nullptr);
     virtual ~NewYearCopy() = default;
 
     // Runs the copy for the prior-year entry. YES when it went through to its
@@ -104,4 +106,5 @@ private:
     QString m_lastNewPath;
     QStringList m_newPaths;
     bool m_declined = false;
+    const CompanyDatabase* m_mainFile = nullptr;
 };

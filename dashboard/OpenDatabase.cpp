@@ -16,7 +16,7 @@
 
 std::optional<databaseInfo> dbInfo;
 
-OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
+OpenDatabase::OpenDatabase(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("OpenDatabase"));
     setWindowTitle(tr("Open Database"));
@@ -58,7 +58,7 @@ OpenDatabase::OpenDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
 
     // Pre-choose the open database, else the most recent one.
     dbInfo = databaseInfo();
-    RefreshListAndSelect(dashboard::preselectedDatabase());
+    RefreshListAndSelect(dashboard::preselectedDatabase(m_db));
 }
 
 std::optional<databaseInfo> OpenDatabase::GetSelectedDatabase()
@@ -73,7 +73,7 @@ void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preCh
     Selected = -1;
     db_info_list.clear();
     infoVec = dashboard::appDb().IsReady() ? dashboard::appDb().SelectDatabaseList() : QList<databaseInfo>();
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = m_db;
     const QString openPath = db.IsReady() ? db.GetPath() : QString();
     for (int i = 0; i < infoVec.size(); ++i) {
         const databaseInfo& e = infoVec.at(i);
@@ -125,7 +125,7 @@ void OpenDatabase::RefreshButtonsAndText()
             dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
                                                 QString());
             if (dbAccess) {
-                CompanyDatabase& db = dashboard::companyDb();
+                CompanyDatabase& db = m_db;
                 dbIsOpen = db.IsReady() && db.GetPath() == path;
                 DB_Manager_Txt->setText(path);
                 // A long path shows from its start.

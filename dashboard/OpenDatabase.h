@@ -8,6 +8,7 @@
 #include <QList>
 #include <optional>
 
+class CompanyDatabase;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +24,8 @@ public:
     static constexpr int OpenCode = 1234;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    explicit OpenDatabase(QWidget* parent = nullptr);
+    // db: the main window's company file, marked in the list when open.
+    explicit OpenDatabase(CompanyDatabase& db, QWidget* parent = nullptr);
 
     // The chosen entry, or none.
     std::optional<databaseInfo> GetSelectedDatabase();
@@ -45,6 +47,7 @@ public:
     QLineEdit* DB_Manager_Txt = nullptr;
 
 private:
+    CompanyDatabase& m_db;
     QList<databaseInfo> infoVec;
     QList<DBList_Model> db_info_list;
     int Selected = -1;

@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(CancelCode, parent), theMode(mode)
+UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* parent)
+    : ModalWindow(CancelCode, parent), m_db(db), theMode(mode)
 {
     setObjectName(QStringLiteral("UserDetailsDialog"));
     setWindowTitle(tr("User Details"));
@@ -57,7 +58,6 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
     connect(UpdateUser, &QPushButton::clicked, this, &UserDetailsDialog::UpdateUser_A);
     connect(Cancel, &QPushButton::clicked, this, &UserDetailsDialog::Cancel_A);
 
-    CompanyDatabase& db = dashboard::companyDb();
     PK = CurrentPK;
     forceAdmin = false;
     account = UserInfo();
@@ -91,11 +91,11 @@ UserDetailsDialog::UserDetailsDialog(int mode, QWidget* parent) : ModalWindow(Ca
     UserName->setFocus();
 }
 
-QString UserDetailsDialog::notSavedText()
+QString UserDetailsDialog::notSavedText() const
 {
     return QStringLiteral("The change could not be saved in the following database, which may be read-only or on "
                           "a full or disconnected disk:\n\n    ")
-        + dashboard::companyDb().GetPath();
+        + m_db.GetPath();
 }
 
 void UserDetailsDialog::errorAlert(const QString& title, const QString& headline, const QString& informative)
@@ -127,7 +127,7 @@ bool UserDetailsDialog::checkInput(bool adding)
             return false;
         }
     }
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = m_db;
     bool taken = false;
     if (adding) {
         for (const UserInfo& u : db.getUsers())
@@ -160,7 +160,7 @@ void UserDetailsDialog::AddUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
-    if (!dashboard::companyDb().insertUser(u)) {
+    if (!m_db.insertUser(u)) {
         errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to add the user."), notSavedText());
         return;
     }
@@ -176,7 +176,7 @@ void UserDetailsDialog::UpdateUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
-    if (!dashboard::companyDb().updateUser(u)) {
+    if (!m_db.updateUser(u)) {
         errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to update the user."), notSavedText());
         return;
     }
@@ -190,7 +190,7 @@ void UserDetailsDialog::Cancel_A()
 
 // ---------------------------------------------------------------------------
 
-UserDelete::UserDelete(QWidget* parent) : ModalWindow(CancelCode, parent)
+UserDelete::UserDelete(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
 {
     setObjectName(QStringLiteral("UserDelete"));
     setWindowTitle(tr("Delete User"));
@@ -212,15 +212,25 @@ UserDelete::UserDelete(QWidget* parent) : ModalWindow(CancelCode, parent)
     connect(DeleteUser, &QPushButton::clicked, this, &UserDelete::DeleteUser_A);
     connect(Cancel, &QPushButton::clicked, this, &UserDelete::Cancel_A);
 
-    UserToDelete->setText(dashboard::companyDb().getUserInfo(CurrentPK).getUserName());
+    UserToDelete->setText(m_db.getUserInfo(CurrentPK).getUserName());
     DeleteUser->setEnabled(true);
     setReturnButton(DeleteUser);
 }
 
 void UserDelete::DeleteUser_A()
 {
-    CompanyDatabase& db = dashboard::companyDb();
-    db.deleteUser(db.getUserInfo(CurrentPK));
+    if (!m_db.deleteUser(m_db.getUserInfo(CurrentPK))) {
+        fw::AlertRequest request;
+        request.style = fw::AlertStyle::Critical;
+        request.windowTitle = QStringLiteral("Error");
+        request.messageText = QStringLiteral("Unable to delete the user.");
+        request.informativeText = QStringLiteral("The account was not deleted from the following database, which "
+                                                 "may be read-only or on a full or disconnected disk:\n\n    ")
+            + m_db.GetPath();
+        request.buttons = {QStringLiteral("OK")};
+        fw::platform().alert(request);
+        return;
+    }
     endModal(DeletedCode);
 }
 

@@ -5,6 +5,7 @@
 #include "app/ModalWindow.h"
 #include "records/UserInfo.h"
 
+class CompanyDatabase;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,8 +18,9 @@ public:
     static constexpr int UpdatedCode = 1010;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    // mode: 0 add, 1 update. The subject comes from CurrentPK and newuser.
-    explicit UserDetailsDialog(int mode, QWidget* parent = nullptr);
+    // mode: 0 add, 1 update. The subject comes from CurrentPK and newuser;
+    // the account is read from and stored into db (the main window's file).
+    UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* parent = nullptr);
 
     int mode() const { return theMode; }
     bool isAdminForced() const { return forceAdmin; }
@@ -38,9 +40,10 @@ public:
 private:
     // The input checks shared by Add and Update; false after an alert.
     bool checkInput(bool adding);
-    static QString notSavedText();
+    QString notSavedText() const;
     void errorAlert(const QString& title, const QString& headline, const QString& informative);
 
+    CompanyDatabase& m_db;
     int theMode = 0;
     int PK = 0;
     bool forceAdmin = false;
@@ -53,7 +56,8 @@ public:
     static constexpr int DeletedCode = 1234;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    explicit UserDelete(QWidget* parent = nullptr);
+    // Deletes the account CurrentPK names from db (the main window's file).
+    explicit UserDelete(CompanyDatabase& db, QWidget* parent = nullptr);
 
     void DeleteUser_A();
     void Cancel_A();
@@ -61,4 +65,7 @@ public:
     QLabel* UserToDelete = nullptr;
     QPushButton* DeleteUser = nullptr;
     QPushButton* Cancel = nullptr;
+
+private:
+    CompanyDatabase& m_db;
 };

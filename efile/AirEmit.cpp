@@ -45,6 +45,10 @@ QString emptyReason(const QString& what, const QString& stored)
 
 QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room)
 {
+    // What the report would find for a text filed as it stands: nothing. A
+    // street's report is taken whole (its two lines are told apart below).
+    if (kind != TextKind::Street && fw::filedAsStored(stored, kind, room))
+        return stored;
     const FitReport fit = fitReport(stored, kind, room);
     if (fit.whole.isEmpty())
         return QString();
@@ -264,10 +268,11 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
 {
     if (m_progress && m_progress->cancelled())
         return false;
-    // The records are checked here, on the thread beside the one that reads
-    // the next batch: a record's check costs about half its read, so one
-    // thread keeps pace with the reader, and more only contend with it for
-    // the cores and the allocator (measured with bench_efile).
+    // The records are checked on the thread the caller gives them (the
+    // 1095-B check's beside the one that reads the next batch, the 1095-C
+    // check's on the reader's own): a record's check costs about half its
+    // read, so one thread keeps pace with the reader, and more only contend
+    // with it for the cores and the allocator (measured with bench_efile).
     Record record;
     QString person; // who the problems and notes are about
     QStringList problems, notes;

@@ -9,6 +9,11 @@
 // two contend for the allocator's lock, which slows the read both wait for.
 // With `reuse`, a batch written is filled again instead, its memory kept: a
 // batch's read must then set or empty everything the batch holds.
+// Without `overlap`, the calling thread reads and writes each batch in turn,
+// filling one batch again and again: less time on the clock is spent when a
+// core is free, but more CPU in all, since every record read on one core
+// and written on another crosses between their caches (a few kilobytes a
+// record), and a busy machine has no core to spare.
 
 #include <QtGlobal>
 
@@ -26,8 +31,16 @@ namespace fw::efile::detail {
 // everything either side stored is then visible to the caller.
 template <class Batch>
 void overlapBatches(qsizetype batches, const std::function<bool(qsizetype, Batch&)>& read,
-                    const std::function<bool(Batch&)>& write, qsizetype ahead = 2, bool reuse = false)
+                    const std::function<bool(Batch&)>& write, qsizetype ahead = 2, bool reuse = false,
+                    bool overlap = true)
 {
+    if (!overlap) {
+        Batch batch;
+        for (qsizetype i = 0; i < batches; ++i)
+            if (!read(i, batch) || !write(batch))
+                return;
+        return;
+    }
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Batch> waiting;

@@ -502,6 +502,10 @@ ALERun startALE(const MessageJob& job)
 }
 
 namespace {
+// Employees are read in the filing read's batches: the two or three
+// batches in flight are memory first touched (a page fault every 4 KB).
+constexpr qsizetype kALEBatch = CompanyDatabase::kALEFilingBatch;
+
 // One batch of employees as read for the check or the file; the file gives the
 // first of them the record id firstRecordId.
 struct ALEBatch {
@@ -553,13 +557,14 @@ AirPlan planALE(const MessageJob& job)
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
     }
-    // The records are checked (and their text counted) on a second thread
-    // while the next batch is read.
+    // Each batch is read, then checked (and its text counted), on this one
+    // thread: a second thread beside the reader saved time on the clock but
+    // cost more CPU in all (see overlapBatches).
     bool unread = false, stopped = false;
     overlapBatches<ALEBatch>(
-        (unique.size() + kBatch - 1) / kBatch,
+        (unique.size() + kALEBatch - 1) / kALEBatch,
         [&](qsizetype i, ALEBatch& b) {
-            b.keys = unique.mid(i * kBatch, kBatch);
+            b.keys = unique.mid(i * kALEBatch, kALEBatch);
             // Every covered individual the rules judge; nothing more of Part III.
             unread = !db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::InUse);
             return !unread;
@@ -590,7 +595,7 @@ AirPlan planALE(const MessageJob& job)
             stopped = !goOn; // the run stops here, nothing was touched
             return goOn;
         },
-        2, true); // each batch's read sets all it holds
+        2, true, false); // each batch's read sets all it holds; one thread
     if (unread) {
         plan.blocking << QStringLiteral("The employees could not be read from the company database.");
         return plan;
@@ -638,11 +643,12 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     // numbered in file order.
     const int firstRecordId = db.gettheRecordID1(job.companyKey);
     bool gone = false; // the reader's
+    // One thread reads a batch and writes it, as the check does.
     overlapBatches<ALEBatch>(
-        (keys.size() + kBatch - 1) / kBatch,
+        (keys.size() + kALEBatch - 1) / kALEBatch,
         [&](qsizetype i, ALEBatch& b) {
-            b.keys = keys.mid(i * kBatch, kBatch);
-            b.firstRecordId = firstRecordId + int(i * kBatch);
+            b.keys = keys.mid(i * kALEBatch, kALEBatch);
+            b.firstRecordId = firstRecordId + int(i * kALEBatch);
             // The individuals the file carries, those with both names.
             if (!db.readALEFilingRecords(b.keys, b.recs, CompanyDatabase::ALECovered::Named)) {
                 o.error = QStringLiteral("The employees could not be read from the company database.");
@@ -679,7 +685,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
             }
             return true;
         },
-        2, true); // each batch's read sets all it holds
+        2, true, false); // each batch's read sets all it holds; one thread
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

@@ -183,6 +183,12 @@ int maxLength(TextKind kind)
     return 0;
 }
 
+bool filedAsStored(const QString& text, TextKind kind, int room)
+{
+    // alreadyFit takes no character beyond ASCII.
+    return !text.isEmpty() && alreadyFit(text, kind, limitOf(kind, room));
+}
+
 QString fitText(const QString& text, TextKind kind, int room)
 {
     return fitInto(text, kind, limitOf(kind, room));

@@ -36,6 +36,13 @@ constexpr qsizetype kLongestReadText = 64 * 1024;
 // room characters when room is smaller) without leaving a trailing blank.
 QString fitText(const QString& text, TextKind kind, int room = -1);
 
+// Whether a stored text is filed exactly as it stands: not empty, plain
+// ASCII the kind takes, blanks single and inside, within the kind's length
+// (and room). Such a text is its own fitText and its fitReport finds
+// nothing; nearly every stored name and code is one, so callers answer it
+// first and leave the full report for the rest.
+bool filedAsStored(const QString& text, TextKind kind, int room = -1);
+
 // What filing a stored text as an element of the kind does to it.
 struct FitReport {
     QString whole;  // the text as the kind allows it, not cut for length

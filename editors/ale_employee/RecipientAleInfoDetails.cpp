@@ -10,7 +10,6 @@
 #include "platform/qt/ScaledFont.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QCheckBox>

@@ -8,7 +8,6 @@
 #include "app/StatePopup.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QApplication>

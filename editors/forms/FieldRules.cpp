@@ -47,6 +47,11 @@ bool filed(const QString& text, fw::TextKind kind)
 
 bool personNameOk(const QString& name, int most)
 {
+    // A name filed as it stands is plain ASCII (its own normal form) of
+    // letters, "-" and single blanks, all of them name characters, and the
+    // file takes it: only its length and a letter are left to look at.
+    if (fw::filedAsStored(name, fw::TextKind::PersonName))
+        return name.size() <= most && fw::nameHasLetter(name);
     const QString n = name.normalized(QString::NormalizationForm_C);
     if (n.isEmpty() || n.size() > most || !fw::nameHasLetter(n))
         return false;

@@ -54,7 +54,8 @@ void colour(QWidget* w, bool ok)
 
 } // namespace
 
-EFileFrameController::EFileFrameController(QWidget* parent) : QWidget(parent, Qt::Window)
+EFileFrameController::EFileFrameController(fw::CompanyFile file, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_file(std::move(file))
 {
     setObjectName(QStringLiteral("EFileFrameController"));
     setWindowTitle(QStringLiteral("E-File: Transmitter Information"));

@@ -5,7 +5,6 @@
 
 #include "app/SharedState.h"
 #include "records/E_FileInfo.h"
-#include "storage/company/DatabaseHolder.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -25,7 +24,8 @@ public:
     enum Slot { SlotTCC = 0, SlotTIN, SlotName, SlotCompany, SlotAddress, SlotCity, SlotState, SlotZip, SlotFirst,
                 SlotLast, SlotPhone, SlotEmail, SlotState2 = 15 };
 
-    explicit EFileFrameController(QWidget* parent = nullptr);
+    // file: the opening of the company file the window reads and stores into.
+    explicit EFileFrameController(fw::CompanyFile file, QWidget* parent = nullptr);
     ~EFileFrameController() override;
 
     void windowDidLoad();
@@ -82,7 +82,7 @@ private:
     // What the fields showed once read or stored: closing with other values
     // asks to save them.
     E_FileInfo m_shown;
-    fw::CompanyFile m_file = fw::mainWindowFile();
+    fw::CompanyFile m_file;
 
     QLineEdit *TCC = nullptr, *TIN = nullptr, *TName = nullptr, *TCompany = nullptr, *TAddress = nullptr,
               *TCity = nullptr, *notus_state_transmitter = nullptr, *TZip = nullptr, *CFName = nullptr,

@@ -4,8 +4,8 @@
 
 void installEFileHooks()
 {
-    AppDelegate::hooks().makeEFileFrame = []() -> QWidget* {
-        auto* window = new EFileFrameController;
+    AppDelegate::hooks().makeEFileFrame = [](const fw::CompanyFile& file) -> QWidget* {
+        auto* window = new EFileFrameController(file);
         if (window->loaded())
             return window;
         delete window;

@@ -30,13 +30,13 @@ bool closeEditors()
 void installImportHooks()
 {
     AppDelegate::Hooks& hooks = AppDelegate::hooks();
-    hooks.runEmployeeImport = [](fw::FormFamily family, int employer) {
+    hooks.runEmployeeImport = [](const fw::CompanyFile& file, fw::FormFamily family, int employer) {
         // Imported rows must not be overwritten by an editor still holding old values.
         if (!closeEditors())
             return;
         ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployee
                                                           : fw::import::ImportKind::AleEmployee,
-                            appDelegate() ? appDelegate()->mainWindow() : nullptr);
+                            file, appDelegate() ? appDelegate()->mainWindow() : nullptr);
         window.setEmployer(employer);
         window.runModal();
     };
@@ -49,7 +49,7 @@ void installImportHooks()
     employer.runEmployerImport = [](fw::FormFamily family, const std::function<bool()>& closeOpenDatabase) {
         ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployer
                                                           : fw::import::ImportKind::AleEmployer,
-                            appDelegate() ? appDelegate()->mainWindow() : nullptr);
+                            fw::CompanyFile(), appDelegate() ? appDelegate()->mainWindow() : nullptr);
         window.setCloseOpenDatabase(closeOpenDatabase);
         window.runModal();
     };

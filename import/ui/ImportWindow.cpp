@@ -62,7 +62,8 @@ QList<int> selectedRows(QListWidget* list)
 
 } // namespace
 
-ImportWindow::ImportWindow(ImportKind kind, QWidget* parent) : ModalWindow(CancelCode, parent), m_selection(kind)
+ImportWindow::ImportWindow(ImportKind kind, fw::CompanyFile file, QWidget* parent)
+    : ModalWindow(CancelCode, parent), m_selection(kind), m_file(std::move(file))
 {
     const KindLook look = lookOf(kind);
     setObjectName(QLatin1String(look.objectName));
@@ -393,7 +394,7 @@ void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QS
     setup.selected = selected;
     setup.yearFolder = configDir.GetDir();
     setup.closeOpenDatabase = m_closeOpenDatabase;
-    AppDatabase* app = DBH ? DBH->appDatabase() : nullptr;
+    AppDatabase* app = startupAppDatabase();
     if (app && app->IsReady()) {
         for (const databaseInfo& entry : app->SelectDatabaseList_nontestfiledbs())
             setup.catalogue.append({entry.path(), entry.name()});

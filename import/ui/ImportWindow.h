@@ -8,7 +8,7 @@
 #include "app/ModalWindow.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
-#include "storage/company/DatabaseHolder.h"
+#include "storage/company/CompanyFile.h"
 
 #include <functional>
 
@@ -30,7 +30,9 @@ public:
     using Engine = std::function<void(fw::import::Separator, bool payroll, const QStringList& selected,
                                       fw::import::ImportQuestions& ask)>;
 
-    explicit ImportWindow(fw::import::ImportKind kind, QWidget* parent = nullptr);
+    // file: the opening of the company file an employee import stores into
+    // (an employer import makes a file of its own and needs none).
+    explicit ImportWindow(fw::import::ImportKind kind, fw::CompanyFile file = {}, QWidget* parent = nullptr);
 
     fw::import::ImportKind kind() const { return m_selection.kind(); }
     const QStringList& selectedCaptions() const { return m_selection.selected(); }
@@ -75,7 +77,7 @@ private:
     int m_employer = -1;
     // The company file the window was opened on (see fw::CompanyFile): the
     // employee import stores into it alone, and keeps its column choice there.
-    fw::CompanyFile m_file = fw::mainWindowFile();
+    fw::CompanyFile m_file;
     Engine m_engine;
     std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;

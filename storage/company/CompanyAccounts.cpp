@@ -136,9 +136,10 @@ UserInfo CompanyDatabase::getUserInfo(int key)
     return u;
 }
 
-void CompanyDatabase::deleteUser(const UserInfo& user)
+bool CompanyDatabase::deleteUser(const UserInfo& user)
 {
     fw::sql::Transaction t(*m_db);
     if (t.ok() && run(QStringLiteral("delete from logins where pk = (?);"), {user.PK()}))
-        t.commit();
+        return t.commit();
+    return false;
 }

@@ -299,6 +299,10 @@ public:
     // every employee, most of them empty, and reading it whole costs more
     // than the rest of a filing. False when a read failed.
     bool readALEFilingRecords(const QList<int>& keys, QList<RecipientALEInfo>& out, ALECovered covered);
+    // The batch readALEFilingRecords is made for: its queries hold this many
+    // marks. Small, since the records of a batch are a few kilobytes each
+    // and a reader's batches in flight are memory first touched.
+    static constexpr qsizetype kALEFilingBatch = 128;
     // The keys of an employer's recipients of a family in key order, the
     // order of getGENRecipients / getALERecipients, for a caller that reads
     // them a batch at a time. Answers NO when the read failed.
@@ -402,7 +406,8 @@ public:
     bool updateUser(const UserInfo& user);
     QList<UserInfo> getUsers();
     UserInfo getUserInfo(int key);
-    void deleteUser(const UserInfo& user);
+    // False when the account was not deleted (nothing changed then).
+    bool deleteUser(const UserInfo& user);
 
     // --- transmitter row and filing identifiers
     E_FileInfo getEFileInfo(int key);

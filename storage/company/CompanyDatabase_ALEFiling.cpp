@@ -6,6 +6,10 @@
 
 #include <QSet>
 
+#include <array>
+#include <limits>
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -17,6 +21,151 @@ constexpr int kGroup = 18; // columns of one individual in recipient_C_3, as the
 constexpr int kRows = 18;
 constexpr int kTexts = 5;  // first, middle, last name, SSN, date of birth
 constexpr int kAllRows = (1 << kRows) - 1;
+
+using R = RecipientALEInfo;
+
+// One column of a filing read and the member it fills, resolved once per
+// statement: the read sets each member straight from SQLite's value, with
+// one call for the value and none through the field table.
+struct Into {
+    int at = -1; // the statement's column; -1 when the row lacks it
+    fw::storage::Conv conv = fw::storage::Conv::Text;
+    QString R::*text = nullptr;
+    int R::*number = nullptr;
+    bool R::*flag = nullptr;
+    const fw::RecordField<R>* field = nullptr; // a member of another kind than the column's
+};
+
+QList<Into> intoFor(const QList<Column<R>>& cols, const QList<int>& idx, int columnCount)
+{
+    using fw::storage::Conv;
+    QList<Into> plan;
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const Column<R>& c = cols.at(i);
+        if (c.conv == Conv::WriteOnly || c.conv == Conv::FlagWriteOnly)
+            continue;
+        Into into;
+        into.at = idx.at(i) < columnCount ? idx.at(i) : -1;
+        into.conv = c.conv;
+        into.field = c.field;
+        if (const auto* t = std::get_if<QString R::*>(&c.field->member); t && (c.conv == Conv::Text || c.conv == Conv::Cipher))
+            into.text = *t;
+        else if (const auto* n = std::get_if<int R::*>(&c.field->member); n && c.conv == Conv::Int)
+            into.number = *n;
+        else if (const auto* b = std::get_if<bool R::*>(&c.field->member);
+                 b && (c.conv == Conv::Flag || c.conv == Conv::FlagNZ || c.conv == Conv::FlagOne))
+            into.flag = *b;
+        plan << into;
+    }
+    return plan;
+}
+
+// The same for columns that start at `first` of the statement, offsets given.
+QList<Into> intoAt(const QList<Column<R>>& cols, int first)
+{
+    QList<int> idx;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        idx << first + int(i);
+    return intoFor(cols, idx, std::numeric_limits<int>::max());
+}
+
+// A text as the full read gives it: "" for NULL or nothing, never a null
+// text, and no more than the connection's read cap (Statement::utf8 cuts and
+// notes a longer one). An empty text stays as it is.
+inline void readText(QString& s, const fw::sql::Statement& statement, sqlite3_value* v, int at, qsizetype cap)
+{
+    const auto* p = static_cast<const char*>(static_cast<const void*>(sqlite3_value_text(v)));
+    qsizetype n = sqlite3_value_bytes(v);
+    if (!p || n <= 0) {
+        if (!s.isEmpty() || s.isNull())
+            fw::storage::assignUtf8(s, nullptr, 0);
+        return;
+    }
+    if (cap > 0 && n > cap) {
+        const QByteArrayView cut = statement.utf8(at);
+        fw::storage::assignUtf8(s, cut.data(), cut.size());
+        return;
+    }
+    fw::storage::assignUtf8(s, p, n);
+}
+
+// Fills r from the statement's row by the plan; `base` is added to each
+// column (a group of columns placed anywhere in the row).
+void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into>& plan, int base = 0)
+{
+    using fw::storage::Conv;
+    sqlite3_stmt* st = statement.handle();
+    const qsizetype cap = statement.database() ? statement.database()->textReadCap() : 0;
+    for (const Into& c : plan) {
+        const int at = c.at < 0 ? -1 : base + c.at;
+        sqlite3_value* v = at < 0 ? nullptr : sqlite3_column_value(st, at);
+        switch (c.conv) {
+        case Conv::Text:
+            if (c.text && v) {
+                readText(r.*c.text, statement, v, at, cap);
+            } else {
+                QString t;
+                if (v)
+                    readText(t, statement, v, at, cap);
+                else
+                    fw::storage::assignUtf8(t, nullptr, 0);
+                fw::storage::storeField(r, *c.field, std::move(t));
+            }
+            break;
+        case Conv::Cipher: {
+            QString t;
+            if (v)
+                readText(t, statement, v, at, cap);
+            else
+                fw::storage::assignUtf8(t, nullptr, 0);
+            if (c.text)
+                r.*c.text = fwDatabase::Decrypt(t);
+            else
+                fw::storage::storeField(r, *c.field, fwDatabase::Decrypt(t));
+            break;
+        }
+        case Conv::Int: {
+            const int n = v ? sqlite3_value_int(v) : 0;
+            if (c.number)
+                r.*c.number = n;
+            else
+                fw::storage::storeField(r, *c.field, n);
+            break;
+        }
+        case Conv::Flag:
+        case Conv::FlagNZ:
+        case Conv::FlagOne: {
+            const int n = v ? sqlite3_value_int(v) : 0;
+            const bool set = c.conv == Conv::Flag ? n > 0 : c.conv == Conv::FlagNZ ? n != 0 : n == 1;
+            if (c.flag)
+                r.*c.flag = set;
+            else
+                fw::storage::storeField(r, *c.field, set);
+            break;
+        }
+        case Conv::WriteOnly:
+        case Conv::FlagWriteOnly:
+            break;
+        }
+    }
+}
+
+// Where the plan of a `select *` stands for a map, made again only when the
+// statement's columns differ (resolveColumns keeps the names).
+struct Plans {
+    QList<Into> plan;
+    QList<int> idx;
+};
+const QList<Into>& planFor(Plans& p, const fw::sql::Statement& statement, const QList<Column<R>>& cols)
+{
+    const fw::storage::RowReader row(statement);
+    const QList<int> idx = fw::storage::resolveColumns(row, cols);
+    if (p.plan.isEmpty() || idx != p.idx) {
+        p.idx = idx;
+        p.plan = intoFor(cols, idx, statement.columnCount());
+    }
+    return p.plan;
+}
 
 // The map's columns of individual k (0 to 17), made once.
 const QList<Column<RecipientALEInfo>>& individualColumns(int k)
@@ -31,35 +180,62 @@ const QList<Column<RecipientALEInfo>>& individualColumns(int k)
     return made[size_t(k)];
 }
 
-// Individual k as a record holds it when the table holds nothing for it.
-// A text keeps its memory for the next value read into it.
-void clearIndividual(RecipientALEInfo& r, int k)
+// Individual k's members and the plan that fills them from a group of
+// columns laid out as the map lays them out, made once.
+struct Individual {
+    QList<QString R::*> texts;
+    QList<bool R::*> flags;
+    QList<const fw::RecordField<R>*> others; // of another kind (none in the map as it is)
+    QList<Into> plan;
+};
+
+const Individual& individual(int k)
 {
-    for (const Column<RecipientALEInfo>& c : individualColumns(k)) {
-        if (const auto* t = std::get_if<QString RecipientALEInfo::*>(&c.field->member)) {
-            if (!(r.*(*t)).isEmpty())
-                (r.*(*t)).resize(0);
-        } else if (const auto* b = std::get_if<bool RecipientALEInfo::*>(&c.field->member)) {
-            r.*(*b) = false;
-        } else {
-            c.field->set(r, c.field->initial);
+    static const auto made = [] {
+        std::array<Individual, kRows> rows;
+        for (int r = 0; r < kRows; ++r) {
+            Individual& x = rows[size_t(r)];
+            for (const Column<R>& c : individualColumns(r)) {
+                if (const auto* t = std::get_if<QString R::*>(&c.field->member))
+                    x.texts << *t;
+                else if (const auto* b = std::get_if<bool R::*>(&c.field->member))
+                    x.flags << *b;
+                else
+                    x.others << c.field;
+            }
+            x.plan = intoAt(individualColumns(r), 0);
         }
-    }
+        return rows;
+    }();
+    return made[size_t(k)];
 }
 
-bool individualHeld(const RecipientALEInfo& r, int k)
+// Individual k as a record holds it when the table holds nothing for it.
+// A text keeps its memory for the next value read into it.
+void clearIndividual(R& r, int k)
 {
-    for (const Column<RecipientALEInfo>& c : individualColumns(k)) {
-        if (const auto* t = std::get_if<QString RecipientALEInfo::*>(&c.field->member)) {
-            if (!(r.*(*t)).isEmpty())
-                return true;
-        } else if (const auto* b = std::get_if<bool RecipientALEInfo::*>(&c.field->member)) {
-            if (r.*(*b))
-                return true;
-        } else if (c.field->get(r) != c.field->initial) {
+    const Individual& x = individual(k);
+    for (QString R::*t : x.texts)
+        if (!(r.*t).isEmpty())
+            (r.*t).resize(0);
+    for (bool R::*b : x.flags)
+        r.*b = false;
+    for (const auto* f : x.others)
+        f->set(r, f->initial);
+}
+
+bool individualHeld(const R& r, int k)
+{
+    const Individual& x = individual(k);
+    for (QString R::*t : x.texts)
+        if (!(r.*t).isEmpty())
             return true;
-        }
-    }
+    for (bool R::*b : x.flags)
+        if (r.*b)
+            return true;
+    for (const auto* f : x.others)
+        if (f->get(r) != f->initial)
+            return true;
     return false;
 }
 
@@ -109,6 +285,32 @@ const QString& coveredSql(int read, bool choose)
                                    .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")));
 }
 
+// A batch's query over its keys: for a batch of the usual size, prepared
+// with exactly as many marks (SQLite makes a table of the list's values, a
+// mark left unbound included); any other batch as KeyBatchStatement has it.
+class BatchStatement {
+public:
+    BatchStatement(fw::sql::Database& db, const QString& sqlWithList, const QList<int>& keys)
+    {
+        if (keys.size() != CompanyDatabase::kALEFilingBatch) {
+            m_other.emplace(db, sqlWithList, keys);
+            m_s = &**m_other;
+            return;
+        }
+        static const QString marks = fw::storage::placeholders(CompanyDatabase::kALEFilingBatch);
+        m_cached.emplace(db, sqlWithList.arg(marks));
+        m_s = &**m_cached;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_s->bind(int(i) + 1, keys.at(i));
+    }
+    fw::sql::Statement& operator*() { return *m_s; }
+
+private:
+    std::optional<fw::sql::CachedStatement> m_cached;
+    std::optional<fw::storage::KeyBatchStatement> m_other;
+    fw::sql::Statement* m_s = nullptr;
+};
+
 // A text column that is not NULL and not empty.
 bool textGiven(sqlite3_stmt* st, int col)
 {
@@ -145,7 +347,7 @@ struct Held {
 bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const QHash<int, qsizetype>& at,
                      QList<RecipientALEInfo>& out, std::vector<Held>& held, ALECovered mode, int read, bool choose)
 {
-    fw::storage::KeyBatchStatement s(db, coveredSql(read, choose), keys);
+    BatchStatement s(db, coveredSql(read, choose), keys);
     if (!(*s).isValid())
         return false;
     int firstName[kRows] = {}, lastName[kRows] = {}, groupAt[kRows] = {};
@@ -164,7 +366,6 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const QHash<
             column += kGroup;
         }
     sqlite3_stmt* st = (*s).handle();
-    QList<int> idx(kGroup);
     while ((*s).next()) {
         const auto it = at.constFind(sqlite3_column_int(st, 1));
         if (it == at.cend())
@@ -190,14 +391,10 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const QHash<
         } else if (h.row != pk) {
             continue;
         }
-        const fw::sql::Statement& statement = *s;
-        const fw::storage::RowReader row(statement);
         for (int k = 0; k < kRows; ++k) {
             if (!(read & h.wanted & (1 << k)))
                 continue;
-            for (int c = 0; c < kGroup; ++c)
-                idx[c] = groupAt[k] + c;
-            fw::storage::fillFromRow(r, row, individualColumns(k), idx);
+            fillInto(r, *s, individual(k).plan, groupAt[k]);
             h.filled |= 1 << k;
         }
     }
@@ -247,19 +444,66 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
     for (qsizetype i = 0; i < n; ++i)
         at.insert(keys.at(i), i);
     std::vector<bool> found(size_t(n), false);
-    fw::storage::KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
-    if (!fw::storage::fillMainRows(*s, out, at, fw::storage::aleRecipientColumns(),
-                                   fw::storage::aleRecipientReadColumns(), &found))
+    BatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
+    if (!(*s).isValid())
         return false;
+    {
+        thread_local Plans main, ids;
+        const QList<Into>* plan = nullptr;
+        const QList<Into>* readPlan = nullptr;
+        int keyAt = -1;
+        while ((*s).next()) {
+            if (!plan) {
+                plan = &planFor(main, *s, fw::storage::aleRecipientColumns());
+                readPlan = &planFor(ids, *s, fw::storage::aleRecipientReadColumns());
+                keyAt = fw::storage::RowReader(*s).index(QStringLiteral("pk"));
+            }
+            const auto it = at.constFind((*s).toInt(keyAt));
+            if (it == at.cend())
+                continue;
+            found[size_t(it.value())] = true;
+            fillInto(out[it.value()], *s, *plan);
+            fillInto(out[it.value()], *s, *readPlan);
+        }
+        if ((*s).failed())
+            return false;
+    }
     for (qsizetype i = 0; i < n; ++i)
         if (!found[size_t(i)])
             out[i] = RecipientALEInfo();
     const QString owner = QStringLiteral("Rec_C_1_FK");
     found.assign(size_t(n), false);
-    fw::storage::KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"),
+    BatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"),
                                            keys);
-    if (!fw::storage::fillChildRowsLowestKey(*monthly, out, at, fw::storage::aleMonthlyColumns(), owner, &found))
+    if (!(*monthly).isValid())
         return false;
+    {
+        // An employee with two rows reads the lowest "pk", as the full read does.
+        thread_local Plans months;
+        std::vector<int> filledFrom(static_cast<size_t>(n), 0);
+        const QList<Into>* plan = nullptr;
+        int ownerAt = -1, keyAt = -1;
+        while ((*monthly).next()) {
+            if (!plan) {
+                plan = &planFor(months, *monthly, fw::storage::aleMonthlyColumns());
+                const fw::storage::RowReader row(*monthly);
+                ownerAt = row.index(owner);
+                keyAt = row.index(QStringLiteral("pk"));
+            }
+            const auto it = at.constFind((*monthly).toInt(ownerAt));
+            if (it == at.cend())
+                continue;
+            const size_t i = size_t(it.value());
+            const int pk = (*monthly).toInt(keyAt);
+            if (found[i] && filledFrom[i] <= pk)
+                continue;
+            found[i] = true;
+            filledFrom[i] = pk;
+            fillInto(out[it.value()], *monthly, *plan);
+        }
+        if ((*monthly).failed())
+            return false;
+    }
     for (qsizetype i = 0; i < n; ++i)
         if (!found[size_t(i)])
             for (const Column<RecipientALEInfo>& c : fw::storage::aleMonthlyColumns())

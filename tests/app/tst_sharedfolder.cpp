@@ -111,7 +111,7 @@ int accountStep(int argc, char* argv[])
                 out << "modal\t" << oneLine(platform.modals.at(i).texts.join(QStringLiteral(" | "))) << '\n';
             out << "started\t" << (reached ? 1 : 0) << '\n';
         } else if (command == QLatin1String("list")) {
-            if (AppDatabase* a = appDatabaseOfDBH(); a && a->IsReady())
+            if (AppDatabase* a = startupAppDatabase(); a && a->IsReady())
                 for (const databaseInfo& e : a->SelectDatabaseList())
                     out << "entry\t" << e.path() << '\n';
         } else if (command == QLatin1String("create") || command == QLatin1String("open")) {
@@ -125,7 +125,7 @@ int accountStep(int argc, char* argv[])
                     e.setPath(f.value(1));
                     e.setName(f.value(2));
                     e.setYear(2025);
-                    if (AppDatabase* a = appDatabaseOfDBH())
+                    if (AppDatabase* a = startupAppDatabase())
                         a->InsertDatabaseInfo(e);
                 }
                 held = std::move(db);

@@ -6,7 +6,6 @@
 #include "app/databaseInfo.h"
 #include "app/fwStartup.h"
 #include "platform/Folders.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/ChildProcess.h"
@@ -160,15 +159,14 @@ void TestStartup::firstRunThenSecondRun()
 
     const QString appDb = yearDir + "__Configuration/Fennowick_1095_2025.db";
     QVERIFY(QFileInfo::exists(appDb));
-    QVERIFY(appDatabaseOfDBH()->IsReady());
-    QCOMPARE(appDatabaseOfDBH()->GetVersion(true), 7);
-    QVERIFY(appDatabaseOfDBH()->SelectDatabaseList().isEmpty());
-    QCOMPARE(appDatabaseOfDBH()->db().scalar("select year from database;").toInt(), 2025);
+    QVERIFY(startupAppDatabase()->IsReady());
+    QCOMPARE(startupAppDatabase()->GetVersion(true), 7);
+    QVERIFY(startupAppDatabase()->SelectDatabaseList().isEmpty());
+    QCOMPARE(startupAppDatabase()->db().scalar("select year from database;").toInt(), 2025);
     // A new year records the empty entry: known, but naming no database.
-    const auto recent = appDatabaseOfDBH()->GetRecentDatabaseInfo();
+    const auto recent = startupAppDatabase()->GetRecentDatabaseInfo();
     QVERIFY(recent.has_value());
     QVERIFY(recent->IsNull());
-    QVERIFY(DBH);
     resetStartupGlobals();
 
     const int shownBefore = p.modals.size();
@@ -246,7 +244,7 @@ void TestStartup::priorYearTakenOver()
         prefs.selectPreferences();
         QCOMPARE(prefs.fontSize(), QStringLiteral("12"));
     }
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     QCOMPARE(app->filePath(), yearDir + "__Configuration/Fennowick_1095_2025.db");
     QCOMPARE(app->GetVersion(true), 7);
     QVERIFY(app->SelectDatabaseList().isEmpty()); // no catalogue carried over
@@ -469,7 +467,7 @@ void TestStartup::unreadableAppDatabase()
     QCOMPARE(p.modals.at(0).title, QStringLiteral("Fennowick Error"));
     QVERIFY(p.modals.at(0).buttons.contains("No"));
     QVERIFY(p.modals.at(1).texts.contains("Create new configuration files?"));
-    QVERIFY(!appDatabaseOfDBH()->IsReady());
+    QVERIFY(!startupAppDatabase()->IsReady());
 }
 
 // Choosing new configuration files after a damaged configuration database
@@ -500,7 +498,7 @@ void TestStartup::damagedAppDatabaseReplaced()
     QCOMPARE(p.modals.first().result, 16);
     QVERIFY(r.reachedLoop);
     QVERIFY(!anyText(p.modals.mid(1), "Create new configuration files?"));
-    QVERIFY(appDatabaseOfDBH()->IsReady());
+    QVERIFY(startupAppDatabase()->IsReady());
     QVERIFY(QFileInfo::exists(appDb));
 
     const QStringList kept = QDir(yearDir + "__Configuration").entryList({"Fennowick_1095_2025.db.damaged-*"});
@@ -706,7 +704,7 @@ void TestStartup::newYearNotWrittenIsDropped()
     QVERIFY(p.modals.at(2).texts.contains("Create new configuration files?"));
     // No half-prepared copy stays behind to pass for this year's file.
     QVERIFY(!QFileInfo::exists(appDb));
-    QVERIFY(!appDatabaseOfDBH()->IsReady());
+    QVERIFY(!startupAppDatabase()->IsReady());
     QVERIFY(recordedFolder(2025).isEmpty());
 }
 

@@ -14,7 +14,6 @@
 #include "platform/MessageBoxService.h"
 #include "platform/qt/HttpExchange.h"
 #include "platform/qt/QtPlatform.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
@@ -281,7 +280,7 @@ struct World {
         auto app = std::make_unique<AppDatabase>();
         if (!app->Init(config + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::move(app));
+        setStartupAppDatabase(std::move(app));
     }
     ~World()
     {

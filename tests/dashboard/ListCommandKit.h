@@ -43,11 +43,11 @@ inline void chooseIn(DatabaseManagerDialog& m, const QString& path)
 inline void runListCommand(kit::World& world, const QString& command, const QString& source, const QString& folder)
 {
     if (command == QLatin1String("restore")) {
-        if (!dashboard::companyDb().Init(source, true, true, true, QStringLiteral("Acme")))
+        if (!world.mainFile.Init(source, true, true, true, QStringLiteral("Acme")))
             return;
         world.boxes.answers << 2; // no backup first
         world.platform().answerOpenPanel(folder);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(world.mainFile);
         return;
     }
     if (command == QLatin1String("create")) {
@@ -69,7 +69,7 @@ inline void runListCommand(kit::World& world, const QString& command, const QStr
         world.platform().answerOpenPanel(source);
     else if (command == QLatin1String("unlist"))
         world.boxes.answers << 2 << 16; // remove it; the file stays
-    DatabaseManagerDialog m;
+    DatabaseManagerDialog m(world.mainFile);
     if (command == QLatin1String("add")) {
         m.DBManager_BtnAddDb();
         return;

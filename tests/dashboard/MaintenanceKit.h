@@ -1,8 +1,10 @@
 #pragma once
 // A private world for the maintenance windows' tests: the year's data
-// directory, the application database and DBH in a temporary folder, message
-// boxes recorded and answered from a queue, and company database files made
-// through the storage.
+// directory and the application database in a temporary folder, the
+// connection a main window would hold its file in (handed to the windows and
+// commands as the main window hands its own), message boxes recorded and
+// answered from a queue, and company database files made through the
+// storage.
 
 #include "app/AppDatabase.h"
 #include "app/AccountSettings.h"
@@ -15,7 +17,6 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -88,6 +89,8 @@ public:
     std::unique_ptr<fw::test::TestEnv> env;
     ScriptedBoxes boxes;
     RefusingAccess access;
+    // What a main window holds its company file in.
+    CompanyDatabase mainFile;
 
     // In the temporary folder, or where another login account may reach it.
     explicit World(fw::test::TestEnv::Reach reach = fw::test::TestEnv::Reach::Owner)
@@ -103,7 +106,7 @@ public:
             qFatal("data directory");
         boxes.boxes.clear();
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         if (!dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
         // This account's own settings (its last database, its folders).
@@ -114,6 +117,7 @@ public:
     }
     ~World()
     {
+        mainFile.Close();
         resetStartupGlobals();
         fw::setFileAccess(nullptr);
         fw::setMessageBoxService(nullptr);

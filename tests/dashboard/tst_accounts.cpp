@@ -49,7 +49,7 @@ class TestAccounts : public QObject {
 private:
     std::unique_ptr<kit::World> world;
 
-    CompanyDatabase& db() { return dashboard::companyDb(); }
+    CompanyDatabase& db() { return world->mainFile; }
 
     void addAccounts(const QList<Account>& accounts)
     {
@@ -96,7 +96,7 @@ private slots:
 
     void onlyBuiltInAccountsListNothing()
     {
-        AdminDialog d;
+        AdminDialog d(db());
         QVERIFY(shownRows(d).isEmpty());
         QVERIFY(d.Add->isEnabled());
         QVERIFY(!d.Update->isEnabled());
@@ -105,7 +105,7 @@ private slots:
 
     void firstAccountIsForcedAdministratorAndSelected()
     {
-        AdminDialog d;
+        AdminDialog d(db());
         bool forcedBox = false;
         world->platform().answerModal([&](QWidget* w) {
             auto* details = static_cast<UserDetailsDialog*>(w);
@@ -129,7 +129,7 @@ private slots:
     {
         // Names that sort before "Ambient" and after "kqt3862".
         addAccounts({{QStringLiteral("aaron"), 1}, {QStringLiteral("zed"), 0}});
-        AdminDialog d;
+        AdminDialog d(db());
         QCOMPARE(shownRows(d), (QStringList{QStringLiteral("aaron"), QStringLiteral("zed")}));
         selectName(d, QStringLiteral("zed"));
         world->platform().answerModal([](QWidget* w) {
@@ -146,7 +146,7 @@ private slots:
     void cancelledAddReselectsPrevious()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d;
+        AdminDialog d(db());
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.AddBtn();
@@ -198,7 +198,7 @@ private slots:
         newuser = adding ? 1 : 0;
         CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
         const int before = int(db().getUsers().size());
-        UserDetailsDialog d(adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, password, again);
@@ -236,7 +236,7 @@ private slots:
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
         newuser = adding ? 1 : 0;
         CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, QStringLiteral("new"), QStringLiteral("new"));
             (adding ? d.AddUser : d.UpdateUser)->click();
@@ -266,7 +266,7 @@ private slots:
         newuser = adding ? 1 : 0;
         CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
         QVERIFY(db().db().exec(QStringLiteral("pragma query_only = 1;")));
-        UserDetailsDialog d(adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, QStringLiteral("carol"), QStringLiteral("new"), QStringLiteral("new"));
@@ -304,14 +304,14 @@ private slots:
         QFETCH(bool, ticked);
         addAccounts({{QStringLiteral("ann"), annType}, {QStringLiteral("bob"), bobType}});
         if (ownAccount) {
-            const fw::CompanyFile file = dashboard::companyDb().opening();
+            const fw::CompanyFile file = db().opening();
             Login_Info login = file.login();
             login.setPK(keyOf(QStringLiteral("bob")));
             QVERIFY(file.setLogin(login));
         }
         newuser = 0;
         CurrentPK = keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(1);
+        UserDetailsDialog d(db(), 1);
         QCOMPARE(d.ADMINCheckbox->isEnabled(), !forced);
         QCOMPARE(d.ADMINCheckbox->isChecked(), ticked);
         QCOMPARE(d.UserName->text(), QStringLiteral("bob"));
@@ -340,7 +340,7 @@ private slots:
         const QStringList names = {QStringLiteral("ann"), QStringLiteral("bob")};
         for (int i = 0; i < types.size(); ++i)
             addAccounts({{names.at(i), types.at(i)}});
-        AdminDialog d;
+        AdminDialog d(db());
         QString confirmed;
         world->platform().answerModal([&](QWidget*) {
             selectName(d, victim);
@@ -393,7 +393,7 @@ private slots:
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
         fw::test::CountingMainWindow main;
         {
-            AdminDialog d;
+            AdminDialog d(db());
             world->platform().answerModal([&](QWidget*) {
                 if (way == QLatin1String("button")) {
                     d.Close->click();
@@ -414,7 +414,7 @@ private slots:
     void deleteCancelKeepsEverything()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d;
+        AdminDialog d(db());
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.DelBtn();

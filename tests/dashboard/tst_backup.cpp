@@ -95,7 +95,7 @@ private:
     std::unique_ptr<kit::World> world;
     QString openPath;
 
-    CompanyDatabase& db() { return dashboard::companyDb(); }
+    CompanyDatabase& db() { return world->mainFile; }
     QString backupsDir() const { return configDir.GetBackupsDir(); }
     QString proposed() const { return backupsDir() + QStringLiteral("/Acme 2025 Backup 7-3-2025.db"); }
 
@@ -177,7 +177,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
 
         const fw::PanelRequest& panel = world->platform().panels.last();
         QCOMPARE(panel.proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025.db"));
@@ -214,7 +214,7 @@ private slots:
         world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (2).db"));
         QVERIFY(kit::World::read(proposed()).backup);
     }
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(employersBefore >= 0);
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
         QVERIFY2(box.details.contains(QStringLiteral("is open in another window of Fennowick 1095"))
@@ -268,7 +268,7 @@ private slots:
         // Once that copy is gone, the backup takes the name.
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QVERIFY(kit::World::read(target).backup);
     }
 
@@ -294,7 +294,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
         QVERIFY(box.details.startsWith(details) || box.details.contains(details));
@@ -360,7 +360,7 @@ private slots:
         }
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
         QVERIFY2(box.details.contains(QStringLiteral("did not pass its check")), qPrintable(box.details));
@@ -376,7 +376,7 @@ private slots:
     void cancelInCloudWindowStopsBackup()
     {
         world->platform().answerModalClick(QStringLiteral("Cancel"));
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         QVERIFY(world->platform().panels.isEmpty());
         QVERIFY(db().IsReady());
     }
@@ -395,7 +395,7 @@ private slots:
         };
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        const bool made = DatabaseBackup::OnBackup();
+        const bool made = DatabaseBackup::OnBackup(db());
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(pressed);
         QVERIFY(made);
@@ -436,7 +436,7 @@ private slots:
         const QString target = world->path(QStringLiteral("gone/Acme backup.db"));
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
         QCOMPARE(world->boxes.boxes.last().style, 4); // reported after the copy, not by the location check
@@ -455,7 +455,7 @@ private slots:
                                               "when new.isBackup = 1 begin select raise(abort, 'refused'); end;")));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
         QVERIFY(!QFile::exists(proposed()));
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(db().db().exec(QStringLiteral("delete from companies_C_1;")));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(db()));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
@@ -598,7 +598,7 @@ private slots:
         world->platform().setNetworkUp(online);
         answerCloudWindow(); // the stored settings are shown and kept
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QVERIFY(sawBox(QStringLiteral("Backup saved in the below path.")));
         if (!online) {
             QVERIFY(world->platform().urlsOpened.isEmpty());
@@ -752,13 +752,13 @@ private slots:
         // A backup taken now, then a change to the working file.
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         addUser(openPath, QStringLiteral("later"));
         world->boxes.boxes.clear();
 
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
 
         QCOMPARE(world->platform().panels.last().title, QStringLiteral("Restore Database"));
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
@@ -782,7 +782,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         addUser(openPath, QStringLiteral("later"));
         databaseInfo other;
         other.setName(QStringLiteral("Acme"));
@@ -793,7 +793,7 @@ private slots:
 
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
 
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
         QVERIFY(db().IsReady());
@@ -820,7 +820,7 @@ private slots:
         QFETCH(bool, readOnly);
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         addUser(openPath, QStringLiteral("later"));
         QVERIFY(fw::test::leaveHotJournal(proposed(), QStringLiteral("update companies_B set name = 'Half';"
                                                                      "create table filler (b); insert into filler "
@@ -830,7 +830,7 @@ private slots:
         world->boxes.boxes.clear();
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QVERIFY2(sawBox(QStringLiteral("Successfully restored from backup.")),
                  qPrintable(world->boxes.boxes.isEmpty() ? QString() : world->boxes.boxes.last().details));
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
@@ -848,7 +848,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QStringList claimable;
         int probes = 0;
         const auto saved = DatabaseBackup::syncFolder();
@@ -862,7 +862,7 @@ private slots:
         };
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
         QVERIFY(probes >= 2);
@@ -881,7 +881,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         addUser(openPath, QStringLiteral("later"));
         world->boxes.boxes.clear();
         int probes = 0;
@@ -894,7 +894,7 @@ private slots:
         };
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(pressed);
         QCOMPARE(probes, 1);
@@ -915,7 +915,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         world->platform().answerOpenPanel(older);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QVERIFY(hasUser(proposed(), QStringLiteral("current")));
         QVERIFY(!hasUser(openPath, QStringLiteral("current")));
         // The restored file takes the open database's name.
@@ -930,7 +930,7 @@ private slots:
         addUser(openPath, QStringLiteral("morning"));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         const QByteArray earlier = fw::test::fileBytes(proposed());
         QVERIFY(!earlier.isEmpty());
         addUser(openPath, QStringLiteral("afternoon"));
@@ -939,7 +939,7 @@ private slots:
         world->boxes.answers << 8; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanelProposed(backupsDir());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
 
         const QString second = backupsDir() + QStringLiteral("/Acme 2025 Backup 7-3-2025 (2).db");
         QVERIFY(sawBox(QStringLiteral("Successfully created backup.")));
@@ -953,7 +953,7 @@ private slots:
         // The next backup of the day takes the next number.
         answerCloudWindow();
         world->platform().answerSavePanelProposed(backupsDir());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (3).db"));
     }
 
@@ -971,7 +971,7 @@ private slots:
         QFETCH(bool, throughLink);
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         const QByteArray earlier = fw::test::fileBytes(proposed());
         addUser(openPath, QStringLiteral("afternoon"));
         const QByteArray current = fw::test::fileBytes(openPath);
@@ -986,7 +986,7 @@ private slots:
         world->boxes.answers << 8; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanel(destination);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
 
         const QList<kit::Box>& boxes = world->boxes.boxes;
         QCOMPARE(boxes.size(), 3);
@@ -1035,7 +1035,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(path);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.details, message);
         QVERIFY(db().IsReady());
@@ -1099,7 +1099,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(chosen);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
         const kit::Box& box = world->boxes.boxes.last();
         // A file of a newer version is told as every such file is.
@@ -1138,7 +1138,7 @@ private slots:
         if (asked)
             world->boxes.answers << answer;
         world->platform().answerOpenPanel(other);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QCOMPARE(sawBox(QStringLiteral("Backup is for a different employer.")), asked);
         if (asked) {
             const kit::Box& q = world->boxes.boxes.at(1);
@@ -1172,7 +1172,7 @@ private slots:
         }
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(fresh));
         QVERIFY(QFile::exists(foreign));
@@ -1191,10 +1191,10 @@ private slots:
         };
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        const bool backedUp = DatabaseBackup::OnBackup();
+        const bool backedUp = DatabaseBackup::OnBackup(db());
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(backedUp);
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
@@ -1214,7 +1214,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
         QVERIFY(box.details.startsWith(
@@ -1245,7 +1245,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(onDisk);
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
         QVERIFY2(box.details.contains(QStringLiteral("the disk is full")) && box.details.contains(disk.folder())
@@ -1268,7 +1268,7 @@ private slots:
         QVERIFY(QDir().mkpath(openPath + QStringLiteral("/inside")));
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QCOMPARE(world->boxes.boxes.size(), 3);
         QVERIFY(world->boxes.boxes.at(1).details.startsWith(
             QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
@@ -1292,24 +1292,25 @@ private slots:
         entry.setPath(openPath);
         entry.setYear(2025);
         QVERIFY(w.OpenDatabase(entry));
+        CompanyDatabase& db = w.companyDatabase();
 
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         w.Backup_DB->trigger();
         QVERIFY(kit::World::read(proposed()).backup);
-        QVERIFY(db().IsReady());
-        QCOMPARE(db().GetPath(), openPath);
-        QCOMPARE(db().GetInUseCount(), 1);
+        QVERIFY(db.IsReady());
+        QCOMPARE(db.GetPath(), openPath);
+        QCOMPARE(db.GetInUseCount(), 1);
 
         world->boxes.answers << 2;
         world->platform().answerOpenPanel(proposed());
         w.Restore_DB->trigger();
         QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));
         // The window shows the restored database, open and listed.
-        QVERIFY(db().IsReady());
-        QCOMPARE(db().GetPath(), openPath);
+        QVERIFY(db.IsReady());
+        QCOMPARE(db.GetPath(), openPath);
         QCOMPARE(kit::World::read(openPath).inUse, 1);
-        QVERIFY(w.Db_name->text().startsWith(db().GetName()));
+        QVERIFY(w.Db_name->text().startsWith(db.GetName()));
         QVERIFY(w.CloseDB_FM->isEnabled());
         AppDelegate::hooks() = AppDelegate::Hooks();
     }
@@ -1348,7 +1349,7 @@ private slots:
             QCOMPARE(world->boxes.boxes.last().title, title);
             QVERIFY(world->platform().modals.isEmpty());
             QVERIFY(world->platform().panels.isEmpty());
-            QVERIFY(!db().IsReady());
+            QVERIFY(!w.companyDatabase().IsReady());
             QCOMPARE(QDir(backupsDir()).entryList({QStringLiteral("*.db")}), QStringList());
         }
         AppDelegate::hooks() = AppDelegate::Hooks();
@@ -1357,7 +1358,7 @@ private slots:
     void restoreWithoutOpenDatabase()
     {
         db().Close();
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(db());
         QCOMPARE(world->boxes.boxes.size(), 1);
         QCOMPARE(world->boxes.boxes.first().details,
                  QStringLiteral("Please create a database and create a backup then you can use restore option!!"));

@@ -38,7 +38,6 @@
 #include "records/RecipientGENInfo.h"
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
@@ -384,15 +383,15 @@ private:
         auto& h = AppDelegate::hooks();
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
-        h.makeEFileFrame = [] { return new QWidget; };
-        h.runEmployeeImport = [](fw::FormFamily, int) {};
-        h.runAdminDialog = [] {};
+        h.makeEFileFrame = [](const fw::CompanyFile&) { return new QWidget; };
+        h.runEmployeeImport = [](const fw::CompanyFile&, fw::FormFamily, int) {};
+        h.runAdminDialog = [](CompanyDatabase&) {};
         h.importEmployer = [] {};
-        h.importPriorYearBox = [] {};
-        h.backupDatabase = [] {};
-        h.restoreDatabase = [] {};
+        h.importPriorYearBox = [](CompanyDatabase&) {};
+        h.backupDatabase = [](CompanyDatabase&) {};
+        h.restoreDatabase = [](CompanyDatabase&) {};
         h.downloadCloudBackup = [] {};
-        h.runDatabaseManager = [](databaseInfo&) { return 1010; };
+        h.runDatabaseManager = [](CompanyDatabase&, databaseInfo&) { return 1010; };
     }
 
     // A shown, active main window, so that its shortcuts and mnemonics work.
@@ -433,7 +432,7 @@ private slots:
         boxes = std::make_unique<AppMessageBoxes>();
         fw::setMessageBoxService(boxes.get());
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
         // This account's own settings (its last database, sort orders).
         auto prefs = std::make_unique<Preferences>();
@@ -523,13 +522,13 @@ private slots:
         QCOMPARE(w.applicationDidFinishLaunching(), !patchOpened);
         QCOMPARE(checks, online ? 1 : 0);
         if (patchOpened) {
-            QVERIFY(!dashboard::companyDb().IsReady());
+            QVERIFY(!w.companyDatabase().IsReady());
             QVERIFY(env->platform().modals.isEmpty());
             QCOMPARE(toldAfterModals, QList<qsizetype>());
             return;
         }
         QCOMPARE(toldAfterModals, QList<qsizetype>{1});
-        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QCOMPARE(w.companyDatabase().GetPath(), e.path());
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
         // The recent database holds a 1094-C employer: its family is shown.
@@ -552,15 +551,15 @@ private slots:
         bool open = false;
         env->platform().answerModal([&](QWidget* window) {
             shown = w.Db_name->text();
-            open = dashboard::companyDb().IsReady();
+            open = w.companyDatabase().IsReady();
             window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
             return -1;
         });
-        ImportPriorYearBox();
+        ImportPriorYearBox(w.companyDatabase());
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(open);
         QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
-        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QCOMPARE(w.companyDatabase().GetPath(), e.path());
     }
 
     // The state of the year's forms is told on the year's first start, not
@@ -700,7 +699,7 @@ private slots:
         QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("OpenDatabase"));
-        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QCOMPARE(w.companyDatabase().GetPath(), e.path());
         // ... and while one is open: the other takes its place once chosen.
         const databaseInfo other = makeDatabase(QStringLiteral("Zenith"), 0, {});
         env->platform().answerModal([&other](QWidget* win) {
@@ -712,7 +711,7 @@ private slots:
         });
         QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(env->platform().modals.size(), 2);
-        QCOMPARE(dashboard::companyDb().GetPath(), other.path());
+        QCOMPARE(w.companyDatabase().GetPath(), other.path());
         QVERIFY(w.OpenDatabase(e));
 
         selectEmployer(w);
@@ -795,7 +794,7 @@ private slots:
         fw::test::LogWatch wrongThread(fw::test::wrongThreadLine());
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(wrongThread.lines(), QStringList());
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database")).toInt(),
                  CompanyDatabase::kCurrentVersion);
         QCOMPARE(db.db().scalar(QStringLiteral("select Country from recipient_C_1")).toString(), QStringLiteral("US"));
@@ -939,7 +938,7 @@ private slots:
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         QVERIFY(db.db().exec(QStringLiteral("update database set current_version = ?;"),
                              {CompanyDatabase::kCurrentVersion + 1}));
         const auto records = [&db] {
@@ -987,8 +986,8 @@ private slots:
         w.ImportPriorYear->trigger();
         QCOMPARE(env->platform().modals.size(), 1);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("ImportPriorYearDialog"));
-        QVERIFY(dashboard::companyDb().IsReady());
-        QCOMPARE(dashboard::companyDb().GetPath(), e.path());
+        QVERIFY(w.companyDatabase().IsReady());
+        QCOMPARE(w.companyDatabase().GetPath(), e.path());
         QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
         QVERIFY(on(w, "CloseDB_FM"));
     }
@@ -1060,7 +1059,7 @@ private slots:
                                                    QStringLiteral("Adams")}));
         QVERIFY(w.Sort_Emp_Desc->isChecked());
         QVERIFY(!w.Sort_Emp_Ascen->isChecked());
-        QCOMPARE(fw::mainWindowFile().login().recipientSort(), 1);
+        QCOMPARE(w.openFile().login().recipientSort(), 1);
         w.Sort_Emp_Ascen_A();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel).first(), QStringLiteral("Adams"));
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
@@ -1267,9 +1266,9 @@ private slots:
         pat.setPassWord(QStringLiteral("secret"));
         pat.setUserType(1);
         pat.setPK(7);
-        QVERIFY(fw::mainWindowFile().setLogin(pat));
+        QVERIFY(w.openFile().setLogin(pat));
         auto globals = [&] {
-            const Login_Info loginInfo = fw::mainWindowFile().login();
+            const Login_Info loginInfo = w.openFile().login();
             return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
                                QString::number(comp_details.selectedType().values().value(0, -9)),
                                QString::number(Recip_details.selectedRecipients().count()),
@@ -1374,10 +1373,10 @@ private slots:
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         int ran = 0;
-        AppDelegate::hooks().runAdminDialog = [&ran] { ++ran; };
+        AppDelegate::hooks().runAdminDialog = [&ran](CompanyDatabase&) { ++ran; };
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
-        const fw::CompanyFile file = fw::mainWindowFile();
+        const fw::CompanyFile file = w.openFile();
         Login_Info login = file.login();
         login.setUserType(0);
         QVERIFY(file.setLogin(login));
@@ -1570,7 +1569,7 @@ private slots:
     void onlyTheApplierSwitchesControls()
     {
         installAllHooks();
-        AppDelegate::hooks().backupDatabase = [] {
+        AppDelegate::hooks().backupDatabase = [](CompanyDatabase&) {
             fwDatabase::fwMessageBox(QStringLiteral("Backup"), QStringLiteral("asked"), 4, QString(), 0x100, false);
         };
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Brown", "Bo", ""}, {"Adams", "Al", ""}});
@@ -1630,8 +1629,8 @@ private slots:
             }
             seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");
         };
-        AppDelegate::hooks().backupDatabase = run;
-        AppDelegate::hooks().restoreDatabase = run;
+        AppDelegate::hooks().backupDatabase = [&run](CompanyDatabase&) { run(); };
+        AppDelegate::hooks().restoreDatabase = [&run](CompanyDatabase&) { run(); };
         AppDelegate::hooks().downloadCloudBackup = run;
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         databaseInfo cloud = e;
@@ -1667,7 +1666,7 @@ private slots:
         r.setLName(QStringLiteral("Miller"));
         r.setName(QStringLiteral("Kim"));
         r.setCompany_FK(handed->employer);
-        QVERIFY(dashboard::companyDb().insertGENRecipientInfo(r));
+        QVERIFY(w.companyDatabase().insertGENRecipientInfo(r));
         w.showSavedEmployee(fw::FormFamily::GEN, r.getPK());
         delete w.editor(AppDelegate::RecipientGEN); // the editor closes and releases itself
 
@@ -1696,7 +1695,7 @@ private slots:
         QFETCH(QString, noEmployee);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type, {{"Smith", "John", ""}});
         int filed = 0;
-        AppDelegate::hooks().makeEFileFrame = [&filed] { return ++filed, new QWidget; };
+        AppDelegate::hooks().makeEFileFrame = [&filed](const fw::CompanyFile&) { return ++filed, new QWidget; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(type);
         QVERIFY(w.OpenDatabase(e));
@@ -1810,8 +1809,8 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
         selectRecipients(w, {0, 1, 2});
-        const auto markedPrinted = [] {
-            return dashboard::companyDb()
+        const auto markedPrinted = [&w] {
+            return w.companyDatabase()
                 .db()
                 .scalar(QStringLiteral("select count(*) from recipient_C_1 where Printed = 1"))
                 .toInt();
@@ -2000,7 +1999,7 @@ private slots:
         const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
         const auto markedPrinted = [&] {
             QStringList names;
-            fw::sql::Statement q(dashboard::companyDb().db(),
+            fw::sql::Statement q(w.companyDatabase().db(),
                                  QStringLiteral("select Lname from %1 where printed = 1 order by Lname").arg(table));
             while (q.next())
                 names << q.text(0);
@@ -2019,7 +2018,7 @@ private slots:
         const fw::PrintSetup offered = env->platform().printSetups.last();
         QVERIFY(!offered.pageCountExact);
         QVERIFY(offered.pageCount > pages);
-        QVERIFY(dashboard::companyDb().db().exec(QStringLiteral("update %1 set printed = 0").arg(table)));
+        QVERIFY(w.companyDatabase().db().exec(QStringLiteral("update %1 set printed = 0").arg(table)));
 
         const int first = from == QLatin1String("Cole") ? 2 * own + 2 : from == QLatin1String("Burr+1") ? own + 2 : pages + 1;
         const int last = to == QLatin1String("end") ? pages : offered.pageCount;
@@ -2099,7 +2098,7 @@ private slots:
                  qPrintable(asked));
         const bool printed = answer == QLatin1String("Print Anyway");
         QCOMPARE(env->platform().printedBytes.size(), printed ? 1 : 0);
-        QCOMPARE(dashboard::companyDb()
+        QCOMPARE(w.companyDatabase()
                      .db()
                      .scalar(QStringLiteral("select count(*) from %1 where printed = 1")
                                  .arg(family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1")))
@@ -2297,7 +2296,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QVERIFY(env->platform().modals.isEmpty());
         // The login and the claim are the opening's, and go with it.
-        const fw::CompanyFile file = fw::mainWindowFile();
+        const fw::CompanyFile file = w.openFile();
         QCOMPARE(file.login().getName(), QStringLiteral("Ambient"));
         QVERIFY(file.claim());
         QCOMPARE(inUseOnDisk(e.path()), 1);
@@ -2365,10 +2364,10 @@ private slots:
         });
         QCOMPARE(w.OpenDatabase(e), opened);
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("LoginDialog"));
-        QCOMPARE(dashboard::companyDb().IsReady(), opened);
+        QCOMPARE(w.companyDatabase().IsReady(), opened);
         QCOMPARE(inUseOnDisk(e.path()), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(fw::mainWindowFile().login().getName(), QStringLiteral("pat"));
+            QCOMPARE(w.openFile().login().getName(), QStringLiteral("pat"));
             QVERIFY(env->platform().alerts.isEmpty());
             env->platform().answerAlert(1000); // unused
         } else {
@@ -2384,7 +2383,7 @@ private slots:
     void defaultAccountCannotLogIn()
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase db;
         QVERIFY(db.Init(e.path(), false, false, false, QString()));
         env->platform().answerAlert(1000);
         // The built-in accounts are those of the installation settings.
@@ -2400,7 +2399,7 @@ private slots:
             d->Execute_Login->click();
             return -1;
         });
-        LoginDialog d;
+        LoginDialog d(db);
         QCOMPARE(d.runModal(), int(LoginDialog::LoginCode));
         QVERIFY(d.getValiDLogin());
         QCOMPARE(env->platform().alerts.size(), 1);
@@ -2421,7 +2420,7 @@ private slots:
 
         QVERIFY(!w.OpenDatabase(missing));
         QVERIFY(env->platform().modals.isEmpty());
-        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+        QCOMPARE(w.companyDatabase().GetPath(), first.path());
 
         // One box, saying why.
         env->platform().answerModalCode(2);
@@ -2431,13 +2430,13 @@ private slots:
         const QString shown = env->platform().modals.at(0).texts.join(QLatin1Char('\n'));
         QVERIFY2(shown.contains(QStringLiteral("is read-only for you")) && shown.contains(locked.path()),
                  qPrintable(shown));
-        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+        QCOMPARE(w.companyDatabase().GetPath(), first.path());
         QCOMPARE(inUseOnDisk(first.path()), 1);
 
         // The Open Database dialog cancelled, then the manager closed.
         env->platform().answerModalClick(QStringLiteral("Cancel"));
         QVERIFY(!w.OpenDB());
-        QCOMPARE(dashboard::companyDb().GetPath(), first.path());
+        QCOMPARE(w.companyDatabase().GetPath(), first.path());
     }
 
     // An open refused for any reason changes nothing in the window: the
@@ -2507,7 +2506,7 @@ private slots:
         QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), chosen);
         QCOMPARE(w.EmployeeCount->text(), count);
         QCOMPARE(w.FilterEmp_Text->text(), QStringLiteral("s"));
-        QCOMPARE(dashboard::companyDb().GetPath(), cedar.path());
+        QCOMPARE(w.companyDatabase().GetPath(), cedar.path());
         QCOMPARE(inUseOnDisk(cedar.path()), 1);
         QCOMPARE(fw::accountSettings().recentDatabase()->path(), cedar.path());
         QVERIFY(on(w, "Update_Emp_B"));
@@ -2559,7 +2558,7 @@ private slots:
         FirstRunOfTheYear = false;
         QVERIFY(again.applicationDidFinishLaunching());
         QCOMPARE(env->platform().modals.size(), 2);
-        QCOMPARE(dashboard::companyDb().GetPath(), gulf.path());
+        QCOMPARE(again.companyDatabase().GetPath(), gulf.path());
     }
 
     // The sort orders and the main window's place are this account's: a
@@ -2628,7 +2627,7 @@ private slots:
         QVERIFY2(shown.contains(reason), qPrintable(shown));
         QVERIFY(!shown.contains(QStringLiteral("Upgrade")));
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
-        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
@@ -2670,7 +2669,7 @@ private slots:
         AppDelegate w;
         env->platform().answerModalCode(2);
         QVERIFY(w.OpenDatabase(e));
-        QVERIFY(dashboard::companyDb().IsReady());
+        QVERIFY(w.companyDatabase().IsReady());
         CompanyDatabase import;
         if (locked) {
             QVERIFY(import.Init(e.path(), false, false, false, QString()));
@@ -2696,7 +2695,7 @@ private slots:
             QVERIFY2(shown.contains(QStringLiteral("To resolve this issue, restore the database from a backup")),
                      qPrintable(shown));
         }
-        QVERIFY(dashboard::companyDb().IsReady());
+        QVERIFY(w.companyDatabase().IsReady());
     }
 
     // A database in a folder that cannot be written is refused in one box
@@ -2708,7 +2707,7 @@ private slots:
         AppDelegate w;
         env->platform().answerModalCode(2);
         QVERIFY(!w.OpenDatabase(e));
-        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(!w.companyDatabase().IsReady());
         QCOMPARE(env->platform().modals.size(), 1);
         const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
         QVERIFY2(shown.contains(QStringLiteral("The folder \"%1\" is read-only for you")
@@ -2782,7 +2781,7 @@ private slots:
         e.setYear(2025);
         QVERIFY(fw::accountSettings().setRecentDatabase(e));
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
-        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
     }
@@ -2798,7 +2797,7 @@ private slots:
         }
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
-        QVERIFY(!dashboard::companyDb().IsBackup());
+        QVERIFY(!w.companyDatabase().IsBackup());
     }
 
     void testFlagFollowsPath()
@@ -2839,7 +2838,6 @@ private slots:
             QVERIFY(w.applicationShouldTerminateAfterLastWindowClosed());
             QCOMPARE(inUseOnDisk(e.path()), 0);
         }
-        dashboard::companyDb().Close();
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         w.show();
@@ -2876,7 +2874,7 @@ private slots:
         const databaseInfo b = makeDatabase(QStringLiteral("Beta"), 1, {});
         AppDelegate w;
         QVERIFY(w.OpenDatabase(a));
-        OpenDatabase d;
+        OpenDatabase d(w.companyDatabase());
         QCOMPARE(d.rows().size(), 2);
         QCOMPARE(d.rows().at(0).Name(), QStringLiteral("* Acme"));
         QCOMPARE(d.rows().at(1).Name(), QStringLiteral("  Beta"));
@@ -2908,7 +2906,7 @@ private slots:
         w.CloseDatabase(false, false);
         QVERIFY(fw::accountSettings().forgetRecentDatabase());
         QVERIFY(QFile::remove(a.path()));
-        OpenDatabase none;
+        OpenDatabase none(w.companyDatabase());
         QCOMPARE(none.selected(), 1);
         QCOMPARE(none.DBListTable->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(none.DBListTable->selectionModel()->selectedRows().first().row(), 1);
@@ -2970,7 +2968,7 @@ private slots:
             file.replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString path = configDir.GetDir() + file;
         QVERIFY2(QFile::exists(path), qPrintable(path));
-        QCOMPARE(dashboard::companyDb().GetPath(), path);
+        QCOMPARE(w.companyDatabase().GetPath(), path);
         QCOMPARE(inUseOnDisk(path), 1);
 
         databaseInfo row;
@@ -2979,7 +2977,7 @@ private slots:
         QCOMPARE(row.Company_Name(), QStringLiteral("Acme Widgets"));
         QCOMPARE(row.testfile(), testFile ? 1 : 0);
 
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         if (family == 1) {
             const CompanyALEInfo c = db.getCompanyALEInfo(0);
             QCOMPARE(c.getName(), QStringLiteral("Acme Widgets"));
@@ -3099,7 +3097,7 @@ private slots:
         QCOMPARE(QDir(configDir.GetDir()).entryList(QDir::Files), before);
         databaseInfo entry;
         QVERIFY(!dashboard::appDb().SelectDatabaseInfo(entry, QStringLiteral("Fennowick 1095 Database")));
-        QVERIFY(!dashboard::companyDb().IsReady());
+        QVERIFY(!w.companyDatabase().IsReady());
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
     }
 
@@ -3155,7 +3153,8 @@ private slots:
     {
         const QString text = Configuration_Setup::explanationText();
         CreateDatabaseDialog create;
-        DatabaseManagerDialog manager;
+        CompanyDatabase none;
+        DatabaseManagerDialog manager(none);
         QList<QPushButton*> buttons = create.findChildren<QPushButton*>();
         buttons += manager.findChildren<QPushButton*>();
         for (const QString& command : {QStringLiteral("Choose Folder..."), QStringLiteral("Move Database")}) {
@@ -3218,8 +3217,8 @@ private slots:
         QVERIFY(m.at(2).texts.contains(QStringLiteral("Unable to create new company.")));
         QVERIFY(m.at(4).texts.contains(QStringLiteral("Duplicate Company Warning")));
         // The new database stays open and catalogued, without an employer.
-        QVERIFY(dashboard::companyDb().IsReady());
-        QVERIFY(dashboard::listEmployers(fw::FormFamily::ALE, QString(), 0).isEmpty());
+        QVERIFY(w.companyDatabase().IsReady());
+        QVERIFY(dashboard::listEmployers(w.companyDatabase(), fw::FormFamily::ALE, QString(), 0).isEmpty());
         databaseInfo row;
         QVERIFY(app().SelectDatabaseInfo_testfile_enable(row, QStringLiteral("Fennowick 1095 Database")));
         QCOMPARE(row.Company_Name(), QString());
@@ -3341,7 +3340,7 @@ private slots:
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
         QVERIFY(w.Emp_Sel->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 1 of 1"));
-        QCOMPARE(dashboard::listRecipients(type == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, w.chosenEmployers(),
+        QCOMPARE(dashboard::listRecipients(w.companyDatabase(), type == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, w.chosenEmployers(),
                                            QString(), 0)
                      .size(),
                  1);
@@ -3366,7 +3365,7 @@ private slots:
         AppDelegate w;
         w.CompanyType->setCurrentIndex(1);
         QVERIFY(w.OpenDatabase(e));
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         auto children = [&db] {
             return db.db().scalar(QStringLiteral("select (select count(*) from recipient_C_2) + "
                                                  "(select count(*) from recipient_C_3);")).toInt();
@@ -3389,7 +3388,7 @@ private slots:
                                                            QStringLiteral("Cole, Cy ")}
                                           : QList<QString>{QStringLiteral("Burr, Bo ")};
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), left);
-        QCOMPARE(dashboard::listRecipients(fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), left.size());
+        QCOMPARE(dashboard::listRecipients(w.companyDatabase(), fw::FormFamily::ALE, w.chosenEmployers(), QString(), 0).size(), left.size());
         if (fails) {
             QCOMPARE(children(), childrenBefore);
             QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("The employees were not deleted.")));
@@ -3450,7 +3449,7 @@ private slots:
                                    .arg(QDir::toNativeSeparators(disk.folder()))),
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(said));
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from recipient_C_1 where Printed = 1")).toInt(), 0);
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
     }
@@ -3481,7 +3480,7 @@ private slots:
         selectEmployer(w);
         if (fails) {
             // The file refuses the delete itself.
-            QVERIFY(dashboard::companyDb().db().exec(
+            QVERIFY(w.companyDatabase().db().exec(
                 QStringLiteral("create trigger keep before delete on %1 begin select raise(abort, 'kept'); end;")
                     .arg(family == 0 ? QStringLiteral("companies_B") : QStringLiteral("companies_C_1")),
                 {}));
@@ -3502,11 +3501,11 @@ private slots:
                                                             : QStringLiteral("there are employee's still")));
             QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Inc")});
             QCOMPARE(w.Empr_Sel->selectionModel()->selectedRows().size(), 1);
-            QCOMPARE(dashboard::listEmployers(shown, QString(), 0).size(), 1);
+            QCOMPARE(dashboard::listEmployers(w.companyDatabase(), shown, QString(), 0).size(), 1);
         } else {
             QCOMPARE(env->platform().modals.size(), 1);
             QCOMPARE(fw::test::rowCount(w.Empr_Sel), 0);
-            QVERIFY(dashboard::listEmployers(shown, QString(), 0).isEmpty());
+            QVERIFY(dashboard::listEmployers(w.companyDatabase(), shown, QString(), 0).isEmpty());
             QVERIFY(w.chosenEmployers().isEmpty());
         }
     }

@@ -35,7 +35,7 @@ class TestDbManager : public QObject {
 private:
     std::unique_ptr<kit::World> world;
 
-    CompanyDatabase& db() { return dashboard::companyDb(); }
+    CompanyDatabase& db() { return world->mainFile; }
     QString yearDir() const { return configDir.GetDir(); }
 
     databaseInfo make(const QString& name, const QString& folder = QString(), int year = 2025)
@@ -93,7 +93,7 @@ private slots:
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const databaseInfo b = make(QStringLiteral("Beta"));
         QVERIFY(db().Init(a.path(), true, true, true, a.name()));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         const int ra = rowOf(m, a.path()), rb = rowOf(m, b.path());
         QCOMPARE(m.rows().at(ra).Year(), QStringLiteral("* 2025"));
         QCOMPARE(m.rows().at(rb).Year(), QStringLiteral("  2025"));
@@ -134,7 +134,7 @@ private slots:
         const databaseInfo b = make(QStringLiteral("Beta"));
         const databaseInfo c = make(QStringLiteral("Gamma"));
         QVERIFY(db().Init(a.path(), true, true, true, a.name()));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.show();
         QVERIFY(QTest::qWaitForWindowActive(&m));
         const int ra = rowOf(m, a.path()), rb = rowOf(m, b.path()), rc = rowOf(m, c.path());
@@ -216,7 +216,7 @@ private slots:
     {
         make(QStringLiteral("Alpha"));
         make(QStringLiteral("Beta"));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.show();
         QVERIFY(QTest::qWaitForWindowActive(&m));
         m.DbList->setFocus();
@@ -240,7 +240,7 @@ private slots:
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
         QFile::remove(a.path());
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         click(m, 0);
         QCOMPARE(m.selected(), -1);
         QVERIFY(!m.Rename_DB->isEnabled());
@@ -251,7 +251,7 @@ private slots:
     {
         make(QStringLiteral("Alpha"));
         const databaseInfo b = make(QStringLiteral("Beta"));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         world->platform().answerModal([&](QWidget*) {
             choose(m, b.path());
             m.OpenDB_B->click();
@@ -306,7 +306,7 @@ private slots:
                     .mid(world->env->root().size() + 1),
                 "");
         world->boxes.boxes.clear();
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, a.path());
         answerName(world->platform(), typed);
         m.DBManager_BtnRenameDB();
@@ -342,7 +342,7 @@ private slots:
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const databaseInfo b = make(QStringLiteral("Beta"), world->path(QStringLiteral("elsewhere/")));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, a.path());
         world->boxes.answers << 2 << 16; // continue at the warning, No at "name in use"
         answerName(world->platform(), QStringLiteral("Beta"));
@@ -359,7 +359,7 @@ private slots:
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
         QVERIFY(db().Init(a.path(), true, true, true, a.name()));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         QCOMPARE(m.selected(), 0);
         m.DBManager_BtnRenameDB();
         m.DBManager_BtnMoveDB();
@@ -377,7 +377,7 @@ private slots:
         const QString target = world->path(QStringLiteral("shared #1 100%20 café"));
         QDir().mkpath(target);
         world->platform().answerFolderPanel(target);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, a.path());
         m.DBManager_BtnMoveDB();
         const QString moved = target + QStringLiteral("/Alpha 2025.db");
@@ -394,7 +394,7 @@ private slots:
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const QByteArray before = fw::test::fileBytes(a.path());
         world->platform().answerFolderPanel(yearDir());
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, a.path());
         m.DBManager_BtnMoveDB();
         QCOMPARE(captions().last(), QStringLiteral("Database already in directory."));
@@ -412,7 +412,7 @@ private slots:
         const QString target = world->path(QStringLiteral("target/inner"));
         QDir().mkpath(target);
         world->platform().answerFolderPanel(target);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, path);
         m.DBManager_BtnMoveDB();
         const QString moved = target + QStringLiteral("/______Escape 2025.db");
@@ -446,7 +446,7 @@ private slots:
         fw::accountSettings().setRecentDatabase(a);
         for (int x : answers)
             world->boxes.answers << x;
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         choose(m, a.path());
         m.DBManager_BtnRemoveDB();
         QVERIFY(world->boxes.answers.isEmpty());
@@ -501,7 +501,7 @@ private slots:
         if (alertAnswer >= 0)
             world->platform().answerAlert(alertAnswer);
         world->platform().answerOpenPanel(path);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.DBManager_BtnAddDb();
 
         QCOMPARE(world->platform().panels.first().title, QStringLiteral("Choose a database file to add in list."));
@@ -550,7 +550,7 @@ private slots:
         }
         const QByteArray before = fw::test::fileBytes(path);
         world->platform().answerOpenPanel(path);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.DBManager_BtnAddDb();
         QCOMPARE(world->boxes.boxes.size(), 1);
         QCOMPARE(world->boxes.boxes.first().title, QStringLiteral("Database Warning"));
@@ -566,7 +566,7 @@ private slots:
         const databaseInfo a = make(QStringLiteral("Alpha"));
         make(QStringLiteral("Beta"));
         world->platform().answerOpenPanel(a.path());
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         m.DBManager_BtnAddDb();
         QCOMPARE(world->cataloguePaths().count(a.path()), 1);
         QCOMPARE(m.rows().size(), 2);
@@ -662,7 +662,7 @@ private slots:
         const QString folder = ControlledTempDir + QStringLiteral("/");
         const QString settings = folder + QStringLiteral("Fennowick_1095_2025.db");
         QVERIFY(QFile::exists(settings));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         world->platform().answerModal([&](QWidget* w) {
             auto* finder = static_cast<FindDatabase*>(w);
             world->platform().answerFolderPanel(folder);
@@ -689,7 +689,7 @@ private slots:
         kit::World::makeFile(root + QStringLiteral("One 2025.db"), QStringLiteral("One"));
         kit::World::makeFile(root + QStringLiteral("Two 2025.db"), QStringLiteral("Two"));
         kit::World::makeFile(root + QStringLiteral("Old 2025.db"), QStringLiteral("Old"), 2024);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(db());
         world->platform().answerModal([&](QWidget* w) {
             auto* finder = static_cast<FindDatabase*>(w);
             world->platform().answerFolderPanel(root);

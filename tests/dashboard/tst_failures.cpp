@@ -113,7 +113,7 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
               const std::function<void()>& letGo = {})
 {
     const auto [employer, employees] = companyToFile(path);
-    CompanyDatabase& db = dashboard::companyDb();
+    CompanyDatabase& db = world.mainFile;
     if (!db.Init(path, true, true, true, QStringLiteral("Air")))
         qFatal("open database");
     const int submission = db.getCompanyALEInfo(employer).getSubmissionID();
@@ -121,7 +121,7 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
     main.employers = {employer};
     main.employees = employees;
     main.family = fw::FormFamily::ALE;
-    QPointer<EFileFrameController> w = new EFileFrameController;
+    QPointer<EFileFrameController> w = new EFileFrameController(db.opening());
     w->show();
     if (!trouble()) {
         delete w;
@@ -221,7 +221,7 @@ private slots:
     void cleanup()
     {
         other.reset(); // a program not let go by its case ends with it
-        dashboard::companyDb().Close();
+        world->mainFile.Close();
         world.reset();
         disk.reset();
     }
@@ -283,7 +283,7 @@ private slots:
         world->catalogue(source, QStringLiteral("Acme"));
         // Remove from the list? Yes. Delete the file too? Yes. Sure? Yes.
         world->boxes.answers << 2 << 2 << 2;
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(world->mainFile);
         chooseIn(m, source);
         m.DBManager_BtnRemoveDB();
         QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
@@ -400,7 +400,7 @@ private slots:
 
     void cleanup()
     {
-        dashboard::companyDb().Close();
+        world->mainFile.Close();
         world.reset();
     }
 
@@ -408,7 +408,7 @@ private slots:
     {
         const QString mine = ownFile();
         world->platform().answerFolderPanel(locked + QStringLiteral("/target"));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(world->mainFile);
         choose(m, mine);
         m.DBManager_BtnMoveDB();
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -419,7 +419,7 @@ private slots:
     {
         const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
         world->catalogue(theirs, QStringLiteral("Acme"));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(world->mainFile);
         choose(m, theirs);
         // Not choosable: the file cannot be changed, and it is said why.
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -430,10 +430,10 @@ private slots:
     void backupIntoAFolderOfAnotherAccount()
     {
         const QString mine = ownFile();
-        QVERIFY(dashboard::companyDb().Init(mine, true, true, true, QStringLiteral("Mine")));
+        QVERIFY(world->mainFile.Init(mine, true, true, true, QStringLiteral("Mine")));
         world->platform().answerModalClick(QStringLiteral("Continue"));
         world->platform().answerSavePanel(locked + QStringLiteral("/target/Mine backup.db"));
-        QVERIFY(!DatabaseBackup::OnBackup());
+        QVERIFY(!DatabaseBackup::OnBackup(world->mainFile));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
     }
 
@@ -458,7 +458,7 @@ private slots:
     void addAFileOfAnotherAccount()
     {
         world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(world->mainFile);
         m.DBManager_BtnAddDb();
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QVERIFY(world->cataloguePaths().isEmpty());
@@ -466,7 +466,7 @@ private slots:
 
     void importPriorYearFromAFileOfAnotherAccount()
     {
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(world->mainFile);
         const std::optional<databaseInfo> checked = dialog.VerifyDatabaseToAdd(
             locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Unable to add database to list."));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -476,11 +476,11 @@ private slots:
     void restoreFromABackupOfAnotherAccount()
     {
         const QString mine = ownFile();
-        QVERIFY(dashboard::companyDb().Init(mine, true, true, true, QStringLiteral("Mine")));
+        QVERIFY(world->mainFile.Init(mine, true, true, true, QStringLiteral("Mine")));
         const QByteArray before = fw::test::fileBytes(mine);
         world->boxes.answers << 2; // no backup first
         world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
-        DatabaseBackup::Restore_DB();
+        DatabaseBackup::Restore_DB(world->mainFile);
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QCOMPARE(fw::test::fileBytes(mine), before);
     }
@@ -514,7 +514,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  return {QStringLiteral("skip"), {}};
              const QByteArray before = fw::test::fileBytes(source);
              t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              t.chooseIn(m, source);
              m.DBManager_BtnMoveDB();
              QStringList left = leftIn(target);
@@ -531,7 +531,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              QDir().mkpath(target);
              t.trouble(how, source);
              t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              t.chooseIn(m, source);
              m.DBManager_BtnMoveDB();
              QStringList left = leftIn(target);
@@ -554,7 +554,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  prompt->Ok_Click();
                  return -1;
              });
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              t.chooseIn(m, source);
              m.DBManager_BtnRenameDB();
              QStringList left = leftIn(folder);
@@ -573,7 +573,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  prompt->Ok_Click();
                  return -1;
              });
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              t.chooseIn(m, source);
              m.DBManager_BtnRenameDB();
              const QString said = t.said();
@@ -593,7 +593,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              // Remove from the list? Yes. Delete the file too? Yes. The
              // failure told (OK). Remove from the list anyway? No.
              t.world->boxes.answers << 2 << 2 << 2 << 16;
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              t.chooseIn(m, source);
              m.DBManager_BtnRemoveDB();
              QString said;
@@ -613,7 +613,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              companyWithPeople(source, QStringLiteral("Acme"));
              t.trouble(how, source);
              t.world->platform().answerOpenPanel(source);
-             DatabaseManagerDialog m;
+             DatabaseManagerDialog m(t.world->mainFile);
              m.DBManager_BtnAddDb();
              QStringList left;
              if (t.world->cataloguePaths().contains(source))
@@ -625,28 +625,28 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
              companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
-             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+             if (!t.world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
              const QString target = t.smallFolder();
              if (target.isEmpty() || !t.trouble(how, target))
                  return {QStringLiteral("skip"), {}};
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup();
+             DatabaseBackup::OnBackup(t.world->mainFile);
              return {t.said(), leftIn(target)};
          }},
         {QStringLiteral("Backup (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
              companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
-             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+             if (!t.world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
              const QString target = t.world->path(QStringLiteral("backups"));
              QDir().mkpath(target);
              t.trouble(how, open);
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup();
+             DatabaseBackup::OnBackup(t.world->mainFile);
              const QString said = t.said();
              t.other->release();
              return {said, leftIn(target)};
@@ -661,12 +661,12 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString open = folder + QStringLiteral("/Acme 2025.db");
              companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
-             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")) || !t.trouble(how, folder))
+             if (!t.world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")) || !t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
              const QByteArray before = fw::test::fileBytes(open);
              t.world->boxes.answers << 2; // no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB();
+             DatabaseBackup::Restore_DB(t.world->mainFile);
              QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (fw::test::fileBytes(open) != before)
@@ -679,13 +679,13 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
              companyWithPeople(open, QStringLiteral("Acme"));
              t.world->app().SetRecentDatabaseInfo(t.world->catalogue(open, QStringLiteral("Acme")));
-             if (!dashboard::companyDb().Init(open, true, true, true, QStringLiteral("Acme")))
+             if (!t.world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")))
                  qFatal("open database");
              const QByteArray before = fw::test::fileBytes(open);
              t.trouble(how, backup);
              t.world->boxes.answers << 2; // no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB();
+             DatabaseBackup::Restore_DB(t.world->mainFile);
              QStringList left;
              if (fw::test::fileBytes(open) != before)
                  left << QStringLiteral("the open file changed");
@@ -716,7 +716,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
              companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
-             ImportPriorYearDialog dialog;
+             ImportPriorYearDialog dialog(t.world->mainFile);
              const std::optional<databaseInfo> checked =
                  dialog.VerifyDatabaseToAdd(prior, QStringLiteral("Unable to add database to list."));
              QStringList left;
@@ -765,7 +765,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.world->boxes.answers << 8; // Yes, convert
              w.ConvertGENtoALE->trigger();
              QStringList left;
-             if (dashboard::companyDb().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
+             if (w.companyDatabase().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
                  left << QStringLiteral("people were converted");
              return {t.said(), left};
          }},
@@ -782,7 +782,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString said = t.said();
              t.other->release();
              QStringList left;
-             if (dashboard::companyDb().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
+             if (w.companyDatabase().db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt() != 0)
                  left << QStringLiteral("people were converted");
              return {said, left};
          }},

@@ -9,7 +9,6 @@
 #include "dashboard/HelpLinks.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -47,7 +46,7 @@ private slots:
         boxes = std::make_unique<AppMessageBoxes>();
         fw::setMessageBoxService(boxes.get());
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
     }
 
@@ -185,33 +184,33 @@ private slots:
         e.setPath(path);
         e.setYear(2025);
         dashboard::appDb().InsertDatabaseInfo(e);
+        AppDelegate w;
         bool openAtChooser = false, openAtImport = true;
         std::optional<fw::FormFamily> imported;
         HelpCommands::importWindows().runChooser = [&] {
-            openAtChooser = dashboard::companyDb().IsReady();
+            openAtChooser = w.companyDatabase().IsReady();
             return chosen;
         };
         bool closed = false;
         HelpCommands::importWindows().runEmployerImport = [&](fw::FormFamily f,
                                                                const std::function<bool()>& closeOpen) {
-            openAtImport = dashboard::companyDb().IsReady();
+            openAtImport = w.companyDatabase().IsReady();
             imported = f;
             if (makesTheFile)
                 closed = closeOpen();
         };
-        AppDelegate w;
         HelpCommands::install(w);
         QVERIFY(w.OpenDatabase(e));
-        QVERIFY(dashboard::companyDb().IsReady());
+        QVERIFY(w.companyDatabase().IsReady());
         action(w, "ImportEmployer")->trigger();
         QVERIFY(openAtChooser);
         QCOMPARE(imported, chosen);
         if (family >= 0)
             QVERIFY(openAtImport);
         QCOMPARE(closed, makesTheFile);
-        QCOMPARE(dashboard::companyDb().IsReady(), !makesTheFile);
+        QCOMPARE(w.companyDatabase().IsReady(), !makesTheFile);
         if (!makesTheFile)
-            QCOMPARE(dashboard::companyDb().GetPath(), path);
+            QCOMPARE(w.companyDatabase().GetPath(), path);
     }
 };
 

@@ -39,7 +39,7 @@ private slots:
 
     void cleanup()
     {
-        dashboard::companyDb().Close();
+        world->mainFile.Close();
         world.reset();
     }
 

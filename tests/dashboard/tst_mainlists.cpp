@@ -17,7 +17,6 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -198,7 +197,7 @@ private slots:
         boxes = std::make_unique<AppMessageBoxes>();
         fw::setMessageBoxService(boxes.get());
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
     }
 
@@ -224,7 +223,7 @@ private slots:
         const databaseInfo e = makeDatabase(family);
         AppDelegate w;
         openAndSelect(w, family, e);
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w.companyDatabase();
         const QList<int> employers = w.chosenEmployers();
         const QStringList searches = {"", "mi", "SMITH", "*th", "Jo*n", "%", "_", "100%", "O'B", "lee", "zzz", "é"};
         int listedSomewhere = 0;
@@ -284,7 +283,7 @@ private slots:
         late.setLName(QStringLiteral("Aaron"));
         late.setName(QStringLiteral("Late"));
         late.setCompany_FK(w.chosenEmployers().at(0));
-        QVERIFY(dashboard::companyDb().insertALERecipientInfo(late));
+        QVERIFY(w.companyDatabase().insertALERecipientInfo(late));
 
         fw::test::setCurrentRow(w.Emp_Sel, 0);
         w.Emp_table();
@@ -313,7 +312,7 @@ private slots:
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 80 of 80"));
         late.setName(QStringLiteral("Later"));
-        QVERIFY(dashboard::companyDb().updateALERecipientInfo(late));
+        QVERIFY(w.companyDatabase().updateALERecipientInfo(late));
         QTest::keyClick(w.Emp_Sel, Qt::Key_Shift);
         QVERIFY(w.empvec().contains(QStringLiteral("Aaron, Late ")));
         w.Refresh();
@@ -492,7 +491,7 @@ private slots:
         const databaseInfo e = makeDatabase(1);
         QList<int> filed, opened;
         bool fileCalled = false;
-        AppDelegate::hooks().makeEFileFrame = [&] {
+        AppDelegate::hooks().makeEFileFrame = [&](const fw::CompanyFile&) {
             fileCalled = true;
             filed = appDelegate()->chosenEmployees();
             return new QWidget;
@@ -549,7 +548,7 @@ private slots:
             env->platform().answerPrint(true);
             env->platform().answerModalClick(QStringLiteral("Continue Anyway"));
             // The marks the print leaves tell whom it printed.
-            QVERIFY(dashboard::companyDb().db().exec(QStringLiteral("update recipient_C_1 set printed = 0;"), {}));
+            QVERIFY(w.companyDatabase().db().exec(QStringLiteral("update recipient_C_1 set printed = 0;"), {}));
         }
         w.PrintformsforEmployee();
         w.EFile();
@@ -564,7 +563,7 @@ private slots:
         }
         QList<int> printed;
         const CompanyDatabase::RecipientList list =
-            dashboard::companyDb().recipientListEntries(fw::FormFamily::ALE, QString(), 0, w.chosenEmployers());
+            w.companyDatabase().recipientListEntries(fw::FormFamily::ALE, QString(), 0, w.chosenEmployers());
         for (qsizetype row = 0; row < list.size(); ++row)
             if (list.has(row, CompanyDatabase::RecipientList::Printed))
                 printed << list.keys.at(row);
@@ -802,7 +801,7 @@ private slots:
         const QList<Listed> before = shownRows(w);
         const QString countLine = w.EmployeeCount->text();
         QVERIFY(!before.isEmpty());
-        dashboard::companyDb().db().setBusyTimeout(50);
+        w.companyDatabase().db().setBusyTimeout(50);
         fw::sql::Database other;
         QVERIFY(other.open(e.path()));
         QVERIFY(other.exec(QStringLiteral("begin exclusive transaction;")));

@@ -13,7 +13,6 @@
 #include "dashboard/NewYearCopy.h"
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
 #include "dashboard/UpgradeJob.h"
@@ -141,6 +140,8 @@ class TestNewYear : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
+    // What a main window holds its company file in.
+    CompanyDatabase mainFile;
     std::unique_ptr<fwtest::RecordingBoxes> boxes;
 
     AppDatabase& app() { return dashboard::appDb(); }
@@ -234,7 +235,7 @@ class TestNewYear : public QObject {
         QVERIFY(configDir.Init());
         boxes = std::make_unique<fwtest::RecordingBoxes>();
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(app().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
         // This account's own settings (its last database, its folders).
         auto prefs = std::make_unique<Preferences>();
@@ -248,6 +249,7 @@ private slots:
 
     void cleanup()
     {
+        mainFile.Close();
         resetStartupGlobals();
         boxes.reset();
         env.reset();
@@ -1180,7 +1182,7 @@ private slots:
             entry.setYear(2024);
             QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
         } else {
-            ImportPriorYearDialog dialog;
+            ImportPriorYearDialog dialog(mainFile);
             QVERIFY(!dialog.VerifyDatabaseToAdd(path, refusal).has_value());
         }
         // One box: the command's refusal, in the schema's verdict.
@@ -1246,11 +1248,11 @@ private slots:
             CompanyGENInfo c = genEmployer();
             QVERIFY(db.insertCompanyInfo(c));
         });
-        QVERIFY(dashboard::companyDb().Init(env->path(QStringLiteral("open 2025.db")), true, false, true, QString()));
+        QVERIFY(mainFile.Init(env->path(QStringLiteral("open 2025.db")), true, false, true, QString()));
         databaseInfo entry = priorEntry(path, 2024);
-        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false, &mainFile).CloseYear(entry));
         QCOMPARE(captions(), QStringList{QStringLiteral("Database must be closed before starting a new year.")});
-        dashboard::companyDb().Close();
+        mainFile.Close();
     }
 
     // ---- the prior-year list -------------------------------------------------
@@ -1282,7 +1284,7 @@ private slots:
         const QByteArray before = digestOf(path);
         if (alertAnswer >= 0)
             env->platform().answerAlert(alertAnswer);
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         QCOMPARE(result.has_value(), accepted);
         if (accepted) {
@@ -1301,7 +1303,7 @@ private slots:
 
     void missingFileGivesAnEmptyEntry()
     {
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         const QString path = env->path(QStringLiteral("prior/gone#1 2024.db"));
         const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         QVERIFY(result.has_value());
@@ -1316,7 +1318,7 @@ private slots:
             CompanyGENInfo c = genEmployer();
             QVERIFY(db.insertCompanyInfo(c));
         });
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         QCOMPARE(dialog.priorYearList().size(), 0);
         QVERIFY(!dialog.RemoveFromList_Btn->isEnabled());
 
@@ -1429,7 +1431,7 @@ private slots:
         }
         const auto restore = qScopeGuard([] { fw::setFileAccess(nullptr); });
         if (!start) {
-            ImportPriorYearDialog dialog;
+            ImportPriorYearDialog dialog(mainFile);
             env->platform().answerOpenPanel(path);
             dialog.ImportPriorYearDialog_BtnAddDbToList();
             QCOMPARE(dialog.priorYearList().size(), 1);
@@ -1489,7 +1491,7 @@ private slots:
             c.setName1(QStringLiteral("Beta Corp"));
             QVERIFY(db.insertCompanyInfo(c));
         });
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         for (const QString& path : {acme, beta}) {
             env->platform().answerOpenPanel(path);
             dialog.ImportPriorYearDialog_BtnAddDbToList();
@@ -1534,7 +1536,7 @@ private slots:
         env->writeFile(QStringLiteral("prior/.hidden/2024.db"), "x");
         env->writeFile(QStringLiteral("prior/2023/Old.db"), "x");
 
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         boxes->answers << 2 << 2;
         env->platform().answerFolderPanel(env->path(QStringLiteral("prior")));
         QStringList found;
@@ -1584,7 +1586,7 @@ private slots:
             }
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         QCOMPARE(dialog.companies(), (QStringList{QStringLiteral("First Co"), QStringLiteral("Second Co")}));
@@ -1610,7 +1612,7 @@ private slots:
             QVERIFY(db.insertCompanyInfo(c));
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         boxes->answers << 16;
@@ -1637,7 +1639,7 @@ private slots:
             });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
         {
-            ImportPriorYearDialog dialog;
+            ImportPriorYearDialog dialog(mainFile);
             QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Cedar Hollow Orthopedic"));
             dialog.PriorYear_List->selectRow(0);
             dialog.TableSelMethod();
@@ -1651,7 +1653,7 @@ private slots:
         QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}),
                  QStringList{QStringLiteral("Cedar Hollow Orthopedic 2025.db")});
 
-        ImportPriorYearDialog again;
+        ImportPriorYearDialog again(mainFile);
         QCOMPARE(again.PriorYear_List->item(0, 0)->text(), QStringLiteral("*2024       Cedar Hollow Orthopedic"));
         again.PriorYear_List->selectRow(0);
         again.TableSelMethod();
@@ -1679,7 +1681,7 @@ private slots:
         const QString three = priorWith(QStringLiteral("Three 2024.db"), QStringLiteral("Third Co"), true);
         const QString two = priorWith(QStringLiteral("Two 2024.db"), QStringLiteral("Second Co"), false);
         QVERIFY(!one.isEmpty() && !three.isEmpty() && !two.isEmpty());
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTableWidget* list = dialog.PriorYear_List;
@@ -1793,7 +1795,7 @@ private slots:
             QVERIFY(db.insertCompanyInfo(c));
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         if (select) {
             QVERIFY(QFile::remove(path));
             dialog.PriorYear_List->selectRow(0);
@@ -1818,7 +1820,7 @@ private slots:
             }
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog;
+        ImportPriorYearDialog dialog(mainFile);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         env->platform().answerAlert(1000);

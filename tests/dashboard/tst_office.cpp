@@ -16,7 +16,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LoginAccount.h"
 #include "tests/support/TestEnv.h"
@@ -73,7 +72,7 @@ bool makeCompany(const QString& path, const QString& name, int employees)
     e.setPath(path);
     e.setName(name);
     e.setYear(2025);
-    AppDatabase* app = appDatabaseOfDBH();
+    AppDatabase* app = startupAppDatabase();
     return app && app->InsertDatabaseInfo(e);
 }
 
@@ -107,9 +106,9 @@ int officeStep(int argc, char* argv[])
             out << "modal\t" << oneLine(platform.modals.at(i).texts.join(QStringLiteral(" | "))) << '\n';
         if (!window)
             return;
-        CompanyDatabase* db = DBH ? DBH->companyDatabase() : nullptr;
+        const CompanyDatabase& db = window->companyDatabase();
         out << "db\t" << window->Db_name->text() << '\t'
-            << (db && db->IsReady() ? db->GetPath() : QStringLiteral("none")) << '\n';
+            << (db.IsReady() ? db.GetPath() : QStringLiteral("none")) << '\n';
         out << "rows\t" << fw::test::rowCount(window->Empr_Sel) << '\t' << fw::test::rowCount(window->Emp_Sel) << '\n';
         out << "count\t" << window->EmployeeCount->text().trimmed() << '\n';
     };
@@ -139,7 +138,7 @@ int officeStep(int argc, char* argv[])
             out << (makeCompany(f.value(1), f.value(2), f.value(3).toInt()) ? "made\n" : "not made\n");
         } else if (command == QLatin1String("open") && window) {
             std::optional<databaseInfo> entry;
-            for (const databaseInfo& e : appDatabaseOfDBH()->SelectDatabaseList())
+            for (const databaseInfo& e : startupAppDatabase()->SelectDatabaseList())
                 if (e.path() == f.value(1))
                     entry = e;
             out << "opened\t" << (entry && window->OpenDatabase(entry) ? 1 : 0) << '\n';

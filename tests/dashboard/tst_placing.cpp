@@ -120,7 +120,7 @@ private slots:
     void cleanup()
     {
         fw::SideFile::beforeTakingName() = {};
-        dashboard::companyDb().Close();
+        world->mainFile.Close();
         world.reset();
     }
 
@@ -187,7 +187,7 @@ private slots:
         // The file Backup and Restore work on is open; a journal put beside
         // it comes after (any read of the open file would meet it).
         if (c == placing::Cmd::Backup || c == placing::Cmd::Restore)
-            QVERIFY(dashboard::companyDb().Init(source, true, true, true, QStringLiteral("Acme")));
+            QVERIFY(world->mainFile.Init(source, true, true, true, QStringLiteral("Acme")));
         putObstacle(o, target);
         if (QTest::currentTestFailed())
             return;
@@ -225,18 +225,18 @@ private slots:
             entry.setName(QStringLiteral("Acme"));
             entry.setPath(source);
             entry.setYear(2024);
-            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry);
+            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
             break;
         }
         case placing::Cmd::Backup:
             world->platform().answerModalClick(QStringLiteral("Continue"));
             world->platform().answerSavePanel(target);
-            claimedSuccess = DatabaseBackup::OnBackup();
+            claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
             break;
         case placing::Cmd::Restore:
             world->boxes.answers << 2; // no backup first
             world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB();
+            DatabaseBackup::Restore_DB(world->mainFile);
             break;
         }
         fw::SideFile::beforeTakingName() = {};
@@ -258,7 +258,7 @@ private slots:
             // is read again.
             QVERIFY(QFile::remove(journal));
         }
-        dashboard::companyDb().Close();
+        world->mainFile.Close();
         // The user's file is whole, with its people, where it was.
         if (c == placing::Cmd::Restore && o == placing::Obstacle::FileTakesTheName)
             QCOMPARE(kit::soundPeople(movedAside), 2);
@@ -412,7 +412,7 @@ private slots:
         const QByteArray fileBefore = fw::test::fileBytes(path);
         const QByteArray journalBefore = fw::test::fileBytes(journal);
         world->platform().answerOpenPanel(path);
-        DatabaseManagerDialog m;
+        DatabaseManagerDialog m(world->mainFile);
         m.DBManager_BtnAddDb();
         QVERIFY2(world->cataloguePaths().contains(path), qPrintable(said()));
         QCOMPARE(fw::test::fileBytes(path), fileBefore);
@@ -444,7 +444,7 @@ private slots:
         entry.setName(QStringLiteral("Acme"));
         entry.setPath(prior);
         entry.setYear(2024);
-        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry));
         const QString told = said();
         QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder()))
                      && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))

@@ -7,11 +7,13 @@
 #include "app/AppDatabase.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "dashboard/AdminDialog.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/FamilyPopup.h"
 #include "dashboard/MaintenanceHooks.h"
+#include "dashboard/UserDetailsDialog.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "editors/common/EditorBase.h"
@@ -19,7 +21,6 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -266,7 +267,7 @@ class TestFileSwitch : public QObject {
                 boxes->answers << 16;                   // no backup first
                 env->platform().answerOpenPanel({});   // no backup chosen
             }
-            DatabaseBackup::Restore_DB();
+            DatabaseBackup::Restore_DB(w->companyDatabase());
             break;
         case Switch::Quit: quit = w->close(); break;
         }
@@ -283,7 +284,7 @@ class TestFileSwitch : public QObject {
         if (answer == Answer::Cancel) {
             QVERIFY(shown && shown->isVisible());
             QCOMPARE(alphaAfter, alphaBefore);
-            QCOMPARE(dashboard::companyDb().GetPath(), alpha.path());
+            QCOMPARE(w->companyDatabase().GetPath(), alpha.path());
             QVERIFY(!quit);
             QCOMPARE(w->Empr_Sel->model()->rowCount(), employersListed);
             return;
@@ -296,7 +297,7 @@ class TestFileSwitch : public QObject {
                      "the change was saved into its own file");
         }
         if (how == Switch::Open)
-            QCOMPARE(dashboard::companyDb().GetPath(), bravo.path());
+            QCOMPARE(w->companyDatabase().GetPath(), bravo.path());
         QCOMPARE(quit, how == Switch::Quit);
     }
 
@@ -329,7 +330,7 @@ private slots:
         QVERIFY(configDir.Init());
         boxes = std::make_unique<editortest::ScriptedBoxes>();
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
         alpha = catalogued(QStringLiteral("Alpha"), QStringLiteral("Dayton"));
         bravo = catalogued(QStringLiteral("Bravo"), QStringLiteral("Dayton"));
@@ -418,7 +419,7 @@ private slots:
         QVERIFY(w->OpenDatabase(alpha));
         QPointer<QWidget> shown = openChanged(*w, window);
         QVERIFY(shown);
-        CompanyDatabase& db = dashboard::companyDb();
+        CompanyDatabase& db = w->companyDatabase();
         db.Close();
         QVERIFY(db.Init(bravo.path(), true, true, true, bravo.name()));
         const QStringList alphaBefore = dumpOf(alpha.path());
@@ -440,6 +441,93 @@ private slots:
         boxes->answers << int(Answer::Discard);
         shown->close();
         db.Close();
+    }
+
+    // Each main window reads and writes the file it opened and no other:
+    // with a second window open on another file (made after the first, so
+    // the last one made), the first one's list, Delete Employees, user
+    // accounts and backup all act on its own file, and the other file does
+    // not change in any row.
+    void aMainWindowActsOnItsOwnFileAlone()
+    {
+        {
+            CompanyDatabase other;
+            QVERIFY(other.Init(bravo.path(), false, false, false, QString()));
+            RecipientALEInfo young = other.getALERecipientInfo(0);
+            QCOMPARE(young.getLName(), QStringLiteral("Adams"));
+            young.setName(QStringLiteral("Pat"));
+            young.setLName(QStringLiteral("Young"));
+            young.setSSN(QStringLiteral("123-45-6780"));
+            QVERIFY(other.insertALERecipientInfo(young));
+            other.Close();
+        }
+        auto first = std::make_unique<AppDelegate>();
+        QVERIFY(first->OpenDatabase(alpha));
+        auto second = std::make_unique<AppDelegate>();
+        QVERIFY(second->OpenDatabase(bravo));
+        QCOMPARE(first->companyDatabase().GetPath(), alpha.path());
+        QCOMPARE(second->companyDatabase().GetPath(), bravo.path());
+        const QStringList bravoBefore = dumpOf(bravo.path());
+        QVERIFY(bravoBefore != dumpOf(alpha.path()));
+
+        // The list: alpha's one employee, not bravo's two.
+        choose(*first, fw::FormFamily::ALE, true);
+        choose(*second, fw::FormFamily::ALE, false);
+        QCOMPARE(first->listedEmployees().size(), 1);
+        QCOMPARE(second->listedEmployees().size(), 2);
+        QCOMPARE(first->chosenEmployees().size(), 1);
+
+        // Delete Employees: from alpha alone.
+        env->platform().answerModalClick(QStringLiteral("Delete"));
+        first->DeleteRecipient();
+        QVERIFY(env->platform().allAnswersUsed());
+        CompanyDatabase alphaRead;
+        QVERIFY(alphaRead.Init(alpha.path(), false, false, false, QString()));
+        QCOMPARE(alphaRead.db().scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt(), 0);
+        alphaRead.Close();
+        QCOMPARE(first->listedEmployees().size(), 0);
+        QCOMPARE(dumpOf(bravo.path()), bravoBefore);
+
+        // A user account added through the first window's Admin.
+        Login_Info admin = first->openFile().login();
+        admin.setUserType(1);
+        QVERIFY(first->openFile().setLogin(admin));
+        env->platform().answerModal([this](QWidget* window) {
+            auto* accounts = qobject_cast<AdminDialog*>(window);
+            if (!accounts)
+                return -1;
+            env->platform().answerModal([](QWidget* details) {
+                auto* d = qobject_cast<UserDetailsDialog*>(details);
+                if (d) {
+                    d->UserName->setText(QStringLiteral("kim"));
+                    d->Password->setText(QStringLiteral("pw-kim"));
+                    d->RePasword->setText(QStringLiteral("pw-kim"));
+                    d->AddUser->click();
+                }
+                return -1;
+            });
+            accounts->Add->click();
+            accounts->Close->click();
+            return -1;
+        });
+        first->Admin();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(first->companyDatabase().isNameTaken(QStringLiteral("kim")));
+        QVERIFY(!second->companyDatabase().isNameTaken(QStringLiteral("kim")));
+        QCOMPARE(dumpOf(bravo.path()), bravoBefore);
+
+        // A backup of the first window's file: a copy of alpha.
+        const QString backup = env->path(QStringLiteral("backups/Alpha backup.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(backup).absolutePath()));
+        env->platform().answerModalClick(QStringLiteral("Continue"));
+        env->platform().answerSavePanel(backup);
+        first->Backup_DB->trigger();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(QFileInfo::exists(backup));
+        QCOMPARE(dumpOf(backup), dumpOf(alpha.path()));
+        QCOMPARE(dumpOf(bravo.path()), bravoBefore);
+        QCOMPARE(second->companyDatabase().GetPath(), bravo.path());
+        QCOMPARE(second->listedEmployees().size(), 2);
     }
 };
 

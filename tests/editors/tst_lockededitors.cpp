@@ -72,8 +72,7 @@ struct LockWorld : genworld::World {
     {
         const bool ale = e == Editor::AleEmployee || e == Editor::AleEmployer;
         const bool employer = e == Editor::AleEmployer || e == Editor::GenEmployer;
-        fw::EditorChoice choice;
-        choice.edit = true;
+        fw::EditorChoice choice = World::choice(true, -1, -1);
         choice.employer = ale ? aleEmployer : genEmployer;
         choice.record = employer ? choice.employer : (ale ? aleEmployees.first() : genRecipients.first());
         main.listed = ale ? aleEmployees : genRecipients;

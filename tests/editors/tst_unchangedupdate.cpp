@@ -269,8 +269,7 @@ struct UpdateWorld : genworld::World {
     {
         const bool ale = kind == EditedKind::AleEmployee || kind == EditedKind::AleEmployer;
         const bool employer = kind == EditedKind::AleEmployer || kind == EditedKind::GenEmployer;
-        fw::EditorChoice choice;
-        choice.edit = true;
+        fw::EditorChoice choice = World::choice(true, -1, -1);
         choice.employer = ale ? aleEmployer : genEmployer;
         choice.record = employer ? choice.employer : key;
         fw::EditorMaker make, other;

@@ -16,7 +16,6 @@
 #include "platform/DisplayText.h"
 #include "platform/InstallSettings.h"
 #include "storage/sqlite/Sqlite.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/RecordingBoxes.h"
@@ -71,7 +70,10 @@ class TestEFileFrame : public QObject {
     std::unique_ptr<fw::test::CountingMainWindow> m_main;
     airtest::World m_world;
 
-    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    // The connection the main window would hold the file in, whose opening
+    // the window is handed.
+    std::unique_ptr<CompanyDatabase> m_file;
+    CompanyDatabase& db() { return *m_file; }
 
     template <class T>
     static T* child(QWidget* w, const char* name)
@@ -127,8 +129,7 @@ private slots:
         m_main = std::make_unique<fw::test::CountingMainWindow>();
         m_dir = std::make_unique<QTemporaryDir>();
         airtest::makeWorld(m_world, m_dir->filePath(QStringLiteral("Window 2025.db")));
-        DBH = new DatabaseHolder;
-        DBH->setCompanyDatabase(std::move(m_world.db));
+        m_file = std::move(m_world.db);
         itsatestfiledb = 0;
         testcompmess.clear();
         storeGoodTransmitter();
@@ -139,8 +140,7 @@ private slots:
         fw::Clock::setFixed(QDateTime());
         resetSharedState();
         resetStartupGlobals(); // the data folder and application database a test made
-        delete DBH;
-        DBH = nullptr;
+        m_file.reset();
         m_main.reset();
         m_boxes.reset();
         m_env.reset();
@@ -193,7 +193,7 @@ private slots:
             other.finish();
             return 2;
         };
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         fw::setMessageBoxService(m_boxes.get());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.at(0).caption, QStringLiteral("The E-File information could not be read."));
@@ -291,7 +291,7 @@ private slots:
 
     void stateBoxFindsByCode()
     {
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QCOMPARE(fw::test::typedStates(w.findChild<QComboBox*>(QStringLiteral("TState"))), fw::test::allTexas());
     }
 
@@ -315,7 +315,7 @@ private slots:
         QFETCH(bool, enabled);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setTest(stored); });
         itsatestfiledb = testDatabase ? 1 : 0;
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QCOMPARE(child<QCheckBox>(&w, "Test")->isChecked(), ticked);
         QCOMPARE(child<QCheckBox>(&w, "Test")->isEnabled(), enabled);
     }
@@ -341,7 +341,7 @@ private slots:
             QCoreApplication::sendPostedEvents();
         };
         grow(step);
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         w.show();
         auto offScreen = [&w] {
             const QRect screen = w.screen()->availableGeometry();
@@ -362,7 +362,7 @@ private slots:
 
     void typingLimits()
     {
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QLineEdit* tcc = child<QLineEdit>(&w, "TCC");
         tcc->clear();
         QTest::keyClicks(tcc, QStringLiteral("BB12CD"));
@@ -407,7 +407,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, listed);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setState(stored); });
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QCOMPARE(child<QComboBox>(&w, "TState")->currentText(), shown);
         QCOMPARE(w.theEFileInfo().getState(), shown);
         w.Validate();
@@ -422,7 +422,7 @@ private slots:
     {
         storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
         select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         QString text;
         m_env->platform().answerAlert(1001); // Continue Anyway
@@ -457,7 +457,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("set FW_SCREENSHOT_DIR to write the screenshot");
         storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         w.show();
         w.Validate();
         QVERIFY(w.grab().save(out + QStringLiteral("/transmitter-window.png")));
@@ -469,7 +469,7 @@ private slots:
             t.setReSubmit(true);
             t.setReSubmit1(true);
         });
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QCheckBox* a = child<QCheckBox>(&w, "ReSubmit");
         QCheckBox* b = child<QCheckBox>(&w, "ReSubmit1");
         QVERIFY(a->isChecked() && b->isChecked() && a->isEnabled() && b->isEnabled());
@@ -483,7 +483,7 @@ private slots:
 
     void validityFlags()
     {
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         child<QLineEdit>(&w, "CEmail")->clear();
         QVERIFY(w.Validate());
         child<QLineEdit>(&w, "CLName")->clear();
@@ -524,7 +524,7 @@ private slots:
         QFETCH(QString, tcc);
         QFETCH(bool, passes);
         storeGoodTransmitter([&tcc](E_FileInfo& t) { t.setTCC(tcc); });
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         QCOMPARE(child<QLineEdit>(&w, "TCC")->text(), tcc);
         w.Validate();
         QCOMPARE(w.flags()[EFileFrameController::SlotTCC], passes);
@@ -547,12 +547,12 @@ private slots:
     void cancelAndCloseKeepTheRow()
     {
         const E_FileInfo before = db().getEFileInfo(0);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         child<QLineEdit>(w, "TName")->setText(QStringLiteral("Changed"));
         QTest::mouseClick(child<QPushButton>(w, "Cancel_btn"), Qt::LeftButton);
         QCOMPARE(db().getEFileInfo(0).getName(), before.getName());
-        auto* w2 = new EFileFrameController;
+        auto* w2 = new EFileFrameController(db().opening());
         w2->show();
         child<QLineEdit>(w2, "TName")->setText(QStringLiteral("Changed"));
         w2->close();
@@ -581,7 +581,7 @@ private slots:
             select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
             storeGoodTransmitter([](E_FileInfo& t) { t.setReSubmit1(true); });
         }
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         if (variant == 2) {
             select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
@@ -601,7 +601,7 @@ private slots:
     {
         // The file holds an employer, but the window reads the main window's
         // lists, which choose none.
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         w.CreateEFile();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is selected.")});
         QVERIFY(m_env->platform().panels.isEmpty());
@@ -624,7 +624,7 @@ private slots:
         select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
         storeGoodTransmitter([&](E_FileInfo& t) { t.setReSubmit(storedTicked); });
         db().UpdateOrgRecipitId(storedOriginal, 0);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         if (!storedTicked)
             QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
@@ -668,7 +668,7 @@ private slots:
         select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         itsatestfiledb = 1;
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         m_env->platform().answerModal([](QWidget* prompt) {
             prompt->findChild<QLineEdit*>(QStringLiteral("Testcomp"))->setText(QStringLiteral("Test Scenario 1-0"));
@@ -735,7 +735,7 @@ private slots:
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         const QString renamed = m_dir->filePath(QStringLiteral("my efile.xml"));
         fileDespiteNotes();
@@ -767,10 +767,8 @@ private slots:
         configDir.SetBaseDir(m_dir->filePath(QStringLiteral("data/")));
         configDir.SetYear(2025);
         QVERIFY(configDir.Init());
-        DatabaseHolder* holder = DBH;
-        setStartupHolder(nullptr, std::make_unique<AppDatabase>());
-        DBH = holder;
-        QVERIFY(appDatabaseOfDBH()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
+        QVERIFY(startupAppDatabase()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
         auto prefs = std::make_unique<Preferences>();
         QVERIFY(prefs->init(Preferences::defaultLocation()));
         setStartupPrefs(std::move(prefs));
@@ -782,7 +780,7 @@ private slots:
             QVERIFY(QDir().mkpath(own.GetReportsDir()));
             airtest::World there;
             airtest::makeWorld(there, own.GetDir() + QStringLiteral("Own 2025.db"));
-            DBH->setCompanyDatabase(std::move(there.db));
+            m_file = (std::move(there.db));
             storeGoodTransmitter();
             expected = own.GetReportsDir();
             QVERIFY(QDir(expected) != QDir(configDir.GetReportsDir()));
@@ -794,7 +792,7 @@ private slots:
         QString remembered;
         for (bool cancelFirst : {true, false}) {
             m_env->platform().panels.clear();
-            QPointer<EFileFrameController> w = new EFileFrameController;
+            QPointer<EFileFrameController> w = new EFileFrameController(db().opening());
             w->show();
             fileDespiteNotes();
             if (cancelFirst) {
@@ -820,7 +818,7 @@ private slots:
             remembered.clear();
             fw::accountSettings().loadFolderPath(5, remembered);
             QCOMPARE(remembered, cancelFirst ? QString() : chosen);
-            QVERIFY(!appDatabaseOfDBH()->LoadFolderPath(5, remembered));
+            QVERIFY(!startupAppDatabase()->LoadFolderPath(5, remembered));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             delete w;
         }
@@ -834,7 +832,7 @@ private slots:
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -874,7 +872,7 @@ private slots:
             f.write("<left/>");
         }
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -910,7 +908,7 @@ private slots:
             seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
             journalBetween = fw::test::fileBytes(fw::efile::runsJournalPath());
         });
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -966,7 +964,7 @@ private slots:
         QVERIFY(other.open(db().db().path()));
         QVERIFY(other.exec(QStringLiteral("begin immediate transaction;"))); // readers go on, writers wait
         db().db().setBusyTimeout(50);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -986,7 +984,7 @@ private slots:
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         const QString storedName = db().getEFileInfo(0).getName();
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         QLineEdit* name = child<QLineEdit>(w, "TName");
         name->setText(QStringLiteral("Other Name"));
@@ -1012,7 +1010,7 @@ private slots:
         RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
         r.setDOB(QStringLiteral("2019-02-30"));
         QVERIFY(db().updateGENRecipientInfo(r));
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         QStringList listed;
         m_env->platform().answerModal([&listed](QWidget* list) -> int {
@@ -1129,10 +1127,10 @@ private slots:
 
         // E-File runs on the new year's file as it was made: nothing asks for
         // an original receipt, and the filing is an original.
-        DBH->setCompanyDatabase(std::move(made));
+        m_file = (std::move(made));
         m_world.genKey = m_world.aleKey = 0;
         select(fw::efile::Family(family), keys);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1194,7 +1192,7 @@ private slots:
                 r.setVoided(true);
             QVERIFY(db().updateGENRecipientInfo(r));
         }
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1212,7 +1210,7 @@ private slots:
     // Esc leaves the E-File window as Cancel does: nothing is stored.
     void escClosesTheWindow()
     {
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         child<QLineEdit>(w, "TCC")->setFocus();
         QTest::keyClick(child<QLineEdit>(w, "TCC"), Qt::Key_Escape);
@@ -1238,7 +1236,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(bool, created);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto* target = w->findChild<QWidget*>(control);
@@ -1256,7 +1254,7 @@ private slots:
     QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
     {
         select(f, keys);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         const int before = int(m_env->platform().panels.size());
         fileDespiteNotes();
@@ -1286,7 +1284,7 @@ private slots:
             QFile manifest(m_dir->filePath(names.at(1)));
             QVERIFY2(manifest.open(QIODevice::ReadOnly), qPrintable(names.join(QLatin1Char(' '))));
             QVERIFY(manifest.readAll().contains("<TestFileCd>T</TestFileCd>"));
-            EFileFrameController reopened;
+            EFileFrameController reopened(db().opening());
             QVERIFY(child<QCheckBox>(&reopened, "Test")->isChecked());
         }
     }
@@ -1356,7 +1354,7 @@ private slots:
         const bool ale = variant >= 2;
         const int submission = ale ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
                                    : db().getSubmissionId(m_world.genKey);
-        auto* w = new EFileFrameController;
+        auto* w = new EFileFrameController(db().opening());
         w->show();
         QString text;
         QStringList buttons;
@@ -1394,7 +1392,7 @@ private slots:
 
     void howToLinks()
     {
-        EFileFrameController w;
+        EFileFrameController w(db().opening());
         int runs = 0;
         QPointer<QWidget> first;
         bool same = true;

@@ -19,7 +19,6 @@
 #include "import/ui/WindowQuestions.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -77,7 +76,9 @@ class TestImportWindows : public QObject {
     std::unique_ptr<fw::test::TestEnv> m_env;
     Boxes m_boxes;
 
-    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    // The connection the main window would hold the file in.
+    CompanyDatabase m_file;
+    CompanyDatabase& db() { return m_file; }
     fw::test::ScriptedPlatform& platform() { return m_env->platform(); }
 
     void openCompany(const QString& name)
@@ -97,11 +98,12 @@ private slots:
         fw::setMessageBoxService(&m_boxes);
         m_boxes = Boxes();
         resetSharedState();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         openCompany(QStringLiteral("Acme 2025.db"));
     }
     void cleanup()
     {
+        m_file.Close();
         resetStartupGlobals();
         fw::setMessageBoxService(nullptr);
         m_env.reset();
@@ -109,7 +111,7 @@ private slots:
 
     void buttonsFollowTheChoice()
     {
-        ImportWindow w(ImportKind::AleEmployee);
+        ImportWindow w(ImportKind::AleEmployee, db().opening());
         w.setEmployer(0);
         auto* available = child<QListWidget>(w, "AvailableFields");
         auto* selected = child<QListWidget>(w, "SelectedFields");
@@ -150,7 +152,7 @@ private slots:
     {
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
         {
-            ImportWindow w(ImportKind::AleEmployee);
+            ImportWindow w(ImportKind::AleEmployee, db().opening());
             w.setEmployer(0);
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
             w.AddField();
@@ -160,7 +162,7 @@ private slots:
         }
         openCompany(QStringLiteral("Other 2025.db"));
         {
-            ImportWindow w(ImportKind::AleEmployee);
+            ImportWindow w(ImportKind::AleEmployee, db().opening());
             w.setEmployer(0);
             QVERIFY(w.selectedCaptions().isEmpty());
             QVERIFY(!child<QPushButton>(w, "ImportTXT")->isEnabled());
@@ -170,11 +172,11 @@ private slots:
         QCOMPARE(platform().panels.size(), 1);
         QCOMPARE(platform().panels.first().allowedTypes, QStringList{"txt"});
         openCompany(QStringLiteral("Acme 2025.db"));
-        ImportWindow back(ImportKind::AleEmployee);
+        ImportWindow back(ImportKind::AleEmployee, db().opening());
         back.setEmployer(0);
         QCOMPARE(back.selectedCaptions(), (QStringList{caps.at(2), caps.at(0)}));
         openCompany(QStringLiteral("Other 2025.db"));
-        ImportWindow other(ImportKind::AleEmployee);
+        ImportWindow other(ImportKind::AleEmployee, db().opening());
         other.setEmployer(0);
         QCOMPARE(other.selectedCaptions().size(), 7);
         QCOMPARE(other.selectedCaptions().at(6), QStringLiteral("Social security number (SSN)"));
@@ -200,7 +202,7 @@ private slots:
         }
         const QString path = m_env->writeFile(QStringLiteral("Employees.csv"), csv);
 
-        ImportWindow w(ImportKind::AleEmployee);
+        ImportWindow w(ImportKind::AleEmployee, db().opening());
 
         w.setEmployer(0);
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
@@ -234,7 +236,7 @@ private slots:
         QCOMPARE(over.getLName(), QStringLiteral("Smith, Jr."));
         QCOMPARE(over.getState(), QStringLiteral("Texas-TX"));
         QVERIFY(!w.isVisible());
-        ImportWindow again(ImportKind::AleEmployee);
+        ImportWindow again(ImportKind::AleEmployee, db().opening());
         again.setEmployer(0);
         QCOMPARE(again.selectedCaptions().size(), 6);
         QCOMPARE(caps.indexOf(again.selectedCaptions().at(5)), 7);
@@ -258,7 +260,7 @@ private slots:
         const QString path = m_env->writeFile(QStringLiteral("First.csv"),
                                               "Ann,Lee,1 Main St,Toronto,ON,M5V 2T6,pending\r\n"
                                               "Zoe,Orr,9 Fir St,Ely,NV,89301,400-11-9999\r\n");
-        ImportWindow w(ImportKind::AleEmployee);
+        ImportWindow w(ImportKind::AleEmployee, db().opening());
         w.setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
@@ -347,7 +349,7 @@ private slots:
             for (const QLabel* label : w->findChildren<QLabel*>())
                 shown << label->text();
         };
-        ImportWindow w(k);
+        ImportWindow w(k, db().opening());
         texts(&w);
         QVERIFY2(w.windowTitle().endsWith(people), qPrintable(w.windowTitle()));
 
@@ -443,7 +445,7 @@ private slots:
         configDir.SetBaseDir(m_env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);
         QVERIFY(configDir.Init());
-        QVERIFY(DBH->appDatabase()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        QVERIFY(startupAppDatabase()->Init(configDir.GetConfigDir() + QStringLiteral("/Fennowick_1095_2025.db"), false));
         m_boxes.titles.clear(); // the data folder's welcome box
 
         ImportWindow w(ImportKind::AleEmployer);
@@ -457,7 +459,7 @@ private slots:
         const QString path = configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db");
         QVERIFY(QFileInfo::exists(path));
         bool listed = false;
-        for (const databaseInfo& e : DBH->appDatabase()->SelectDatabaseList())
+        for (const databaseInfo& e : startupAppDatabase()->SelectDatabaseList())
             listed = listed || (e.path() == path && e.name() == QLatin1String("Acme Payroll"));
         QVERIFY(listed);
 
@@ -471,7 +473,7 @@ private slots:
         again.ImportFromPayroll();
         QCOMPARE(platform().alerts.size(), 1);
         QCOMPARE(platform().alerts.first().windowTitle, QStringLiteral("Duplicate Company Warning."));
-        QCOMPARE(DBH->appDatabase()->SelectDatabaseList().size(), 1);
+        QCOMPARE(startupAppDatabase()->SelectDatabaseList().size(), 1);
     }
 
     // The employer window runs with the company file still open: a Cancel in
@@ -535,7 +537,7 @@ private slots:
     // with none, the import says so before asking for a file.
     void employeeImportNeedsTheEmployerItWasHanded()
     {
-        ImportWindow w(ImportKind::AleEmployee);
+        ImportWindow w(ImportKind::AleEmployee, db().opening());
         child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
         w.AddField();
         m_boxes.titles.clear();
@@ -561,7 +563,7 @@ private slots:
         const QString out = qEnvironmentVariable("FW_SCREENSHOT_DIR");
         if (out.isEmpty())
             QSKIP("set FW_SCREENSHOT_DIR to write the screenshots");
-        ImportWindow w(ImportKind::GenEmployee);
+        ImportWindow w(ImportKind::GenEmployee, db().opening());
         w.setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p);

@@ -1,14 +1,14 @@
 #pragma once
 // A private world for the print job tests: the year's data directory, the
-// application database and an open company database in DBH, message boxes
-// recorded and answered from a queue.
+// application database and an open company database (the connection a main
+// window would hand the jobs the opening of), message boxes recorded and
+// answered from a queue.
 
 #include "app/AppDatabase.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -51,6 +51,7 @@ public:
     std::unique_ptr<fw::test::TestEnv> env;
     ScriptedBoxes boxes;
     AppDatabase* app = nullptr;
+    CompanyDatabase company;
 
     explicit World(const QString& companyFolder = QStringLiteral("home/Documents/Fennowick/1095/2025"))
     {
@@ -64,25 +65,27 @@ public:
             qFatal("data directory");
         boxes.boxes.clear();
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
-        app = appDatabaseOfDBH();
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
+        app = startupAppDatabase();
         if (!app->Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
         const QString folder = env->path(companyFolder);
         QDir().mkpath(folder);
-        if (!DBH->companyDatabase()->Init(folder + QStringLiteral("/Test Co.db"), false, false, true,
-                                          QStringLiteral("Test Co")))
+        if (!company.Init(folder + QStringLiteral("/Test Co.db"), false, false, true, QStringLiteral("Test Co")))
             qFatal("company database");
     }
     ~World()
     {
+        company.Close();
         resetStartupGlobals();
         fw::setMessageBoxService(nullptr);
         env.reset();
     }
 
     fw::test::ScriptedPlatform& platform() { return env->platform(); }
-    CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    CompanyDatabase& db() { return company; }
+    // The opening of the company file the print jobs are handed.
+    fw::CompanyFile file() { return company.opening(); }
     QString path(const QString& rel) const { return env->path(rel); }
 };
 

@@ -1,5 +1,4 @@
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "storage/company/Integrity.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/OtherProgram.h"
@@ -366,17 +365,6 @@ private slots:
         if (!opens)
             QCOMPARE(cdb.openFailure(), QStringLiteral("The file is damaged, cut short or is not a database."));
         cdb.Close();
-    }
-
-    void holderOwnsAnUnopenedCompanyDatabase()
-    {
-        TestEnv env;
-        DatabaseHolder holder;
-        QVERIFY(holder.companyDatabase());
-        QVERIFY(!holder.companyDatabase()->IsReady());
-        holder.setCompanyDatabase(std::make_unique<CompanyDatabase>());
-        QVERIFY(holder.companyDatabase());
-        QVERIFY(!holder.companyDatabase()->IsReady());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "dashboard/DashboardStore.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
@@ -70,7 +69,7 @@ private slots:
         QVERIFY(configDir.Init());
         boxes = std::make_unique<editortest::ScriptedBoxes>();
         ControlledTempDir = configDir.GetConfigDir();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
     }
 

@@ -9,7 +9,6 @@
 #include "platform/qt/FixedPitchFont.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
@@ -34,7 +33,8 @@ using namespace editortest;
 
 namespace {
 
-// A company database with one 1094-C employer, open in DBH, and the editor's
+// A company database with one 1094-C employer, open in the test's own
+// connection (the one a main window would hand the editor), and the editor's
 // neighbours recorded.
 struct World {
     fw::test::TestEnv env;
@@ -45,7 +45,7 @@ struct World {
     World()
     {
         resetSharedState();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("fixture database");
         CompanyALEInfo c;
@@ -67,7 +67,11 @@ struct World {
         resetStartupGlobals();
         resetSharedState();
     }
-    static CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    static CompanyDatabase& db()
+    {
+        static CompanyDatabase file;
+        return file;
+    }
 
     // A valid stored employee.
     int addEmployee(const QString& first, const QString& last)
@@ -92,11 +96,11 @@ struct World {
 
     RecipientAleInfoDetails* openNew()
     {
-        return show(new RecipientAleInfoDetails(fw::EditorChoice{false, employer, -1}));
+        return show(new RecipientAleInfoDetails(fw::EditorChoice{false, employer, -1, db().opening()}));
     }
     RecipientAleInfoDetails* openEdit(int key)
     {
-        return show(new RecipientAleInfoDetails(fw::EditorChoice{true, employer, key}));
+        return show(new RecipientAleInfoDetails(fw::EditorChoice{true, employer, key, db().opening()}));
     }
     static RecipientAleInfoDetails* show(RecipientAleInfoDetails* w)
     {

@@ -7,7 +7,6 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
 #include "print/FormPages.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
@@ -38,7 +37,7 @@ struct World {
     World()
     {
         resetSharedState();
-        setStartupHolder(std::make_unique<DatabaseHolder>(), std::make_unique<AppDatabase>());
+        setStartupAppDatabase(std::make_unique<AppDatabase>());
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("fixture database");
         CompanyALEInfo c;
@@ -59,6 +58,7 @@ struct World {
         if (!db().insertCompanyALEInfo(c))
             qFatal("fixture employer");
         employer = c.getPK();
+        choice.file = db().opening();
     }
     ~World()
     {
@@ -66,12 +66,16 @@ struct World {
         resetStartupGlobals();
         resetSharedState();
     }
-    static CompanyDatabase& db() { return *DBH->companyDatabase(); }
+    static CompanyDatabase& db()
+    {
+        static CompanyDatabase file;
+        return file;
+    }
 
     // What the main window hands the editor it opens.
     fw::EditorChoice choice;
-    void editMode() { choice = fw::EditorChoice{true, employer, employer}; }
-    void newMode() { choice = fw::EditorChoice{}; }
+    void editMode() { choice = fw::EditorChoice{true, employer, employer, db().opening()}; }
+    void newMode() { choice = fw::EditorChoice{false, -1, -1, db().opening()}; }
 };
 
 template <class T>

@@ -1,13 +1,14 @@
 #pragma once
 // A private world for the B-family editor windows: a company database in a
-// temporary folder behind DBH, message boxes recorded and answered from a
-// queue, and a main window that records what the editors report back.
+// temporary folder, open in the connection a main window would hand the
+// editors, message boxes recorded and answered from a queue, and a main
+// window that records what the editors report back.
 
+#include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
-#include "storage/company/DatabaseHolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
@@ -28,12 +29,10 @@ public:
     fw::test::TestEnv env;
     editortest::ScriptedBoxes boxes;
     editortest::RecordingMainWindow main;
-    DatabaseHolder holder;
 
     World()
     {
         resetSharedState();
-        DBH = &holder;
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("company database");
     }
@@ -41,10 +40,20 @@ public:
     {
         // Windows closed by the test go before the database they use.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DBH = nullptr;
+        db().Close();
         resetSharedState();
     }
-    CompanyDatabase& db() { return *holder.companyDatabase(); }
+    // The connection the editors are handed the opening of.
+    static CompanyDatabase& db()
+    {
+        static CompanyDatabase file;
+        return file;
+    }
+    // What the main window hands an editor it opens on this file.
+    static fw::EditorChoice choice(bool edit, int employer, int record)
+    {
+        return fw::EditorChoice{edit, employer, record, db().opening()};
+    }
     fw::test::ScriptedPlatform& platform() { return env.platform(); }
 
     QStringList captions() const

@@ -16,7 +16,7 @@ const QString kClose = QStringLiteral("Save before closing?");
 
 CompanyGenInfoDetails* openEditor(int key)
 {
-    auto* w = new CompanyGenInfoDetails(fw::EditorChoice{key >= 0, key, key});
+    auto* w = new CompanyGenInfoDetails(genworld::World::choice(key >= 0, key, key));
     w->show();
     return w;
 }
@@ -465,8 +465,8 @@ void TestEmployerWindow::hooksMakeBothEditors()
     fw::gen::installGenEditorHooks(employer, recipient);
     QVERIFY(employer && recipient);
     // Each window is made for the choice handed to the hook.
-    std::unique_ptr<QWidget> e(employer(fw::EditorChoice{true, co, co}));
-    std::unique_ptr<QWidget> r(recipient(fw::EditorChoice{false, co, -1}));
+    std::unique_ptr<QWidget> e(employer(World::choice(true, co, co)));
+    std::unique_ptr<QWidget> r(recipient(World::choice(false, co, -1)));
     QVERIFY(qobject_cast<CompanyGenInfoDetails*>(e.get()));
     QVERIFY(qobject_cast<RecipientGenInfoDetails*>(r.get()));
     QCOMPARE(child<QLineEdit>(e.get(), QStringLiteral("EmprName_text"))->text(), world.db().getCompanyInfo(co).getName());

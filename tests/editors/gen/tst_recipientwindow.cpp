@@ -20,7 +20,7 @@ namespace {
 // when chosen >= 0.
 RecipientGenInfoDetails* openEditor(int company, int key, int chosen = -1)
 {
-    auto* w = new RecipientGenInfoDetails(fw::EditorChoice{key >= 0, company, key >= 0 ? key : chosen});
+    auto* w = new RecipientGenInfoDetails(genworld::World::choice(key >= 0, company, key >= 0 ? key : chosen));
     w->show();
     return w;
 }

@@ -77,8 +77,8 @@ private:
             }
         }
         bool printed(int key) { return world.db().getALERecipientInfo(key).getPrinted(); }
-        bool printEmployees() { return FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095C, employer, employees}); }
-        bool printEmployer() { return FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Transmittal1094C, employer, {}}); }
+        bool printEmployees() { return FormPrintJobs::printForms(world.file(), {fw::FormKind::Statement1095C, employer, employees}); }
+        bool printEmployer() { return FormPrintJobs::printForms(world.file(), {fw::FormKind::Transmittal1094C, employer, {}}); }
     };
     // Pages of a 1095-C statement on the program's own pages.
     static int alePages(bool continuation = false)
@@ -438,7 +438,7 @@ private slots:
         c.fileName = toFile ? fx.world.path(QStringLiteral("chosen.pdf")) : QString();
         c.pageList = text;
         fx.world.platform().answerPrintChoice(c);
-        const bool printed = FormPrintJobs::printForms(fw::mainWindowFile(), request);
+        const bool printed = FormPrintJobs::printForms(fx.world.file(), request);
         QCOMPARE(fx.world.platform().printSetups.last().pageCount, 13);
         QVERIFY(fx.world.platform().printSetups.last().pageCountExact);
         if (pages.isEmpty()) {
@@ -618,7 +618,7 @@ private slots:
         fx.world.boxes.answers.clear();
         fx.world.boxes.answers << 2 << (goOn ? 2 : 8);
         fx.world.boxes.boxes.clear();
-        QCOMPARE(FormPrintJobs::printForms(fw::mainWindowFile(), where.request), goOn);
+        QCOMPARE(FormPrintJobs::printForms(fx.world.file(), where.request), goOn);
         QCOMPARE(fx.world.boxes.boxes.size(), 2);
         const printkit::Box asked = fx.world.boxes.boxes.last();
         QCOMPARE(asked.caption, QStringLiteral("Some values cannot be printed as they are."));
@@ -728,7 +728,7 @@ private slots:
                                                      : FormJob::Request{fw::FormKind::Statement1095C, fx.employer,
                                                                         fx.employees};
         fx.world.boxes.boxes.clear();
-        QVERIFY(!FormPrintJobs::printForms(fw::mainWindowFile(), request));
+        QVERIFY(!FormPrintJobs::printForms(fx.world.file(), request));
         QVERIFY(!fx.world.boxes.boxes.isEmpty());
         QCOMPARE(fx.world.boxes.boxes.last().caption, caption);
         QCOMPARE(fx.world.boxes.boxes.last().details, details);
@@ -1706,7 +1706,7 @@ private slots:
         fx.world.platform().answerPrintChoice(c);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0)}, 0}));
+        QVERIFY(FormPrintJobs::printForms(fx.world.file(), {fw::FormKind::Statement1095C, fx.employer, {fx.employees.at(0)}, 0}));
         const qint64 ms = timer.elapsed();
         QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
         // The box's last line: a piece of the value, then the mark.
@@ -2096,7 +2096,7 @@ private slots:
             keys << r.getPK();
         }
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095B, c.getPK(), keys}));
+        QVERIFY(FormPrintJobs::printForms(world.file(), {fw::FormKind::Statement1095B, c.getPK(), keys}));
         for (int key : keys)
             QVERIFY(world.db().getGENRecipientInfo(key).getPrinted());
         if (pdftools::have(QStringLiteral("pdfinfo"))) {
@@ -2107,7 +2107,7 @@ private slots:
         }
         // The 1094-B marks nothing.
         world.platform().answerPrint(true);
-        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Transmittal1094B, c.getPK(), {}}));
+        QVERIFY(FormPrintJobs::printForms(world.file(), {fw::FormKind::Transmittal1094B, c.getPK(), {}}));
         QCOMPARE(world.platform().printTitles.last(), QStringLiteral("Form 1094-B"));
         if (!qEnvironmentVariableIsEmpty("FW_PRINT_SNAPSHOT"))
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");

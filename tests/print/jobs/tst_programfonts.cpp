@@ -180,7 +180,7 @@ private:
                                            {fw::FormKind::Statement1095C, ale, employees}};
         for (const FormJob::Request& job : jobs) {
             world.platform().answerPrint(true);
-            QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), job));
+            QVERIFY(FormPrintJobs::printForms(world.file(), job));
         }
         QCOMPARE(world.platform().printedBytes.size(), jobs.size());
         for (qsizetype i = 0; i < jobs.size(); ++i) {
@@ -224,7 +224,7 @@ private:
         c.toFile = true;
         c.fileName = QDir(out).filePath(QStringLiteral("forms.pdf"));
         world.platform().answerPrintChoice(c);
-        QVERIFY(FormPrintJobs::printForms(fw::mainWindowFile(), {fw::FormKind::Statement1095C, employer.getPK(), {e.getPK()}}));
+        QVERIFY(FormPrintJobs::printForms(world.file(), {fw::FormKind::Statement1095C, employer.getPK(), {e.getPK()}}));
         QVERIFY(world.db().getALERecipientInfo(e.getPK()).getPrinted());
         QFile told(QDir(out).filePath(QStringLiteral("told.txt")));
         QVERIFY(told.open(QIODevice::WriteOnly));
