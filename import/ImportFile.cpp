@@ -1,6 +1,7 @@
 #include "import/ImportFile.h"
 
 #include "platform/JobProgress.h"
+#include "platform/LargeBlocks.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -538,15 +539,21 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
         progress->setTotal(size);
         progress->setDone(0);
     }
-    QByteArray bytes;
-    bytes.reserve(size);
+    // Read straight into one block of the file's size and a byte more (a
+    // file that grew shows in it), made where huge pages can back it: tens of
+    // megabytes in small pages, and a chunk made fresh for each read, cost
+    // more page faults than the rest of a large import.
+    QByteArray bytes(fw::largeArray<char>(size + 1));
     for (;;) {
-        const QByteArray chunk = f.read(std::max<qint64>(1, chunkBytes));
-        if (f.error() != QFileDevice::NoError)
+        const qsizetype at = bytes.size();
+        const qint64 room = std::min<qint64>(std::max<qint64>(1, chunkBytes), size + 1 - at);
+        bytes.resize(at + room);
+        const qint64 got = f.read(bytes.data() + at, room);
+        if (got < 0 || f.error() != QFileDevice::NoError)
             return refused(ReadProblem::Unreadable);
-        if (chunk.isEmpty())
+        bytes.resize(at + got);
+        if (got == 0)
             break;
-        bytes += chunk;
         if (bytes.size() > size)
             return refused(ReadProblem::Changed); // grew while read
         if (progress) {
@@ -580,14 +587,18 @@ ReadProblem recheckImportFile(const ImportText& text)
     QFile f(text.path);
     if (!f.open(QIODevice::ReadOnly))
         return ReadProblem::Changed;
+    // One buffer for every piece, not a fresh one each.
     constexpr qint64 kCompareBytes = 4 * 1024 * 1024;
-    QByteArray chunk;
-    for (qint64 at = 0; at < text.bytes.size(); at += chunk.size()) {
-        chunk = f.read(std::min(kCompareBytes, text.bytes.size() - at));
-        if (chunk.isEmpty() || QByteArrayView(text.bytes).sliced(at, chunk.size()) != QByteArrayView(chunk))
+    QByteArray chunk(fw::largeArray<char>(kCompareBytes));
+    chunk.resize(kCompareBytes);
+    for (qint64 at = 0; at < text.bytes.size();) {
+        const qint64 got = f.read(chunk.data(), std::min(kCompareBytes, text.bytes.size() - at));
+        if (got <= 0 || QByteArrayView(text.bytes).sliced(at, got) != QByteArrayView(chunk).first(got))
             return ReadProblem::Changed;
+        at += got;
     }
-    return f.read(1).isEmpty() ? ReadProblem::None : ReadProblem::Changed;
+    char past = 0;
+    return f.read(&past, 1) == 0 ? ReadProblem::None : ReadProblem::Changed;
 }
 
 namespace {

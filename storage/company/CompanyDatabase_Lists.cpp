@@ -2,6 +2,7 @@
 // list of tens of thousands of employees never builds full records.
 
 #include "storage/company/CompanyDatabase.h"
+#include "platform/LargeBlocks.h"
 #include "storage/company/StorageMaps.h"
 
 #include <QStringDecoder>
@@ -65,14 +66,18 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         if (rows->next())
             bound = qBound(0, rows->toInt(0), 1 << 20);
     }
-    list.keys.reserve(bound);
-    list.spans.reserve(bound);
-    list.statuses.reserve(bound);
+    // Made where huge pages can back them from the first byte: at 40,000
+    // rows the texts' room alone was some 400 small pages first touched,
+    // more than the SQL's own cost.
+    list.keys = fw::largeList<int>(bound);
+    list.spans = fw::largeList<fw::TextSpan>(bound);
+    list.statuses = fw::largeList<quint8>(bound);
     // Every text is decoded straight into the one string of the list; a
     // string per row made tens of thousands of small allocations on fresh
     // memory, the largest cost of a first fill. UTF-8 never decodes to more
     // UTF-16 units than it has bytes, which bounds the room a piece needs.
     QString& texts = list.texts;
+    texts = QString(fw::largeArray<char16_t>(bound * 24));
     texts.resize(bound * 24);
     QChar* out = texts.data();
     qsizetype used = 0;

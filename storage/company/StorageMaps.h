@@ -330,8 +330,8 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
         c->bind(1, companyKey);
         if (!c->next())
             return false;
-        out.reserve(c->toInt(0));
-        fw::adviseLargeList(out);
+        // Sized once, in memory huge pages back (fw::largeList).
+        out = fw::largeList<R>(c->toInt(0));
     }
     fw::sql::CachedStatement sCached(
         db, QStringLiteral("select %1 from %2 m%3 where m.%4 = ? order by m.pk;").arg(select, main, joins, company));

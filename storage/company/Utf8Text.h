@@ -68,20 +68,24 @@ public:
     }
 
 private:
-    static constexpr qsizetype kFirstBlock = 8 * 1024;       // UTF-16 units: 16 KB
+    static constexpr qsizetype kFirstBlock = 8 * 1024;          // UTF-16 units: 16 KB
     static constexpr qsizetype kLargestBlock = 4 * 1024 * 1024; // 8 MB
-    static constexpr qsizetype kLongest = 256;                // a longer text is made on its own
+    static constexpr qsizetype kLongest = 256;                   // a longer text is made on its own
 
     // Where n units and their terminating zero go.
     char16_t* room(qsizetype n)
     {
         if (n + 1 > m_left) {
-            // The last block stays with the texts made in it.
-            m_block = QString(m_size - 1, Qt::Uninitialized); // its terminating zero is the last unit
-            m_next = reinterpret_cast<char16_t*>(m_block.data());
-            m_left = m_size;
-            fw::adviseLargeBlock(m_next, size_t(m_size) * sizeof(char16_t));
-            m_size = qMin(2 * m_size, kLargestBlock);
+            // The last block stays with the texts made in it. Each block is
+            // four times the last, up to 8 MB: few blocks too small for huge
+            // pages, whose pages are first touched one by one. A block's
+            // header is in its first bytes: asked for 8 bytes short of the
+            // size, a large one is whole huge pages.
+            m_block = QString(fw::largeArray<char16_t>(m_size - 8));
+            QString::DataPointer& block = m_block.data_ptr();
+            m_next = block.data();
+            m_left = block.constAllocatedCapacity();
+            m_size = qMin(4 * m_size, kLargestBlock);
         }
         return m_next;
     }
@@ -96,7 +100,7 @@ private:
         m_left -= n + 1;
     }
 
-    QString m_block; // a reference of its own while texts are added
+    QString m_block; // empty, its room the texts': a reference of its own while texts are added
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
     qsizetype m_size = kFirstBlock;
