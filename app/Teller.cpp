@@ -96,8 +96,8 @@ QString reasonAdvice(const Failure& f)
         if (f.checked)
             return QStringLiteral("\n\nTo resolve this issue, restore the database from a backup (Restore Database "
                                   "in the File menu) before entering more data.");
-        return QStringLiteral("Close the database and open it again: opening checks every page of it and says what "
-                              "it finds.");
+        return QStringLiteral("Close the database and open it again: opening checks every page of it and tells any "
+                              "damage it finds.");
     case R::NotCompanyFile:
         return QStringLiteral("Choose a company database of this year made by Fennowick 1095.");
     case R::UpgradeFailed:

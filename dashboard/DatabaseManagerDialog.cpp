@@ -414,8 +414,7 @@ fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QStri
 {
     if (!exists(path))
         return fw::JobOutcome::notOpened(fw::Failure::of(
-            fw::Failure::Reason::Missing,
-            QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted."), path));
+            fw::Failure::Reason::Missing, QStringLiteral("The file cannot be found."), path));
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
     return fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
@@ -439,7 +438,8 @@ fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
     return fw::runJob(QStringLiteral("Remove Database"), progress, fw::JobFile::none(),
                       [&](fw::JobContext& context) {
                           const auto inUse = [&] {
-                              context.fail(fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseSentence, path));
+                              context.fail(
+                                  fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseSentence, path).leftUnchanged());
                           };
                           fw::sql::Database file;
                           // A file SQLite cannot read is held by no one the way

@@ -44,7 +44,7 @@ struct Failure {
         ChooseAnotherBackup,// the backup chosen cannot be restored
         AddEmployerFirst,   // a file with no employer cannot be backed up
         ReopenRecord,       // the record a window shows is no longer stored
-        OpenAgain,          // the file a window acted on was closed meanwhile
+        OpenAgain,          // the file a window acted on is no longer open
         CheckConnection,    // a download failed on the network
         ContactSupport,     // nothing the user can mend
         None,               // the words need no advice (a cancel, a choice)
