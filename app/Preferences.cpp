@@ -3,6 +3,7 @@
 #include "app/FennowickDir.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/WholeFile.h"
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/DatabaseFile.h"
@@ -39,6 +40,18 @@ const PrefRow prefRows[] = {
     {"Color_New", "Hue", &Preferences::commandHue2},
     {"Color_New", "Saturation", &Preferences::commandSaturation2},
 };
+
+// More than any preferences file holds; a file past it is not read.
+constexpr qint64 kLegacyFileLimit = qint64(256) * 1024 * 1024;
+
+// A legacy file that could not be read: why, and what the start uses instead.
+fw::Failure notTakenOver(fw::Failure read)
+{
+    read.words += QStringLiteral(
+        " Nothing was taken over from it: the start goes on with the settings this program kept itself (its "
+        "defaults, on a first start), and the data folders of earlier years that file lists are not known to it.");
+    return read;
+}
 
 int leadingDigits(const QString& text)
 {
@@ -285,19 +298,22 @@ fw::Failure Preferences::CopySystemValues(fw::JobProgress& progress)
     if (!selectAppYear(fwYears::ProductKey, fwYears::ThisYear))
         return {};
     const QString path = legacyFileLocation();
-    if (!QFileInfo::exists(path))
+    QByteArray bytes;
+    const fw::Failure read = fw::readWholeFile(path, kLegacyFileLimit, &bytes);
+    if (read.reason == fw::Failure::Reason::Missing)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (read) {
         qCWarning(fwLog) << "legacy preferences file not readable; skipped";
-        return {};
+        return notTakenOver(read);
     }
-    const QByteArray bytes = file.readAll();
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes);
     if (decode.hasError() || text.contains(QChar(0))) {
         qCWarning(fwLog) << "legacy preferences file is damaged; skipped";
-        return {};
+        return notTakenOver(fw::Failure::of(
+            fw::Failure::Reason::Other,
+            QStringLiteral("The file \"%1\" could not be read: it is not text.").arg(QDir::toNativeSeparators(path)),
+            path));
     }
     // The file begins with a ten-character header before its entries.
     if (text.size() < 10) {

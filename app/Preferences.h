@@ -67,9 +67,10 @@ public:
     bool selectPreferences();
     void copyValues(const Preferences& other);
     // Takes over the legacy preferences file on the first run of the year.
-    // Answers why it could not write what it read, in words for the user
-    // ("" when it was taken over, or there was nothing to take); then it
-    // kept nothing, and the next start takes the file over again.
+    // Answers why it could not read the file (it is then left as it is, and
+    // the defaults stand), or could not write what it read (then it kept
+    // nothing, and the next start takes the file over again); no failure
+    // when it was taken over, or there was nothing to take.
     fw::Failure CopySystemValues();
     // The same, reporting its lines read to progress; cancelled, it keeps
     // nothing, so the next start imports again.

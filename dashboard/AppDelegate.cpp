@@ -12,6 +12,7 @@
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
 #include "app/StartupGlobals.h"
+#include "app/Teller.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
@@ -219,7 +220,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // back before the last database opens (it may be that one, renamed).
     dashboard::offerLostDatabases();
     m_launching = true;
-    m_heldAtLaunch.clear();
+    m_heldAtLaunch = {};
     const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
     m_launching = false;
     if (!opened)
@@ -240,18 +241,25 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
     if (hooks().tellLeftByStoppedRuns)
         hooks().tellLeftByStoppedRuns();
-    if (!m_heldAtLaunch.isEmpty()) {
+    if (m_heldAtLaunch) {
         // Once, over the window, which works without it meanwhile.
         const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
-        const QString name = recent ? recent->name() : QString();
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Your last database was not opened."),
-            QStringLiteral("The database you worked in last, %1, was not opened. %2\n\nFennowick 1095 starts without "
-                           "a database open. Open it from Open Database in the File menu once it is free, or open "
-                           "another one.")
-                .arg(name.isEmpty() ? QStringLiteral("(no name)") : name, m_heldAtLaunch),
-            4, appTitle(), 0x100, false);
-        m_heldAtLaunch.clear();
+        const QString name = recent && !recent->name().isEmpty() ? recent->name() : QStringLiteral("(no name)");
+        if (m_heldAtLaunch.reason == fw::Failure::Reason::InUse)
+            fwDatabase::fwMessageBox(
+                QStringLiteral("Your last database was not opened."),
+                QStringLiteral("The database you worked in last, %1, was not opened. %2\n\nFennowick 1095 starts "
+                               "without a database open. Open it from Open Database in the File menu once it is "
+                               "free, or open another one.")
+                    .arg(name, m_heldAtLaunch.words),
+                4, appTitle(), 0x100, false);
+        else
+            fw::tellFailure(m_heldAtLaunch, QStringLiteral("Your last database was not opened."),
+                            QStringLiteral("The database you worked in last, %1, was not opened; Fennowick 1095 "
+                                           "starts without a database open.")
+                                .arg(name),
+                            appTitle());
+        m_heldAtLaunch = {};
     }
     EnableMenus(true);
     Refresh();

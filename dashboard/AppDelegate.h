@@ -7,6 +7,7 @@
 #include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 #include "dashboard/CommandState.h"
 #include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
@@ -210,11 +211,11 @@ public:
 private:
     void runIntegrityCheck(const QString& path);
     // Tells why the file at path was not opened (the open one was left as
-    // it was); at the start, a last database another copy holds is kept for
-    // one note once the window is up.
+    // it was); at the start, a last database another copy holds, or one
+    // gone from its path, is kept for one note once the window is up.
     void tellNotOpened(const fw::Failure& why, const QString& notOpened);
     bool m_launching = false;
-    QString m_heldAtLaunch;
+    fw::Failure m_heldAtLaunch;
 
 public:
     bool OpenDB();

@@ -120,10 +120,14 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     if (entry->IsNull())
         return false;
     const QString path = entry->path();
-    if (!fw::fileAccess().exists(path))
-        return false;
     const QString explanation = QStringLiteral("Unable to open the following 1095 Company Database:\n\n    ")
         + entry->name();
+    if (!fw::fileAccess().exists(path)) {
+        // The catalogue lists it, but no file is there: said, and the open
+        // file stays open.
+        tellNotOpened(fw::missingFile(path), explanation);
+        return false;
+    }
     // One box that says why, never a second one after it.
     const fw::Failure problem = fwDatabaseHelpers::AccessProblem(path);
     if (problem.failed()) {
@@ -211,10 +215,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
 
 void AppDelegate::tellNotOpened(const fw::Failure& why, const QString& notOpened)
 {
-    // At the start, the last database held by another copy or account is
-    // told once, when the window is up, and the window starts without it.
-    if (m_launching && why.reason == fw::Failure::Reason::InUse) {
-        m_heldAtLaunch = why.words;
+    // At the start, the last database held by another copy or account, or
+    // gone from its path, is told once, when the window is up, and the
+    // window starts without it.
+    if (m_launching && (why.reason == fw::Failure::Reason::InUse || why.reason == fw::Failure::Reason::Missing)) {
+        m_heldAtLaunch = why;
         return;
     }
     fw::tellFailure(why, QStringLiteral("Unable to open database."), notOpened);

@@ -331,6 +331,11 @@ void DatabaseManagerDialog::takeRow(int row)
         setReturnButton(OpenDB_B);
         RefreshButtonsAndText();
         lastSelected = Selected;
+        // A listed file that is not at its path cannot be chosen: said, so
+        // the click is not taken for one that missed.
+        if (row < infoVec.size() && !exists(infoVec.at(row).path()))
+            tell(fw::missingFile(infoVec.at(row).path()), QStringLiteral("Unable to access the selected database."),
+                 listedButMissingText(infoVec.at(row)));
     }
 }
 

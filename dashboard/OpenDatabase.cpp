@@ -2,6 +2,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/FileAccess.h"
+#include "app/Teller.h"
 #include "dashboard/DashboardStore.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -15,6 +16,12 @@
 #include <QVBoxLayout>
 
 std::optional<databaseInfo> dbInfo;
+
+QString listedButMissingText(const databaseInfo& entry)
+{
+    return QStringLiteral("The following 1095 Company Database is listed, but its file is not at its path:\n\n    ")
+        + entry.name();
+}
 
 OpenDatabase::OpenDatabase(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
 {
@@ -138,13 +145,22 @@ void OpenDatabase::RefreshButtonsAndText()
                 DB_Manager_Txt->clear();
             }
         } else {
-            const QSignalBlocker quiet(DBListTable);
-            DBListTable->clearSelection();
-            Selected = -1;
-            DB_Manager_Txt->clear();
+            // Not at its path: the row stays chosen, with the path it was
+            // looked for at; a click on it says so (tellIfMissing), and
+            // Open hands it on to be told as not opened.
+            DB_Manager_Txt->setText(path);
+            DB_Manager_Txt->setCursorPosition(0);
         }
     }
     Path_Label->setText(QStringLiteral("Path"));
+}
+
+void OpenDatabase::tellIfMissing()
+{
+    if (Selected < 0 || dbExists || !dbInfo)
+        return;
+    fw::tellFailure(fw::missingFile(dbInfo->path()), QStringLiteral("Unable to access the selected database."),
+                    listedButMissingText(*dbInfo), windowTitle());
 }
 
 void OpenDatabase::DBList()
@@ -159,6 +175,7 @@ void OpenDatabase::DBList()
     if (Selected >= 0)
         setReturnButton(OpenBtn);
     RefreshButtonsAndText();
+    tellIfMissing();
 }
 
 void OpenDatabase::OpenDB()

@@ -18,6 +18,10 @@ class QTableWidget;
 // nullopt stands for "none".
 extern std::optional<databaseInfo> dbInfo;
 
+// Said, with fw::missingFile, when the user chooses a listed database whose
+// file is not at its path (the Open Database dialog, the database manager).
+QString listedButMissingText(const databaseInfo& entry);
+
 class OpenDatabase : public ModalWindow {
     Q_OBJECT
 public:
@@ -47,6 +51,9 @@ public:
     QLineEdit* DB_Manager_Txt = nullptr;
 
 private:
+    // Says that the chosen entry's file is not at its path, when it is not.
+    void tellIfMissing();
+
     CompanyDatabase& m_db;
     QList<databaseInfo> infoVec;
     QList<DBList_Model> db_info_list;

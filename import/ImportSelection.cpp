@@ -3,13 +3,16 @@
 #include "platform/CheckedFile.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/WholeFile.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace fw::import {
 
@@ -107,36 +110,48 @@ QString employerWindowName(ImportKind kind)
     return kind == ImportKind::GenEmployer ? QStringLiteral("1094-B") : QStringLiteral("1094-C");
 }
 
-QStringList employerChoiceLines()
+// The file's lines; none, and no failure, before the first choice is kept.
+fw::Failure employerChoiceLines(QStringList* lines)
 {
-    QFile f(employerChoicesFile());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+    lines->clear();
+    QByteArray bytes;
+    const fw::Failure read = fw::readWholeFile(employerChoicesFile(), 64 * 1024, &bytes);
+    if (read.reason == fw::Failure::Reason::Missing)
         return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (read)
+        return read;
+    *lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return {};
 }
 
-QList<int> loadEmployerChoice(ImportKind kind)
+fw::Failure loadEmployerChoice(ImportKind kind, QList<int>* out)
 {
     const QString prefix = employerWindowName(kind) + QLatin1Char('\t');
-    QList<int> out;
-    for (const QString& line : employerChoiceLines()) {
+    QStringList lines;
+    if (const fw::Failure read = employerChoiceLines(&lines))
+        return read;
+    for (const QString& line : std::as_const(lines)) {
         if (!line.startsWith(prefix))
             continue;
         for (const QString& item : line.mid(prefix.size()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool ok = false;
             const int p = item.trimmed().toInt(&ok);
             if (ok)
-                out << p;
+                *out << p;
         }
     }
-    return out;
+    return {};
 }
 
-bool saveEmployerChoice(ImportKind kind, const QList<int>& positions)
+fw::Failure saveEmployerChoice(ImportKind kind, const QList<int>& positions)
 {
     const QString prefix = employerWindowName(kind) + QLatin1Char('\t');
+    // A file that cannot be read keeps nothing the writing below could
+    // spare; should it not be writable either, the write says why.
+    QStringList kept;
+    employerChoiceLines(&kept);
     QStringList lines;
-    for (const QString& line : employerChoiceLines())
+    for (const QString& line : std::as_const(kept))
         if (!line.startsWith(prefix))
             lines << line;
     QStringList numbers;
@@ -146,34 +161,53 @@ bool saveEmployerChoice(ImportKind kind, const QList<int>& positions)
 
     const QString path = employerChoicesFile();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            return false;
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder)) {
+            const int err = errno;
+            return fw::failureOfErrno(err, folder,
+                                      QStringLiteral("The folder \"%1\" could not be made. %2")
+                                          .arg(QDir::toNativeSeparators(folder), fw::writeCause(err)));
+        }
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    QString why;
-    const bool ok = fw::writeFileChecked(path, text, &why);
-    if (!ok)
-        qCWarning(fwLog).noquote() << "cannot keep the import column choice:" << why;
-    return ok;
+    fw::Failure written = fw::writeChecked(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    // The program names this file, not the user: what happened, without the
+    // writer's advice to choose another name or folder.
+    if (written && written.reason != fw::Failure::Reason::NoAccess && written.systemErrno != 0)
+        written.words = QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\". %3")
+                            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder),
+                                 fw::writeCause(written.systemErrno));
+    if (written)
+        qCWarning(fwLog).noquote() << "cannot keep the import column choice:" << written.words;
+    return written;
 }
 
 bool isEmployerWindow(ImportKind kind)
 {
     return kind == ImportKind::GenEmployer || kind == ImportKind::AleEmployer;
 }
+
+// Why a read or a store of the company file's choice failed, when one did.
+fw::Failure choiceFailure(CompanyDatabase& db, const fw::sql::FailureWatch& watch, bool ok, const QString& what)
+{
+    if (ok && !watch.failed())
+        return {};
+    return fw::storage::failureOf(db.GetPath(), watch, what);
+}
 } // namespace
 
-void ImportSelection::load(CompanyDatabase* db)
+fw::Failure ImportSelection::load(CompanyDatabase* db)
 {
     m_selected.clear();
-    if (!db || !db->IsReady()) {
-        if (isEmployerWindow(m_kind))
-            restore(loadEmployerChoice(m_kind));
-        return;
-    }
     QList<int> saved;
+    if (!db || !db->IsReady()) {
+        if (!isEmployerWindow(m_kind))
+            return {};
+        const fw::Failure read = loadEmployerChoice(m_kind, &saved);
+        restore(saved);
+        return read;
+    }
+    const fw::sql::FailureWatch watch(db->db());
     switch (m_kind) {
     case ImportKind::GenEmployer:
         saved = savedInOrder(*db, QStringLiteral("importFields"));
@@ -188,25 +222,35 @@ void ImportSelection::load(CompanyDatabase* db)
         db->SelectCompImportList3(saved);
         break;
     }
+    if (const fw::Failure read =
+            choiceFailure(*db, watch, true, QStringLiteral("The saved column choice could not be read.")))
+        return read;
     restore(saved);
+    return {};
 }
 
-bool ImportSelection::save(CompanyDatabase* db) const
+fw::Failure ImportSelection::save(CompanyDatabase* db) const
 {
     if (!db || !db->IsReady())
-        return isEmployerWindow(m_kind) && saveEmployerChoice(m_kind, positions());
+        return isEmployerWindow(m_kind) ? saveEmployerChoice(m_kind, positions()) : fw::Failure();
     const QList<int> p = positions();
+    const fw::sql::FailureWatch watch(db->db());
+    bool ok = false;
     switch (m_kind) {
     case ImportKind::GenEmployer:
-        return db->InsertCompImportList(p);
+        ok = db->InsertCompImportList(p);
+        break;
     case ImportKind::AleEmployer:
-        return db->InsertCompImportList1(p);
+        ok = db->InsertCompImportList1(p);
+        break;
     case ImportKind::GenEmployee:
-        return db->InsertCompImportList2(p);
+        ok = db->InsertCompImportList2(p);
+        break;
     case ImportKind::AleEmployee:
-        return db->InsertCompImportList3(p);
+        ok = db->InsertCompImportList3(p);
+        break;
     }
-    return false;
+    return choiceFailure(*db, watch, ok, QStringLiteral("The column choice was not stored in the company database."));
 }
 
 } // namespace fw::import

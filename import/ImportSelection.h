@@ -4,6 +4,7 @@
 // positions in column order).
 
 #include "import/ImportCaptions.h"
+#include "platform/Failure.h"
 
 #include <QList>
 #include <QStringList>
@@ -41,9 +42,12 @@ public:
 
     // The saved choice of this window in a company database. With none open,
     // the employer windows keep theirs in the user's configuration folder and
-    // the employee windows keep none.
-    void load(CompanyDatabase* db);
-    bool save(CompanyDatabase* db) const;
+    // the employee windows keep none. Each answers why the choice could not
+    // be read (the window then starts with none chosen) or kept (the one
+    // kept before stays); nothing saved yet, or nowhere to keep it, is no
+    // failure.
+    fw::Failure load(CompanyDatabase* db);
+    fw::Failure save(CompanyDatabase* db) const;
 
 private:
     ImportKind m_kind;

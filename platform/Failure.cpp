@@ -65,4 +65,13 @@ Failure failureOfErrno(int err, const QString& path, const QString& words)
     return f;
 }
 
+Failure missingFile(const QString& path)
+{
+    return Failure::of(
+        Failure::Reason::Missing,
+        QStringLiteral("The file \"%1\" cannot be found.")
+            .arg(QDir::toNativeSeparators(path)),
+        path);
+}
+
 } // namespace fw

@@ -99,5 +99,7 @@ Failure::Reason reasonOfErrno(int err);
 // A failure from a system error number met on path: its reason and, when no
 // words are given, the system's words for it (fw::writeCause).
 Failure failureOfErrno(int err, const QString& path, const QString& words = QString());
+// Nothing is at path, where a file was looked for (reason Missing).
+Failure missingFile(const QString& path);
 
 } // namespace fw

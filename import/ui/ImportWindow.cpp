@@ -179,12 +179,24 @@ CompanyDatabase* selectionStore(fw::import::ImportKind kind, const fw::CompanyFi
 
 void ImportWindow::LoadTblList()
 {
-    m_selection.load(selectionStore(kind(), m_file));
+    if (const fw::Failure read = m_selection.load(selectionStore(kind(), m_file)))
+        fw::tellFailure(read, QStringLiteral("The column choice could not be read."),
+                        QStringLiteral("The columns chosen in this window before could not be read, so it opens "
+                                       "with none chosen."),
+                        windowTitle());
 }
 
 void ImportWindow::InsertTblList()
 {
-    m_selection.save(selectionStore(kind(), m_file));
+    // A choice that could not be kept is told, after whatever the import
+    // did: what it stored stays stored.
+    if (const fw::Failure kept = m_selection.save(selectionStore(kind(), m_file)))
+        fw::tellFailure(kept, QStringLiteral("The column choice could not be saved."),
+                        QStringLiteral("The columns chosen in this window could not be saved; it opens next time "
+                                       "with the columns saved before.")
+                            + (m_engineRan ? QStringLiteral(" What the import did is not changed by this.")
+                                           : QString()),
+                        windowTitle());
     m_saved = true;
 }
 
@@ -304,6 +316,7 @@ void ImportWindow::runEngine(Separator separator, bool payroll)
     fw::import::WindowQuestions ask(this, peopleOf(kind()));
     if (m_engine)
         m_engine(separator, payroll, m_selection.selected(), ask);
+    m_engineRan = true;
     setEnabled(true);
     InsertTblList();
     endModal(ImportCode);

@@ -81,6 +81,7 @@ private:
     Engine m_engine;
     std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;
+    bool m_engineRan = false;
     int m_lastAvailable = -1;
     int m_lastSelected = -1;
 

@@ -101,8 +101,7 @@ Failure unreadableFile(const QString& path, int openCode, const QString& problem
         f.words = denied;
     } else if (!QFileInfo::exists(path)) {
         f.reason = Failure::Reason::Missing;
-        f.words = QStringLiteral("The file \"%1\" cannot be found.")
-                      .arg(QDir::toNativeSeparators(path));
+        f.words = missingFile(path).words;
     } else if ((openCode & 0xff) == SQLITE_CANTOPEN && !problem.isEmpty()) {
         f.reason = Failure::Reason::Other;
         f.words = problem;

@@ -485,30 +485,46 @@ private slots:
         QCOMPARE(prefs.fontSize(), QString("14"));
     }
 
+    // Nothing to take is no failure; a file that is there but could not be
+    // read answers why, naming it and what the start goes on with.
     void legacyFileNotUsable_data()
     {
-        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("present"); // "", "file" or "folder"
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no file") << false << QByteArray();
-        QTest::newRow("empty") << true << QByteArray();
-        QTest::newRow("shorter than its header") << true << QByteArray("[General]");
-        QTest::newRow("not UTF-8") << true
+        QTest::addColumn<QString>("told");    // "" when nothing is told
+        QTest::newRow("no file") << "" << QByteArray() << "";
+        QTest::newRow("empty") << "file" << QByteArray() << "";
+        QTest::newRow("shorter than its header") << "file" << QByteArray("[General]") << "";
+        QTest::newRow("not UTF-8") << "file"
                                    << QByteArray("[General]\nFont_Size=12\n\xff\xfe\xc3(\n[1095/2024]\n"
-                                                 "Config_Directory=/x/\n");
-        QTest::newRow("binary") << true
-                                << QByteArray("[General]\nFont_Size=12\n[1095/2024]\nConfig_Directory=/x/\n\0\0\0", 60);
+                                                 "Config_Directory=/x/\n")
+                                   << "it is not text";
+        QTest::newRow("binary") << "file"
+                                << QByteArray("[General]\nFont_Size=12\n[1095/2024]\nConfig_Directory=/x/\n\0\0\0", 60)
+                                << "it is not text";
+        QTest::newRow("a folder in its place") << "folder" << QByteArray() << "could not be read";
     }
 
     void legacyFileNotUsable()
     {
-        QFETCH(bool, present);
+        QFETCH(QString, present);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, told);
         TestEnv env;
-        if (present)
+        if (present == QLatin1String("file"))
             writeLegacy(bytes);
+        else if (present == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(Preferences::legacyFileLocation()));
         Preferences prefs;
         QVERIFY(prefs.init(Preferences::defaultLocation()));
-        prefs.CopySystemValues();
+        const fw::Failure failure = prefs.CopySystemValues();
+        QCOMPARE(failure.failed(), !told.isEmpty());
+        if (failure) {
+            QVERIFY2(failure.words.contains(told) && failure.words.contains(Preferences::legacyFileLocation())
+                         && failure.words.contains(QStringLiteral("settings this program kept")),
+                     qPrintable(failure.words));
+            QCOMPARE(failure.path, Preferences::legacyFileLocation());
+        }
         QVERIFY(appDetails(prefs).isEmpty());
         QVERIFY(rows(prefs, "select * from Pref_val;").isEmpty());
         QVERIFY(prefs.fontSize().isNull());

@@ -125,7 +125,8 @@ private slots:
     void damagedAppDatabaseInUseElsewhereStays();
     void invalidPreferencesVersion();
     void folderNotRecordedIsReported();
-    void legacyTakeOverNotWrittenIsReported();
+    void legacyTakeOverNotDoneIsToldOnce_data();
+    void legacyTakeOverNotDoneIsToldOnce();
     void newYearNotWrittenIsDropped();
     void configurationOnAFullDiskIsNamed_data();
     void configurationOnAFullDiskIsNamed();
@@ -639,24 +640,41 @@ void TestStartup::folderNotRecordedIsReported()
 }
 
 // The take-over of the legacy preferences runs as a job; a write the
-// preferences database refuses is told when the job has ended, and the start
-// goes on.
-void TestStartup::legacyTakeOverNotWrittenIsReported()
+// preferences database refuses, or a file that is there but cannot be read,
+// is told when the job has ended, naming what was not done, and the start
+// goes on. The start then settles its folder, so the next start neither
+// reads the file nor tells it again.
+void TestStartup::legacyTakeOverNotDoneIsToldOnce_data()
 {
+    QTest::addColumn<bool>("refusedWrite");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("write refused") << true << QStringList{"Its settings could not be written."};
+    QTest::newRow("a folder where the file is read")
+        << false
+        << QStringList{"could not be read", "the settings this program kept itself"};
+}
+
+void TestStartup::legacyTakeOverNotDoneIsToldOnce()
+{
+    QFETCH(bool, refusedWrite);
+    QFETCH(QStringList, says);
     TestEnv env;
     auto& p = env.platform();
-    {
+    QDir().mkpath(fw::Folders::configuration());
+    if (refusedWrite) {
         Preferences prefs;
         QDir().mkpath(QFileInfo(Preferences::defaultLocation()).absolutePath());
         QVERIFY(prefs.init(Preferences::defaultLocation(), true));
         QVERIFY(prefs.db().exec(
             "create trigger refuse before insert on Pref_val begin select raise(abort, 'refused'); end;"));
+        env.writeFile(QDir(env.root()).relativeFilePath(Preferences::legacyFileLocation()),
+                      "[General]\n[Payroll/Preferences]\nFont_Size=12\n");
+    } else {
+        QVERIFY(QDir().mkpath(Preferences::legacyFileLocation()));
+        says << Preferences::legacyFileLocation(); // the file is named
     }
-    QDir().mkpath(fw::Folders::configuration());
-    env.writeFile(QDir(env.root()).relativeFilePath(Preferences::legacyFileLocation()),
-                  "[General]\n[Payroll/Preferences]\nFont_Size=12\n");
 
-    p.answerModalCode(2); // the take-over was not written
+    p.answerModalCode(2); // the take-over was not done
     p.answerModalClick("Continue"); // welcome
     clickFinish(p);
     p.answerModalCode(2); // announcement
@@ -665,11 +683,22 @@ void TestStartup::legacyTakeOverNotWrittenIsReported()
     QVERIFY(p.allAnswersUsed());
     const ShownWindow& box = p.modals.first();
     QVERIFY(box.texts.contains("The preferences of earlier years were not taken over."));
-    QVERIFY(box.texts.join('\n').contains("Its settings could not be written."));
-    Preferences prefs;
-    QVERIFY(prefs.init(Preferences::defaultLocation()));
-    prefs.selectPreferences();
-    QVERIFY(prefs.fontSize().isNull());
+    const QString told = box.texts.join('\n');
+    for (const QString& said : says)
+        QVERIFY2(told.contains(said), qPrintable(told));
+    QCOMPARE(shownCount(p.modals, "WelcomeDialog"), 1);
+    {
+        Preferences prefs;
+        QVERIFY(prefs.init(Preferences::defaultLocation()));
+        prefs.selectPreferences();
+        QVERIFY(prefs.fontSize().isNull());
+    }
+
+    resetStartupGlobals();
+    const qsizetype shownBefore = p.modals.size();
+    Run again = startProgram();
+    QVERIFY(again.reachedLoop);
+    QCOMPARE(p.modals.size(), shownBefore);
 }
 
 void TestStartup::newYearNotWrittenIsDropped()

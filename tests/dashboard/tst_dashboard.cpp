@@ -2418,9 +2418,18 @@ private slots:
         AppDelegate w;
         QVERIFY(w.OpenDatabase(first));
 
+        // Listed, but not at its path: said, and the open file stays open.
+        env->platform().answerModalCode(2);
         QVERIFY(!w.OpenDatabase(missing));
-        QVERIFY(env->platform().modals.isEmpty());
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY(env->platform().modals.at(0).texts.contains(QStringLiteral("Unable to open database.")));
+        const QString gone = env->platform().modals.at(0).texts.join(QLatin1Char('\n'));
+        QVERIFY2(gone.contains(QStringLiteral("cannot be found")) && gone.contains(missing.path())
+                     && gone.contains(missing.name()),
+                 qPrintable(gone));
         QCOMPARE(w.companyDatabase().GetPath(), first.path());
+        QCOMPARE(inUseOnDisk(first.path()), 1);
+        env->platform().modals.clear();
 
         // One box, saying why.
         env->platform().answerModalCode(2);
@@ -2517,23 +2526,38 @@ private slots:
         }
     }
 
-    // The last database held by another copy at the start: the window comes
-    // up without it, working, and says so once, after the information
-    // window; it stays this account's last database.
-    void lastDatabaseHeldAtStartIsToldOnce()
+    // The last database held by another copy, or gone from its path, at the
+    // start: the window comes up without it, working, and says so once,
+    // after the information window; it stays this account's last database.
+    void lastDatabaseNotOpenedAtStartIsToldOnce_data()
     {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("held by another copy") << true << "is open in another window of Fennowick 1095";
+        QTest::newRow("gone from its path") << false << "cannot be found";
+    }
+
+    void lastDatabaseNotOpenedAtStartIsToldOnce()
+    {
+        QFETCH(bool, held);
+        QFETCH(QString, says);
         AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         QVERIFY(fw::accountSettings().setRecentDatabase(gulf));
-        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
-            CompanyDatabase other;
-            if (!other.Init(gulf.path(), true, true, true, QString()))
-                return 1;
-            channel.say("working");
-            channel.waitForGo();
-            return 0;
-        });
-        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        std::unique_ptr<fw::test::Child> holder;
+        if (held) {
+            holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
+                CompanyDatabase other;
+                if (!other.Init(gulf.path(), true, true, true, QString()))
+                    return 1;
+                channel.say("working");
+                channel.waitForGo();
+                return 0;
+            });
+            QCOMPARE(holder->nextLine(), QByteArray("working"));
+        } else {
+            QVERIFY(QFile::remove(gulf.path()));
+        }
         FirstRunOfTheYear = true;
         AppDelegate w;
         env->platform().answerModalCode(10000);
@@ -2544,15 +2568,17 @@ private slots:
         QCOMPARE(env->platform().modals.first().className, QStringLiteral("InformationDialog"));
         const QString shown = env->platform().modals.last().texts.join(QLatin1Char('\n'));
         QVERIFY2(shown.contains(QStringLiteral("Your last database was not opened."))
-                     && shown.contains(QStringLiteral("Gulf"))
-                     && shown.contains(QStringLiteral("is open in another window of Fennowick 1095"))
-                     && !shown.contains(QStringLiteral("Unable to open database.")),
+                     && shown.contains(QStringLiteral("Gulf")) && shown.contains(says)
+                     && !shown.contains(QStringLiteral("Unable to open database."))
+                     && (held || shown.contains(gulf.path())),
                  qPrintable(shown));
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
         QVERIFY(on(w, "FM_OpenDB"));
         QCOMPARE(fw::accountSettings().recentDatabase()->path(), gulf.path());
-        holder.go();
-        QCOMPARE(holder.finish(), 0);
+        if (!held)
+            return;
+        holder->go();
+        QCOMPARE(holder->finish(), 0);
         // Free again: the next start opens it, with no word.
         AppDelegate again;
         FirstRunOfTheYear = false;
@@ -2917,6 +2943,50 @@ private slots:
         });
         QCOMPARE(none.runModal(), int(OpenDatabase::OpenCode));
         QCOMPARE(none.GetSelectedDatabase()->path(), b.path());
+    }
+
+    // A listed database whose file is gone is said when chosen; the row
+    // stays chosen with the path it was looked for at, and Open hands it on
+    // to be told as not opened.
+    void openDatabaseDialogSaysAFileIsGone()
+    {
+        const databaseInfo a = makeDatabase(QStringLiteral("Acme"), 1, {});
+        const databaseInfo b = makeDatabase(QStringLiteral("Beta"), 1, {});
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(a));
+        QVERIFY(QFile::remove(b.path()));
+        OpenDatabase d(w.companyDatabase());
+        QCOMPARE(d.selected(), 0);
+        env->platform().answerModalCode(2);
+        const QRect second = d.DBListTable->visualRect(d.DBListTable->model()->index(1, 0));
+        QTest::mouseClick(d.DBListTable->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("Unable to access the selected database."))
+                     && told.contains(QStringLiteral("Beta")) && told.contains(b.path()),
+                 qPrintable(told));
+        QCOMPARE(d.selected(), 1);
+        QCOMPARE(d.DBListTable->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(d.DBListTable->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(d.DB_Manager_Txt->text(), b.path());
+        QCOMPARE(d.GetSelectedDatabase()->path(), b.path());
+        // Open: told as not opened, and the open file stays open.
+        env->platform().modals.clear();
+        env->platform().answerModal([](QWidget* win) {
+            auto* dialog = qobject_cast<OpenDatabase*>(win);
+            dialog->DBListTable->selectRow(1);
+            dialog->OpenBtn->click();
+            return -1;
+        });
+        env->platform().answerModalCode(2); // the row chosen
+        env->platform().answerModalCode(2); // Open
+        QVERIFY(!w.OpenDB());
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), 3);
+        QVERIFY(env->platform().modals.last().texts.contains(QStringLiteral("Unable to open database.")));
+        QVERIFY(env->platform().modals.last().texts.join(QLatin1Char('\n')).contains(b.path()));
+        QCOMPARE(w.companyDatabase().GetPath(), a.path());
     }
 
     // --- creating ----------------------------------------------------------

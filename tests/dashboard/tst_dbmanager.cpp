@@ -239,9 +239,17 @@ private slots:
     void missingFileCannotBeChosen()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
-        QFile::remove(a.path());
+        QVERIFY(QFile::remove(a.path()));
         DatabaseManagerDialog m(db());
+        // Said, so the click is not taken for one that missed.
+        world->boxes.boxes.clear();
         click(m, 0);
+        QCOMPARE(captions(), QStringList{"Unable to access the selected database."});
+        const QString told = world->boxes.boxes.first().details;
+        QVERIFY2(told.contains(QStringLiteral("Alpha")) && told.contains(a.path())
+                     && told.contains(QStringLiteral("cannot be found")),
+                 qPrintable(told));
+        QCOMPARE(world->boxes.boxes.first().title, QStringLiteral("Database Manager"));
         QCOMPARE(m.selected(), -1);
         QVERIFY(!m.Rename_DB->isEnabled());
         QVERIFY(!m.OpenDB_B->isEnabled());

@@ -12,6 +12,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/import/ImportCaps.h"
 #include "tests/import/ImportRunSupport.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -350,18 +351,18 @@ private slots:
         s.add({5});
         s.add({2});
         s.add({0});
-        QVERIFY(s.save(m_db));
+        QVERIFY(!s.save(m_db).failed());
 
         CompanyDatabase other;
         QVERIFY(openCopy(other, QStringLiteral("Other 2025.db")));
         ImportSelection o{ImportKind(kind)};
         o.add({3});
-        QVERIFY(o.save(&other));
+        QVERIFY(!o.save(&other).failed());
 
         ImportSelection back{ImportKind(kind)};
-        back.load(m_db);
+        QVERIFY(!back.load(m_db).failed());
         QCOMPARE(back.positions(), (QList<int>{5, 2, 0})); // the stored column order
-        back.load(&other);
+        QVERIFY(!back.load(&other).failed());
         QCOMPARE(back.positions(), (QList<int>{3}));
 
         // Positions outside the list are skipped; an empty choice saves empty.
@@ -371,31 +372,94 @@ private slots:
         ale.load(m_db);
         QCOMPARE(ale.positions(), (QList<int>{1, 4}));
         ale.removeAll();
-        QVERIFY(ale.save(m_db));
+        QVERIFY(!ale.save(m_db).failed());
         ale.add({1});
         ale.load(m_db);
         QVERIFY(ale.isEmpty());
 
         // With no company file open (as during an employer import) only the
-        // employer windows keep their choice, each its own, in the user's file.
+        // employer windows keep their choice, each its own, in the user's
+        // file; the employee windows have nowhere to keep one, which is no
+        // failure.
         CompanyDatabase closed;
         const bool employer = kind < 2;
+        const QString file = m_env->path(QStringLiteral("home/.config/Fennowick/Employer Import Columns.txt"));
         ImportSelection none{ImportKind(kind)};
         none.add({4});
         none.add({1});
-        QCOMPARE(none.save(&closed), employer);
+        QVERIFY(!none.save(&closed).failed());
         ImportSelection otherWindow{ImportKind(kind ^ 1)};
         otherWindow.add({2});
-        QCOMPARE(otherWindow.save(nullptr), employer);
+        QVERIFY(!otherWindow.save(nullptr).failed());
+        QCOMPARE(QFileInfo::exists(file), employer);
         ImportSelection reopened{ImportKind(kind)};
-        reopened.load(&closed);
+        QVERIFY(!reopened.load(&closed).failed());
         QCOMPARE(reopened.positions(), employer ? (QList<int>{4, 1}) : QList<int>{});
-        reopened.load(nullptr);
+        QVERIFY(!reopened.load(nullptr).failed());
         QCOMPARE(reopened.positions(), employer ? (QList<int>{4, 1}) : QList<int>{});
-        if (employer) {
-            const QString file = m_env->path(QStringLiteral("home/.config/Fennowick/Employer Import Columns.txt"));
-            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        if (employer)
             QCOMPARE(QFile::permissions(file) & 0x0077, QFileDevice::Permissions{});
+    }
+
+    // A choice that could not be read or kept answers why, naming the file;
+    // the choice kept before stays as it was.
+    void choiceNotReadOrKeptSaysWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("employer: a folder where the file goes") << 1 << "folder at the file";
+        QTest::newRow("employer: a file where its folder goes") << 0 << "file at the folder";
+        QTest::newRow("employees: the company file may not grow") << 3 << "size limit";
+    }
+    void choiceNotReadOrKeptSaysWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, obstacle);
+        const QString folder = m_env->path(QStringLiteral("home/.config/Fennowick"));
+        const QString file = folder + QStringLiteral("/Employer Import Columns.txt");
+        CompanyDatabase* store = nullptr;
+        if (kind >= 2) {
+            openCompany();
+            store = m_db;
+        }
+        ImportSelection before{ImportKind(kind)};
+        before.add({3});
+        if (obstacle != QLatin1String("file at the folder"))
+            QVERIFY(!before.save(store).failed());
+
+        ImportSelection s{ImportKind(kind)};
+        s.add({1});
+        fw::Failure kept;
+        if (obstacle == QLatin1String("size limit")) {
+            fw::test::FileSizeLimit limit(0);
+            QVERIFY(limit.set());
+            kept = s.save(store);
+        } else {
+            if (obstacle == QLatin1String("folder at the file")) {
+                QVERIFY(QFile::remove(file));
+                QVERIFY(QDir().mkpath(file));
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+                QVERIFY(!QFileInfo::exists(folder));
+                QFile blocker(folder);
+                QVERIFY(blocker.open(QIODevice::WriteOnly));
+            }
+            kept = s.save(store);
+        }
+        QVERIFY(kept.failed());
+        const QString named = store ? m_db->GetPath() : obstacle == QLatin1String("file at the folder") ? folder : file;
+        QVERIFY2(kept.words.contains(QDir::toNativeSeparators(named)) || kept.path == named,
+                 qPrintable(kept.words + " / " + kept.path));
+
+        ImportSelection back{ImportKind(kind)};
+        const fw::Failure read = back.load(store);
+        if (obstacle == QLatin1String("folder at the file")) {
+            // Unreadable is told, never taken for no choice kept.
+            QVERIFY(read.failed());
+            QVERIFY2(read.words.contains(QDir::toNativeSeparators(file)), qPrintable(read.words));
+        } else {
+            QVERIFY2(!read.failed(), qPrintable(read.words));
+            QCOMPARE(back.positions(), obstacle == QLatin1String("size limit") ? QList<int>{3} : QList<int>{});
         }
     }
 

@@ -19,6 +19,7 @@
 #include "import/ui/WindowQuestions.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -29,6 +30,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 using fw::import::ImportKind;
 
 namespace {
@@ -36,26 +40,38 @@ namespace {
 class Boxes : public fw::MessageBoxService {
 public:
     QStringList titles;
+    QStringList captions;
     QStringList details;
     QList<int> answers;
+    // Called with each box's title once it is shown.
+    std::function<void(const QString&)> shown;
     int take() { return answers.isEmpty() ? 2 : answers.takeFirst(); }
-    int fwMessageBox(const QString&, const QString& d, int, const QString& t, int, bool) override
+    int fwMessageBox(const QString& c, const QString& d, int, const QString& t, int, bool) override
     {
         titles << t;
+        captions << c;
         details << d;
+        if (shown)
+            shown(t);
         return take();
     }
-    int fwMessageBox_2(const QString&, const QString& d, int, const QString& t, int, const QString&, const QString&,
-                       bool, bool) override
+    int fwMessageBox_2(const QString& c, const QString& d, int, const QString& t, int, const QString&,
+                       const QString&, bool, bool) override
     {
         titles << t;
+        captions << c;
         details << d;
+        if (shown)
+            shown(t);
         return take();
     }
-    int NewMessageDialog(const QString&, const QString& d, int, const QString& t, bool, bool) override
+    int NewMessageDialog(const QString& c, const QString& d, int, const QString& t, bool, bool) override
     {
         titles << t;
+        captions << c;
         details << d;
+        if (shown)
+            shown(t);
         return 2;
     }
 };
@@ -531,6 +547,78 @@ private slots:
             QVERIFY(!fileThen); // closed before the new file was made
         if (how == QLatin1String("refused"))
             QCOMPARE(m_boxes.titles, QStringList{"Unable to Import"});
+    }
+
+    // A column choice the company file could not take is told after the
+    // import, which keeps what it stored; the choice saved before stays.
+    void employeesKeptWhenTheirColumnChoiceIsNot()
+    {
+        const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
+        {
+            ImportWindow w(ImportKind::AleEmployee, db().opening());
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
+            w.AddField();
+            w.Cancel();
+        }
+        const QString path = m_env->writeFile(QStringLiteral("Employees.txt"),
+                                               "Ann\tLee\t1 Elm St\tAustin\tTX\t100-00-0001\r\n"
+                                               "Bob\tRay\t2 Oak St\tDallas\tTX\t100-00-0002\r\n");
+        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        w.setEmployer(0);
+        w.RemoveAllFields();
+        for (int p : {0, 2, 3, 4, 5, 7}) {
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
+            w.AddField();
+        }
+        platform().answerOpenPanel(path);
+        platform().answerModalClick(QStringLiteral("Continue Anyway")); // no ZIP codes
+        m_boxes = Boxes();
+        // From the import's last word on, the file may not grow: the
+        // choice's store fails as on a disk quota.
+        std::optional<fw::test::FileSizeLimit> full;
+        m_boxes.shown = [&](const QString& title) {
+            if (title == QLatin1String("Import Complete"))
+                full.emplace(0);
+        };
+        QTest::mouseClick(child<QPushButton>(w, "ImportTXT"), Qt::LeftButton);
+        QVERIFY2(full && full->set(), qPrintable(m_boxes.titles.join(" | ") + " / " + m_boxes.details.join(" | ")));
+        full.reset();
+        QVERIFY(platform().allAnswersUsed());
+
+        QCOMPARE(m_boxes.titles, (QStringList{"Import Complete", "Import 1095-C Employees"}));
+        QCOMPARE(m_boxes.captions.last(), QStringLiteral("The column choice could not be saved."));
+        const QString told = m_boxes.details.last();
+        QVERIFY2(told.contains(QStringLiteral("opens next time with the columns saved before"))
+                     && told.contains(QStringLiteral("What the import did is not changed"))
+                     && told.contains(QDir::toNativeSeparators(QFileInfo(db().GetPath()).absolutePath())),
+                 qPrintable(told));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(db().getALERecipients(0).size(), 2);
+        ImportWindow again(ImportKind::AleEmployee, db().opening());
+        QCOMPARE(again.selectedCaptions(), QStringList{caps.at(2)});
+    }
+
+    // An employer window's choice file that cannot be read is told as the
+    // window opens (it starts with none chosen), and one that cannot be
+    // written as it closes.
+    void employerChoiceFileUnusableIsTold()
+    {
+        const QString file = m_env->path(QStringLiteral("home/.config/Fennowick/Employer Import Columns.txt"));
+        QVERIFY(QDir().mkpath(file));
+        db().Close();
+        m_boxes = Boxes();
+        ImportWindow w(ImportKind::GenEmployer);
+        QVERIFY(w.selectedCaptions().isEmpty());
+        QCOMPARE(m_boxes.captions, QStringList{"The column choice could not be read."});
+        QCOMPARE(m_boxes.titles, QStringList{"Import 1094-B Employer"});
+        QVERIFY2(m_boxes.details.first().contains(QDir::toNativeSeparators(file)), qPrintable(m_boxes.details.first()));
+        w.AddAllFields();
+        w.Cancel();
+        QCOMPARE(m_boxes.captions.size(), 2);
+        QCOMPARE(m_boxes.captions.last(), QStringLiteral("The column choice could not be saved."));
+        QVERIFY2(!m_boxes.details.last().contains(QStringLiteral("What the import did")),
+                 qPrintable(m_boxes.details.last()));
+        QVERIFY(QFileInfo(file).isDir());
     }
 
     // The employees go to the employer the main window handed the window;

@@ -1,5 +1,6 @@
 #include "platform/CheckedFile.h"
 #include "platform/Digest.h"
+#include "platform/WholeFile.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -242,6 +243,48 @@ private slots:
         QVERIFY2(text.contains(reason), qPrintable(text));
         // What happened only: what to do is the teller's (tst_onecause).
         QVERIFY2(!text.contains(QStringLiteral("try again"), Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    // A file read whole answers why it was not read: nothing there is
+    // Missing, never an error; a file this account may not read names its
+    // owner; a folder in its place or a file past the limit is named.
+    void readWholeFileSaysWhy()
+    {
+        QTemporaryDir dir(reachableTempTemplate(QStringLiteral("wholefile")));
+        const QString folder = dir.filePath(QStringLiteral("kept"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/choice.txt");
+        QByteArray bytes = "left as it was";
+        QCOMPARE(readWholeFile(path, 100, &bytes).reason, Failure::Reason::Missing);
+        QVERIFY(bytes.isEmpty());
+
+        QVERIFY(writeFileChecked(path, content(100), nullptr));
+        QVERIFY(!readWholeFile(path, 100, &bytes).failed());
+        QCOMPARE(bytes, content(100));
+        const Failure large = readWholeFile(path, 99, &bytes);
+        QCOMPARE(large.reason, Failure::Reason::Other);
+        QVERIFY2(large.words.contains(path) && large.words.contains(QStringLiteral("100 bytes")),
+                 qPrintable(large.words));
+        QVERIFY(bytes.isEmpty());
+
+        const QString folderInPlace = folder + QStringLiteral("/a folder.txt");
+        QVERIFY(QDir().mkpath(folderInPlace));
+        const Failure isFolder = readWholeFile(folderInPlace, 100, &bytes);
+        QVERIFY(isFolder.failed());
+        QCOMPARE(isFolder.systemErrno, EISDIR);
+        QVERIFY2(isFolder.words.contains(folderInPlace), qPrintable(isFolder.words));
+
+        // Read by an account that may enter the folder but not read the file.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        openFolderToChild(folder, true);
+        const QString said = inChild({-1, true}, [&] {
+            QByteArray got;
+            const Failure f = readWholeFile(path, 1000, &got);
+            return QStringLiteral("%1|%2|%3").arg(int(f.reason)).arg(got.size()).arg(f.words);
+        });
+        QVERIFY2(said.startsWith(QStringLiteral("%1|0|").arg(int(Failure::Reason::NoAccess))), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("may not read")),
+                 qPrintable(said));
     }
 };
 

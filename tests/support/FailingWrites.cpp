@@ -15,6 +15,29 @@ namespace {
 constexpr uid_t kNobody = 65534;
 }
 
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_FSIZE, &r) != 0)
+        return;
+    m_before[0] = r.rlim_cur;
+    m_before[1] = r.rlim_max;
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    m_handled = m_handler != SIG_ERR;
+    r.rlim_cur = rlim_t(bytes);
+    m_set = ::setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_set) {
+        const rlimit r{rlim_t(m_before[0]), rlim_t(m_before[1])};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    if (m_handled)
+        std::signal(SIGXFSZ, m_handler);
+}
+
 QString inChild(const ChildLimits& limits, const std::function<QString()>& work)
 {
     int fds[2];

@@ -15,6 +15,26 @@ struct ChildLimits {
     bool unprivileged = false;
 };
 
+// While it lives, no file this process writes may grow past bytes: SIGXFSZ
+// is ignored, so the system answers such a write with EFBIG, as it does a
+// program over its limit. For a window's own store that a test lets fail
+// for real mid-way (a child cannot drive the window); the limit and the
+// signal's handling before come back when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    unsigned long long m_before[2] = {0, 0};
+    void (*m_handler)(int) = nullptr;
+    bool m_handled = false;
+    bool m_set = false;
+};
+
 // What work returned in the child, or a text starting "child " when the
 // child could not run it to its end.
 QString inChild(const ChildLimits& limits, const std::function<QString()>& work);
