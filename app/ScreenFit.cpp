@@ -34,22 +34,47 @@ QRect fitWithin(const QRect& content, const QRect& available, const QMargins& fr
     return r;
 }
 
-void fitOnScreen(QWidget* window)
+namespace {
+
+QScreen* screenOf(const QWidget* window)
+{
+    QScreen* screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The window manager's frame around the window, or the usual one before it has one.
+QMargins frameOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return outer == inner ? kAssumedFrame
+                          : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+} // namespace
+
+QSize roomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window ? screenOf(window) : nullptr;
+    if (!screen)
+        return {};
+    const QMargins frame = frameOf(window);
+    return screen->availableGeometry().marginsRemoved(frame).size();
+}
+
+void fitOnScreen(QWidget* window, const QSize& atLeast)
 {
     if (!window)
         return;
-    QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenOf(window);
     if (!screen)
         return;
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    const QMargins frame = outer == inner ? kAssumedFrame
-                                          : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect inner = window->geometry();
+    const QMargins frame = frameOf(window);
     // A window nobody placed yet opens in the middle of the free area.
     const bool placed = window->testAttribute(Qt::WA_Moved);
-    const QRect r = fitWithin(inner, screen->availableGeometry(), frame, window->minimumSize(), placed);
+    const QRect r = fitWithin(QRect(inner.topLeft(), inner.size().expandedTo(atLeast)), screen->availableGeometry(),
+                              frame, window->minimumSize(), placed);
     // Placed by its content: the window manager puts its frame around that,
     // so the title bar lands inside the screen too.
     window->setGeometry(r);

@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -18,8 +19,13 @@ namespace fw {
 QRect fitWithin(const QRect& content, const QRect& available, const QMargins& frame, const QSize& minimum = {},
                 bool placed = true);
 
+// The largest content a top-level window can have whole on its screen's
+// free area (the primary screen's before it is shown), less its frame.
+QSize roomOnScreen(const QWidget* window);
+
 // Fits a top-level window to the available area of its screen (the primary
-// one before it is shown) and moves it there.
-void fitOnScreen(QWidget* window);
+// one before it is shown) and moves it there; grown first to atLeast (its
+// content's size), as far as that area lets it.
+void fitOnScreen(QWidget* window, const QSize& atLeast = {});
 
 } // namespace fw

@@ -9,7 +9,10 @@
 // of importing a file of about 200 MB. And a file of N 1095-C lines that
 // all fail a check against N that pass: the failing ones may cost at most
 // 1.3 times as much, since past the error list's bound no message is made.
-// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4]
+// With a number of pairs, the fresh import and the overwrite are repeated,
+// each pair into a new file, and the overwrite's CPU against the fresh
+// import's is given as the median and range of the pairs.
+// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4] [pairs]
 
 #include "bench/BenchSupport.h"
 #include "import/EmployeeImport.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -297,6 +301,7 @@ int main(int argc, char** argv)
                           {"1095-B comma", ImportKind::GenEmployee, Separator::Comma},
                           {"1095-B tab", ImportKind::GenEmployee, Separator::Tab}};
     const int only = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
+    const int pairs = argc > 4 ? std::max(1, QByteArray(argv[4]).toInt()) : 1;
     int failures = 0;
     int index = 0;
     for (const Case& c : cases) {
@@ -307,17 +312,21 @@ int main(int argc, char** argv)
         const QString file = writeFile(dir.filePath(QStringLiteral("employees%1.%2").arg(index).arg(
                                            c.sep == Separator::Comma ? QStringLiteral("csv") : QStringLiteral("txt"))),
                                        c.kind, n, c.sep == Separator::Comma ? ',' : '\t');
+        // A company file with the one employer, empty of employees.
+        auto openEmpty = [&](CompanyDatabase& db, const QString& name) {
+            db.Init(dir.filePath(name), false, true, true, QString());
+            if (ale) {
+                CompanyALEInfo employer;
+                employer.setName(QStringLiteral("Bench"));
+                db.insertCompanyALEInfo(employer);
+            } else {
+                CompanyGENInfo employer;
+                employer.setName(QStringLiteral("Bench"));
+                db.insertCompanyInfo(employer);
+            }
+        };
         CompanyDatabase db;
-        db.Init(dir.filePath(QStringLiteral("import%1 2025.db").arg(index)), false, true, true, QString());
-        if (ale) {
-            CompanyALEInfo employer;
-            employer.setName(QStringLiteral("Bench"));
-            db.insertCompanyALEInfo(employer);
-        } else {
-            CompanyGENInfo employer;
-            employer.setName(QStringLiteral("Bench"));
-            db.insertCompanyInfo(employer);
-        }
+        openEmpty(db, QStringLiteral("import%1 2025.db").arg(index));
         EmployeeImportSetup setup;
         setup.kind = c.kind;
         setup.separator = c.sep;
@@ -378,6 +387,33 @@ int main(int argc, char** argv)
                     "%.0f, %ld)\n",
                     "", importCpu, importSystem, importFaults, overCpu, overSystem, overFaults);
         Q_UNUSED(before);
+        // More pairs (a fresh import into a new file, then the same file
+        // over it), the ratio taken within each pair so the machine's load
+        // moves both alike: the median and range.
+        if (pairs > 1) {
+            QList<double> ratios{overCpu / importCpu};
+            for (int k = 1; k < pairs; ++k) {
+                CompanyDatabase again;
+                openEmpty(again, QStringLiteral("import%1-%2 2025.db").arg(index).arg(k));
+                ScriptAnswers fresh, over;
+                fresh.path = over.path = file;
+                over.overwriteAll = true;
+                const double c0 = cpuMs();
+                const ImportOutcome a = runEmployeeImport(again, setup, fresh);
+                const double c1 = cpuMs();
+                const ImportOutcome b = runEmployeeImport(again, setup, over);
+                const double c2 = cpuMs();
+                if (a.stored != n || b.overwritten != n) {
+                    std::fprintf(stderr, "%s: pair %d stored %d, overwrote %d of %d\n", c.what, k, a.stored,
+                                 b.overwritten, n);
+                    ++failures;
+                }
+                ratios << (c2 - c1) / (c1 - c0);
+            }
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("%-14s CPU over/imp in %d pairs: median %.2fx (%.2f-%.2fx)\n", "", pairs,
+                        ratios.at(ratios.size() / 2), ratios.first(), ratios.last());
+        }
     }
 
     if (!only) {

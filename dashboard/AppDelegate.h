@@ -320,6 +320,13 @@ private:
     static inline const QString kMainWindowPlace = QStringLiteral("MainWindow");
     static inline const QString kFontStepSetting = QStringLiteral("FontSizeStep");
     void setFontStep(int step);
+    // The employee rows the list keeps at any font size, and the fewest it
+    // keeps on a screen too small for them.
+    static constexpr int kEmployeeRowsKept = 5;
+    static constexpr int kEmployeeRowsAtLeast = 3;
+    int keepListRoom();
+    void fitToFont();
+    bool m_roomQueued = false;
     int m_fontStep = 0;
     // The program's font before the first step, given back when the window goes.
     std::optional<QFont> m_desktopFont;

@@ -297,7 +297,7 @@ static bool refusedInTestDatabase()
                        "A test database is for trying the e-file with the tax authority's test system; its people are "
                        "test data, so its forms are not printed and cannot reach an employee by mistake. Print from "
                        "the employer's own database."),
-        4, appTitle(), 0x400, false);
+        4, appTitle(), 0x100, false);
     return true;
 }
 
@@ -308,7 +308,7 @@ void AppDelegate::sayNoEmployerChosen(const QString& command)
         command + QStringLiteral(" acts on the employer chosen in the Employers list, and none is chosen. Click the "
                                  "employer, then choose ")
             + command + QStringLiteral(" again."),
-        4, appTitle(), 0x400, false);
+        4, appTitle(), 0x100, false);
 }
 
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
@@ -322,7 +322,7 @@ void AppDelegate::sayNoEmployeeChosen(const QString& command)
                       .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees"),
                            gen ? QStringLiteral("a recipient") : QStringLiteral("an employee"))
             + command + QStringLiteral(" again."),
-        4, appTitle(), 0x400, false);
+        4, appTitle(), 0x100, false);
 }
 
 

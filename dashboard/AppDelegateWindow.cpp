@@ -9,6 +9,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/ScreenFit.h"
 #include "app/UpdateCheck.h"
 #include "app/fwDatabaseHelpers.h"
 #include "convert/FamilyConversion.h"
@@ -52,6 +53,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QLocale>
@@ -59,6 +61,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using dashboard::appTitle;
 using dashboard::kThisYearText;
@@ -203,11 +206,9 @@ void AppDelegate::buildWindow()
 
     m_employerRows = new RowTextModel(tr("Employer"), this);
     Empr_Sel = table("Empr_Sel", QAbstractItemView::SingleSelection, m_employerRows);
-    // Room for a few employers at least; both lists share any growth.
-    Empr_Sel->setMinimumHeight(Empr_Sel->horizontalHeader()->sizeHint().height()
-                               + 3 * Empr_Sel->verticalHeader()->defaultSectionSize() + 2 * Empr_Sel->frameWidth());
     m_recipientRows = new RowTextModel(tr("Employee"), this);
     Emp_Sel = table("Emp_Sel", QAbstractItemView::ExtendedSelection, m_recipientRows);
+    keepListRoom();
 
     New_Empr_B = button("New_Empr_B", tr("New"));
     Update_Empr_B = button("Update_Empr_B", tr("Update"));
@@ -263,8 +264,10 @@ void AppDelegate::buildWindow()
     auto* main = new QVBoxLayout(central);
     main->addLayout(header);
     main->addLayout(familyRow);
-    main->addWidget(emprBox, 1);
-    main->addWidget(empBox, 2);
+    // The employer list shows a few rows at the window's first size; past the
+    // lists' least room, both share any growth.
+    main->addWidget(emprBox, 2);
+    main->addWidget(empBox, 3);
     main->addLayout(bottom);
     resize(820, 640);
 
@@ -390,7 +393,7 @@ void AppDelegate::buildMenus()
     CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
     DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("Import &Employer..."), &Hooks::importEmployer);
+    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("&Import Employer..."), &Hooks::importEmployer);
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
@@ -413,7 +416,7 @@ void AppDelegate::buildMenus()
                                  &AppDelegate::PrintformsforEmployee);
     // The everyday print: the forms of the chosen people.
     PrintFormsForEmployee->setShortcuts(standardKeys(QKeySequence::Print));
-    EFileItem = item(FileMenu, "EFile", tr("E-&File..."), &AppDelegate::EFile);
+    EFileItem = item(FileMenu, "EFile", tr("&E-File..."), &AppDelegate::EFile);
     FileMenu->addSeparator();
     Quit_1095 = item(FileMenu, "Quit_1095", tr("&Quit"), nullptr);
     Quit_1095->setShortcuts(standardKeys(QKeySequence::Quit));
@@ -636,9 +639,58 @@ void AppDelegate::setFontStep(int step)
     else
         font.setPixelSize(font.pixelSize() + step);
     QApplication::setFont(font);
+    // Once every window has taken the font in: the lists keep their rows.
+    if (!std::exchange(m_roomQueued, true))
+        QMetaObject::invokeMethod(this, &AppDelegate::fitToFont, Qt::QueuedConnection);
     if (step != m_fontStep) {
         m_fontStep = step;
         fw::accountSettings().setValue(kFontStepSetting, QString::number(step));
     }
     applyCommandState();
+}
+
+// Room for the lists at the program's font: rows as tall as the font needs,
+// the employer's row (a company file holds one employer) and five people,
+// fewer (not under three) only where the screen has no room for five.
+// Answers the window's least content height with that room.
+int AppDelegate::keepListRoom()
+{
+    const auto rowHeight = [](QTableView* list) {
+        QHeaderView* side = list->verticalHeader();
+        side->setDefaultSectionSize(
+            std::max(side->style()->pixelMetric(QStyle::PM_HeaderDefaultSectionSizeVertical, nullptr, side),
+                     list->fontMetrics().height() + 6));
+        return side->defaultSectionSize();
+    };
+    const auto least = [](QTableView* list, int rows, int row) {
+        return list->horizontalHeader()->sizeHint().height() + rows * row + 2 * list->frameWidth();
+    };
+    const auto leastNow = [](QTableView* list) {
+        return list->minimumHeight() > 0 ? list->minimumHeight() : list->minimumSizeHint().height();
+    };
+    const int emprRow = rowHeight(Empr_Sel), empRow = rowHeight(Emp_Sel);
+    // What the window needs besides the two lists, as it is laid out now.
+    const int others = minimumSizeHint().height() - leastNow(Empr_Sel) - leastNow(Emp_Sel);
+    const int room = fw::roomOnScreen(this).height();
+    int rows = kEmployeeRowsKept;
+    while (rows > kEmployeeRowsAtLeast && room > 0
+           && others + least(Empr_Sel, 1, emprRow) + least(Emp_Sel, rows, empRow) > room)
+        --rows;
+    Empr_Sel->setMinimumHeight(least(Empr_Sel, 1, emprRow));
+    Emp_Sel->setMinimumHeight(least(Emp_Sel, rows, empRow));
+    return others + Empr_Sel->minimumHeight() + Emp_Sel->minimumHeight();
+}
+
+// After a font change the window grows as far as its lists need, within the
+// screen's free area, and moves to stay whole on it.
+void AppDelegate::fitToFont()
+{
+    m_roomQueued = false;
+    // Every widget has the new font, and the layouts their sizes, before
+    // anything is measured.
+    QCoreApplication::sendPostedEvents();
+    const QSize needed(minimumSizeHint().width(), keepListRoom());
+    if (isMaximized() || isFullScreen())
+        return;
+    fw::fitOnScreen(this, needed);
 }

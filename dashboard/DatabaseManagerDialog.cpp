@@ -199,6 +199,15 @@ void DatabaseManagerDialog::selectTableRow(int row)
         DbList->selectRow(row);
 }
 
+// The keys work in the list from the chosen row (the open or last-used file
+// when the window opens); Return still reaches Open.
+void DatabaseManagerDialog::focusList()
+{
+    if (Selected >= 0 && Selected < DbList->rowCount())
+        DbList->setCurrentCell(Selected, 0, QItemSelectionModel::NoUpdate);
+    DbList->setFocus();
+}
+
 void DatabaseManagerDialog::RefreshListAndSelect(const std::optional<databaseInfo>& entry)
 {
     Selected = -1;
@@ -233,13 +242,13 @@ void DatabaseManagerDialog::RefreshListAndSelect(const std::optional<databaseInf
         Selected = pick;
         selectTableRow(pick);
     }
-    if (!db_info_list.isEmpty()) {
+    if (!db_info_list.isEmpty())
         setReturnButton(OpenDB_B);
-        OpenDB_B->setFocus();
-    }
     if (Selected < 0 && lastSelected >= 0 && lastSelected < infoVec.size())
         Selected = lastSelected;
     RefreshButtonsAndText();
+    if (!db_info_list.isEmpty())
+        focusList();
 }
 
 void DatabaseManagerDialog::RefreshButtonsAndText()
@@ -543,7 +552,7 @@ void DatabaseManagerDialog::ShowDatabaseInformation()
 {
     fwDatabaseHelpers::ShowDatabaseHelp(QString(), QStringLiteral("Database Manager"), QString());
     if (!db_info_list.isEmpty())
-        OpenDB_B->setFocus();
+        focusList();
 }
 
 void DatabaseManagerDialog::CloseDbManager()

@@ -105,6 +105,7 @@ private:
     // Makes row (-1 for none) the choice without the unselecting of a second
     // click; with none, the previous choice stays.
     void takeRow(int row);
+    void focusList();
     // Lists the chosen file under its new name and path in one checked
     // step; none when the list and the file agree, else why (nothing listed
     // changed).

@@ -16,8 +16,11 @@ namespace {
 // month, a digit of a ZIP). Findings of one rule share it.
 QString kindKey(const QString& finding)
 {
-    QString key;
-    key.reserve(finding.size());
+    // Written straight into the key's memory: a call per character cost a
+    // check of 200,000 failing people a quarter of its time here.
+    QString key(finding.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    qsizetype n = 0;
     int parens = 0;
     bool quoted = false, digits = false;
     for (QChar c : finding) {
@@ -39,13 +42,14 @@ QString kindKey(const QString& finding)
             continue;
         if (c.isDigit()) {
             if (!digits)
-                key.append(QLatin1Char('#'));
+                out[n++] = u'#';
             digits = true;
             continue;
         }
         digits = false;
-        key.append(c);
+        out[n++] = c.unicode();
     }
+    key.truncate(n);
     return key;
 }
 
@@ -119,26 +123,27 @@ void Findings::addRecord(const QString& person, const QStringList& findings)
     if (kept.isEmpty() && !m_everyone)
         return;
     const QString who = cut(person);
-    const QString noun = hidden == 1 ? m_what.chopped(1) : m_what;
-    QString lines;
     for (const QString& line : kept)
-        lines += who + QStringLiteral(": ") + line + QLatin1Char('\n');
-    if (hidden > 0 && kept.isEmpty())
-        lines += QStringLiteral("%1: %2 %3, as shown for others above\n").arg(who, number(hidden), noun);
-    else if (hidden > 0)
-        lines += QStringLiteral("%1: and %2 more %3\n").arg(who, number(hidden), noun);
-    keep(lines);
+        keep('T', who + QStringLiteral(": ") + line);
+    // The rest of these lines is made as they are read (FindingLines::at).
+    if (hidden > 0)
+        keep(kept.isEmpty() ? 'H' : 'A', QString::number(hidden) + QLatin1Char(' ') + who);
 }
 
-void Findings::keep(const QString& lines)
+// A line as FindingLines reads it: its tag, its text, a line break.
+void Findings::keep(char tag, const QString& line)
 {
     constexpr qsizetype kBlock = 1 << 20;
-    const QByteArray bytes = lines.toUtf8();
-    if (m_blocks.empty() || m_blocks.back().size() + bytes.size() > kBlock) {
+    const QByteArray bytes = line.toUtf8();
+    const qsizetype size = bytes.size() + 2;
+    if (m_blocks.empty() || m_blocks.back().size() + size > kBlock) {
         m_blocks.emplace_back();
-        m_blocks.back().reserve(qMax(kBlock, bytes.size()));
+        m_blocks.back().reserve(qMax(kBlock, size));
     }
-    m_blocks.back() += bytes;
+    QByteArray& block = m_blocks.back();
+    block += tag;
+    block += bytes;
+    block += '\n';
 }
 
 void Findings::addLine(const QString& line)
@@ -147,7 +152,7 @@ void Findings::addLine(const QString& line)
     if (m_loose.contains(shown))
         return;
     m_loose.insert(shown);
-    keep(shown + QLatin1Char('\n'));
+    keep('T', shown);
 }
 
 void Findings::addLines(const QStringList& lines)
@@ -158,20 +163,22 @@ void Findings::addLines(const QStringList& lines)
 
 QStringList Findings::lines() const
 {
-    QStringList out = text().split(QLatin1Char('\n'));
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
+    const FindingLines all(*this);
+    QStringList out;
+    out.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        out << all.at(i);
     return out;
 }
 
-std::vector<QByteArray> Findings::textBlocks() const
+std::vector<QByteArray> Findings::blocks() const
 {
     std::vector<QByteArray> out = m_blocks;
     QString kinds;
     for (const Kind& kind : m_kinds) {
         const qint64 more = kind.people - kind.shown;
         if (more > 0)
-            kinds += QStringLiteral("and %1 more %2: %3\n")
+            kinds += QStringLiteral("Tand %1 more %2: %3\n")
                          .arg(number(more), more == 1 ? m_person : m_people, kind.example);
     }
     if (!kinds.isEmpty())
@@ -181,18 +188,20 @@ std::vector<QByteArray> Findings::textBlocks() const
 
 QString Findings::text() const
 {
-    const std::vector<QByteArray> blocks = textBlocks();
-    qsizetype size = 0;
-    for (const QByteArray& block : blocks)
-        size += block.size();
+    const FindingLines all(*this);
     QString out;
-    out.reserve(size);
-    for (const QByteArray& block : blocks)
-        out += QString::fromUtf8(block);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        out += all.at(i) + QLatin1Char('\n');
     return out;
 }
 
-FindingLines::FindingLines(std::vector<QByteArray> blocks) : m_blocks(std::move(blocks))
+FindingLines::FindingLines(const Findings& findings) : FindingLines(findings.blocks(), true)
+{
+    m_one = findings.m_what.chopped(1);
+    m_many = findings.m_what;
+}
+
+FindingLines::FindingLines(std::vector<QByteArray> blocks, bool tagged) : m_blocks(std::move(blocks))
 {
     for (size_t b = 0; b < m_blocks.size(); ++b) {
         const QByteArray& block = m_blocks[b];
@@ -201,7 +210,15 @@ FindingLines::FindingLines(std::vector<QByteArray> blocks) : m_blocks(std::move(
             qsizetype end = block.indexOf('\n', from);
             if (end < 0)
                 end = block.size();
-            m_lines.push_back(Span{quint32(b), quint32(from), quint32(end - from)});
+            Span span;
+            span.block = quint32(b);
+            if (tagged && from < end) {
+                const char tag = block.at(from++);
+                span.kind = tag == 'H' ? AllShownForOthers : tag == 'A' ? AndMore : Text;
+            }
+            span.from = quint32(from);
+            span.length = quint32(end - from);
+            m_lines.push_back(span);
             from = end + 1;
         }
     }
@@ -214,11 +231,15 @@ FindingLines FindingLines::ofText(const QString& text)
     QByteArray bytes = text.toUtf8();
     if (!bytes.endsWith('\n'))
         bytes += '\n';
-    return FindingLines({bytes});
+    return FindingLines({bytes}, false);
 }
 
 void FindingLines::append(const FindingLines& more)
 {
+    if (m_one.isEmpty()) {
+        m_one = more.m_one;
+        m_many = more.m_many;
+    }
     const quint32 shift = quint32(m_blocks.size());
     m_blocks.insert(m_blocks.end(), more.m_blocks.begin(), more.m_blocks.end());
     for (Span s : more.m_lines) {
@@ -232,7 +253,17 @@ QString FindingLines::at(qsizetype i) const
     if (i < 0 || i >= size())
         return QString();
     const Span& s = m_lines[size_t(i)];
-    return QString::fromUtf8(m_blocks[s.block].constData() + s.from, s.length);
+    const QByteArrayView kept(m_blocks[s.block].constData() + s.from, s.length);
+    if (s.kind == Text)
+        return QString::fromUtf8(kept);
+    // "<count> <person>": the person's count of findings shown for others.
+    const qsizetype space = kept.indexOf(' ');
+    const qint64 hidden = kept.first(qMax<qsizetype>(0, space)).toLongLong();
+    const QString who = QString::fromUtf8(kept.sliced(space + 1));
+    const QString& noun = hidden == 1 ? m_one : m_many;
+    if (s.kind == AllShownForOthers)
+        return QStringLiteral("%1: %2 %3, as shown for others above").arg(who, number(hidden), noun);
+    return QStringLiteral("%1: and %2 more %3").arg(who, number(hidden), noun);
 }
 
 QString FindingLines::text() const
@@ -253,9 +284,13 @@ std::vector<qsizetype> FindingLines::longest(int n) const
     for (qsizetype i = 0; i < size(); ++i)
         rows.push_back(i);
     const size_t k = std::min(rows.size(), size_t(qMax(0, n)));
-    std::partial_sort(rows.begin(), rows.begin() + qsizetype(k), rows.end(), [this](qsizetype a, qsizetype b) {
-        return m_lines[size_t(a)].length > m_lines[size_t(b)].length;
-    });
+    // A person's count line is some 40 characters longer than what is kept of it.
+    auto length = [this](qsizetype row) {
+        const Span& s = m_lines[size_t(row)];
+        return qint64(s.length) + (s.kind == Text ? 0 : 40);
+    };
+    std::partial_sort(rows.begin(), rows.begin() + qsizetype(k), rows.end(),
+                      [&length](qsizetype a, qsizetype b) { return length(a) > length(b); });
     rows.resize(k);
     return rows;
 }

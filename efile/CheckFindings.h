@@ -58,11 +58,8 @@ public:
     // <finding>", "<person>: and 8 more problems"), the loose lines, then
     // per kind not shown for everyone "and N more <people>: <finding>".
     QStringList lines() const;
+    // The same, each line ended by a line break.
     QString text() const;
-    // The same lines as UTF-8 blocks, each line ended by a line break: the
-    // kept blocks themselves (shared, not copied), then one of the kinds'
-    // lines. What a list reads its lines from on demand.
-    std::vector<QByteArray> textBlocks() const;
 
 private:
     struct Kind {
@@ -78,10 +75,16 @@ private:
     Caps m_caps;
     QString m_person = QStringLiteral("person");
     QString m_people = QStringLiteral("people");
-    void keep(const QString& lines);
-    // The lines kept, in order, UTF-8, each ended by a line break: a fraction
-    // of what a list of QStrings takes. In blocks of a fixed size, so that
-    // the list grows without ever copying what it holds.
+    friend class FindingLines;
+    // The lines kept and those of the kinds, as FindingLines reads them.
+    std::vector<QByteArray> blocks() const;
+    void keep(char tag, const QString& line);
+    // The lines kept, in order, UTF-8, each a tag and its text ended by a
+    // line break (see FindingLines): a fraction of what a list of QStrings
+    // takes. A person whose findings are all shown for others is kept as the
+    // count and the label, the rest of the line made when it is read: at
+    // 200,000 people failing that is half the memory. In blocks of a fixed
+    // size, so that the list grows without ever copying what it holds.
     std::vector<QByteArray> m_blocks;
     QSet<QString> m_loose; // the lines about no one record, told once
     QHash<QString, int> m_kindIndex;
@@ -97,8 +100,8 @@ private:
 class FindingLines {
 public:
     FindingLines() = default;
-    // Lines of blocks as Findings::textBlocks gives them (shared, not copied).
-    explicit FindingLines(std::vector<QByteArray> blocks);
+    // The lines of findings (their blocks shared, not copied).
+    explicit FindingLines(const Findings& findings);
     // Lines of a text, each line break ending one.
     static FindingLines ofText(const QString& text);
     void append(const FindingLines& more);
@@ -113,11 +116,18 @@ public:
     std::vector<qsizetype> longest(int n) const;
 
 private:
+    // A line's text as kept: as it stands, or a person's label after the
+    // count of their findings shown for others (tags 'H', 'A' in the blocks).
+    enum Kind : quint32 { Text, AllShownForOthers, AndMore };
     struct Span {
-        quint32 block = 0, from = 0, length = 0;
+        quint32 block = 0, from = 0;
+        quint32 length : 30 = 0;
+        quint32 kind : 2 = Text;
     };
+    FindingLines(std::vector<QByteArray> blocks, bool tagged);
     std::vector<QByteArray> m_blocks;
     std::vector<Span> m_lines;
+    QString m_one, m_many; // the findings' noun ("problem", "problems")
 };
 
 } // namespace fw::efile

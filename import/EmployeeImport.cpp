@@ -407,7 +407,9 @@ public:
         // file imported again must not add them a second time. One with an
         // SSN of its own is not the person of a line without one.
         QHash<QString, QList<OnFile>> onFileByName;
-        for (const CompanyDatabase::RecipientOnFile& s : m_db.recipientsOnFile(F::family, m_setup.selectedCompanies)) {
+        const QList<CompanyDatabase::RecipientOnFile> stored = m_db.recipientsOnFile(F::family, m_setup.selectedCompanies);
+        onFile.reserve(stored.size());
+        for (const CompanyDatabase::RecipientOnFile& s : stored) {
             // An SSN a spreadsheet cut short is matched with its zeros given back.
             const QString key = ssnMatchKey(s.ssn);
             // Birth dates compared as dates, however each is written.
@@ -720,8 +722,7 @@ public:
             if (!conflicts[i].ambiguous)
                 listed << i;
         if (ok && !listed.isEmpty()) {
-            QList<EmployeeRow> rows;
-            rows.reserve(listed.size());
+            QList<EmployeeRow> rows = fw::largeList<EmployeeRow>(listed.size());
             for (qsizetype i : std::as_const(listed)) {
                 const Conflict& c = conflicts[i];
                 // Made now, in the memory the lines read have freed.

@@ -117,10 +117,13 @@ QString fitFolded(const QString& folded, TextKind kind, int limit);
 
 QString fitInto(const QString& text, TextKind kind, int limit)
 {
-    // The text itself, not a copy of it, when it is plain ASCII: a copy
-    // costs two atomic steps, on every value of every record.
+    // The text itself, not a copy of it, when it is already fit: a copy
+    // costs two atomic steps, on every value of every record. alreadyFit
+    // takes no character beyond ASCII, so it is asked first, alone.
+    if (alreadyFit(text, kind, limit))
+        return text;
     if (plainAscii(text))
-        return alreadyFit(text, kind, limit) ? text : fitFolded(text, kind, limit);
+        return fitFolded(text, kind, limit);
     const QString folded = latinFold(straightQuotes(text));
     if (alreadyFit(folded, kind, limit))
         return folded;
@@ -199,7 +202,7 @@ FitReport fitReport(const QString& text, TextKind kind, int room)
     FitReport r;
     r.limit = limitOf(kind, room);
     // Most stored values are filed as they stand: nothing changed, nothing lost.
-    if (plainAscii(text) && alreadyFit(text, kind, std::numeric_limits<int>::max())) {
+    if (alreadyFit(text, kind, std::numeric_limits<int>::max())) {
         r.whole = text;
         return r;
     }

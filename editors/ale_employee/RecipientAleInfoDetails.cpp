@@ -163,7 +163,7 @@ QWidget* RecipientAleInfoDetails::setupEmployee()
     g->addWidget(addLineEdit(QStringLiteral("City"), kCityLimit, box), 7, 0);
     QComboBox* state = addPopUp(QStringLiteral("State"), box);
     g->addWidget(state, 7, 1, 1, 2);
-    g->addWidget(addCheckBox(QStringLiteral("checkbox_alerec_notus"), QStringLiteral("Address outside the US"), box), 8, 0);
+    g->addWidget(addCheckBox(QStringLiteral("checkbox_alerec_notus"), QStringLiteral("Address is outside the US"), box), 8, 0);
     QLineEdit* freeState = addLineEdit(QStringLiteral("state_notus_alerec"), kForeignStateLimit, box);
     freeState->setPlaceholderText(QStringLiteral("State or province"));
     g->addWidget(freeState, 8, 1, 1, 2);

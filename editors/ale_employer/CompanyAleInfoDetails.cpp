@@ -108,7 +108,7 @@ void CompanyAleInfoDetails::buildPartOne(QWidget* tab)
     g->addWidget(label("5  State or province", member), 2, 0);
     auto* stateRow = new QHBoxLayout;
     stateRow->addWidget(addPopUp("State", member), 1);
-    stateRow->addWidget(addCheckBox(kNotUs, "Outside the US:", member));
+    stateRow->addWidget(addCheckBox(kNotUs, "Address is outside the US", member));
     stateRow->addWidget(addLineEdit(kFreeState, typingLimit(kFreeState), member), 1);
     g->addLayout(stateRow, 2, 1, 1, 3);
     field("Country", 3, 0, "6  Country");

@@ -84,7 +84,7 @@ EFileFrameController::EFileFrameController(fw::CompanyFile file, QWidget* parent
     TCPhone = field("TCPhone", 18);
     CEmail = field("CEmail", 50);
     Recipt = field("Recipt", 0);
-    Test = new QCheckBox(QStringLiteral("Test file"), this);
+    Test = new QCheckBox(QStringLiteral("Test File"), this);
     Test->setObjectName(QStringLiteral("Test"));
     ReSubmitBox = new QCheckBox(QStringLiteral("Replaces a rejected transmission"), this);
     ReSubmitBox->setObjectName(QStringLiteral("ReSubmit"));

@@ -227,7 +227,7 @@ void EFileCheckList::setFindings(const QStringList& blocking, const fw::efile::F
     // The findings' lines are cut already; only the run's own are not. The
     // list reads them from the check's own blocks, as they are drawn.
     fw::efile::FindingLines shown = fw::efile::FindingLines::ofText(fw::shownLines(blocking));
-    shown.append(fw::efile::FindingLines(problems.textBlocks()));
+    shown.append(fw::efile::FindingLines(problems));
     const QLocale english(QLocale::English);
     const QString counts = problems.people() == 0
         ? QString()
@@ -236,7 +236,7 @@ void EFileCheckList::setFindings(const QStringList& blocking, const fw::efile::F
                    problems.people() == 1 ? m_people.left(m_people.size() - 1) : m_people,
                    english.toString(problems.count()),
                    problems.count() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
-    setTexts(std::move(shown), fw::efile::FindingLines(notes.textBlocks()), counts);
+    setTexts(std::move(shown), fw::efile::FindingLines(notes), counts);
 }
 
 void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::FindingLines noteLines,

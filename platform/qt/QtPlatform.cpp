@@ -543,8 +543,17 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
         if (set)
             set->setEnabled(true);
     };
-    if (auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers")))
+    if (auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"))) {
         QObject::connect(printers, &QComboBox::currentIndexChanged, &dlg, offerPageChoices);
+        // A file has no queue whose paper it must take: it gets the paper the
+        // forms are laid out on, US Letter, unless another is chosen under
+        // Properties (which opens on the printer's paper as it stands now).
+        // Qt has already turned the printer to a file when this runs.
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dlg, [&printer] {
+            if (printer.outputFormat() == QPrinter::PdfFormat)
+                printer.setPageSize(QPageSize(QPageSize::Letter));
+        });
+    }
     if (auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton")))
         QObject::connect(byNumber, &QAbstractButton::toggled, &dlg, offerPageChoices);
     QTimer::singleShot(0, &dlg, offerPageChoices);

@@ -89,6 +89,16 @@ inline void readText(QString& s, const fw::sql::Statement& statement, sqlite3_va
     fw::storage::assignUtf8(s, p, n);
 }
 
+// The member when the plan holds it, else the field by its table.
+template <class T>
+void setMember(R& r, T R::*member, const fw::RecordField<R>& field, T value)
+{
+    if (member)
+        r.*member = std::move(value);
+    else
+        fw::storage::storeField(r, field, std::move(value));
+}
+
 // Fills r from the statement's row by the plan; `base` is added to each
 // column (a group of columns placed anywhere in the row).
 void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into>& plan, int base = 0)
@@ -99,50 +109,37 @@ void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into>& plan
     for (const Into& c : plan) {
         const int at = c.at < 0 ? -1 : base + c.at;
         sqlite3_value* v = at < 0 ? nullptr : sqlite3_column_value(st, at);
-        switch (c.conv) {
-        case Conv::Text:
-            if (c.text && v) {
-                readText(r.*c.text, statement, v, at, cap);
-            } else {
-                QString t;
-                if (v)
-                    readText(t, statement, v, at, cap);
-                else
-                    fw::storage::assignUtf8(t, nullptr, 0);
-                fw::storage::storeField(r, *c.field, std::move(t));
-            }
-            break;
-        case Conv::Cipher: {
+        const auto textAt = [&] {
             QString t;
             if (v)
                 readText(t, statement, v, at, cap);
             else
                 fw::storage::assignUtf8(t, nullptr, 0);
-            if (c.text)
-                r.*c.text = fwDatabase::Decrypt(t);
+            return t;
+        };
+        const int number = v && c.conv != Conv::Text && c.conv != Conv::Cipher ? sqlite3_value_int(v) : 0;
+        switch (c.conv) {
+        case Conv::Text:
+            if (c.text && v)
+                readText(r.*c.text, statement, v, at, cap);
             else
-                fw::storage::storeField(r, *c.field, fwDatabase::Decrypt(t));
+                setMember(r, c.text, *c.field, textAt());
             break;
-        }
-        case Conv::Int: {
-            const int n = v ? sqlite3_value_int(v) : 0;
-            if (c.number)
-                r.*c.number = n;
-            else
-                fw::storage::storeField(r, *c.field, n);
+        case Conv::Cipher:
+            setMember(r, c.text, *c.field, fwDatabase::Decrypt(textAt()));
             break;
-        }
+        case Conv::Int:
+            setMember(r, c.number, *c.field, number);
+            break;
         case Conv::Flag:
-        case Conv::FlagNZ:
-        case Conv::FlagOne: {
-            const int n = v ? sqlite3_value_int(v) : 0;
-            const bool set = c.conv == Conv::Flag ? n > 0 : c.conv == Conv::FlagNZ ? n != 0 : n == 1;
-            if (c.flag)
-                r.*c.flag = set;
-            else
-                fw::storage::storeField(r, *c.field, set);
+            setMember(r, c.flag, *c.field, number > 0);
             break;
-        }
+        case Conv::FlagNZ:
+            setMember(r, c.flag, *c.field, number != 0);
+            break;
+        case Conv::FlagOne:
+            setMember(r, c.flag, *c.field, number == 1);
+            break;
         case Conv::WriteOnly:
         case Conv::FlagWriteOnly:
             break;

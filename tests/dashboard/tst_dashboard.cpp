@@ -629,6 +629,8 @@ private slots:
         }
         QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Tools", "Sort", "Help"}));
         QCOMPARE(w.FileMenu->actions().last(), w.Quit_1095);
+        // E in the File menu is E-File's, as its name begins.
+        QCOMPARE(mnemonicOf(w.EFileItem->text()), QLatin1Char('e'));
         QCOMPARE(w.Help_menu->actions().last(), w.About_1095);
         QCOMPARE(w.Quit_1095->text(), QStringLiteral("&Quit"));
         for (const char* help : {"_1095_Manual", "Quick_StartGuid", "CheckforUpdates"})
@@ -1725,8 +1727,19 @@ private slots:
         auto check = [&](const QList<Command>& commands) {
             for (const Command& c : commands) {
                 env->platform().modals.clear();
-                env->platform().answerModalClick(QStringLiteral("OK"));
+                // A notice: the information picture, not the question's.
+                QString picture;
+                env->platform().answerModal([&picture](QWidget* box) {
+                    for (const char* name : {"Image_Icon", "Image_Icon1", "Image_Icon2", "Image_Icon3"})
+                        if (auto* p = box->findChild<QWidget*>(QLatin1String(name)); p && p->isVisibleTo(box) && p->isEnabled())
+                            picture = QLatin1String(name);
+                    for (auto* b : box->findChildren<QPushButton*>())
+                        if (b->isVisibleTo(box) && b->text() == QLatin1String("OK"))
+                            b->click();
+                    return -1;
+                });
                 c.run();
+                QCOMPARE(picture, QStringLiteral("Image_Icon"));
                 QCOMPARE(env->platform().modals.size(), 1);
                 const QStringList texts = env->platform().modals.first().texts;
                 QVERIFY2(texts.contains(c.caption), qPrintable(c.name));

@@ -236,6 +236,44 @@ private slots:
         QCOMPARE(m.selected(), row);
     }
 
+    // The window opens with the keys in the list, on the open file's row (the
+    // last-used file's when none is open), chosen; the arrows go on from
+    // there and Return opens the row moved to.
+    void opensWithTheListFocusedOnTheCurrentFile_data()
+    {
+        QTest::addColumn<bool>("fileOpen");
+        QTest::newRow("a file open") << true;
+        QTest::newRow("none open, one used last") << false;
+    }
+    void opensWithTheListFocusedOnTheCurrentFile()
+    {
+        QFETCH(bool, fileOpen);
+        make(QStringLiteral("Alpha"));
+        const databaseInfo b = make(QStringLiteral("Beta"));
+        const databaseInfo c = make(QStringLiteral("Gamma"));
+        if (fileOpen)
+            QVERIFY(db().Init(b.path(), true, true, true, b.name()));
+        else
+            fw::accountSettings().setRecentDatabase(b);
+        DatabaseManagerDialog m(db());
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        const int rb = rowOf(m, b.path()), rc = rowOf(m, c.path());
+        QCOMPARE(QApplication::focusWidget(), m.DbList);
+        QCOMPARE(m.DbList->currentRow(), rb);
+        QCOMPARE(m.selected(), rb);
+        QCOMPARE(m.returnButton(), m.OpenDB_B);
+        QCOMPARE(m.OpenDB_B->isEnabled(), !fileOpen);
+        world->platform().answerModal([&](QWidget*) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(m.runModal(), int(DatabaseManagerDialog::OpenCode));
+        QCOMPARE(m.selected(), rc);
+        QCOMPARE(m.GetDatabaseInfo()->path(), c.path());
+    }
+
     void missingFileCannotBeChosen()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));

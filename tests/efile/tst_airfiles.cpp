@@ -2578,16 +2578,23 @@ private slots:
         // individuals it did not, and reads them in a second query; then the
         // same batch again, read at once. The records are filled again each
         // time, in another order the second time, so that nothing of the
-        // employee read before into a record stays in it.
+        // employee read before into a record stays in it. The last pass is
+        // a batch of the read's own size (its queries of as many marks),
+        // the keys past the employees' of no one.
         QVERIFY(db.readALEFilingRecords({keys.at(2)}, lean, covered));
         QCOMPARE(lean.size(), 1);
         QList<int> reversed(keys.crbegin(), keys.crend());
         QList<RecipientALEInfo> fullReversed(full.crbegin(), full.crend());
-        for (int pass = 0; pass < 3; ++pass) {
-            const QList<int>& order = pass == 1 ? reversed : keys;
+        QList<int> wholeBatch = keys;
+        for (int missing = 1; wholeBatch.size() < CompanyDatabase::kALEFilingBatch; ++missing)
+            wholeBatch.append(keys.last() + missing);
+        for (int pass = 0; pass < 4; ++pass) {
+            const QList<int>& order = pass == 1 ? reversed : pass == 3 ? wholeBatch : keys;
             const QList<RecipientALEInfo>& expected = pass == 1 ? fullReversed : full;
             QVERIFY(db.readALEFilingRecords(order, lean, covered));
-            QCOMPARE(lean.size(), keys.size());
+            QCOMPARE(lean.size(), order.size());
+            for (qsizetype i = keys.size(); i < order.size(); ++i)
+                QVERIFY(fw::sameValues(lean.at(i), RecipientALEInfo()));
             int readRows = 0, leftRows = 0;
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 for (const auto& f : RecipientALEInfo::fields()) {
@@ -2611,6 +2618,18 @@ private slots:
             }
             QVERIFY(leftRows > 0);
             QCOMPARE(readRows > 0, covered != CompanyDatabase::ALECovered::None);
+        }
+        {
+            // Under a window's read cap a longer text is cut and noted, as
+            // the full read has it.
+            const fw::sql::TextReadCap cap(db.db(), 3);
+            QList<RecipientALEInfo> fullCut;
+            QVERIFY(db.getALERecipientInfos(keys, fullCut));
+            QVERIFY(db.readALEFilingRecords(keys, lean, covered));
+            QCOMPARE(lean.first().getName().size(), 3);
+            QCOMPARE(lean.first().getName(), fullCut.first().getName());
+            QCOMPARE(lean.first().getStreet(), fullCut.first().getStreet());
+            QVERIFY(!db.db().cutValues().isEmpty());
         }
         QVERIFY(db.readALEFilingRecords(keys, lean, covered));
         // The first employee's rows without both names fail the rules: the

@@ -94,6 +94,26 @@ private slots:
         QVERIFY(lines.size() <= people + detailed * (perPerson + 1) + 1);
     }
 
+    // A person whose findings are all shown for others is kept as a count
+    // and the label: read back, the label stands as given, however it begins.
+    void countLinesGiveTheLabelBack()
+    {
+        const QStringList labels{QStringLiteral("12 H Lee: 3"), QStringLiteral("T"), QStringLiteral(" Ann \u00e9 Lee")};
+        Findings f(QStringLiteral("problems"), true, Findings::Caps{1, 1, 2000, 500});
+        f.addRecord(person(0), {coveredProblem(1), coveredProblem(2)});
+        for (const QString& label : labels)
+            f.addRecord(label, {coveredProblem(1), coveredProblem(2)});
+        f.addRecord(QStringLiteral("A 7"), {coveredProblem(1)});
+        QCOMPARE(f.lines(), (QStringList{person(0) + QStringLiteral(": ") + coveredProblem(1),
+                                         person(0) + QStringLiteral(": and 1 more problem"),
+                                         QStringLiteral("12 H Lee: 3: 2 problems, as shown for others above"),
+                                         QStringLiteral("T: 2 problems, as shown for others above"),
+                                         QStringLiteral(" Ann \u00e9 Lee: 2 problems, as shown for others above"),
+                                         QStringLiteral("A 7: 1 problem, as shown for others above"),
+                                         QStringLiteral("and 4 more people: ") + coveredProblem(1)}));
+        QCOMPARE(f.text(), f.lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     void kindsAreToldApartByTheirRule()
     {
         Findings f(QStringLiteral("problems"), true, Findings::Caps{5, 1, 2000, 500});
@@ -158,7 +178,7 @@ private slots:
             QCOMPARE(lines, (QStringList{person(1) + QStringLiteral(": ") + finding.arg(shown),
                                          QStringLiteral("Transmitter: the city \"%1\" holds a line break.").arg(shown)}));
             // The list reads the same lines from the check's blocks.
-            const fw::efile::FindingLines listed(f.textBlocks());
+            const fw::efile::FindingLines listed(f);
             QCOMPARE(listed.size(), qsizetype(2));
             QCOMPARE(listed.at(0), lines.at(0));
         }

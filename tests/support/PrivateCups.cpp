@@ -109,12 +109,21 @@ bool PrivateCups::addQueue(const QByteArray& name, const QByteArray& pageSize)
     const QString driver = QDir(m_folder).filePath(QString::fromLatin1(name) + QStringLiteral(".ppd"));
     if (!running() || !writeText(driver, ppd(pageSize)))
         return false;
-    QProcess lpadmin;
-    lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), QDir(m_folder).filePath(QStringLiteral("cups.sock")),
-                                             QStringLiteral("-p"), QString::fromLatin1(name), QStringLiteral("-E"),
-                                             QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
-                                             QStringLiteral("-P"), driver});
-    return lpadmin.waitForFinished(-1) && lpadmin.exitStatus() == QProcess::NormalExit && lpadmin.exitCode() == 0;
+    return lpadmin({QStringLiteral("-p"), QString::fromLatin1(name), QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("file:///dev/null"), QStringLiteral("-P"), driver});
+}
+
+bool PrivateCups::makeDefault(const QByteArray& name)
+{
+    return running() && lpadmin({QStringLiteral("-d"), QString::fromLatin1(name)});
+}
+
+bool PrivateCups::lpadmin(const QStringList& args) const
+{
+    QProcess run;
+    run.start(QStringLiteral("lpadmin"),
+              QStringList{QStringLiteral("-h"), QDir(m_folder).filePath(QStringLiteral("cups.sock"))} + args);
+    return run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
 QStringList PrivateCups::jobDocuments() const

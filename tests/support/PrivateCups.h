@@ -26,10 +26,13 @@ public:
     // A queue whose driver's default page size is pageSize ("Letter",
     // "A4"); its device discards what it prints.
     bool addQueue(const QByteArray& name, const QByteArray& pageSize);
+    // Makes the queue the print system's default one.
+    bool makeDefault(const QByteArray& name);
     // The documents of the jobs taken so far, oldest first.
     QStringList jobDocuments() const;
 
 private:
+    bool lpadmin(const QStringList& args) const;
     QString m_folder;
     QString m_why;
     QProcess m_daemon;

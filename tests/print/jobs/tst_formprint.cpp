@@ -26,6 +26,9 @@
 #include <QTimer>
 #include <QDialog>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPageSize>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDirIterator>
@@ -84,6 +87,22 @@ private:
     static int alePages(bool continuation = false)
     {
         return 2 + SubstitutePages::instructionPageCount(true) + (continuation ? 1 : 0);
+    }
+
+    // The three employees' pages, every one on paper of that size (points,
+    // upright), and the three marked printed.
+    static void allThreeOnPaper(Fixture& fx, const QString& pdf, const QSize& page)
+    {
+        QPdfDocument doc;
+        QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
+        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QSizeF size = doc.pagePointSize(i);
+            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
+                     page);
+        }
+        for (int key : fx.employees)
+            QVERIFY(fx.printed(key));
     }
 
     // A stand-in official form file: one page per title, upright or not.
@@ -851,16 +870,85 @@ private slots:
         QVERIFY(printed);
         const QStringList jobs = cups.jobDocuments();
         QCOMPARE(jobs.size(), 1);
-        QPdfDocument doc;
-        QCOMPARE(doc.load(jobs.first()), QPdfDocument::Error::None);
-        QCOMPARE(doc.pageCount(), 3 * alePages() + 1);
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            const QSizeF size = doc.pagePointSize(i);
-            QCOMPARE(QSize(qRound(std::min(size.width(), size.height())), qRound(std::max(size.width(), size.height()))),
-                     page);
-        }
-        for (int key : fx.employees)
-            QVERIFY(fx.printed(key));
+        allThreeOnPaper(fx, jobs.first(), page);
+    }
+
+    // "Print to File (PDF)" in the real panel, opened on an A4 default queue
+    // of an A4 computer: the file gets US Letter pages, the paper the forms
+    // are laid out on, unless another paper is chosen for it under
+    // Properties; the employees are marked either way.
+    void fileTakesLetterUnlessChosen_data()
+    {
+        QTest::addColumn<int>("chosenPaper"); // QPageSize::PageSizeId under Properties; -1: left as it opens
+        QTest::addColumn<QSize>("page");      // points, upright
+        QTest::newRow("paper left as it opens") << -1 << QSize(612, 792);
+        QTest::newRow("A4 chosen under Properties") << int(QPageSize::A4) << QSize(595, 842);
+        QTest::newRow("Letter chosen under Properties") << int(QPageSize::Letter) << QSize(612, 792);
+    }
+    void fileTakesLetterUnlessChosen()
+    {
+        QFETCH(int, chosenPaper);
+        QFETCH(QSize, page);
+        Fixture fx;
+        fw::test::PrivateCups cups(fx.world.path(QStringLiteral("cups")), "A4");
+        if (!cups.running())
+            QSKIP(qPrintable(cups.why()));
+        QVERIFY(cups.addQueue("Office", "A4"));
+        QVERIFY(cups.makeDefault("Office"));
+        fw::QtPlatform qt;
+        fw::setPlatform(&qt);
+        const QString target = fx.world.path(QStringLiteral("forms.pdf"));
+        // The panel: the file chosen; then, if asked, a paper under Properties; then Print.
+        bool propertiesDone = chosenPaper < 0;
+        int shownForFile = -1;
+        const auto paperAt = [](QComboBox* sizes, int i) {
+            return int(qvariant_cast<QPageSize>(sizes->itemData(i)).id());
+        };
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                sizes && dialog->findChild<QComboBox*>(QStringLiteral("printers")) == nullptr) {
+                // Printer Properties, opened for the file.
+                shownForFile = paperAt(sizes, sizes->currentIndex());
+                for (int i = 0; i < sizes->count(); ++i)
+                    if (paperAt(sizes, i) == chosenPaper)
+                        sizes->setCurrentIndex(i);
+                propertiesDone = true;
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            if (!printers)
+                return;
+            if (printers->currentIndex() != printers->count() - 1) {
+                QCOMPARE(printers->currentText(), QStringLiteral("Office"));
+                printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+                dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(target);
+            }
+            if (!propertiesDone) {
+                driver.stop();
+                // Properties runs its own modal loop: clicked from the queue, not here.
+                QMetaObject::invokeMethod(dialog->findChild<QAbstractButton*>(QStringLiteral("properties")), "click",
+                                          Qt::QueuedConnection);
+                QTimer::singleShot(0, &driver, qOverload<>(&QTimer::start));
+                return;
+            }
+            driver.stop();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        driver.start();
+        const bool printed = fx.printEmployees();
+        fw::setPlatform(&fx.world.platform());
+        QVERIFY(printed);
+        // Properties opened on the forms' paper for the file.
+        if (chosenPaper >= 0)
+            QCOMPARE(shownForFile, int(QPageSize::Letter));
+        QVERIFY(cups.jobDocuments().isEmpty());
+        allThreeOnPaper(fx, target, page);
     }
 
     // A queue whose paper is A4 gets A4 pages named A4, each Letter page

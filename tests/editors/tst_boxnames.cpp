@@ -1,0 +1,90 @@
+// A check box that means the same in several windows reads the same in
+// each: the address abroad in the four editors and the E-File window (the
+// e-file check names it), the test file in New Employer and the E-File
+// window.
+#include "dashboard/NewCompanyFrame.h"
+#include "editors/ale_employee/RecipientAleInfoDetails.h"
+#include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "editors/gen/CompanyGenInfoDetails.h"
+#include "efile/ui/EFileFrameController.h"
+#include "records/CompanyALEInfo.h"
+#include "tests/editors/gen/GenWorld.h"
+#include "tests/support/TestMain.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QStringList boxTexts(const QWidget* w)
+{
+    QStringList out;
+    for (const QCheckBox* b : w->findChildren<QCheckBox*>())
+        out << b->text();
+    return out;
+}
+
+enum class Shown { AleEmployee, AleEmployer, GenEmployer, GenRecipient, EFile };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class TestBoxNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { fw::setMessageBoxService(nullptr); }
+
+    void addressAbroadReadsAlike_data()
+    {
+        QTest::addColumn<Shown>("window");
+        QTest::newRow("1095-C employee") << Shown::AleEmployee;
+        QTest::newRow("1094-C employer") << Shown::AleEmployer;
+        QTest::newRow("1094-B employer") << Shown::GenEmployer;
+        QTest::newRow("1095-B recipient") << Shown::GenRecipient;
+        QTest::newRow("E-File") << Shown::EFile;
+    }
+    void addressAbroadReadsAlike()
+    {
+        QFETCH(Shown, window);
+        genworld::World world;
+        fw::setMessageBoxService(&world.boxes);
+        CompanyALEInfo ale;
+        ale.setName(QStringLiteral("Acme Inc"));
+        ale.setEIN(QStringLiteral("12-3456789"));
+        QVERIFY(world.db().insertCompanyALEInfo(ale));
+        const int gen = world.addEmployer();
+        fw::EditorMaker make, other;
+        int employer = gen;
+        switch (window) {
+        case Shown::AleEmployee: installAleEmployeeEditor(make); employer = ale.getPK(); break;
+        case Shown::AleEmployer: installAleEmployerEditorHook(make); employer = ale.getPK(); break;
+        case Shown::GenEmployer: fw::gen::installGenEditorHooks(make, other); break;
+        case Shown::GenRecipient: fw::gen::installGenEditorHooks(other, make); break;
+        case Shown::EFile: break;
+        }
+        std::unique_ptr<QWidget> w(window == Shown::EFile
+                                       ? new EFileFrameController(world.db().opening())
+                                       : make(genworld::World::choice(false, employer, -1)));
+        QVERIFY(w);
+        QVERIFY2(boxTexts(w.get()).contains(QStringLiteral("Address is outside the US")),
+                 qPrintable(boxTexts(w.get()).join(QStringLiteral(" | "))));
+    }
+
+    void testFileReadsAlike()
+    {
+        genworld::World world;
+        fw::setMessageBoxService(&world.boxes);
+        NewCompanyFrame newEmployer;
+        EFileFrameController efile(world.db().opening());
+        QVERIFY(boxTexts(&newEmployer).contains(QStringLiteral("Test File")));
+        QVERIFY2(boxTexts(&efile).contains(QStringLiteral("Test File")),
+                 qPrintable(boxTexts(&efile).join(QStringLiteral(" | "))));
+    }
+};
+
+FW_TEST_MAIN(TestBoxNames)
+#include "tst_boxnames.moc"
