@@ -424,10 +424,10 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
 fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databaseInfo& entry)
 {
     const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "prepared for the change, so nothing was changed.")
+                                             "prepared for the change.")
                                   .arg(QDir::toNativeSeparators(m_filePath));
     if (!m_db.isOpen())
-        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath);
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
     const fw::sql::FailureWatch watch(m_db);
     fw::sql::Transaction t(m_db);
     // Made when first needed: a list of an earlier version has none.
@@ -441,7 +441,7 @@ fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databa
                       entry.Company_Name(),
                       entry.testfile()})
         && t.commit();
-    return written ? fw::Failure() : listUnchanged(watch, unchanged);
+    return written ? fw::Failure() : listUnchanged(watch, unchanged).leftUnchanged();
 }
 
 void AppDatabase::DropPendingListing(const QString& path)

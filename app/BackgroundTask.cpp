@@ -251,9 +251,9 @@ std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::
                 outcome.failure = Failure::of(
                     Failure::Reason::Other,
                     QStringLiteral("The company file \"%1\" that this window was opened on is no longer open. Nothing "
-                                   "was read from it or written into it; open it again from the Open Database window.")
+                                   "was read from it or written into it.")
                         .arg(QFileInfo(file.path).fileName()),
-                    file.path);
+                    file.path, Failure::Remedy::OpenAgain);
                 return;
             }
             CompanyDatabase own;

@@ -2,6 +2,7 @@
 #include "platform/Failure.h"
 #include "app/PatchArchive.h"
 #include "app/SharedState.h"
+#include "app/Teller.h"
 #include "app/StartupGlobals.h"
 #include "app/UpdateCheck.h"
 #include "app/UrlDownload.h"
@@ -34,17 +35,15 @@ void downloadFailed(const fw::Failure& why = {})
     // A file the disk refused is about the archive and says so (file,
     // folder, reason); otherwise the connection is the cause.
     if (why.failed() && !why.path.isEmpty()) {
-        fwDatabase::fwMessageBox(QStringLiteral("Unable to save the patch installer."), why.words, 4, QString(), 0x200,
-                                 false);
+        fwDatabase::fwMessageBox(QStringLiteral("Unable to save the patch installer."),
+                                 fw::failureMessage(why, QString()), 4, QString(), 0x200, false);
         return;
     }
-    fwDatabase::fwMessageBox(
-        QStringLiteral("Unable to download patch."),
-        (why.words.isEmpty() ? QString() : why.words + QStringLiteral("\n\n"))
-            + QStringLiteral("To resolve this issue, please try again in a few minutes. If the problem persists, "
-                             "please make sure that you are connected to the Internet and that Fennowick 1095 is "
-                             "allowed through your firewall."),
-        4, QString(), 0x200, false);
+    fw::Failure network = why;
+    network.reason = fw::Failure::Reason::Other;
+    network.remedy = fw::Failure::Remedy::CheckConnection;
+    fwDatabase::fwMessageBox(QStringLiteral("Unable to download patch."), fw::failureMessage(network, QString()), 4,
+                             QString(), 0x200, false);
 }
 
 void notVerified()
@@ -195,10 +194,10 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         else if (why.reason == fw::Failure::Reason::Damaged)
             damaged();
         else
-            fwDatabase::fwMessageBox(kCannotInstall,
-                                     QStringLiteral("Unable to unpack the patch installer. Nothing was installed.\n\n")
-                                         + why.words,
-                                     4, QString(), 0x200, false);
+            fwDatabase::fwMessageBox(
+                kCannotInstall,
+                fw::failureMessage(why, QStringLiteral("Unable to unpack the patch installer. Nothing was installed.")),
+                4, QString(), 0x200, false);
         reopenDatabase(wasOpen);
         return false;
     }

@@ -456,10 +456,11 @@ fw::Failure Preferences::failedWrite(const QString& what) const
     if (m_db.lastFailure().code == 0)
         f.reason = fw::Failure::Reason::Other;
     const QString why = m_db.lastFailure().code == 0 ? QString() : f.words + QLatin1Char(' ');
-    f.words = QStringLiteral("The preferences of earlier years (") + legacyFileLocation()
-        + QStringLiteral(") were not taken over. ") + what + QLatin1Char(' ') + why
-        + QStringLiteral("Nothing of them was kept; they are taken over at the next start. To resolve this "
-                         "issue, make sure the preferences database can be written:\n\n    ")
-        + m_db.path();
+    f.words = QStringLiteral("The preferences of earlier years (%1) were not taken over into the preferences "
+                             "database \"%2\". ")
+                  .arg(legacyFileLocation(), QDir::toNativeSeparators(m_db.path()))
+        + what + QLatin1Char(' ') + why
+        + QStringLiteral("Nothing of them was kept; they are taken over at the next start.");
+    f.path = m_db.path();
     return f;
 }

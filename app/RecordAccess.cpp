@@ -84,10 +84,13 @@ bool storeOrTell(CompanyDatabase* db, const QString& caption, const QString& wha
         return true;
     // Every statement ran, yet the record was not where the store looked
     // for it (another copy deleted it meanwhile).
-    const fw::Failure why = fw::storage::failureOf(
-        db->GetPath(), watch,
-        QStringLiteral("The record is no longer in the company database (it may have been deleted meanwhile). "
-                       "Nothing in the database was changed: close the window and open the record again."));
+    const fw::Failure why = watch.failed()
+        ? fw::storage::failureOf(db->GetPath(), watch.failure())
+        : fw::Failure::of(fw::Failure::Reason::Other,
+                          QStringLiteral("The record is no longer in the company database (it may have been deleted "
+                                         "meanwhile)."),
+                          db->GetPath(), fw::Failure::Remedy::ReopenRecord)
+              .leftUnchanged();
     fwDatabase::fwMessageBox(caption,
                              failureMessage(why, QStringLiteral("%1 was not stored.").arg(what))
                                  + QStringLiteral(" The window stays open so that nothing typed is lost."),

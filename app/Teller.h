@@ -3,11 +3,13 @@
 // check or write a file says so here, from the failure value that storage,
 // the platform layer and the jobs carry up whole (fw::Failure). The words
 // are the command's own sentence (what it could not do), the failure's
-// words (which name the file or folder) and, by the reason's code, what to
-// do where those words do not say it: a lock is "in use, try again", never a
-// question of access or damage; a full disk names its folder; a file this
-// account may not use names its owner and group; only a check that ran and
-// failed advises a backup. Nothing below the windows shows a box.
+// words (what happened, naming the file or folder), that nothing was
+// changed where the failure says so, and one piece of advice, chosen here
+// alone from the failure's fields (its reason, remedy, error number and
+// whether a check ran), never from its words: a lock is "in use, try
+// again", never a question of access or damage; only a check that ran and
+// failed advises a backup, and names where Restore is. Nothing below the
+// windows shows a box.
 
 #include "platform/Failure.h"
 #include "storage/company/JobOutcome.h"
@@ -18,9 +20,13 @@ class CompanyDatabase;
 
 namespace fw {
 
-// The text told for a failure: what, then the failure's words and, where
-// they do not say it, what to do.
+// The text told for a failure: what, then the failure's words, that
+// nothing was changed (Failure::unchanged) and its advice.
 QString failureMessage(const Failure& failure, const QString& what);
+
+// The one piece of advice for a failure ("" for none: a newer version's
+// verdict, a Remedy::None).
+QString failureAdvice(const Failure& failure);
 
 // Tells a failure in a box headed caption and titled title (caption when
 // none is given). A file made by a newer version and an upgrade that failed

@@ -3,6 +3,7 @@
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
 #include "app/StartupGlobals.h"
+#include "app/Teller.h"
 #include "app/UrlDownload.h"
 #include "app/VersionDatabase.h"
 #include "app/fwDatabaseHelpers.h"
@@ -155,7 +156,7 @@ bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool int
             // A file the disk refused names the file, its folder and why.
             const bool unwritten = why.failed();
             fwDatabase::fwMessageBox_2(kCannotCheck,
-                                       unwritten ? why.words
+                                       unwritten ? fw::failureMessage(why, QString())
                                                  : QStringLiteral("Unable to download version file from the Internet.\n\n"
                                                                   "To resolve this issue, please make sure that you are "
                                                                   "connected to the Internet and that Fennowick 1095 is "

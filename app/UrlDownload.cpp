@@ -29,7 +29,8 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
             fw::Failure::Reason::Other,
             QStringLiteral("The server did not send the file (%1).")
                 .arg(m_downloadResponse.error.isEmpty() ? QStringLiteral("status %1").arg(m_downloadResponse.status)
-                                                        : m_downloadResponse.error));
+                                                        : m_downloadResponse.error),
+            QString(), fw::Failure::Remedy::CheckConnection);
         return false;
     }
     // No Content, or a success with nothing in it, is no file.
@@ -37,7 +38,8 @@ bool data::DownloadFile(const QString& address, const QString& destinationPath, 
         qCWarning(fwLog).noquote() << "Download failed! Error - empty answer, status" << m_downloadResponse.status
                                    << url.toDisplayString();
         m_failure = fw::Failure::of(fw::Failure::Reason::Other,
-                                    QStringLiteral("The server answered without the file (an empty answer)."));
+                                    QStringLiteral("The server answered without the file (an empty answer)."),
+                                    QString(), fw::Failure::Remedy::CheckConnection);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "app/AppDatabase.h"
 #include "app/FileAccess.h"
 #include "app/StartupGlobals.h"
+#include "app/Teller.h"
 #include "platform/Log.h"
 #include "platform/SharedFolder.h"
 #include "records/COMPANYLISTSTRUCT.h"
@@ -22,6 +23,12 @@ void errorBox(const QString& headline, const QString& details)
 QString lead(const QString& explanation)
 {
     return explanation.isEmpty() ? QString() : explanation + QStringLiteral("\n\n");
+}
+
+// Whose file or folder it is, with what to do about it.
+QString deniedText(const QString& whose, const QString& path)
+{
+    return fw::failureMessage(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, path), QString());
 }
 
 bool readWrite(const QString& path)
@@ -60,7 +67,7 @@ bool fwDatabaseHelpers::CanAccessFile(const QString& path, bool report, const QS
                      + (whose.isEmpty() ? Remedy + QStringLiteral("directory and all of its contents:\n\n    ")
                                               + folderOf(path) + QStringLiteral("\n\nand the following file:\n\n    ")
                                               + path
-                                        : whose));
+                                        : deniedText(whose, path)));
     }
     return ok;
 }
@@ -77,36 +84,40 @@ bool fwDatabaseHelpers::CanReadFile(const QString& path, bool report, const QStr
         errorBox(headline, lead(explanation)
                      + (whose.isEmpty() ? QStringLiteral("You may not read the file:\n\n    ") + path
                                               + QStringLiteral("\n\nAsk a system administrator for access to it.")
-                                        : whose));
+                                        : deniedText(whose, path)));
     }
     return false;
 }
 
-QString fwDatabaseHelpers::AccessProblem(const QString& path)
+fw::Failure fwDatabaseHelpers::AccessProblem(const QString& path)
 {
+    using R = fw::Failure::Reason;
     const fw::FileAccess& fs = fw::fileAccess();
     const QString folder = folderOf(path);
     if (!readWrite(path) || !readWrite(folder)) {
         const QString whose = fw::accessProblem(path, fw::Need::ReadWrite);
         if (!whose.isEmpty())
-            return whose;
+            return fw::Failure::of(R::NoAccess, whose, path).leftUnchanged();
     }
     if (!fs.isReadable(path))
-        return QStringLiteral("You may not read the file \"%1\". Ask a system administrator for access to it.")
-            .arg(path);
+        return fw::Failure::of(R::NoAccess, QStringLiteral("You may not read the file \"%1\".").arg(path), path);
     if (!fs.isWritable(path))
-        return QStringLiteral("The file \"%1\" is read-only for you, and Fennowick 1095 writes in the database it "
-                              "works in. Nothing was changed. Ask a system administrator for write access to it, or "
-                              "open a copy you may write.")
-            .arg(path);
+        return fw::Failure::of(R::ReadOnly,
+                               QStringLiteral("The file \"%1\" is read-only for you, and Fennowick 1095 writes in the "
+                                              "database it works in.")
+                                   .arg(path),
+                               path)
+            .leftUnchanged();
     // SQLite writes its journal beside the file, and the program notes there
     // which copy works in it.
     if (!readWrite(folder))
-        return QStringLiteral("The folder \"%1\" is read-only for you, and Fennowick 1095 must write beside the "
-                              "database it works in. Nothing was changed. Copy the database to a folder you can write "
-                              "in, or ask a system administrator for write access to this folder.")
-            .arg(folder);
-    return QString();
+        return fw::Failure::of(R::ReadOnly,
+                               QStringLiteral("The folder \"%1\" is read-only for you, and Fennowick 1095 must write "
+                                              "beside the database it works in.")
+                                   .arg(folder),
+                               folder)
+            .leftUnchanged();
+    return {};
 }
 
 bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QString& headline,
@@ -123,7 +134,7 @@ bool fwDatabaseHelpers::CanCreateFile(const QString& path, bool report, const QS
         errorBox(headline, lead(explanation)
                      + (whose.isEmpty()
                             ? Remedy + QStringLiteral("directory and all of its contents:\n\n    ") + folder
-                            : whose));
+                            : deniedText(whose, folder)));
     }
     return ok;
 }

@@ -6,6 +6,7 @@
 // fwDatabase.
 
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QString>
@@ -32,9 +33,9 @@ public:
     static bool CanReadFile(const QString& path, bool report, const QString& headline,
                             const QString& explanation);
 
-    // Why the database at path cannot be opened for work, in words for the
-    // user ("" when it can): the file or its folder cannot be read or written.
-    static QString AccessProblem(const QString& path);
+    // Why the database at path cannot be opened for work (no failure when it
+    // can): the file or its folder cannot be read or written.
+    static fw::Failure AccessProblem(const QString& path);
 
     static QString UnderscoreMarkerName() { return QStringLiteral("Use Underscores in Database Paths.txt"); }
     // YES when the marker file lies in the year's configuration folder.

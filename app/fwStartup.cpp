@@ -114,10 +114,10 @@ void showTreeFailed()
 }
 
 // Whose file it is and what this account may not do: another account's
-// configuration, not a damaged one.
-void showAppDatabaseNotAccessible(const QString& problem)
+// configuration, not a damaged one; or what stands at its journal's name.
+void showAppDatabaseNotAccessible(const fw::Failure& problem)
 {
-    showError(QStringLiteral("Unable to initialize the Configuration Database."), problem);
+    showError(QStringLiteral("Unable to initialize the Configuration Database."), fw::failureMessage(problem, QString()));
 }
 
 void showAppDatabaseUnreadable()
@@ -132,17 +132,21 @@ void showFolderNotRecorded(const QString& folder, const fw::Failure& why)
 {
     // Access is asked for only where access is what is missing: a full
     // disk is named with its folder.
-    using R = fw::Failure::Reason;
-    const bool access = !why.failed() || why.reason == R::ReadOnly || why.reason == R::NoAccess || why.reason == R::Other;
+    // A store that answered no by itself is told as one that could not
+    // write the file.
+    const fw::Failure told =
+        why.failed() ? why
+                     : fw::Failure::of(fw::Failure::Reason::Other,
+                                       QStringLiteral("The preferences database did not keep it."),
+                                       Preferences::defaultLocation());
     showError(QStringLiteral("Unable to record the data directory."),
-              QStringLiteral("Fennowick 1095 could not save the location of its data directory:\n\n    ") + folder
-                  + QStringLiteral("\n\nin the preferences database:\n\n    ") + Preferences::defaultLocation()
-                  + (why.failed() ? QStringLiteral("\n\n") + why.words : QString())
+              fw::failureMessage(told,
+                                 QStringLiteral("Fennowick 1095 could not save the location of its data directory:"
+                                                "\n\n    ")
+                                     + folder + QStringLiteral("\n\nin the preferences database:\n\n    ")
+                                     + Preferences::defaultLocation())
                   + QStringLiteral("\n\nFennowick 1095 will run, but it will ask for the data directory again at "
-                                   "the next start.")
-                  + (access ? QStringLiteral(" Please have a system administrator provide you with Read & Write access "
-                                             "for that file.")
-                            : QString()));
+                                   "the next start."));
 }
 
 // A new year's application database could not be given its year or emptied
@@ -393,7 +397,7 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
     if (existed) {
         if (const QString denied = fw::accessProblem(path, fw::Need::ReadWrite); !denied.isEmpty()) {
             g_configNotAccessible = true;
-            showAppDatabaseNotAccessible(denied);
+            showAppDatabaseNotAccessible(fw::Failure::of(fw::Failure::Reason::NoAccess, denied, path));
             return false;
         }
     }
@@ -401,7 +405,7 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
     // on, and the file is not set aside for it: it is not damaged.
     if (const fw::Failure odd = fw::sql::oddJournal(path); odd.failed()) {
         g_configNotAccessible = true;
-        showAppDatabaseNotAccessible(odd.words);
+        showAppDatabaseNotAccessible(odd);
         return false;
     }
     if (existed && !fs.isReadable(path)) {

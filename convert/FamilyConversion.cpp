@@ -454,9 +454,7 @@ bool runConversionCommand(std::optional<fw::FormFamily> family, const QList<int>
         // A conversion that answered no without a failing statement.
         if (done.done())
             done = JobOutcome::failedWith(fw::Failure::of(
-                fw::Failure::Reason::Other,
-                QStringLiteral("To resolve this issue, check that the database file can be written and that the "
-                               "disk has free space, then convert again.")));
+                fw::Failure::Reason::Other, QStringLiteral("The converted records could not be stored.")));
         failed(done.failure, QStringLiteral("Conversion Failed"), kNotConverted);
         return true;
     }

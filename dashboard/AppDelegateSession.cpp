@@ -129,10 +129,9 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         return false;
     }
     // One box that says why, never a second one after it.
-    const QString problem = fwDatabaseHelpers::AccessProblem(path);
-    if (!problem.isEmpty()) {
-        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, problem, path),
-                        QStringLiteral("Unable to open database."), explanation);
+    const fw::Failure problem = fwDatabaseHelpers::AccessProblem(path);
+    if (problem.failed()) {
+        fw::tellFailure(problem, QStringLiteral("Unable to open database."), explanation);
         return false;
     }
     const QString notOpened = explanation + QStringLiteral("\n\n    ") + path;

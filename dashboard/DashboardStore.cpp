@@ -170,7 +170,8 @@ EmployerDeleted deleteEmployer(CompanyDatabase& db, fw::FormFamily family, int k
 {
     EmployerDeleted out;
     if (!db.IsReady()) {
-        out.failure = fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("No company database is open."));
+        out.failure = fw::Failure::of(fw::Failure::Reason::Other, QStringLiteral("No company database is open."),
+                                      QString(), fw::Failure::Remedy::OpenAgain);
         return out;
     }
     const fw::sql::FailureWatch watch(db.db());

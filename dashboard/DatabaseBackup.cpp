@@ -51,9 +51,16 @@ void restoreStep(const char* what)
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
 const QString kNotCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it holds "
-                                           "no employer. Please choose another backup.");
-const QString kBackupInUse = QStringLiteral("The selected backup is in use by another program at the moment. Nothing "
-                                            "was changed; please try again in a moment.");
+                                           "no employer.");
+const QString kBackupInUse = QStringLiteral("The selected backup is in use by another program at the moment.");
+const QString kBackupDamaged = QStringLiteral("The selected backup is damaged and cannot be restored.");
+
+// A backup that cannot be restored, as another backup may be.
+fw::Failure notRestorable(const QString& path)
+{
+    return fw::Failure::of(fw::Failure::Reason::NotCompanyFile, kNotCompany, path,
+                           fw::Failure::Remedy::ChooseAnotherBackup);
+}
 
 QString backupAppTitle()
 {
@@ -121,26 +128,23 @@ fw::Failure refusalOf(const QString& path, fw::JobProgress* progress)
     using R = fw::Failure::Reason;
     const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path, progress);
     if (check.state == fw::sql::FileCheck::State::Cancelled)
-        return fw::Failure::of(R::Other, QStringLiteral("The restore was cancelled."), path);
+        return fw::Failure::of(R::Other, QStringLiteral("The restore was cancelled."), path, fw::Failure::Remedy::None);
     if (check.state == fw::sql::FileCheck::State::InUse)
-        return fw::Failure::of(R::InUse, kBackupInUse, path);
+        return fw::Failure::of(R::InUse, kBackupInUse, path).leftUnchanged();
     if (!check.sound())
-        return fw::Failure::of(R::Damaged,
-                               QStringLiteral("The selected backup is damaged and cannot be restored. Please choose "
-                                              "another backup."),
-                               path);
+        return fw::Failure::of(R::Damaged, kBackupDamaged, path, fw::Failure::Remedy::ChooseAnotherBackup);
     switch (companyRefusal(path)) {
     case Unrestorable::No: return {};
     case Unrestorable::CannotOpen:
         return fw::Failure::of(R::Other, QStringLiteral("Unable to initialize the temporary restore database."), path);
-    case Unrestorable::NotCompany: return fw::Failure::of(R::NotCompanyFile, kNotCompany, path);
+    case Unrestorable::NotCompany: return notRestorable(path);
     case Unrestorable::Newer:
         return fw::Failure::of(R::NewerVersion,
                                QStringLiteral("The selected backup was made by a newer version of Fennowick 1095 and "
                                               "cannot be restored with this version."),
                                path);
     }
-    return fw::Failure::of(R::NotCompanyFile, kNotCompany, path);
+    return notRestorable(path);
 }
 
 // The EINs and names of a file's employers.
@@ -229,9 +233,8 @@ fw::sql::FileCopy DatabaseBackup::writeCheckedBackup(const QString& source, cons
             if (companyRefusal(copyPath) != Unrestorable::No)
                 return fw::Failure::of(R::NotCompanyFile,
                                        QStringLiteral("The open database holds no employer, so a backup of it could "
-                                                      "not be restored. Add an employer, then create the backup "
-                                                      "again."),
-                                       source);
+                                                      "not be restored."),
+                                       source, fw::Failure::Remedy::AddEmployerFirst);
             // The flags are set in the copy, never in the working file.
             CompanyDatabase copy;
             if (!copy.Init(copyPath, false, false, false, QString()))
@@ -284,7 +287,7 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     if (check.state == State::InUse || copy.state == fw::sql::FileCopy::State::InUse) {
         out.what = QStringLiteral("The open database is in use by another program at the moment, so no backup was "
                                   "made.");
-        out.failure = fw::Failure::of(R::InUse, fw::storage::kInUseWords, source);
+        out.failure = fw::Failure::of(R::InUse, fw::storage::kInUseSentence, source);
         return out;
     }
     out.what = QStringLiteral("No backup was made at:\n\n    ") + destination;
@@ -371,13 +374,13 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
     // held until the backup has taken the name.
     std::shared_ptr<fw::sql::FileClaim> destinationClaim;
     if (QFileInfo(destination).isFile()) {
-        QString held;
+        fw::Failure held;
         destinationClaim = fw::sql::FileClaim::take(destination, nullptr, &held);
         if (!destinationClaim) {
             fwDatabase::fwMessageBox(unableCaption,
                                      QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
                                              .arg(QDir::toNativeSeparators(destination))
-                                         + held
+                                         + held.words
                                          + QStringLiteral(" To make the backup now, choose another name or folder."),
                                      20, QString(), 0x200, false);
             return false;
@@ -555,13 +558,12 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
         QString what;
         if (!refusal.failed()) {
             if (why.reason == R::InUse)
-                why.words = kBackupInUse;
+                why = fw::Failure::of(R::InUse, kBackupInUse, chosen).leftUnchanged();
             else if (fetched.state == fw::sql::FileCopy::State::SourceUnreadable
                      && (why.sqliteCode & 0xff) == SQLITE_NOTADB)
-                why = fw::Failure::of(R::NotCompanyFile, kNotCompany, chosen);
+                why = notRestorable(chosen);
             else if (why.reason == R::Damaged)
-                why.words = QStringLiteral("The selected backup is damaged and cannot be restored. Please choose "
-                                           "another backup.");
+                why = fw::Failure::of(R::Damaged, kBackupDamaged, chosen, fw::Failure::Remedy::ChooseAnotherBackup);
             else if (fetched.state == fw::sql::FileCopy::State::WriteFailed)
                 what = initFailed;
         }

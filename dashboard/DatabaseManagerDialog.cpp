@@ -408,16 +408,12 @@ std::shared_ptr<fw::sql::FileClaim> DatabaseManagerDialog::claimForChange(const 
 {
     // Held through the whole change: a file another copy of the program
     // works in is never renamed, moved or deleted under it.
-    QString held;
-    fw::sql::FileClaim::Holder holder;
-    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, &holder, &held);
-    if (!claim) {
-        // Another copy (or account) has it; a claim that could not be made
-        // or read says why in its own words.
-        const bool heldByAnother = !holder.user.isEmpty() || holder.pid > 0;
-        tell(fw::Failure::of(heldByAnother ? fw::Failure::Reason::InUse : fw::Failure::Reason::Other, held, path),
-             caption, what);
-    }
+    fw::Failure held;
+    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, nullptr, &held);
+    // Another copy (or account) has it, or the claim could not be made or
+    // read: the claim says which.
+    if (!claim)
+        tell(held, caption, what);
     return claim;
 }
 
@@ -432,8 +428,7 @@ fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QStri
 {
     if (!exists(path))
         return fw::JobOutcome::notOpened(fw::Failure::of(
-            fw::Failure::Reason::Missing,
-            QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted."), path));
+            fw::Failure::Reason::Missing, QStringLiteral("The file cannot be found."), path));
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
     return fw::runJob(title, progress, fw::JobFile::upgradedCompany(path),
@@ -457,7 +452,8 @@ fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
     return fw::runJob(QStringLiteral("Remove Database"), progress, fw::JobFile::none(),
                       [&](fw::JobContext& context) {
                           const auto inUse = [&] {
-                              context.fail(fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseWords, path));
+                              context.fail(
+                                  fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseSentence, path).leftUnchanged());
                           };
                           fw::sql::Database file;
                           // A file SQLite cannot read is held by no one the way
@@ -694,7 +690,8 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         fw::Failure why = fw::sql::journalInTheWay(newPath);
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
-                why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath);
+                why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
+                                      fw::Failure::Remedy::MoveAway);
             else if (err != 0)
                 why = fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
         }
@@ -1012,7 +1009,8 @@ std::optional<databaseInfo> DatabaseManagerDialog::VerifyDatabaseToAdd(const QSt
         return databaseInfo();
     }
     if (r.year() == 0) {
-        message(headline, cannotOpen + QStringLiteral("\n\n") + fw::storage::kNoYearWords, 4, 0x200);
+        tell(fw::Failure::of(fw::Failure::Reason::NotCompanyFile, fw::storage::kNoYearWords, path).leftUnchanged(),
+             headline, cannotOpen);
         return std::nullopt;
     }
     if (r.year() != fwYears::ThisYear) {

@@ -423,8 +423,9 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
 
     const QString year = QString::number(entry.year());
     if (entry.year() == 0) {
-        fwDatabase::fwMessageBox(caption, notInitialized + QStringLiteral("\n\n") + fw::storage::kNoYearWords, 4,
-                                 QStringLiteral("Start New Year (Import Prior Year)"), 0x200, false);
+        fw::tellFailure(
+            fw::Failure::of(fw::Failure::Reason::NotCompanyFile, fw::storage::kNoYearWords, path).leftUnchanged(),
+            caption, notInitialized, QStringLiteral("Start New Year (Import Prior Year)"));
         return std::nullopt;
     }
     if (entry.year() == newyear::kThisYear) {

@@ -565,13 +565,12 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // works in is never deleted under it.
     std::shared_ptr<fw::sql::FileClaim> claim;
     if (entry.imported() && exists) {
-        QString held;
+        fw::Failure held;
         claim = fw::sql::FileClaim::take(path, nullptr, &held);
         const QString notReplaced = QStringLiteral("The existing 2025 database was not replaced:\n\n    ")
             + QDir::toNativeSeparators(path);
         if (!claim) {
-            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::InUse, held, path),
-                            QStringLiteral("Unable to restart new year."), notReplaced);
+            fw::tellFailure(held, QStringLiteral("Unable to restart new year."), notReplaced);
             removeTemporaryCopy();
             return false;
         }
@@ -579,10 +578,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         if (!openReadOnly(current, path)) {
             const fw::Failure why = current.failure().failed()
                 ? current.failure()
-                : fw::Failure::of(fw::Failure::Reason::Missing,
-                                  QStringLiteral("The file cannot be found: it may have been moved, renamed or "
-                                                 "deleted."),
-                                  path);
+                : fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("The file cannot be found."), path);
             fw::tellFailure(why, QStringLiteral("Unable to restart new year."), notReplaced);
             removeTemporaryCopy();
             return false;

@@ -55,9 +55,7 @@ bool companyFileRefused(const fw::sql::FailureWatch& watch)
 QString changedOnDisk(const QString& path)
 {
     return writeFailureMessage(path, 0,
-                               QStringLiteral("The file on the disk is not the file written (its checksum differs). "
-                                              "Check the disk or choose a folder on another disk, then create the "
-                                              "e-file again."));
+                               QStringLiteral("The file on the disk is not the file written (its checksum differs)."));
 }
 } // namespace
 
@@ -535,7 +533,8 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // file takes its name, so that the two renames follow each other at once.
     const fw::FileDigests onDisk = readBack.valid() ? readBack.get() : fw::FileDigests();
     if (!onDisk.read || onDisk.quick != file.quickDigest())
-        return undo(other(changedOnDisk(path)));
+        return undo(fw::Failure::of(fw::Failure::Reason::Other, changedOnDisk(path), path,
+                                    fw::Failure::Remedy::ChooseAnotherPlace));
     o.sha256 = onDisk.sha256;
 
     std::unique_ptr<CheckedFile> manifestFile;
@@ -613,10 +612,9 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         o.ok = false;
         o.failure = fw::storage::failureOf(db.GetPath(), watch, QString());
         o.failure.words = QStringLiteral("The filing numbers could not be stored in the company database, so no file "
-                                         "was kept. %1 Then create the e-file again.")
-                              .arg(fw::storage::failureText(db.GetPath(), watch,
-                                                            QStringLiteral("Make sure the company database can be "
-                                                                           "written.")));
+                                         "was kept. %1")
+                              .arg(fw::storage::failureText(db.GetPath(), watch, QString()))
+                              .trimmed();
         o.error = o.failure.words;
         return o;
     }

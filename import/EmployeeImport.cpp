@@ -142,9 +142,7 @@ QString storeFailedText(const People& people)
 
 fw::Failure storeFailure(const QString& path, const fw::sql::FailureWatch& watch)
 {
-    return fw::storage::failureOf(path, watch,
-                                  QStringLiteral("To resolve this issue, check that the database file can be written "
-                                                 "and that the disk has free space, then import the file again."));
+    return fw::storage::failureOf(path, watch, QString());
 }
 
 // The file's columns no caption was chosen for, each named once: by its

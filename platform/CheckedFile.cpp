@@ -33,6 +33,7 @@ Failure CheckedFile::asFailure() const
     if (!m_failed)
         return {};
     Failure f = failureOfErrno(m_errno, m_target, m_failure);
+    f.remedy = m_remedy;
     if (m_errno == 0)
         f.reason = Failure::Reason::Other;
     else if (m_noAccess)
@@ -40,57 +41,24 @@ Failure CheckedFile::asFailure() const
     return f;
 }
 
-namespace {
-// What an error number met while writing means, and what to do about it in
-// a folder the user chose: one table for both.
-std::pair<QString, QString> writeWords(int err)
+QString writeCause(int err)
 {
     switch (err) {
-    case ENOSPC:
-        return {QStringLiteral("The disk is full."),
-                QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.")};
-    case EDQUOT:
-        return {QStringLiteral("Your share of the disk is used up."),
-                QStringLiteral("Delete some of your files or choose a folder on another disk, then try again.")};
-    case EFBIG:
-        return {QStringLiteral("The file is too large for this disk."),
-                QStringLiteral("Choose a folder on another disk, then try again.")};
-    case EROFS:
-        return {QStringLiteral("The disk cannot be written (it is read-only)."),
-                QStringLiteral("Choose a folder on another disk, then try again.")};
+    case ENOSPC: return QStringLiteral("The disk is full.");
+    case EDQUOT: return QStringLiteral("Your share of the disk is used up.");
+    case EFBIG: return QStringLiteral("The file is too large for this disk.");
+    case EROFS: return QStringLiteral("The disk cannot be written (it is read-only).");
     case EACCES:
-    case EPERM:
-        return {QStringLiteral("The folder cannot be written."),
-                QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.")};
+    case EPERM: return QStringLiteral("The folder cannot be written.");
     case ENOENT:
-    case ENOTDIR:
-        return {QStringLiteral("The folder does not exist."), QStringLiteral("Choose another folder, then try again.")};
-    case EISDIR:
-        return {QStringLiteral("A folder of that name is in the way."),
-                QStringLiteral("Choose another name, then try again.")};
-    case ENAMETOOLONG:
-        return {QStringLiteral("The name is too long for this disk."),
-                QStringLiteral("Choose a shorter name or folder, then try again.")};
-    case EIO:
-        return {QStringLiteral("The disk reported an error while writing."),
-                QStringLiteral("Check the disk or choose a folder on another disk, then try again.")};
+    case ENOTDIR: return QStringLiteral("The folder does not exist.");
+    case EISDIR: return QStringLiteral("A folder of that name is in the way.");
+    case ENAMETOOLONG: return QStringLiteral("The name is too long for this disk.");
+    case EIO: return QStringLiteral("The disk reported an error while writing.");
     case EMFILE:
-    case ENFILE:
-        return {QStringLiteral("Too many files are open."), QStringLiteral("Close some programs, then try again.")};
-    default:
-        return {QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err))),
-                QStringLiteral("Check the folder and its disk, then try again.")};
+    case ENFILE: return QStringLiteral("Too many files are open.");
+    default: return QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err)));
     }
-}
-} // namespace
-
-QString writeCause(int err) { return writeWords(err).first; }
-
-QString writeRemedy(int err) { return writeWords(err).second; }
-
-QString writeReason(int err)
-{
-    return writeCause(err) + QLatin1Char(' ') + writeRemedy(err);
 }
 
 namespace {
@@ -102,7 +70,7 @@ QString writeFailureMessage(const QString& target, int err, const QString& reaso
     const QFileInfo info(target);
     QString text = QStringLiteral("The file \"%1%2%3\".\n\n%4")
                        .arg(info.fileName(), kCouldNotBeSaved, folderOf(target),
-                            reason.isEmpty() ? writeReason(err) : reason);
+                            reason.isEmpty() ? writeCause(err) : reason);
     if (kept)
         text += QStringLiteral("\n\nThe earlier file of that name is unchanged.");
     return text;
@@ -131,11 +99,12 @@ CheckedFile::~CheckedFile()
         removeTemporary();
 }
 
-bool CheckedFile::fail(int err, const QString& reason)
+bool CheckedFile::fail(int err, const QString& reason, Failure::Remedy remedy)
 {
     if (!m_failed) {
         m_failed = true;
         m_errno = err;
+        m_remedy = remedy;
         // A folder this account may not write in is named with its owner
         // and group.
         QString why = reason;
@@ -256,8 +225,7 @@ bool CheckedFile::finish()
     if (::fstat(m_fd, &st) != 0)
         return fail(errno);
     if (qint64(st.st_size) != m_written)
-        return fail(0, QStringLiteral("The disk kept %1 of its %2 bytes. Check that the disk has room, then try "
-                                      "again.")
+        return fail(0, QStringLiteral("The disk kept %1 of its %2 bytes.")
                            .arg(qint64(st.st_size))
                            .arg(m_written));
     m_fd = -1;
@@ -283,14 +251,14 @@ bool CheckedFile::commit()
             // What stood in the target's place before is gone only when the
             // taking over came between the check and the rename.
             m_existed = m_existed && QFileInfo::exists(m_target);
-            return fail(0, QStringLiteral("The hidden file it was being written into beside it was renamed or "
-                                          "replaced by someone else (another account of the folder's group), so it "
-                                          "was not put in place and nothing was written anywhere else. Ask whoever "
-                                          "shares the folder, or a system administrator, to check who changes "
-                                          "files there, then try again."));
+            return fail(0,
+                        QStringLiteral("The hidden file it was being written into beside it was renamed or "
+                                       "replaced by someone else (another account of the folder's group), so it "
+                                       "was not put in place and nothing was written anywhere else."),
+                        Failure::Remedy::SomeoneChangesFiles);
         }
         if (m_side->taken())
-            return fail(0, takenTargetWords(m_target));
+            return fail(0, takenTargetWords(m_target), Failure::Remedy::MoveAway);
         return fail(m_side->error());
     }
     m_side.reset();
@@ -301,8 +269,7 @@ bool CheckedFile::commit()
         ::unlink(target.constData());
         m_committed = false;
         m_existed = false;
-        return fail(err, QStringLiteral("The file on the disk is not the file written. Check the disk, then try "
-                                        "again."));
+        return fail(err, QStringLiteral("The file on the disk is not the file written."));
     }
     return true;
 }

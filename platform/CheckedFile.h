@@ -64,7 +64,8 @@ public:
     bool failed() const { return m_failed; }
     // The system's error number of the failure (0 when the system gave none).
     int errorNumber() const { return m_errno; }
-    // The failure for the user: file, folder, reason and what to do.
+    // What happened, for the user: file, folder and the reason (what to do
+    // is the teller's, from asFailure()).
     QString failure() const { return m_failure; }
     // The same whole: the reason by the system's error number, those words
     // and the file.
@@ -77,7 +78,8 @@ protected:
 private:
     bool drain();
     bool put(const char* data, qint64 size);
-    bool fail(int err, const QString& reason = QString());
+    bool fail(int err, const QString& reason = QString(),
+              Failure::Remedy remedy = Failure::Remedy::ChooseAnotherPlace);
     void removeTemporary();
 
     QString m_target;
@@ -94,6 +96,8 @@ private:
     bool m_existed = false;
     int m_errno = 0;
     QString m_failure;
+    // What the teller advises: another place, as the user chose this one.
+    Failure::Remedy m_remedy = Failure::Remedy::ChooseAnotherPlace;
     // The folder refused this account, its owner and group named.
     bool m_noAccess = false;
     std::unique_ptr<Sha256> m_hash;
@@ -109,14 +113,11 @@ bool writeFileChecked(const QString& target, const QByteArray& bytes, QString* e
                       int mode = CheckedFile::kFolderMode);
 
 // What a system error number met while writing means, in plain words (one
-// sentence: "The disk is full."), and what to do about it when the user
-// chose the folder; writeReason is the two together.
+// sentence: "The disk is full."). What to do about it is the teller's.
 QString writeCause(int err);
-QString writeRemedy(int err);
-QString writeReason(int err);
-// "The file "x" could not be saved in the folder "y".", the reason and what
-// to do; reason replaces the error number's words when given. When kept is
-// true, the user is told the earlier file of that name is unchanged.
+// "The file "x" could not be saved in the folder "y"." and the reason;
+// reason replaces the error number's words when given. When kept is true,
+// the user is told the earlier file of that name is unchanged.
 QString writeFailureMessage(const QString& target, int err, const QString& reason = QString(), bool kept = false);
 
 } // namespace fw

@@ -60,7 +60,7 @@ Failure failureOfErrno(int err, const QString& path, const QString& words)
         const QString denied = f.reason == Failure::Reason::NoAccess ? deniedWords(path) : QString();
         f.words = !denied.isEmpty() ? denied
                                     : QStringLiteral("Nothing could be written in the folder \"%1\". %2")
-                                          .arg(QDir::toNativeSeparators(folder), writeReason(err));
+                                          .arg(QDir::toNativeSeparators(folder), writeCause(err));
     }
     return f;
 }
@@ -69,7 +69,7 @@ Failure missingFile(const QString& path)
 {
     return Failure::of(
         Failure::Reason::Missing,
-        QStringLiteral("The file \"%1\" cannot be found: it may have been moved, renamed or deleted.")
+        QStringLiteral("The file \"%1\" cannot be found.")
             .arg(QDir::toNativeSeparators(path)),
         path);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Why an open, a copy, a check or a write could not be done, as one value
 // from wherever it failed up to the command that tells it: the reason as a
-// code the command switches on, the system's own words (which name the file
-// or folder) and the file or folder itself. A command tells it with the one
-// teller (app/Teller.h); nothing below the windows shows a box.
+// code the command switches on, what happened in words (which name the file
+// or folder), the file or folder itself, and the few facts the advice turns
+// on. Its words never say what to do: the one teller (app/Teller.h) chooses
+// the advice from the fields, so no advice is said twice or read back from
+// words. Nothing below the windows shows a box.
 
 #include <QString>
 
@@ -24,9 +26,32 @@ struct Failure {
         UpgradeFailed,  // it could not be brought up to this version
         Other,          // anything else: the words say what
     };
+    // Where the reason's own advice does not fit, the situation that has
+    // its own: the producer names it, the teller words it.
+    enum class Remedy {
+        ByReason,           // the reason's advice
+        ChooseAnotherPlace, // the user chose the folder and name: choose others
+        TemporaryFolder,    // the program's own temporary folder refused it
+        PrintFewer,         // a print document past what its disk takes
+        MoveAway,           // a file or name stands in the way of one to be made
+        SomeoneChangesFiles,// someone else renames or replaces files in the folder
+        AskToRemove,        // a file another account left beside it must go first
+        WhenOtherUserCloses,// another account's copy of the program works in it
+        OneName,            // it has second names (hard links) in other folders
+        ShorterName,        // its name leaves no room for the journal beside it
+        WritableFolder,     // it needs a folder this account may write in
+        ReadableForms,      // a blank form page of the forms folder cannot be read
+        ChooseAnotherBackup,// the backup chosen cannot be restored
+        AddEmployerFirst,   // a file with no employer cannot be backed up
+        ReopenRecord,       // the record a window shows is no longer stored
+        OpenAgain,          // the file a window acted on is no longer open
+        CheckConnection,    // a download failed on the network
+        ContactSupport,     // nothing the user can mend
+        None,               // the words need no advice (a cancel, a choice)
+    };
     Reason reason = Reason::None;
-    // What happened in words for the user, naming the file or folder; may
-    // end with what to do.
+    // What happened in words for the user, naming the file or folder and in
+    // the system's own words where it has them. Never what to do.
     QString words;
     // The file or folder the failure is about.
     QString path;
@@ -36,16 +61,29 @@ struct Failure {
     // Damaged: a full check of every page ran and found it so (the one
     // finding that advises restoring a backup).
     bool checked = false;
+    // The step that failed left the file (or files) as they were: the
+    // teller says nothing was changed, once.
+    bool unchanged = false;
+    Remedy remedy = Remedy::ByReason;
 
     bool failed() const { return reason != Reason::None; }
     explicit operator bool() const { return failed(); }
 
-    static Failure of(Reason reason, const QString& words, const QString& path = QString())
+    static Failure of(Reason reason, const QString& words, const QString& path = QString(),
+                      Remedy remedy = Remedy::ByReason)
     {
         Failure f;
         f.reason = reason;
         f.words = words;
         f.path = path;
+        f.remedy = remedy;
+        return f;
+    }
+    // The same, noted as having changed nothing.
+    Failure leftUnchanged() const
+    {
+        Failure f = *this;
+        f.unchanged = true;
         return f;
     }
 };
@@ -59,7 +97,7 @@ QString deniedWords(const QString& path);
 // The reason a system error number gives (ENOSPC: DiskFull, EACCES: ReadOnly...).
 Failure::Reason reasonOfErrno(int err);
 // A failure from a system error number met on path: its reason and, when no
-// words are given, the system's words for it (fw::writeReason).
+// words are given, the system's words for it (fw::writeCause).
 Failure failureOfErrno(int err, const QString& path, const QString& words = QString());
 // Nothing is at path, where a file was looked for (reason Missing).
 Failure missingFile(const QString& path);

@@ -165,11 +165,6 @@ QString accessProblem(const QString& path, Need need)
         return QString();
     const QString me = accountName(::geteuid());
     const QString name = QFileInfo(path).fileName();
-    const QString advice = QStringLiteral(
-        " Nothing was changed: the file was left as it is. Ask that user or a system administrator to give your "
-        "account read and write access to it, or use a data folder of your own. (A data folder shared by several "
-        "accounts belongs to a group they are all in, lets that group read and write, and passes its group on to "
-        "what is made in it: the folder's setgid bit.)");
     if (::stat(sharedEncoded(path).constData(), &file) != 0) {
         // A folder on the way that this account may not enter hides
         // whether the file is there at all: that folder is the reason,
@@ -181,25 +176,21 @@ QString accessProblem(const QString& path, Need need)
         if (closed.isEmpty() || !sharedStat(closed, st))
             return QString();
         return QStringLiteral("The file \"%1\" cannot be reached: the folder above it belongs to the user \"%2\" "
-                              "(group \"%3\"), and your account (\"%4\") may not enter it:\n\n    %5\n\n")
-                   .arg(name, accountName(st.st_uid), sharedGroupName(st.st_gid), me, sharedShown(closed))
-            + QStringLiteral("Nothing was changed: the file was left as it is. Ask that user or a system "
-                             "administrator to let your account enter that folder, or use a data folder of your own.");
+                              "(group \"%3\"), and your account (\"%4\") may not enter it:\n\n    %5")
+            .arg(name, accountName(st.st_uid), sharedGroupName(st.st_gid), me, sharedShown(closed));
     }
     const bool mayRead = sharedAllowed(path, R_OK);
     const bool mayWrite = need == Need::Read || sharedAllowed(path, W_OK);
     if (!mayRead) {
         return QStringLiteral("The file \"%1\" belongs to the user \"%2\" (group \"%3\"), and your account (\"%4\") "
-                              "may not read %5it:\n\n    %6\n\n")
+                              "may not read %5it:\n\n    %6")
                    .arg(name, accountName(file.st_uid), sharedGroupName(file.st_gid), me,
-                        mayWrite ? QString() : QStringLiteral("or write "), sharedShown(path))
-            + advice.trimmed();
+                        mayWrite ? QString() : QStringLiteral("or write "), sharedShown(path));
     }
     if (!mayWrite) {
         return QStringLiteral("The file \"%1\" belongs to the user \"%2\" (group \"%3\") and is read-only for you "
-                              "(your account: \"%4\"):\n\n    %5\n\n")
-                   .arg(name, accountName(file.st_uid), sharedGroupName(file.st_gid), me, sharedShown(path))
-            + advice.trimmed();
+                              "(your account: \"%4\"):\n\n    %5")
+                   .arg(name, accountName(file.st_uid), sharedGroupName(file.st_gid), me, sharedShown(path));
     }
     if (need == Need::ReadWrite) {
         const QString folder = sharedFolderOf(path);
@@ -208,9 +199,8 @@ QString accessProblem(const QString& path, Need need)
             sharedStat(folder, st);
             return QStringLiteral("The folder of \"%1\" belongs to the user \"%2\" (group \"%3\") and is read-only "
                                   "for you (your account: \"%4\"); the file cannot be changed without writing beside "
-                                  "it:\n\n    %5\n\n")
-                       .arg(name, accountName(st.st_uid), sharedGroupName(st.st_gid), me, sharedShown(folder))
-                + advice.trimmed();
+                                  "it:\n\n    %5")
+                       .arg(name, accountName(st.st_uid), sharedGroupName(st.st_gid), me, sharedShown(folder));
         }
     }
     return QString();
@@ -230,8 +220,7 @@ QString folderAccessProblem(const QString& folder)
     if (at.isEmpty() || sharedAllowed(at, W_OK | X_OK))
         return QString();
     return QStringLiteral("The folder \"%1\" belongs to the user \"%2\" (group \"%3\"), and your account (\"%4\") "
-                          "may not make files in it:\n\n    %5\n\nAsk that user or a system administrator for write "
-                          "access to it, or choose a folder of your own.")
+                          "may not make files in it:\n\n    %5")
         .arg(QFileInfo(at).fileName(), accountName(st.st_uid), sharedGroupName(st.st_gid), accountName(::geteuid()),
              sharedShown(at));
 }

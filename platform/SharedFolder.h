@@ -38,15 +38,14 @@ bool makeFolders(const QString& path);
 enum class Need { Read, ReadWrite };
 // "" when this account may use path as needed (a missing path needs
 // nothing). A path behind a folder this account may not enter is named by
-// that folder, with its owner. Otherwise, in words for the user: whose file (or folder) it is,
-// what this account may not do with it, that it was left as it is, and what
-// to do. ReadWrite also needs the folder to be writable, where the database's
+// that folder, with its owner. Otherwise, in words for the user: whose file (or folder) it is
+// and what this account may not do with it (what to do is the teller's). ReadWrite also needs the folder to be writable, where the database's
 // journal and the program's claim are written.
 QString accessProblem(const QString& path, Need need);
 // "" when this account may make files in folder (or the folder, or the
 // nearest folder above it that exists). Otherwise, in words for the user:
-// whose folder it is (user and group), that this account may not write in
-// it, and what to do.
+// whose folder it is (user and group) and that this account may not write
+// in it.
 QString folderAccessProblem(const QString& folder);
 // The login name of uid, or its number when it has none.
 QString accountName(uid_t uid);

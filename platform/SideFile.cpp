@@ -308,8 +308,7 @@ QString takenTargetWords(const QString& target)
 {
     return QStringLiteral("While \"%1\" was being made, another file took that name in the folder \"%2\" (put "
                           "there by someone or something else since the name was looked at). That file was not "
-                          "replaced, and what was being made was not put in its place. Look at that file and move "
-                          "it away if it is not needed, then try again.")
+                          "replaced, and what was being made was not put in its place.")
         .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
 }
 
@@ -317,8 +316,7 @@ QString replacedSideFileWords(const QString& target)
 {
     return QStringLiteral("While \"%1\" was being made in the folder \"%2\", the hidden file it was written into "
                           "was renamed or replaced by someone else (another account of the folder's group), so "
-                          "nothing was put in its place and nothing was written anywhere else. Ask whoever shares "
-                          "the folder, or a system administrator, to check who changes files there, then try again.")
+                          "nothing was put in its place and nothing was written anywhere else.")
         .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
 }
 

@@ -251,7 +251,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     // A choice the document cannot take: about no file, the words say what to choose.
     auto fail = [&](const QString& why) {
         if (failure)
-            *failure = fw::Failure::of(fw::Failure::Reason::Other, why);
+            *failure = fw::Failure::of(fw::Failure::Reason::Other, why, QString(), fw::Failure::Remedy::None);
         return false;
     };
     if (!asked.refusal.isEmpty())

@@ -226,7 +226,7 @@ void runJobs(const fw::CompanyFile& file, Family family, const fw::efile::Messag
                                      QStringLiteral("The company file \"%1\" that this window was opened on is no "
                                                     "longer open. Nothing was written.")
                                          .arg(QFileInfo(file.path()).fileName()),
-                                     file.path()));
+                                     file.path(), fw::Failure::Remedy::OpenAgain));
         return;
     }
     CompanyDatabase& db = *open;

@@ -85,33 +85,19 @@ bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoic
 
 // A paper job's document is the program's own, in the temporary folder: a
 // disk that refused it is told as that folder's, never as a folder the user
-// should choose. The cause is worded as every write words it; the remedy is
-// the temporary folder's.
-QString paperWriteFailure(const fw::Failure& failure, const QString& folder)
+// should choose. The cause is worded as every write words it; the teller
+// advises for the temporary folder (or fewer forms, for a file too large).
+fw::Failure paperWriteFailure(const fw::Failure& failure, const QString& folder)
 {
-    using R = fw::Failure::Reason;
-    QString remedy;
-    switch (failure.reason) {
-    case R::DiskFull:
-        remedy = failure.systemErrno == EDQUOT ? QStringLiteral("Delete some of your files, then try again.")
-                                               : QStringLiteral("Free some space on that disk, then try again.");
-        break;
-    case R::TooLarge:
-        remedy = QStringLiteral("Print fewer forms at a time, then try again.");
-        break;
-    case R::ReadOnly:
-    case R::NoAccess:
-        remedy = QStringLiteral("Make the temporary folder writable, then try again.");
-        break;
-    default:
-        remedy = QStringLiteral("Check that folder and its disk, then try again.");
-        break;
-    }
-    QString text = QStringLiteral("The print document could not be written in the temporary folder (%1).")
-                       .arg(QDir::toNativeSeparators(folder));
+    fw::Failure f = failure;
+    f.words = QStringLiteral("The print document could not be written in the temporary folder (%1).")
+                  .arg(QDir::toNativeSeparators(folder));
     if (failure.systemErrno != 0)
-        text += QLatin1Char(' ') + fw::writeCause(failure.systemErrno);
-    return text + QLatin1Char(' ') + remedy + QStringLiteral(" Nothing was printed, and no record was marked printed.");
+        f.words += QLatin1Char(' ') + fw::writeCause(failure.systemErrno);
+    f.words += QStringLiteral(" Nothing was printed, and no record was marked printed.");
+    f.remedy = failure.reason == fw::Failure::Reason::TooLarge ? fw::Failure::Remedy::PrintFewer
+                                                               : fw::Failure::Remedy::TemporaryFolder;
+    return f;
 }
 
 // What a job stopped before its end left undone, by where the forms were
@@ -129,22 +115,24 @@ void tellRefused(const fw::PrintChoice& choice, const QString& why)
          why + nothingDone(choice));
 }
 
-// The message of a job that did not finish: each cause with its own remedy,
-// by what the failure is about.
+// The message of a job that did not finish, by what the failure is about;
+// the teller advises.
 QString failureMessage(const fw::Failure& failure, const fw::PrintChoice& choice, const QString& document,
                        const QString& tempFolder)
 {
     // The document the disk refused: a kept file is told as it is (file,
     // folder, reason); the paper job's own document as the temporary folder's.
     if (failure.path == document)
-        return choice.toFile ? failure.words : paperWriteFailure(failure, tempFolder);
+        return fw::failureMessage(choice.toFile ? failure : paperWriteFailure(failure, tempFolder), QString());
+    fw::Failure f = failure;
     // Any other file is a blank form page that could not be read.
-    if (!failure.path.isEmpty())
-        return failure.words + QStringLiteral(" To resolve this issue, make sure the forms folder (%1) can be read, or "
-                                              "remove the page that cannot be read: the program then prints its own.")
-                                   .arg(FormRenderer::defaultFormsFolder());
-    // The pages chosen, the kind of form: the words say what to do.
-    return failure.words + nothingDone(choice);
+    if (!failure.path.isEmpty()) {
+        f.remedy = fw::Failure::Remedy::ReadableForms;
+        return fw::failureMessage(f, QString());
+    }
+    // The pages chosen, the kind of form.
+    f.words += nothingDone(choice);
+    return fw::failureMessage(f, QString());
 }
 
 } // namespace
@@ -315,9 +303,7 @@ bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, cons
         // Otherwise the user would take them for not yet printed.
         tell(choice.toFile ? QStringLiteral("The forms were saved but not marked printed.")
                            : QStringLiteral("The forms were printed but not marked printed."),
-             fw::failureMessage(fw::storage::failureOf(db->GetPath(), watch,
-                                                       QStringLiteral("To resolve this issue, make sure the company "
-                                                                      "database can be written and try again.")),
+             fw::failureMessage(fw::storage::failureOf(db->GetPath(), watch, QString()),
                                 QStringLiteral("The company database could not store the printed mark of the printed "
                                                "records.")));
     }

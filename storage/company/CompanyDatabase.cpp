@@ -50,7 +50,8 @@ fw::Failure CompanyDatabase::failure() const
     f.path = m_filePath;
     f.words = m_openFailure;
     f.sqliteCode = m_stepFailure.code;
-    f.systemErrno = m_stepFailure.systemErrno;
+    f.systemErrno = m_stepFailure.systemErrno ? m_stepFailure.systemErrno : m_openErrno;
+    f.remedy = m_openRemedy;
     switch (m_schemaProblem) {
     case SchemaProblem::UnknownVersion:
         f.reason = R::NewerVersion;
@@ -68,6 +69,9 @@ fw::Failure CompanyDatabase::failure() const
     case SchemaProblem::None:
         break;
     }
+    // An open refused leaves the file as it was (a file made here is removed
+    // again); an upgrade's words say so themselves.
+    f.unchanged = true;
     switch (m_openReason) {
     case OpenReason::None: f.reason = m_isReady || m_openFailure.isEmpty() ? R::None : R::Other; break;
     case OpenReason::InUse: f.reason = R::InUse; break;
@@ -127,31 +131,33 @@ void CompanyDatabase::databaseError(int code, const QString& message, bool flag)
 // ---- opening and closing --------------------------------------------------
 
 namespace {
-// Why a file opened for work cannot be written, from what the system said.
-QString cannotWriteWords(const QString& path, int systemErrno, int code)
+// Whether the file's name leaves no room for SQLite's journal beside it,
+// named as the file with "-journal" added; the disk's longest name when so.
+long nameTooLongForJournal(const QString& path, int systemErrno)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     const long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    // SQLite keeps its journal beside the file, under the file's name and
-    // "-journal": a name the disk just takes leaves no room for it.
     if (systemErrno == ENAMETOOLONG || (nameMax > 0 && name.size() + 8 > nameMax))
+        return nameMax > 0 ? nameMax : 255;
+    return 0;
+}
+
+// Why a file opened for work cannot be written, from what the system said.
+QString cannotWriteWords(const QString& path, int systemErrno, int code)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (const long nameMax = nameTooLongForJournal(path, systemErrno))
         return QStringLiteral("The database cannot be changed: its name is too long. Beside the file, SQLite keeps a "
                               "file named as the database with \"-journal\" added, and that name is longer than "
-                              "the disk allows (%1 bytes). Nothing in the database was changed. Rename the file "
-                              "with a shorter name (in the Database Manager), then open it again.")
-            .arg(nameMax > 0 ? nameMax : 255);
+                              "the disk allows (%1 bytes).")
+            .arg(nameMax);
     if (systemErrno == ENOSPC || (code & 0xff) == SQLITE_FULL)
-        return QStringLiteral("The database cannot be changed: the disk is full (the folder \"%1\"). Nothing in the "
-                              "database was changed. Free some space on that disk, then open it again.")
-            .arg(folder);
+        return QStringLiteral("The database cannot be changed: the disk is full (the folder \"%1\").").arg(folder);
     if (systemErrno == EDQUOT)
-        return QStringLiteral("The database cannot be changed: your share of the disk is used up (the folder \"%1\"). "
-                              "Nothing in the database was changed. Delete some of your files, then open it again.")
+        return QStringLiteral("The database cannot be changed: your share of the disk is used up (the folder \"%1\").")
             .arg(folder);
-    return QStringLiteral("The database cannot be changed: the file or its folder \"%1\" is read-only for you. "
-                          "Nothing in the database was changed. Ask a system administrator for write access, or "
-                          "copy the database to a folder you can write in.")
+    return QStringLiteral("The database cannot be changed: the file or its folder \"%1\" is read-only for you.")
         .arg(folder);
 }
 
@@ -176,6 +182,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_filePath = path;
     m_openFailure.clear();
     m_openReason = OpenReason::None;
+    m_openRemedy = fw::Failure::Remedy::ByReason;
+    m_openErrno = 0;
     m_schemaProblem = SchemaProblem::None;
     m_stepFailure = {};
 
@@ -204,7 +212,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         if (fd < 0 && made != EEXIST) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
             m_openFailure = QStringLiteral("The database could not be made in the folder \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeReason(made));
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeCause(made));
+            m_openErrno = made;
             m_openReason = made == ENOENT ? OpenReason::Missing : cannotWriteReason(made, 0);
             return false;
         }
@@ -236,19 +245,28 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     // One copy of the program works in a file at a time; another one is
     // told who has it before anything is read, written or rolled back.
     fw::sql::FileClaim::Holder holder;
-    QString claimRefused;
+    fw::Failure claimRefused;
     m_claim = fw::sql::FileClaim::take(path, &holder, &claimRefused);
     if (!m_claim) {
         qCInfo(fwLog).noquote() << "company database not claimed:" << QFileInfo(path).fileName();
-        m_openFailure = claimRefused;
+        m_openFailure = claimRefused.words;
+        m_openRemedy = claimRefused.remedy;
+        m_openErrno = claimRefused.systemErrno;
         // Another copy of the program (or another user) has it.
-        m_openReason = holder.user.isEmpty() && holder.pid <= 0 ? OpenReason::Other : OpenReason::InUse;
+        switch (claimRefused.reason) {
+        case fw::Failure::Reason::InUse: m_openReason = OpenReason::InUse; break;
+        case fw::Failure::Reason::Missing: m_openReason = OpenReason::Missing; break;
+        case fw::Failure::Reason::ReadOnly: m_openReason = OpenReason::ReadOnly; break;
+        case fw::Failure::Reason::DiskFull: m_openReason = OpenReason::DiskFull; break;
+        case fw::Failure::Reason::NotCompanyFile: m_openReason = OpenReason::NotCompanyFile; break;
+        default: m_openReason = OpenReason::Other; break;
+        }
         unmake();
         return false;
     }
     auto refuse = [&, this](OpenReason reason, const QString& why) {
         const bool inUse = fw::sql::isLockCode(m_db->lastErrorCode());
-        m_openFailure = inUse ? fw::storage::kInUseWords : why;
+        m_openFailure = inUse ? fw::storage::kInUseSentence : why;
         m_openReason = inUse ? OpenReason::InUse : reason;
         if (inUse)
             m_schemaProblem = SchemaProblem::None;
@@ -269,7 +287,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                               : fw::sql::Database::Mode::ReadWrite;
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
-        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseWords
+        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseSentence
             : !m_db->openProblem().isEmpty()                       ? m_db->openProblem()
             : QFileInfo::exists(path)                              ? kDamaged
                                                                    : QStringLiteral("The file cannot be opened.");
@@ -277,6 +295,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             : !m_db->openProblem().isEmpty()                      ? OpenReason::Other
             : QFileInfo::exists(path)                             ? OpenReason::Damaged
                                                                   : OpenReason::Missing;
+        if (m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK)
+            m_openRemedy = fw::Failure::Remedy::WritableFolder;
         m_claim.reset();
         unmake();
         return false;
@@ -338,8 +358,13 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         // lost, so such a file is not opened for work.
         qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
         const int systemErrno = sqlite3_system_errno(m_db->handle());
-        return refuse(cannotWriteReason(systemErrno, m_db->lastErrorCode()),
-                      cannotWriteWords(path, systemErrno, m_db->lastErrorCode()));
+        const OpenReason reason = cannotWriteReason(systemErrno, m_db->lastErrorCode());
+        const QString words = cannotWriteWords(path, systemErrno, m_db->lastErrorCode());
+        refuse(reason, words);
+        m_openErrno = systemErrno;
+        if (nameTooLongForJournal(path, systemErrno))
+            m_openRemedy = fw::Failure::Remedy::ShorterName;
+        return false;
     }
     markOpened();
     return true;
@@ -377,6 +402,8 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
     m_filePath = path;
     m_openFailure.clear();
     m_openReason = OpenReason::None;
+    m_openRemedy = fw::Failure::Remedy::ByReason;
+    m_openErrno = 0;
     m_schemaProblem = SchemaProblem::None;
     m_stepFailure = {};
     // A folder on the way this account may not enter is told as such,
@@ -387,7 +414,7 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
         return false;
     }
     if (!QFileInfo::exists(path)) {
-        m_openFailure = QStringLiteral("The file cannot be found: it may have been moved, renamed or deleted.");
+        m_openFailure = QStringLiteral("The file cannot be found.");
         m_openReason = OpenReason::Missing;
         return false;
     }
@@ -397,11 +424,13 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
         const bool unrecovered = m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK;
         m_openFailure = !m_db->openProblem().isEmpty() ? m_db->openProblem()
-            : inUse                                    ? fw::storage::kInUseWords
+            : inUse                                    ? fw::storage::kInUseSentence
                                                        : kDamaged;
         m_openReason = inUse                                   ? OpenReason::InUse
             : unrecovered || !m_db->openProblem().isEmpty() ? OpenReason::Other
                                                             : OpenReason::Damaged;
+        if (unrecovered)
+            m_openRemedy = fw::Failure::Remedy::WritableFolder;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {

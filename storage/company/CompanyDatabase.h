@@ -496,6 +496,10 @@ private:
     QString m_filePath;
     QString m_openFailure;
     OpenReason m_openReason = OpenReason::None;
+    // The advice the open's failure needs beyond its reason, and the
+    // system's error number it met.
+    fw::Failure::Remedy m_openRemedy = fw::Failure::Remedy::ByReason;
+    int m_openErrno = 0;
     SchemaProblem m_schemaProblem = SchemaProblem::None;
     // The statement an upgrade step failed on (its code and the system's errno).
     fw::sql::Database::Failure m_stepFailure;

@@ -25,7 +25,7 @@ QString checkWords(const fw::sql::FileCheck& check)
     using State = fw::sql::FileCheck::State;
     switch (check.state) {
     case State::Sound: return QString();
-    case State::InUse: return check.failure.words.isEmpty() ? kInUseWords : check.failure.words;
+    case State::InUse: return check.failure.words.isEmpty() ? kInUseSentence : check.failure.words;
     case State::Damaged: return kDamagedWords;
     case State::Cancelled: return QStringLiteral("The check was cancelled.");
     case State::CannotOpen: break;
@@ -77,7 +77,9 @@ fw::Failure failureOf(const QString& path, const fw::sql::Database::Failure& fai
     if (f.reason == R::ReadOnly && !fw::deniedWords(path).isEmpty())
         f.reason = R::NoAccess;
     // A lock is told in the words every check and copy uses.
-    f.words = f.reason == R::InUse ? kInUseWords : failureWords(path, failure);
+    f.words = f.reason == R::InUse ? kInUseSentence : failureWords(path, failure);
+    // A statement that met a lock did not start.
+    f.unchanged = f.reason == R::InUse;
     return f;
 }
 

@@ -13,11 +13,11 @@
 namespace fw::storage {
 
 using fw::sql::kDamagedWords;
+using fw::sql::kInUseSentence;
 // A database file whose tax year is not set: the program makes no such file.
 inline const QString kNoYearWords =
     QStringLiteral("The file is a database, but it holds no tax year, so it is not a company database of this "
-                   "program (or it was not finished when it was made). Nothing in the file was changed.");
-using fw::sql::kInUseWords;
+                   "program (or it was not finished when it was made).");
 
 // Runs SQLite's full page check (integrity_check) on its own read-only
 // connection, so it may run on any thread beside the connection the program

@@ -87,11 +87,15 @@ Failure unreadableFile(const QString& path, int openCode, const QString& problem
     f.sqliteCode = openCode;
     if (isLockCode(openCode)) {
         f.reason = Failure::Reason::InUse;
-        f.words = problem.isEmpty() ? kInUseWords : problem;
+        f.words = problem.isEmpty() ? kInUseSentence : problem;
+        f.unchanged = true;
     } else if (openCode == SQLITE_READONLY_ROLLBACK) {
-        // Left unfinished by a crash and not recovered: not known damaged.
+        // Left unfinished by a crash and not recovered: not known damaged,
+        // and brought back only where the program may write beside it.
         f.reason = Failure::Reason::Other;
         f.words = problem.isEmpty() ? QString::fromUtf8(sqlite3_errstr(openCode)) : problem;
+        f.unchanged = true;
+        f.remedy = Failure::Remedy::WritableFolder;
     } else if (const QString denied = accessProblem(path, Need::Read); !denied.isEmpty()) {
         f.reason = Failure::Reason::NoAccess;
         f.words = denied;
@@ -150,7 +154,7 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
         out.state = FileCheck::State::Damaged;
     out.detail = row ? s.text(0) : db.lastError();
     if (out.state == FileCheck::State::InUse)
-        out.failure = Failure::of(Failure::Reason::InUse, kInUseWords, path);
+        out.failure = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
     else if (out.state == FileCheck::State::Damaged) {
         out.failure = Failure::of(Failure::Reason::Damaged, kDamagedWords, path);
         out.failure.checked = true;
@@ -285,7 +289,7 @@ Failure journalNameTaken(const QString& path, const struct stat& st, const QStri
     const QFileInfo info(path);
     return Failure::of(Failure::Reason::Other,
                        words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
-                       path + QStringLiteral("-journal"));
+                       path + QStringLiteral("-journal"), Failure::Remedy::MoveAway);
 }
 } // namespace
 
@@ -299,8 +303,7 @@ Failure journalInTheWay(const QString& path)
         QStringLiteral("The name \"%1-journal\" in the folder \"%2\" is taken by %3, and a database put at "
                        "\"%1\" would take it for the record of its own unfinished change. So nothing was written "
                        "there and no file was replaced. It may be left by a program that stopped in the middle of a "
-                       "change to a file of that name, or put there by someone else: move it away (or delete it "
-                       "once you are sure no file needs it), then try again."));
+                       "change to a file of that name, or put there by someone else."));
 }
 
 Failure oddJournal(const QString& path)
@@ -312,8 +315,7 @@ Failure oddJournal(const QString& path)
         path, st,
         QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1-journal\", where its journal is kept, is "
                        "taken by %3, which is no journal. It was not opened, the database was not opened either, "
-                       "and nothing was changed. Move it away (or ask whoever shares the folder, or a system "
-                       "administrator, to), then try again."));
+                       "and nothing was changed."));
 }
 
 SideCopy::SideCopy(const QString& target, Place place)
@@ -327,7 +329,7 @@ SideCopy::SideCopy(const QString& target, Place place)
     if (m_private)
         m_path = m_private->filePath(QStringLiteral("copy.db"));
     else
-        m_noPrivate = Failure::of(Failure::Reason::Other, why);
+        m_noPrivate = Failure::of(Failure::Reason::Other, why, QString(), Failure::Remedy::TemporaryFolder);
 }
 
 SideCopy::~SideCopy() = default;
@@ -369,11 +371,11 @@ Failure noRoomInTemporaryFolder(const QString& source, const QString& privatePat
     Failure f = failureOfErrno(err, QDir::tempPath());
     f.reason = err == EDQUOT ? f.reason : Failure::Reason::DiskFull;
     f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 copies a database before it reads "
-                             "it, has no room for a copy of \"%2\": the copy needs about %3 MB%4. Nothing was "
-                             "changed. Make room on that disk (or set TMPDIR to a folder on a disk with room), then "
-                             "try again.")
+                             "it, has no room for a copy of \"%2\": the copy needs about %3 MB%4.")
                   .arg(temporaryFolderShown(), QFileInfo(source).fileName(), megabytes(needed),
                        free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free)) : QString());
+    f.unchanged = true;
+    f.remedy = Failure::Remedy::TemporaryFolder;
     return f;
 }
 
@@ -435,7 +437,8 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
     if (cancelled)
         return failure(FileCopy::State::Cancelled, {});
     if (stepRc == SQLITE_BUSY || stepRc == SQLITE_LOCKED)
-        return failure(FileCopy::State::InUse, Failure::of(Failure::Reason::InUse, kInUseWords, source));
+        return failure(FileCopy::State::InUse,
+                       Failure::of(Failure::Reason::InUse, kInUseSentence, source).leftUnchanged());
     if (stepRc != SQLITE_DONE) {
         const int primary = stepRc & 0xff;
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (stepRc == SQLITE_IOERR_READ)) {
@@ -539,10 +542,12 @@ FileCopy SideCopy::commit()
         const int err = m_side->error();
         if (m_side->taken())
             return failure(FileCopy::State::Refused,
-                           Failure::of(Failure::Reason::Other, fw::takenTargetWords(m_target), m_target));
+                           Failure::of(Failure::Reason::Other, fw::takenTargetWords(m_target), m_target,
+                                       Failure::Remedy::MoveAway));
         return failure(FileCopy::State::WriteFailed,
                        m_side->replaced()
-                           ? Failure::of(Failure::Reason::Other, fw::replacedSideFileWords(m_target), folder)
+                           ? Failure::of(Failure::Reason::Other, fw::replacedSideFileWords(m_target), folder,
+                                         Failure::Remedy::SomeoneChangesFiles)
                            : failureOfErrno(err, folder,
                                             QStringLiteral("The finished copy could not be put in place as \"%1\" (%2).")
                                                 .arg(QDir::toNativeSeparators(m_target),
@@ -720,8 +725,7 @@ QString notRecovered(const QString& path, const QString& why)
 {
     return QStringLiteral("\"%1\" was left unfinished by a program that stopped in the middle of a change (the file "
                           "\"%2\" beside it holds what that change replaced), and Fennowick 1095 could not bring it "
-                          "back to its last saved state: %3. Nothing in the file was changed. Open it once in a "
-                          "folder you can write in, or ask a system administrator for write access to its folder.")
+                          "back to its last saved state: %3.")
         .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path + QStringLiteral("-journal")), why);
 }
 
@@ -740,11 +744,11 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
     // the program's claim, so that no copy of it works in the file meanwhile.
     if (inPlace && fw::accessProblem(file, fw::Need::ReadWrite).isEmpty()) {
         FileClaim::Holder holder;
-        QString refused;
+        Failure refused;
         const std::shared_ptr<FileClaim> claim = FileClaim::take(file, &holder, &refused);
         if (!claim && (holder.pid > 0 || !holder.user.isEmpty())) {
             r.state = Recovery::State::InUse;
-            r.why = refused;
+            r.why = refused.words;
             return r;
         }
         if (claim) {
@@ -758,7 +762,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
             }
             if (isLockCode(writer.openErrorCode())) {
                 r.state = Recovery::State::InUse;
-                r.why = kInUseWords;
+                r.why = kInUseSentence;
                 return r;
             }
         }
@@ -775,7 +779,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
     switch (copyWithJournal(file, file + QStringLiteral("-journal"), copy, &err)) {
     case Copied::Busy:
         r.state = Recovery::State::InUse;
-        r.why = kInUseWords;
+        r.why = kInUseSentence;
         return r;
     case Copied::NoJournal:
         // Rolled back meanwhile by a program that may write it.
@@ -952,16 +956,14 @@ QString reservedText(const QString& databaseName, const QString& owner, const QS
 {
     return QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it notes that a copy of "
                           "Fennowick 1095 of that user works in it. Only one window can work in a database at a "
-                          "time. Nothing in the database was changed. When that user has closed it, try again; if "
-                          "the file stays after that, ask them or a system administrator to remove it.")
+                          "time.")
         .arg(databaseName, owner, shown(lockPath));
 }
 
 QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
 {
     return QStringLiteral("\"%1\" was not opened: the file \"%2\" beside it, where Fennowick 1095 notes which copy "
-                          "of the program works in the database, is %3. It was left as it is and nothing in the "
-                          "database was changed. Ask whoever manages the folder to remove it, then try again.")
+                          "of the program works in the database, is %3. It was left as it is.")
         .arg(databaseName, shown(lockPath), what);
 }
 
@@ -977,24 +979,28 @@ QString FileClaim::claimPath(const QString& databasePath)
     return QFileInfo(canonical).absolutePath() + QStringLiteral("/.fw1095-%1.lock").arg(qulonglong(st.st_ino));
 }
 
-std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, QString* why)
+std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, Failure* why)
 {
     const QString databaseName = QFileInfo(databasePath).fileName();
-    auto refuse = [&](const QString& text) -> std::shared_ptr<FileClaim> {
-        if (why)
-            *why = text;
+    // A claim refused changes nothing in the database.
+    auto refuse = [&](Failure::Reason reason, const QString& text, Failure::Remedy remedy = Failure::Remedy::ByReason,
+                      int err = 0) -> std::shared_ptr<FileClaim> {
+        if (why) {
+            *why = Failure::of(reason, text, databasePath, remedy).leftUnchanged();
+            why->systemErrno = err;
+        }
         qCInfo(fwLog).noquote() << "claim refused for" << databaseName;
         return nullptr;
     };
+    using R = Failure::Reason;
     // The claim belongs to the file, not to one of its names: every name
     // (a hard link, a link to it, a path with ".." in it) meets the same one.
     const QString canonical = QFileInfo(databasePath).canonicalFilePath();
     struct stat database {};
     if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &database) != 0)
-        return refuse(QStringLiteral("\"%1\" cannot be found: it may have been moved, renamed or deleted.")
-                          .arg(databaseName));
+        return refuse(R::Missing, QStringLiteral("\"%1\" cannot be found.").arg(databaseName));
     if (!S_ISREG(database.st_mode))
-        return refuse(QStringLiteral("\"%1\" is not a database file.").arg(databaseName));
+        return refuse(R::NotCompanyFile, QStringLiteral("\"%1\" is not a database file.").arg(databaseName));
     // The claim lives in the database's folder, which every name there and
     // every link to it meets; a second name in another folder (a hard link)
     // would meet a claim of its own, and two copies could work in the file
@@ -1002,17 +1008,17 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     if (database.st_nlink > 1) {
         const nlink_t here = namesInFolder(QFileInfo(canonical).absolutePath(), database);
         if (here < database.st_nlink)
-            return refuse(QStringLiteral("\"%1\" was not opened: the file has %2 names, and %3 of them are in other "
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: the file has %2 names, and %3 of them are in other "
                                          "folders than \"%4\" (hard links). Fennowick 1095 notes beside a database "
                                          "that it works in it, so that no second window works in it at the same "
                                          "time; under a name in another folder that note would not be seen, and "
-                                         "two windows could undo each other's work. Nothing in the database was "
-                                         "changed. Copy the file to a name of its own, or remove its names in the "
-                                         "other folders, then open it again.")
+                                         "two windows could undo each other's work.")
                               .arg(databaseName)
                               .arg(qulonglong(database.st_nlink))
                               .arg(qulonglong(database.st_nlink - here))
-                              .arg(shown(QFileInfo(canonical).absolutePath())));
+                              .arg(shown(QFileInfo(canonical).absolutePath())),
+                          Failure::Remedy::OneName);
     }
     const QString key = QStringLiteral("%1:%2").arg(qulonglong(database.st_dev)).arg(qulonglong(database.st_ino));
     QMutexLocker guard(&claimsLock());
@@ -1049,12 +1055,13 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ::unlink(lockPath.constData());
                 fw::forgetLockFile(lockName);
                 ::close(fd);
-                return refuse(QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
-                                             "\"%2\" that it works in the database (%3). Nothing in the database "
-                                             "was changed.")
+                return refuse(reasonOfErrno(e),
+                              QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
+                                             "\"%2\" that it works in the database (%3).")
                                   .arg(databaseName, folder,
                                        e == ENOSPC ? QStringLiteral("the disk is full")
-                                                   : QString::fromLocal8Bit(std::strerror(e))));
+                                                   : QString::fromLocal8Bit(std::strerror(e))),
+                              Failure::Remedy::ByReason, e);
             }
             claims().insert(key, HeldClaim{fd, lockPath, 1});
             removeOrphanClaims(QFileInfo(canonical).absolutePath());
@@ -1062,17 +1069,19 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         }
         if (createError != EEXIST) {
             if (createError == EACCES || createError == EPERM || createError == EROFS)
-                return refuse(QStringLiteral("\"%1\" cannot be opened for work: the folder \"%2\" is read-only for "
+                return refuse(R::ReadOnly,
+                              QStringLiteral("\"%1\" cannot be opened for work: the folder \"%2\" is read-only for "
                                              "you, and Fennowick 1095 must note beside the database that it works "
-                                             "in it. Nothing in the database was changed. Copy the database to a "
-                                             "folder you can write in, or ask a system administrator for write "
-                                             "access to this folder.")
-                                  .arg(databaseName, folder));
-            return refuse(QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
-                                         "that it works in the database (%3). Nothing in the database was changed.")
+                                             "in it.")
+                                  .arg(databaseName, folder),
+                              Failure::Remedy::ByReason, createError);
+            return refuse(reasonOfErrno(createError),
+                          QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
+                                         "that it works in the database (%3).")
                               .arg(databaseName, folder,
                                    createError == ENOSPC ? QStringLiteral("the disk is full")
-                                                         : QString::fromLocal8Bit(std::strerror(createError))));
+                                                         : QString::fromLocal8Bit(std::strerror(createError))),
+                          Failure::Remedy::ByReason, createError);
         }
         // A claim file is there: another copy's, or one left by a copy that
         // ended. It is looked at, never followed, written or cut.
@@ -1082,27 +1091,34 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             if (e == ENOENT)
                 continue; // removed meanwhile by its holder
             if (e == ELOOP)
-                return refuse(notOurs(databaseName, lockName, QStringLiteral("a link to another file")));
+                return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a link to another file")),
+                              Failure::Remedy::AskToRemove);
             struct stat there {};
             if (e == EACCES && ::lstat(lockPath.constData(), &there) == 0) {
                 // A claim we may not read counts as held: its owner works in
                 // the database, or left the file after a crash.
                 if (holder)
                     holder->user = accountName(there.st_uid);
-                return refuse(reservedText(databaseName, accountName(there.st_uid), lockName));
+                return refuse(R::InUse, reservedText(databaseName, accountName(there.st_uid), lockName),
+                              Failure::Remedy::WhenOtherUserCloses);
             }
-            return refuse(notOurs(databaseName, lockName,
-                                  QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(e)))));
+            return refuse(R::Other,
+                          notOurs(databaseName, lockName,
+                                  QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(e)))),
+                          Failure::Remedy::AskToRemove);
         }
         struct stat there {};
         if (::fstat(fd, &there) != 0 || !S_ISREG(there.st_mode)) {
             ::close(fd);
-            return refuse(notOurs(databaseName, lockName,
-                                  S_ISDIR(there.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a file")));
+            return refuse(R::Other,
+                          notOurs(databaseName, lockName,
+                                  S_ISDIR(there.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a file")),
+                          Failure::Remedy::AskToRemove);
         }
         if (there.st_nlink != 1) {
             ::close(fd);
-            return refuse(notOurs(databaseName, lockName, QStringLiteral("a second name of another file")));
+            return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a second name of another file")),
+                          Failure::Remedy::AskToRemove);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
@@ -1116,16 +1132,18 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 if (other.user != owner || (there.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
                     if (holder)
                         *holder = Holder{0, QString(), owner, QDateTime()};
-                    return refuse(reservedText(databaseName, owner, lockName));
+                    return refuse(R::InUse, reservedText(databaseName, owner, lockName),
+                                  Failure::Remedy::WhenOtherUserCloses);
                 }
                 if (holder)
                     *holder = other;
-                return refuse(inUseText(databasePath, other));
+                return refuse(R::InUse, inUseText(databasePath, other));
             }
             ::close(fd);
-            return refuse(QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3). "
-                                         "Nothing in the database was changed.")
-                              .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))));
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3).")
+                              .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))),
+                          Failure::Remedy::ByReason, e);
         }
         // Left by a copy that ended: removed while we hold its lock (no one
         // else can be taking it), then made afresh.
@@ -1135,15 +1153,16 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         const int e = errno;
         ::close(fd);
         if (stillNamed && !removed)
-            return refuse(QStringLiteral("\"%1\" was not opened: the file \"%2\" left beside it by the user \"%3\" "
-                                         "after Fennowick 1095 ended cannot be removed (%4). Nothing in the "
-                                         "database was changed. Ask that user or a system administrator to remove "
-                                         "it, then try again.")
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: the file \"%2\" left beside it by the user \"%3\" "
+                                         "after Fennowick 1095 ended cannot be removed (%4).")
                               .arg(databaseName, shown(lockName), accountName(there.st_uid),
-                                   QString::fromLocal8Bit(std::strerror(e))));
+                                   QString::fromLocal8Bit(std::strerror(e))),
+                          Failure::Remedy::AskToRemove, e);
     }
-    return refuse(QStringLiteral("\"%1\" was not opened: another copy of Fennowick 1095 is opening or closing it at "
-                                 "this moment. Nothing in the database was changed; try again.")
+    return refuse(R::InUse,
+                  QStringLiteral("\"%1\" was not opened: another copy of Fennowick 1095 is opening or closing it at "
+                                 "this moment.")
                       .arg(databaseName));
 }
 
@@ -1179,8 +1198,7 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
             ? QStringLiteral(" since %1").arg(local.toString(QStringLiteral("HH:mm")))
             : QStringLiteral(" since %1").arg(local.toString(QStringLiteral("MMM d, HH:mm")));
     }
-    return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time: close it "
-                          "there, then try again. Nothing in the database was changed.")
+    return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time.")
         .arg(name, where, since);
 }
 

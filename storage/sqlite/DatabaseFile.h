@@ -39,11 +39,10 @@ bool isLockCode(int code);
 // that is damaged: every check and copy says these, and only a check that
 // ran and failed says the second.
 // A lock is told in one sentence (kInUseSentence) by every check, copy, job,
-// window and import; kInUseWords adds what a check or copy tells with it.
+// window and import; a failure met at a lock notes that nothing was changed
+// (Failure::unchanged), and the teller says so and advises.
 inline const QString kInUseSentence =
     QStringLiteral("The file is in use by another program at the moment (it holds a lock on the file).");
-inline const QString kInUseWords =
-    kInUseSentence + QStringLiteral(" Nothing in the database was changed; please try again in a moment.");
 inline const QString kDamagedWords = QStringLiteral("The file is damaged, cut short or is not a database.");
 // The one reading of a call that failed: SQLite's result code and the
 // system's error number behind it (as SQLite kept it) as a reason. A lock is
@@ -213,9 +212,10 @@ public:
         QDateTime since;
     };
     // Takes or joins this process's claim. Null when another process holds
-    // it (holder then says who, when it could be read) or when the claim
-    // could not be made or checked (why says so, in words for the user).
-    static std::shared_ptr<FileClaim> take(const QString& databasePath, Holder* holder, QString* why);
+    // it (holder then says who, when it could be read; why is InUse) or when
+    // the claim could not be made or checked (why says so; nothing was
+    // changed).
+    static std::shared_ptr<FileClaim> take(const QString& databasePath, Holder* holder, Failure* why);
     // Where the claim of an existing database lives; "" when it does not exist.
     static QString claimPath(const QString& databasePath);
     // In words for the user: who has the file.

@@ -1899,7 +1899,7 @@ private slots:
         QCOMPARE(env->platform().modals.size(), 2);
         const QStringList told = env->platform().modals.last().texts;
         QVERIFY(told.contains(QStringLiteral("Unable to print the forms.")));
-        QVERIFY2(told.join(' ').contains(fw::storage::kInUseWords), qPrintable(told.join(' ')));
+        QVERIFY2(told.join(' ').contains(fw::storage::kInUseSentence), qPrintable(told.join(' ')));
     }
 
     // The print panel comes before the check has read the records, so it

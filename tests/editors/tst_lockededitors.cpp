@@ -234,7 +234,7 @@ private slots:
         const editortest::Box box = boxes.boxes.first();
         QCOMPARE(box.caption, QStringLiteral("The %1 could not be saved.").arg(QLatin1String(c.record)));
         // The one text every check, copy, job and window tells a lock in.
-        QVERIFY2(box.details.contains(fw::storage::kInUseWords), qPrintable(box.details));
+        QVERIFY2(box.details.contains(fw::storage::kInUseSentence), qPrintable(box.details));
         QVERIFY(!w->isFinished());
         QCOMPARE(w->findChild<QLineEdit*>(QLatin1String(c.city))->text(), QStringLiteral("Kent"));
         QCOMPARE(world.storedCity(editor), QLatin1String(c.shownCity));

@@ -365,6 +365,134 @@ private slots:
         QVERIFY2(met.text.contains(sentence), qPrintable(met.text + QStringLiteral("\n-- lacks --\n") + sentence));
         // A lock or a permission is never told as damage, nor sent to a backup.
         QVERIFY2(!met.text.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(met.text));
+        if (met.reasonKnown) {
+            // A failure's words say what happened, never what to do.
+            QVERIFY2(!met.text.contains(QStringLiteral("try again"), Qt::CaseInsensitive)
+                         && !met.text.contains(QStringLiteral("To resolve")),
+                     qPrintable(met.text));
+        } else if (how != Path::WindowRead) {
+            // A box the teller worded advises once (the window's read offers
+            // its own Try Again button instead).
+            const QString advice = cause == Cause::Denied ? QStringLiteral("give your account access")
+                                                          : QStringLiteral("try again");
+            QVERIFY2(met.text.count(advice) == 1, qPrintable(met.text));
+        }
+    }
+
+    // The teller alone advises, from the failure's fields: each reason (and
+    // damage with and without a check that ran) gets its advice exactly
+    // once, whatever the words a producer supplied say, and the words are
+    // told once, as they stand.
+    void tellerAdvisesOnceByReason_data()
+    {
+        using R = fw::Failure::Reason;
+        QTest::addColumn<fw::Failure>("failure");
+        QTest::addColumn<QString>("advice"); // a part only that advice has; "" for none
+        const auto failure = [](R reason, int err = 0, bool checked = false) {
+            fw::Failure f = fw::Failure::of(reason, QString(), QStringLiteral("/data/Acme 2025.db"));
+            f.systemErrno = err;
+            f.checked = checked;
+            return f;
+        };
+        QTest::newRow("in use") << failure(R::InUse) << "try again once the other program";
+        QTest::newRow("disk full") << failure(R::DiskFull, ENOSPC) << "Free some space on that disk";
+        QTest::newRow("quota used up") << failure(R::DiskFull, EDQUOT) << "Delete some of your files";
+        QTest::newRow("too large") << failure(R::TooLarge, EFBIG) << "a disk that takes larger files";
+        QTest::newRow("read-only") << failure(R::ReadOnly, EROFS) << "Ask a system administrator for write access";
+        QTest::newRow("no access") << failure(R::NoAccess, EACCES) << "give your account access to it";
+        QTest::newRow("missing") << failure(R::Missing, ENOENT) << "Open Database in the File menu";
+        QTest::newRow("damaged, no check ran") << failure(R::Damaged) << "opening checks every page";
+        QTest::newRow("damaged, a check ran") << failure(R::Damaged, 0, true) << "(Restore Database in the File menu)";
+        QTest::newRow("not a company file") << failure(R::NotCompanyFile) << "Choose a company database";
+        QTest::newRow("upgrade failed") << failure(R::UpgradeFailed) << "contact technical support";
+        QTest::newRow("other") << failure(R::Other) << "can be read and written, then try again";
+        // The schema's verdict is told as it stands.
+        QTest::newRow("newer version") << failure(R::NewerVersion) << "";
+    }
+
+    void tellerAdvisesOnceByReason()
+    {
+        QFETCH(fw::Failure, failure);
+        QFETCH(QString, advice);
+        const QString what = QStringLiteral("Unable to open database.");
+        // Words that look like advice are never read for it.
+        const QStringList wordings = {
+            QStringLiteral("The file \"Acme 2025.db\" could not be used."),
+            QStringLiteral("Another program said: please try again later."),
+            QStringLiteral("Nothing in the folder was touched. To resolve this issue, see above. Please wait."),
+            QStringLiteral("It may have been moved, renamed or deleted (the folder \"/data\")."),
+        };
+        for (bool unchanged : {false, true}) {
+            for (const QString& words : wordings) {
+                fw::Failure f = failure;
+                f.words = words;
+                f.unchanged = unchanged;
+                const QString told = fw::failureMessage(f, what);
+                QVERIFY2(told.startsWith(what + QStringLiteral("\n\n") + words), qPrintable(told));
+                QCOMPARE(told.count(words), 1);
+                QCOMPARE(told.count(QStringLiteral("Nothing was changed.")), unchanged ? 1 : 0);
+                const QString whole = fw::failureAdvice(f);
+                if (advice.isEmpty()) {
+                    QVERIFY2(whole.isEmpty(), qPrintable(whole));
+                    QCOMPARE(told, what + QStringLiteral("\n\n") + words
+                                       + (unchanged ? QStringLiteral(" Nothing was changed.") : QString()));
+                    continue;
+                }
+                QVERIFY2(whole.contains(advice), qPrintable(whole));
+                QVERIFY2(told.count(whole.trimmed()) == 1, qPrintable(told));
+                QVERIFY2(told.count(advice) == 1, qPrintable(told));
+                QVERIFY2(told.endsWith(whole.trimmed()), qPrintable(told));
+                // Only a check that ran sends anyone to a backup.
+                QCOMPARE(told.contains(QStringLiteral("backup")), failure.checked);
+            }
+        }
+    }
+
+    // A situation a producer names has its own advice, once, in place of
+    // the reason's; a lock stays "try again" whoever met it.
+    void tellerAdvisesForTheSituation_data()
+    {
+        using R = fw::Failure::Reason;
+        using M = fw::Failure::Remedy;
+        QTest::addColumn<fw::Failure>("failure");
+        QTest::addColumn<QString>("advice");
+        const auto failure = [](R reason, M remedy, int err = 0) {
+            fw::Failure f = fw::Failure::of(reason, QStringLiteral("Said."), QStringLiteral("/data/forms.pdf"), remedy);
+            f.systemErrno = err;
+            return f;
+        };
+        QTest::newRow("chosen folder, disk full")
+            << failure(R::DiskFull, M::ChooseAnotherPlace, ENOSPC) << "or choose a folder on another disk";
+        QTest::newRow("chosen folder, no permission")
+            << failure(R::NoAccess, M::ChooseAnotherPlace, EACCES) << "ask for permission to write in this one";
+        QTest::newRow("chosen name, a folder in the way")
+            << failure(R::Other, M::ChooseAnotherPlace, EISDIR) << "Choose another name";
+        QTest::newRow("temporary folder full")
+            << failure(R::DiskFull, M::TemporaryFolder, ENOSPC) << "set TMPDIR to a folder on a disk with room";
+        QTest::newRow("print too large") << failure(R::TooLarge, M::PrintFewer, EFBIG) << "Print fewer forms";
+        QTest::newRow("a name in the way") << failure(R::Other, M::MoveAway) << "move it away if it is not needed";
+        QTest::newRow("another user's copy")
+            << failure(R::InUse, M::WhenOtherUserCloses) << "When that user has closed it";
+        QTest::newRow("a lock met in a chosen folder")
+            << failure(R::InUse, M::ChooseAnotherPlace, EAGAIN) << "try again once the other program";
+        QTest::newRow("a damaged backup")
+            << failure(R::Damaged, M::ChooseAnotherBackup) << "Please choose another backup.";
+        QTest::newRow("a cancel") << failure(R::Other, M::None) << "";
+    }
+
+    void tellerAdvisesForTheSituation()
+    {
+        QFETCH(fw::Failure, failure);
+        QFETCH(QString, advice);
+        const QString told = fw::failureMessage(failure, QStringLiteral("Not saved."));
+        if (advice.isEmpty()) {
+            QCOMPARE(told, QStringLiteral("Not saved.\n\nSaid."));
+            return;
+        }
+        QVERIFY2(told.count(advice) == 1, qPrintable(told));
+        QVERIFY2(told.count(QStringLiteral("try again"), Qt::CaseInsensitive) <= 1, qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("backup")) || failure.remedy == fw::Failure::Remedy::ChooseAnotherBackup,
+                 qPrintable(told));
     }
 };
 

@@ -241,8 +241,8 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("The file \"a.xml\" could not be saved in the folder \"/some/folder\".")),
                  qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
-        // Every reason says what to do.
-        QVERIFY2(text.contains(QStringLiteral("then try again.")), qPrintable(text));
+        // What happened only: what to do is the teller's (tst_onecause).
+        QVERIFY2(!text.contains(QStringLiteral("try again"), Qt::CaseInsensitive), qPrintable(text));
     }
 
     // A file read whole answers why it was not read: nothing there is

@@ -119,7 +119,7 @@ private slots:
 
         const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
         QCOMPARE(check.state, fw::sql::FileCheck::State::InUse);
-        QCOMPARE(fw::storage::checkWords(check), fw::storage::kInUseWords);
+        QCOMPARE(fw::storage::checkWords(check), fw::storage::kInUseSentence);
         QCOMPARE(lockSeenFromOtherProcess(path), 0);
         // Opening the same file for a job of this process reads it through
         // SQLite as well.
@@ -224,7 +224,8 @@ private slots:
             QVERIFY2(why.contains(QRegularExpression(QStringLiteral(
                          "^\"Acme 2025.db\" is open in another window of Fennowick 1095 since \\d\\d:\\d\\d\\."))),
                      qPrintable(why));
-            QVERIFY2(why.contains(QStringLiteral("Nothing in the database was changed")), qPrintable(why));
+            QCOMPARE(second.failure().reason, fw::Failure::Reason::InUse);
+            QVERIFY(second.failure().unchanged);
         }
         QCOMPARE(fw::test::fileBytes(path), before);
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
@@ -259,7 +260,7 @@ private slots:
         QVERIFY(QFile::copy(path, other));
         const auto holder = [](const QString& file, bool restore) {
             return [file, restore](const Child::Channel& channel) {
-                QString why;
+                fw::Failure why;
                 const auto claim = fw::sql::FileClaim::take(file, nullptr, &why);
                 if (!claim)
                     return 1;
@@ -287,7 +288,7 @@ private slots:
         QVERIFY(fw::sweepLeftovers() > 0);
         QVERIFY(!QFileInfo::exists(left));
         QVERIFY(QFileInfo::exists(held));
-        QString why;
+        fw::Failure why;
         QVERIFY(!fw::sql::FileClaim::take(other, nullptr, &why));
         running.go();
         QCOMPARE(running.finish(), 0);
@@ -379,11 +380,12 @@ private slots:
             QVERIFY(!db.Init(path, forWork, forWork, forWork, QString()));
             const QString why = db.openFailure();
             QVERIFY2(why.contains(claim) && why.contains(reason), qPrintable(why));
-            QVERIFY2(why.contains(QStringLiteral("nothing in the database was changed")), qPrintable(why));
+            QVERIFY(db.failure().unchanged);
         }
-        QString why;
+        fw::Failure why;
         QVERIFY(!fw::sql::FileClaim::take(path, nullptr, &why));
-        QVERIFY(why.contains(reason));
+        QVERIFY(why.words.contains(reason));
+        QVERIFY(why.unchanged);
         QCOMPARE(fw::test::fileBytes(path), databaseBefore);
         QCOMPARE(fw::test::fileBytes(other), otherBefore);
         QVERIFY(QFileInfo(claim).isSymLink() || QFileInfo(claim).exists());
@@ -559,9 +561,10 @@ private slots:
         for (const QString& name : {path, other}) {
             CompanyDatabase db;
             QVERIFY(!db.Init(name, true, true, true, QString()));
-            QVERIFY2(db.openFailure().contains(QStringLiteral("1 of them are in other folders"))
-                         && db.openFailure().contains(QStringLiteral("Nothing in the database was changed")),
+            QVERIFY2(db.openFailure().contains(QStringLiteral("1 of them are in other folders")),
                      qPrintable(db.openFailure()));
+            QVERIFY(db.failure().unchanged);
+            QCOMPARE(db.failure().remedy, fw::Failure::Remedy::OneName);
         }
         QCOMPARE(fw::test::fileBytes(path), before);
         QCOMPARE(QDir(env.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), folderBefore);
@@ -752,7 +755,7 @@ private slots:
         CompanyDatabase db;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be opened|database is locked")));
         QVERIFY(!db.Init(path, true, true, true, QString()));
-        QCOMPARE(db.openFailure(), fw::storage::kInUseWords);
+        QCOMPARE(db.openFailure(), fw::storage::kInUseSentence);
 
         other.go();
         QCOMPARE(other.finish(), 0);
