@@ -20,14 +20,6 @@ class CompanyDatabase;
 
 namespace fw {
 
-// The text told for a failure: what, then the failure's words, that
-// nothing was changed (Failure::unchanged) and its advice.
-QString failureMessage(const Failure& failure, const QString& what);
-
-// The one piece of advice for a failure ("" for none: a newer version's
-// verdict, a Remedy::None).
-QString failureAdvice(const Failure& failure);
-
 // Tells a failure in a box headed caption and titled title (caption when
 // none is given). A file made by a newer version and an upgrade that failed
 // are the schema's verdicts: each is told in a box of its own kind.

@@ -1,6 +1,8 @@
 #include "legacy/PrtReport.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/Clock.h"
+#include "platform/Failure.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
@@ -224,12 +226,13 @@ bool PrtReport::Close()
     m_pdf->KeepPages(pages);
 
     const QString path = choice.toFile ? choice.fileName : documentPath();
-    QString error;
-    if (!m_pdf->PutDoc(path, &error)) {
+    // Worded as the teller words it: what happened, then its one advice.
+    if (const fw::Failure failed = fw::writeChecked(path, m_pdf->Document())) {
         tell(choice.toFile ? QStringLiteral("Unable to save the report.") : QStringLiteral("Unable to print the report."),
-             error);
+             fw::failureMessage(failed, QString()));
         return false;
     }
+    QString error;
     if (choice.toFile)
         return true;
     const bool sent = fw::platform().sendToPrinter(choice, path, title, &error);

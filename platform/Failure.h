@@ -102,4 +102,12 @@ Failure failureOfErrno(int err, const QString& path, const QString& words = QStr
 // Nothing is at path, where a file was looked for (reason Missing).
 Failure missingFile(const QString& path);
 
+// The text told for a failure: what, then the failure's words, that
+// nothing was changed (Failure::unchanged) and its advice.
+QString failureMessage(const Failure& failure, const QString& what);
+
+// The one piece of advice for a failure ("" for none: a newer version's
+// verdict, a Remedy::None).
+QString failureAdvice(const Failure& failure);
+
 } // namespace fw

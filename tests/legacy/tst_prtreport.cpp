@@ -298,6 +298,27 @@ private slots:
         QCOMPARE(found, pages);
     }
 
+    // A report that cannot be saved where the user chose says what happened
+    // and what to do, once, as every other failed save does.
+    void unsavedReportSaysWhatToDo()
+    {
+        PrtReport r(config);
+        r.title = QStringLiteral("T");
+        QVERIFY(r.Open());
+        r.Put(QStringLiteral("x"), 0, 0);
+        r.EndLine();
+        fw::PrintChoice c;
+        c.toFile = true;
+        c.fileName = env->path(QStringLiteral("no such folder/chosen.pdf"));
+        platform().answerPrintChoice(c);
+        QVERIFY(!r.Close());
+        QCOMPARE(boxes.captions, QStringList{QStringLiteral("Unable to save the report.")});
+        const QString told = boxes.details.value(0);
+        QVERIFY2(told.contains(QStringLiteral("chosen.pdf")), qPrintable(told));
+        QCOMPARE(told.count(QStringLiteral("Choose another folder, then try again.")), 1);
+        QVERIFY(!QFileInfo::exists(c.fileName));
+    }
+
     void lastPageSetsStop()
     {
         PrtReport r(config);

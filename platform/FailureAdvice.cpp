@@ -1,0 +1,191 @@
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+// The teller's words, apart from its boxes: what a failure tells and the
+// one piece of advice, chosen from its fields alone. Kept below the windows
+// so that code which shows its own box (the legacy report) words a failure
+// the same way.
+
+namespace fw {
+
+namespace {
+
+// Where a file the user chose the place of could not be written: by the
+// system's error number, another place to choose.
+QString choosePlaceAdvice(const Failure& f)
+{
+    switch (f.systemErrno) {
+    case ENOSPC: return QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.");
+    case EDQUOT: return QStringLiteral("Delete some of your files or choose a folder on another disk, then try again.");
+    case EFBIG:
+    case EROFS: return QStringLiteral("Choose a folder on another disk, then try again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("Choose another folder, then try again.");
+    case EISDIR: return QStringLiteral("Choose another name, then try again.");
+    case ENAMETOOLONG: return QStringLiteral("Choose a shorter name or folder, then try again.");
+    case EIO: return QStringLiteral("Check the disk or choose a folder on another disk, then try again.");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("Close some programs, then try again.");
+    default: break;
+    }
+    switch (f.reason) {
+    case Failure::Reason::NoAccess:
+    case Failure::Reason::ReadOnly:
+        return QStringLiteral("Choose another folder, or ask for permission to write in this one, then try again.");
+    case Failure::Reason::DiskFull:
+        return QStringLiteral("Free some space on that disk or choose a folder on another disk, then try again.");
+    default: return QStringLiteral("Check the folder and its disk, then try again.");
+    }
+}
+
+// The program's own temporary folder (TMPDIR, else the system's) refused it.
+QString temporaryFolderAdvice(const Failure& f)
+{
+    switch (f.reason) {
+    case Failure::Reason::DiskFull:
+        return f.systemErrno == EDQUOT
+            ? QStringLiteral("Delete some of your files (or set TMPDIR to a folder on a disk with room), then try "
+                             "again.")
+            : QStringLiteral("Make room on that disk (or set TMPDIR to a folder on a disk with room), then try "
+                             "again.");
+    case Failure::Reason::ReadOnly:
+    case Failure::Reason::NoAccess:
+        return QStringLiteral("Make the temporary folder writable (or set TMPDIR to a folder you can write in), then "
+                              "try again.");
+    default:
+        return QStringLiteral("Check the temporary folder and its disk (or set TMPDIR to a folder on another disk), "
+                              "then try again.");
+    }
+}
+
+// The advice of a reason, where no situation of its own was named.
+QString reasonAdvice(const Failure& f)
+{
+    using R = Failure::Reason;
+    switch (f.reason) {
+    case R::None:
+    case R::NewerVersion: // the schema's verdict, told as it stands
+        return QString();
+    case R::InUse:
+        // Another program or copy holds it for now: nothing is wrong with it.
+        return QStringLiteral("Please try again once the other program or window is done with it.");
+    case R::DiskFull:
+        return f.systemErrno == EDQUOT ? QStringLiteral("Delete some of your files, then try again.")
+                                       : QStringLiteral("Free some space on that disk, then try again.");
+    case R::TooLarge:
+        return QStringLiteral("Keep it on a disk that takes larger files, or ask a system administrator about the "
+                              "limit on file sizes, then try again.");
+    case R::ReadOnly:
+        return QStringLiteral("Ask a system administrator for write access, or copy the database to a folder you can "
+                              "write in.");
+    case R::NoAccess:
+        return QStringLiteral("Ask that user or a system administrator to give your account access to it, or use a "
+                              "data folder of your own. (A data folder shared by several accounts belongs to a group "
+                              "they are all in, lets that group read and write, and passes its group on to what is "
+                              "made in it: the folder's setgid bit.)");
+    case R::Missing:
+        return QStringLiteral("It may have been moved, renamed or deleted: find it, then open it with Open Database "
+                              "in the File menu.");
+    case R::Damaged:
+        // Only a check that ran and failed advises a backup.
+        if (f.checked)
+            return QStringLiteral("\n\nTo resolve this issue, restore the database from a backup (Restore Database "
+                                  "in the File menu) before entering more data.");
+        return QStringLiteral("Close the database and open it again: opening checks every page of it and tells any "
+                              "damage it finds.");
+    case R::NotCompanyFile:
+        return QStringLiteral("Choose a company database of this year made by Fennowick 1095.");
+    case R::UpgradeFailed:
+        return QStringLiteral("To resolve this issue, contact technical support with the file.");
+    case R::Other:
+        break;
+    }
+    return QStringLiteral("To resolve this issue, make sure the file and its folder can be read and written, then try "
+                          "again.");
+}
+
+} // namespace
+
+QString failureAdvice(const Failure& f)
+{
+    using M = Failure::Remedy;
+    if (!f.failed())
+        return QString();
+    // A lock is a lock whoever met it: in use, try again.
+    if (f.reason == Failure::Reason::InUse && f.remedy != M::WhenOtherUserCloses)
+        return reasonAdvice(f);
+    switch (f.remedy) {
+    case M::ByReason: return reasonAdvice(f);
+    case M::ChooseAnotherPlace: return choosePlaceAdvice(f);
+    case M::TemporaryFolder: return temporaryFolderAdvice(f);
+    case M::PrintFewer: return QStringLiteral("Print fewer forms at a time, then try again.");
+    case M::MoveAway:
+        return QStringLiteral("Look at what has that name and move it away if it is not needed (or ask whoever shares "
+                              "the folder to), then try again.");
+    case M::SomeoneChangesFiles:
+        return QStringLiteral("Ask whoever shares the folder, or a system administrator, to check who changes files "
+                              "there, then try again.");
+    case M::AskToRemove:
+        return QStringLiteral("Ask whoever manages the folder, or a system administrator, to remove it, then try "
+                              "again.");
+    case M::WhenOtherUserCloses:
+        return QStringLiteral("When that user has closed it, try again; if the file stays after that, ask them or a "
+                              "system administrator to remove it.");
+    case M::OneName:
+        return QStringLiteral("Copy the file to a name of its own, or remove its names in the other folders, then "
+                              "open it again.");
+    case M::ShorterName:
+        return QStringLiteral("Rename the file with a shorter name (in the Database Manager), then open it again.");
+    case M::WritableFolder:
+        return QStringLiteral("Open it once in a folder you can write in, or ask a system administrator for write "
+                              "access to its folder.");
+    case M::ReadableForms:
+        return QStringLiteral("To resolve this issue, make sure the forms folder (%1) can be read, or remove the page "
+                              "that cannot be read: the program then prints its own.")
+            .arg(QDir::toNativeSeparators(QFileInfo(f.path).absolutePath()));
+    case M::ChooseAnotherBackup: return QStringLiteral("Please choose another backup.");
+    case M::OpenAgain: return QStringLiteral("Open it again with Open Database in the File menu.");
+    case M::ReopenRecord: return QStringLiteral("Close the window and open the record again.");
+    case M::AddEmployerFirst: return QStringLiteral("Add an employer, then create the backup again.");
+    case M::CheckConnection:
+        return QStringLiteral("\n\nTo resolve this issue, please try again in a few minutes. If the problem persists, "
+                              "please make sure that you are connected to the Internet and that Fennowick 1095 is "
+                              "allowed through your firewall.");
+    case M::ContactSupport: return QStringLiteral("To resolve this issue, contact technical support with the file.");
+    case M::None: return QString();
+    }
+    return reasonAdvice(f);
+}
+
+QString failureMessage(const Failure& failure, const QString& what)
+{
+    QString text = what;
+    if (!failure.words.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + failure.words;
+    if (!failure.failed())
+        return text;
+    // Words of whose file it is end with its path on a line of its own
+    // (fw::deniedWords): what follows opens a paragraph, as a backup's
+    // advice does.
+    QString advice = failureAdvice(failure);
+    const bool paragraph = failure.reason == Failure::Reason::NoAccess || advice.startsWith(QLatin1Char('\n'));
+    while (advice.startsWith(QLatin1Char('\n')))
+        advice.remove(0, 1);
+    QString tail = failure.unchanged ? QStringLiteral("Nothing was changed.") : QString();
+    if (!advice.isEmpty())
+        tail += (tail.isEmpty() ? QString() : QStringLiteral(" ")) + advice;
+    if (tail.isEmpty())
+        return text;
+    if (text.isEmpty())
+        return tail;
+    return text + (paragraph ? QStringLiteral("\n\n") : QStringLiteral(" ")) + tail;
+}
+
+} // namespace fw
